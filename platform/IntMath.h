@@ -1,0 +1,47 @@
+// 32-bit integer arithmetic that wraps like the stored files and formulas
+// expect, and the one conversion from floating point to integer.
+//
+// Signed overflow is undefined behaviour in C++, so the wrapping helpers work
+// on the unsigned representation; converting an out-of-range unsigned value
+// back to a signed one is defined (modulo 2^32) since C++20.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+
+namespace fw {
+
+constexpr int32_t wrapAdd(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+constexpr int32_t wrapSub(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+constexpr int32_t wrapMul(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
+}
+// -INT32_MIN wraps to INT32_MIN.
+constexpr int32_t wrapNeg(int32_t a) { return static_cast<int32_t>(0u - static_cast<uint32_t>(a)); }
+
+// Truncates toward zero. NaN gives 0; values beyond the range saturate at its
+// ends (a plain cast would be undefined there). Every value in
+// (INT32_MIN - 1, INT32_MAX + 1) truncates into the range, so only the two
+// comparisons are needed.
+constexpr int32_t toIntSat(double v) {
+  if (v != v) return 0;
+  if (v >= 2147483648.0) return std::numeric_limits<int32_t>::max();
+  if (v <= -2147483648.0) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(v);
+}
+// A float widens to double exactly, so the same rule applies bit for bit.
+constexpr int32_t toIntSat(float v) { return toIntSat(static_cast<double>(v)); }
+
+constexpr int64_t toLongSat(double v) {
+  if (v != v) return 0;
+  if (v >= 9223372036854775808.0) return std::numeric_limits<int64_t>::max();
+  if (v <= -9223372036854775808.0) return std::numeric_limits<int64_t>::min();
+  return static_cast<int64_t>(v);
+}
+constexpr int64_t toLongSat(float v) { return toLongSat(static_cast<double>(v)); }
+
+}  // namespace fw
