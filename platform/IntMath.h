@@ -24,24 +24,23 @@ constexpr int32_t wrapMul(int32_t a, int32_t b) {
 constexpr int32_t wrapNeg(int32_t a) { return static_cast<int32_t>(0u - static_cast<uint32_t>(a)); }
 
 // Truncates toward zero. NaN gives 0; values beyond the range saturate at its
-// ends (a plain cast would be undefined there). Every value in
-// (INT32_MIN - 1, INT32_MAX + 1) truncates into the range, so only the two
-// comparisons are needed.
-constexpr int32_t toIntSat(double v) {
+// ends (a plain cast would be undefined there). Every value strictly between
+// MIN - 1 and MAX + 1 truncates into the range, so two comparisons with the
+// power of two 2^(bits-1), exact in a double, are enough.
+template <class I>
+constexpr I truncateSaturated(double v) {
+  constexpr double limit = -static_cast<double>(std::numeric_limits<I>::min());
   if (v != v) return 0;
-  if (v >= 2147483648.0) return std::numeric_limits<int32_t>::max();
-  if (v <= -2147483648.0) return std::numeric_limits<int32_t>::min();
-  return static_cast<int32_t>(v);
+  if (v >= limit) return std::numeric_limits<I>::max();
+  if (v <= -limit) return std::numeric_limits<I>::min();
+  return static_cast<I>(v);
 }
-// A float widens to double exactly, so the same rule applies bit for bit.
-constexpr int32_t toIntSat(float v) { return toIntSat(static_cast<double>(v)); }
 
-constexpr int64_t toLongSat(double v) {
-  if (v != v) return 0;
-  if (v >= 9223372036854775808.0) return std::numeric_limits<int64_t>::max();
-  if (v <= -9223372036854775808.0) return std::numeric_limits<int64_t>::min();
-  return static_cast<int64_t>(v);
-}
-constexpr int64_t toLongSat(float v) { return toLongSat(static_cast<double>(v)); }
+// A float widens to double exactly, so its overloads follow the same rule bit
+// for bit.
+constexpr int32_t toIntSat(double v) { return truncateSaturated<int32_t>(v); }
+constexpr int32_t toIntSat(float v) { return truncateSaturated<int32_t>(v); }
+constexpr int64_t toLongSat(double v) { return truncateSaturated<int64_t>(v); }
+constexpr int64_t toLongSat(float v) { return truncateSaturated<int64_t>(v); }
 
 }  // namespace fw

@@ -41,7 +41,8 @@ class Random {
 // sequence on every platform. The whole state is one 64-bit number, so a game
 // can store it and replay a run from it.
 //
-// Integers are unbiased (multiply-shift with rejection). Floats take a 24-bit
+// Integers are unbiased (multiply-shift with rejection); a >= b returns a
+// without using the generator. Floats take a 24-bit
 // fraction k / (2^24 - 1), so k = 0 gives exactly a and k = 2^24 - 1 exactly
 // b: each end comes with probability 2^-24, like any other of the 2^24
 // steps. The point is computed in double and rounded to float once, then held

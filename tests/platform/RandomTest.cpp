@@ -1,7 +1,7 @@
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <functional>
 #include <limits>
 #include <set>
 #include <string>
@@ -10,8 +10,6 @@
 
 namespace fw {
 namespace {
-
-using ::testing::HasSubstr;
 
 // Int literals pick the integer draw; double or mixed arguments do not compile.
 template <class A, class B>
@@ -123,66 +121,65 @@ TEST(ScriptedRandom, ReturnsScriptedValuesAndLogsEachDraw) {
 }
 
 TEST(ScriptedRandom, MismatchedDrawsThrowNamingTheDraw) {
-  auto message = [](auto&& makeDraws) -> std::string {
-    try {
-      makeDraws();
-    } catch (const ScriptError& e) {
-      return e.what();
-    }
-    return "no error";
+  struct Case {
+    std::function<void(ScriptedRandom&)> run;
+    const char* message;
   };
-  EXPECT_EQ(message([] {
-              ScriptedRandom r;
-              r.expectInt(1, 101, 5).expectInt(1, 101, 6);
-              r.Range(1, 101);
-              r.Range(0.0f, 100.0f);
-            }),
-            "random draw #2: asked for float in [0, 100], but the script expects int in [1, 101)");
-  EXPECT_EQ(message([] {
-              ScriptedRandom r;
-              r.expectInt(0, 7, 6);
-              r.Range(0, 9);
-            }),
-            "random draw #1: asked for int in [0, 9), but the script expects int in [0, 7)");
-  EXPECT_EQ(message([] {
-              ScriptedRandom r;
-              r.expectFloat(-0.06f, 0.06f, 0);
-              r.Range(-0.06f, 0.05f);
-            }),
-            "random draw #1: asked for float in [-0.06, 0.05], but the script expects float in [-0.06, 0.06]");
-  EXPECT_EQ(message([] {
-              ScriptedRandom r;
-              r.anyFloat(1);
-              r.Range(0, 1);
-            }),
-            "random draw #1: asked for int in [0, 1), but the script expects float of any range");
-  EXPECT_EQ(message([] {
-              ScriptedRandom r;
-              r.expectInt(0, 2, 1);
-              r.Range(0, 2);
-              r.Range(0, 2);
-            }),
-            "random draw #2: asked for int in [0, 2), but the script has only 1 draw(s)");
-  // A value that fits any range is checked when drawn.
-  EXPECT_EQ(message([] {
-              ScriptedRandom r;
-              r.anyInt(7);
-              r.Range(0, 7);
-            }),
-            "random draw #1: asked for int in [0, 7), but the scripted value 7 is outside it");
-  EXPECT_EQ(message([] {
-              ScriptedRandom r;
-              r.anyFloat(1.5f);
-              r.Range(0.0f, 1.0f);
-            }),
-            "random draw #1: asked for float in [0, 1], but the scripted value 1.5 is outside it");
-  EXPECT_THAT(message([] {
-                ScriptedRandom r;
-                r.expectInt(0, 2, 1).expectFloat(0, 1, 1);
-                r.Range(0, 2);
-                r.expectDone();
-              }),
-              HasSubstr("entry #2, expects float in [0, 1]"));
+  const Case cases[] = {
+      {[](ScriptedRandom& r) {
+         r.expectInt(1, 101, 5).expectInt(1, 101, 6);
+         r.Range(1, 101);
+         r.Range(0.0f, 100.0f);
+       },
+       "random draw #2: asked for float in [0, 100], but the script expects int in [1, 101)"},
+      {[](ScriptedRandom& r) {
+         r.expectInt(0, 7, 6);
+         r.Range(0, 9);
+       },
+       "random draw #1: asked for int in [0, 9), but the script expects int in [0, 7)"},
+      {[](ScriptedRandom& r) {
+         r.expectFloat(-0.06f, 0.06f, 0);
+         r.Range(-0.06f, 0.05f);
+       },
+       "random draw #1: asked for float in [-0.06, 0.05], but the script expects float in [-0.06, 0.06]"},
+      {[](ScriptedRandom& r) {
+         r.anyFloat(1);
+         r.Range(0, 1);
+       },
+       "random draw #1: asked for int in [0, 1), but the script expects float of any range"},
+      {[](ScriptedRandom& r) {
+         r.expectInt(0, 2, 1);
+         r.Range(0, 2);
+         r.Range(0, 2);
+       },
+       "random draw #2: asked for int in [0, 2), but the script has only 1 draw(s)"},
+      // A value that fits any range is checked when drawn.
+      {[](ScriptedRandom& r) {
+         r.anyInt(7);
+         r.Range(0, 7);
+       },
+       "random draw #1: asked for int in [0, 7), but the scripted value 7 is outside it"},
+      {[](ScriptedRandom& r) {
+         r.anyFloat(1.5f);
+         r.Range(0.0f, 1.0f);
+       },
+       "random draw #1: asked for float in [0, 1], but the scripted value 1.5 is outside it"},
+      {[](ScriptedRandom& r) {
+         r.expectInt(0, 2, 1).expectFloat(0, 1, 1).anyInt(0);
+         r.Range(0, 2);
+         r.expectDone();
+       },
+       "2 scripted random draw(s) never made; the first, entry #2, expects float in [0, 1]"},
+  };
+  for (const Case& c : cases) {
+    ScriptedRandom r;
+    try {
+      c.run(r);
+      ADD_FAILURE() << "no error; expected: " << c.message;
+    } catch (const ScriptError& e) {
+      EXPECT_STREQ(e.what(), c.message);
+    }
+  }
 }
 
 TEST(ScriptedRandom, RefusesValuesOutsideTheirRangeWhenScripted) {
