@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <stdexcept>
 
+#include "platform/IntMath.h"
+
 namespace fw {
 
 enum class DateKind : uint8_t {
@@ -73,7 +75,9 @@ struct TimeSpan {
   static constexpr int64_t TicksPerHour = 60 * TicksPerMinute;
   static constexpr int64_t TicksPerDay = 24 * 60 * TicksPerMinute;
 
-  static constexpr TimeSpan fromSeconds(double s) { return TimeSpan{static_cast<int64_t>(s * TicksPerSecond)}; }
+  // NaN gives zero and out-of-range values saturate, so a damaged stored
+  // amount of seconds cannot reach undefined behaviour.
+  static constexpr TimeSpan fromSeconds(double s) { return TimeSpan{toLongSat(s * TicksPerSecond)}; }
   constexpr double TotalSeconds() const { return static_cast<double>(ticks) / TicksPerSecond; }
   constexpr double TotalMinutes() const { return static_cast<double>(ticks) / TicksPerMinute; }
   constexpr double TotalHours() const { return static_cast<double>(ticks) / (60.0 * TicksPerMinute); }
