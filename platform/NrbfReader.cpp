@@ -238,8 +238,9 @@ struct ListFix {
 
 class Parser {
  public:
-  Parser(const NrbfReader& reader, std::span<const uint8_t> bytes)
+  Parser(const NrbfReader& reader, std::span<const uint8_t> bytes, const ClassInfo* expected)
       : reader_(reader),
+        expected_(expected),
         config_(reader.config()),
         b_(bytes),
         budget_(EntriesAllowance + EntriesPerByte * static_cast<int64_t>(bytes.size())) {}
@@ -249,8 +250,13 @@ class Parser {
     try {
       parse();
       resolve();
-      const Obj& root = object(rootId_, 0, "the root");
-      if (root.kind != ObjKind::Record) fail(0, "the root #" + std::to_string(rootId_) + " is " + objKindName(root.kind));
+      const Obj& root = object(rootId_, 0, "the header");
+      std::string name = root.kind == ObjKind::Record ? std::string(root.cls->name) : rootName_;
+      if (expected_ && (root.kind != ObjKind::Record || root.cls != expected_))
+        fail(0, "the root is " + (name.empty() ? std::string(objKindName(root.kind)) : "a " + name) + ", not a " +
+                    std::string(expected_->name));
+      if (root.kind != ObjKind::Record)
+        fail(0, "the root is " + (name.empty() ? std::string(objKindName(root.kind)) : "a " + name + ", a class this reader does not know"));
       r.root = root.p;
       r.rootClass = root.cls;
       r.bytesRead = pos_;
@@ -540,6 +546,7 @@ class Parser {
       l = &newLayout(id, at, kind == static_cast<uint8_t>(RecordKind::ClassWithMembersAndTypes));
     }
     ClassValue v{id, l, 0};
+    if (id == rootId_) rootName_ = l->name;
     switch (l->role) {
       case Layout::Record: {
         std::shared_ptr<void> rec = l->cls->newBlank();
@@ -1047,7 +1054,9 @@ class Parser {
   }
 
   const NrbfReader& reader_;
+  const ClassInfo* expected_;
   const NrbfConfig& config_;
+  std::string rootName_;
   std::span<const uint8_t> b_;
   size_t pos_ = 0;
   int64_t budget_;
@@ -1063,16 +1072,10 @@ class Parser {
 
 }  // namespace
 
-NrbfReadResult NrbfReader::read(std::span<const uint8_t> bytes) const { return Parser(*this, bytes).run(); }
+NrbfReadResult NrbfReader::read(std::span<const uint8_t> bytes) const { return Parser(*this, bytes, nullptr).run(); }
 
 NrbfReadResult NrbfReader::readAs(const ClassInfo& expected, std::span<const uint8_t> bytes) const {
-  NrbfReadResult r = read(bytes);
-  if (r.ok() && r.rootClass != &expected) {
-    r.error = "the root is a " + std::string(r.rootClass->name) + ", not a " + std::string(expected.name);
-    r.root = nullptr;
-    r.rootClass = nullptr;
-  }
-  return r;
+  return Parser(*this, bytes, &expected).run();
 }
 
 }  // namespace fw
