@@ -7,7 +7,7 @@
 #include <map>
 #include <sstream>
 
-#include "records/CollectPvp.h"
+#include "records/TreeItem.h"
 #include "records/RecordTestKit.h"
 #include "records/SaveData.h"
 
