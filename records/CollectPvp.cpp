@@ -1,21 +1,14 @@
 #include "records/CollectPvp.h"
 
-#include <cstring>
+#include "platform/IntMath.h"
 
 namespace fw {
 
 namespace {
 
 // Score arithmetic wraps like the stored 32-bit counters do.
-int32_t wrap(uint32_t v) {
-  int32_t r;
-  std::memcpy(&r, &v, sizeof r);
-  return r;
-}
 int32_t pvpScoreOf(const PvpStats& c) {
-  uint32_t sum = static_cast<uint32_t>(c.pvpBattleCount) + static_cast<uint32_t>(c.pvpWin) -
-                 static_cast<uint32_t>(c.pvpLoss);
-  return wrap(sum * 10u);
+  return wrapMul(wrapSub(wrapAdd(c.pvpBattleCount, c.pvpWin), c.pvpLoss), 10);
 }
 
 double rowEntry(const Array<double>& a, int32_t row) { return a.inRange(row) ? a[row] : 0.0; }
