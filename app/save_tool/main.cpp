@@ -1,10 +1,10 @@
 // ferrowind-save: looks into save files.
 //
-//   ferrowind-save [--schema NAME] dump FILE        the canonical dump of a save file
-//   ferrowind-save [--schema NAME] roundtrip IN OUT  reads IN and writes it again to OUT
-//   ferrowind-save [--schema NAME] check FILE       whether FILE reads, and why not
-//   ferrowind-save [--schema NAME] csharp OUT [--without Class.member,...]
-//                                                  the C# mirror of the record classes
+//   ferrowind-save dump FILE         the canonical dump of a save file
+//   ferrowind-save roundtrip IN OUT  reads IN and writes it again to OUT
+//   ferrowind-save check FILE        whether FILE reads as a save record, and why not
+//   ferrowind-save csharp OUT [--without Class.member,...]
+//                                    the C# mirror of the save record classes
 //
 // Exit code 0 on success, 1 when a file does not read or cannot be written,
 // 2 on a wrong command line.
@@ -18,19 +18,16 @@
 #include <string>
 #include <vector>
 
-#include "app/save_tool/Schemas.h"
 #include "platform/Nrbf.h"
 #include "platform/NrbfMirror.h"
 #include "platform/RecordDump.h"
+#include "records/SaveData.h"
 
 namespace {
 
 int usage() {
-  std::cerr << "usage: ferrowind-save [--schema NAME] dump FILE | roundtrip IN OUT | check FILE |\n"
-               "                      csharp OUT [--without Class.member,...]\n"
-               "schemas:";
-  for (const fw::SaveSchema& s : fw::saveSchemas()) std::cerr << " " << s.name;
-  std::cerr << " (default " << fw::saveSchemas().front().name << ")\n";
+  std::cerr << "usage: ferrowind-save dump FILE | roundtrip IN OUT | check FILE |\n"
+               "                      csharp OUT [--without Class.member,...]\n";
   return 2;
 }
 
@@ -62,16 +59,8 @@ bool writeFile(const std::string& path, const void* data, size_t size) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  const fw::SaveSchema* schema = &fw::saveSchemas().front();
-  if (args.size() >= 2 && args[0] == "--schema") {
-    schema = nullptr;
-    for (const fw::SaveSchema& s : fw::saveSchemas())
-      if (s.name == args[1]) schema = &s;
-    if (!schema) return usage();
-    args.erase(args.begin(), args.begin() + 2);
-  }
   if (args.empty()) return usage();
-  const fw::ClassInfo& root = schema->root();
+  const fw::ClassInfo& root = fw::SaveData::classInfo();
   fw::NrbfConfig config;
   const std::string& cmd = args[0];
 

@@ -10,6 +10,7 @@
 #include "platform/NrbfSample.h"
 #include "platform/RecordDump.h"
 #include "tests/nrbf/MonoPeer.h"
+#include "records/SaveData.h"
 #include "tests/nrbf/TestSchema.h"
 
 namespace fw {
@@ -22,16 +23,19 @@ using namespace monopeer;
     if (std::string why = missing(); !why.empty()) GTEST_SKIP() << why; \
   } while (0)
 
-// C++ writes a filled graph; Mono reads it and prints the same dump.
+// C++ writes a constructed and some filled graphs; Mono reads them and
+// prints the same dumps.
 void cppWritesMonoReads(const ClassInfo& root, const std::vector<SampleShape>& shapes) {
   Peer peer(root);
   ASSERT_TRUE(peer.ok()) << peer.log();
-  for (const SampleShape& shape : shapes) {
-    std::shared_ptr<void> graph = makeSample(root, shape);
+  std::vector<std::shared_ptr<void>> graphs{root.newConstructed()};
+  for (const SampleShape& shape : shapes) graphs.push_back(makeSample(root, shape));
+  for (const std::shared_ptr<void>& graph : graphs) {
+    size_t n = static_cast<size_t>(&graph - graphs.data());
     writeBytes(peer.path("cpp.bin"), writeNrbf(root, graph.get()));
     ASSERT_TRUE(peer.run({"dump", peer.path("cpp.bin"), peer.path("mono.txt")})) << peer.log();
     std::string mine = dump(root, graph.get());
-    EXPECT_EQ(readText(peer.path("mono.txt")), mine) << "seed " << shape.seed;
+    EXPECT_EQ(readText(peer.path("mono.txt")), mine) << "graph " << n;
   }
 }
 
@@ -121,6 +125,23 @@ TEST(MonoCross, TestSchemaOlderStreamLeavesMissingMembersBlank) {
   SKIP_WITHOUT_MONO();
   olderStreamReads(testschema::Crate::classInfo(),
                    {"Crate.note", "Crate.ratios", "Crate.stash", "Crate.rank", "Stats.eff", "Gem.weight", "Part.made"});
+}
+
+TEST(MonoCross, SaveDataCppWritesMonoReads) {
+  SKIP_WITHOUT_MONO();
+  cppWritesMonoReads(SaveData::classInfo(), shapes());
+}
+
+TEST(MonoCross, SaveDataMonoWritesCppReads) {
+  SKIP_WITHOUT_MONO();
+  monoWritesCppReads(SaveData::classInfo(), {1, 2});
+}
+
+TEST(MonoCross, SaveDataOlderStreamLeavesMissingMembersBlank) {
+  SKIP_WITHOUT_MONO();
+  olderStreamReads(SaveData::classInfo(), {"SaveData.offline", "SaveData.questRewardPer", "SaveData.jewelInv",
+                                           "SaveData.rebirth", "EquipItem.utirating", "Skill.thorns",
+                                           "PetItem.petcomment", "MapItem.MapEnemyCount"});
 }
 
 }  // namespace
