@@ -11,6 +11,7 @@
 // string or primitive array longer than the bytes left fails at once, and the
 // entries of all reference arrays together (whose null runs can be tiny in
 // the stream) are held to a budget proportional to the stream's size.
+#include <algorithm>
 #include <cstring>
 #include <unordered_map>
 #include <unordered_set>
@@ -168,6 +169,51 @@ struct Obj {
   std::shared_ptr<void> p;  // the record, the array's or list's store, or a String
 };
 
+// Objects by id. Writers number objects densely from 1 (enum records from -1
+// down), so ids up to a bound proportional to the stream index two flat
+// tables; any other id goes to a hash map.
+class IdTable {
+ public:
+  explicit IdTable(size_t streamSize) : limit_(streamSize / 4 + 64) { objs_.reserve(streamSize / 64 + 16); }
+
+  // Null when the id is taken.
+  Obj* add(int32_t id, Obj o) {
+    uint32_t* s = slot(id, true);
+    if (*s) return nullptr;
+    objs_.push_back(std::move(o));
+    *s = static_cast<uint32_t>(objs_.size());
+    return &objs_.back();
+  }
+  const Obj* find(int32_t id) {
+    uint32_t* s = slot(id, false);
+    return s && *s ? &objs_[*s - 1] : nullptr;
+  }
+  std::vector<Obj>& all() { return objs_; }
+
+ private:
+  uint32_t* slot(int32_t id, bool grow) {
+    uint64_t i = id >= 0 ? static_cast<uint64_t>(id) : static_cast<uint64_t>(-static_cast<int64_t>(id));
+    std::vector<uint32_t>& t = id >= 0 ? pos_ : neg_;
+    if (i < limit_) {
+      if (i >= t.size()) {
+        if (!grow) return nullptr;
+        t.resize(std::min<uint64_t>(limit_, std::max<uint64_t>(i + 1, t.size() * 2)), 0);
+      }
+      return &t[i];
+    }
+    if (!grow) {
+      auto it = other_.find(id);
+      return it == other_.end() ? nullptr : &it->second;
+    }
+    return &other_[id];
+  }
+
+  uint64_t limit_;
+  std::vector<uint32_t> pos_, neg_;
+  std::unordered_map<int32_t, uint32_t> other_;
+  std::vector<Obj> objs_;
+};
+
 const char* objKindName(ObjKind k) {
   switch (k) {
     case ObjKind::Record: return "a record";
@@ -243,7 +289,8 @@ class Parser {
         expected_(expected),
         config_(reader.config()),
         b_(bytes),
-        budget_(EntriesAllowance + EntriesPerByte * static_cast<int64_t>(bytes.size())) {}
+        budget_(EntriesAllowance + EntriesPerByte * static_cast<int64_t>(bytes.size())),
+        objs_(bytes.size()) {}
 
   NrbfReadResult run() {
     NrbfReadResult r;
@@ -270,7 +317,7 @@ class Parser {
       r.rootClass = nullptr;
       if (reader_.selfReaching()) cutLinks();
     }
-    objs_.clear();
+    objs_.all().clear();
     return r;
   }
 
@@ -321,15 +368,18 @@ class Parser {
   std::string text() { return std::string(textView()); }
 
   // ---- objects
-  Obj& define(int32_t id, size_t at, Obj o) {
-    auto [it, fresh] = objs_.try_emplace(id, std::move(o));
-    if (!fresh) fail(at, "object id " + std::to_string(id) + " is defined twice");
-    return it->second;
+  void define(int32_t id, size_t at, Obj o) {
+    if (!objs_.add(id, std::move(o))) fail(at, "object id " + std::to_string(id) + " is defined twice");
   }
-  const Obj& object(int32_t id, size_t at, const std::string& from) const {
-    auto it = objs_.find(id);
-    if (it == objs_.end()) fail(at, from + " refers to id " + std::to_string(id) + ", which no record defines");
-    return it->second;
+  // `from` names the referring place; called only for a message.
+  template <class From>
+  const Obj& object(int32_t id, size_t at, From from) {
+    const Obj* o = objs_.find(id);
+    if (!o) fail(at, from() + " refers to id " + std::to_string(id) + ", which no record defines");
+    return *o;
+  }
+  const Obj& object(int32_t id, size_t at, const char* from) {
+    return object(id, at, [&] { return std::string(from); });
   }
 
   void takeEntries(int64_t n, size_t at) {
@@ -912,28 +962,28 @@ class Parser {
   void resolve() {
     for (const Fix& f : fixes_) {
       if (f.where == Fix::StringEntry) {
-        const Obj& o = object(f.id, f.at, "entry " + std::to_string(f.index) + " of string array #" + std::to_string(f.arrayId));
-        if (o.kind != ObjKind::String)
-          fail(f.at, "entry " + std::to_string(f.index) + " of string array #" + std::to_string(f.arrayId) + " refers to " + objKindName(o.kind));
+        auto from = [&] { return "entry " + std::to_string(f.index) + " of string array #" + std::to_string(f.arrayId); };
+        const Obj& o = object(f.id, f.at, from);
+        if (o.kind != ObjKind::String) fail(f.at, from() + " refers to " + objKindName(o.kind));
         *static_cast<String*>(f.slot) = *static_cast<const String*>(o.p.get());
         continue;
       }
       if (f.where == Fix::Entry) {
-        std::string from = "entry " + std::to_string(f.index) + " of array #" + std::to_string(f.arrayId);
+        auto from = [&] { return "entry " + std::to_string(f.index) + " of array #" + std::to_string(f.arrayId); };
         const Obj& o = object(f.id, f.at, from);
         if (o.kind != ObjKind::Record || o.cls != f.cls)
-          fail(f.at, from + " of " + std::string(f.cls->name) + " refers to #" + std::to_string(f.id) + ", " +
+          fail(f.at, from() + " of " + std::string(f.cls->name) + " refers to #" + std::to_string(f.id) + ", " +
                          objKindName(o.kind) + (o.cls && o.kind == ObjKind::Record ? " of " + std::string(o.cls->name) : ""));
         f.cls->arraySet(f.slot, f.index, o.p);
         continue;
       }
       const MemberInfo& m = *f.member;
-      std::string from = "member " + std::string(m.name) + " of " + std::string(f.cls->name);
+      auto from = [&] { return "member " + std::string(m.name) + " of " + std::string(f.cls->name); };
       const Obj& o = object(f.id, f.at, from);
       ObjKind want = m.kind == MemberKind::String ? ObjKind::String : arrayObjKind(m.kind);
       const ClassInfo* wantCls = m.recordClass ? m.recordClass() : nullptr;
       if (o.kind != want || (wantCls && o.cls != wantCls))
-        fail(f.at, from + " refers to #" + std::to_string(f.id) + ", " + objKindName(o.kind) +
+        fail(f.at, from() + " refers to #" + std::to_string(f.id) + ", " + objKindName(o.kind) +
                        (o.cls ? " of " + std::string(o.cls->name) : ""));
       switch (m.kind) {
         case MemberKind::String: *static_cast<String*>(f.slot) = *static_cast<const String*>(o.p.get()); break;
@@ -950,19 +1000,19 @@ class Parser {
     }
     for (const auto& [id, at] : droppedRefs_) object(id, at, "a dropped value");
     for (const ListFix& lf : lists_) {
-      std::string from = "list #" + std::to_string(lf.id);
-      if (lf.size < 0) fail(lf.at, from + " has _size " + std::to_string(lf.size));
+      auto from = [&] { return "list #" + std::to_string(lf.id); };
+      if (lf.size < 0) fail(lf.at, from() + " has _size " + std::to_string(lf.size));
       if (lf.itemsId == 0) {
-        if (lf.size > 0) fail(lf.at, from + " has _size " + std::to_string(lf.size) + " and no _items");
+        if (lf.size > 0) fail(lf.at, from() + " has _size " + std::to_string(lf.size) + " and no _items");
         lf.cls->listSetShape(lf.store, 0, lf.version);
         continue;
       }
       const Obj& o = object(lf.itemsId, lf.at, from);
       if (o.kind != ObjKind::RecordArray || o.cls != lf.cls)
-        fail(lf.at, from + " of " + std::string(lf.cls->name) + " keeps its items in " + objKindName(o.kind));
+        fail(lf.at, from() + " of " + std::string(lf.cls->name) + " keeps its items in " + objKindName(o.kind));
       int32_t length = lf.cls->arrayLength(o.p.get());
       if (lf.size > length)
-        fail(lf.at, from + " has _size " + std::to_string(lf.size) + " and " + std::to_string(length) + " items");
+        fail(lf.at, from() + " has _size " + std::to_string(lf.size) + " and " + std::to_string(length) + " items");
       for (int32_t i = 0; i < lf.size; ++i) lf.cls->listAdd(lf.store, lf.cls->arrayGet(o.p.get(), i));
       lf.cls->listSetShape(lf.store, length, lf.version);
     }
@@ -993,7 +1043,7 @@ class Parser {
         fail(0, "records nested deeper than " + std::to_string(config_.maxDepth));
       stack.push_back({c, p, kind, 0});
     };
-    for (const auto& [id, obj] : objs_) {
+    for (const Obj& obj : objs_.all()) {
       if (obj.kind != ObjKind::Record && obj.kind != ObjKind::RecordArray && obj.kind != ObjKind::List) continue;
       enter(obj.cls, obj.p.get(), obj.kind);
       while (!stack.empty()) {
@@ -1035,7 +1085,7 @@ class Parser {
   // After a failed read of a class that can reach itself, the records built
   // so far may hold each other in a ring; cut every link so they are freed.
   void cutLinks() {
-    for (auto& [id, obj] : objs_) {
+    for (Obj& obj : objs_.all()) {
       if (!obj.p) continue;
       if (obj.kind == ObjKind::Record) {
         for (const MemberInfo& m : obj.cls->members) {
@@ -1061,7 +1111,7 @@ class Parser {
   size_t pos_ = 0;
   int64_t budget_;
   int32_t rootId_ = 0;
-  std::unordered_map<int32_t, Obj> objs_;
+  IdTable objs_;
   std::unordered_set<int32_t> libraries_;
   std::vector<std::unique_ptr<Layout>> layouts_;
   std::unordered_map<int32_t, Layout*> layoutById_;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <deque>
@@ -24,51 +25,55 @@ namespace {
 
 using namespace nrbf;
 
-// Bytes go to a buffer that is handed to the sink in large pieces.
+// Bytes go to a fixed buffer that is handed to the sink whenever it fills.
 class Out {
  public:
-  explicit Out(NrbfSink& sink) : sink_(sink) { buf_.reserve(Chunk + 1024); }
+  explicit Out(NrbfSink& sink) : sink_(sink), buf_(new uint8_t[Chunk]) {}
   void flush() {
-    if (!buf_.empty()) sink_.write(buf_.data(), buf_.size());
-    buf_.clear();
+    if (n_) sink_.write(buf_.get(), n_);
+    n_ = 0;
   }
-  void u8(uint8_t v) { buf_.push_back(v); maybeFlush(); }
+  void u8(uint8_t v) {
+    room(1);
+    buf_[n_++] = v;
+  }
   void kind(RecordKind k) { u8(static_cast<uint8_t>(k)); }
   template <class T>
   void raw(const T& v) {
-    const auto* p = reinterpret_cast<const uint8_t*>(&v);
-    buf_.insert(buf_.end(), p, p + sizeof(T));
-    maybeFlush();
+    room(sizeof(T));
+    std::memcpy(buf_.get() + n_, &v, sizeof(T));
+    n_ += sizeof(T);
   }
   void i32(int32_t v) { raw(v); }
   void bytes(const void* p, size_t n) {
     const auto* b = static_cast<const uint8_t*>(p);
     while (n > 0) {
-      size_t room = Chunk > buf_.size() ? Chunk - buf_.size() : 0;
-      size_t take = n < room ? n : room;
-      buf_.insert(buf_.end(), b, b + take);
+      if (n_ == Chunk) flush();
+      size_t take = std::min(n, Chunk - n_);
+      std::memcpy(buf_.get() + n_, b, take);
+      n_ += take;
       b += take;
       n -= take;
-      maybeFlush();
     }
   }
   void text(std::string_view s) {
-    uint32_t n = static_cast<uint32_t>(s.size());
+    auto n = static_cast<uint32_t>(s.size());
     while (n >= 0x80) {
-      buf_.push_back(static_cast<uint8_t>(n | 0x80));
+      u8(static_cast<uint8_t>(n | 0x80));
       n >>= 7;
     }
-    buf_.push_back(static_cast<uint8_t>(n));
+    u8(static_cast<uint8_t>(n));
     bytes(s.data(), s.size());
   }
 
  private:
   static constexpr size_t Chunk = 64 * 1024;
-  void maybeFlush() {
-    if (buf_.size() >= Chunk) flush();
+  void room(size_t n) {
+    if (Chunk - n_ < n) flush();
   }
   NrbfSink& sink_;
-  std::vector<uint8_t> buf_;
+  std::unique_ptr<uint8_t[]> buf_;
+  size_t n_ = 0;
 };
 
 PrimitiveType primitiveOf(MemberKind k) {
