@@ -7,7 +7,11 @@
 // accepts that and what any BinaryFormatter writes for the same classes
 // (members in another order or missing or extra, forward references,
 // libraries anywhere, any library name) and refuses everything else with a
-// message; it never trusts a length it cannot back with bytes.
+// message; it never trusts a length it cannot back with bytes. A stored
+// member type must be the class's own: numbers are not widened (an Int32
+// stored for a double member fails, naming the member), so a changed member
+// type is noticed rather than guessed at. Classes the reader does not know
+// are parsed and dropped where only dropped members reach them.
 //
 // The stream layout, the identity rules and the reader's refusals are
 // described in docs/savefile.md.

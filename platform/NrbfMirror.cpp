@@ -7,25 +7,15 @@ namespace fw {
 
 namespace {
 
+// The primitive kinds and their arrays are named as in C# already.
 std::string typeOf(const MemberInfo& m) {
   switch (m.kind) {
-    case MemberKind::Bool: return "bool";
-    case MemberKind::Int32: return "int";
-    case MemberKind::Single: return "float";
-    case MemberKind::Double: return "double";
-    case MemberKind::DateTime: return "DateTime";
-    case MemberKind::String: return "string";
     case MemberKind::Enum: return std::string(m.enumInfo()->name);
     case MemberKind::Record: return std::string(m.recordClass()->name);
-    case MemberKind::BoolArray: return "bool[]";
-    case MemberKind::Int32Array: return "int[]";
-    case MemberKind::SingleArray: return "float[]";
-    case MemberKind::DoubleArray: return "double[]";
-    case MemberKind::StringArray: return "string[]";
     case MemberKind::RecordArray: return std::string(m.recordClass()->name) + "[]";
     case MemberKind::RecordList: return "List<" + std::string(m.recordClass()->name) + ">";
+    default: return memberKindName(m.kind);
   }
-  return "object";
 }
 
 }  // namespace

@@ -847,19 +847,29 @@ class Parser {
     stringEntries(id, n, at);
   }
 
+  // Reads the n entries of a reference array: null runs skip entries and
+  // libraries are passed over; `entry(kind, at, index)` reads the rest.
+  template <class Entry>
+  void entries(int32_t n, Entry entry) {
+    for (int32_t i = 0; i < n;) {
+      size_t at = pos_;
+      uint8_t k = u8();
+      if (int32_t run = nullRun(k, at, n - i)) {
+        i += run;
+      } else if (k == static_cast<uint8_t>(RecordKind::BinaryLibrary)) {
+        library();
+      } else {
+        entry(k, at, i++);
+      }
+    }
+  }
+
   void stringEntries(int32_t id, int32_t n, size_t at) {
     auto a = Array<String>::New(n);
     std::shared_ptr<void> store = a.store();
     define(id, at, Obj{ObjKind::StringArray, nullptr, store});
-    for (int32_t i = 0; i < n;) {
-      size_t eat = pos_;
-      uint8_t k = u8();
-      if (int32_t run = nullRun(k, eat, n - i)) {
-        i += run;
-        continue;
-      }
+    entries(n, [&](uint8_t k, size_t eat, int32_t i) {
       switch (static_cast<RecordKind>(k)) {
-        case RecordKind::BinaryLibrary: library(); continue;
         case RecordKind::BinaryObjectString: {
           int32_t sid = i32();
           a[i] = String(textView());
@@ -872,8 +882,7 @@ class Parser {
         default:
           fail(eat, std::string("a ") + recordKindName(k) + " record in string array #" + std::to_string(id));
       }
-      ++i;
-    }
+    });
   }
 
   void binaryArray(size_t at) {
@@ -925,16 +934,9 @@ class Parser {
     const ClassInfo* c = single && type == BinaryType::Class ? reader_.findClass(typeName) : nullptr;
     std::shared_ptr<void> store = c ? c->newArray(n) : nullptr;
     define(id, at, c ? Obj{ObjKind::RecordArray, c, store} : Obj{ObjKind::Other, nullptr, nullptr});
-    for (int32_t i = 0; i < n;) {
-      size_t eat = pos_;
-      uint8_t k = u8();
-      if (int32_t run = nullRun(k, eat, n - i)) {
-        i += run;
-        continue;
-      }
+    entries(n, [&](uint8_t k, size_t eat, int32_t i) {
       int32_t ref = 0;
       switch (static_cast<RecordKind>(k)) {
-        case RecordKind::BinaryLibrary: library(); continue;
         case RecordKind::MemberReference: ref = i32(); break;
         case RecordKind::ClassWithId:
         case RecordKind::SystemClassWithMembersAndTypes:
@@ -949,8 +951,7 @@ class Parser {
       }
       if (c) fixes_.push_back(Fix{Fix::Entry, ref, store.get(), nullptr, c, id, i, eat});
       else droppedRefs_.push_back({ref, eat});
-      ++i;
-    }
+    });
   }
 
   // ---- connecting

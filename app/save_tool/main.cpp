@@ -55,13 +55,25 @@ bool writeFile(const std::string& path, const void* data, size_t size) {
   return !ec;
 }
 
+// Reads a save file; prints why not and returns false when it does not read.
+bool readSave(const std::string& path, const fw::ClassInfo& root, fw::NrbfReadResult& r, size_t& size) {
+  std::vector<uint8_t> bytes;
+  if (!readFile(path, bytes)) {
+    std::cerr << path << ": cannot read: " << std::strerror(errno) << "\n";
+    return false;
+  }
+  size = bytes.size();
+  r = fw::NrbfReader(root).readAs(root, bytes);
+  if (!r.ok()) std::cerr << path << ": does not read: " << r.error << "\n";
+  return r.ok();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) return usage();
   const fw::ClassInfo& root = fw::SaveData::classInfo();
-  fw::NrbfConfig config;
   const std::string& cmd = args[0];
 
   if (cmd == "csharp" && (args.size() == 2 || (args.size() == 4 && args[2] == "--without"))) {
@@ -79,19 +91,12 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  fw::NrbfReadResult r;
+  size_t size = 0;
   if ((cmd == "dump" || cmd == "check") && args.size() == 2) {
-    std::vector<uint8_t> bytes;
-    if (!readFile(args[1], bytes)) {
-      std::cerr << args[1] << ": cannot read: " << std::strerror(errno) << "\n";
-      return 1;
-    }
-    fw::NrbfReadResult r = fw::NrbfReader(root, config).readAs(root, bytes);
-    if (!r.ok()) {
-      std::cerr << args[1] << ": does not read: " << r.error << "\n";
-      return 1;
-    }
+    if (!readSave(args[1], root, r, size)) return 1;
     if (cmd == "check") {
-      std::cout << args[1] << ": reads as " << root.name << " (" << r.bytesRead << " of " << bytes.size()
+      std::cout << args[1] << ": reads as " << root.name << " (" << r.bytesRead << " of " << size
                 << " bytes)\n";
     } else {
       std::string text = fw::dump(root, r.root.get());
@@ -101,17 +106,8 @@ int main(int argc, char** argv) {
   }
 
   if (cmd == "roundtrip" && args.size() == 3) {
-    std::vector<uint8_t> bytes;
-    if (!readFile(args[1], bytes)) {
-      std::cerr << args[1] << ": cannot read: " << std::strerror(errno) << "\n";
-      return 1;
-    }
-    fw::NrbfReadResult r = fw::NrbfReader(root, config).readAs(root, bytes);
-    if (!r.ok()) {
-      std::cerr << args[1] << ": does not read: " << r.error << "\n";
-      return 1;
-    }
-    std::vector<uint8_t> out = fw::writeNrbf(root, r.root.get(), config);
+    if (!readSave(args[1], root, r, size)) return 1;
+    std::vector<uint8_t> out = fw::writeNrbf(root, r.root.get());
     if (!writeFile(args[2], out.data(), out.size())) {
       std::cerr << args[2] << ": cannot write\n";
       return 1;
