@@ -786,7 +786,7 @@ class Parser {
   template <class T>
   std::shared_ptr<void> rawArray(int32_t n) {
     auto a = Array<T>::New(n);
-    std::memcpy(a.begin(), b_.data() + pos_, sizeof(T) * static_cast<size_t>(n));
+    if (n > 0) std::memcpy(a.begin(), b_.data() + pos_, sizeof(T) * static_cast<size_t>(n));
     pos_ += sizeof(T) * static_cast<size_t>(n);
     return a.store();
   }

@@ -26,5 +26,22 @@ TEST(NrbfRoundTrip, FilledGraphsReadBackEqualWithTheirSharing) {
   }
 }
 
+TEST(NrbfRoundTrip, EmptyArraysAndListsStayEmptyNotNull) {
+  Crate c(blank);
+  c.flags = Array<bool>::New(0);
+  c.counts = Array<int32_t>::New(0);
+  c.ratios = Array<float>::New(0);
+  c.amounts = Array<double>::New(0);
+  c.names = Array<String>::New(0);
+  c.gems = Array<Ref<Gem>>::New(0);
+  c.bag = List<Ref<Gem>>::New();
+  NrbfRead<Crate> back = readRoot<Crate>(writeRoot(c));
+  ASSERT_TRUE(back.ok()) << back.error;
+  std::string why;
+  EXPECT_TRUE(deepEqual(c, *back.value, &why)) << why;
+  EXPECT_EQ(back.value->counts.Length(), 0);
+  EXPECT_EQ(back.value->bag.Count(), 0);
+}
+
 }  // namespace
 }  // namespace fw
