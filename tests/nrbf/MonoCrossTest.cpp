@@ -3,7 +3,6 @@
 // Dumps are compared, not bytes: the two writers number ids differently.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <sstream>
 
 #include "platform/Nrbf.h"
@@ -89,10 +88,11 @@ void olderStreamReads(const ClassInfo& root, const std::vector<std::string>& rem
       continue;
     }
     std::string value = line.substr(line.find(" = ") + 3);
-    static const std::regex blankValue(
-        "null|bool false|int 0|float 0 0x00000000|double 0 0x0000000000000000|DateTime ticks=0 kind=Unspecified|"
-        "\\w+ 0( \\w+)?");
-    bool blank = std::regex_match(value, blankValue);
+    // Zero of its kind; an enum prints "<Enum> 0" and the value's name.
+    std::string enumPart = value.substr(0, value.find(' ') == std::string::npos ? 0 : value.find(' '));
+    bool blank = value == "null" || value == "bool false" || value == "int 0" || value == "float 0 0x00000000" ||
+                 value == "double 0 0x0000000000000000" || value == "DateTime ticks=0 kind=Unspecified" ||
+                 value.starts_with(enumPart + " 0 ") || value == enumPart + " 0";
     EXPECT_TRUE(blank) << line;
     missingLines += line + "\n";
   }
