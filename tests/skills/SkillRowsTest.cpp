@@ -139,7 +139,7 @@ TEST_F(SkillRows, HeroRowCombinesItsActiveAndSupportsWithSlotAndMasteryFactors) 
   expectNeutralRow(heroRows(sc), 2);
 }
 
-TEST_F(SkillRows, WorkedFiguresOfOneSlottedSkill) {
+TEST_F(SkillRows, WorkedFiguresOfSlottedSkills) {
   // damageEffectiveness 2 at slot level 50 and mastery 3: 2 x 1.5 x 1.3.
   const Ref<Skill> s = test::neutralSkill();
   s->damageEffectiveness = 2;
@@ -151,16 +151,14 @@ TEST_F(SkillRows, WorkedFiguresOfOneSlottedSkill) {
   // A neutral multiplier still carries the slot and mastery factors.
   EXPECT_FLOAT_EQ(sc.skillRowMPEFF[0], 1.95f);
   EXPECT_EQ(sc.skillRowCritChanceEFF[0], 0.0f);
-}
 
-TEST_F(SkillRows, FactorsApplyOneAfterTheOther) {
   // x times the slot factor, then times the mastery factor: grouping the
   // two factors first gives 1.8720001 here instead of 1.872.
-  const Ref<Skill> s = test::neutralSkill();
-  s->manaMultiplier = 1.2f;
-  s->masteryLevel = 3;
+  const Ref<Skill> t = test::neutralSkill();
+  t->manaMultiplier = 1.2f;
+  t->masteryLevel = 3;
   sc.skillslotlevel[4] = 20;
-  slot(4, s);
+  slot(4, t);
   sc.PopulateSkillCardActive();
   EXPECT_EQ(sc.skillRowMPEFF[1], 1.87199998f);
 }
