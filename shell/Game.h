@@ -48,6 +48,9 @@ class Game {
   AppSettings& app() { return *platform_.app; }
   Dispatcher& dispatcher() { return *platform_.dispatcher; }
 
+  // The shell controller, as every subsystem reaches it.
+  GameController& GetGameInstace() { return *gameController_; }
+
   // The controllers, one of each. They are built in this order and must not
   // call each other from their constructors: wiring that needs another
   // controller happens in their start-up operations.
