@@ -40,6 +40,20 @@ int32_t uniqueCount(const Array<Ref<Inventory>>& items, int32_t index) {
 
 bool unusable(double v) { return !(v > 0) || std::isinf(v); }
 
+// The pool fills the deficit when it can, losing the deficit truncated to a
+// whole number; otherwise all of it goes in. A negative deficit (the maximum
+// fell below the current value) moves the truncated surplus into the pool.
+void payFromPool(double& current, double maximum, double& pool) {
+  const double deficit = maximum - current;
+  if (deficit <= pool) {
+    pool = pool - toIntSat(deficit);
+    current = maximum;
+  } else {
+    current = current + pool;
+    pool = 0;
+  }
+}
+
 }  // namespace
 
 void StatsController::ScaledHeroStats() {
@@ -115,24 +129,8 @@ void StatsController::ScaledHeroStats() {
     h.cHP = h.mHP;
     h.cMP = h.mMP;
   } else if (pools) {
-    // A negative deficit (the maximum fell below the current value) moves
-    // the truncated surplus into the pool.
-    const double dHP = h.mHP - h.cHP;
-    if (dHP <= pools->hpPool) {
-      pools->hpPool = pools->hpPool - toIntSat(dHP);
-      h.cHP = h.mHP;
-    } else {
-      h.cHP = h.cHP + pools->hpPool;
-      pools->hpPool = 0;
-    }
-    const double dMP = h.mMP - h.cMP;
-    if (dMP <= pools->mpPool) {
-      pools->mpPool = pools->mpPool - toIntSat(dMP);
-      h.cMP = h.mMP;
-    } else {
-      h.cMP = h.cMP + pools->mpPool;
-      pools->mpPool = 0;
-    }
+    payFromPool(h.cHP, h.mHP, pools->hpPool);
+    payFromPool(h.cMP, h.mMP, pools->mpPool);
   }
   if (pools) {
     const float hpCap = 1.0f + static_cast<float>(pools->hpPoolMaxCounter) / 100.0f;

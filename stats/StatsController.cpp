@@ -10,15 +10,10 @@ namespace {
 
 // Neutral starting values where the game's own resets have not run yet: the
 // training table at its reset values and the rarity weights at their base.
-Array<double> neutralStatCost() {
-  Array<double> a = Array<double>::New(32);
-  for (double& v : a) v = 1;
-  return a;
-}
-
-Array<int32_t> neutralStatCount() {
-  Array<int32_t> a = Array<int32_t>::New(32);
-  for (int32_t& v : a) v = 1;
+template <class T>
+Array<T> filled(int32_t n, T value) {
+  Array<T> a = Array<T>::New(n);
+  for (T& v : a) v = value;
   return a;
 }
 
@@ -38,60 +33,52 @@ StatsController::StatsController(Game& g)
       pvpStatsSave(New<PvpStats>()),
       pvpStatsDatabase(New<PvpStats>()),
       pvpStatsPVP(New<PvpStats>()),
-      statCost(neutralStatCost()),
-      statCount(neutralStatCount()),
+      statCost(filled<double>(32, 1)),
+      statCount(filled<int32_t>(32, 1)),
       weight(Array<float>::Of({1, 5, 10, 20, 70})),
       topend(106) {}
+
+namespace {
+
+// The base layer shared by the hero's and enemy slot 1's reset: level 1 with
+// its first EXP step, one attribute point, flat armour 1 and no percent
+// bonuses.
+void resetBaseLayer(UnitStats& u, double hp, double mp, float cast, double damage) {
+  u.bHP = hp;
+  u.bMP = mp;
+  u.bAS = cast;
+  u.cAS = cast;
+  u.bEXP = 5;
+  u.cEXP = 0;
+  u.LVL = 1;
+  for (int32_t e = 0; e < elements::count; ++e) {
+    u.*elements::flatDamage[e] = damage;
+    u.*elements::percentDamage[e] = 0;
+    u.*elements::flatArmor[e] = 1;
+    u.*elements::percentArmor[e] = 0;
+  }
+  u.passivePoints = 1;
+  u.STR = u.DEF = u.STA = u.INT = u.LUK = 0;
+}
+
+}  // namespace
 
 void StatsController::BaseStats() {
   statBase = 1.12f;
   firstTimeEver = true;
-
   if (heroStats) {
-    UnitStats& h = *heroStats;
-    h.bHP = 30;
-    h.bMP = 15;
-    h.bAS = 1;
-    h.cAS = 1;
-    h.bEXP = 5;
-    h.cEXP = 0;
-    h.LVL = 1;
+    resetBaseLayer(*heroStats, 30, 15, 1, 2);
     // An ascension keeps the talent points and goals it has earned;
     // talentGoalsLevel is never reset, so levels grant talent points again
     // only above the best level of earlier runs.
     if (!game.gameController().ascending) {
-      h.talentPoints = 0;
-      h.talentGoals = 10;
-      h.talentGoalsTower = 10;
+      heroStats->talentPoints = 0;
+      heroStats->talentGoals = 10;
+      heroStats->talentGoalsTower = 10;
     }
-    for (int32_t e = 0; e < elements::count; ++e) {
-      h.*elements::flatDamage[e] = 2;
-      h.*elements::percentDamage[e] = 0;
-      h.*elements::flatArmor[e] = 1;
-      h.*elements::percentArmor[e] = 0;
-    }
-    h.passivePoints = 1;
-    h.STR = h.DEF = h.STA = h.INT = h.LUK = 0;
   }
-
-  if (enemyStats) {
-    UnitStats& e = *enemyStats;
-    e.bHP = 5;
-    e.bMP = 5;
-    e.bAS = 1.5f;
-    e.cAS = 1.5f;
-    e.bEXP = 5;
-    e.cEXP = 0;
-    e.LVL = 1;
-    for (int32_t el = 0; el < elements::count; ++el) {
-      e.*elements::flatDamage[el] = 0;
-      e.*elements::percentDamage[el] = 0;
-      e.*elements::flatArmor[el] = 1;
-      e.*elements::percentArmor[el] = 0;
-    }
-    e.passivePoints = 1;
-    e.STR = e.DEF = e.STA = e.INT = e.LUK = 0;
-  }
+  // The first battle's scaling replaces this template.
+  if (enemyStats) resetBaseLayer(*enemyStats, 5, 5, 1.5f, 0);
 }
 
 }  // namespace fw

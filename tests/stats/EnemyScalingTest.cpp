@@ -29,6 +29,15 @@ struct EnemyScaling : ::testing::Test {
     g.skills.skillERowCastEFF = Array<float>::Of({1, 1, 1});
   }
 
+  // Starting HP and MP, the cast time, a full enemy and armours at its HP.
+  void expectStart(double hp, double mp, float cast) {
+    EXPECT_EQ(enemy.sbHP, hp);
+    EXPECT_EQ(enemy.sbMP, mp);
+    EXPECT_EQ(enemy.bAS, cast);
+    expectFull(enemy);
+    for (double a : armors(enemy)) EXPECT_EQ(a, hp);
+  }
+
   void expectFull(const UnitStats& e) {
     EXPECT_EQ(e.mHP, e.sbHP);
     EXPECT_EQ(e.cHP, e.sbHP);
@@ -273,11 +282,8 @@ TEST_F(EnemyScaling, DungeonBySlotAndLevel) {
     g.battle.dungeonLevel[c.slot] = c.level;
     g.battle.dungeonLevelCount[c.slot] = c.count;
     g.stats.ScaledEnemyStats();
-    EXPECT_EQ(enemy.sbHP, c.hp) << c.level;
-    EXPECT_EQ(enemy.sbMP, c.mp) << c.level;
-    EXPECT_EQ(enemy.bAS, c.cast) << c.level;
-    expectFull(enemy);
-    for (double a : armors(enemy)) EXPECT_EQ(a, c.hp);
+    SCOPED_TRACE(c.level);
+    expectStart(c.hp, c.mp, c.cast);
     EXPECT_EQ(enemy.scaledWDMG[0], c.mp * 1.5);
     EXPECT_EQ(enemy.scaledWDMG[2], c.mp * 0.25);
   }
@@ -328,11 +334,8 @@ TEST_F(EnemyScaling, TitanBySlotAndLevel) {
     g.battle.titanLevel[c.slot] = c.level;
     g.battle.titanFactor[c.slot] = c.factor;
     g.stats.ScaledEnemyStats();
-    EXPECT_EQ(enemy.sbHP, c.hp) << c.slot;
-    EXPECT_EQ(enemy.sbMP, c.mp) << c.slot;
-    EXPECT_EQ(enemy.bAS, c.cast) << c.slot;
-    expectFull(enemy);
-    for (double a : armors(enemy)) EXPECT_EQ(a, c.hp);
+    SCOPED_TRACE(c.slot);
+    expectStart(c.hp, c.mp, c.cast);
     for (int32_t r = 0; r < 3; ++r) EXPECT_EQ(enemy.scaledPDMG[r], c.mp);
   }
   EXPECT_EQ(g.stats.rarityType, RarityType::Unique);

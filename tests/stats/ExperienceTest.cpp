@@ -12,6 +12,19 @@ namespace {
 
 using test::StatsGame;
 
+// An active pet cell: the cell, the pet view under it and its stat record.
+std::pair<Ref<Node>, Ref<UnitStats>> petCell(int32_t level, int32_t maxLevel, double need) {
+  Ref<Node> cell = Node::create("cell");
+  Ref<Node> view = Node::create("pet");
+  PetSlot& slot = view->addBehaviour<PetSlot>();
+  slot.petstats = New<UnitStats>();
+  slot.petstats->LVL = level;
+  slot.petstats->MaxLVL = maxLevel;
+  slot.petstats->bEXP = need;
+  cell->append(view);
+  return {cell, slot.petstats};
+}
+
 struct Experience : ::testing::Test {
   StatsGame g;
   UnitStats& hero = *g.stats.heroStats;
@@ -132,13 +145,7 @@ TEST_F(Experience, RefusesNegativeAndNotANumberGains) {
   g.shell.gameVersionStored = 0.446f;
   g.clock->set(DateTime::FromCivil({.year = 2024, .month = 3, .day = 5, .hour = 14, .minute = 7, .second = 9},
                                    DateKind::Local));
-  Ref<Node> cell = Node::create("cell");
-  Ref<Node> view = Node::create("pet");
-  PetSlot& slot = view->addBehaviour<PetSlot>();
-  slot.petstats = New<UnitStats>();
-  slot.petstats->MaxLVL = 10;
-  slot.petstats->bEXP = 1;
-  cell->append(view);
+  auto [cell, pet] = petCell(0, 10, 1);
   g.game->petController().petSlotPicked = Array<Ref<Node>>::Of({cell, nullptr, nullptr, nullptr});
 
   const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -154,8 +161,8 @@ TEST_F(Experience, RefusesNegativeAndNotANumberGains) {
   }
   EXPECT_EQ(hero.cEXP, 0);
   EXPECT_EQ(hero.LVL, 1);
-  EXPECT_EQ(slot.petstats->cEXP, 0);
-  EXPECT_EQ(slot.petstats->LVL, 0);
+  EXPECT_EQ(pet->cEXP, 0);
+  EXPECT_EQ(pet->LVL, 0);
   EXPECT_EQ(g.floatingTexts(), (std::vector<std::string>(2, "Report Bug ID 1: EXP gain is negative!")));
   EXPECT_EQ(g.ui.combatTextRequests[0].color, Color::red);
   const std::string line = "03/05/2024 14:07:09 Report Bug ID 1: EXP gain is negative! v0.446\n";
@@ -163,17 +170,6 @@ TEST_F(Experience, RefusesNegativeAndNotANumberGains) {
 }
 
 TEST_F(Experience, PetsGainTheSameAndLevelToTheirCap) {
-  auto petCell = [](int32_t level, int32_t maxLevel, double need) {
-    Ref<Node> cell = Node::create("cell");
-    Ref<Node> view = Node::create("pet");
-    PetSlot& slot = view->addBehaviour<PetSlot>();
-    slot.petstats = New<UnitStats>();
-    slot.petstats->LVL = level;
-    slot.petstats->MaxLVL = maxLevel;
-    slot.petstats->bEXP = need;
-    cell->append(view);
-    return std::make_pair(cell, slot.petstats);
-  };
   auto [levelling, first] = petCell(1, 3, 100);
   auto [capped, second] = petCell(7, 7, 10);
   Ref<Node> empty = Node::create("empty");  // no child: no pet
