@@ -1,6 +1,5 @@
 #include "platform/Adverts.h"
 
-#include <atomic>
 #include <utility>
 
 #include "platform/Log.h"
