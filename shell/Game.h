@@ -47,6 +47,7 @@ class Game {
   Log& log() { return *platform_.log; }
   AppSettings& app() { return *platform_.app; }
   Dispatcher& dispatcher() { return *platform_.dispatcher; }
+  OnlineServices& services() { return *platform_.services; }
 
   // The shell controller, as every subsystem reaches it.
   GameController& GetGameInstace() { return *gameController_; }
