@@ -11,12 +11,15 @@
 #include "maps/PetSlot.h"
 #include "platform/IntMath.h"
 #include "platform/NumberText.h"
+#include "platform/Services.h"
 #include "progression/QuestController.h"
 #include "shell/Game.h"
 #include "shell/GameController.h"
 #include "shell/UIController.h"
 #include "stats/ElementMembers.h"
 #include "stats/StatsController.h"
+
+#include "platform/Services.h"
 
 namespace fw {
 
@@ -125,7 +128,7 @@ void StatsController::levelUpHero(UnitStats& h) {
   setShown(quests.firstTimeGuidance, 7, true);
 
   if (revealPending(ui.newAccountMapBool, 20)) {
-    // TODO(platform): analytics tutorial-step event with step index 1.
+    game.services().analytics->tutorialStep(1);
     setShown(ui.newAccountMap, 20, true);
     setFlag(ui.newAccountMapBool, 20);
     setFlag(ui.newAccountMapBool, 7);

@@ -1,3 +1,4 @@
+#include "platform/Services.h"
 #include <cmath>
 #include <limits>
 
@@ -207,6 +208,8 @@ TEST_F(Experience, FirstLevelUpRevealsTheAttributePanel) {
   }
   EXPECT_FALSE(g.ui.newAccountMapBool[5]);
   EXPECT_FALSE(g.ui.newAccountMap[5]->activeSelf());
+  EXPECT_EQ(g.game->services().recordedAnalytics->events(),
+            (std::vector<AnalyticsEvent>{{AnalyticsEventKind::TutorialStep, {}, 1}}));
 
   // Spending a point hides the markers again.
   g.stats.passivePointsApply(0);
