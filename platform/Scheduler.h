@@ -242,15 +242,18 @@ class Scheduler {
 
   enum class TaskState : uint8_t { Free, Running, Waiting };
   enum class Outcome : uint8_t { Finished, Stopped };
+  // What a resume touches, kept small so that many tasks share a cache line.
   struct Task {
     Routine::Handle root;  // owns the coroutine frame while the task lives
     Routine::Handle leaf;  // the innermost coroutine, resumed by the next wake
-    const void* owner = nullptr;
-    GroupId group = 0;
     uint64_t waitSeq = 0;  // sequence number of the pending wake, 0 for none
     uint32_t gen = 1;
     TaskState state = TaskState::Free;
     bool stopRequested = false;
+  };
+  struct TaskInfo {  // same index as tasks_
+    const void* owner = nullptr;
+    GroupId group = 0;
     std::string name;
   };
 
@@ -306,11 +309,12 @@ class Scheduler {
 
   // Routines.
   std::vector<Task> tasks_;
+  std::vector<TaskInfo> taskInfo_;
   std::vector<uint32_t> freeTasks_;
   sched::SlotLists taskOwners_;
   sched::SlotLists taskGroups_;
-  std::vector<sched::Wake> nextFrame_;  // waits for the next frame, in wait order
-  std::vector<sched::Wake> dueNow_;     // this frame's share of them
+  sched::WakeList nextFrame_;  // waits for the next frame, in wait order
+  sched::WakeList dueNow_;     // the wakes being run this frame
   sched::TimerQueue timed_;             // waits of a positive time
   std::size_t waiting_ = 0;             // tasks with a pending wake
   std::size_t staleWaits_ = 0;          // wakes of stopped tasks left in the queues

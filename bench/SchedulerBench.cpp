@@ -1,0 +1,148 @@
+// Scheduler costs: one resume of a waiting routine, a start plus a stop, and
+// whole frames with 100,000 routines waiting (none due, all due).
+//
+// Heap allocations are counted by the replaced global operator new below and
+// reported per wait and per start; they must stay at 0 per wait once the
+// queues have grown.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "platform/Scheduler.h"
+
+namespace {
+std::atomic<uint64_t> allocations{0};
+}
+
+// The replacements pair malloc with free on purpose; GCC cannot see that
+// every operator new of the program is this one.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t size) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return ::operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace fw {
+namespace {
+
+uint64_t allocationCount() { return allocations.load(std::memory_order_relaxed); }
+
+Routine waitLoop(float seconds, int64_t* resumes) {
+  for (;;) {
+    co_await waitSeconds(seconds);
+    ++*resumes;
+  }
+}
+
+constexpr float kDt = 0.01f;
+
+// Runs more frames outside the timed loop (whose start and end allocate
+// inside the benchmark library) and counts the allocations per wait.
+double allocationsPerWait(Scheduler& s, int64_t& resumes) {
+  resumes = 0;
+  const uint64_t before = allocationCount();
+  for (int i = 0; i < 100; ++i) s.step(kDt);
+  return static_cast<double>(allocationCount() - before) / static_cast<double>(resumes);
+}
+
+void report(benchmark::State& state, Scheduler& s, int64_t& resumes) {
+  const double waits = static_cast<double>(resumes);
+  state.counters["resume"] = benchmark::Counter(waits, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["allocs_per_wait"] = allocationsPerWait(s, resumes);
+}
+
+// All N routines wait one frame (nextFrame) and every frame resumes them all.
+void BM_SchedResumeNextFrame(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  Scheduler s;
+  int64_t resumes = 0;
+  for (int i = 0; i < n; ++i) s.start(&s, waitLoop(0.0f, &resumes));
+  s.step(kDt);  // let the queues reach their working size
+  resumes = 0;
+  for (auto _ : state) s.step(kDt);
+  report(state, s, resumes);
+}
+BENCHMARK(BM_SchedResumeNextFrame)->Arg(1)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// All N routines wait the frame time in seconds: a timed wait due every frame.
+void BM_SchedResumeTimed(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  Scheduler s;
+  int64_t resumes = 0;
+  for (int i = 0; i < n; ++i) s.start(&s, waitLoop(kDt, &resumes));
+  s.step(kDt);
+  resumes = 0;
+  for (auto _ : state) s.step(kDt);
+  report(state, s, resumes);
+}
+BENCHMARK(BM_SchedResumeTimed)->Arg(1)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// Seven different periods of 1 to 7 frames interleaved: many short runs of
+// due times instead of one, so the lanes of the timer queue are many.
+void BM_SchedResumeTimedMixed(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  Scheduler s;
+  int64_t resumes = 0;
+  for (int i = 0; i < n; ++i) s.start(&s, waitLoop(kDt * static_cast<float>(i % 7 + 1), &resumes));
+  for (int i = 0; i < 420; ++i) s.step(kDt);  // a whole cycle of the seven periods
+  resumes = 0;
+  for (auto _ : state) s.step(kDt);
+  report(state, s, resumes);
+}
+BENCHMARK(BM_SchedResumeTimedMixed)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// A frame in which none of 100,000 waiting routines is due.
+void BM_SchedFrameNoneDue(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  Scheduler s;
+  int64_t resumes = 0;
+  for (int i = 0; i < n; ++i) s.start(&s, waitLoop(1.0e6f + static_cast<float>(i % 100), &resumes));
+  for (auto _ : state) s.step(kDt);
+  if (resumes != 0) state.SkipWithError("a routine came due");
+}
+BENCHMARK(BM_SchedFrameNoneDue)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// Start a routine (its first step runs and waits) and stop it again.
+void BM_SchedStartStop(benchmark::State& state) {
+  Scheduler s;
+  int64_t resumes = 0;
+  const GroupId group = s.newGroup();
+  // Other routines alive meanwhile, as in a game.
+  for (int i = 0; i < 1000; ++i) s.start(&s, waitLoop(1.0f, &resumes), group);
+  const uint64_t before = allocationCount();
+  for (auto _ : state) {
+    const RoutineHandle h = s.start(&resumes, waitLoop(1.0f, &resumes), group, "Bench");
+    s.stop(h);
+  }
+  state.counters["allocs_per_start"] =
+      benchmark::Counter(static_cast<double>(allocationCount() - before), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_SchedStartStop);
+
+// Start a routine whose first step ends it.
+Routine quick(int64_t* runs) {
+  ++*runs;
+  co_return;
+}
+
+void BM_SchedStartFinish(benchmark::State& state) {
+  Scheduler s;
+  int64_t runs = 0;
+  for (auto _ : state) s.start(&s, quick(&runs));
+  benchmark::DoNotOptimize(runs);
+}
+BENCHMARK(BM_SchedStartFinish);
+
+}  // namespace
+}  // namespace fw
