@@ -56,49 +56,39 @@ double allocationsPerWait(Scheduler& s, int64_t& resumes) {
   return static_cast<double>(allocationCount() - before) / static_cast<double>(resumes);
 }
 
-void report(benchmark::State& state, Scheduler& s, int64_t& resumes) {
+// Starts state.range(0) routines, routine i waiting period(i) in a loop,
+// steps warmup frames so the queues reach their working size, then times one
+// frame per iteration and reports the time per resume.
+template <class Period>
+void resumeBench(benchmark::State& state, Period period, int warmup) {
+  const int n = static_cast<int>(state.range(0));
+  Scheduler s;
+  int64_t resumes = 0;
+  for (int i = 0; i < n; ++i) s.start(&s, waitLoop(period(i), &resumes));
+  for (int i = 0; i < warmup; ++i) s.step(kDt);
+  resumes = 0;
+  for (auto _ : state) s.step(kDt);
   const double waits = static_cast<double>(resumes);
   state.counters["resume"] = benchmark::Counter(waits, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["allocs_per_wait"] = allocationsPerWait(s, resumes);
 }
 
-// All N routines wait one frame (nextFrame) and every frame resumes them all.
+// Every routine waits one frame (nextFrame): each frame resumes them all.
 void BM_SchedResumeNextFrame(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  Scheduler s;
-  int64_t resumes = 0;
-  for (int i = 0; i < n; ++i) s.start(&s, waitLoop(0.0f, &resumes));
-  s.step(kDt);  // let the queues reach their working size
-  resumes = 0;
-  for (auto _ : state) s.step(kDt);
-  report(state, s, resumes);
+  resumeBench(state, [](int) { return 0.0f; }, 1);
 }
 BENCHMARK(BM_SchedResumeNextFrame)->Arg(1)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
-// All N routines wait the frame time in seconds: a timed wait due every frame.
+// Every routine waits the frame time in seconds: a timed wait due every frame.
 void BM_SchedResumeTimed(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  Scheduler s;
-  int64_t resumes = 0;
-  for (int i = 0; i < n; ++i) s.start(&s, waitLoop(kDt, &resumes));
-  s.step(kDt);
-  resumes = 0;
-  for (auto _ : state) s.step(kDt);
-  report(state, s, resumes);
+  resumeBench(state, [](int) { return kDt; }, 1);
 }
 BENCHMARK(BM_SchedResumeTimed)->Arg(1)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
-// Seven different periods of 1 to 7 frames interleaved: many short runs of
-// due times instead of one, so the lanes of the timer queue are many.
+// Seven periods of 1 to 7 frames interleaved: many short runs of due times
+// instead of one. Warmed up over a whole cycle of the seven periods.
 void BM_SchedResumeTimedMixed(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  Scheduler s;
-  int64_t resumes = 0;
-  for (int i = 0; i < n; ++i) s.start(&s, waitLoop(kDt * static_cast<float>(i % 7 + 1), &resumes));
-  for (int i = 0; i < 420; ++i) s.step(kDt);  // a whole cycle of the seven periods
-  resumes = 0;
-  for (auto _ : state) s.step(kDt);
-  report(state, s, resumes);
+  resumeBench(state, [](int i) { return kDt * static_cast<float>(i % 7 + 1); }, 420);
 }
 BENCHMARK(BM_SchedResumeTimedMixed)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 

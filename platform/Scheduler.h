@@ -2,13 +2,17 @@
 //
 // A routine is a C++20 coroutine returning fw::Routine:
 //
-//   Routine blink(Panel& p) {
-//     for (;;) {
-//       p.alpha = 1 - p.alpha;
+//   Routine blink(Panel* p) {   // parameters are copied into the coroutine
+//     for (;;) {                 // frame; what they point to must outlive it
+//       p->alpha = 1 - p->alpha;
 //       co_await waitSeconds(0.5f);
 //     }
 //   }
-//   scheduler.start(&panel, blink(panel));
+//   scheduler.start(panel, blink(panel));
+//
+// An owner is any address that names the object a routine, call or callback
+// belongs to (it is never dereferenced), so that forgetOwner() can end them
+// all when the object goes.
 //
 // Rules every caller may rely on:
 // - start() runs the routine's first step at once, inside the call, up to its
@@ -47,8 +51,10 @@
 // interval <= 0 means every frame.
 //
 // Several schedulers share nothing and may run on different threads; one
-// scheduler belongs to one thread at a time. Coroutine frames come from the
-// ordinary heap; waits allocate nothing once the queues have grown.
+// scheduler belongs to one thread at a time, and is never destroyed from
+// inside one of its own routines or callbacks. Coroutine frames come from the
+// ordinary heap (one allocation per routine call); waits allocate nothing
+// once the queues have grown.
 #pragma once
 
 #include <coroutine>
