@@ -1,0 +1,7 @@
+#include "maps/InventoryController.h"
+
+namespace fw {
+
+InventoryController::InventoryController(Game& g) : game(g) {}
+
+}  // namespace fw

@@ -1,0 +1,7 @@
+#include "maps/LootController.h"
+
+namespace fw {
+
+LootController::LootController(Game& g) : game(g) {}
+
+}  // namespace fw

@@ -1,0 +1,7 @@
+#include "maps/MapController.h"
+
+namespace fw {
+
+MapController::MapController(Game& g) : game(g) {}
+
+}  // namespace fw

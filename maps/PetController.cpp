@@ -1,0 +1,7 @@
+#include "maps/PetController.h"
+
+namespace fw {
+
+PetController::PetController(Game& g) : game(g) {}
+
+}  // namespace fw

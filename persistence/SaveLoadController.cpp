@@ -1,0 +1,7 @@
+#include "persistence/SaveLoadController.h"
+
+namespace fw {
+
+SaveLoadController::SaveLoadController(Game& g) : game(g) {}
+
+}  // namespace fw

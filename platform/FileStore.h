@@ -1,0 +1,357 @@
+// The game's files: one data folder, names relative to it, and whole-file
+// replacement that never leaves a half-written save behind.
+//
+// Contents
+//   Results ........ FileResult, FileValue<T>
+//   Byte streams ... ByteSink, MemorySink, ByteSource, MemorySource
+//   FileStore ...... the interface; names; AtomicWrite
+//   DiskFileStore .. the real folder, with DiskOps as its system-call boundary
+//   MemoryFileStore  files in memory, for fast tests
+//   FaultyFileStore  wraps a store and breaks the next create, write, replace or read
+//
+// Nothing here throws: every failure is a result with a message for the log
+// or the player.
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace fw {
+
+using Bytes = std::vector<uint8_t>;
+
+// ---------------------------------------------------------------------------
+// Results
+
+// What went wrong. A save writer reacts differently to a file that could not
+// be created (Create) and to data that could not be written (everything after).
+enum class FileFailure : uint8_t {
+  None,
+  BadName,   // the name was refused before it reached a path
+  NotFound,  // no such file
+  Create,    // the (temporary) file could not be created
+  Write,     // the data could not be written or flushed to disk
+  Replace,   // the finished temporary could not take the file's place
+  Read,      // the file exists but could not be read
+  Remove,    // the file could not be deleted
+  List,      // the folder could not be listed
+};
+
+struct FileResult {
+  bool ok = true;
+  std::string error;
+  FileFailure failure = FileFailure::None;
+
+  static FileResult success() { return {}; }
+  static FileResult fail(FileFailure f, std::string message) { return FileResult{false, std::move(message), f}; }
+  explicit operator bool() const { return ok; }
+};
+
+// A value or the failure that prevented it.
+template <class T>
+class FileValue {
+ public:
+  FileValue(T v) : value_(std::move(v)) {}
+  FileValue(FileResult failure) : result_(std::move(failure)) {
+    if (result_.ok) result_ = FileResult::fail(FileFailure::Read, "no value");
+  }
+
+  bool ok() const { return value_.has_value(); }
+  explicit operator bool() const { return ok(); }
+  // The value; reaching for it after a failure throws std::bad_optional_access.
+  T& value() { return value_.value(); }
+  const T& value() const { return value_.value(); }
+  T& operator*() { return value(); }
+  const T& operator*() const { return value(); }
+  T* operator->() { return &value(); }
+  const T* operator->() const { return &value(); }
+
+  const FileResult& result() const { return result_; }
+  const std::string& error() const { return result_.error; }
+  FileFailure failure() const { return result_.failure; }
+
+ private:
+  std::optional<T> value_;
+  FileResult result_;
+};
+
+// ---------------------------------------------------------------------------
+// Byte streams
+
+// Where a writer puts its bytes. After the first failure the sink stays
+// failed and takes nothing more, so a writer may check once at the end.
+class ByteSink {
+ public:
+  virtual ~ByteSink() = default;
+
+  bool write(const void* data, size_t n);
+  bool write(std::span<const uint8_t> bytes) { return write(bytes.data(), bytes.size()); }
+  bool put(uint8_t b) { return write(&b, 1); }
+
+  bool ok() const { return error_.empty(); }
+  const std::string& error() const { return error_; }
+  // Bytes taken so far.
+  uint64_t written() const { return written_; }
+
+ protected:
+  // Takes all n bytes, or sets error and returns false.
+  virtual bool take(const uint8_t* data, size_t n, std::string& error) = 0;
+
+ private:
+  std::string error_;
+  uint64_t written_ = 0;
+};
+
+class MemorySink final : public ByteSink {
+ public:
+  const Bytes& bytes() const { return bytes_; }
+  Bytes release() { return std::move(bytes_); }
+
+ protected:
+  bool take(const uint8_t* data, size_t n, std::string& error) override;
+
+ private:
+  Bytes bytes_;
+};
+
+// Random-access reading with a current position. A read either gets every
+// byte it asks for or fails without moving, so a reader can bound each
+// length by remaining() before it allocates. As with a sink, the first
+// failure sticks.
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+
+  uint64_t length() const { return length_; }
+  uint64_t position() const { return position_; }
+  uint64_t remaining() const { return length_ - position_; }
+  // False (and no move) past the end; seeking to length() is allowed.
+  bool seek(uint64_t position);
+  bool skip(uint64_t n);
+
+  // Reads exactly n bytes at the position and moves past them.
+  bool read(void* out, size_t n);
+  // Reads exactly n bytes at an explicit position; the position is unchanged.
+  bool readAt(uint64_t position, void* out, size_t n);
+
+  bool ok() const { return error_.empty(); }
+  const std::string& error() const { return error_; }
+
+ protected:
+  explicit ByteSource(uint64_t length) : length_(length) {}
+  // Fetches n bytes at position (the range is inside the stream).
+  virtual bool fetch(uint64_t position, uint8_t* out, size_t n, std::string& error) = 0;
+
+ private:
+  bool fail(std::string message);
+
+  uint64_t length_;
+  uint64_t position_ = 0;
+  std::string error_;
+};
+
+class MemorySource final : public ByteSource {
+ public:
+  explicit MemorySource(Bytes bytes);
+
+ protected:
+  bool fetch(uint64_t position, uint8_t* out, size_t n, std::string& error) override;
+
+ private:
+  Bytes bytes_;
+};
+
+// ---------------------------------------------------------------------------
+// FileStore
+
+class FaultyFileStore;
+
+// A replacement in progress: bytes go to a temporary file beside the target,
+// and only commit() puts them in its place. Destroying an uncommitted write
+// removes the temporary and leaves the old file as it was.
+class AtomicWrite {
+ public:
+  virtual ~AtomicWrite() = default;
+  virtual ByteSink& sink() = 0;
+  // Flushes, replaces the target and makes the replacement durable. Fails if
+  // the sink failed. Call once.
+  virtual FileResult commit() = 0;
+
+ private:
+  friend class FaultyFileStore;
+  // Stops as a killed process would: what was written stays in the
+  // temporary, which is neither renamed nor removed.
+  virtual void crash() = 0;
+};
+
+// File names are relative to the data folder: "save.dat" and "/save.dat" are
+// the same file, and "cloud/u1/slot.bin" is a file in a sub-folder. A name is
+// checked before it reaches a path: parts of letters, digits, '_', '-' and
+// '.', none empty, none starting with '.', at most 200 characters each.
+class FileStore {
+ public:
+  virtual ~FileStore() = default;
+
+  // The name's normal form (no leading "/"), or BadName.
+  static FileValue<std::string> normalizeName(std::string_view name);
+
+  virtual FileValue<Bytes> readAll(std::string_view name) = 0;
+  // A stream over the file for reading at positions.
+  virtual FileValue<std::unique_ptr<ByteSource>> open(std::string_view name) = 0;
+  // True for an existing file (not a folder); false for a bad name.
+  virtual bool exists(std::string_view name) = 0;
+  virtual FileValue<uint64_t> size(std::string_view name) = 0;
+  // Removing a file that does not exist succeeds.
+  virtual FileResult remove(std::string_view name) = 0;
+  // The files (not folders) directly in a folder of the store, sorted; "" is
+  // the data folder itself. A missing folder lists as empty.
+  virtual FileValue<std::vector<std::string>> list(std::string_view folder = "") = 0;
+  // Starts replacing a file; folders on the way are created.
+  virtual FileValue<std::unique_ptr<AtomicWrite>> beginWrite(std::string_view name) = 0;
+
+  // Replaces a file whole. On failure the old file (or its absence) stays.
+  FileResult writeAtomic(std::string_view name, std::span<const uint8_t> bytes);
+  // The same with the bytes streamed by a producer, which returns false to
+  // give up. A producer that throws is a Write failure too.
+  FileResult writeAtomic(std::string_view name, const std::function<bool(ByteSink&)>& producer);
+};
+
+// ---------------------------------------------------------------------------
+// DiskFileStore
+
+// The system calls DiskFileStore makes, so that tests can fail any one of
+// them. Each returns as the call of the same name does, with errno set.
+class DiskOps {
+ public:
+  virtual ~DiskOps() = default;
+  virtual int open(const char* path, int flags, mode_t mode);
+  virtual ssize_t write(int fd, const void* data, size_t n);
+  virtual ssize_t pread(int fd, void* out, size_t n, off_t offset);
+  virtual int fstat(int fd, struct stat* st);
+  virtual int stat(const char* path, struct stat* st);
+  virtual int fsync(int fd);
+  virtual int close(int fd);
+  virtual int rename(const char* from, const char* to);
+  virtual int unlink(const char* path);
+  virtual int mkdir(const char* path, mode_t mode);
+};
+
+class DiskFileStore final : public FileStore {
+ public:
+  // Creates the folder when it is missing; a folder that cannot be made
+  // shows up as failures of the operations.
+  explicit DiskFileStore(std::filesystem::path dataFolder, std::shared_ptr<DiskOps> ops = nullptr);
+
+  // $XDG_DATA_HOME/ferrowind, else $HOME/.local/share/ferrowind. Relative or
+  // empty values are ignored, as the XDG rules say. getenv is injectable
+  // for tests.
+  static FileValue<std::filesystem::path> defaultDataFolder(
+      const std::function<const char*(const char*)>& getenv = nullptr);
+
+  const std::filesystem::path& folder() const { return root_; }
+  // Replaces the system-call layer (tests).
+  void setOps(std::shared_ptr<DiskOps> ops);
+
+  FileValue<Bytes> readAll(std::string_view name) override;
+  FileValue<std::unique_ptr<ByteSource>> open(std::string_view name) override;
+  bool exists(std::string_view name) override;
+  FileValue<uint64_t> size(std::string_view name) override;
+  FileResult remove(std::string_view name) override;
+  FileValue<std::vector<std::string>> list(std::string_view folder = "") override;
+  FileValue<std::unique_ptr<AtomicWrite>> beginWrite(std::string_view name) override;
+
+ private:
+  std::shared_ptr<DiskOps> ops() const;
+  FileResult makeFolders(DiskOps& ops, const std::string& relativeName);
+
+  std::filesystem::path root_;
+  mutable std::mutex opsMutex_;
+  std::shared_ptr<DiskOps> ops_;
+  // Makes temporary names unique among the writes of this store.
+  std::atomic<uint64_t> tempCounter_{0};
+};
+
+// ---------------------------------------------------------------------------
+// MemoryFileStore
+
+class MemoryFileStore final : public FileStore {
+ public:
+  FileValue<Bytes> readAll(std::string_view name) override;
+  FileValue<std::unique_ptr<ByteSource>> open(std::string_view name) override;
+  bool exists(std::string_view name) override;
+  FileValue<uint64_t> size(std::string_view name) override;
+  FileResult remove(std::string_view name) override;
+  FileValue<std::vector<std::string>> list(std::string_view folder = "") override;
+  FileValue<std::unique_ptr<AtomicWrite>> beginWrite(std::string_view name) override;
+
+  // Every stored name, temporaries included, sorted (tests).
+  std::vector<std::string> allNames() const;
+
+ private:
+  class Write;
+  struct Shared {
+    std::mutex mutex;
+    std::map<std::string, Bytes> files;
+    uint64_t tempCounter = 0;
+  };
+  std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
+};
+
+// ---------------------------------------------------------------------------
+// FaultyFileStore
+
+// Passes everything to another store, except that each armed fault strikes
+// the next operation of its kind once.
+class FaultyFileStore final : public FileStore {
+ public:
+  explicit FaultyFileStore(FileStore& inner) : inner_(inner) {}
+
+  // The next write cannot create its temporary file.
+  void failNextCreate() { failCreate_ = true; }
+  // The next write's sink fails after n bytes (a full disk); the writer goes
+  // on, and the temporary is removed.
+  void failWriteAfter(uint64_t n) { failWriteAt_ = n; }
+  // The next write dies after n bytes, as a killed process would: the
+  // partial temporary stays and is never renamed.
+  void crashWriteAfter(uint64_t n) { crashAt_ = n; }
+  // The next commit cannot put the temporary in place.
+  void failNextReplace() { failReplace_ = true; }
+  // The next readAll or open fails as an unreadable file would.
+  void failNextRead() { failRead_ = true; }
+
+  FileValue<Bytes> readAll(std::string_view name) override;
+  FileValue<std::unique_ptr<ByteSource>> open(std::string_view name) override;
+  bool exists(std::string_view name) override { return inner_.exists(name); }
+  FileValue<uint64_t> size(std::string_view name) override { return inner_.size(name); }
+  FileResult remove(std::string_view name) override { return inner_.remove(name); }
+  FileValue<std::vector<std::string>> list(std::string_view folder = "") override { return inner_.list(folder); }
+  FileValue<std::unique_ptr<AtomicWrite>> beginWrite(std::string_view name) override;
+
+ private:
+  class Write;
+  static void crash(AtomicWrite& w) { w.crash(); }
+  bool takeReadFault();
+
+  FileStore& inner_;
+  bool failCreate_ = false;
+  bool failReplace_ = false;
+  bool failRead_ = false;
+  std::optional<uint64_t> failWriteAt_;
+  std::optional<uint64_t> crashAt_;
+};
+
+}  // namespace fw

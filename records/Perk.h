@@ -1,0 +1,20 @@
+// One entry of the perk shop's table.
+#pragma once
+
+#include "platform/Schema.h"
+
+namespace fw {
+
+struct Perk {
+  String info;
+  double bonus = 0, level = 0, cost = 0, cap = 0;
+  bool complete = false;
+
+  // The perk's bonus in percent. Callers apply it as the factor
+  // 1 + value / 100, narrowed to float first and computed in float.
+  double totalBonus() const { return bonus * level; }
+
+  static const ClassInfo& classInfo();
+};
+
+}  // namespace fw

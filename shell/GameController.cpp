@@ -1,0 +1,7 @@
+#include "shell/GameController.h"
+
+namespace fw {
+
+GameController::GameController(Game& g) : game(g) {}
+
+}  // namespace fw

@@ -1,0 +1,14 @@
+#pragma once
+
+namespace fw {
+
+class Game;
+
+class WorldController {
+ public:
+  explicit WorldController(Game& game);
+
+  Game& game;
+};
+
+}  // namespace fw

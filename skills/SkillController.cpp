@@ -1,0 +1,7 @@
+#include "skills/SkillController.h"
+
+namespace fw {
+
+SkillController::SkillController(Game& g) : game(g) {}
+
+}  // namespace fw
