@@ -1,42 +1,37 @@
 // Scheduler costs: one resume of a waiting routine, a start plus a stop, and
 // whole frames with 100,000 routines waiting (none due, all due).
 //
-// Heap allocations are counted by the replaced global operator new below and
-// reported per wait and per start; they must stay at 0 per wait once the
-// queues have grown.
+// Heap allocations are counted and reported per wait and per start; they
+// must stay at 0 per wait once the queues have grown.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
+#include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "platform/Scheduler.h"
 
+// Allocations are counted where every operator new of this program ends up:
+// malloc. (Another benchmark of the program replaces operator new, and a
+// program holds only one replacement.) The count forwards to glibc's own
+// allocator, so its pointers stay good for free, realloc and
+// malloc_usable_size. Benchmark instrumentation only; the benchmarks run on
+// one thread.
+extern "C" void* __libc_malloc(std::size_t size);
+
 namespace {
-std::atomic<uint64_t> allocations{0};
+thread_local uint64_t mallocCalls = 0;
 }
 
-// The replacements pair malloc with free on purpose; GCC cannot see that
-// every operator new of the program is this one.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
+extern "C" void* malloc(std::size_t size) noexcept {
+  ++mallocCalls;
+  return __libc_malloc(size);
 }
-void* operator new[](std::size_t size) { return ::operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace fw {
 namespace {
 
-uint64_t allocationCount() { return allocations.load(std::memory_order_relaxed); }
+uint64_t allocationCount() { return mallocCalls; }
 
 Routine waitLoop(float seconds, int64_t* resumes) {
   for (;;) {
