@@ -9,29 +9,20 @@
 #include <cstdint>
 #include <vector>
 
+#include "HeapCount.h"
 #include "platform/Scheduler.h"
-
-// Allocations are counted where every operator new of this program ends up:
-// malloc. (Another benchmark of the program replaces operator new, and a
-// program holds only one replacement.) The count forwards to glibc's own
-// allocator, so its pointers stay good for free, realloc and
-// malloc_usable_size. Benchmark instrumentation only; the benchmarks run on
-// one thread.
-extern "C" void* __libc_malloc(std::size_t size);
-
-namespace {
-thread_local uint64_t mallocCalls = 0;
-}
-
-extern "C" void* malloc(std::size_t size) noexcept {
-  ++mallocCalls;
-  return __libc_malloc(size);
-}
 
 namespace fw {
 namespace {
 
-uint64_t allocationCount() { return mallocCalls; }
+// Counts this thread's allocations while it lives (coroutine frames and
+// queue growth all go through operator new).
+struct CountAllocations {
+  CountAllocations() : before(bench::heapCount().allocations) { bench::heapCount().on = true; }
+  ~CountAllocations() { bench::heapCount().on = false; }
+  double since() const { return static_cast<double>(bench::heapCount().allocations - before); }
+  int64_t before;
+};
 
 Routine waitLoop(float seconds, int64_t* resumes) {
   for (;;) {
@@ -46,9 +37,9 @@ constexpr float kDt = 0.01f;
 // inside the benchmark library) and counts the allocations per wait.
 double allocationsPerWait(Scheduler& s, int64_t& resumes) {
   resumes = 0;
-  const uint64_t before = allocationCount();
+  CountAllocations count;
   for (int i = 0; i < 100; ++i) s.step(kDt);
-  return static_cast<double>(allocationCount() - before) / static_cast<double>(resumes);
+  return count.since() / static_cast<double>(resumes);
 }
 
 // Starts state.range(0) routines, routine i waiting period(i) in a loop,
@@ -105,13 +96,12 @@ void BM_SchedStartStop(benchmark::State& state) {
   const GroupId group = s.newGroup();
   // Other routines alive meanwhile, as in a game.
   for (int i = 0; i < 1000; ++i) s.start(&s, waitLoop(1.0f, &resumes), group);
-  const uint64_t before = allocationCount();
+  CountAllocations count;
   for (auto _ : state) {
     const RoutineHandle h = s.start(&resumes, waitLoop(1.0f, &resumes), group, "Bench");
     s.stop(h);
   }
-  state.counters["allocs_per_start"] =
-      benchmark::Counter(static_cast<double>(allocationCount() - before), benchmark::Counter::kAvgIterations);
+  state.counters["allocs_per_start"] = benchmark::Counter(count.since(), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_SchedStartStop);
 
