@@ -14,17 +14,34 @@ class BattleController {
 
   Game& game;
 
-  // ---- Read by the enemy skill choice (added with it; the battle loop owns
-  // them). The mode of the running battle: at most one flag is set.
-  bool boss = false;
+  // Cleared only when the hero scaling revives the hero.
+  bool heroIsDeadBool = false;
+  // Active battle modes; each takes its request's value when a battle ends.
+  bool raid = false;
   bool legendaryTower = false;
   bool dungeon = false;
-  // The level of each dungeon, and the dungeon being fought.
-  Array<double> dungeonLevel;
-  int32_t dungeonSlot = 0;
-  // Tower kills of the current tower run; kills of the current world run.
-  int32_t towerKilledCount = 0;
+  bool titan = false;
+  bool pvp = false;
+  bool boss = false;
+  // The current or next normal-world or tower battle is the reaper fight.
+  bool reaper = false;
+  // Per raid slot: kills since the slot's cooldown last ended.
+  Array<int32_t> raidLevel = Array<int32_t>::New(100);
+  // Per raid slot: HP factor of the raid enemy (scene data).
+  Array<double> raidPetFactor = Array<double>::New(100);
+  // Per titan slot: titan kills so far.
+  Array<int32_t> titanLevel = Array<int32_t>::New(100);
+  // Per titan slot: factor of the titan's HP and damage (scene data).
+  Array<double> titanFactor = Array<double>::New(100);
+  // Per dungeon slot: the level being played (0-based) and its kills.
+  Array<double> dungeonLevel = Array<double>::New(100);
+  Array<double> dungeonLevelCount = Array<double>::New(100);
+  // The normal-world enemy level and the tower level of the current world.
   int32_t enemyKilledCount = 0;
+  int32_t towerKilledCount = 0;
+  int32_t raidSlot = 0;
+  int32_t titanSlot = 0;
+  int32_t dungeonSlot = 0;
 };
 
 }  // namespace fw

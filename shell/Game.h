@@ -47,6 +47,10 @@ class Game {
   Log& log() { return *platform_.log; }
   AppSettings& app() { return *platform_.app; }
   Dispatcher& dispatcher() { return *platform_.dispatcher; }
+  OnlineServices& services() { return *platform_.services; }
+
+  // The shell controller, as every subsystem reaches it.
+  GameController& GetGameInstace() { return *gameController_; }
 
   // The controllers, one of each. They are built in this order and must not
   // call each other from their constructors: wiring that needs another

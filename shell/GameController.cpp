@@ -1,17 +1,14 @@
 #include "shell/GameController.h"
 
-#include "platform/Log.h"
 #include "shell/Game.h"
+#include "shell/UIController.h"
 
 namespace fw {
 
-GameController::GameController(Game& g) : game(g) {}
+GameController::GameController(Game& g) : game(g), gVar(New<globalVars>()) {}
 
-void GameController::floatingMessage(const std::string& text, Color colour) {
-  // TODO(shell): show the floating text on the screen; until then the
-  // message goes to the debug log so that it is not lost.
-  (void)colour;
-  game.log().info("floating message: " + text);
+void GameController::floatingMessage(const std::string& text, Color color) {
+  game.uiController().CreateCombatText(text, floatextpos, floatextspeed, 30, color);
 }
 
 }  // namespace fw

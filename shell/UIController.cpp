@@ -1,7 +1,5 @@
 #include "shell/UIController.h"
 
-#include <string>
-
 #include "platform/Clock.h"
 #include "platform/NumberText.h"
 #include "shell/Game.h"
@@ -11,15 +9,32 @@ namespace fw {
 
 UIController::UIController(Game& g) : game(g) {}
 
-void UIController::addBugReport(std::string_view message) {
-  // TODO(shell): bugText is the scene's text element; until the shell makes
-  // it, a detached text keeps the lines so that none is lost.
-  if (!bugText) bugText = Node::create("bugText");
-  Text& t = bugText->addText();
-  t.text += generalDateTime(game.clock().Now());
-  t.text += message;
-  t.text += general(game.gameController().gameVersionStored);
-  t.text += "\n";
+void UIController::CreateCombatText(const std::string& inputCombatText, Vec3 TextPosition, Vec3 Textdirection,
+                                    int32_t Textsize, Color color) {
+  // TODO(shell): take a text from the pool (nothing while battletext is off).
+  combatTextRequests.push_back({inputCombatText, TextPosition, Textdirection, Textsize, color});
+}
+
+void UIController::LogText(const std::string& myText, Color myColor) {
+  // TODO(shell): append to the combat log while logOpened is set.
+  (void)myText;
+  (void)myColor;
+}
+
+void UIController::newPopUP(const std::string& text, Vec2 size) {
+  // TODO(shell): instance the message box.
+  (void)text;
+  (void)size;
+}
+
+void UIController::passiveAttributes() {
+  // TODO(hero): rewrite the attribute panel.
+}
+
+void UIController::appendBugText(const std::string& message) {
+  Text* text = bugText ? bugText->text() : nullptr;
+  if (!text) return;
+  text->text += generalDateTime(game.clock().Now()) + message + general(game.gameController().gameVersionStored) + "\n";
 }
 
 void UIController::skillInfo() {

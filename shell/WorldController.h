@@ -15,11 +15,13 @@ class WorldController {
 
   Game& game;
 
-  // ---- Read by the enemy skill choice (added with it; the shell owns them).
-  // One record per world, indexed by world number.
+  // One record per world, from the scene or the save; the world index is
+  // also the boss index.
   Array<Ref<World>> world;
-  // The world being played.
+  // The world of the running battles.
   int32_t currentWorld = 0;
+  // The chosen boss slot; not saved.
+  int32_t currentBoss = 0;
 };
 
 }  // namespace fw

@@ -99,7 +99,7 @@ int32_t SkillController::levellingBase() {
   return a;
 }
 
-void SkillController::selectEnemySkills(int slot, ElementType elementType) {
+void SkillController::selectEnemySkills(int slot, int32_t elementType) {
   const int32_t level = selectionLevel();
   repairPools();
   Array<Ref<Skill>> chosen = Array<Ref<Skill>>::New(kSlotsPerOwner);
@@ -115,8 +115,7 @@ void SkillController::selectEnemySkills(int slot, ElementType elementType) {
     if (!b.boss)
       for (int32_t s : kSupportDrawOrder)
         if (level > kOpeningLevel[s]) chosen[s] = skillPoolSprt[random.RangeInt(0, skillPoolSprt.Length())];
-    const int32_t e = static_cast<int32_t>(elementType);
-    const int32_t hit = e >= 1 && e <= 6 ? e : 0;
+    const int32_t hit = elementType >= 1 && elementType <= 6 ? elementType : 0;
     for (int32_t s : kActiveSlots)
       if (level > kOpeningLevel[s]) chosen[s] = skillPoolAct[hit];
   }
@@ -165,11 +164,11 @@ void SkillController::buildEnemyRows(int slot) {
   }
 }
 
-void SkillController::enemySkillSelect(ElementType elementType) { selectEnemySkills(1, elementType); }
-void SkillController::enemySkillSelectTwo(ElementType elementType) { selectEnemySkills(2, elementType); }
-void SkillController::enemySkillSelectThree(ElementType elementType) { selectEnemySkills(3, elementType); }
-void SkillController::enemySkillSelectFour(ElementType elementType) { selectEnemySkills(4, elementType); }
-void SkillController::enemySkillSelectFive(ElementType elementType) { selectEnemySkills(5, elementType); }
+void SkillController::enemySkillSelect(int32_t elementType) { selectEnemySkills(1, elementType); }
+void SkillController::enemySkillSelectTwo(int32_t elementType) { selectEnemySkills(2, elementType); }
+void SkillController::enemySkillSelectThree(int32_t elementType) { selectEnemySkills(3, elementType); }
+void SkillController::enemySkillSelectFour(int32_t elementType) { selectEnemySkills(4, elementType); }
+void SkillController::enemySkillSelectFive(int32_t elementType) { selectEnemySkills(5, elementType); }
 void SkillController::skillELevel() { levelEnemySkills(1); }
 void SkillController::skillELevelTwo() { levelEnemySkills(2); }
 void SkillController::skillELevelThree() { levelEnemySkills(3); }

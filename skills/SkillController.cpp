@@ -63,7 +63,7 @@ SkillController::SkillController(Game& g) : game(g) {
 }
 
 void SkillController::reportRepair(std::string_view message) {
-  game.uiController().addBugReport(" " + std::string(message) + " v");
+  game.uiController().appendBugText(" " + std::string(message) + " v");
 }
 
 void SkillController::makePlayerRows(const PlayerRows& rows, bool startValues) {

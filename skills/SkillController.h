@@ -29,7 +29,6 @@
 
 #include "platform/Node.h"
 #include "platform/Ref.h"
-#include "records/Elements.h"
 #include "records/Skill.h"
 
 namespace fw {
@@ -160,11 +159,13 @@ class SkillController {
 
   // ---- Enemy skills (EnemySkills.cpp). A selection fills the slot's array
   // from the pools, levels the records it chose and rebuilds the slot's rows.
-  void enemySkillSelect(ElementType elementType);
-  void enemySkillSelectTwo(ElementType elementType);
-  void enemySkillSelectThree(ElementType elementType);
-  void enemySkillSelectFour(ElementType elementType);
-  void enemySkillSelectFive(ElementType elementType);
+  // The element is an ElementType value; any value but 1 to 6 picks the
+  // Normal hit.
+  void enemySkillSelect(int32_t elementType);
+  void enemySkillSelectTwo(int32_t elementType);
+  void enemySkillSelectThree(int32_t elementType);
+  void enemySkillSelectFour(int32_t elementType);
+  void enemySkillSelectFive(int32_t elementType);
   void skillELevel();
   void skillELevelTwo();
   void skillELevelThree();
@@ -215,7 +216,7 @@ class SkillController {
   void changeMastery(int32_t step);
 
   // Enemies (EnemySkills.cpp)
-  void selectEnemySkills(int slot, ElementType elementType);
+  void selectEnemySkills(int slot, int32_t elementType);
   void levelEnemySkills(int slot);
   void buildEnemyRows(int slot);
   int32_t selectionLevel();

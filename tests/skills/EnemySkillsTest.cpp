@@ -7,11 +7,15 @@
 
 #include "battle/BattleController.h"
 #include "platform/Random.h"
+#include "records/Elements.h"
 #include "shell/WorldController.h"
 #include "skills/SkillTestKit.h"
 
 namespace fw {
 namespace {
+
+// The element as the stat scaling passes it.
+int32_t el(ElementType e) { return static_cast<int32_t>(e); }
 
 class EnemySkills : public test::SkillFixture {
  protected:
@@ -71,7 +75,7 @@ TEST_F(EnemySkills, SlotsOpenAboveTheirLevelAndSupportsDrawInRowOrder) {
       drawn.push_back(static_cast<int32_t>((i * 4 + 3) % 9));
       g.random->expectInt(0, 9, drawn.back());
     }
-    sc.enemySkillSelect(ElementType::Fire);
+    sc.enemySkillSelect(el(ElementType::Fire));
     g.random->expectDone();
     for (int s = 0; s < 12; ++s) {
       const Ref<Skill>& got = sc.SkillActiveE[s];
@@ -91,11 +95,11 @@ TEST_F(EnemySkills, SlotsOpenAboveTheirLevelAndSupportsDrawInRowOrder) {
 TEST_F(EnemySkills, EachSelectionIsANewArrayAndEverySlotHasItsOwn) {
   world().MaxEnemyLevel = 52;
   const Array<Ref<Skill>> before = sc.SkillActiveE;
-  sc.enemySkillSelect(ElementType::Normal);
+  sc.enemySkillSelect(el(ElementType::Normal));
   EXPECT_FALSE(sc.SkillActiveE.sameAs(before));
   EXPECT_EQ(before[0], nullptr);
-  sc.enemySkillSelectThree(ElementType::Holy);
-  sc.enemySkillSelectFive(ElementType::Wind);
+  sc.enemySkillSelectThree(el(ElementType::Holy));
+  sc.enemySkillSelectFive(el(ElementType::Wind));
   EXPECT_EQ(sc.SkillActiveE[0], sc.skillNormalHitBase[2]);
   EXPECT_EQ(sc.SkillActiveEThree[0], sc.skillHolyHitBase[2]);
   EXPECT_EQ(sc.SkillActiveEFive[0], sc.skillWingHitBase[2]);
@@ -115,7 +119,7 @@ TEST_F(EnemySkills, ActiveFollowsTheElementAndOtherValuesMeanNormal) {
                {-1, &SkillController::skillNormalHitBase}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.element);
-    sc.enemySkillSelectTwo(static_cast<ElementType>(c.element));
+    sc.enemySkillSelectTwo(c.element);
     EXPECT_EQ(sc.SkillActiveETwo[0], (sc.*c.kind)[2]);
   }
 }
@@ -132,7 +136,7 @@ TEST_F(EnemySkills, BossGetsActivesByItsKillsTimesElevenAndNoSupports) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.kills);
     world().currentBossKill = c.kills;
-    sc.enemySkillSelect(ElementType::Chaos);
+    sc.enemySkillSelect(el(ElementType::Chaos));
     for (int s = 0; s < 12; ++s)
       EXPECT_EQ(sc.SkillActiveE[s], c.actives.count(s) ? sc.skillChaosHitBase[2] : nullptr) << "slot " << s;
     // The boss's levelling base: its kills / 10.
@@ -150,7 +154,7 @@ TEST_F(EnemySkills, TowerFillsEverySlotFromFreshDraws) {
   const int32_t sprt[9] = {8, 0, 3, 3, 1, 7, 2, 5, 4};
   for (int32_t d : act) g.random->expectInt(0, 7, d);
   for (int32_t d : sprt) g.random->expectInt(0, 9, d);
-  sc.enemySkillSelectFour(ElementType::Fire);
+  sc.enemySkillSelectFour(el(ElementType::Fire));
   g.random->expectDone();
   EXPECT_EQ(sc.SkillActiveEFour[0], sc.skillPoolAct[6]);
   EXPECT_EQ(sc.SkillActiveEFour[4], sc.skillPoolAct[0]);
@@ -197,7 +201,7 @@ TEST_F(EnemySkills, LevellingOverwritesEveryNonNeutralFieldFromTheBase) {
     sc.skillPoolAct[0] = s;
     world().MaxEnemyLevel = 52;
     battle.enemyKilledCount = c.kills;
-    sc.enemySkillSelect(ElementType::Normal);
+    sc.enemySkillSelect(el(ElementType::Normal));
     ASSERT_EQ(sc.SkillActiveE[0], s);
     EXPECT_EQ(s->level, c.a);
     for (float v : {s->damageEffectiveness, s->damageDEffectiveness, s->armorEffectiveness, s->armorDEffectiveness,
@@ -231,7 +235,7 @@ TEST_F(EnemySkills, NeutralFieldsStayNeutral) {
   sc.skillPoolAct[0] = s;
   world().MaxEnemyLevel = 52;
   battle.enemyKilledCount = 2000;
-  sc.enemySkillSelect(ElementType::Normal);
+  sc.enemySkillSelect(el(ElementType::Normal));
   EXPECT_EQ(s->level, 20);
   for (float v : {s->damageEffectiveness, s->damageDEffectiveness, s->armorEffectiveness, s->armorDEffectiveness,
                   s->manaMultiplier, s->castTimeMultiplier, s->critMulti})
@@ -261,13 +265,13 @@ TEST_F(EnemySkills, LevellingBaseComesFromTheBattleMode) {
     battle.boss = c.boss;
     if (c.tower)
       for (int i = 0; i < 12; ++i) g.random->anyInt(0);
-    sc.enemySkillSelect(ElementType::Normal);
+    sc.enemySkillSelect(el(ElementType::Normal));
     ASSERT_NE(sc.SkillActiveE[0], nullptr);
     EXPECT_EQ(sc.SkillActiveE[0]->level, c.a);
   }
   battle.legendaryTower = battle.dungeon = battle.boss = false;
   battle.enemyKilledCount = 99;
-  sc.enemySkillSelect(ElementType::Normal);
+  sc.enemySkillSelect(el(ElementType::Normal));
   EXPECT_EQ(sc.skillNormalHitBase[2]->level, 0);
 }
 
@@ -275,7 +279,7 @@ TEST_F(EnemySkills, LevellingChangesThePoolRecordsNotTheShopsOrThePlayers) {
   world().MaxEnemyLevel = 102;
   battle.enemyKilledCount = 500;
   g.random->expectInt(0, 9, 2);  // Double Hit
-  sc.enemySkillSelect(ElementType::Normal);
+  sc.enemySkillSelect(el(ElementType::Normal));
   EXPECT_EQ(sc.skillDoubleHitBase[2]->damageEffectiveness, 7.0f);
   EXPECT_EQ(sc.skillDoubleHitBase[0]->damageEffectiveness, 0.6f);
   EXPECT_EQ(sc.skillDoubleHit[2]->damageEffectiveness, 0.6f);
@@ -292,10 +296,10 @@ TEST_F(EnemySkills, LevellingChangesThePoolRecordsNotTheShopsOrThePlayers) {
 TEST_F(EnemySkills, CastMultiplierReachesOneAtBase49AndStaysThere) {
   world().MaxEnemyLevel = 52;
   battle.enemyKilledCount = 4900;
-  sc.enemySkillSelect(ElementType::Normal);
+  sc.enemySkillSelect(el(ElementType::Normal));
   EXPECT_EQ(sc.skillNormalHitBase[2]->castTimeMultiplier, 1.0f);
   battle.enemyKilledCount = 500;
-  sc.enemySkillSelect(ElementType::Normal);
+  sc.enemySkillSelect(el(ElementType::Normal));
   EXPECT_EQ(sc.skillNormalHitBase[2]->castTimeMultiplier, 1.0f);
 }
 
@@ -315,7 +319,7 @@ TEST_F(EnemySkills, CastMultiplierNeverReachesZero) {
     const Ref<Skill> s = everyEffect();
     sc.skillPoolAct[0] = s;
     battle.enemyKilledCount = c.a * 100;
-    sc.enemySkillSelect(ElementType::Normal);
+    sc.enemySkillSelect(el(ElementType::Normal));
     EXPECT_EQ(s->castTimeMultiplier, c.expected);
     EXPECT_GT(sc.skillERowCastEFF[0], 0.0f);
   }
@@ -323,7 +327,7 @@ TEST_F(EnemySkills, CastMultiplierNeverReachesZero) {
 
 TEST_F(EnemySkills, RowsMultiplyTheStoredValuesAndStartCritChanceAtOne) {
   world().MaxEnemyLevel = 52;
-  sc.enemySkillSelect(ElementType::Wind);  // a = 0
+  sc.enemySkillSelect(el(ElementType::Wind));  // a = 0
   const Skill& wind = *sc.skillWingHitBase[2];
   EXPECT_EQ(sc.skillERowDMGEFF[0], wind.damageEffectiveness);
   EXPECT_EQ(sc.skillERowMPEFF[0], wind.manaMultiplier);
@@ -345,7 +349,7 @@ TEST_F(EnemySkills, RowsMultiplyTheStoredValuesAndStartCritChanceAtOne) {
 
   // Empty slots: neutral figures, the last run's costs and names.
   world().MaxEnemyLevel = 10;
-  sc.enemySkillSelect(ElementType::Wind);
+  sc.enemySkillSelect(el(ElementType::Wind));
   EXPECT_EQ(sc.skillERowCritChanceEFF[0], 1.0f);
   EXPECT_EQ(sc.skillERowDMGEFF[0], 1.0f);
   EXPECT_EQ(sc.skillERowAttackCount[0], 1);
@@ -355,7 +359,7 @@ TEST_F(EnemySkills, RowsMultiplyTheStoredValuesAndStartCritChanceAtOne) {
 
 TEST_F(EnemySkills, OtherSlotsWriteTheirOwnRowsAndNoNames) {
   world().MaxEnemyLevel = 52;
-  sc.enemySkillSelectTwo(ElementType::Fire);
+  sc.enemySkillSelectTwo(el(ElementType::Fire));
   EXPECT_EQ(sc.skillERowDMGEFFTwo[0], 2.0f);
   EXPECT_EQ(sc.skillERowManaCostTwo[0], 3);
   EXPECT_EQ(sc.skillERowDMGEFF[0], 1.0f);
@@ -406,7 +410,7 @@ TEST_F(EnemySkills, EmptyOrShortPoolsAreRebuiltWithABugLine) {
   sc.skillPoolSprt = Array<Ref<Skill>>::New(0);
   sc.skillPoolAct = Array<Ref<Skill>>::Of({sc.skillNormalHitBase[2]});
   g.random->expectInt(0, 9, 5);
-  sc.enemySkillSelect(ElementType::Holy);
+  sc.enemySkillSelect(el(ElementType::Holy));
   EXPECT_EQ(sc.SkillActiveE[0], sc.skillHolyHitBase[2]);
   EXPECT_EQ(sc.SkillActiveE[1], sc.skillManaLeachBase[2]);
   const std::string text = bugText();
@@ -417,7 +421,7 @@ TEST_F(EnemySkills, EmptyOrShortPoolsAreRebuiltWithABugLine) {
   battle.legendaryTower = true;
   for (int i = 0; i < 3; ++i) g.random->expectInt(0, 7, 1);
   for (int i = 0; i < 9; ++i) g.random->expectInt(0, 9, 8);
-  sc.enemySkillSelect(ElementType::Holy);
+  sc.enemySkillSelect(el(ElementType::Holy));
   EXPECT_EQ(sc.SkillActiveE[11], sc.skillMoreArmorBase[2]);
 }
 
@@ -426,7 +430,7 @@ TEST_F(EnemySkills, PoolEntriesThatAreEmptyLeaveTheirSlotsEmpty) {
   sc.skillPoolAct[3] = nullptr;
   sc.skillPoolSprt[4] = nullptr;
   g.random->expectInt(0, 9, 4);
-  sc.enemySkillSelect(ElementType::Lightning);
+  sc.enemySkillSelect(el(ElementType::Lightning));
   for (int s = 0; s < 12; ++s) EXPECT_EQ(sc.SkillActiveE[s], nullptr);
   EXPECT_EQ(sc.skillERowDMGEFF[2], 1.0f);
   EXPECT_EQ(bugText(), "");
@@ -434,21 +438,22 @@ TEST_F(EnemySkills, PoolEntriesThatAreEmptyLeaveTheirSlotsEmpty) {
 
 TEST_F(EnemySkills, MissingWorldDungeonAndNegativeCountsAreReportedAndTakenAsZero) {
   worlds.currentWorld = 7;
-  sc.enemySkillSelect(ElementType::Fire);
+  sc.enemySkillSelect(el(ElementType::Fire));
   for (int s = 0; s < 12; ++s) EXPECT_EQ(sc.SkillActiveE[s], nullptr);
   EXPECT_NE(bugText().find("Report Bug ID 22: No world record for world 7!"), std::string::npos);
 
   worlds.currentWorld = 1;
   world().MaxEnemyLevel = 52;
   battle.dungeon = true;
+  battle.dungeonLevel = Array<double>::New(2);
   battle.dungeonSlot = 2;
-  sc.enemySkillSelect(ElementType::Fire);
+  sc.enemySkillSelect(el(ElementType::Fire));
   EXPECT_EQ(sc.skillFireHitBase[2]->level, 0);
   EXPECT_NE(bugText().find("Report Bug ID 23: No level for dungeon 2!"), std::string::npos);
 
   battle.dungeon = false;
   battle.enemyKilledCount = -250;
-  sc.enemySkillSelect(ElementType::Fire);
+  sc.enemySkillSelect(el(ElementType::Fire));
   EXPECT_EQ(sc.skillFireHitBase[2]->level, 0);
   EXPECT_EQ(sc.skillFireHitBase[2]->damageEffectiveness, 2.0f);
   EXPECT_NE(bugText().find("Report Bug ID 24: Enemy skill level is negative!"), std::string::npos);
@@ -465,7 +470,7 @@ TEST_F(EnemySkills, DungeonLevelIsTruncatedThenHalved) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.level);
     battle.dungeonLevel = Array<double>::Of({c.level});
-    sc.enemySkillSelect(ElementType::Normal);
+    sc.enemySkillSelect(el(ElementType::Normal));
     EXPECT_EQ(sc.skillNormalHitBase[2]->level, c.a);
   }
 }

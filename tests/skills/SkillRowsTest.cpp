@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "platform/Log.h"
 #include "skills/SkillTestKit.h"
 
 namespace fw {
@@ -343,19 +342,19 @@ TEST_F(Mastery, ButtonsMoveTheLevelBetweenZeroAndTheMaximum) {
   ui.lastSlotPickedSkill = 17;
   sc.plusMastery();
   EXPECT_EQ(s->masteryLevel, 0);
-  EXPECT_TRUE(g.log->contains("Max level reached"));
   sc.minusMastery();
-  EXPECT_TRUE(g.log->contains("Min level reached"));
+  EXPECT_EQ(floatingTexts(), (std::vector<std::string>{"Max level reached", "Min level reached"}));
+  EXPECT_EQ(ui.combatTextRequests[0].color, Color::white);
 
   s->masteryMax = 2;
   s->masteryCount = 30;
   sc.plusMastery();
   sc.plusMastery();
   EXPECT_EQ(s->masteryLevel, 2);
-  g.log->clear();
+  EXPECT_EQ(floatingTexts().size(), 2u);
   sc.plusMastery();
   EXPECT_EQ(s->masteryLevel, 2);
-  EXPECT_TRUE(g.log->contains("Max level reached"));
+  EXPECT_EQ(floatingTexts().back(), "Max level reached");
   sc.minusMastery();
   sc.minusMastery();
   EXPECT_EQ(s->masteryLevel, 0);
@@ -369,7 +368,7 @@ TEST_F(Mastery, ButtonsOnAnEmptySlotDoNothing) {
   sc.minusMastery();
   ui.lastSlotPickedSkill = 75;
   sc.plusMastery();
-  EXPECT_FALSE(g.log->contains("level reached"));
+  EXPECT_TRUE(floatingTexts().empty());
 }
 
 TEST_F(Mastery, RaisedLevelReachesRowsAtTheNextBuild) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "shell/GameController.h"
 #include "shell/UIController.h"
@@ -50,6 +51,8 @@ class SkillFixture : public ::testing::Test {
   SkillFixture() : sc(g.game->skillController()), ui(g.game->uiController()) {
     ui.skillSlotUIPicked = Array<Ref<Node>>::New(60);
     for (int32_t s = 0; s < 60; ++s) ui.skillSlotUIPicked[s] = Node::create("slot" + std::to_string(s));
+    ui.bugText = Node::create("bugText");
+    ui.bugText->addText();
   }
 
   // Puts a card for `skill` into panel slot `slot`, as the panel leaves it.
@@ -73,7 +76,13 @@ class SkillFixture : public ::testing::Test {
     return nullptr;
   }
 
-  std::string bugText() const { return ui.bugText && ui.bugText->text() ? ui.bugText->text()->text : ""; }
+  std::string bugText() const { return ui.bugText->text()->text; }
+  // The floating messages shown so far.
+  std::vector<std::string> floatingTexts() const {
+    std::vector<std::string> out;
+    for (const auto& r : ui.combatTextRequests) out.push_back(r.text);
+    return out;
+  }
 
   TestGame g;
   SkillController& sc;
