@@ -2,7 +2,10 @@
 // games in one process share nothing.
 #pragma once
 
+#include <cstdint>
+#include <filesystem>
 #include <memory>
+#include <optional>
 
 namespace fw {
 
@@ -16,6 +19,22 @@ class AppSettings;
 class Dispatcher;
 
 struct Platform {
+  // Everything in memory on a virtual clock: a seeded random source (seed 1),
+  // a manual clock, a memory file store, a capturing log and an app that only
+  // records web addresses. Tests replace single services before they build
+  // the Game (see tests/support/TestGame.h).
+  static Platform forTests();
+
+  struct DesktopOptions {
+    // Empty: the default data folder ($XDG_DATA_HOME/ferrowind, or
+    // ~/.local/share/ferrowind).
+    std::filesystem::path dataDir;
+    std::optional<uint64_t> seed;  // none: seeded from the system's entropy
+  };
+  // The real services of a desktop run. Throws std::runtime_error with a
+  // message for the player when the data folder cannot be found or made.
+  static Platform forDesktop(const DesktopOptions& options);
+
   Platform();
   Platform(Platform&&) noexcept;
   Platform& operator=(Platform&&) noexcept;

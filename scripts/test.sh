@@ -6,3 +6,7 @@ scripts/deps.sh test
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$(nproc)"
 (cd build && ctest --output-on-failure -j"$(nproc)")
+# The save stream against Mono's BinaryFormatter, and a minute of fuzzing
+# its reader under the sanitizers.
+scripts/mono-tests.sh
+scripts/fuzz.sh 60

@@ -1,5 +1,14 @@
 #include "shell/Game.h"
 
+#include "platform/App.h"
+#include "platform/Clock.h"
+#include "platform/Dispatcher.h"
+#include "platform/FileStore.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "platform/Scheduler.h"
+#include "platform/Screen.h"
+
 #include "shell/GameController.h"
 #include "shell/UIController.h"
 #include "shell/WorldController.h"
@@ -26,6 +35,13 @@
 namespace fw {
 
 Game::Game(Platform platform) : platform_(std::move(platform)) {
+  // The input phase of every frame: work handed over by other threads, then
+  // the player's input, both before any per-frame update or routine.
+  scheduler().onInput(this, [this] {
+    dispatcher().drain();
+    screen().dispatchInput();
+  });
+  scheduler().setErrorSink([this](std::string_view message) { log().error(message); });
   gameController_ = std::make_unique<GameController>(*this);
   uiController_ = std::make_unique<UIController>(*this);
   worldController_ = std::make_unique<WorldController>(*this);
@@ -53,5 +69,9 @@ Game::Game(Platform platform) : platform_(std::move(platform)) {
 // Controllers go first, in reverse order of construction, while the platform
 // services they may still hold handles into are alive.
 Game::~Game() = default;
+
+void Game::step(float dt) { scheduler().step(dt); }
+
+void Game::advance(double seconds, float dt) { scheduler().advance(seconds, dt); }
 
 }  // namespace fw

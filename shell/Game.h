@@ -76,6 +76,8 @@ class Game {
 
   // Runs one frame of dt seconds: input, per-frame updates, due routines.
   void step(float dt);
+  // Runs frames of dt until `seconds` of game time have passed.
+  void advance(double seconds, float dt);
 
  private:
   Platform platform_;

@@ -1,0 +1,64 @@
+#include "platform/Platform.h"
+
+#include <stdexcept>
+
+#include "platform/App.h"
+#include "platform/Clock.h"
+#include "platform/Dispatcher.h"
+#include "platform/FileStore.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "platform/Scheduler.h"
+#include "platform/Screen.h"
+
+namespace fw {
+
+Platform::Platform() = default;
+Platform::Platform(Platform&&) noexcept = default;
+Platform& Platform::operator=(Platform&&) noexcept = default;
+Platform::~Platform() = default;
+
+namespace {
+
+void fillCommon(Platform& p) {
+  p.scheduler = std::make_unique<Scheduler>();
+  p.screen = std::make_unique<Screen>();
+  p.dispatcher = std::make_unique<Dispatcher>();
+}
+
+}  // namespace
+
+Platform Platform::forTests() {
+  Platform p;
+  fillCommon(p);
+  p.random = std::make_unique<SeededRandom>(1);
+  p.clock = std::make_unique<ManualClock>();
+  p.files = std::make_unique<MemoryFileStore>();
+  p.log = std::make_unique<Log>(Log::Sink::Capture);
+  p.app = std::make_unique<AppSettings>();
+  return p;
+}
+
+Platform Platform::forDesktop(const DesktopOptions& options) {
+  std::filesystem::path folder = options.dataDir;
+  if (folder.empty()) {
+    auto found = DiskFileStore::defaultDataFolder();
+    if (!found.ok()) throw std::runtime_error("No data folder for saves: " + found.error());
+    folder = *found;
+  }
+  Platform p;
+  fillCommon(p);
+  if (options.seed) p.random = std::make_unique<SeededRandom>(*options.seed);
+  else p.random = SeededRandom::fromEntropy();
+  p.clock = std::make_unique<SystemClock>();
+  p.files = std::make_unique<DiskFileStore>(folder);
+  std::error_code ec;
+  if (!std::filesystem::is_directory(folder, ec))
+    throw std::runtime_error("Cannot create the data folder " + folder.string());
+  p.log = std::make_unique<Log>(Log::Sink::Stderr);
+  p.app = std::make_unique<AppSettings>(std::make_unique<DesktopUrlOpener>());
+  p.app->setLog(p.log.get());
+  return p;
+}
+
+}  // namespace fw

@@ -1,0 +1,39 @@
+// A headless game for tests, with typed access to the doubles it was given.
+#pragma once
+
+#include <memory>
+
+#include "platform/App.h"
+#include "platform/Clock.h"
+#include "platform/Dispatcher.h"
+#include "platform/FileStore.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "platform/Scheduler.h"
+#include "platform/Screen.h"
+#include "shell/Game.h"
+
+namespace fw::test {
+
+struct TestGame {
+  // A scripted random source, so every draw is checked; use
+  // `random.thenSeeded(n)` for tests that do not care about the draws.
+  TestGame() {
+    Platform p = Platform::forTests();
+    auto r = std::make_unique<ScriptedRandom>();
+    random = r.get();
+    p.random = std::move(r);
+    clock = static_cast<ManualClock*>(p.clock.get());
+    files = static_cast<MemoryFileStore*>(p.files.get());
+    log = p.log.get();
+    game = std::make_unique<Game>(std::move(p));
+  }
+
+  ScriptedRandom* random;
+  ManualClock* clock;
+  MemoryFileStore* files;
+  Log* log;
+  std::unique_ptr<Game> game;
+};
+
+}  // namespace fw::test
