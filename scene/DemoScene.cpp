@@ -126,13 +126,13 @@ DemoScene::DemoScene(Screen& screen) : screen_(screen) {
   panel_->addImage().color = kPanel;
   Node& p = *panel_;
 
-  write(*add(p, "Heading", {0, 900}, {1000, 80}), "Component demo", 60, kInk, TextAlign::UpperCenter);
+  write(*add(p, "Heading", {0, 910}, {1000, 80}), "Component demo", 60, kInk, TextAlign::UpperCenter);
 
   // Texts in three alignments, each on its own card.
   const TextAlign aligns[] = {TextAlign::UpperLeft, TextAlign::MiddleCenter, TextAlign::LowerRight};
   const char* alignNames[] = {"upper left", "middle", "lower right"};
   for (int i = 0; i < 3; ++i) {
-    Ref<Node> card = add(p, ("Align" + std::to_string(i)).c_str(), {-340.0f + 340.0f * i, 770}, {320, 110});
+    Ref<Node> card = add(p, ("Align" + std::to_string(i)).c_str(), {-340.0f + 340.0f * i, 750}, {320, 110});
     card->addImage().color = kCard;
     write(*card, alignNames[i], 34, kInk, aligns[i]);
   }
@@ -175,9 +175,9 @@ DemoScene::DemoScene(Screen& screen) : screen_(screen) {
   toggle->addToggle().onValueChanged = [toggleLabel](bool on) { setText(toggleLabel, on ? "Sound on" : "Sound off"); };
 
   // Slider 0..100 in whole steps; it also sets the bar's fill.
-  Ref<Node> sliderLabel = add(p, "VolumeLabel", {330, 90}, {340, 80});
+  Ref<Node> sliderLabel = add(p, "VolumeLabel", {370, 90}, {320, 80});
   write(*sliderLabel, "Volume 50", 40, kInk, TextAlign::MiddleLeft);
-  Ref<Node> slider = add(p, "VolumeSlider", {-130, 90}, {640, 60});
+  Ref<Node> slider = add(p, "VolumeSlider", {-150, 90}, {600, 60});
   Slider& s = slider->addSlider();
   s.setMaxValue(100, false);
   s.setWholeNumbers(true, false);
@@ -256,7 +256,7 @@ DemoScene::DemoScene(Screen& screen) : screen_(screen) {
   Ref<Node> off = button(p, "DisabledButton", {340, -900}, {300, 90}, "Disabled", Color::fromBytes(200, 200, 200));
   off->button()->interactable = false;
 
-  backLabel_ = add(p, "BackStatus", {0, 830}, {900, 50});
+  backLabel_ = add(p, "BackStatus", {0, 840}, {900, 50});
   write(*backLabel_, "Escape is the back key", 32, kDim);
 }
 
