@@ -10,6 +10,7 @@
 #include "platform/Random.h"
 #include "platform/Scheduler.h"
 #include "platform/Screen.h"
+#include "platform/Services.h"
 
 namespace fw {
 
@@ -28,7 +29,7 @@ void fillCommon(Platform& p) {
 
 }  // namespace
 
-Platform Platform::forTests() {
+Platform Platform::forTests(bool browserBuild) {
   Platform p;
   fillCommon(p);
   p.random = std::make_unique<SeededRandom>(1);
@@ -36,6 +37,10 @@ Platform Platform::forTests() {
   p.files = std::make_unique<MemoryFileStore>();
   p.log = std::make_unique<Log>(Log::Sink::Capture);
   p.app = std::make_unique<AppSettings>();
+  p.app->setBrowserBuild(browserBuild);
+  TestServicesOptions options;
+  options.browserBuild = browserBuild;
+  p.services = std::make_unique<OnlineServices>(makeTestServices(*p.dispatcher, p.log.get(), options));
   return p;
 }
 
@@ -58,6 +63,9 @@ Platform Platform::forDesktop(const DesktopOptions& options) {
   p.log = std::make_unique<Log>(Log::Sink::Stderr);
   p.app = std::make_unique<AppSettings>(std::make_unique<DesktopUrlOpener>());
   p.app->setLog(p.log.get());
+  p.app->setBrowserBuild(options.browserBuild);
+  p.services = std::make_unique<OnlineServices>(
+      makeDesktopServices(ServicesSettings::forApp(*p.app), *p.files, *p.dispatcher, *p.log));
   return p;
 }
 

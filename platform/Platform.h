@@ -17,19 +17,23 @@ class FileStore;
 class Log;
 class AppSettings;
 class Dispatcher;
+struct OnlineServices;
 
 struct Platform {
   // Everything in memory on a virtual clock: a seeded random source (seed 1),
   // a manual clock, a memory file store, a capturing log and an app that only
   // records web addresses. Tests replace single services before they build
   // the Game (see tests/support/TestGame.h).
-  static Platform forTests();
+  // With browserBuild, the app and the services behave as the browser build
+  // (no online services), so both branches of the game can be tested.
+  static Platform forTests(bool browserBuild = false);
 
   struct DesktopOptions {
     // Empty: the default data folder ($XDG_DATA_HOME/ferrowind, or
     // ~/.local/share/ferrowind).
     std::filesystem::path dataDir;
     std::optional<uint64_t> seed;  // none: seeded from the system's entropy
+    bool browserBuild = false;
   };
   // The real services of a desktop run. Throws std::runtime_error with a
   // message for the player when the data folder cannot be found or made.
@@ -49,6 +53,9 @@ struct Platform {
   std::unique_ptr<AppSettings> app;
   // Work handed to the main thread by other threads, drained every frame.
   std::unique_ptr<Dispatcher> dispatcher;
+  // Declared last: the services post to the dispatcher and keep their state
+  // in the file store, so they must go first.
+  std::unique_ptr<OnlineServices> services;
 };
 
 }  // namespace fw

@@ -47,6 +47,7 @@ class Game {
   Log& log() { return *platform_.log; }
   AppSettings& app() { return *platform_.app; }
   Dispatcher& dispatcher() { return *platform_.dispatcher; }
+  OnlineServices& services() { return *platform_.services; }
 
   // The controllers, one of each. They are built in this order and must not
   // call each other from their constructors: wiring that needs another

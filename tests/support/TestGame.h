@@ -11,6 +11,7 @@
 #include "platform/Random.h"
 #include "platform/Scheduler.h"
 #include "platform/Screen.h"
+#include "platform/Services.h"
 #include "shell/Game.h"
 
 namespace fw::test {
@@ -18,8 +19,8 @@ namespace fw::test {
 struct TestGame {
   // A scripted random source, so every draw is checked; use
   // `random.thenSeeded(n)` for tests that do not care about the draws.
-  TestGame() {
-    Platform p = Platform::forTests();
+  explicit TestGame(bool browserBuild = false) {
+    Platform p = Platform::forTests(browserBuild);
     auto r = std::make_unique<ScriptedRandom>();
     random = r.get();
     p.random = std::move(r);
