@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <memory>
 #include <ostream>
 #include <thread>
@@ -31,10 +32,10 @@ using Clock = std::chrono::steady_clock;
 double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
 std::unique_ptr<Game> makeGame(const Options& o) {
-  DesktopSetup setup;
-  setup.dataDir = o.dataDir;
-  setup.seed = o.seed;
-  return std::make_unique<Game>(Platform::forDesktop(setup));
+  Platform::DesktopOptions desktop;
+  desktop.dataDir = o.dataDir;
+  desktop.seed = o.seed;
+  return std::make_unique<Game>(Platform::forDesktop(desktop));
 }
 
 // The screen a run shows, with its work once a frame.
@@ -127,40 +128,8 @@ int runWindow(const Options& o, GameWindow& window, SignalWatch& signals, std::o
 }
 #endif
 
-}  // namespace
-
-Environment Environment::fromProcess() {
-  auto set = [](const char* name) {
-    const char* v = std::getenv(name);
-    return v && *v;
-  };
-  return Environment{set("DISPLAY") || set("WAYLAND_DISPLAY")};
-}
-
-float frameDelta(double realSeconds) {
-  if (!(realSeconds > 0)) return 0;
-  return static_cast<float>(std::min(realSeconds, kMaxFrameSeconds));
-}
-
-double frameInterval(int targetFrameRate) {
-  return 1.0 / (targetFrameRate > 0 ? targetFrameRate : AppSettings::kDefaultFrameRate);
-}
-
-void printSummary(std::ostream& out, const HeadlessSummary& s) {
-  char line[160];
-  std::snprintf(line, sizeof line,
-                "Headless run finished\n"
-                "  game seconds  %.3f\n"
-                "  frames        %lld\n"
-                "  wall time     %.3f s\n"
-                "  game speed    %g\n",
-                s.gameSeconds, static_cast<long long>(s.frames), s.wallSeconds, s.speed);
-  out << line;
-}
-
-int runProgram(const std::vector<std::string>& args, const Environment& env, std::ostream& out, std::ostream& err) {
-  // Before anything can start a thread, so that every thread blocks them.
-  SignalWatch signals;
+int runChosen(const std::vector<std::string>& args, const Environment& env, SignalWatch& signals, std::ostream& out,
+              std::ostream& err) {
   ParsedOptions parsed = parseOptions(args);
   if (!parsed.ok()) {
     err << "ferrowind: " << parsed.error << "\n\n" << usageText();
@@ -196,6 +165,49 @@ int runProgram(const std::vector<std::string>& args, const Environment& env, std
   std::snprintf(note, sizeof note, "%g", o.headlessSeconds());
   out << "No window (" << why << "): running headless for " << note << " game seconds.\n";
   return runHeadless(o, signals, out);
+}
+
+}  // namespace
+
+Environment Environment::fromProcess() {
+  auto set = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+  };
+  return Environment{set("DISPLAY") || set("WAYLAND_DISPLAY")};
+}
+
+float frameDelta(double realSeconds) {
+  if (!(realSeconds > 0)) return 0;
+  return static_cast<float>(std::min(realSeconds, kMaxFrameSeconds));
+}
+
+double frameInterval(int targetFrameRate) {
+  return 1.0 / (targetFrameRate > 0 ? targetFrameRate : AppSettings::kDefaultFrameRate);
+}
+
+void printSummary(std::ostream& out, const HeadlessSummary& s) {
+  char line[160];
+  std::snprintf(line, sizeof line,
+                "Headless run finished\n"
+                "  game seconds  %.3f\n"
+                "  frames        %lld\n"
+                "  wall time     %.3f s\n"
+                "  game speed    %g\n",
+                s.gameSeconds, static_cast<long long>(s.frames), s.wallSeconds, s.speed);
+  out << line;
+}
+
+int runProgram(const std::vector<std::string>& args, const Environment& env, std::ostream& out, std::ostream& err) {
+  // Before anything can start a thread, so that every thread blocks them.
+  SignalWatch signals;
+  try {
+    return runChosen(args, env, signals, out, err);
+  } catch (const std::exception& e) {
+    // A data folder that cannot be made, and the like: said plainly.
+    err << "ferrowind: " << e.what() << "\n";
+    return 1;
+  }
 }
 
 }  // namespace fw

@@ -119,8 +119,11 @@ struct Emitter {
   }
 
   void button() {
-    if (!node.image()) fill(DrawPart::ButtonFace, rect, kButtonFace, units(10));
-    outline(DrawPart::ButtonFrame, rect, kFrame, units(kFrameWidth), units(10));
+    // A face of its own is rounded; a frame round the button's image keeps
+    // the image's square corners.
+    float rounding = node.image() ? 0 : units(10);
+    if (!node.image()) fill(DrawPart::ButtonFace, rect, kButtonFace, rounding);
+    outline(DrawPart::ButtonFrame, rect, kFrame, units(kFrameWidth), rounding);
   }
 
   void toggle() {

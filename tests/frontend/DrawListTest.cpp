@@ -1,6 +1,7 @@
 // What the window draws for each kind of component, read from the draw list
 // without a display. The viewport is the default window: half a pixel per
 // canvas unit, no bars, so canvas (x, y) is pixel (270 + x/2, 480 - y/2).
+#ifdef FW_WITH_WINDOW
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -303,3 +304,5 @@ TEST_F(DrawListTest, TheCameraShiftsTheDrawing) {
 
 }  // namespace
 }  // namespace fw
+
+#endif  // FW_WITH_WINDOW

@@ -2,6 +2,7 @@
 // no display is needed. The viewport is a wide window (1080 x 960) with bars
 // left and right, so the mapping is exercised too: canvas (x, y) is pixel
 // (540 + x/2, 480 - y/2).
+#ifdef FW_WITH_WINDOW
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -237,3 +238,5 @@ TEST_F(InputMapperTest, LosingFocusWhileHeldEndsThePress) {
 
 }  // namespace
 }  // namespace fw
+
+#endif  // FW_WITH_WINDOW

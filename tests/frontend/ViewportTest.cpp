@@ -1,4 +1,5 @@
 // The letterbox mapping between window pixels and the portrait canvas.
+#ifdef FW_WITH_WINDOW
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -68,3 +69,5 @@ TEST(Viewport, AMinimisedWindowStaysFinite) {
 
 }  // namespace
 }  // namespace fw
+
+#endif  // FW_WITH_WINDOW
