@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cstdint>
+
+#include "platform/Ref.h"
+
 namespace fw {
 
 class Game;
@@ -9,6 +13,35 @@ class BattleController {
   explicit BattleController(Game& game);
 
   Game& game;
+
+  // Cleared only when the hero scaling revives the hero.
+  bool heroIsDeadBool = false;
+  // Active battle modes; each takes its request's value when a battle ends.
+  bool raid = false;
+  bool legendaryTower = false;
+  bool dungeon = false;
+  bool titan = false;
+  bool pvp = false;
+  bool boss = false;
+  // The current or next normal-world or tower battle is the reaper fight.
+  bool reaper = false;
+  // Per raid slot: kills since the slot's cooldown last ended.
+  Array<int32_t> raidLevel = Array<int32_t>::New(100);
+  // Per raid slot: HP factor of the raid enemy (scene data).
+  Array<double> raidPetFactor = Array<double>::New(100);
+  // Per titan slot: titan kills so far.
+  Array<int32_t> titanLevel = Array<int32_t>::New(100);
+  // Per titan slot: factor of the titan's HP and damage (scene data).
+  Array<double> titanFactor = Array<double>::New(100);
+  // Per dungeon slot: the level being played (0-based) and its kills.
+  Array<double> dungeonLevel = Array<double>::New(100);
+  Array<double> dungeonLevelCount = Array<double>::New(100);
+  // The normal-world enemy level and the tower level of the current world.
+  int32_t enemyKilledCount = 0;
+  int32_t towerKilledCount = 0;
+  int32_t raidSlot = 0;
+  int32_t titanSlot = 0;
+  int32_t dungeonSlot = 0;
 };
 
 }  // namespace fw

@@ -7,46 +7,15 @@
 // scripts/bench-save.sh runs this beside Mono's serializer on the same graph
 // (FW_BENCH_SAVE_OUT names the file it is handed over in).
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <cstdlib>
 #include <fstream>
-#include <new>
+
+#include "HeapCount.h"
 
 #include "platform/Nrbf.h"
 #include "platform/NrbfSample.h"
 #include "records/SaveData.h"
-
-namespace {
-
-// Heap bytes in use on this thread while counting is on, and their peak.
-// Benchmark instrumentation only: no game code runs in this program.
-struct HeapCount {
-  bool on = false;
-  int64_t now = 0;
-  int64_t peak = 0;
-};
-thread_local HeapCount heap;
-
-}  // namespace
-
-void* operator new(size_t n) {
-  void* p = std::malloc(n ? n : 1);
-  if (!p) throw std::bad_alloc();
-  if (heap.on) {
-    heap.now += static_cast<int64_t>(malloc_usable_size(p));
-    if (heap.now > heap.peak) heap.peak = heap.now;
-  }
-  return p;
-}
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept {
-  if (p && heap.on) heap.now -= static_cast<int64_t>(malloc_usable_size(p));
-  std::free(p);
-}
-#pragma GCC diagnostic pop
-void operator delete(void* p, size_t) noexcept { operator delete(p); }
 
 namespace fw {
 namespace {
@@ -88,7 +57,8 @@ void NrbfRead(benchmark::State& state) {
   }
   // One counted read: the peak heap while reading, less what the records
   // built keep once it is done, against the size of the stream.
-  heap = HeapCount{true, 0, 0};
+  bench::HeapCount& heap = bench::heapCount();
+  heap = bench::HeapCount{true, 0, 0, 0};
   NrbfReadResult r = reader.read(bytes);
   int64_t kept = heap.now, peak = heap.peak;
   heap.on = false;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/Ref.h"
+#include "records/Resources.h"
+
 namespace fw {
 
 class Game;
@@ -9,6 +12,8 @@ class SupplyController {
   explicit SupplyController(Game& game);
 
   Game& game;
+
+  Ref<Resources> resources = New<Resources>();
 };
 
 }  // namespace fw

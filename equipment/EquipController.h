@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/Ref.h"
+#include "records/EquipItem.h"
+
 namespace fw {
 
 class Game;
@@ -9,6 +12,9 @@ class EquipController {
   explicit EquipController(Game& game);
 
   Game& game;
+
+  // The sum of everything worn, recomputed before each battle start.
+  Ref<EquipItem> equipAdditive = New<EquipItem>();
 };
 
 }  // namespace fw

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "platform/Node.h"
+#include "platform/Ref.h"
+#include "records/TreeItem.h"
+
 namespace fw {
 
 class Game;
@@ -9,6 +13,11 @@ class TreeController {
   explicit TreeController(Game& game);
 
   Game& game;
+
+  // The summed values of the taken talent nodes.
+  Ref<TreeItem> treeAdditive = New<TreeItem>();
+  // The label that shows "TREE POINTS: " and the unspent talent points.
+  Ref<Node> talentPointsText;
 };
 
 }  // namespace fw

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/Ref.h"
+#include "records/Loot.h"
+
 namespace fw {
 
 class Game;
@@ -9,6 +12,9 @@ class InventoryController {
   explicit InventoryController(Game& game);
 
   Game& game;
+
+  // The unique items; each item's count is its level or percent bonus.
+  Array<Ref<Inventory>> inventoryUnlocked;
 };
 
 }  // namespace fw

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/Ref.h"
+#include "records/MapItem.h"
+
 namespace fw {
 
 class Game;
@@ -9,6 +12,11 @@ class MapController {
   explicit MapController(Game& game);
 
   Game& game;
+
+  // The summed modifiers of the active maps; all 0 when none is active.
+  Ref<MapItem> mapAdditive = New<MapItem>();
+  // A completed map owes one Boss enemy to the next rarity roll.
+  bool mapBossTrigger = false;
 };
 
 }  // namespace fw

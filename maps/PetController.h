@@ -1,5 +1,11 @@
 #pragma once
 
+#include <cstdint>
+
+#include "platform/Node.h"
+#include "platform/Ref.h"
+#include "records/PetItem.h"
+
 namespace fw {
 
 class Game;
@@ -9,6 +15,17 @@ class PetController {
   explicit PetController(Game& game);
 
   Game& game;
+
+  // The summed bonuses of the active pets.
+  Ref<PetItem> petAdditive = New<PetItem>();
+  // The four active pet cells, in slot order (scene objects). A cell holds a
+  // pet when it has a child; the PetSlot view under it carries the pet.
+  Array<Ref<Node>> petSlotPicked;
+
+  // Raises the pet of active cell `slot` to its new level's bonuses.
+  void petLevelUp(int32_t slot);
+  // Refreshes the information text of the picked pet.
+  void updatePetInfo();
 };
 
 }  // namespace fw

@@ -4,14 +4,21 @@
 
 namespace fw::sched {
 
+void WakeList::grow() { buf_.resize(buf_.empty() ? 16 : 2 * buf_.size()); }
+
 // ---------------------------------------------------------------------------
 // TimerQueue
 
-void TimerQueue::push(const Wake& w) {
-  auto later = [this](uint32_t a, uint32_t b) { return laterLane(a, b); };
-  ++size_;
-  if (open_ != kNoSlot && !earlier(w, lanes_[open_].items.back())) {
-    lanes_[open_].items.push_back(w);
+void TimerQueue::pushSlow(const Wake& w) {
+  // Join the open lane whose last due time is the latest one not after w's.
+  uint32_t best = kNoSlot;
+  for (std::size_t i = 0; i < openCount_; ++i) {
+    const Wake& back = lanes_[open_[i]].items.back();
+    if (!earlier(w, back) && (best == kNoSlot || lanes_[best].items.back().due < back.due)) best = open_[i];
+  }
+  if (best != kNoSlot) {
+    lanes_[best].items.push(w);
+    last_ = best;
     return;
   }
   uint32_t lane;
@@ -22,56 +29,95 @@ void TimerQueue::push(const Wake& w) {
     lane = static_cast<uint32_t>(lanes_.size());
     lanes_.emplace_back();
   }
-  lanes_[lane].items.push_back(w);
+  lanes_[lane].items.push(w);
   heap_.push_back(lane);
-  std::push_heap(heap_.begin(), heap_.end(), later);
-  open_ = lane;
+  siftUp(heap_.size() - 1);
+  if (openCount_ == kOpen) {
+    // Every open lane ends later than w: retire one in turn.
+    lanes_[open_[nextEvict_]].open = false;
+    open_[nextEvict_] = lane;
+    nextEvict_ = (nextEvict_ + 1) % kOpen;
+  } else {
+    open_[openCount_++] = lane;
+  }
+  lanes_[lane].open = true;
+  last_ = lane;
 }
 
-void TimerQueue::pop() {
-  auto later = [this](uint32_t a, uint32_t b) { return laterLane(a, b); };
-  // Take the lane out of the heap before its first entry changes: the heap
-  // compares lanes by that entry.
-  std::pop_heap(heap_.begin(), heap_.end(), later);
-  const uint32_t lane = heap_.back();
-  heap_.pop_back();
-  if (lane == open_) open_ = kNoSlot;
-  Lane& l = lanes_[lane];
-  ++l.head;
-  --size_;
-  if (l.head < l.items.size()) {
-    heap_.push_back(lane);
-    std::push_heap(heap_.begin(), heap_.end(), later);
-  } else {
-    l.items.clear();
-    l.head = 0;
-    freeLanes_.push_back(lane);
+void TimerQueue::close(uint32_t lane) {
+  lanes_[lane].open = false;
+  for (std::size_t i = 0; i < openCount_; ++i) {
+    if (open_[i] == lane) {
+      open_[i] = open_[--openCount_];
+      break;
+    }
   }
+  if (nextEvict_ >= openCount_) nextEvict_ = 0;
+  if (last_ == lane) last_ = kNoSlot;
+}
+
+void TimerQueue::dropTopLane() {
+  const uint32_t lane = heap_.front();
+  lanes_[lane].items.clear();
+  lanes_[lane].head = 0;
+  freeLanes_.push_back(lane);
+  heap_.front() = heap_.back();
+  heap_.pop_back();
+  if (!heap_.empty()) siftDown(0);
+}
+
+void TimerQueue::siftDown(std::size_t i) {
+  const std::size_t n = heap_.size();
+  const uint32_t lane = heap_[i];
+  const Wake& key = front(lane);
+  for (;;) {
+    std::size_t child = 2 * i + 1;
+    if (child >= n) break;
+    if (child + 1 < n && earlier(front(heap_[child + 1]), front(heap_[child]))) ++child;
+    if (!earlier(front(heap_[child]), key)) break;
+    heap_[i] = heap_[child];
+    i = child;
+  }
+  heap_[i] = lane;
+}
+
+void TimerQueue::siftUp(std::size_t i) {
+  const uint32_t lane = heap_[i];
+  const Wake& key = front(lane);
+  while (i > 0) {
+    const std::size_t parent = (i - 1) / 2;
+    if (!earlier(key, front(heap_[parent]))) break;
+    heap_[i] = heap_[parent];
+    i = parent;
+  }
+  heap_[i] = lane;
 }
 
 void TimerQueue::rebuildHeap() {
-  auto later = [this](uint32_t a, uint32_t b) { return laterLane(a, b); };
   std::size_t out = 0;
   for (uint32_t lane : heap_) {
     if (lanes_[lane].items.empty()) {
+      if (lanes_[lane].open) close(lane);
       freeLanes_.push_back(lane);
-      if (lane == open_) open_ = kNoSlot;
     } else {
       heap_[out++] = lane;
     }
   }
   heap_.resize(out);
-  std::make_heap(heap_.begin(), heap_.end(), later);
+  for (std::size_t i = out / 2; i-- > 0;) siftDown(i);
 }
 
 void TimerQueue::clear() {
   for (uint32_t lane : heap_) {
     lanes_[lane].items.clear();
     lanes_[lane].head = 0;
+    lanes_[lane].open = false;
     freeLanes_.push_back(lane);
   }
   heap_.clear();
-  open_ = kNoSlot;
+  openCount_ = 0;
+  nextEvict_ = 0;
+  last_ = kNoSlot;
   size_ = 0;
 }
 

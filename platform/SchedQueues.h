@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace fw::sched {
@@ -25,23 +26,78 @@ inline bool earlier(const Wake& a, const Wake& b) {
   return a.due < b.due || (a.due == b.due && a.seq < b.seq);
 }
 
+// A growable run of wake-ups with an append that is always inlined: it is
+// on the path of every wait. Entries are written field by field; building a
+// Wake on the stack and copying it costs a store-forwarding stall.
+class WakeList {
+ public:
+  void push(double due, uint64_t seq, uint32_t slot) {
+    if (size_ == buf_.size()) grow();
+    Wake& w = buf_[size_++];
+    w.due = due;
+    w.seq = seq;
+    w.slot = slot;
+  }
+  void push(const Wake& w) { push(w.due, w.seq, w.slot); }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  const Wake& operator[](std::size_t i) const { return buf_[i]; }
+  const Wake& back() const { return buf_[size_ - 1]; }
+  void clear() { size_ = 0; }  // keeps the capacity
+  template <class Stale>
+  void removeIf(Stale stale, std::size_t from = 0) {
+    std::size_t out = 0;
+    for (std::size_t i = from; i < size_; ++i)
+      if (!stale(buf_[i])) buf_[out++] = buf_[i];
+    size_ = out;
+  }
+  void swap(WakeList& other) {
+    buf_.swap(other.buf_);
+    std::swap(size_, other.size_);
+  }
+
+ private:
+  void grow();
+  std::vector<Wake> buf_;  // its size is the capacity; entries past size_ are spare
+  std::size_t size_ = 0;
+};
+
 // Wake-ups ordered by (due, seq).
 //
 // A plain binary heap costs a sift over all entries per pop, which is too
-// slow when a hundred thousand routines come due in one frame. But waits
-// arrive in runs: a frame's routines mostly wait the same time, so their due
-// times do not decrease in push order. Such a run is kept as one sorted lane;
-// the heap orders lanes by their first entry, and a pop is usually O(1).
-// A lane takes appends only until its first pop, so a lane being drained is
-// never also refilled, and drained lanes are reused with their capacity: a
-// steady frame allocates nothing.
+// slow when a hundred thousand routines come due in one frame. But waits come
+// in few distinct lengths: the routines resumed in one frame mostly wait one
+// of a handful of times, so they fall into a handful of distinct due times.
+// Entries are appended to sorted lanes (an entry joins a lane whose last due
+// time is not later than its own; sequence numbers only grow), and the heap
+// orders lanes by their first entry, so a pop is usually O(1). Up to kOpen
+// lanes take appends at a time, so interleaved wait lengths do not break the
+// runs. A lane takes appends only until its first pop, and drained lanes are
+// reused with their capacity: a steady frame allocates nothing.
 class TimerQueue {
  public:
   bool empty() const { return heap_.empty(); }
   std::size_t size() const { return size_; }
   const Wake& top() const { return front(heap_.front()); }
-  void push(const Wake& w);
-  void pop();
+  void push(double due, uint64_t seq, uint32_t slot) {
+    ++size_;
+    // Most pushes repeat the due time of the one before.
+    if (last_ != kNoSlot && lanes_[last_].items.back().due == due)
+      lanes_[last_].items.push(due, seq, slot);
+    else
+      pushSlow(Wake{due, seq, slot});
+  }
+  void push(const Wake& w) { push(w.due, w.seq, w.slot); }
+  void pop() {
+    const uint32_t lane = heap_.front();
+    Lane& l = lanes_[lane];
+    --size_;
+    if (l.open) close(lane);
+    if (++l.head < l.items.size())
+      siftDown(0);
+    else
+      dropTopLane();
+  }
   // Drops every entry for which stale(entry) holds; keeps the order.
   template <class Stale>
   void removeIf(Stale stale);
@@ -49,17 +105,27 @@ class TimerQueue {
 
  private:
   struct Lane {
-    std::vector<Wake> items;
+    WakeList items;
     std::size_t head = 0;
+    bool open = false;  // listed in open_
   };
+  static constexpr std::size_t kOpen = 8;
+
   const Wake& front(uint32_t lane) const { return lanes_[lane].items[lanes_[lane].head]; }
-  bool laterLane(uint32_t a, uint32_t b) const { return earlier(front(b), front(a)); }
+  void pushSlow(const Wake& w);
+  void close(uint32_t lane);
+  void dropTopLane();
+  void siftDown(std::size_t i);
+  void siftUp(std::size_t i);
   void rebuildHeap();
 
   std::vector<Lane> lanes_;
   std::vector<uint32_t> freeLanes_;
-  std::vector<uint32_t> heap_;  // lanes with entries, a min-heap by first entry
-  uint32_t open_ = kNoSlot;     // the lane that takes appends
+  std::vector<uint32_t> heap_;  // lanes with entries, a binary min-heap by first entry
+  uint32_t open_[kOpen] = {};   // the lanes that take appends
+  std::size_t openCount_ = 0;
+  std::size_t nextEvict_ = 0;
+  uint32_t last_ = kNoSlot;  // the open lane appended to last
   std::size_t size_ = 0;
 };
 
@@ -68,12 +134,9 @@ void TimerQueue::removeIf(Stale stale) {
   size_ = 0;
   for (uint32_t lane : heap_) {
     Lane& l = lanes_[lane];
-    std::size_t out = 0;
-    for (std::size_t i = l.head; i < l.items.size(); ++i)
-      if (!stale(l.items[i])) l.items[out++] = l.items[i];
-    l.items.resize(out);
+    l.items.removeIf(stale, l.head);
     l.head = 0;
-    size_ += out;
+    size_ += l.items.size();
   }
   rebuildHeap();
 }

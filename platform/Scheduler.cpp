@@ -82,16 +82,18 @@ RoutineHandle Scheduler::start(const void* owner, Routine routine, GroupId group
   } else {
     slot = static_cast<uint32_t>(tasks_.size());
     tasks_.emplace_back();
+    taskInfo_.emplace_back();
   }
   Task& t = tasks_[slot];
   t.root = h;
   t.leaf = h;
-  t.owner = owner;
-  t.group = group;
   t.waitSeq = 0;
   t.state = TaskState::Running;
   t.stopRequested = false;
-  t.name.assign(name);
+  TaskInfo& info = taskInfo_[slot];
+  info.owner = owner;
+  info.group = group;
+  info.name.assign(name);
   const RoutineHandle handle{slot, t.gen};
   h.promise().scheduler = this;
   h.promise().slot = slot;
@@ -113,9 +115,9 @@ void Scheduler::suspend(Routine::Handle h, float seconds) {
   // A wait too short to move the clock is a next-frame wait; so the timed
   // queue only holds entries due after the frame they were issued in.
   if (due > time_)
-    timed_.push({due, t.waitSeq, slot});
+    timed_.push(due, t.waitSeq, slot);
   else
-    nextFrame_.push_back({time_, t.waitSeq, slot});
+    nextFrame_.push(time_, t.waitSeq, slot);
 }
 
 void Scheduler::resume(uint32_t slot) {
@@ -130,7 +132,8 @@ void Scheduler::resume(uint32_t slot) {
       try {
         std::rethrow_exception(t.root.promise().error);
       } catch (...) {
-        reportCurrent("Routine \"" + tasks_[slot].name + "\"");
+        const std::string& name = taskInfo_[slot].name;
+        reportCurrent(name.empty() ? std::string("Routine") : "Routine \"" + name + "\"");
       }
     }
     release(slot, failed || tasks_[slot].stopRequested ? Outcome::Stopped : Outcome::Finished);
@@ -152,8 +155,8 @@ void Scheduler::wake(const sched::Wake& w) {
 void Scheduler::release(uint32_t slot, Outcome outcome) {
   Task& t = tasks_[slot];
   const Routine::Handle root = t.root;
-  const void* owner = t.owner;
-  const GroupId group = t.group;
+  const void* owner = taskInfo_[slot].owner;
+  const GroupId group = taskInfo_[slot].group;
   taskOwners_.remove(ownerKey(owner), slot);
   if (group != 0) taskGroups_.remove(group, slot);
   if (t.waitSeq != 0) {
@@ -171,9 +174,9 @@ void Scheduler::release(uint32_t slot, Outcome outcome) {
   root.destroy();
   if (recorder_) {
     if (outcome == Outcome::Finished)
-      recorder_->finished(tasks_[slot].name, owner, group);
+      recorder_->finished(taskInfo_[slot].name, owner, group);
     else
-      recorder_->stopped(tasks_[slot].name, owner, group);
+      recorder_->stopped(taskInfo_[slot].name, owner, group);
   }
   freeTasks_.push_back(slot);
   if (staleWaits_ > kSweepFloor && staleWaits_ > waiting_) compactWaits();
@@ -182,7 +185,7 @@ void Scheduler::release(uint32_t slot, Outcome outcome) {
 void Scheduler::compactWaits() {
   auto stale = [this](const sched::Wake& w) { return tasks_[w.slot].waitSeq != w.seq; };
   timed_.removeIf(stale);
-  std::erase_if(nextFrame_, stale);
+  nextFrame_.removeIf(stale);
   staleWaits_ = 0;
 }
 
@@ -230,11 +233,15 @@ void Scheduler::runRoutines() {
   // time, and every due timed wait is due later than that.
   for (std::size_t i = 0; i < dueNow_.size(); ++i) wake(dueNow_[i]);
   dueNow_.clear();
+  // Then the due timed waits, taken out of the queue in one tight loop before
+  // any of them runs. Waits issued from here on are due after this frame, so
+  // the batch is the same as popping one by one would give.
   while (!timed_.empty() && timed_.top().due <= time_) {
-    const sched::Wake w = timed_.top();
+    dueNow_.push(timed_.top());
     timed_.pop();
-    wake(w);
   }
+  for (std::size_t i = 0; i < dueNow_.size(); ++i) wake(dueNow_[i]);
+  dueNow_.clear();
 }
 
 // ---------------------------------------------------------------------------
@@ -270,7 +277,7 @@ CallHandle Scheduler::addCall(const void* owner, float delay, float interval, bo
   ++liveCalls_;
   callOwners_.add(ownerKey(owner), slot);
   const double due = time_ + (delay > 0.0f ? static_cast<double>(delay) : 0.0);
-  callQueue_.push({due, c.seq, slot});
+  callQueue_.push(due, c.seq, slot);
   return {slot, c.gen};
 }
 
@@ -348,7 +355,7 @@ void Scheduler::runCall(const sched::Wake& w) {
   again.fn = std::move(fn);
   again.seq = ++seq_;
   again.queued = true;
-  callQueue_.push({nextRepeat(w.due, interval), again.seq, slot});
+  callQueue_.push(nextRepeat(w.due, interval), again.seq, slot);
 }
 
 void Scheduler::runCalls() {

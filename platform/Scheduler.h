@@ -2,13 +2,17 @@
 //
 // A routine is a C++20 coroutine returning fw::Routine:
 //
-//   Routine blink(Panel& p) {
-//     for (;;) {
-//       p.alpha = 1 - p.alpha;
+//   Routine blink(Panel* p) {   // parameters are copied into the coroutine
+//     for (;;) {                 // frame; what they point to must outlive it
+//       p->alpha = 1 - p->alpha;
 //       co_await waitSeconds(0.5f);
 //     }
 //   }
-//   scheduler.start(&panel, blink(panel));
+//   scheduler.start(panel, blink(panel));
+//
+// An owner is any address that names the object a routine, call or callback
+// belongs to (it is never dereferenced), so that forgetOwner() can end them
+// all when the object goes.
 //
 // Rules every caller may rely on:
 // - start() runs the routine's first step at once, inside the call, up to its
@@ -47,8 +51,10 @@
 // interval <= 0 means every frame.
 //
 // Several schedulers share nothing and may run on different threads; one
-// scheduler belongs to one thread at a time. Coroutine frames come from the
-// ordinary heap; waits allocate nothing once the queues have grown.
+// scheduler belongs to one thread at a time, and is never destroyed from
+// inside one of its own routines or callbacks. Coroutine frames come from the
+// ordinary heap (one allocation per routine call); waits allocate nothing
+// once the queues have grown.
 #pragma once
 
 #include <coroutine>
@@ -242,15 +248,18 @@ class Scheduler {
 
   enum class TaskState : uint8_t { Free, Running, Waiting };
   enum class Outcome : uint8_t { Finished, Stopped };
+  // What a resume touches, kept small so that many tasks share a cache line.
   struct Task {
     Routine::Handle root;  // owns the coroutine frame while the task lives
     Routine::Handle leaf;  // the innermost coroutine, resumed by the next wake
-    const void* owner = nullptr;
-    GroupId group = 0;
     uint64_t waitSeq = 0;  // sequence number of the pending wake, 0 for none
     uint32_t gen = 1;
     TaskState state = TaskState::Free;
     bool stopRequested = false;
+  };
+  struct TaskInfo {  // same index as tasks_
+    const void* owner = nullptr;
+    GroupId group = 0;
     std::string name;
   };
 
@@ -306,11 +315,12 @@ class Scheduler {
 
   // Routines.
   std::vector<Task> tasks_;
+  std::vector<TaskInfo> taskInfo_;
   std::vector<uint32_t> freeTasks_;
   sched::SlotLists taskOwners_;
   sched::SlotLists taskGroups_;
-  std::vector<sched::Wake> nextFrame_;  // waits for the next frame, in wait order
-  std::vector<sched::Wake> dueNow_;     // this frame's share of them
+  sched::WakeList nextFrame_;  // waits for the next frame, in wait order
+  sched::WakeList dueNow_;     // the wakes being run this frame
   sched::TimerQueue timed_;             // waits of a positive time
   std::size_t waiting_ = 0;             // tasks with a pending wake
   std::size_t staleWaits_ = 0;          // wakes of stopped tasks left in the queues

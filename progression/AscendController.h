@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/Ref.h"
+#include "records/Rebirth.h"
+
 namespace fw {
 
 class Game;
@@ -9,6 +12,8 @@ class AscendController {
   explicit AscendController(Game& game);
 
   Game& game;
+
+  Ref<Rebirth> rebirth = New<Rebirth>();
 };
 
 }  // namespace fw

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "platform/Node.h"
+#include "platform/Ref.h"
+#include "records/Perk.h"
+
 namespace fw {
 
 class Game;
@@ -9,6 +13,11 @@ class QuestController {
   explicit QuestController(Game& game);
 
   Game& game;
+
+  // The perk shop's 25 perks.
+  Array<Ref<Perk>> perk;
+  // Guidance objects shown at first-time events (scene objects).
+  Array<Ref<Node>> firstTimeGuidance;
 };
 
 }  // namespace fw

@@ -49,6 +49,9 @@ class Game {
   Dispatcher& dispatcher() { return *platform_.dispatcher; }
   OnlineServices& services() { return *platform_.services; }
 
+  // The shell controller, as every subsystem reaches it.
+  GameController& GetGameInstace() { return *gameController_; }
+
   // The controllers, one of each. They are built in this order and must not
   // call each other from their constructors: wiring that needs another
   // controller happens in their start-up operations.

@@ -1,14 +1,41 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
+
+#include "platform/Node.h"
+#include "platform/Ref.h"
+#include "records/World.h"
+#include "shell/Vec3.h"
+
 namespace fw {
 
 class Game;
+
+// The display text of an amount. With `shorthand` the short form (K, M, B,
+// ... Oc), without it the long form (a .. z, ab .. xd, yd, zd).
+std::string convertValue(double valToConvert, bool shorthand);
 
 class GameController {
  public:
   explicit GameController(Game& game);
 
   Game& game;
+
+  Ref<globalVars> gVar;
+  int32_t MaxEnemyLevel = 0;
+  float reAdEXP = 0;
+  // True while an ascension or a slot reset rebuilds the run.
+  bool ascending = false;
+  float gameVersionStored = 0;
+  Vec3 floatextpos{0, -850, 0};
+  Vec3 floatextspeed{0, 0.03f, 0};
+  // A layout setting; no rule changes it while the game runs.
+  bool shorthand = false;
+
+  std::string convertValue(double valToConvert) const { return fw::convertValue(valToConvert, shorthand); }
+  // A short notice as a floating text at the message position.
+  void floatingMessage(const std::string& text, Color color);
 };
 
 }  // namespace fw

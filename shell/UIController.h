@@ -1,5 +1,13 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/Node.h"
+#include "platform/Ref.h"
+#include "shell/Vec3.h"
+
 namespace fw {
 
 class Game;
@@ -9,6 +17,41 @@ class UIController {
   explicit UIController(Game& game);
 
   Game& game;
+
+  // New-content marker per tab (scene objects); other subsystems show them.
+  Array<Ref<Node>> redDotUI;
+  // Screen elements revealed step by step and their saved reveal flags.
+  Array<Ref<Node>> newAccountMap;
+  Array<bool> newAccountMapBool;
+  // The bug-report text (a text element of the bug panel); failure lines are
+  // appended to it.
+  Ref<Node> bugText;
+  // How many attribute points one press of an increase button spends.
+  int32_t passiveSlotScaler = 1;
+
+  // A floating text from the combat-text pool.
+  void CreateCombatText(const std::string& inputCombatText, Vec3 TextPosition, Vec3 Textdirection,
+                        int32_t Textsize, Color color);
+  // One coloured line of the combat log.
+  void LogText(const std::string& myText, Color myColor);
+  // A message box of the given width and height.
+  void newPopUP(const std::string& text, Vec2 size);
+  // Refreshes the hero attribute panel.
+  void passiveAttributes();
+  // Appends a bug-report line to bugText: the local date and time, the
+  // message (" Report Bug ID n: ... v"), the stored game version and "\n".
+  void appendBugText(const std::string& message);
+
+  // TODO(shell): the floating-text pool replaces this record of the texts
+  // asked for.
+  struct CombatTextRequest {
+    std::string text;
+    Vec3 position;
+    Vec3 direction;
+    int32_t size = 0;
+    Color color;
+  };
+  std::vector<CombatTextRequest> combatTextRequests;
 };
 
 }  // namespace fw

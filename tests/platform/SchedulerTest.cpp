@@ -684,6 +684,10 @@ TEST_F(SchedulerTest, ThrowingRoutineIsReportedAndStoppedWhileOthersGoOn) {
   const RoutineHandle first = s.start(&a, early(), 0, "Early");
   EXPECT_FALSE(s.isRunning(first));
   EXPECT_EQ(errors, Log{"Routine \"Early\" failed: unknown exception"});
+  s.setRecorder(nullptr);
+  s.start(&a, early());
+  EXPECT_EQ(errors.back(), "Routine failed: unknown exception");
+  s.setRecorder(&rec);
   s.start(&a, ticker(&log, "before", 0.1f));
   const RoutineHandle h = s.start(&a, thrower(0.1f), 0, "Thrower");
   s.start(&a, ticker(&log, "after", 0.1f));
