@@ -1,0 +1,131 @@
+#include "app/Options.h"
+
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <map>
+
+namespace fw {
+
+namespace {
+
+bool parseNumber(const std::string& text, double& out) {
+  const char* end = text.data() + text.size();
+  auto [p, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && p == end && std::isfinite(out);
+}
+
+template <class Int>
+bool parseWhole(const std::string& text, Int& out) {
+  if (text.empty() || text[0] == '-' || text[0] == '+') return false;
+  const char* end = text.data() + text.size();
+  auto [p, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && p == end;
+}
+
+}  // namespace
+
+std::string usageText() {
+  return "Usage: ferrowind [options]\n"
+         "\n"
+         "Opens the game in a window; without a display it runs headless.\n"
+         "\n"
+         "  --headless          run without a window, on the virtual clock, as fast as it goes\n"
+         "  --seconds N         game seconds a headless run simulates (default 60)\n"
+         "  --speed X           game speed, above 0 (default 1)\n"
+         "  --seed S            seed of the random source, a whole number\n"
+         "  --data-dir D        folder of the save files\n"
+         "  --screenshot FILE   write a PNG of the window after some frames, then end\n"
+         "  --frames N          frames before the screenshot (default 10)\n"
+         "  --demo-scene        show the demo screen with every kind of control\n"
+         "  --help              print this text\n";
+}
+
+ParsedOptions parseOptions(const std::vector<std::string>& args) {
+  ParsedOptions r;
+  Options& o = r.options;
+  bool framesGiven = false;
+  using Setter = std::function<bool(const std::string&)>;
+  // Options with a value, and what a bad value is told.
+  const std::map<std::string, std::pair<Setter, const char*>> valued = {
+      {"--seconds",
+       {[&](const std::string& v) {
+          double d = 0;
+          if (!parseNumber(v, d) || d < 0) return false;
+          o.seconds = d;
+          return true;
+        },
+        "a number of seconds, 0 or more"}},
+      {"--speed",
+       {[&](const std::string& v) { return parseNumber(v, o.speed) && o.speed > 0; }, "a number above 0"}},
+      {"--seed",
+       {[&](const std::string& v) {
+          uint64_t s = 0;
+          if (!parseWhole(v, s)) return false;
+          o.seed = s;
+          return true;
+        },
+        "a whole number from 0 to 18446744073709551615"}},
+      {"--data-dir",
+       {[&](const std::string& v) {
+          o.dataDir = v;
+          return !v.empty();
+        },
+        "a folder"}},
+      {"--screenshot",
+       {[&](const std::string& v) {
+          o.screenshot = v;
+          return !v.empty();
+        },
+        "a file name"}},
+      {"--frames",
+       {[&](const std::string& v) {
+          framesGiven = true;
+          return parseWhole(v, o.screenshotFrames) && o.screenshotFrames >= 1;
+        },
+        "a whole number of frames, 1 or more"}},
+  };
+
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string name = args[i];
+    std::optional<std::string> value;
+    if (size_t eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
+      value = name.substr(eq + 1);
+      name.resize(eq);
+    }
+    if (auto it = valued.find(name); it != valued.end()) {
+      if (!value) {
+        if (i + 1 >= args.size()) {
+          r.error = name + " needs a value: " + it->second.second;
+          return r;
+        }
+        value = args[++i];
+      }
+      if (!it->second.first(*value)) {
+        r.error = name + " wants " + it->second.second + ", not \"" + *value + "\"";
+        return r;
+      }
+      continue;
+    }
+    bool flag = name == "--headless" || name == "--demo-scene" || name == "--help" || name == "-h";
+    if (flag && value) {
+      r.error = name + " takes no value";
+      return r;
+    }
+    if (name == "--headless")
+      o.headless = true;
+    else if (name == "--demo-scene")
+      o.demoScene = true;
+    else if (name == "--help" || name == "-h")
+      o.help = true;
+    else {
+      r.error = (name.rfind('-', 0) == 0 ? "unknown option " : "unexpected argument ") + name;
+      return r;
+    }
+  }
+  if (o.headless && !o.screenshot.empty()) r.error = "--screenshot needs the window; it cannot go with --headless";
+  else if (framesGiven && o.screenshot.empty()) r.error = "--frames goes with --screenshot";
+  return r;
+}
+
+}  // namespace fw

@@ -1,0 +1,42 @@
+// The command line of the `ferrowind` program.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace fw {
+
+struct Options {
+  static constexpr double kDefaultHeadlessSeconds = 60;
+  static constexpr int kDefaultScreenshotFrames = 10;
+
+  bool help = false;
+  bool headless = false;
+  // Game seconds a headless run simulates; unset: kDefaultHeadlessSeconds.
+  std::optional<double> seconds;
+  // The game speed the run asks for.
+  double speed = 1;
+  std::optional<uint64_t> seed;
+  // Where saves live; empty: the desktop's default data folder.
+  std::string dataDir;
+  // With a window: write a PNG of it after screenshotFrames frames, then end.
+  std::string screenshot;
+  int screenshotFrames = kDefaultScreenshotFrames;
+  bool demoScene = false;
+
+  double headlessSeconds() const { return seconds.value_or(kDefaultHeadlessSeconds); }
+};
+
+struct ParsedOptions {
+  Options options;
+  std::string error;  // not empty: the arguments were wrong
+  bool ok() const { return error.empty(); }
+};
+
+// Arguments without the program name.
+ParsedOptions parseOptions(const std::vector<std::string>& args);
+std::string usageText();
+
+}  // namespace fw

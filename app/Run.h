@@ -1,0 +1,49 @@
+// The `ferrowind` program: the window run, the headless run and the choice
+// between them. main() only hands over its arguments and the environment, so
+// tests run the whole program in-process.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "app/Options.h"
+
+namespace fw {
+
+class Game;
+class SignalWatch;
+
+struct Environment {
+  // DISPLAY or WAYLAND_DISPLAY is set.
+  bool hasDisplay = false;
+  static Environment fromProcess();
+};
+
+// Exit codes: 0 done, 1 the run failed, 2 bad arguments.
+int runProgram(const std::vector<std::string>& args, const Environment& env, std::ostream& out, std::ostream& err);
+
+// What a headless run did, printed at its end.
+struct HeadlessSummary {
+  double gameSeconds = 0;
+  int64_t frames = 0;
+  double wallSeconds = 0;
+  double speed = 1;
+};
+void printSummary(std::ostream& out, const HeadlessSummary& s);
+
+// The frames of a headless run: game time per frame.
+inline constexpr float kHeadlessFrameSeconds = 1.0f / 60;
+// The most game time one window frame may advance. After a stall (a
+// debugger, a suspended process, a slow disk) the game goes on from where
+// it was instead of jumping ahead in one frame; the time in between is
+// lost, as on a phone that stalls.
+inline constexpr double kMaxFrameSeconds = 0.25;
+// Real seconds since the last frame, as the game's dt.
+float frameDelta(double realSeconds);
+// The pause between frame starts for a target frame rate (60 when the
+// rate is not above 0).
+double frameInterval(int targetFrameRate);
+
+}  // namespace fw

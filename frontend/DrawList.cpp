@@ -1,0 +1,305 @@
+#include "frontend/DrawList.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "platform/Screen.h"
+
+namespace fw {
+
+namespace {
+
+// The fixed look of the built-in controls, until the game's art replaces it.
+constexpr Color kButtonFace{0.86f, 0.86f, 0.89f, 1};
+constexpr Color kFrame{0.18f, 0.19f, 0.24f, 1};
+constexpr Color kDisabledVeil{0.45f, 0.45f, 0.48f, 0.55f};
+constexpr Color kBoxFace{0.97f, 0.97f, 0.97f, 1};
+constexpr Color kCheck{0.20f, 0.62f, 0.32f, 1};
+constexpr Color kTrack{0.30f, 0.31f, 0.36f, 1};
+constexpr Color kTrackFill{0.35f, 0.65f, 0.95f, 1};
+constexpr Color kHandle{0.98f, 0.98f, 1.00f, 1};
+constexpr Color kFocusFrame{0.25f, 0.50f, 0.95f, 1};
+constexpr Color kScrollTrack{1, 1, 1, 0.12f};
+constexpr Color kScrollThumb{1, 1, 1, 0.45f};
+
+// Sizes of the decorations, in canvas units.
+constexpr float kFrameWidth = 3;
+constexpr float kFocusFrameWidth = 5;
+constexpr float kScrollBarWidth = 12;
+constexpr float kMinThumb = 40;
+constexpr float kFieldPadding = 12;
+constexpr float kDotSize = 14;
+
+Color withAlpha(Color c, float alpha) {
+  c.a *= alpha;
+  return c;
+}
+
+// Black or white, whichever reads better on `c`.
+Color contrastOn(Color c) {
+  float luminance = 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
+  return luminance > 0.55f ? Color{0.05f, 0.05f, 0.08f, 1} : Color{1, 1, 1, 1};
+}
+
+Rect scaleAbout(const Rect& r, Vec2 c, float k) {
+  return {c.x + (r.xMin - c.x) * k, c.y + (r.yMin - c.y) * k, c.x + (r.xMax - c.x) * k, c.y + (r.yMax - c.y) * k};
+}
+
+// Part of a rectangle from one side: the left, or the right when mirrored.
+Rect fromSide(const Rect& r, float fraction, bool mirrored) {
+  float w = r.width() * fraction;
+  return mirrored ? Rect{r.xMax - w, r.yMin, r.xMax, r.yMax} : Rect{r.xMin, r.yMin, r.xMin + w, r.yMax};
+}
+
+Rect inset(const Rect& r, float d) { return {r.xMin + d, r.yMin + d, r.xMax - d, r.yMax - d}; }
+
+// Writes the commands of one node.
+struct Emitter {
+  std::vector<DrawCommand>& out;
+  const Viewport& vp;
+  const Node& node;
+  Rect rect;         // canvas units, after any opening animation
+  float alpha;
+  float scale;       // the node's vertical world scale, opening included
+  PixelRect clip;
+  double time;
+
+  DrawCommand& add(DrawPart part, DrawShape shape, const Rect& r, Color c) {
+    DrawCommand cmd;
+    cmd.part = part;
+    cmd.shape = shape;
+    cmd.node = &node;
+    cmd.rect = vp.toPixels(r);
+    cmd.clip = clip;
+    cmd.color = withAlpha(c, alpha);
+    out.push_back(std::move(cmd));
+    return out.back();
+  }
+  // Every size below is in canvas units, like rect.
+  void fill(DrawPart part, const Rect& r, Color c, float rounding = 0) {
+    if (!(r.width() > 0) || !(r.height() > 0)) return;
+    add(part, DrawShape::Fill, r, c).rounding = rounding * vp.scale;
+  }
+  void outline(DrawPart part, const Rect& r, Color c, float width, float rounding = 0) {
+    DrawCommand& cmd = add(part, DrawShape::Outline, r, c);
+    cmd.thickness = std::max(1.0f, width * vp.scale);
+    cmd.rounding = rounding * vp.scale;
+  }
+  void disc(DrawPart part, Vec2 centre, float diameter, Color c) {
+    float h = diameter * 0.5f;
+    add(part, DrawShape::Disc, {centre.x - h, centre.y - h, centre.x + h, centre.y + h}, c);
+  }
+  DrawCommand& label(DrawPart part, const Rect& r, Color c, std::string text, float font, TextAlign align) {
+    DrawCommand& cmd = add(part, DrawShape::Label, r, c);
+    cmd.text = std::move(text);
+    cmd.fontPixels = font * vp.scale;
+    cmd.align = align;
+    return cmd;
+  }
+
+  // A size in the node's own units, in canvas units: decorations and font
+  // sizes grow with the node's scale.
+  float units(float local) const { return local * scale; }
+  bool mirrored(const DrawItem& item) const { return item.scale.x < 0; }
+  float smaller() const { return std::min(rect.width(), rect.height()); }
+
+  void image(const DrawItem& item) {
+    const Image& im = *node.image();
+    Rect shown = fromSide(rect, im.fillAmount(), mirrored(item));
+    if (im.sprite.empty()) {
+      fill(DrawPart::Image, shown, im.color);
+      return;
+    }
+    fill(DrawPart::SpriteShape, shown, im.color, smaller() * 0.2f);
+    std::string name = im.sprite.name;
+    if (im.sprite.index >= 0) name += " " + std::to_string(im.sprite.index);
+    float font = std::min(rect.height() * 0.25f, units(32));
+    label(DrawPart::SpriteLabel, rect, contrastOn(im.color), std::move(name), font, TextAlign::MiddleCenter);
+  }
+
+  void button() {
+    // A face of its own is rounded; a frame round the button's image keeps
+    // the image's square corners.
+    float rounding = node.image() ? 0 : units(10);
+    if (!node.image()) fill(DrawPart::ButtonFace, rect, kButtonFace, rounding);
+    outline(DrawPart::ButtonFrame, rect, kFrame, units(kFrameWidth), rounding);
+  }
+
+  void toggle() {
+    const Toggle& t = *node.toggle();
+    float side = smaller() * 0.8f;
+    float gap = (rect.height() - side) * 0.5f;
+    Rect box{rect.xMin + gap, rect.yMin + gap, rect.xMin + gap + side, rect.yMax - gap};
+    fill(DrawPart::ToggleBox, box, kBoxFace, units(4));
+    outline(DrawPart::ToggleBox, box, kFrame, units(kFrameWidth), units(4));
+    if (t.isOn()) fill(DrawPart::ToggleCheck, inset(box, side * 0.22f), kCheck, units(3));
+  }
+
+  void slider(const DrawItem& item) {
+    const Slider& s = *node.slider();
+    float t = s.normalizedValue();
+    float cy = rect.center().y;
+    float half = rect.height() * 0.125f;
+    Rect track{rect.xMin, cy - half, rect.xMax, cy + half};
+    fill(DrawPart::SliderTrack, track, kTrack, half);
+    fill(DrawPart::SliderFill, fromSide(track, t, mirrored(item)), kTrackFill, half);
+    float x = mirrored(item) ? rect.xMax - rect.width() * t : rect.xMin + rect.width() * t;
+    disc(DrawPart::SliderHandle, {x, cy}, rect.height() * 0.8f, kHandle);
+  }
+
+  void field() {
+    const InputField& f = *node.inputField();
+    if (!node.image()) fill(DrawPart::FieldBox, rect, kBoxFace, units(6));
+    if (f.isFocused())
+      outline(DrawPart::FieldFrame, rect, kFocusFrame, units(kFocusFrameWidth), units(6));
+    else
+      outline(DrawPart::FieldFrame, rect, kFrame, units(kFrameWidth), units(6));
+    // The node's own text, if any, is the style of what is typed.
+    const Text* style = node.text();
+    Color c = style ? style->color : Color::black;
+    float font = style ? units(static_cast<float>(style->fontSize)) : rect.height() * 0.5f;
+    float pad = units(kFieldPadding);
+    Rect inner{rect.xMin + pad, rect.yMin, rect.xMax - pad, rect.yMax};
+    DrawCommand& cmd = label(DrawPart::FieldText, inner, c, f.text(), font, TextAlign::MiddleLeft);
+    cmd.caret = f.isFocused() && std::fmod(time, SceneDrawer::kCaretPeriod) < SceneDrawer::kCaretPeriod * 0.5;
+  }
+
+  void text() {
+    const Text& t = *node.text();
+    if (t.text.empty()) return;
+    label(DrawPart::Text, rect, t.color, t.text, units(static_cast<float>(t.fontSize)), t.align);
+  }
+
+  void scrollBar() {
+    const ScrollList& l = *node.scrollList();
+    float visible = node.height();
+    if (!(l.maxScrollOffset() > 0) || !(l.contentHeight() > 0) || !(visible > 0)) return;
+    float w = units(kScrollBarWidth);
+    Rect track{rect.xMax - w, rect.yMin, rect.xMax, rect.yMax};
+    fill(DrawPart::ScrollTrack, track, kScrollTrack, w * 0.5f);
+    float length = std::max(track.height() * std::min(1.0f, visible / l.contentHeight()), units(kMinThumb));
+    length = std::min(length, track.height());
+    float t = std::clamp(l.scrollOffset() / l.maxScrollOffset(), 0.0f, 1.0f);
+    float top = track.yMax - (track.height() - length) * t;
+    fill(DrawPart::ScrollThumb, {track.xMin, top - length, track.xMax, top}, kScrollThumb, w * 0.5f);
+  }
+
+  void particles(double sinceStart) {
+    const Particles& p = *node.particles();
+    double t = std::fmod(std::max(0.0, sinceStart), SceneDrawer::kBurstPeriod);
+    if (t >= SceneDrawer::kBurstSeconds) return;
+    float k = static_cast<float>(t / SceneDrawer::kBurstSeconds);
+    float reach = std::max(rect.width(), rect.height()) * 0.5f * k;
+    Vec2 c = rect.center();
+    Color color = p.startColor;
+    color.a *= 1 - k;
+    for (int i = 0; i < SceneDrawer::kBurstDots; ++i) {
+      double a = 2 * std::numbers::pi * i / SceneDrawer::kBurstDots;
+      Vec2 at{c.x + reach * static_cast<float>(std::cos(a)), c.y + reach * static_cast<float>(std::sin(a))};
+      disc(DrawPart::Particle, at, units(kDotSize), color);
+    }
+  }
+};
+
+}  // namespace
+
+double SceneDrawer::burstStart(const Node& n, double time) {
+  auto [it, fresh] = bursts_.try_emplace(&n);
+  Burst& b = it->second;
+  // A new node at the address of a freed one, or an effect that was not
+  // drawn last frame, starts a new burst.
+  if (fresh || b.node.expired() || b.seenFrame + 1 != frame_) {
+    b.node = n.weak_from_this();
+    b.start = time;
+  }
+  b.seenFrame = frame_;
+  return b.start;
+}
+
+double SceneDrawer::openingProgress(const Node& n, double time) {
+  auto [it, fresh] = openings_.try_emplace(&n);
+  Opening& o = it->second;
+  if (fresh || o.node.expired()) o = Opening{n.weak_from_this()};
+  int32_t requested = n.canvasGroup()->openings();
+  if (requested != o.played) {
+    o.played = requested;
+    o.start = time;
+  }
+  return std::clamp((time - o.start) / kOpeningSeconds, 0.0, 1.0);
+}
+
+std::vector<DrawCommand> SceneDrawer::build(const Screen& screen, const Viewport& vp, double time) {
+  ++frame_;
+  std::vector<DrawCommand> out;
+  PixelRect canvas = vp.canvasPixels();
+  DrawCommand bg;
+  bg.rect = bg.clip = canvas;
+  bg.color = kCanvasColor;
+  out.push_back(bg);
+
+  // Panels whose opening is playing this frame: parents come before their
+  // children, so a node finds its animated ancestors here.
+  struct Growing {
+    Vec2 centre;
+    float scale;
+    float alpha;
+  };
+  std::unordered_map<const Node*, Growing> growing;
+
+  screen.forEachDrawn([&](const DrawItem& item) {
+    const Node& n = *item.node;
+    if (n.canvasGroup()) {
+      double p = openingProgress(n, time);
+      if (p < 1) {
+        float eased = static_cast<float>(1 - (1 - p) * (1 - p));
+        growing[&n] = {item.rect.center(), kOpeningStartScale + (1 - kOpeningStartScale) * eased,
+                       static_cast<float>(p)};
+      }
+    }
+    Rect rect = item.rect;
+    Rect clipRect = item.clip;
+    float alpha = item.alpha;
+    float grow = 1;
+    if (!growing.empty()) {
+      for (const Node* a = &n; a; a = a->parent()) {
+        auto g = growing.find(a);
+        if (g == growing.end()) continue;
+        rect = scaleAbout(rect, g->second.centre, g->second.scale);
+        clipRect = scaleAbout(clipRect, g->second.centre, g->second.scale);
+        alpha *= g->second.alpha;
+        grow *= g->second.scale;
+      }
+    }
+    if (!(alpha > 0)) return;
+    PixelRect clip = canvas.intersect(vp.toPixels(clipRect));
+    if (clip.empty()) return;
+
+    Emitter e{out, vp, n, rect, alpha, std::fabs(item.scale.y) * grow, clip, time};
+    if (n.image()) e.image(item);
+    if (n.button()) e.button();
+    if (n.toggle()) e.toggle();
+    if (n.slider()) e.slider(item);
+    if (n.inputField())
+      e.field();
+    else if (n.text())
+      e.text();
+    if (n.scrollList()) e.scrollBar();
+
+    bool control = n.button() || n.toggle() || n.slider() || n.inputField();
+    if (control) {
+      bool own = n.button()       ? n.button()->interactable
+                 : n.toggle()     ? n.toggle()->interactable
+                 : n.slider()     ? n.slider()->interactable
+                                  : n.inputField()->interactable;
+      if (!own || !item.interactable) e.fill(DrawPart::Disabled, rect, kDisabledVeil);
+    }
+    if (n.particles() && n.particles()->isPlaying()) e.particles(time - burstStart(n, time));
+  });
+
+  std::erase_if(bursts_, [&](const auto& kv) { return kv.second.seenFrame != frame_; });
+  std::erase_if(openings_, [](const auto& kv) { return kv.second.node.expired(); });
+  return out;
+}
+
+}  // namespace fw

@@ -1,0 +1,101 @@
+// The drawing of one frame as plain data: which rectangle, dot or text goes
+// where, in window pixels and in what colour. It is built from the screen
+// model alone (through Screen::forEachDrawn, so the model decides what is
+// visible) and painted by ImGuiPainter; tests read it without a display.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "frontend/Viewport.h"
+#include "platform/Node.h"
+
+namespace fw {
+
+class Screen;
+
+// What a command shows, so that tests (and a reader) can find it.
+enum class DrawPart : uint8_t {
+  Canvas,        // the canvas background inside the bars
+  Image,         // an image without a sprite: a tinted rectangle, filled from one side
+  SpriteShape,   // an image with a sprite, until art exists: a rounded tinted shape
+  SpriteLabel,   // the sprite's name on its shape
+  Text,
+  ButtonFace,    // a button without an image of its own
+  ButtonFrame,
+  Disabled,      // the grey veil over a control that does not take input
+  ToggleBox,
+  ToggleCheck,
+  SliderTrack,
+  SliderFill,
+  SliderHandle,
+  FieldBox,
+  FieldFrame,
+  FieldText,     // the field's text, with the caret while it has focus
+  ScrollTrack,
+  ScrollThumb,
+  Particle,
+};
+
+enum class DrawShape : uint8_t { Fill, Outline, Disc, Label };
+
+struct DrawCommand {
+  DrawPart part = DrawPart::Canvas;
+  DrawShape shape = DrawShape::Fill;
+  const Node* node = nullptr;  // the node it belongs to (null: the canvas)
+  PixelRect rect;              // a disc fills the circle inside its rectangle
+  PixelRect clip;              // nothing is drawn outside
+  Color color;                 // alpha already multiplied by the panels' alpha
+  float rounding = 0;          // corner radius in pixels
+  float thickness = 0;         // outline width in pixels
+  // Labels: the text is laid out inside rect, wrapped to its width.
+  std::string text;
+  float fontPixels = 0;
+  TextAlign align = TextAlign::UpperLeft;
+  bool caret = false;          // draw the caret after the text
+};
+
+// Builds the draw list frame after frame. It remembers the little the model
+// leaves to the window: when a particle effect started playing and which
+// opening requests of a panel have been played.
+class SceneDrawer {
+ public:
+  static constexpr Color kCanvasColor{0.11f, 0.12f, 0.15f, 1};
+  // A panel's opening: it grows from kOpeningStartScale and fades in.
+  static constexpr double kOpeningSeconds = 0.2;
+  static constexpr float kOpeningStartScale = 0.85f;
+  // A playing particle effect bursts once every kBurstPeriod seconds; each
+  // burst's dots fly out for kBurstSeconds and fade.
+  static constexpr double kBurstSeconds = 0.6;
+  static constexpr double kBurstPeriod = 1.0;
+  static constexpr int kBurstDots = 12;
+  // The caret blinks: on for the first half of each period.
+  static constexpr double kCaretPeriod = 1.0;
+
+  // `time` is the window's clock in seconds; it only moves animations.
+  std::vector<DrawCommand> build(const Screen& screen, const Viewport& viewport, double time);
+
+ private:
+  struct Burst {
+    std::weak_ptr<const Node> node;
+    double start = 0;
+    uint64_t seenFrame = 0;
+  };
+  struct Opening {
+    std::weak_ptr<const Node> node;
+    int32_t played = 0;
+    double start = -1e9;
+  };
+  double burstStart(const Node& n, double time);
+  // The progress of the panel's opening, 0 to 1 (1 when none runs).
+  double openingProgress(const Node& n, double time);
+
+  uint64_t frame_ = 0;
+  std::unordered_map<const Node*, Burst> bursts_;
+  std::unordered_map<const Node*, Opening> openings_;
+};
+
+}  // namespace fw

@@ -1,0 +1,91 @@
+// The whole program run in-process with arguments, as main() runs it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "app/Run.h"
+
+namespace fw {
+namespace {
+
+class RunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = std::filesystem::temp_directory_path() /
+          ("fw-run-" + std::to_string(::getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+  int run(std::vector<std::string> args, bool display = false) {
+    out.str("");
+    err.str("");
+    return runProgram(args, Environment{display}, out, err);
+  }
+  bool said(const std::string& text) const { return out.str().find(text) != std::string::npos; }
+
+  std::filesystem::path dir;
+  std::ostringstream out;
+  std::ostringstream err;
+};
+
+TEST_F(RunTest, HeadlessRunsWholeFramesAndSumsUp) {
+  ASSERT_EQ(run({"--headless", "--seconds", "2", "--speed", "4", "--seed", "9", "--data-dir", dir.string()}), 0)
+      << err.str();
+  EXPECT_TRUE(said("Headless run finished")) << out.str();
+  EXPECT_TRUE(said("game seconds  2.000")) << out.str();
+  EXPECT_TRUE(said("frames        120")) << out.str();
+  EXPECT_TRUE(said("wall time")) << out.str();
+  EXPECT_TRUE(said("game speed    4")) << out.str();
+  EXPECT_TRUE(std::filesystem::is_directory(dir));  // the data folder is made
+
+  ASSERT_EQ(run({"--headless", "--seconds", "0", "--data-dir", dir.string(), "--demo-scene"}), 0) << err.str();
+  EXPECT_TRUE(said("frames        0")) << out.str();
+}
+
+TEST_F(RunTest, WithoutADisplayTheGameSaysSoAndRunsHeadless) {
+  ASSERT_EQ(run({"--data-dir", dir.string()}), 0) << err.str();
+#ifdef FW_WITH_WINDOW
+  EXPECT_TRUE(said("No window (neither DISPLAY nor WAYLAND_DISPLAY is set): running headless for 60 game seconds."))
+      << out.str();
+#else
+  EXPECT_TRUE(said("No window (this build has no window): running headless for 60 game seconds.")) << out.str();
+#endif
+  EXPECT_TRUE(said("frames        3600")) << out.str();
+
+  ASSERT_EQ(run({"--seconds", "0.5", "--data-dir", dir.string()}), 0) << err.str();
+  EXPECT_TRUE(said("running headless for 0.5 game seconds")) << out.str();
+  EXPECT_TRUE(said("frames        30")) << out.str();
+
+  // A screenshot has nothing to show.
+  EXPECT_EQ(run({"--screenshot", (dir / "shot.png").string(), "--data-dir", dir.string()}), 1);
+  EXPECT_NE(err.str().find("--screenshot needs a window"), std::string::npos) << err.str();
+  EXPECT_FALSE(std::filesystem::exists(dir / "shot.png"));
+}
+
+TEST_F(RunTest, BadArgumentsGiveUsageAndExitCode2) {
+  EXPECT_EQ(run({"--seconds", "never"}), 2);
+  EXPECT_NE(err.str().find("ferrowind: --seconds wants"), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find("Usage: ferrowind"), std::string::npos);
+  EXPECT_TRUE(out.str().empty());
+
+  EXPECT_EQ(run({"--help"}), 0);
+  EXPECT_TRUE(said("Usage: ferrowind"));
+  EXPECT_TRUE(said("--headless"));
+}
+
+TEST_F(RunTest, AnUnusableDataFolderIsReportedNotThrown) {
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "file") << "not a folder";
+  EXPECT_EQ(run({"--headless", "--seconds", "1", "--data-dir", (dir / "file" / "saves").string()}), 1);
+  EXPECT_NE(err.str().find("ferrowind: "), std::string::npos) << err.str();
+}
+
+}  // namespace
+}  // namespace fw

@@ -1,0 +1,308 @@
+// What the window draws for each kind of component, read from the draw list
+// without a display. The viewport is the default window: half a pixel per
+// canvas unit, no bars, so canvas (x, y) is pixel (270 + x/2, 480 - y/2).
+#ifdef FW_WITH_WINDOW
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "frontend/DrawList.h"
+#include "platform/Screen.h"
+
+namespace fw {
+namespace {
+
+class DrawListTest : public ::testing::Test {
+ protected:
+  Ref<Node> add(Node& parent, const char* name, Vec2 pos = {}, Vec2 size = {200, 100}) {
+    Ref<Node> n = Node::create(name);
+    n->setPosition(pos);
+    n->setSize(size);
+    parent.append(n);
+    return n;
+  }
+  Ref<Node> add(const char* name, Vec2 pos = {}, Vec2 size = {200, 100}) {
+    return add(screen.root(), name, pos, size);
+  }
+  const std::vector<DrawCommand>& build(double time = 0) {
+    cmds = drawer.build(screen, viewport, time);
+    return cmds;
+  }
+  std::vector<const DrawCommand*> all(const Node& n, DrawPart part) const {
+    std::vector<const DrawCommand*> out;
+    for (const DrawCommand& c : cmds)
+      if (c.node == &n && c.part == part) out.push_back(&c);
+    return out;
+  }
+  const DrawCommand* one(const Node& n, DrawPart part) const {
+    auto v = all(n, part);
+    return v.size() == 1 ? v[0] : nullptr;
+  }
+  size_t indexOf(const Node& n) const {
+    for (size_t i = 0; i < cmds.size(); ++i)
+      if (cmds[i].node == &n) return i;
+    return cmds.size();
+  }
+  size_t countOf(const Node& n) const {
+    return static_cast<size_t>(std::count_if(cmds.begin(), cmds.end(), [&](const DrawCommand& c) { return c.node == &n; }));
+  }
+
+  Screen screen;
+  SceneDrawer drawer;
+  Viewport viewport = Viewport::letterbox(540, 960);
+  std::vector<DrawCommand> cmds;
+};
+
+TEST_F(DrawListTest, APanelIsItsRectangleInItsColourTimesTheGroupAlpha) {
+  Ref<Node> panel = add("Panel", {0, 0}, {400, 200});
+  panel->addCanvasGroup().setAlpha(0.5f);
+  Ref<Node> box = add(*panel, "Box", {0, 0}, {200, 100});
+  box->addImage().color = Color{1, 0, 0, 0.8f};
+  build();
+  ASSERT_EQ(cmds.front().part, DrawPart::Canvas);
+  EXPECT_EQ(cmds.front().rect, (PixelRect{0, 0, 540, 960}));
+  const DrawCommand* c = one(*box, DrawPart::Image);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->shape, DrawShape::Fill);
+  EXPECT_EQ(c->rect, (PixelRect{220, 455, 320, 505}));
+  EXPECT_FLOAT_EQ(c->color.r, 1);
+  EXPECT_FLOAT_EQ(c->color.a, 0.4f);
+}
+
+TEST_F(DrawListTest, OnlyWhatTheModelShowsIsDrawn) {
+  Ref<Node> hidden = add("Hidden");
+  hidden->addImage();
+  hidden->setActive(false);
+  Ref<Node> parentOff = add("ParentOff");
+  Ref<Node> inner = add(*parentOff, "Inner");
+  inner->addImage();
+  parentOff->setActive(false);
+  Ref<Node> clear = add("Clear");
+  clear->addCanvasGroup().setAlpha(0);
+  add(*clear, "Ghost")->addImage();
+  build();
+  EXPECT_EQ(countOf(*hidden), 0u);
+  EXPECT_EQ(countOf(*inner), 0u);
+  EXPECT_EQ(countOf(*clear->child(0)), 0u);
+}
+
+TEST_F(DrawListTest, AHigherRenderLayerIsDrawnOverLaterSiblings) {
+  Ref<Node> top = add("Top");
+  top->addImage();
+  top->addCanvasGroup().renderLayer = 5;
+  Ref<Node> plain = add("Plain");
+  plain->addImage();
+  build();
+  EXPECT_LT(indexOf(*plain), indexOf(*top));
+}
+
+TEST_F(DrawListTest, ImageFillShowsFromTheLeftOrFromTheRightWhenMirrored) {
+  Ref<Node> bar = add("Bar", {0, 0}, {400, 40});
+  bar->addImage().setFillAmount(0.25f);
+  Ref<Node> mirrored = add("Mirrored", {0, 200}, {400, 40});
+  mirrored->addImage().setFillAmount(0.25f);
+  mirrored->setRotationY(180);
+  Ref<Node> empty = add("Empty", {0, -200}, {400, 40});
+  empty->addImage().setFillAmount(0);
+  build();
+  EXPECT_EQ(one(*bar, DrawPart::Image)->rect, (PixelRect{170, 470, 220, 490}));
+  EXPECT_EQ(one(*mirrored, DrawPart::Image)->rect, (PixelRect{320, 370, 370, 390}));
+  EXPECT_EQ(countOf(*empty), 0u);
+}
+
+TEST_F(DrawListTest, ASpriteIsATintedShapeWithItsName) {
+  Ref<Node> pet = add("Pet", {0, 0}, {160, 160});
+  Image& im = pet->addImage();
+  im.sprite = Sprite{"pet", 2};
+  im.color = Color{0.1f, 0.1f, 0.6f, 1};
+  build();
+  const DrawCommand* shape = one(*pet, DrawPart::SpriteShape);
+  const DrawCommand* name = one(*pet, DrawPart::SpriteLabel);
+  ASSERT_TRUE(shape && name);
+  EXPECT_GT(shape->rounding, 0);
+  EXPECT_EQ(shape->color, im.color);
+  EXPECT_EQ(name->text, "pet 2");
+  EXPECT_EQ(name->color, Color::white);  // light text on a dark tint
+  EXPECT_EQ(name->align, TextAlign::MiddleCenter);
+}
+
+TEST_F(DrawListTest, TextKeepsColourAlignmentAndGrowsWithScale) {
+  Ref<Node> label = add("Label", {0, 0}, {300, 80});
+  Text& t = label->addText();
+  t.text = "Level 7";
+  t.fontSize = 40;
+  t.color = Color::yellow;
+  t.align = TextAlign::LowerRight;
+  Ref<Node> big = add("Big", {0, 300}, {300, 80});
+  big->setScale(2, 2);
+  big->addText() = t;
+  Ref<Node> blank = add("Blank");
+  blank->addText();
+  build();
+  const DrawCommand* c = one(*label, DrawPart::Text);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->text, "Level 7");
+  EXPECT_FLOAT_EQ(c->fontPixels, 20);
+  EXPECT_EQ(c->color, Color::yellow);
+  EXPECT_EQ(c->align, TextAlign::LowerRight);
+  EXPECT_EQ(c->rect, (PixelRect{195, 460, 345, 500}));
+  EXPECT_FLOAT_EQ(one(*big, DrawPart::Text)->fontPixels, 40);
+  EXPECT_EQ(countOf(*blank), 0u);
+}
+
+TEST_F(DrawListTest, ControlsShowTheirState) {
+  Ref<Node> slider = add("Slider", {0, 0}, {400, 40});
+  slider->addSlider().setValue(0.75f, false);
+  Ref<Node> flipped = add("Flipped", {0, 200}, {400, 40});
+  flipped->addSlider().setValue(0.75f, false);
+  flipped->setRotationY(180);
+  Ref<Node> on = add("On", {0, -200}, {80, 80});
+  on->addToggle().setIsOn(true, false);
+  Ref<Node> off = add("Off", {200, -200}, {80, 80});
+  off->addToggle();
+  build();
+  // The handle sits three quarters along: canvas x 100, or -100 mirrored.
+  const DrawCommand* h = one(*slider, DrawPart::SliderHandle);
+  ASSERT_NE(h, nullptr);
+  EXPECT_FLOAT_EQ((h->rect.x0 + h->rect.x1) / 2, 320);
+  EXPECT_FLOAT_EQ(one(*slider, DrawPart::SliderFill)->rect.x1, 320);
+  EXPECT_FLOAT_EQ((one(*flipped, DrawPart::SliderHandle)->rect.x0 + one(*flipped, DrawPart::SliderHandle)->rect.x1) / 2, 220);
+  EXPECT_NE(one(*on, DrawPart::ToggleCheck), nullptr);
+  EXPECT_EQ(one(*off, DrawPart::ToggleCheck), nullptr);
+  EXPECT_FALSE(all(*off, DrawPart::ToggleBox).empty());
+}
+
+TEST_F(DrawListTest, ControlsThatTakeNoInputAreVeiled) {
+  Ref<Node> plain = add("Plain");
+  plain->addButton();
+  Ref<Node> switchedOff = add("SwitchedOff");
+  switchedOff->addButton().interactable = false;
+  Ref<Node> panel = add("Panel");
+  panel->addCanvasGroup().interactable = false;
+  Ref<Node> inside = add(*panel, "Inside");
+  inside->addSlider();
+  build();
+  EXPECT_NE(one(*plain, DrawPart::ButtonFace), nullptr);  // no image: a face of its own
+  EXPECT_NE(one(*plain, DrawPart::ButtonFrame), nullptr);
+  EXPECT_EQ(one(*plain, DrawPart::Disabled), nullptr);
+  EXPECT_NE(one(*switchedOff, DrawPart::Disabled), nullptr);
+  EXPECT_NE(one(*inside, DrawPart::Disabled), nullptr);
+}
+
+TEST_F(DrawListTest, AnInputFieldShowsItsTextAndABlinkingCaretWhileFocused) {
+  Ref<Node> field = add("Field", {0, 0}, {400, 80});
+  field->addInputField().setText("Ada");
+  Text& style = field->addText();
+  style.fontSize = 30;
+  style.color = Color::blue;
+  build();
+  const DrawCommand* t = one(*field, DrawPart::FieldText);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->text, "Ada");
+  EXPECT_EQ(t->color, Color::blue);
+  EXPECT_FLOAT_EQ(t->fontPixels, 15);
+  EXPECT_FALSE(t->caret);
+  EXPECT_EQ(one(*field, DrawPart::Text), nullptr);  // the text style is not drawn twice
+
+  screen.tap(*field);
+  screen.dispatchInput();
+  build(0.1);
+  EXPECT_TRUE(one(*field, DrawPart::FieldText)->caret);
+  build(0.6);
+  EXPECT_FALSE(one(*field, DrawPart::FieldText)->caret);
+}
+
+TEST_F(DrawListTest, AScrollListClipsItsRowsAndShowsWhereItIs) {
+  Ref<Node> list = add("List", {0, 0}, {400, 200});
+  ScrollList& l = list->addScrollList();
+  std::vector<Ref<Node>> rows;
+  for (int i = 0; i < 10; ++i) {
+    rows.push_back(add(*list, "Row", {}, {400, 100}));
+    rows.back()->addImage();
+  }
+  build();
+  PixelRect listPixels{170, 430, 370, 530};
+  EXPECT_EQ(one(*rows[0], DrawPart::Image)->clip, listPixels);
+  const DrawCommand* thumb = one(*list, DrawPart::ScrollThumb);
+  ASSERT_NE(thumb, nullptr);
+  EXPECT_FLOAT_EQ(thumb->rect.y0, 430);  // at the top
+  EXPECT_NEAR(thumb->rect.height(), 100 * 200.0f / l.contentHeight(), 0.01);
+  float before = thumb->rect.y0;
+
+  l.setScrollOffset(l.maxScrollOffset());
+  build();
+  EXPECT_GT(one(*list, DrawPart::ScrollThumb)->rect.y0, before);
+  EXPECT_FLOAT_EQ(one(*list, DrawPart::ScrollThumb)->rect.y1, 530);  // at the bottom
+
+  for (size_t i = 2; i < rows.size(); ++i) rows[i]->destroy();
+  l.setScrollOffset(0);
+  build();
+  EXPECT_EQ(one(*list, DrawPart::ScrollThumb), nullptr);  // everything fits
+}
+
+TEST_F(DrawListTest, PlayingParticlesBurstIntoFadingDots) {
+  Ref<Node> fx = add("Sparks", {0, 0}, {200, 200});
+  Particles& p = fx->addParticles();
+  p.startColor = Color::red;
+  build(5.0);
+  EXPECT_TRUE(all(*fx, DrawPart::Particle).empty());
+
+  p.play();
+  build(10.0);  // the burst starts when the window first sees it playing
+  auto dots = all(*fx, DrawPart::Particle);
+  ASSERT_EQ(dots.size(), static_cast<size_t>(SceneDrawer::kBurstDots));
+  EXPECT_EQ(dots[0]->shape, DrawShape::Disc);
+  EXPECT_FLOAT_EQ(dots[0]->color.a, 1);
+
+  build(10.3);
+  dots = all(*fx, DrawPart::Particle);
+  ASSERT_FALSE(dots.empty());
+  EXPECT_LT(dots[0]->color.a, 1);
+  EXPECT_GT(std::fabs((dots[0]->rect.x0 + dots[0]->rect.x1) / 2 - 270), 10);  // flown out
+
+  build(10.0 + SceneDrawer::kBurstSeconds + 0.01);
+  EXPECT_TRUE(all(*fx, DrawPart::Particle).empty());
+  build(10.0 + SceneDrawer::kBurstPeriod + 0.01);  // still playing: the next burst
+  EXPECT_FALSE(all(*fx, DrawPart::Particle).empty());
+
+  p.stop();
+  build(11.1);
+  EXPECT_TRUE(all(*fx, DrawPart::Particle).empty());
+}
+
+TEST_F(DrawListTest, AnOpeningPanelGrowsAndFadesIn) {
+  Ref<Node> popup = add("Popup", {0, 0}, {400, 400});
+  popup->addCanvasGroup();
+  Ref<Node> face = add(*popup, "Face", {0, 0}, {400, 400});
+  face->addImage();
+  build(1.0);
+  EXPECT_EQ(one(*face, DrawPart::Image)->rect, (PixelRect{170, 380, 370, 580}));
+
+  popup->canvasGroup()->playOpening();
+  build(2.0);  // the request is seen: the panel starts small and clear
+  EXPECT_EQ(one(*face, DrawPart::Image), nullptr);
+  build(2.0 + SceneDrawer::kOpeningSeconds / 2);
+  const DrawCommand* mid = one(*face, DrawPart::Image);
+  ASSERT_NE(mid, nullptr);
+  EXPECT_LT(mid->rect.width(), 200);
+  EXPECT_GT(mid->rect.width(), 200 * SceneDrawer::kOpeningStartScale);
+  EXPECT_LT(mid->color.a, 1);
+  build(2.0 + SceneDrawer::kOpeningSeconds);
+  EXPECT_EQ(one(*face, DrawPart::Image)->rect, (PixelRect{170, 380, 370, 580}));
+}
+
+TEST_F(DrawListTest, TheCameraShiftsTheDrawing) {
+  Ref<Node> box = add("Box", {0, 0}, {200, 100});
+  box->addImage();
+  screen.setCameraPosition({100, 0});
+  viewport = Viewport::letterbox(540, 960, screen.cameraPosition());
+  build();
+  EXPECT_EQ(one(*box, DrawPart::Image)->rect, (PixelRect{170, 455, 270, 505}));
+}
+
+}  // namespace
+}  // namespace fw
+
+#endif  // FW_WITH_WINDOW
