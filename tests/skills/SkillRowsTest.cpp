@@ -139,26 +139,24 @@ TEST_F(SkillRows, HeroRowCombinesItsActiveAndSupportsWithSlotAndMasteryFactors) 
 }
 
 TEST_F(SkillRows, WorkedFiguresOfSlottedSkills) {
+  // A plain skill at mastery 3 in a slot of the given level.
+  auto slotted = [&](int32_t s, int32_t slotLevel) {
+    const Ref<Skill> skill = test::neutralSkill();
+    skill->masteryLevel = 3;
+    sc.skillslotlevel[s] = slotLevel;
+    slot(s, skill);
+    return skill;
+  };
   // damageEffectiveness 2 at slot level 50 and mastery 3: 2 x 1.5 x 1.3.
-  const Ref<Skill> s = test::neutralSkill();
-  s->damageEffectiveness = 2;
-  s->masteryLevel = 3;
-  sc.skillslotlevel[0] = 50;
-  slot(0, s);
+  slotted(0, 50)->damageEffectiveness = 2;
+  // x times the slot factor, then times the mastery factor: grouping the
+  // two factors first gives 1.8720001 here instead of 1.872.
+  slotted(4, 20)->manaMultiplier = 1.2f;
   sc.PopulateSkillCardActive();
   EXPECT_FLOAT_EQ(sc.skillRowDMGEFF[0], 3.9f);
   // A neutral multiplier still carries the slot and mastery factors.
   EXPECT_FLOAT_EQ(sc.skillRowMPEFF[0], 1.95f);
   EXPECT_EQ(sc.skillRowCritChanceEFF[0], 0.0f);
-
-  // x times the slot factor, then times the mastery factor: grouping the
-  // two factors first gives 1.8720001 here instead of 1.872.
-  const Ref<Skill> t = test::neutralSkill();
-  t->manaMultiplier = 1.2f;
-  t->masteryLevel = 3;
-  sc.skillslotlevel[4] = 20;
-  slot(4, t);
-  sc.PopulateSkillCardActive();
   EXPECT_EQ(sc.skillRowMPEFF[1], 1.87199998f);
 }
 
