@@ -1,11 +1,13 @@
 // The stat scalings of one battle start: the hero's scaled layer and enemy
 // slot 1 of a late normal-world battle with a weighted rarity roll, every
-// bonus sum filled and three skill rows on each side.
+// bonus sum filled, three skill rows on the hero's side and the enemy's
+// skill choice with all twelve slots open.
 //
 // Counters: the heap allocations of one battle start, and how many of them
 // go beyond the arrays the scalings put in anew (seven damage rows and two
-// multiplier rows per record, and the five rarity weights; two allocations
-// each: the shared handle and its elements).
+// multiplier rows per record, the five rarity weights and the enemy's new
+// skill-slot array; two allocations each: the shared handle and its
+// elements).
 #include <benchmark/benchmark.h>
 
 #include "HeapCount.h"
@@ -59,20 +61,23 @@ std::unique_ptr<Game> lateBattle() {
   m.damageEffectiveness = 35, m.hitpoints = 25, m.manaMultiplier = 10, m.armorEffectiveness = 15;
 
   SkillController& skills = game->skillController();
+  skills.skillData();
   const SkillElements rows[3] = {SkillElements::Fire, SkillElements::Frost, SkillElements::Holy};
-  skills.SkillActiveE = Array<Ref<Skill>>::New(12);
   for (int32_t r = 0; r < 3; ++r) {
     skills.SkillActive[4 * r] = New<Skill>();
     skills.SkillActive[4 * r]->SkillElements = rows[r];
-    skills.SkillActiveE[4 * r] = New<Skill>();
-    skills.SkillActiveE[4 * r]->SkillElements = rows[2 - r];
-    skills.skillRowDMGEFF[r] = skills.skillERowDMGEFF[r] = 1.4f;
-    skills.skillRowMPEFF[r] = skills.skillERowMPEFF[r] = 1.1f;
-    skills.skillRowCastEFF[r] = skills.skillERowCastEFF[r] = 0.9f;
+    skills.skillRowDMGEFF[r] = 1.4f;
+    skills.skillRowMPEFF[r] = 1.1f;
+    skills.skillRowCastEFF[r] = 0.9f;
   }
 
   game->gameController().MaxEnemyLevel = 4800;
-  game->worldController().currentWorld = 2;
+  // The enemy skill choice opens all twelve slots at this world level.
+  WorldController& worlds = game->worldController();
+  worlds.world = Array<Ref<World>>::New(8);
+  for (Ref<World>& w : worlds.world) w = New<World>();
+  worlds.world[2]->MaxEnemyLevel = 4800;
+  worlds.currentWorld = 2;
   game->battleController().enemyKilledCount = 4321;
   return game;
 }
@@ -90,7 +95,7 @@ void BattleStartScaling(benchmark::State& state) {
   stats.ScaledHeroStats();
   stats.ScaledEnemyStats();
   heap.on = false;
-  const int64_t arrays = 9 + 9 + 1;
+  const int64_t arrays = 9 + 9 + 1 + 1;
   state.counters["allocs_per_start"] = static_cast<double>(heap.allocations);
   state.counters["allocs_beyond_arrays"] = static_cast<double>(heap.allocations - 2 * arrays);
 }

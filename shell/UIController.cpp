@@ -37,4 +37,8 @@ void UIController::appendBugText(const std::string& message) {
   text->text += generalDateTime(game.clock().Now()) + message + general(game.gameController().gameVersionStored) + "\n";
 }
 
+void UIController::skillInfo() {
+  // TODO(skillshop): the skill information text of the picked slot.
+}
+
 }  // namespace fw

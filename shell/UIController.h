@@ -52,6 +52,15 @@ class UIController {
     Color color;
   };
   std::vector<CombatTextRequest> combatTextRequests;
+
+  // ---- Skill panel (added with the skill rows; the skill shop owns these).
+  // The 60 skill-slot containers: slot 12 x owner + 4 x row + position. A
+  // slot holds at most one card, as its child 0.
+  Array<Ref<Node>> skillSlotUIPicked;
+  // The slot the player tapped last.
+  int32_t lastSlotPickedSkill = 0;
+  // Rewrites the information text of slot lastSlotPickedSkill.
+  void skillInfo();
 };
 
 }  // namespace fw

@@ -1,13 +1,41 @@
+// The skill system's state and rules: the skill table of 18 kinds, the shop
+// bookkeeping, the twelve-slot skill arrays of the hero, the pets and the
+// enemy slots, the enemy pools, the slotted cards' names and every row array
+// the damage code reads.
+//
+// Index of the operations and the files that hold them
+//   SkillController.cpp .. construction, repairs of damaged stored arrays
+//   SkillTable.cpp ....... the kind table, skillData, callforexistingPlayers
+//   SkillRows.cpp ........ hero and pet rows, mastery
+//   EnemySkills.cpp ...... enemy skill choice, levelling and rows
+//
+// Numbering. Kinds 0 to 17 (Normal, Fire, Frost, Lightning, Wind, Chaos, Holy
+// Hit, More Damage, Faster Hit, Double Hit, More Crit Chance, More Crit
+// Multiplier, Mana Leech, Shield Bash, Less Enemy Armor, More Armor, Less Enemy
+// Damage, Thorns) index skillcost, skillpurchasedCount and skillunlocked.
+// Skill slot 12 x owner + 4 x row + position (owner 0 the hero, 1 to 4 the
+// pets) indexes skillslotlevel, skillslotcost and the panel's slot
+// containers; a twelve-slot array is indexed by 4 x row + position, position
+// 0 being the row's active skill. Every row array has one entry per attack
+// row 0, 1, 2.
+//
+// Skill records are shared, never copied: the table, the pools, the slot
+// arrays and the cards refer to the same objects.
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
+#include "platform/Node.h"
 #include "platform/Ref.h"
 #include "records/Skill.h"
 
 namespace fw {
 
 class Game;
+class SkillCard;
+struct World;
 
 class SkillController {
  public:
@@ -15,40 +43,216 @@ class SkillController {
 
   Game& game;
 
-  // The hero's twelve slotted skills: entry 4r is the active skill of attack
-  // row r (empty where none is slotted), 4r + 1 .. 4r + 3 its supports.
-  Array<Ref<Skill>> SkillActive = Array<Ref<Skill>>::New(12);
-  // Damage, mana-cost and cast-time multipliers of the hero's three rows.
-  Array<float> skillRowDMGEFF = Array<float>::New(3);
-  Array<float> skillRowMPEFF = Array<float>::New(3);
-  Array<float> skillRowCastEFF = Array<float>::New(3);
+  // ---- Skill table: a base and a current array of three records per kind.
+  Array<Ref<Skill>> skillShieldBashBase, skillShieldBash, skillLessArmorBase, skillLessArmor, skillMoreArmorBase,
+      skillMoreArmor, skillLessDMGBase, skillLessDMG, skillThornsBase, skillThorns;
+  Array<Ref<Skill>> skillNormalHitBase, skillFireHitBase, skillIceHitBase, skillLightningHitBase, skillWingHitBase,
+      skillChaosHitBase, skillHolyHitBase;
 
-  // The skill tables of enemy slots 1 to 5, laid out like SkillActive, and
-  // their row multipliers, filled by the enemy skill choice.
+  // ---- Shop bookkeeping, per kind (50 entries) and per skill slot (60).
+  Array<int32_t> skillpurchasedCount;
+  Array<int32_t> skillunlocked;
+  Array<double> skillcost;
+  Array<double> skillslotcost;
+  Array<int32_t> skillslotlevel;
+
+  Array<Ref<Skill>> skillNormalHit, skillFireHit, skillIceHit, skillLightningHit, skillWingHit, skillChaosHit,
+      skillHolyHit;
+  Array<Ref<Skill>> skillFasterHitBase, skillDoubleHitBase, skillDoubleDMGBase, skillCritChanceBase,
+      skillCritMultiBase, skillManaLeachBase;
+  Array<Ref<Skill>> skillFasterHit, skillDoubleHit, skillDoubleDMG, skillCritChance, skillCritMulti,
+      skillManaLeach;
+
+  // ---- Twelve-slot arrays of the skills in use; an empty slot holds null.
+  Array<Ref<Skill>> SkillActive, SkillActivePetOne, SkillActivePetTwo, SkillActivePetThree, SkillActivePetFour;
   Array<Ref<Skill>> SkillActiveE, SkillActiveETwo, SkillActiveEThree, SkillActiveEFour, SkillActiveEFive;
-  Array<float> skillERowDMGEFF = Array<float>::New(3);
-  Array<float> skillERowMPEFF = Array<float>::New(3);
-  Array<float> skillERowCastEFF = Array<float>::New(3);
-  Array<float> skillERowDMGEFFTwo = Array<float>::New(3);
-  Array<float> skillERowMPEFFTwo = Array<float>::New(3);
-  Array<float> skillERowCastEFFTwo = Array<float>::New(3);
-  Array<float> skillERowDMGEFFThree = Array<float>::New(3);
-  Array<float> skillERowMPEFFThree = Array<float>::New(3);
-  Array<float> skillERowCastEFFThree = Array<float>::New(3);
-  Array<float> skillERowDMGEFFFour = Array<float>::New(3);
-  Array<float> skillERowMPEFFFour = Array<float>::New(3);
-  Array<float> skillERowCastEFFFour = Array<float>::New(3);
-  Array<float> skillERowDMGEFFFive = Array<float>::New(3);
-  Array<float> skillERowMPEFFFive = Array<float>::New(3);
-  Array<float> skillERowCastEFFFive = Array<float>::New(3);
 
-  // Chooses and levels the skills of enemy slot 1 (2 .. 5) for an element
-  // (an ElementType value) and recomputes that slot's row multipliers.
-  void enemySkillSelect(int32_t element);
-  void enemySkillSelectTwo(int32_t element);
-  void enemySkillSelectThree(int32_t element);
-  void enemySkillSelectFour(int32_t element);
-  void enemySkillSelectFive(int32_t element);
+  // ---- Enemy pools: base copy 2 of the hits, one per element value (7),
+  // and of nine supports.
+  Array<Ref<Skill>> skillPoolAct;
+  Array<Ref<Skill>> skillPoolSprt;
+
+  // ---- View references from the scene; no rule reads them.
+  SkillCard* skillslot = nullptr;
+  Array<Sprite> skillIcon;
+  Array<Sprite> skillIconSprt;
+  Array<Ref<Node>> Slots;
+
+  // ---- Names of the slotted cards (12 each, saved) and of the rows'
+  // active skills (3 each).
+  Array<String> SkillCardActiveName, SkillCardActiveNamePetOne, SkillCardActiveNamePetTwo,
+      SkillCardActiveNamePetThree, SkillCardActiveNamePetFour;
+  Array<String> SkillActiveName, SkillActiveNameE;
+
+  // ---- Hero rows.
+  Array<float> skillRowDMGEFF, skillRowAMREFF, skillRowDMGDEFF, skillRowAMRDEFF, skillRowMPEFF, skillRowCastEFF,
+      skillRowCritChanceEFF, skillRowCritMultiEFF, skillRowThorns;
+  Array<int32_t> skillRowManaCost, skillRowAttackCount;
+
+  // ---- Pet rows, pets one to four.
+  Array<float> skillRowDMGEFFPone, skillRowAMREFFPone, skillRowDMGDEFFPone, skillRowAMRDEFFPone, skillRowMPEFFPone,
+      skillRowCastEFFPone, skillRowCritChanceEFFPone, skillRowCritMultiEFFPone, skillRowThornsPone;
+  Array<int32_t> skillRowManaCostPone, skillRowAttackCountPone;
+  Array<float> skillRowDMGEFFPtwo, skillRowAMREFFPtwo, skillRowDMGDEFFPtwo, skillRowAMRDEFFPtwo, skillRowMPEFFPtwo,
+      skillRowCastEFFPtwo, skillRowCritChanceEFFPtwo, skillRowCritMultiEFFPtwo, skillRowThornsPtwo;
+  Array<int32_t> skillRowManaCostPtwo, skillRowAttackCountPtwo;
+  Array<float> skillRowDMGEFFPthree, skillRowAMREFFPthree, skillRowDMGDEFFPthree, skillRowAMRDEFFPthree,
+      skillRowMPEFFPthree, skillRowCastEFFPthree, skillRowCritChanceEFFPthree, skillRowCritMultiEFFPthree,
+      skillRowThornsPthree;
+  Array<int32_t> skillRowManaCostPthree, skillRowAttackCountPthree;
+  Array<float> skillRowDMGEFFPfour, skillRowAMREFFPfour, skillRowDMGDEFFPfour, skillRowAMRDEFFPfour,
+      skillRowMPEFFPfour, skillRowCastEFFPfour, skillRowCritChanceEFFPfour, skillRowCritMultiEFFPfour,
+      skillRowThornsPfour;
+  Array<int32_t> skillRowManaCostPfour, skillRowAttackCountPfour;
+
+  // ---- Enemy rows, enemy slots one to five (no thorns).
+  Array<float> skillERowDMGEFF, skillERowMPEFF, skillERowAMREFF, skillERowDMGDEFF, skillERowAMRDEFF,
+      skillERowCastEFF, skillERowCritChanceEFF, skillERowCritMultiEFF;
+  Array<int32_t> skillERowManaCost, skillERowAttackCount;
+  Array<float> skillERowDMGEFFTwo, skillERowMPEFFTwo, skillERowAMREFFTwo, skillERowDMGDEFFTwo, skillERowAMRDEFFTwo,
+      skillERowCastEFFTwo, skillERowCritChanceEFFTwo, skillERowCritMultiEFFTwo;
+  Array<int32_t> skillERowManaCostTwo, skillERowAttackCountTwo;
+  Array<float> skillERowDMGEFFThree, skillERowMPEFFThree, skillERowAMREFFThree, skillERowDMGDEFFThree,
+      skillERowAMRDEFFThree, skillERowCastEFFThree, skillERowCritChanceEFFThree, skillERowCritMultiEFFThree;
+  Array<int32_t> skillERowManaCostThree, skillERowAttackCountThree;
+  Array<float> skillERowDMGEFFFour, skillERowMPEFFFour, skillERowAMREFFFour, skillERowDMGDEFFFour,
+      skillERowAMRDEFFFour, skillERowCastEFFFour, skillERowCritChanceEFFFour, skillERowCritMultiEFFFour;
+  Array<int32_t> skillERowManaCostFour, skillERowAttackCountFour;
+  Array<float> skillERowDMGEFFFive, skillERowMPEFFFive, skillERowAMREFFFive, skillERowDMGDEFFFive,
+      skillERowAMRDEFFFive, skillERowCastEFFFive, skillERowCritChanceEFFFive, skillERowCritMultiEFFFive;
+  Array<int32_t> skillERowManaCostFive, skillERowAttackCountFive;
+
+  // ---- Card pickers from the scene: the card template's name and the
+  // active and support card lists.
+  std::string skillTemplate;
+  std::string sTemplate;
+  Ref<Node> sPickPanel;
+  Ref<Node> sPickPanelSprt;
+
+  // ---- Skill table (SkillTable.cpp)
+  // The full set-up of every record, the prices and the pools, or, while
+  // GameController::ascending is set, the value reset that keeps ownership,
+  // cards, prices and purchase counts.
+  void skillData();
+  // Fresh records for the five kinds that saves older than 0.37 lack.
+  // Does nothing for a later save, whose copies of them the player owns.
+  void callforexistingPlayers();
+
+  // ---- Hero and pet rows (SkillRows.cpp), rebuilt at every battle start.
+  void PopulateSkillCardActive();
+  void GetDMGEFF();
+  void getPetOneSkillDMG();
+  void getPetTwoSkillDMG();
+  void getPetThreeSkillDMG();
+  void getPetFourSkillDMG();
+  void GetDMGEFFPOne();
+  void GetDMGEFFPTwo();
+  void GetDMGEFFPThree();
+  void GetDMGEFFPFour();
+
+  // ---- Mastery (SkillRows.cpp)
+  // One battle won: every slotted skill counts it.
+  void mastery();
+  // The mastery buttons of the skill information panel.
+  void plusMastery();
+  void minusMastery();
+
+  // ---- Enemy skills (EnemySkills.cpp). A selection fills the slot's array
+  // from the pools, levels the records it chose and rebuilds the slot's rows.
+  // The element is an ElementType value; any value but 1 to 6 picks the
+  // Normal hit.
+  void enemySkillSelect(int32_t elementType);
+  void enemySkillSelectTwo(int32_t elementType);
+  void enemySkillSelectThree(int32_t elementType);
+  void enemySkillSelectFour(int32_t elementType);
+  void enemySkillSelectFive(int32_t elementType);
+  void skillELevel();
+  void skillELevelTwo();
+  void skillELevelThree();
+  void skillELevelFour();
+  void skillELevelFive();
+  void GetEDMGEFF();
+  void GetEDMGEFFTwo();
+  void GetEDMGEFFThree();
+  void GetEDMGEFFFour();
+  void GetEDMGEFFFive();
+
+ private:
+  // The row arrays of the hero or of one pet, and of one enemy slot.
+  struct PlayerRows {
+    Array<float>&dmg, &amr, &dmgD, &amrD, &mp, &cast, &critChance, &critMulti, &thorns;
+    Array<int32_t>&manaCost, &attackCount;
+  };
+  struct EnemyRows {
+    Array<float>&dmg, &mp, &amr, &dmgD, &amrD, &cast, &critChance, &critMulti;
+    Array<int32_t>&manaCost, &attackCount;
+  };
+  PlayerRows heroRows();
+  PlayerRows petRows(int pet);           // 1 to 4
+  EnemyRows enemyRows(int slot);         // 1 to 5
+  Array<Ref<Skill>>& petSlots(int pet);  // 1 to 4
+  Array<String>& petCardNames(int pet);  // 1 to 4
+  Array<Ref<Skill>>& enemySlots(int slot);  // 1 to 5
+
+  // The two arrays of a kind, 0 to 17.
+  Array<Ref<Skill>>& baseArray(int kind);
+  Array<Ref<Skill>>& currentArray(int kind);
+
+  // Table (SkillTable.cpp)
+  void writeTableRecords(bool fullSetUp);
+  void fillPools(bool newArrays);
+  // Puts base copy 2 of each pool kind into its place in `pool`.
+  void refillPool(Array<Ref<Skill>>& pool, bool actives);
+  // Every table array has three records; missing ones are made anew.
+  void repairTable();
+
+  // Rows (SkillRows.cpp)
+  // The skill of the card in panel slot s, or null when the slot is empty.
+  Ref<Skill> slottedSkill(int32_t slot);
+  void collectSlots(int owner, Array<Ref<Skill>>& slots, Array<String>& names);
+  void buildPlayerRows(const PlayerRows& rows, const Array<Ref<Skill>>& slots, int32_t firstPanelSlot);
+  void collectPet(int pet);
+  void buildPetRows(int pet);
+  void changeMastery(int32_t step);
+
+  // Enemies (EnemySkills.cpp)
+  void selectEnemySkills(int slot, int32_t elementType);
+  void levelEnemySkills(int slot);
+  void buildEnemyRows(int slot);
+  int32_t selectionLevel();
+  int32_t levellingBase();
+  // The current world's record; a blank one, reported, when it is missing.
+  Ref<World> currentWorldRecord();
+  // Makes a pool usable for the draws when damage left it missing or short.
+  void repairPools();
+
+  // Repairs (SkillController.cpp)
+  // Appends one bug-report line naming the repair.
+  void reportRepair(std::string_view message);
+  // A missing or short array is replaced by one of n entries that keeps the
+  // old entries; returns whether it was.
+  template <class T>
+  bool ensureLength(Array<T>& a, int32_t n, std::string_view field);
+  // Row arrays made anew: the player's side at 0 or at the start values
+  // of a build, an enemy slot's at the start values of its row step.
+  void makePlayerRows(const PlayerRows& rows, bool startValues);
+  void makeEnemyRows(const EnemyRows& rows);
+  // The start values of a build, in place (mana costs untouched).
+  static void resetPlayerRows(const PlayerRows& rows);
+  static void resetEnemyRows(const EnemyRows& rows);
+  // Every array of the set has an entry per row.
+  static bool rowsUsable(const PlayerRows& rows);
+  static bool rowsUsable(const EnemyRows& rows);
 };
+
+template <class T>
+bool SkillController::ensureLength(Array<T>& a, int32_t n, std::string_view field) {
+  if (a.lengthOrZero() >= n) return false;
+  Array<T> longer = Array<T>::New(n);
+  for (int32_t i = 0; i < a.lengthOrZero(); ++i) longer[i] = a[i];
+  a = longer;
+  reportRepair("Report Bug ID 20: Skill data " + std::string(field) + " was missing or short!");
+  return true;
+}
 
 }  // namespace fw

@@ -23,10 +23,37 @@ struct EnemyScaling : ::testing::Test {
 
   EnemyScaling() {
     g.makeWorlds();
-    g.skills.SkillActiveE = Array<Ref<Skill>>::New(12);
-    g.skills.skillERowDMGEFF = Array<float>::Of({1, 1, 1});
-    g.skills.skillERowMPEFF = Array<float>::Of({1, 1, 1});
-    g.skills.skillERowCastEFF = Array<float>::Of({1, 1, 1});
+    plainPools();
+  }
+
+  // The enemies draw their skills from pools of plain records: one hit per
+  // element and nine supports, every multiplier 1 and nothing the
+  // levelling changes, so the rows come out at 1 unless a test gives a
+  // record figures of its own.
+  void plainPools() {
+    g.skills.skillPoolAct = Array<Ref<Skill>>::New(7);
+    for (int32_t e = 0; e < 7; ++e) g.skills.skillPoolAct[e] = plain(static_cast<SkillElements>(e));
+    g.skills.skillPoolSprt = Array<Ref<Skill>>::New(9);
+    for (Ref<Skill>& s : g.skills.skillPoolSprt) s = plain(SkillElements::Normal);
+  }
+  static Ref<Skill> plain(SkillElements element) {
+    Ref<Skill> s = StatsGame::skill(element);
+    s->damageEffectiveness = s->damageDEffectiveness = s->armorEffectiveness = s->armorDEffectiveness = 1;
+    s->manaMultiplier = s->castTimeMultiplier = s->critMulti = 1;
+    s->attackCount = 1;
+    return s;
+  }
+  // The enemy skill choice opens the active slots of rows 0 .. rows - 1 by
+  // the current world's top level; two rows or more also open one support
+  // slot, which draws.
+  void openActiveRows(int32_t rows) {
+    const int32_t levels[4] = {0, 52, 102, 152};
+    g.worlds.world[g.worlds.currentWorld]->MaxEnemyLevel = levels[rows];
+  }
+  // The tower fills every skill slot: three hits, then nine supports.
+  void expectTowerSkillDraws() {
+    for (int32_t i = 0; i < 3; ++i) g.random->expectInt(0, 7, 0);
+    for (int32_t i = 0; i < 9; ++i) g.random->expectInt(0, 9, 0);
   }
 
   // Starting HP and MP, the cast time, a full enemy and armours at its HP.
@@ -50,7 +77,7 @@ struct EnemyScaling : ::testing::Test {
 // Normal world
 
 TEST_F(EnemyScaling, NormalWorldFirstEnemy) {
-  g.skills.SkillActiveE[0] = StatsGame::skill(SkillElements::Normal);
+  openActiveRows(1);
   g.stats.ScaledEnemyStats();
   // World 0, no kills, Common, Normal, no bonuses: sf = 1.
   EXPECT_EQ(g.stats.scalefactor, 1);
@@ -86,11 +113,13 @@ TEST_F(EnemyScaling, NormalWorldMiddleLevelWithBonuses) {
   T.idmg = 5, T.pidmg = 8, T.idef = 2, T.pidef = 1.5f, T.ldef = 1, T.pldef = 0.4f;
   MapItem& M = g.maps;
   M.damageEffectiveness = 20, M.hitpoints = 15, M.manaMultiplier = 10, M.armorEffectiveness = 5;
-  g.skills.SkillActiveE[0] = StatsGame::skill(SkillElements::Frost);
-  g.skills.SkillActiveE[8] = StatsGame::skill(SkillElements::Fire);
-  g.skills.skillERowDMGEFF = Array<float>::Of({1.3f, 2, 0.8f});
-  g.skills.skillERowMPEFF = Array<float>::Of({1.1f, 1.2f, 1.3f});
-  g.skills.skillERowCastEFF = Array<float>::Of({0.95f, 1, 1.05f});
+  // Row 0 gets the Frost hit, which the levelling at base 150 / 100 = 1
+  // gives damage 3, mana (1 + 1) x 0.2 + 2 and cast (1 + 1) x -0.01 + 1.5.
+  openActiveRows(1);
+  Skill& frost = *g.skills.skillPoolAct[2];
+  frost.damageEffectiveness = 1.3f;
+  frost.manaMultiplier = 1.1f;
+  frost.castTimeMultiplier = 0.95f;
 
   g.stats.ScaledEnemyStats();
 
@@ -110,12 +139,14 @@ TEST_F(EnemyScaling, NormalWorldMiddleLevelWithBonuses) {
   const double base = sf * ((4.0f / 100.0f + 1.0f) * (6.0f / 100.0f + 1.0f)) / 1000.0f;
   EXPECT_EQ(enemy.scaledBase, base);
   const double ice = base * pw(1.03f, sf) * (1 + static_cast<double>(5.0f * sf / 1000.0f)) * sf * rf * (1 + 0 / 100.0) *
-                     mapfactor * static_cast<double>(1.3f) * static_cast<double>(1.0f + 8.0f / 100.0f * sf / 1000.0f);
+                     mapfactor * 3.0 * static_cast<double>(1.0f + 8.0f / 100.0f * sf / 1000.0f);
   EXPECT_EQ(enemy.scaledIDMG[0], ice);
-  EXPECT_EQ(enemy.scaledFDMG[2], 0);  // a Fire row, but the enemy's Fire damage is 0
-  EXPECT_EQ(enemy.scaledIDMG[2], 0);
-  EXPECT_EQ(enemy.scaledMPEFF[1], 1.2f);
-  EXPECT_EQ(enemy.scaledCastEFF[2], 1.05f);
+  EXPECT_EQ(enemy.scaledIDMG[2], 0);  // no active skill in row 2
+  const float levelledMana = 2.0f * 0.2f, levelledCast = 2.0f * -0.01f;
+  EXPECT_EQ(enemy.scaledMPEFF[0], levelledMana + 2.0f);
+  EXPECT_EQ(enemy.scaledCastEFF[0], levelledCast + 1.5f);
+  EXPECT_EQ(enemy.scaledMPEFF[1], 1);
+  EXPECT_EQ(enemy.scaledCastEFF[2], 1);
 
   const double P = pw(2.0f / 100.0f + 1.08f, sf);
   const double hp = P * ((50 + static_cast<double>(30.0f * sf / 1000.0f)) * rf) * static_cast<double>(1.0f + 15.0f / 100.0f) *
@@ -145,7 +176,8 @@ TEST_F(EnemyScaling, NormalWorldMiddleLevelWithBonuses) {
 TEST_F(EnemyScaling, NormalWorldVeryHighLevel) {
   g.worlds.currentWorld = 5;  // Chaos
   g.battle.enemyKilledCount = 2000000;
-  g.skills.SkillActiveE[4] = StatsGame::skill(SkillElements::Chaos);
+  openActiveRows(2);
+  g.random->expectInt(0, 9, 0);  // the support of row 0
   g.stats.ScaledEnemyStats();
   const float sf = static_cast<float>(2000000 + 1 + 500) * (5.0f / 100.0f + 1.0f);
   EXPECT_EQ(g.stats.scalefactor, sf);
@@ -193,6 +225,7 @@ TEST_F(EnemyScaling, NormalProfileSwitchesAfter99Kills) {
 TEST_F(EnemyScaling, TowerFirstLevel) {
   g.battle.legendaryTower = true;
   g.random->expectInt(0, 7, 2);  // Ice
+  expectTowerSkillDraws();
   g.stats.ScaledEnemyStats();
   EXPECT_EQ(g.stats.rarityType, RarityType::Legendary);
   EXPECT_EQ(g.stats.rarityFactor, 25);
@@ -215,6 +248,7 @@ TEST_F(EnemyScaling, TowerReadsBothCounts) {
   for (int32_t kills : {99, 100}) {
     g.battle.enemyKilledCount = kills;
     g.random->expectInt(0, 7, 1);  // Fire
+    expectTowerSkillDraws();
     g.stats.ScaledEnemyStats();
     const double bHP = kills > 99 ? 50 : 20;
     EXPECT_EQ(enemy.bHP, bHP);
@@ -262,47 +296,60 @@ TEST_F(EnemyScaling, RaidByLevel) {
 TEST_F(EnemyScaling, DungeonBySlotAndLevel) {
   g.battle.dungeon = true;
   g.worlds.currentWorld = 4;  // Wind
-  g.skills.skillERowDMGEFF = Array<float>::Of({1.5f, 2, 0.25f});
+  // Rows 0 to 2 hold the Wind hit, row 0 also a support; the levelling
+  // gives both damage a + 2, a being half the dungeon level.
+  openActiveRows(3);
+  g.skills.skillPoolAct[4]->damageEffectiveness = 1.5f;
+  g.skills.skillPoolSprt[0]->damageEffectiveness = 0.25f;
   struct Case {
     int32_t slot;
     double level, count;
     double hp, mp;
     float cast;
+    int32_t a;
   };
   const Case cases[] = {
-      {0, 0, 0, 100, 20, 1},
-      {2, 3, 50, 30 * 1e4 * 1.5, 30 * 16 * 1.5, 1.0f - 3.0f / 100.0f},
-      {1, 90, 0, 20 * std::pow(10.0, 91), 20 * std::pow(2.0, 91), 1.0f - 90.0f / 100.0f},
-      {0, 150, 0, 10 * std::pow(10.0, 151), 10 * std::pow(2.0, 151), 0.1f},
-      {0, 400, 0, 1e300, 10 * std::pow(2.0, 401), 0.1f},  // 10^401 overflows
-      {0, -1100, 0, 1e300, 1e300, 5},  // a negative level: HP and MP that vanish are repaired
+      {0, 0, 0, 100, 20, 1, 0},
+      {2, 3, 50, 30 * 1e4 * 1.5, 30 * 16 * 1.5, 1.0f - 3.0f / 100.0f, 1},
+      {1, 90, 0, 20 * std::pow(10.0, 91), 20 * std::pow(2.0, 91), 1.0f - 90.0f / 100.0f, 45},
+      {0, 150, 0, 10 * std::pow(10.0, 151), 10 * std::pow(2.0, 151), 0.1f, 75},
+      {0, 400, 0, 1e300, 10 * std::pow(2.0, 401), 0.1f, 200},  // 10^401 overflows
+      // A negative level: HP and MP that vanish are repaired, and the
+      // skills level from 0.
+      {0, -1100, 0, 1e300, 1e300, 5, 0},
   };
   for (const Case& c : cases) {
     g.battle.dungeonSlot = c.slot;
     g.battle.dungeonLevel[c.slot] = c.level;
     g.battle.dungeonLevelCount[c.slot] = c.count;
+    g.random->expectInt(0, 9, 0);
     g.stats.ScaledEnemyStats();
     SCOPED_TRACE(c.level);
     expectStart(c.hp, c.mp, c.cast);
-    EXPECT_EQ(enemy.scaledWDMG[0], c.mp * 1.5);
-    EXPECT_EQ(enemy.scaledWDMG[2], c.mp * 0.25);
+    const float levelled = static_cast<float>(c.a + 2);
+    EXPECT_EQ(enemy.scaledWDMG[0], c.mp * static_cast<double>(levelled * levelled));
+    EXPECT_EQ(enemy.scaledWDMG[2], c.mp * static_cast<double>(levelled));
   }
 }
 
 TEST_F(EnemyScaling, DungeonAndTitanWriteTheirElementOnly) {
-  g.skills.SkillActiveE[0] = StatsGame::skill(SkillElements::Holy);
   g.worlds.currentWorld = 6;
+  openActiveRows(1);
   g.stats.ScaledEnemyStats();  // a normal battle first: Holy damage in row 0
   const Array<double> holy = enemy.scaledHDMG;
   ASSERT_GT(holy[0], 0);
   g.worlds.currentWorld = 3;
   g.battle.dungeon = true;
-  g.skills.skillERowMPEFF = Array<float>::Of({2, 3, 4});
+  // The Lightning hit in all three rows, its mana multiplier levelled at
+  // base 0 to 1 x 0.2 + 2; a plain support in row 0.
+  openActiveRows(3);
+  g.skills.skillPoolAct[3]->manaMultiplier = 4;
+  g.random->expectInt(0, 9, 0);
   g.stats.ScaledEnemyStats();
   EXPECT_TRUE(enemy.scaledHDMG.sameAs(holy));  // written in place
   EXPECT_EQ(enemy.scaledHDMG[0], 0);
   EXPECT_EQ(enemy.scaledLDMG[1], enemy.sbMP);
-  EXPECT_EQ(enemy.scaledMPEFF[2], 4);
+  EXPECT_EQ(enemy.scaledMPEFF[2], 0.2f + 2.0f);
 
   g.battle.dungeon = false;
   g.battle.titan = true;
@@ -441,12 +488,14 @@ TEST_F(EnemyScaling, ExtraSlotsRollTheirOwnAndDivideTreeHPBy500) {
   g.battle.enemyKilledCount = 600;
   g.shell.MaxEnemyLevel = 700;
   g.tree.bhp = 20, g.tree.stamina = 4, g.tree.hitpoints = 6;
-  g.skills.SkillActiveE[0] = StatsGame::skill(SkillElements::Normal);
-  g.skills.SkillActiveETwo = Array<Ref<Skill>>::New(12);
-  g.skills.SkillActiveETwo[4] = StatsGame::skill(SkillElements::Normal);
-  g.skills.skillERowDMGEFFTwo = Array<float>::Of({1, 2.5f, 1});
-  g.skills.skillERowMPEFFTwo = Array<float>::Of({1.5f, 1, 1});
-  g.random->expectFloat(0, 106, 0).expectFloat(0, 106, 106);  // Boss for slot 1, Common for slot 2
+  // Both slots get the Normal hit in rows 0 and 1 and a support in row 0.
+  // Slot 2 draws support 1, whose figures the levelling at base 6 sets:
+  // damage 6 + 2 and mana (6 + 1) x 0.2 + 2.
+  openActiveRows(2);
+  g.skills.skillPoolSprt[1]->damageEffectiveness = 2.5f;
+  g.skills.skillPoolSprt[1]->manaMultiplier = 1.5f;
+  g.random->expectFloat(0, 106, 0).expectInt(0, 9, 0);      // Boss for slot 1
+  g.random->expectFloat(0, 106, 106).expectInt(0, 9, 1);    // Common for slot 2
   g.stats.ScaledEnemyStats();
   g.stats.ScaledEnemyStatsTwo();
   g.random->expectDone();
@@ -463,9 +512,13 @@ TEST_F(EnemyScaling, ExtraSlotsRollTheirOwnAndDivideTreeHPBy500) {
   };
   EXPECT_EQ(enemy.sbHP, hp(10, 1000));
   EXPECT_EQ(two.sbHP, hp(1, 500));
-  EXPECT_EQ(two.scaledPDMG[0], 0);
-  EXPECT_EQ(two.scaledPDMG[1], static_cast<double>(sf / 1000.0f) * pw(1.03f, sf) * 1 * sf * 1.0f * 1.0 * 1.0f * 2.5f);
-  EXPECT_EQ(two.scaledMPEFF[0], 1.5f);
+  const double damage = static_cast<double>(sf / 1000.0f) * pw(1.03f, sf) * 1 * sf * 1.0f * 1.0 * 1.0f;
+  EXPECT_EQ(two.scaledPDMG[0], damage * 8.0f);
+  EXPECT_EQ(two.scaledPDMG[1], damage);
+  EXPECT_EQ(two.scaledPDMG[2], 0);
+  const float levelledMana = 7.0f * 0.2f;
+  EXPECT_EQ(two.scaledMPEFF[0], levelledMana + 2.0f);
+  EXPECT_EQ(two.scaledMPEFF[1], 1);
   EXPECT_EQ(two.bAS, 0.5f);
 }
 
