@@ -169,6 +169,15 @@ float slotFactor(const SkillController& skills, int32_t panelSlot);
 // clears each one taken: the first player-side pre-cast step takes them.
 void takeEnemySlows(DamageController& dc, float& cast);
 
+// Takes `amount` from enemy slot `slot`'s HP (1 to 5). An amount at least
+// as large as the HP kills: HP exactly 0, the death mark set and the slot's
+// fade started.
+void woundEnemy(DamageController& dc, int32_t slot, double amount);
+
+// One tick of an enemy burn on the hero, shown in floating slot 19. The last
+// stand keeps the hero at 0 HP or above, so that a heal can still save it.
+void burnHero(DamageController& dc, double dotdamage);
+
 // The first living enemy slot (1 to 5; only slot 1 in the duels), or 0.
 int32_t firstLivingTarget(Game& game);
 

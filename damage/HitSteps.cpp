@@ -21,18 +21,8 @@ void styleHitText(DamageController& dc) {
 }
 
 void strike(DamageController& dc, int32_t slot, double amount) {
-  Game& game = dc.game;
-  BattleController& battle = game.battleController();
-  const EnemySlot& e = kEnemies[static_cast<size_t>(slot - 1)];
-  UnitStats& target = *(game.statsController().*e.stats);
-  if (target.cHP <= amount) {
-    target.cHP = 0;
-    put(battle.enemyIsDead, slot - 1, true);
-    game.scheduler().start(&dc, (game.uiController().*e.fade)(1.0f / battle.gameSpeed), 0, e.fadeName);
-  } else {
-    target.cHP -= amount;
-  }
-  dc.damageController(e.floatingSlot, amount);
+  woundEnemy(dc, slot, amount);
+  dc.damageController(kEnemies[static_cast<size_t>(slot - 1)].floatingSlot, amount);
 }
 
 // Burn and drains act on enemy slot 1 whichever enemy the hit struck.
@@ -57,6 +47,20 @@ void applyPaidEffects(DamageController& dc, const RowEffects& fx, int32_t row, c
 }
 
 }  // namespace
+
+void woundEnemy(DamageController& dc, int32_t slot, double amount) {
+  Game& game = dc.game;
+  BattleController& battle = game.battleController();
+  const EnemySlot& e = kEnemies[static_cast<size_t>(slot - 1)];
+  UnitStats& target = *(game.statsController().*e.stats);
+  if (target.cHP <= amount) {
+    target.cHP = 0;
+    put(battle.enemyIsDead, slot - 1, true);
+    game.scheduler().start(&dc, (game.uiController().*e.fade)(1.0f / battle.gameSpeed), 0, e.fadeName);
+  } else {
+    target.cHP -= amount;
+  }
+}
 
 void showIcon(const Array<Ref<Node>>& icons, int32_t i) {
   const Ref<Node> icon = valueAt(icons, i);
