@@ -197,6 +197,24 @@ void landHit(DamageController& dc, int32_t target, double amount, bool paid, con
 // the mark and keeps the old factor).
 void armMarks(DamageController& dc, const Marks& marks, float thornsShare, float reduction);
 
+// The nine effect arrays of one set, in the order of RowEffects.
+struct FreshEffects {
+  Array<double>& DOTDamage;
+  Array<bool>& DOTTrigger;
+  Array<double>& RegenDamage;
+  Array<bool>& RegenTrigger;
+  Array<double>& MPRegenDamage;
+  Array<bool>& MPRegenTrigger;
+  Array<bool>& stunTrigger;
+  Array<float>& slowMulti;
+  Array<bool>& slowTrigger;
+};
+
+// Replaces the set's nine effect arrays by new ones of three entries (flags
+// false, amounts 0, slow multipliers 0), so that no row effect carries over
+// from one turn to the next.
+FreshEffects renewRowEffects(DamageController& dc, const RowEffects& fx);
+
 // Makes the nine effect arrays anew and prepares every row's effects from
 // its active skill: the burn from `burnBase`, the Holy drains from enemy
 // slot 1. Draws one stun roll per Lightning row.

@@ -142,6 +142,13 @@ float rowCost(const UnitStats& enemy, const Array<int32_t>& manaCost, int32_t ro
   return valueAt(enemy.scaledMPEFF, row) * static_cast<float>(valueAt(manaCost, row));
 }
 
+// A log line is kept only while the combat log is open; its text is built
+// only then, as formatting the amounts costs more than the hit itself.
+template <class Text>
+void logLine(UIController& ui, Text&& text) {
+  if (ui.logOpened) ui.LogText(text(), Color::white);
+}
+
 // Calls f with every pending mark source of the player's side, in the order
 // hero, pet 1 to pet 4.
 template <class F>
@@ -267,16 +274,7 @@ void total(DamageController& dc, const EnemyMembers& m) {
   put(dc.*m.recorded, row, result.totalDMG);
   game.uiController().enemyStats();
 
-  const RowEffects& fx = m.effects;
-  Array<double>& burn = dc.*fx.DOTDamage = Array<double>::New(kRows);
-  Array<bool>& burns = dc.*fx.DOTTrigger = Array<bool>::New(kRows);
-  Array<double>& heal = dc.*fx.RegenDamage = Array<double>::New(kRows);
-  Array<bool>& heals = dc.*fx.RegenTrigger = Array<bool>::New(kRows);
-  Array<double>& mana = dc.*fx.MPRegenDamage = Array<double>::New(kRows);
-  Array<bool>& manas = dc.*fx.MPRegenTrigger = Array<bool>::New(kRows);
-  Array<bool>& stuns = dc.*fx.stunTrigger = Array<bool>::New(kRows);
-  Array<float>& slow = dc.*fx.slowMulti = Array<float>::New(kRows);
-  Array<bool>& slows = dc.*fx.slowTrigger = Array<bool>::New(kRows);
+  auto [burn, burns, heal, heals, mana, manas, stuns, slow, slows] = renewRowEffects(dc, m.effects);
 
   const Array<Ref<Skill>>& slots = skills.*m.skills;
   for (int32_t r = 0; r < kRows; ++r) {
@@ -352,7 +350,7 @@ void hit(DamageController& dc, const EnemyMembers& m) {
     enemy.cMP -= cost;
     if (enemy.cMP < 0) enemy.cMP = 0;
     dc.damageController(kHeroHitSlot, full);
-    ui.LogText(m.dealtText + game.GetGameInstace().convertValue(full) + " damage!", Color::white);
+    logLine(ui, [&] { return m.dealtText + game.GetGameInstace().convertValue(full) + " damage!"; });
 
     const RowEffects& fx = m.effects;
     Scheduler& scheduler = game.scheduler();
@@ -370,7 +368,7 @@ void hit(DamageController& dc, const EnemyMembers& m) {
       dc.*fx.slowedEnemy = true;
       dc.*fx.slowedEnemyMulti = valueAt(dc.*fx.slowMulti, row);
       showIcon(dc.status, 0);
-      ui.LogText(m.slowedText, Color::white);
+      logLine(ui, [&] { return std::string(m.slowedText); });
       ui.ehit();
     }
   } else {
@@ -382,7 +380,7 @@ void hit(DamageController& dc, const EnemyMembers& m) {
     if (hero.cHP < 0) hero.cHP = 0;
     ui.ehit();
     dc.damageController(kHeroHitSlot, amount);
-    ui.LogText(m.dealtText + game.GetGameInstace().convertValue(amount) + " damage!", Color::white);
+    logLine(ui, [&] { return m.dealtText + game.GetGameInstace().convertValue(amount) + " damage!"; });
   }
 
   for (const Charge& c : kCharges) {
@@ -399,7 +397,7 @@ void hit(DamageController& dc, const EnemyMembers& m) {
     woundEnemy(dc, m.cell + 1, amount);
     dc.damageController(m.counterSlot, amount);
     ui.hit(battle.heroTurnCount);
-    ui.LogText(m.counterText, Color::white);
+    logLine(ui, [&] { return std::string(m.counterText); });
   }
 
   // Every pending thorns strikes the first enemy hit that gets here, also
@@ -410,7 +408,7 @@ void hit(DamageController& dc, const EnemyMembers& m) {
     woundEnemy(dc, m.cell + 1, amount);
     dc.*marks.thorns = false;
     dc.damageController(m.thornsSlot, amount);
-    ui.LogText(source + game.GetGameInstace().convertValue(amount) + " Thorns damage!", Color::white);
+    logLine(ui, [&] { return source + game.GetGameInstace().convertValue(amount) + " Thorns damage!"; });
   });
 }
 

@@ -122,20 +122,20 @@ void armMarks(DamageController& dc, const Marks& marks, float thornsShare, float
   }
 }
 
+FreshEffects renewRowEffects(DamageController& dc, const RowEffects& fx) {
+  return {dc.*fx.DOTDamage = Array<double>::New(kRows),     dc.*fx.DOTTrigger = Array<bool>::New(kRows),
+          dc.*fx.RegenDamage = Array<double>::New(kRows),   dc.*fx.RegenTrigger = Array<bool>::New(kRows),
+          dc.*fx.MPRegenDamage = Array<double>::New(kRows), dc.*fx.MPRegenTrigger = Array<bool>::New(kRows),
+          dc.*fx.stunTrigger = Array<bool>::New(kRows),     dc.*fx.slowMulti = Array<float>::New(kRows),
+          dc.*fx.slowTrigger = Array<bool>::New(kRows)};
+}
+
 void prepareRowEffects(DamageController& dc, const RowEffects& fx, const Array<Ref<Skill>>& slots,
                        int32_t firstPanelSlot, double burnBase) {
   Game& game = dc.game;
   const SkillController& skills = game.skillController();
   const UnitStats& enemy = orNeutral(game.statsController().enemyStats);
-  Array<double>& burn = dc.*fx.DOTDamage = Array<double>::New(kRows);
-  Array<bool>& burns = dc.*fx.DOTTrigger = Array<bool>::New(kRows);
-  Array<double>& drain = dc.*fx.RegenDamage = Array<double>::New(kRows);
-  Array<bool>& drains = dc.*fx.RegenTrigger = Array<bool>::New(kRows);
-  Array<bool>& stuns = dc.*fx.stunTrigger = Array<bool>::New(kRows);
-  Array<float>& slow = dc.*fx.slowMulti = Array<float>::New(kRows);
-  Array<bool>& slows = dc.*fx.slowTrigger = Array<bool>::New(kRows);
-  Array<double>& manaDrain = dc.*fx.MPRegenDamage = Array<double>::New(kRows);
-  Array<bool>& manaDrains = dc.*fx.MPRegenTrigger = Array<bool>::New(kRows);
+  auto [burn, burns, drain, drains, manaDrain, manaDrains, stuns, slow, slows] = renewRowEffects(dc, fx);
 
   for (int32_t r = 0; r < kRows; ++r) {
     const Ref<Skill> s = valueAt(slots, 4 * r);

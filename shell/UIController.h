@@ -36,6 +36,9 @@ class UIController {
                         int32_t Textsize, Color color);
   // One coloured line of the combat log.
   void LogText(const std::string& myText, Color myColor);
+  // The combat page of the log panel is open; lines sent at any other time
+  // are lost.
+  bool logOpened = false;
   // TODO(shell): the combat log replaces this record of the latest lines
   // asked for (as many as the log keeps).
   struct LogRequest {

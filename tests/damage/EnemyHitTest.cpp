@@ -302,6 +302,19 @@ TEST_F(EnemyHit, ACounterKillIsFollowedByTheThornsKill) {
   }
 }
 
+TEST_F(EnemyHit, AClosedCombatLogGetsNoLines) {
+  ui.logOpened = false;
+  pendThorns();
+  armEveryEffect(kSlotFields[0], 0);
+  tree.counter = 100;
+  chargeRolls();
+  g.random->expectInt(0, 101, 0);
+  dc.enemyDamageCalc();
+  EXPECT_EQ(hero.cHP, 10000 - 400);
+  EXPECT_EQ(stats.enemyStats->cHP, 1e6 - 300 - 200 - 100);
+  EXPECT_TRUE(ui.logRequests.empty());
+}
+
 TEST_F(EnemyHit, BurnTicksKeepTheHeroAtZeroDuringTheLastStand) {
   for (bool lastStand : {false, true}) {
     battle.cannotdie = lastStand;

@@ -150,6 +150,7 @@ class EnemyFixture : public ::testing::Test {
     dc.statusE = icons(4);
     dc.charges = icons(3);
     dc.chargesE = icons(3);
+    ui.logOpened = true;
   }
 
   // Every scripted draw was made.
