@@ -193,7 +193,7 @@ void DamageController::calculateTotalHDMG() {
       total.FDMG *= multiplier;
       total.HDMG *= multiplier;
       critAttackH = true;
-      game.uiController().LogText("Hero critical attack incoming!", Color::white);
+      logLine(game, "Hero critical attack incoming!");
     }
     total.totalDMG = total.totalDMGfromATK;
   }
@@ -300,7 +300,7 @@ void DamageController::heroDamageCalc() {
     showIcon(statusE, 2);
     damageController(kCounterSlot, counter);
     game.uiController().ehit();
-    game.uiController().LogText(e.counterText, Color::white);
+    logLine(game, e.counterText);
   }
 }
 

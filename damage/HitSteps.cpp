@@ -52,11 +52,16 @@ void applyPaidEffects(DamageController& dc, const RowEffects& fx, int32_t row, c
     dc.*fx.slowedEnemy = true;
     dc.*fx.slowedEnemyMulti = valueAt(dc.*fx.slowMulti, row);
     showIcon(dc.statusE, 0);
-    game.uiController().LogText(slowedText, Color::white);
+    logLine(game, slowedText);
   }
 }
 
 }  // namespace
+
+void logLine(Game& game, const char* text) {
+  UIController& ui = game.uiController();
+  if (ui.logOpened) ui.LogText(text, Color::white);
+}
 
 void showIcon(const Array<Ref<Node>>& icons, int32_t i) {
   const Ref<Node> icon = valueAt(icons, i);
@@ -101,7 +106,7 @@ void landHit(DamageController& dc, int32_t target, double amount, bool paid, con
   Game& game = dc.game;
   UIController& ui = game.uiController();
   styleHitText(dc);
-  ui.LogText(dealtText + game.GetGameInstace().convertValue(amount) + " damage!", Color::white);
+  if (ui.logOpened) ui.LogText(dealtText + game.GetGameInstace().convertValue(amount) + " damage!", Color::white);
   ui.hit(game.battleController().heroTurnCount);
   strike(dc, target, amount);
   if (paid) applyPaidEffects(dc, fx, row, slowedText);
@@ -123,15 +128,24 @@ void prepareRowEffects(DamageController& dc, const RowEffects& fx, const Array<R
   Game& game = dc.game;
   const SkillController& skills = game.skillController();
   const UnitStats& enemy = orNeutral(game.statsController().enemyStats);
-  Array<double>& burn = dc.*fx.DOTDamage = Array<double>::New(kRows);
-  Array<bool>& burns = dc.*fx.DOTTrigger = Array<bool>::New(kRows);
-  Array<double>& drain = dc.*fx.RegenDamage = Array<double>::New(kRows);
-  Array<bool>& drains = dc.*fx.RegenTrigger = Array<bool>::New(kRows);
-  Array<bool>& stuns = dc.*fx.stunTrigger = Array<bool>::New(kRows);
-  Array<float>& slow = dc.*fx.slowMulti = Array<float>::New(kRows);
-  Array<bool>& slows = dc.*fx.slowTrigger = Array<bool>::New(kRows);
-  Array<double>& manaDrain = dc.*fx.MPRegenDamage = Array<double>::New(kRows);
-  Array<bool>& manaDrains = dc.*fx.MPRegenTrigger = Array<bool>::New(kRows);
+  Array<double>& burn = dc.*fx.DOTDamage;
+  Array<bool>& burns = dc.*fx.DOTTrigger;
+  Array<double>& drain = dc.*fx.RegenDamage;
+  Array<bool>& drains = dc.*fx.RegenTrigger;
+  Array<bool>& stuns = dc.*fx.stunTrigger;
+  Array<float>& slow = dc.*fx.slowMulti;
+  Array<bool>& slows = dc.*fx.slowTrigger;
+  Array<double>& manaDrain = dc.*fx.MPRegenDamage;
+  Array<bool>& manaDrains = dc.*fx.MPRegenTrigger;
+  renew(burn, kRows);
+  renew(burns, kRows);
+  renew(drain, kRows);
+  renew(drains, kRows);
+  renew(stuns, kRows);
+  renew(slow, kRows);
+  renew(slows, kRows);
+  renew(manaDrain, kRows);
+  renew(manaDrains, kRows);
 
   for (int32_t r = 0; r < kRows; ++r) {
     const Ref<Skill> s = valueAt(slots, 4 * r);

@@ -68,6 +68,7 @@ class DamageFixture : public ::testing::Test {
     dc.status = icons(3);
     dc.statusE = icons(4);
     dc.charges = icons(3);
+    ui.logOpened = true;
   }
 
   // Every scripted draw was made.

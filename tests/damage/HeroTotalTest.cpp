@@ -285,6 +285,29 @@ TEST_F(HeroTotal, RowEffectsOfEveryElement) {
   EXPECT_FALSE(dc.DOTTrigger[0] || dc.stunTrigger[2] || dc.RegenTrigger[1]);
 }
 
+TEST_F(HeroTotal, AHolderOfThePreviousEffectsKeepsThem) {
+  Ref<Skill> fire = skill(SkillElements::Fire);
+  fire->dotMulti = 1;
+  skills.SkillActive[0] = fire;
+  hero.scaledFDMG[0] = 100;
+  noCrit();
+  dc.calculateTotalHDMG();
+  const Array<double> held = dc.DOTDamage;
+  hero.scaledFDMG[0] = 200;
+  noCrit();
+  dc.calculateTotalHDMG();
+  EXPECT_FALSE(held.sameAs(dc.DOTDamage));
+  EXPECT_EQ(held[0], 100);
+  EXPECT_EQ(dc.DOTDamage[0], 200);
+
+  // Unheld, the next total starts from zeros all the same.
+  skills.SkillActive[0] = nullptr;
+  noCrit();
+  dc.calculateTotalHDMG();
+  EXPECT_EQ(dc.DOTDamage[0], 0);
+  EXPECT_FALSE(dc.DOTTrigger[0]);
+}
+
 TEST_F(HeroTotal, StunChanceIsHeldAt75) {
   Ref<Skill> lightning = skill(SkillElements::Lightning);
   lightning->stunChance = 200;
