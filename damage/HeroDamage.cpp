@@ -50,12 +50,6 @@ void payFrom(double& pool, double cost) {
   if (pool < 0) pool = 0;
 }
 
-float perkFactor(const Array<Ref<Perk>>& perks, int32_t index) {
-  const Ref<Perk> p = valueAt(perks, index);
-  const float bonus = p ? static_cast<float>(p->totalBonus()) : 0.0f;
-  return bonus / 100.0f + 1.0f;
-}
-
 // The player's three charges, each rolled after every hero hit.
 struct Charge {
   int32_t DamageController::*count;
