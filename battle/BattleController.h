@@ -42,6 +42,28 @@ class BattleController {
   int32_t raidSlot = 0;
   int32_t titanSlot = 0;
   int32_t dungeonSlot = 0;
+
+  // ---- State of the running battle that the damage steps read.
+  // The running battle is decided.
+  bool battleSequenceEnded = false;
+  // Every enemy is dead, or the battle is to be treated as over.
+  bool enemyIsDeadBool = false;
+  // Per enemy slot 1 to 5 (index 0 to 4): dead or not in this battle.
+  Array<bool> enemyIsDead = Array<bool>::New(5);
+  // The next turn of any enemy slot is lost to a stun.
+  bool StunnedEnemy = false;
+  // The mirror duel is the active mode.
+  bool mirror = false;
+  // Every battle wait is divided by it; above 0.
+  float gameSpeed = 1;
+  // The hero's current attack row (0 to 2) and its turns finished in this
+  // battle.
+  int32_t heroTurnCount = 0;
+  int32_t heroTurnCountTotal = 0;
+  // Enemy slot 1's current attack row.
+  int32_t enemyTurnCount = 0;
+  // The current attack row of pets 1 to 4 (the scene gives its size).
+  Array<int32_t> petTurnCount = Array<int32_t>::New(4);
 };
 
 }  // namespace fw

@@ -1,7 +1,15 @@
 #include "hero/TreeController.h"
 
+#include "hero/TreeSlot.h"
+
 namespace fw {
 
 TreeController::TreeController(Game& g) : game(g) {}
+
+bool TreeController::nodeTaken(int32_t n) const {
+  if (!treebuttons.inRange(n) || !treebuttons[n]) return false;
+  const TreeSlot* view = treebuttons[n]->getBehaviourInChildren<TreeSlot>(true);
+  return view && view->treeItemSlot && view->treeItemSlot->enabled;
+}
 
 }  // namespace fw

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "platform/Node.h"
 #include "platform/Ref.h"
 #include "records/TreeItem.h"
@@ -18,6 +20,13 @@ class TreeController {
   Ref<TreeItem> treeAdditive = New<TreeItem>();
   // The label that shows "TREE POINTS: " and the unspent talent points.
   Ref<Node> talentPointsText;
+  // The talent-node objects by node number (scene objects); a slot may be
+  // empty. Each carries a TreeSlot with the node's record.
+  Array<Ref<Node>> treebuttons = Array<Ref<Node>>::New(500);
+
+  // Node n is taken: its object's TreeSlot record is enabled. A missing
+  // object, view or record counts as not taken.
+  bool nodeTaken(int32_t n) const;
 };
 
 }  // namespace fw

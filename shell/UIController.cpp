@@ -16,9 +16,11 @@ void UIController::CreateCombatText(const std::string& inputCombatText, Vec3 Tex
 }
 
 void UIController::LogText(const std::string& myText, Color myColor) {
-  // TODO(shell): append to the combat log while logOpened is set.
-  (void)myText;
-  (void)myColor;
+  // TODO(shell): append to the combat log.
+  if (!logOpened) return;
+  constexpr size_t kLogLines = 80;
+  if (logRequests.size() >= kLogLines) logRequests.pop_front();
+  logRequests.push_back({myText, myColor});
 }
 
 void UIController::newPopUP(const std::string& text, Vec2 size) {
@@ -39,6 +41,49 @@ void UIController::appendBugText(const std::string& message) {
 
 void UIController::skillInfo() {
   // TODO(skillshop): the skill information text of the picked slot.
+}
+
+void UIController::skillRowInfoInfo() {
+  // TODO(skillshop): the hero's row summary on the skill panel.
+}
+
+void UIController::hit(int32_t row) {
+  // TODO(battle): the strike effect on the first living enemy.
+  (void)row;
+}
+
+void UIController::ehit() {
+  // TODO(battle): one of the three hit-on-hero effects.
+}
+
+Routine UIController::Fadeout(float fadetime) {
+  // TODO(battle): fade enemy slot 1's picture and rarity ring.
+  (void)fadetime;
+  co_return;
+}
+
+Routine UIController::FadeoutTwo(float fadetime) {
+  // TODO(battle): fade enemy slot 2.
+  (void)fadetime;
+  co_return;
+}
+
+Routine UIController::FadeoutThree(float fadetime) {
+  // TODO(battle): fade enemy slot 3.
+  (void)fadetime;
+  co_return;
+}
+
+Routine UIController::FadeoutFour(float fadetime) {
+  // TODO(battle): fade enemy slot 4.
+  (void)fadetime;
+  co_return;
+}
+
+Routine UIController::FadeoutFive(float fadetime) {
+  // TODO(battle): fade enemy slot 5.
+  (void)fadetime;
+  co_return;
 }
 
 }  // namespace fw

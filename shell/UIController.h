@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
 #include "platform/Node.h"
 #include "platform/Ref.h"
+#include "platform/Scheduler.h"
 #include "shell/Vec3.h"
 
 namespace fw {
@@ -32,8 +34,18 @@ class UIController {
   // A floating text from the combat-text pool.
   void CreateCombatText(const std::string& inputCombatText, Vec3 TextPosition, Vec3 Textdirection,
                         int32_t Textsize, Color color);
-  // One coloured line of the combat log.
+  // The combat page of the log panel is open; lines sent while it is
+  // closed are lost.
+  bool logOpened = false;
+  // One coloured line of the combat log, kept only while logOpened is set.
   void LogText(const std::string& myText, Color myColor);
+  // TODO(shell): the combat log replaces this record of the latest lines
+  // asked for (as many as the log keeps).
+  struct LogRequest {
+    std::string text;
+    Color color;
+  };
+  std::deque<LogRequest> logRequests;
   // A message box of the given width and height.
   void newPopUP(const std::string& text, Vec2 size);
   // Refreshes the hero attribute panel.
@@ -61,6 +73,22 @@ class UIController {
   int32_t lastSlotPickedSkill = 0;
   // Rewrites the information text of slot lastSlotPickedSkill.
   void skillInfo();
+  // Refreshes the summary of the hero's rows while the skill panel is open.
+  void skillRowInfoInfo();
+
+  // ---- Combat-screen effects.
+  // The strike effect on the first living enemy, coloured by the hero's
+  // active card of `row`.
+  void hit(int32_t row);
+  // One of the hit-on-hero effects.
+  void ehit();
+  // Fades a dead enemy of slot 1 to 5 out over fadetime / 2 seconds; ends at
+  // once unless the slot is marked dead.
+  Routine Fadeout(float fadetime);
+  Routine FadeoutTwo(float fadetime);
+  Routine FadeoutThree(float fadetime);
+  Routine FadeoutFour(float fadetime);
+  Routine FadeoutFive(float fadetime);
 };
 
 }  // namespace fw

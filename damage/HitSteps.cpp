@@ -1,0 +1,182 @@
+#include "damage/DamageSteps.h"
+
+#include "battle/BattleController.h"
+#include "platform/Random.h"
+#include "shell/Game.h"
+#include "shell/GameController.h"
+
+namespace fw::damage {
+
+namespace {
+
+void styleHitText(DamageController& dc) {
+  if (dc.critAttackH) {
+    dc.critAttackH = false;
+    dc.textColor = Color::red;
+    dc.textSize = 60;
+  } else {
+    dc.textColor = Color::white;
+    dc.textSize = 50;
+  }
+}
+
+void strike(DamageController& dc, int32_t slot, double amount) {
+  Game& game = dc.game;
+  BattleController& battle = game.battleController();
+  const EnemySlot& e = kEnemies[static_cast<size_t>(slot - 1)];
+  UnitStats& target = *(game.statsController().*e.stats);
+  if (target.cHP <= amount) {
+    target.cHP = 0;
+    put(battle.enemyIsDead, slot - 1, true);
+    game.scheduler().start(&dc, (game.uiController().*e.fade)(1.0f / battle.gameSpeed), 0, e.fadeName);
+  } else {
+    target.cHP -= amount;
+  }
+  dc.damageController(e.floatingSlot, amount);
+}
+
+// Burn and drains act on enemy slot 1 whichever enemy the hit struck.
+void applyPaidEffects(DamageController& dc, const RowEffects& fx, int32_t row, const char* slowedText) {
+  Game& game = dc.game;
+  Scheduler& scheduler = game.scheduler();
+  if (valueAt(dc.*fx.DOTTrigger, row)) scheduler.start(&dc, dc.DoT(valueAt(dc.*fx.DOTDamage, row), 2), 0, "DoT");
+  if (valueAt(dc.*fx.RegenTrigger, row))
+    scheduler.start(&dc, dc.Regen(valueAt(dc.*fx.RegenDamage, row), 1), 0, "Regen");
+  if (valueAt(dc.*fx.MPRegenTrigger, row))
+    scheduler.start(&dc, dc.RegenMP(valueAt(dc.*fx.MPRegenDamage, row), 1), 0, "RegenMP");
+  if (valueAt(dc.*fx.stunTrigger, row)) {
+    game.battleController().StunnedEnemy = true;
+    showIcon(dc.statusE, 1);
+  }
+  if (valueAt(dc.*fx.slowTrigger, row)) {
+    dc.*fx.slowedEnemy = true;
+    dc.*fx.slowedEnemyMulti = valueAt(dc.*fx.slowMulti, row);
+    showIcon(dc.statusE, 0);
+    logLine(game, slowedText);
+  }
+}
+
+}  // namespace
+
+void logLine(Game& game, const char* text) {
+  UIController& ui = game.uiController();
+  if (ui.logOpened) ui.LogText(text, Color::white);
+}
+
+void showIcon(const Array<Ref<Node>>& icons, int32_t i) {
+  const Ref<Node> icon = valueAt(icons, i);
+  if (icon) icon->setActive(true);
+}
+
+float slotFactor(const SkillController& skills, int32_t panelSlot) {
+  return static_cast<float>(valueAt(skills.skillslotlevel, panelSlot)) / 100.0f + 1.0f;
+}
+
+void takeEnemySlows(DamageController& dc, float& cast) {
+  for (const EnemySlot& e : kEnemies) {
+    if (!(dc.*e.slowed)) continue;
+    cast = cast / (dc.*e.slowFactor);
+    dc.*e.slowed = false;
+  }
+}
+
+int32_t firstLivingTarget(Game& game) {
+  const BattleController& battle = game.battleController();
+  const StatsController& stats = game.statsController();
+  const int32_t last = battle.mirror || battle.pvp ? 1 : 5;
+  for (int32_t slot = 1; slot <= last; ++slot) {
+    const EnemySlot& e = kEnemies[static_cast<size_t>(slot - 1)];
+    // A slot without its death mark or its record is no target.
+    if (battle.enemyIsDead.inRange(slot - 1) && !battle.enemyIsDead[slot - 1] && stats.*e.stats) return slot;
+  }
+  return 0;
+}
+
+double unpaidAmount(double total, const Array<float>& dmgEff, int32_t row) {
+  float eff = valueAt(dmgEff, row);
+  if (eff <= 1) {
+    eff = 1;
+    put(dmgEff, row, eff);
+  }
+  return total / static_cast<double>(eff);
+}
+
+void landHit(DamageController& dc, int32_t target, double amount, bool paid, const RowEffects& fx, int32_t row,
+             const char* dealtText, const char* slowedText) {
+  Game& game = dc.game;
+  UIController& ui = game.uiController();
+  styleHitText(dc);
+  if (ui.logOpened) ui.LogText(dealtText + game.GetGameInstace().convertValue(amount) + " damage!", Color::white);
+  ui.hit(game.battleController().heroTurnCount);
+  strike(dc, target, amount);
+  if (paid) applyPaidEffects(dc, fx, row, slowedText);
+}
+
+void armMarks(DamageController& dc, const Marks& marks, float thornsShare, float reduction) {
+  if (thornsShare > 0) {
+    dc.*marks.thorns = true;
+    dc.*marks.thornsdmg = thornsShare;
+  }
+  if (reduction != 1) {
+    dc.*marks.dmgdeff = true;
+    if (reduction != 0) dc.*marks.dmgefff = 1.0f / reduction;
+  }
+}
+
+void prepareRowEffects(DamageController& dc, const RowEffects& fx, const Array<Ref<Skill>>& slots,
+                       int32_t firstPanelSlot, double burnBase) {
+  Game& game = dc.game;
+  const SkillController& skills = game.skillController();
+  const UnitStats& enemy = orNeutral(game.statsController().enemyStats);
+  Array<double>& burn = dc.*fx.DOTDamage;
+  Array<bool>& burns = dc.*fx.DOTTrigger;
+  Array<double>& drain = dc.*fx.RegenDamage;
+  Array<bool>& drains = dc.*fx.RegenTrigger;
+  Array<bool>& stuns = dc.*fx.stunTrigger;
+  Array<float>& slow = dc.*fx.slowMulti;
+  Array<bool>& slows = dc.*fx.slowTrigger;
+  Array<double>& manaDrain = dc.*fx.MPRegenDamage;
+  Array<bool>& manaDrains = dc.*fx.MPRegenTrigger;
+  renew(burn, kRows);
+  renew(burns, kRows);
+  renew(drain, kRows);
+  renew(drains, kRows);
+  renew(stuns, kRows);
+  renew(slow, kRows);
+  renew(slows, kRows);
+  renew(manaDrain, kRows);
+  renew(manaDrains, kRows);
+
+  for (int32_t r = 0; r < kRows; ++r) {
+    const Ref<Skill> s = valueAt(slots, 4 * r);
+    if (!s) continue;
+    const float level = slotFactor(skills, firstPanelSlot + 4 * r);
+    switch (s->SkillElements) {
+      case SkillElements::Fire:
+        burn[r] = burnBase * s->dotMulti * level;
+        burns[r] = true;
+        break;
+      case SkillElements::Frost:
+        slow[r] = clampf(1.0f - s->slowMulti * level, 0.1f, 1.0f);
+        slows[r] = true;
+        break;
+      case SkillElements::Lightning: {
+        const int32_t roll = game.random().Range(0, 101);
+        if (clampf(s->stunChance * level, 0.0f, 75.0f) >= static_cast<float>(roll)) stuns[r] = true;
+        break;
+      }
+      case SkillElements::Holy:
+        drain[r] += enemy.cHP * s->regenMulti;
+        drains[r] = true;
+        manaDrain[r] += enemy.cMP * s->regenMulti;
+        manaDrains[r] = true;
+        break;
+      default:
+        burns[r] = drains[r] = manaDrains[r] = stuns[r] = slows[r] = false;
+        slow[r] = 1;
+        break;
+    }
+  }
+}
+
+}  // namespace fw::damage
