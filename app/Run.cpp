@@ -15,7 +15,10 @@
 #include "platform/Platform.h"
 #include "platform/Scheduler.h"
 #include "platform/Screen.h"
+#include "platform/Services.h"
+#include "scene/AdvertPanel.h"
 #include "scene/DemoScene.h"
+#include "scene/LeaderboardPanel.h"
 #include "scene/TitleScene.h"
 #include "shell/Game.h"
 
@@ -38,10 +41,18 @@ std::unique_ptr<Game> makeGame(const Options& o) {
   return std::make_unique<Game>(Platform::forDesktop(desktop));
 }
 
-// The screen a run shows, with its work once a frame.
+// The screen a run shows, with its work once a frame, and the panels that
+// stand in for the online services' own screens.
 class RunScene {
  public:
   RunScene(Game& game, bool demo) : scheduler_(game.scheduler()) {
+    OnlineServices& services = game.services();
+    if (services.localAdverts) {
+      services.localAdverts->setPresenter(std::make_shared<AdvertPanel>(game.screen(), game.scheduler()));
+    }
+    if (services.localGames) {
+      boards_ = std::make_unique<LeaderboardPanel>(game.screen(), game.scheduler(), *services.localGames);
+    }
     if (!demo) {
       buildTitleScene(game.screen());
       return;
@@ -58,6 +69,7 @@ class RunScene {
  private:
   Scheduler& scheduler_;
   std::unique_ptr<DemoScene> demo_;
+  std::unique_ptr<LeaderboardPanel> boards_;
 };
 
 int runHeadless(const Options& o, SignalWatch& signals, std::ostream& out) {

@@ -159,6 +159,21 @@ inline float clampf(float v, float lo, float hi) {
   return v;
 }
 
+// A white line in the combat log. The log drops lines while its page is
+// closed, so nothing is built then.
+void logLine(Game& game, const char* text);
+
+// Makes `a` a new array of n zeros. When nothing else holds the old one it
+// is zeroed in place instead, which no holder can tell apart.
+template <class T>
+void renew(Array<T>& a, int32_t n) {
+  if (a.lengthOrZero() == n && a.store().use_count() == 2) {
+    for (T& v : a) v = T{};
+    return;
+  }
+  a = Array<T>::New(n);
+}
+
 // Shows status or charge icon i when the scene has it.
 void showIcon(const Array<Ref<Node>>& icons, int32_t i);
 
@@ -210,9 +225,9 @@ struct FreshEffects {
   Array<bool>& slowTrigger;
 };
 
-// Replaces the set's nine effect arrays by new ones of three entries (flags
-// false, amounts 0, slow multipliers 0), so that no row effect carries over
-// from one turn to the next.
+// Makes the set's nine effect arrays anew with three entries (flags false,
+// amounts 0, slow multipliers 0; see renew), so that no row effect carries
+// over from one turn to the next.
 FreshEffects renewRowEffects(DamageController& dc, const RowEffects& fx);
 
 // Makes the nine effect arrays anew and prepares every row's effects from

@@ -142,13 +142,6 @@ float rowCost(const UnitStats& enemy, const Array<int32_t>& manaCost, int32_t ro
   return valueAt(enemy.scaledMPEFF, row) * static_cast<float>(valueAt(manaCost, row));
 }
 
-// A log line is kept only while the combat log is open; its text is built
-// only then, as formatting the amounts costs more than the hit itself.
-template <class Text>
-void logLine(UIController& ui, Text&& text) {
-  if (ui.logOpened) ui.LogText(text(), Color::white);
-}
-
 // Calls f with every pending mark source of the player's side, in the order
 // hero, pet 1 to pet 4.
 template <class F>
@@ -342,16 +335,23 @@ void hit(DamageController& dc, const EnemyMembers& m) {
   const int32_t row = battle.*m.row;
   const double full = orNeutral(dc.*slot.total).totalDMG;
 
+  // Unpaid, the hit loses the row's damage efficiency that the enemy's
+  // scaled damage holds, and the row's effects.
   const double cost = rowCost(enemy, skills.*m.manaCost, row);
-  if (enemy.cMP >= cost) {
-    hero.cHP -= full;
-    if (hero.cHP < 0) hero.cHP = 0;
-    ui.ehit();
+  const bool paid = enemy.cMP >= cost;
+  const float eff = valueAt(skills.*m.dmgEff, row);
+  const double dealt = paid ? full : full / static_cast<double>(usableDivisor(eff) ? eff : 1.0f);
+  hero.cHP -= dealt;
+  if (hero.cHP < 0) hero.cHP = 0;
+  ui.ehit();
+  if (paid) {
     enemy.cMP -= cost;
     if (enemy.cMP < 0) enemy.cMP = 0;
-    dc.damageController(kHeroHitSlot, full);
-    logLine(ui, [&] { return m.dealtText + game.GetGameInstace().convertValue(full) + " damage!"; });
+  }
+  dc.damageController(kHeroHitSlot, dealt);
+  if (ui.logOpened) ui.LogText(m.dealtText + game.GetGameInstace().convertValue(dealt) + " damage!", Color::white);
 
+  if (paid) {
     const RowEffects& fx = m.effects;
     Scheduler& scheduler = game.scheduler();
     if (valueAt(dc.*fx.DOTTrigger, row))
@@ -368,19 +368,9 @@ void hit(DamageController& dc, const EnemyMembers& m) {
       dc.*fx.slowedEnemy = true;
       dc.*fx.slowedEnemyMulti = valueAt(dc.*fx.slowMulti, row);
       showIcon(dc.status, 0);
-      logLine(ui, [&] { return std::string(m.slowedText); });
+      logLine(game, m.slowedText);
       ui.ehit();
     }
-  } else {
-    // Unpaid, the hit loses the row's damage efficiency that the enemy's
-    // scaled damage holds.
-    const float eff = valueAt(skills.*m.dmgEff, row);
-    const double amount = full / static_cast<double>(usableDivisor(eff) ? eff : 1.0f);
-    hero.cHP -= amount;
-    if (hero.cHP < 0) hero.cHP = 0;
-    ui.ehit();
-    dc.damageController(kHeroHitSlot, amount);
-    logLine(ui, [&] { return m.dealtText + game.GetGameInstace().convertValue(amount) + " damage!"; });
   }
 
   for (const Charge& c : kCharges) {
@@ -397,7 +387,7 @@ void hit(DamageController& dc, const EnemyMembers& m) {
     woundEnemy(dc, m.cell + 1, amount);
     dc.damageController(m.counterSlot, amount);
     ui.hit(battle.heroTurnCount);
-    logLine(ui, [&] { return std::string(m.counterText); });
+    logLine(game, m.counterText);
   }
 
   // Every pending thorns strikes the first enemy hit that gets here, also
@@ -408,7 +398,8 @@ void hit(DamageController& dc, const EnemyMembers& m) {
     woundEnemy(dc, m.cell + 1, amount);
     dc.*marks.thorns = false;
     dc.damageController(m.thornsSlot, amount);
-    logLine(ui, [&] { return source + game.GetGameInstace().convertValue(amount) + " Thorns damage!"; });
+    if (ui.logOpened)
+      ui.LogText(source + game.GetGameInstace().convertValue(amount) + " Thorns damage!", Color::white);
   });
 }
 

@@ -50,12 +50,6 @@ void payFrom(double& pool, double cost) {
   if (pool < 0) pool = 0;
 }
 
-float perkFactor(const Array<Ref<Perk>>& perks, int32_t index) {
-  const Ref<Perk> p = valueAt(perks, index);
-  const float bonus = p ? static_cast<float>(p->totalBonus()) : 0.0f;
-  return bonus / 100.0f + 1.0f;
-}
-
 // The player's three charges, each rolled after every hero hit.
 struct Charge {
   int32_t DamageController::*count;
@@ -193,7 +187,7 @@ void DamageController::calculateTotalHDMG() {
       total.FDMG *= multiplier;
       total.HDMG *= multiplier;
       critAttackH = true;
-      game.uiController().LogText("Hero critical attack incoming!", Color::white);
+      logLine(game, "Hero critical attack incoming!");
     }
     total.totalDMG = total.totalDMGfromATK;
   }
@@ -300,7 +294,7 @@ void DamageController::heroDamageCalc() {
     showIcon(statusE, 2);
     damageController(kCounterSlot, counter);
     game.uiController().ehit();
-    game.uiController().LogText(e.counterText, Color::white);
+    logLine(game, e.counterText);
   }
 }
 

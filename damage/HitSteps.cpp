@@ -42,7 +42,7 @@ void applyPaidEffects(DamageController& dc, const RowEffects& fx, int32_t row, c
     dc.*fx.slowedEnemy = true;
     dc.*fx.slowedEnemyMulti = valueAt(dc.*fx.slowMulti, row);
     showIcon(dc.statusE, 0);
-    game.uiController().LogText(slowedText, Color::white);
+    logLine(game, slowedText);
   }
 }
 
@@ -60,6 +60,11 @@ void woundEnemy(DamageController& dc, int32_t slot, double amount) {
   } else {
     target.cHP -= amount;
   }
+}
+
+void logLine(Game& game, const char* text) {
+  UIController& ui = game.uiController();
+  if (ui.logOpened) ui.LogText(text, Color::white);
 }
 
 void showIcon(const Array<Ref<Node>>& icons, int32_t i) {
@@ -105,7 +110,7 @@ void landHit(DamageController& dc, int32_t target, double amount, bool paid, con
   Game& game = dc.game;
   UIController& ui = game.uiController();
   styleHitText(dc);
-  ui.LogText(dealtText + game.GetGameInstace().convertValue(amount) + " damage!", Color::white);
+  if (ui.logOpened) ui.LogText(dealtText + game.GetGameInstace().convertValue(amount) + " damage!", Color::white);
   ui.hit(game.battleController().heroTurnCount);
   strike(dc, target, amount);
   if (paid) applyPaidEffects(dc, fx, row, slowedText);
@@ -123,11 +128,19 @@ void armMarks(DamageController& dc, const Marks& marks, float thornsShare, float
 }
 
 FreshEffects renewRowEffects(DamageController& dc, const RowEffects& fx) {
-  return {dc.*fx.DOTDamage = Array<double>::New(kRows),     dc.*fx.DOTTrigger = Array<bool>::New(kRows),
-          dc.*fx.RegenDamage = Array<double>::New(kRows),   dc.*fx.RegenTrigger = Array<bool>::New(kRows),
-          dc.*fx.MPRegenDamage = Array<double>::New(kRows), dc.*fx.MPRegenTrigger = Array<bool>::New(kRows),
-          dc.*fx.stunTrigger = Array<bool>::New(kRows),     dc.*fx.slowMulti = Array<float>::New(kRows),
-          dc.*fx.slowTrigger = Array<bool>::New(kRows)};
+  const FreshEffects f{dc.*fx.DOTDamage,     dc.*fx.DOTTrigger,  dc.*fx.RegenDamage,
+                       dc.*fx.RegenTrigger,  dc.*fx.MPRegenDamage, dc.*fx.MPRegenTrigger,
+                       dc.*fx.stunTrigger,   dc.*fx.slowMulti,   dc.*fx.slowTrigger};
+  renew(f.DOTDamage, kRows);
+  renew(f.DOTTrigger, kRows);
+  renew(f.RegenDamage, kRows);
+  renew(f.RegenTrigger, kRows);
+  renew(f.MPRegenDamage, kRows);
+  renew(f.MPRegenTrigger, kRows);
+  renew(f.stunTrigger, kRows);
+  renew(f.slowMulti, kRows);
+  renew(f.slowTrigger, kRows);
+  return f;
 }
 
 void prepareRowEffects(DamageController& dc, const RowEffects& fx, const Array<Ref<Skill>>& slots,

@@ -47,7 +47,8 @@ void total(DamageController& dc, const PetMembers& p) {
   const SkillController& skills = game.skillController();
   const Array<Ref<Skill>>& slots = skills.*p.slots;
   UnitStats& result = *(dc.*p.total);
-  Array<int32_t>& types = dc.*p.dmgtype = Array<int32_t>::New(kRows);
+  Array<int32_t>& types = dc.*p.dmgtype;
+  renew(types, kRows);
   result.totalDMG = 0;
   result.totalDMGfromDef = 0;
   result.totalDMGfromATK = 0;

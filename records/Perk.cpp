@@ -11,4 +11,10 @@ const ClassInfo& Perk::classInfo() {
   return c;
 }
 
+float perkFactor(const Array<Ref<Perk>>& perks, int32_t index) {
+  const Ref<Perk> p = perks.inRange(index) ? perks[index] : nullptr;
+  const float bonus = p ? static_cast<float>(p->totalBonus()) : 0.0f;
+  return 1.0f + bonus / 100.0f;
+}
+
 }  // namespace fw

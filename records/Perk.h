@@ -17,4 +17,8 @@ struct Perk {
   static const ClassInfo& classInfo();
 };
 
+// The factor 1 + bonus / 100 of perk `index` of a perk table, in float. A
+// missing perk counts as level 0.
+float perkFactor(const Array<Ref<Perk>>& perks, int32_t index);
+
 }  // namespace fw

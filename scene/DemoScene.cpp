@@ -12,21 +12,8 @@ namespace {
 
 constexpr Color kPanel = Color::fromBytes(30, 34, 44);
 constexpr Color kCard = Color::fromBytes(48, 55, 72);
-constexpr Color kInk = Color::fromBytes(235, 238, 245);
-constexpr Color kDim = Color::fromBytes(170, 178, 196);
 
 void setText(const Ref<Node>& n, std::string text) { n->text()->text = std::move(text); }
-
-// A button with a coloured face and a centred label child.
-Ref<Node> button(Node& parent, std::string name, Vec2 pos, Vec2 size, const char* caption, Color face) {
-  Ref<Node> b = addNode(parent, std::move(name), pos, size);
-  b->addImage().color = face;
-  b->addButton();
-  Ref<Node> label = addNode(*b, "Label", {0, 0}, size);
-  addLabel(*label, caption, 44, Color::fromBytes(20, 22, 30));
-  label->setTakesTouch(false);
-  return b;
-}
 
 }  // namespace
 
@@ -104,7 +91,7 @@ DemoScene::DemoScene(Screen& screen) : screen_(screen) {
   panel_->addImage().color = kPanel;
   Node& p = *panel_;
 
-  addLabel(*addNode(p, "Heading", {0, 910}, {1000, 80}), "Component demo", 60, kInk, TextAlign::UpperCenter);
+  addLabel(*addNode(p, "Heading", {0, 910}, {1000, 80}), "Component demo", 60, kPanelInk, TextAlign::UpperCenter);
 
   // Texts in three alignments, each on its own card.
   const TextAlign aligns[] = {TextAlign::UpperLeft, TextAlign::MiddleCenter, TextAlign::LowerRight};
@@ -112,7 +99,7 @@ DemoScene::DemoScene(Screen& screen) : screen_(screen) {
   for (int i = 0; i < 3; ++i) {
     Ref<Node> card = addNode(p, "Align" + intText(i), {-340.0f + 340.0f * i, 750}, {320, 110});
     card->addImage().color = kCard;
-    addLabel(*card, alignNames[i], 34, kInk, aligns[i]);
+    addLabel(*card, alignNames[i], 34, kPanelInk, aligns[i]);
   }
 
   // A bar whose fill follows the slider.
@@ -141,20 +128,20 @@ DemoScene::DemoScene(Screen& screen) : screen_(screen) {
 
   // Button with a tap counter, and one that is switched off.
   Ref<Node> taps = addNode(p, "TapStatus", {260, 340}, {420, 100});
-  addLabel(*taps, "Taps: 0", 44, kInk, TextAlign::MiddleLeft);
-  Ref<Node> tap = button(p, "TapButton", {-250, 340}, {420, 110}, "Tap me", Color::fromBytes(240, 200, 90));
+  addLabel(*taps, "Taps: 0", 44, kPanelInk, TextAlign::MiddleLeft);
+  Ref<Node> tap = addTextButton(p, "TapButton", {-250, 340}, {420, 110}, "Tap me", Color::fromBytes(240, 200, 90));
   auto count = std::make_shared<int>(0);
   tap->button()->onClick = [taps, count] { setText(taps, "Taps: " + intText(++*count)); };
 
   // Toggle with its label.
   Ref<Node> toggleLabel = addNode(p, "SoundLabel", {100, 210}, {600, 90});
-  addLabel(*toggleLabel, "Sound off", 44, kInk, TextAlign::MiddleLeft);
+  addLabel(*toggleLabel, "Sound off", 44, kPanelInk, TextAlign::MiddleLeft);
   Ref<Node> toggle = addNode(p, "SoundToggle", {-300, 210}, {90, 90});
   toggle->addToggle().onValueChanged = [toggleLabel](bool on) { setText(toggleLabel, on ? "Sound on" : "Sound off"); };
 
   // Slider 0..100 in whole steps; it also sets the bar's fill.
   Ref<Node> sliderLabel = addNode(p, "VolumeLabel", {370, 90}, {320, 80});
-  addLabel(*sliderLabel, "Volume 50", 40, kInk, TextAlign::MiddleLeft);
+  addLabel(*sliderLabel, "Volume 50", 40, kPanelInk, TextAlign::MiddleLeft);
   Ref<Node> slider = addNode(p, "VolumeSlider", {-150, 90}, {600, 60});
   Slider& s = slider->addSlider();
   s.setMaxValue(100, false);
@@ -167,7 +154,7 @@ DemoScene::DemoScene(Screen& screen) : screen_(screen) {
 
   // Input field: Enter (or a press elsewhere) greets the name.
   Ref<Node> greeting = addNode(p, "Greeting", {0, -60}, {900, 70});
-  addLabel(*greeting, "Type a name and press Enter", 38, kDim);
+  addLabel(*greeting, "Type a name and press Enter", 38, kPanelDim);
   Ref<Node> field = addNode(p, "NameField", {0, -150}, {700, 100});
   InputField& f = field->addInputField();
   f.characterLimit = 16;
@@ -178,16 +165,16 @@ DemoScene::DemoScene(Screen& screen) : screen_(screen) {
 
   // Long press area.
   Ref<Node> holdStatus = addNode(p, "HoldStatus", {260, -290}, {440, 100});
-  addLabel(*holdStatus, "Press and hold", 40, kInk, TextAlign::MiddleLeft);
+  addLabel(*holdStatus, "Press and hold", 40, kPanelInk, TextAlign::MiddleLeft);
   Ref<Node> holdButton = addNode(p, "HoldButton", {-250, -290}, {420, 110});
   holdButton->addImage().color = Color::fromBytes(150, 120, 220);
-  addLabel(*addNode(*holdButton, "Label", {0, 0}, {420, 110}), "Hold me", 44, kInk);
+  addLabel(*addNode(*holdButton, "Label", {0, 0}, {420, 110}), "Hold me", 44, kPanelInk);
   holdButton->findChild("Label")->setTakesTouch(false);
   hold_ = &holdButton->addBehaviour<HoldArea>(holdStatus);
 
   // Drag the chip into the slot.
   Ref<Node> dragStatus = addNode(p, "DragStatus", {0, -420}, {900, 60});
-  addLabel(*dragStatus, "Drag the chip into the slot", 38, kDim);
+  addLabel(*dragStatus, "Drag the chip into the slot", 38, kPanelDim);
   Ref<Node> slot = addNode(p, "Slot", {250, -560}, {220, 200});
   slot->addImage().color = kCard;
   slot->addBehaviour<DropSlot>(dragStatus);
@@ -198,20 +185,20 @@ DemoScene::DemoScene(Screen& screen) : screen_(screen) {
 
   // A scroll list of buttons; the wheel or a drag scrolls it.
   Ref<Node> listStatus = addNode(p, "ListStatus", {0, -700}, {900, 60});
-  addLabel(*listStatus, "Scroll the list, tap a row", 38, kDim);
+  addLabel(*listStatus, "Scroll the list, tap a row", 38, kPanelDim);
   Ref<Node> list = addNode(p, "List", {0, -790}, {900, 120});
   list->addImage().color = Color::fromBytes(22, 25, 33);
   list->addScrollList().setSpacing(8);
   for (int i = 1; i <= kRows; ++i) {
     std::string caption = "Row " + intText(i);
-    Ref<Node> row = button(*list, "Row" + intText(i), {0, 0}, {880, 56}, caption.c_str(),
-                           i % 2 ? Color::fromBytes(200, 205, 220) : Color::fromBytes(170, 178, 196));
-    row->findChild("Label")->text()->fontSize = 34;
+    Color face = i % 2 ? Color::fromBytes(200, 205, 220) : Color::fromBytes(170, 178, 196);
+    Ref<Node> row = addTextButton(*list, "Row" + intText(i), {0, 0}, {880, 56}, caption, face, 34);
     row->button()->onClick = [listStatus, caption] { setText(listStatus, caption + " tapped"); };
   }
 
   // Particles, a popup that plays its opening, and a switched-off button.
-  Ref<Node> burst = button(p, "BurstButton", {-340, -900}, {300, 90}, "Burst", Color::fromBytes(250, 150, 80));
+  Ref<Node> burst =
+      addTextButton(p, "BurstButton", {-340, -900}, {300, 90}, "Burst", Color::fromBytes(250, 150, 80));
   Ref<Node> sparks = addNode(*burst, "Sparks", {0, 0}, {300, 300});
   sparks->addParticles().startColor = Color::yellow;
   burst->button()->onClick = [sparks] { sparks->particles()->play(); };
@@ -221,21 +208,23 @@ DemoScene::DemoScene(Screen& screen) : screen_(screen) {
   CanvasGroup& g = popup->addCanvasGroup();
   g.renderLayer = 5;
   g.setAlpha(0.95f);
-  addLabel(*addNode(*popup, "Message", {0, 90}, {700, 200}), "A popup above everything else", 46, kInk);
-  Ref<Node> close = button(*popup, "CloseButton", {0, -150}, {300, 100}, "Close", Color::fromBytes(240, 200, 90));
+  addLabel(*addNode(*popup, "Message", {0, 90}, {700, 200}), "A popup above everything else", 46, kPanelInk);
+  Ref<Node> close =
+      addTextButton(*popup, "CloseButton", {0, -150}, {300, 100}, "Close", Color::fromBytes(240, 200, 90));
   close->button()->onClick = [popup] { popup->setActive(false); };
   popup->setActive(false);
 
-  Ref<Node> open = button(p, "PopupButton", {0, -900}, {300, 90}, "Popup", Color::fromBytes(120, 200, 230));
+  Ref<Node> open = addTextButton(p, "PopupButton", {0, -900}, {300, 90}, "Popup", Color::fromBytes(120, 200, 230));
   open->button()->onClick = [popup] {
     popup->setActive(true);
     popup->canvasGroup()->playOpening();
   };
-  Ref<Node> off = button(p, "DisabledButton", {340, -900}, {300, 90}, "Disabled", Color::fromBytes(200, 200, 200));
+  Ref<Node> off =
+      addTextButton(p, "DisabledButton", {340, -900}, {300, 90}, "Disabled", Color::fromBytes(200, 200, 200));
   off->button()->interactable = false;
 
   backLabel_ = addNode(p, "BackStatus", {0, 840}, {900, 50});
-  addLabel(*backLabel_, "Escape is the back key", 32, kDim);
+  addLabel(*backLabel_, "Escape is the back key", 32, kPanelDim);
 }
 
 void DemoScene::update(float dt) {

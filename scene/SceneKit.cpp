@@ -1,5 +1,9 @@
 #include "scene/SceneKit.h"
 
+#include <utility>
+
+#include "platform/Screen.h"
+
 namespace fw {
 
 Ref<Node> addNode(Node& parent, std::string name, Vec2 pos, Vec2 size) {
@@ -17,6 +21,24 @@ Text& addLabel(Node& n, std::string text, int32_t fontSize, Color color, TextAli
   t.color = color;
   t.align = align;
   return t;
+}
+
+Ref<Node> addTextButton(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string caption, Color face,
+                        int32_t fontSize) {
+  Ref<Node> b = addNode(parent, std::move(name), pos, size);
+  b->addImage().color = face;
+  b->addButton();
+  Ref<Node> label = addNode(*b, "Label", {0, 0}, size);
+  addLabel(*label, std::move(caption), fontSize, Color::fromBytes(20, 22, 30));
+  label->setTakesTouch(false);
+  return b;
+}
+
+Ref<Node> addOverlay(Screen& screen, std::string name, int32_t renderLayer) {
+  Ref<Node> overlay = addNode(screen.root(), std::move(name), {0, 0}, {Screen::canvasWidth, Screen::canvasHeight});
+  overlay->addImage().color = Color::fromBytes(0, 0, 0, 170);
+  overlay->addCanvasGroup().renderLayer = renderLayer;
+  return overlay;
 }
 
 }  // namespace fw

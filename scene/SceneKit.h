@@ -1,15 +1,31 @@
 // Small helpers for screens built in code.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/Node.h"
 
 namespace fw {
 
+class Screen;
+
+// Text colours of the screens built in code: the main one on dark panels,
+// and the one for hints and secondary lines.
+inline constexpr Color kPanelInk = Color::fromBytes(235, 238, 245);
+inline constexpr Color kPanelDim = Color::fromBytes(170, 178, 196);
+
 // A node at `pos` of `size` in its parent's units, appended as the last child.
 Ref<Node> addNode(Node& parent, std::string name, Vec2 pos, Vec2 size);
 // Gives n a text component and returns it.
 Text& addLabel(Node& n, std::string text, int32_t fontSize, Color color, TextAlign align = TextAlign::MiddleCenter);
+// A button with a coloured face and a centred "Label" child that lets
+// touches through to the button.
+Ref<Node> addTextButton(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string caption, Color face,
+                        int32_t fontSize = 44);
+// A dimmed layer over the whole canvas, appended to the root and drawn over
+// every sibling of a lower render layer. It catches every touch, so nothing
+// beneath reacts while it is open.
+Ref<Node> addOverlay(Screen& screen, std::string name, int32_t renderLayer);
 
 }  // namespace fw

@@ -16,7 +16,8 @@ void UIController::CreateCombatText(const std::string& inputCombatText, Vec3 Tex
 }
 
 void UIController::LogText(const std::string& myText, Color myColor) {
-  // TODO(shell): append to the combat log while logOpened is set.
+  // TODO(shell): append to the combat log.
+  if (!logOpened) return;
   constexpr size_t kLogLines = 80;
   if (logRequests.size() >= kLogLines) logRequests.pop_front();
   logRequests.push_back({myText, myColor});

@@ -34,11 +34,11 @@ class UIController {
   // A floating text from the combat-text pool.
   void CreateCombatText(const std::string& inputCombatText, Vec3 TextPosition, Vec3 Textdirection,
                         int32_t Textsize, Color color);
-  // One coloured line of the combat log.
-  void LogText(const std::string& myText, Color myColor);
-  // The combat page of the log panel is open; lines sent at any other time
-  // are lost.
+  // The combat page of the log panel is open; lines sent while it is
+  // closed are lost.
   bool logOpened = false;
+  // One coloured line of the combat log, kept only while logOpened is set.
+  void LogText(const std::string& myText, Color myColor);
   // TODO(shell): the combat log replaces this record of the latest lines
   // asked for (as many as the log keeps).
   struct LogRequest {

@@ -26,13 +26,6 @@ namespace {
 
 using namespace elements;
 
-// A perk's factor 1 + bonus / 100, in float. A missing perk counts as level 0.
-float perkFactor(const Array<Ref<Perk>>& perks, int32_t index) {
-  const Ref<Perk> p = valueAt(perks, index);
-  const float bonus = p ? static_cast<float>(p->totalBonus()) : 0.0f;
-  return 1.0f + bonus / 100.0f;
-}
-
 int32_t uniqueCount(const Array<Ref<Inventory>>& items, int32_t index) {
   const Ref<Inventory> item = valueAt(items, index);
   return item ? item->itemCount : 0;

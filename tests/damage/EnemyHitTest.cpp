@@ -72,14 +72,14 @@ TEST_F(EnemyHit, TheLastStandAndTheGuardsStopEverything) {
       battle.cannotdie = c.lastStand;
       battle.battleSequenceEnded = c.ended;
       hero.cHP = c.heroHP;
-      enemy(f).cHP = c.enemyHP;
+      enemyOf(f).cHP = c.enemyHP;
       armEveryEffect(f, 0);
       pendThorns();
       // No draw is scripted: the hit must not roll.
       (dc.*f.hit)();
       EXPECT_EQ(hero.cHP, c.heroHP) << "slot " << f.slot << ", " << c.what;
-      EXPECT_EQ(enemy(f).cHP, c.enemyHP) << "slot " << f.slot << ", " << c.what;
-      EXPECT_EQ(enemy(f).cMP, 1000) << "slot " << f.slot << ", " << c.what;
+      EXPECT_EQ(enemyOf(f).cHP, c.enemyHP) << "slot " << f.slot << ", " << c.what;
+      EXPECT_EQ(enemyOf(f).cMP, 1000) << "slot " << f.slot << ", " << c.what;
       EXPECT_TRUE(dc.thorns && dc.thornspthree) << "slot " << f.slot << ", " << c.what;
       EXPECT_FALSE(battle.StunnedHero || dc.*f.slowed) << "slot " << f.slot << ", " << c.what;
       EXPECT_EQ(dc.frenzychargeE, 0) << "slot " << f.slot << ", " << c.what;
@@ -87,7 +87,7 @@ TEST_F(EnemyHit, TheLastStandAndTheGuardsStopEverything) {
     }
   }
   EXPECT_TRUE(logLines().empty());
-  EXPECT_TRUE(started.names.empty());
+  EXPECT_TRUE(effectRoutines().empty());
 }
 
 TEST_F(EnemyHit, PaidHitStartsEveryRowEffect) {
@@ -103,9 +103,9 @@ TEST_F(EnemyHit, PaidHitStartsEveryRowEffect) {
     (dc.*f.hit)();
     battle.*f.row = 0;
     EXPECT_EQ(hero.cHP, 9600) << "slot " << f.slot;
-    EXPECT_EQ(enemy(f).cMP, 990) << "slot " << f.slot;
+    EXPECT_EQ(enemyOf(f).cMP, 990) << "slot " << f.slot;
     EXPECT_EQ(dc.floatingDMG[3], 400.0 * f.slot) << "slot " << f.slot;
-    EXPECT_EQ(started.names, (std::vector<std::string>{"eDoT", "eRegen", "eRegenMP"})) << "slot " << f.slot;
+    EXPECT_EQ(effectRoutines(), (std::vector<std::string>{"eDoT", "eRegen", "eRegenMP"})) << "slot " << f.slot;
     EXPECT_TRUE(battle.StunnedHero) << "slot " << f.slot;
     EXPECT_TRUE(shown(dc.status, 1)) << "slot " << f.slot;
     EXPECT_TRUE(dc.*f.slowed) << "slot " << f.slot;
@@ -132,15 +132,15 @@ TEST_F(EnemyHit, ExactlyTheCostPaysOneLessLosesTheRowsEfficiency) {
       hero.cHP = 10000;
       battle.StunnedHero = false;
       dc.*f.slowed = false;
-      enemy(f).cMP = mana;
+      enemyOf(f).cMP = mana;
       armEveryEffect(f, 0);
       chargeRolls();
       (dc.*f.hit)();
       const bool paid = mana == 10;
       const double dealt = paid ? 400 : 400 / static_cast<double>(2.5f);
       EXPECT_EQ(hero.cHP, 10000 - dealt) << "slot " << f.slot << ", " << mana;
-      EXPECT_EQ(enemy(f).cMP, paid ? 0 : 9) << "slot " << f.slot << ", " << mana;
-      EXPECT_EQ(started.names.empty(), !paid) << "slot " << f.slot << ", " << mana;
+      EXPECT_EQ(enemyOf(f).cMP, paid ? 0 : 9) << "slot " << f.slot << ", " << mana;
+      EXPECT_EQ(effectRoutines().empty(), !paid) << "slot " << f.slot << ", " << mana;
       EXPECT_EQ(battle.StunnedHero, paid) << "slot " << f.slot << ", " << mana;
       EXPECT_EQ(dc.*f.slowed, paid) << "slot " << f.slot << ", " << mana;
       EXPECT_EQ(logLines().front(), f.dealt + std::string(paid ? "400.0" : "160.0") + " damage!")
@@ -152,7 +152,7 @@ TEST_F(EnemyHit, ExactlyTheCostPaysOneLessLosesTheRowsEfficiency) {
 TEST_F(EnemyHit, AZeroRowEfficiencyDividesNothing) {
   for (const EnemySlotFields& f : kSlotFields) {
     hero.cHP = 10000;
-    enemy(f).cMP = 0;
+    enemyOf(f).cMP = 0;
     (skills.*f.dmgEff)[0] = 0;
     chargeRolls();
     (dc.*f.hit)();
@@ -172,7 +172,7 @@ TEST_F(EnemyHit, TheHeroStopsAtZeroAndCannotCounterButThornsStillFire) {
   EXPECT_FALSE(dc.thorns || dc.thornspthree);
 
   hero.cHP = 50;
-  enemy(kSlotFields[2]).cMP = 0;  // unpaid: 160 of 400
+  enemyOf(kSlotFields[2]).cMP = 0;  // unpaid: 160 of 400
   chargeRolls();
   dc.enemyDamageCalcThree();
   EXPECT_EQ(hero.cHP, 0);
@@ -206,7 +206,7 @@ TEST_F(EnemyHit, EnemyChargesAreSharedByTheFiveSlots) {
   }
   // A decay routine starts only while its kind's flag is clear; the flags
   // belong to the routines.
-  EXPECT_EQ(started.names, (std::vector<std::string>{"frenzyChargeE", "powerChargeE", "frenzyChargeE",
+  EXPECT_EQ(effectRoutines(), (std::vector<std::string>{"frenzyChargeE", "powerChargeE", "frenzyChargeE",
                                                      "powerChargeE", "armorChargeE"}));
   started.names.clear();
   dc.frenzychargeboolE = dc.powerchargeboolE = dc.armorchargeboolE = true;
@@ -214,7 +214,7 @@ TEST_F(EnemyHit, EnemyChargesAreSharedByTheFiveSlots) {
   dc.enemyDamageCalcFive();
   EXPECT_EQ(dc.frenzychargeE, 3);
   EXPECT_EQ(dc.armorchargeE, 2);
-  EXPECT_TRUE(started.names.empty());
+  EXPECT_TRUE(effectRoutines().empty());
 }
 
 TEST_F(EnemyHit, TheHeroCountersWithItsOwnTotal) {
@@ -240,14 +240,14 @@ TEST_F(EnemyHit, TheHeroCountersWithItsOwnTotal) {
       dc.floatingDMG[f.counterSlot] = 0;
       tree.counter = c.treeChance;
       petSum.counter = c.petChance;
-      enemy(f).cHP = c.enemyHP;
+      enemyOf(f).cHP = c.enemyHP;
       chargeRolls();
       g.random->expectInt(0, 101, c.draw);
       (dc.*f.hit)();
       const std::string what = "slot " + std::to_string(f.slot) + ", " + c.what;
-      EXPECT_EQ(enemy(f).cHP, c.counters ? c.enemyHP - 300 : c.enemyHP) << what;
+      EXPECT_EQ(enemyOf(f).cHP, c.counters ? c.enemyHP - 300 : c.enemyHP) << what;
       EXPECT_EQ(battle.enemyIsDead[f.slot - 1], c.kills) << what;
-      EXPECT_EQ(started.has(f.fade), c.kills) << what;
+      EXPECT_EQ(startedCount(f.fade) > 0, c.kills) << what;
       EXPECT_EQ(shown(dc.status, 2), c.counters) << what;
       EXPECT_EQ(dc.floatingDMG[f.counterSlot], c.counters ? 300 : 0) << what;
       const std::vector<std::string> lines = logLines();
@@ -260,12 +260,12 @@ TEST_F(EnemyHit, PendingThornsAreReleasedOnceOnTheStrikingEnemy) {
   for (const EnemySlotFields& f : kSlotFields) {
     clearLog();
     pendThorns();
-    enemy(f).cHP = 1e6;
-    enemy(f).cMP = 0;  // thorns reflect the full total also after an unpaid hit
+    enemyOf(f).cHP = 1e6;
+    enemyOf(f).cMP = 0;  // thorns reflect the full total also after an unpaid hit
     (skills.*f.dmgEff)[0] = 2.5f;
     chargeRolls();
     (dc.*f.hit)();
-    EXPECT_EQ(enemy(f).cHP, 1e6 - 400 * 0.5f - 400 * 0.25f) << "slot " << f.slot;
+    EXPECT_EQ(enemyOf(f).cHP, 1e6 - 400 * 0.5f - 400 * 0.25f) << "slot " << f.slot;
     EXPECT_EQ(dc.floatingDMG[f.thornsSlot], 300) << "slot " << f.slot;
     EXPECT_FALSE(dc.thorns || dc.thornspthree) << "slot " << f.slot;
     EXPECT_EQ(dc.thornsdmg, 0.5f) << "slot " << f.slot;
@@ -287,15 +287,15 @@ TEST_F(EnemyHit, ACounterKillIsFollowedByTheThornsKill) {
     clearLog();
     battle.enemyIsDead[f.slot - 1] = false;
     tree.counter = 100;
-    enemy(f).cHP = 250;
+    enemyOf(f).cHP = 250;
     dc.thornspfour = true;
     dc.thornsdmgpfour = 0.5f;
     chargeRolls();
     g.random->expectInt(0, 101, 7);
     (dc.*f.hit)();
-    EXPECT_EQ(enemy(f).cHP, 0) << "slot " << f.slot;
+    EXPECT_EQ(enemyOf(f).cHP, 0) << "slot " << f.slot;
     EXPECT_TRUE(battle.enemyIsDead[f.slot - 1]) << "slot " << f.slot;
-    EXPECT_EQ(std::count(started.names.begin(), started.names.end(), std::string(f.fade)), 2) << "slot " << f.slot;
+    EXPECT_EQ(startedCount(f.fade), 2) << "slot " << f.slot;
     EXPECT_EQ(logLines(), (std::vector<std::string>{f.dealt + std::string("400.0 damage!"), f.counterText,
                                                      "Pet 4 dealt 200.0 Thorns damage!"}))
         << "slot " << f.slot;

@@ -27,7 +27,7 @@ TEST_F(EnemyPreCast, HealthGrowsWithTheKillCount) {
   };
   for (const EnemySlotFields& f : kSlotFields) {
     for (const Case& c : cases) {
-      UnitStats& e = enemy(f);
+      UnitStats& e = enemyOf(f);
       e.mHP = 1000;
       e.cHP = c.hp;
       battle.enemyKilledCount = c.kills;
@@ -91,7 +91,7 @@ TEST_F(EnemyPreCast, CastTimeFromTheSlotsOwnRowTurnsAndCost) {
         battle.*other.turns = 0;
         skills.*other.manaCost = Array<int32_t>::Of({0, 0, 1000000});
       }
-      UnitStats& e = enemy(f);
+      UnitStats& e = enemyOf(f);
       battle.*f.row = 2;
       battle.*f.turns = c.turns;
       skills.*f.manaCost = Array<int32_t>::Of({0, 0, 10});

@@ -1,28 +1,16 @@
-// A headless game set up for the enemy side's turns: five living enemy
-// slots with neutral rows, a hero with neutral armour rows, the status and
-// charge icons present and hidden, and a record of the routines started.
-// The slot table names every field that differs between the five slots, so
-// one test body runs for each of them.
+// The damage fixture set up for the enemy side's turns: five living enemy
+// slots with neutral rows and the enemy charge icons. The slot table names
+// every field that differs between the five slots, so one test body runs
+// for each of them.
 #pragma once
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
 
-#include "battle/BattleController.h"
-#include "damage/DamageController.h"
-#include "hero/TreeController.h"
-#include "hero/TreeSlot.h"
+#include "damage/DamageTestKit.h"
 #include "maps/MapController.h"
-#include "maps/PetController.h"
-#include "shell/GameController.h"
-#include "shell/UIController.h"
-#include "skills/SkillController.h"
-#include "stats/StatsController.h"
-#include "support/TestGame.h"
 
 namespace fw::test {
 
@@ -110,110 +98,46 @@ inline const std::array<EnemySlotFields, 5> kSlotFields{{
      18, "FadeoutFive", "Enemy 5 dealt ", "Enemy 5 slowed the hero!", "Hero countered monster 5!"},
 }};
 
-// Names of the routines started, in order, but for the floating-number
-// display, which every amount shown may start.
-struct RoutineNames : Recorder {
-  std::vector<std::string> names;
-  void started(std::string_view name, const void*, GroupId) override {
-    if (name != "floatingDamage") names.emplace_back(name);
-  }
-  bool has(const std::string& name) const { return std::count(names.begin(), names.end(), name) > 0; }
-};
-
-class EnemyFixture : public ::testing::Test {
+class EnemyFixture : public DamageFixture {
  protected:
-  EnemyFixture()
-      : dc(g.game->damageController()),
-        battle(g.game->battleController()),
-        skills(g.game->skillController()),
-        stats(g.game->statsController()),
-        ui(g.game->uiController()),
-        hero(*stats.heroStats),
-        tree(*g.game->treeController().treeAdditive),
-        maps(*g.game->mapController().mapAdditive),
-        petSum(*g.game->petController().petAdditive) {
-    g.game->scheduler().setRecorder(&started);
-    hero.cHP = hero.mHP = 1000;
-    hero.cMP = hero.mMP = 1000;
-    // The hero's rows hold 0 until a battle start builds them.
-    skills.skillRowAMREFF = Array<float>::Of({1, 1, 1});
+  EnemyFixture() : maps(*g.game->mapController().mapAdditive) {
     for (const EnemySlotFields& f : kSlotFields) {
-      UnitStats& e = enemy(f);
+      battle.enemyIsDead[f.slot - 1] = false;
+      UnitStats& e = enemyOf(f);
       e.cHP = e.mHP = e.sbHP = 1e6;
       e.cMP = e.mMP = e.sbMP = 1000;
       e.bAS = 2;
       e.scaledMPEFF = Array<float>::Of({1, 1, 1});
       e.scaledCastEFF = Array<float>::Of({1, 1, 1});
-      for (Array<double> UnitStats::*rows : kDamageRows) e.*rows = Array<double>::New(3);
+      for (const Element& element : kElements) e.*element.damage = Array<double>::New(3);
     }
-    dc.status = icons(3);
-    dc.statusE = icons(4);
-    dc.charges = icons(3);
     dc.chargesE = icons(3);
-    ui.logOpened = true;
   }
 
-  // Every scripted draw was made.
-  void TearDown() override { EXPECT_NO_THROW(g.random->expectDone()); }
-
-  static constexpr std::array<Array<double> UnitStats::*, 7> kDamageRows{
-      &UnitStats::scaledPDMG, &UnitStats::scaledFDMG, &UnitStats::scaledIDMG, &UnitStats::scaledLDMG,
-      &UnitStats::scaledWDMG, &UnitStats::scaledCDMG, &UnitStats::scaledHDMG};
-
-  UnitStats& enemy(const EnemySlotFields& f) { return *(stats.*f.stats); }
+  UnitStats& enemyOf(const EnemySlotFields& f) { return *(stats.*f.stats); }
   UnitStats& total(const EnemySlotFields& f) { return *(dc.*f.total); }
 
-  static Array<Ref<Node>> icons(int32_t n) {
-    Array<Ref<Node>> a = Array<Ref<Node>>::New(n);
-    for (int32_t i = 0; i < n; ++i) {
-      a[i] = Node::create("icon" + std::to_string(i));
-      a[i]->setActive(false);
-    }
-    return a;
-  }
-  static bool shown(const Array<Ref<Node>>& icons, int32_t i) { return icons[i]->activeSelf(); }
-
-  // Talent node n becomes taken.
-  void take(int32_t node) {
-    Ref<Node> object = Node::create("node" + std::to_string(node));
-    Ref<Node> view = Node::create("view");
-    TreeSlot& slot = view->addBehaviour<TreeSlot>();
-    slot.treeItemSlot = New<TreeItem>();
-    slot.treeItemSlot->enabled = true;
-    object->append(view);
-    g.game->treeController().treebuttons[node] = object;
-  }
-
-  static Ref<Skill> skill(SkillElements element, const char* name = "Test Hit") {
-    Ref<Skill> s = New<Skill>();
+  using DamageFixture::skill;
+  static Ref<Skill> skill(SkillElements element, const char* name) {
+    Ref<Skill> s = skill(element);
     s->name = name;
-    s->SkillElements = element;
     return s;
   }
 
-  // The log lines, each checked to be white.
-  std::vector<std::string> logLines() const {
+  // The routines started, but for the floating-number display, which every
+  // amount shown may start.
+  std::vector<std::string> effectRoutines() const {
     std::vector<std::string> out;
-    for (const auto& line : ui.logRequests) {
-      EXPECT_EQ(line.color, Color::white) << line.text;
-      out.push_back(line.text);
-    }
+    for (const std::string& name : started.names)
+      if (name != "floatingDamage") out.push_back(name);
     return out;
+  }
+  int64_t startedCount(const std::string& name) const {
+    return std::count(started.names.begin(), started.names.end(), name);
   }
   void clearLog() { ui.logRequests.clear(); }
 
-  // Declared first: the game's scheduler reports to it until its end.
-  RoutineNames started;
-  TestGame g;
-  DamageController& dc;
-  BattleController& battle;
-  SkillController& skills;
-  StatsController& stats;
-  UIController& ui;
-  UnitStats& hero;
-  TreeItem& tree;
   MapItem& maps;
-  PetItem& petSum;
 };
 
 }  // namespace fw::test

@@ -8,25 +8,9 @@ namespace {
 
 using test::EnemyFixture;
 using test::EnemySlotFields;
+using test::Element;
+using test::kElements;
 using test::kSlotFields;
-
-struct Element {
-  const char* name;
-  Array<double> UnitStats::*damage;
-  double UnitStats::*armour;
-  double UnitStats::*result;
-};
-
-// Written out here, in the element order of every field family.
-const Element kElements[7] = {
-    {"physical", &UnitStats::scaledPDMG, &UnitStats::sPArmor, &UnitStats::PDMG},
-    {"fire", &UnitStats::scaledFDMG, &UnitStats::sFArmor, &UnitStats::FDMG},
-    {"ice", &UnitStats::scaledIDMG, &UnitStats::sIArmor, &UnitStats::IDMG},
-    {"lightning", &UnitStats::scaledLDMG, &UnitStats::sLArmor, &UnitStats::LDMG},
-    {"wind", &UnitStats::scaledWDMG, &UnitStats::sWArmor, &UnitStats::WDMG},
-    {"chaos", &UnitStats::scaledCDMG, &UnitStats::sCArmor, &UnitStats::CDMG},
-    {"holy", &UnitStats::scaledHDMG, &UnitStats::sHArmor, &UnitStats::HDMG},
-};
 
 class EnemyTotal : public EnemyFixture {
  protected:
@@ -37,7 +21,7 @@ class EnemyTotal : public EnemyFixture {
   // Physical 100 against armour 99 in row 0: 100 x 100 / 200 = 50, and 50
   // in total with the six floors.
   void fifty(const EnemySlotFields& f) {
-    enemy(f).scaledPDMG[0] = 100;
+    enemyOf(f).scaledPDMG[0] = 100;
     hero.sPArmor = 99;
   }
 };
@@ -46,13 +30,13 @@ TEST_F(EnemyTotal, EachElementMeetsOnlyItsOwnArmour) {
   for (const EnemySlotFields& f : kSlotFields) {
     for (const Element& e : kElements) {
       for (const Element& other : kElements) {
-        for (const EnemySlotFields& s : kSlotFields) (enemy(s).*other.damage)[1] = 0;
+        for (const EnemySlotFields& s : kSlotFields) (enemyOf(s).*other.damage)[1] = 0;
         hero.*other.armour = 1000;
       }
       // Another slot's damage or another row would change the result.
-      for (const EnemySlotFields& s : kSlotFields) (enemy(s).*e.damage)[0] = 7000;
+      for (const EnemySlotFields& s : kSlotFields) (enemyOf(s).*e.damage)[0] = 7000;
       battle.*f.row = 1;
-      (enemy(f).*e.damage)[1] = 100;
+      (enemyOf(f).*e.damage)[1] = 100;
       hero.*e.armour = 99;
       noCrit();
       (dc.*f.totalStep)();
@@ -94,7 +78,7 @@ TEST_F(EnemyTotal, WorkedFiguresWithEveryFactor) {
   hero.sLArmor = 0;
   hero.sHArmor = 10;
   for (const EnemySlotFields& f : kSlotFields) {
-    UnitStats& e = enemy(f);
+    UnitStats& e = enemyOf(f);
     battle.*f.row = 2;
     battle.*f.turns = 10;
     (skills.*f.amrDEff)[2] = 3;
@@ -223,7 +207,7 @@ TEST_F(EnemyTotal, TheRowsReductionOfTheHerosNextTotal) {
 TEST_F(EnemyTotal, RowEffectsOfTheActiveSkills) {
   for (const EnemySlotFields& f : kSlotFields) {
     Array<Ref<Skill>>& slots = skills.*f.skills = Array<Ref<Skill>>::New(12);
-    UnitStats& e = enemy(f);
+    UnitStats& e = enemyOf(f);
     e.scaledFDMG[0] = 100;  // row 0 burns from the floored fire value
     hero.sFArmor = 0;
     slots[0] = skill(SkillElements::Fire);
@@ -274,7 +258,7 @@ TEST_F(EnemyTotal, HolyHealsAndManaLeechSlotOneReplacesTheOthersAdd) {
   hero.sHArmor = 0;
   for (const EnemySlotFields& f : kSlotFields) {
     Array<Ref<Skill>>& slots = skills.*f.skills = Array<Ref<Skill>>::New(12);
-    UnitStats& e = enemy(f);
+    UnitStats& e = enemyOf(f);
     for (int32_t r = 0; r < 3; ++r) e.scaledHDMG[r] = 100;
     for (int32_t r = 0; r < 3; ++r) {
       slots[4 * r] = skill(SkillElements::Holy);
@@ -342,7 +326,7 @@ TEST_F(EnemyTotal, DamagedRowsNeverMakeTheTotalInfiniteOrNotANumber) {
     EXPECT_FALSE(dc.edmgdeff) << "slot " << f.slot;
 
     // Seven elements at the edge of the range overflow their sum.
-    for (const Element& e : kElements) (enemy(f).*e.damage)[0] = 1e308;
+    for (const Element& e : kElements) (enemyOf(f).*e.damage)[0] = 1e308;
     hero.sPArmor = 0;
     noCrit();
     (dc.*f.totalStep)();
@@ -350,7 +334,7 @@ TEST_F(EnemyTotal, DamagedRowsNeverMakeTheTotalInfiniteOrNotANumber) {
     EXPECT_EQ((dc.*f.recorded)[0], std::numeric_limits<double>::max()) << "slot " << f.slot;
 
     // A critical multiplier that is not a number.
-    for (const Element& e : kElements) (enemy(f).*e.damage)[0] = 0;
+    for (const Element& e : kElements) (enemyOf(f).*e.damage)[0] = 0;
     (skills.*f.critMulti)[0] = nan;
     g.random->expectFloat(0, 100, 0);
     (dc.*f.totalStep)();

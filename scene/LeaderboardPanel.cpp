@@ -1,0 +1,107 @@
+#include "scene/LeaderboardPanel.h"
+
+#include <map>
+#include <utility>
+
+#include "platform/NumberText.h"
+#include "platform/Screen.h"
+#include "scene/SceneKit.h"
+
+namespace fw {
+
+namespace {
+
+constexpr Color kDialog = Color::fromBytes(36, 41, 56);
+constexpr Color kOwnInk = Color::fromBytes(20, 22, 30);
+constexpr float kRowWidth = 900;
+constexpr float kRowHeight = 64;
+
+}  // namespace
+
+LeaderboardPanel::LeaderboardPanel(Screen& screen, Scheduler& scheduler, LocalGameServices& games)
+    : screen_(screen), scheduler_(scheduler), games_(games) {
+  scheduler_.onUpdate(this, [this](float) { poll(); });
+}
+
+LeaderboardPanel::~LeaderboardPanel() {
+  scheduler_.forgetOwner(this);
+  close();
+}
+
+void LeaderboardPanel::poll() {
+  // The back key first, so that a board asked for in this frame stays open.
+  if (isOpen() && screen_.backKeyDown()) close();
+  std::vector<std::string> boards = games_.takeBoardRequests();
+  if (!boards.empty()) show(boards.back());
+}
+
+void LeaderboardPanel::show(const std::string& board) {
+  close();
+  board_ = board;
+  auto shown = std::make_shared<const int>(0);
+  shown_ = shown;
+
+  panel_ = addOverlay(screen_, "LeaderboardPanel", kRenderLayer);
+  Ref<Node> dialog = addNode(*panel_, "Dialog", {0, 0}, {980, 1700});
+  dialog->addImage().color = kDialog;
+  addLabel(*addNode(*dialog, "Title", {0, 770}, {920, 100}), board, 60, kPanelInk);
+  status_ = addNode(*dialog, "Status", {0, 690}, {920, 50});
+  addLabel(*status_, "Loading the scores...", 36, kPanelDim);
+  list_ = addNode(*dialog, "List", {0, -40}, {kRowWidth + 20, 1380});
+  list_->addScrollList().setSpacing(6);
+  Ref<Node> closeButton =
+      addTextButton(*dialog, "CloseButton", {0, -790}, {320, 100}, "Close", Color::fromBytes(240, 200, 90));
+  closeButton->button()->onClick = [this] { close(); };
+
+  games_.loadScores(board, ScoreStart::TopScores, kTopScores, ScoreCollection::Public, ScoreTimeSpan::AllTime,
+                    [this, alive = std::weak_ptr<const int>(shown)](const LeaderboardScores& page) {
+                      if (alive.lock()) scoresLoaded(page);
+                    });
+}
+
+void LeaderboardPanel::scoresLoaded(const LeaderboardScores& page) {
+  if (page.status != ServiceStatus::Success) {
+    status_->text()->text = "The scores could not be loaded.";
+    return;
+  }
+  if (page.scores.empty()) {
+    status_->text()->text = "No scores yet.";
+    return;
+  }
+  std::vector<std::string> ids;
+  ids.reserve(page.scores.size());
+  for (const LeaderboardScore& s : page.scores) ids.push_back(s.userId);
+  games_.loadProfiles(ids, [this, page, alive = std::weak_ptr<const int>(shown_)](
+                               const std::vector<PlayerProfile>& profiles) {
+    if (alive.lock()) fill(page, profiles);
+  });
+}
+
+void LeaderboardPanel::fill(const LeaderboardScores& page, const std::vector<PlayerProfile>& profiles) {
+  std::map<std::string, std::string> names;
+  for (const PlayerProfile& p : profiles) names[p.id] = p.name;
+  status_->text()->text = "";
+  int row = 0;
+  for (const LeaderboardScore& s : page.scores) {
+    bool own = page.player && page.player->userId == s.userId;
+    Color ink = own ? kOwnInk : kPanelInk;
+    Ref<Node> r = addNode(*list_, "Row" + intText(++row), {0, 0}, {kRowWidth, kRowHeight});
+    r->addImage().color = own ? kOwnRowColor : kRowColor;
+    auto it = names.find(s.userId);
+    // A player the service has no name for still shows, by id.
+    const std::string& name = it != names.end() ? it->second : s.userId;
+    addLabel(*addNode(*r, "Rank", {-370, 0}, {140, kRowHeight}), intText(s.rank), 36, ink, TextAlign::MiddleLeft);
+    addLabel(*addNode(*r, "Name", {-20, 0}, {500, kRowHeight}), name, 36, ink, TextAlign::MiddleLeft);
+    addLabel(*addNode(*r, "Score", {340, 0}, {200, kRowHeight}), intText(s.value), 36, ink, TextAlign::MiddleRight);
+  }
+}
+
+void LeaderboardPanel::close() {
+  shown_.reset();
+  board_.clear();
+  if (panel_) std::exchange(panel_, {})->destroy();
+  status_ = {};
+  list_ = {};
+}
+
+}  // namespace fw

@@ -1,0 +1,66 @@
+// The desktop's leaderboard screen. The local game services only record
+// which boards the game asked to show; this takes those requests once a
+// frame and shows the board as a plain list: its top scores with rank, name
+// and score, the player's own row highlighted, and a Close button (the back
+// key closes it too). A new request replaces the board on show.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/GameServices.h"
+#include "platform/Node.h"
+#include "platform/Scheduler.h"
+
+namespace fw {
+
+class Screen;
+
+class LeaderboardPanel {
+ public:
+  // How many of the best scores the list shows.
+  static constexpr int kTopScores = 100;
+  // Above the game's panels, below the advert panel.
+  static constexpr int32_t kRenderLayer = 900;
+  static constexpr Color kRowColor = Color::fromBytes(56, 63, 82);
+  static constexpr Color kOwnRowColor = Color::fromBytes(200, 160, 60);
+
+  // Starts polling the services' board requests. The screen, the scheduler
+  // and the services must outlive the panel.
+  LeaderboardPanel(Screen& screen, Scheduler& scheduler, LocalGameServices& games);
+  ~LeaderboardPanel();
+  LeaderboardPanel(const LeaderboardPanel&) = delete;
+  LeaderboardPanel& operator=(const LeaderboardPanel&) = delete;
+
+  // Opens the board (in place of one on show) and loads its scores.
+  void show(const std::string& board);
+  void close();
+
+  // "LeaderboardPanel" under the canvas root while a board is on show, else
+  // null. Its "Dialog" holds "Title", "Status", "List" and "CloseButton";
+  // the list's rows "Row1", "Row2", ... hold "Rank", "Name" and "Score".
+  const Ref<Node>& panel() const { return panel_; }
+  bool isOpen() const { return static_cast<bool>(panel_); }
+  // The board on show; "" when closed.
+  const std::string& board() const { return board_; }
+
+ private:
+  void poll();
+  void scoresLoaded(const LeaderboardScores& page);
+  void fill(const LeaderboardScores& page, const std::vector<PlayerProfile>& profiles);
+
+  Screen& screen_;
+  Scheduler& scheduler_;
+  LocalGameServices& games_;
+  Ref<Node> panel_;
+  Ref<Node> status_;
+  Ref<Node> list_;
+  std::string board_;
+  // Alive while the board it was made for is on show: completions that
+  // arrive after a close (or for a replaced board) find it gone.
+  std::shared_ptr<const int> shown_;
+};
+
+}  // namespace fw
