@@ -4,10 +4,13 @@
 // and tree crit bonuses), a burning, slowing and stunning row with a mana
 // leech support, the hero's counters and pending thorns.
 //
-// Counter: the heap allocations of one turn. The total makes its nine
-// effect arrays anew (two allocations each); the rest are the effect and
-// charge routines that the hits start and, with the combat log open, the
-// log lines.
+// Argument 0: the combat log's page is closed, as it is for most battles;
+// 1: it is open and every line is built. The floating-number display is
+// running.
+//
+// Counter: the heap allocations of three turns, one per row: the routines
+// that the paid hits start (burns and drains, one allocation each) and,
+// with the log open, the log lines.
 #include <benchmark/benchmark.h>
 
 #include "HeapCount.h"
@@ -89,7 +92,6 @@ std::unique_ptr<Game> lateBattle() {
   return game;
 }
 
-// Argument 1: the combat log is open, and every line is formatted.
 void EnemyTurnSlotOne(benchmark::State& state) {
   std::unique_ptr<Game> game = lateBattle();
   game->uiController().logOpened = state.range(0) != 0;
@@ -123,9 +125,9 @@ void EnemyTurnSlotOne(benchmark::State& state) {
   }
   bench::HeapCount& heap = bench::heapCount();
   heap = bench::HeapCount{true, 0, 0, 0};
-  turn();
+  for (int32_t i = 0; i < 3; ++i) turn();
   heap.on = false;
-  state.counters["allocs_per_turn"] = static_cast<double>(heap.allocations);
+  state.counters["allocs_per_three_turns"] = static_cast<double>(heap.allocations);
 }
 
 BENCHMARK(EnemyTurnSlotOne)->Arg(0)->Arg(1)->Unit(benchmark::kNanosecond);

@@ -9,7 +9,7 @@
 //   PetDamage.cpp ......... the same three for pets one to four
 //   EnemyDamage.cpp ....... the same three for enemy slots one to five, and
 //                           the starters of the enemy side's timed effects
-//   HitSteps.cpp .......... steps the hero and the pets share (DamageSteps.h)
+//   HitSteps.cpp .......... steps the fighters share (DamageSteps.h)
 //
 // State crosses between the sides through one-shot marks: a slow, a damage
 // reduction or thorns armed by one side are taken by whichever fighter of the
