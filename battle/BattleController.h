@@ -52,16 +52,31 @@ class BattleController {
   Array<bool> enemyIsDead = Array<bool>::New(5);
   // The next turn of any enemy slot is lost to a stun.
   bool StunnedEnemy = false;
+  // The hero's next turn loses its attacks to a stun; the pets skip theirs
+  // while it is set.
+  bool StunnedHero = false;
   // The mirror duel is the active mode.
   bool mirror = false;
+  // The hero's last stand runs: enemy hits do nothing.
+  bool cannotdie = false;
   // Every battle wait is divided by it; above 0.
   float gameSpeed = 1;
   // The hero's current attack row (0 to 2) and its turns finished in this
   // battle.
   int32_t heroTurnCount = 0;
   int32_t heroTurnCountTotal = 0;
-  // Enemy slot 1's current attack row.
+  // The current attack row (0 to 2) of enemy slots 1 to 5.
   int32_t enemyTurnCount = 0;
+  int32_t enemyTurnCountTwo = 0;
+  int32_t enemyTurnCountThree = 0;
+  int32_t enemyTurnCountFour = 0;
+  int32_t enemyTurnCountFive = 0;
+  // Turns finished in this battle by enemy slots 1 to 5.
+  int32_t enemyTurnCountTotal = 0;
+  int32_t enemyTurnCountTotalTwo = 0;
+  int32_t enemyTurnCountTotalThree = 0;
+  int32_t enemyTurnCountTotalFour = 0;
+  int32_t enemyTurnCountTotalFive = 0;
   // The current attack row of pets 1 to 4 (the scene gives its size).
   Array<int32_t> petTurnCount = Array<int32_t>::New(4);
 };

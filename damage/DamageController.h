@@ -7,7 +7,9 @@
 //                           the timed effects
 //   HeroDamage.cpp ........ the hero's pre-cast step, damage total and hit
 //   PetDamage.cpp ......... the same three for pets one to four
-//   HitSteps.cpp .......... steps the hero and the pets share (DamageSteps.h)
+//   EnemyDamage.cpp ....... the same three for enemy slots one to five, and
+//                           the starters of the enemy side's timed effects
+//   HitSteps.cpp .......... steps the fighters share (DamageSteps.h)
 //
 // State crosses between the sides through one-shot marks: a slow, a damage
 // reduction or thorns armed by one side are taken by whichever fighter of the
@@ -305,6 +307,39 @@ class DamageController {
   void petTwoDamageCalc();
   void petThreeDamageCalc();
   void petFourDamageCalc();
+
+  // ---- The enemy slots outside the duels (EnemyDamage.cpp), in the order of
+  // a turn.
+  // Regeneration and the cast time of the coming turn; takes the pending
+  // slows of the player's side.
+  void checkEMana();
+  void checkEManaTwo();
+  void checkEManaThree();
+  void checkEManaFour();
+  void checkEManaFive();
+  // The damage of every hit of the turn and the rows' effects; takes the
+  // pending damage reductions of the player's side.
+  void calculateTotalEDMG();
+  void calculateTotalEDMGTwo();
+  void calculateTotalEDMGThree();
+  void calculateTotalEDMGFour();
+  void calculateTotalEDMGFive();
+  // One landed attack on the hero: pays the row, rolls the enemy charges,
+  // lets the hero counter and releases the pending thorns.
+  void enemyDamageCalc();
+  void enemyDamageCalcTwo();
+  void enemyDamageCalcThree();
+  void enemyDamageCalcFour();
+  void enemyDamageCalcFive();
+
+  // ---- Timed effects of the enemy side (EnemyDamage.cpp), started like the
+  // player's.
+  Routine eDoT(double dotdamage, int32_t dotcount);
+  Routine eRegen(double regendamage, int32_t regencount);
+  Routine eRegenMP(double regendamage, int32_t regencount);
+  Routine frenzyChargeE();
+  Routine powerChargeE();
+  Routine armorChargeE();
 };
 
 }  // namespace fw

@@ -184,6 +184,15 @@ float slotFactor(const SkillController& skills, int32_t panelSlot);
 // clears each one taken: the first player-side pre-cast step takes them.
 void takeEnemySlows(DamageController& dc, float& cast);
 
+// Takes `amount` from enemy slot `slot`'s HP (1 to 5). An amount at least
+// as large as the HP kills: HP exactly 0, the death mark set and the slot's
+// fade started.
+void woundEnemy(DamageController& dc, int32_t slot, double amount);
+
+// One tick of an enemy burn on the hero, shown in floating slot 19. The last
+// stand keeps the hero at 0 HP or above, so that a heal can still save it.
+void burnHero(DamageController& dc, double dotdamage);
+
 // The first living enemy slot (1 to 5; only slot 1 in the duels), or 0.
 int32_t firstLivingTarget(Game& game);
 
@@ -202,6 +211,24 @@ void landHit(DamageController& dc, int32_t target, double amount, bool paid, con
 // enemies' next total when its reduction value is not 1 (a value of 0 arms
 // the mark and keeps the old factor).
 void armMarks(DamageController& dc, const Marks& marks, float thornsShare, float reduction);
+
+// The nine effect arrays of one set, in the order of RowEffects.
+struct FreshEffects {
+  Array<double>& DOTDamage;
+  Array<bool>& DOTTrigger;
+  Array<double>& RegenDamage;
+  Array<bool>& RegenTrigger;
+  Array<double>& MPRegenDamage;
+  Array<bool>& MPRegenTrigger;
+  Array<bool>& stunTrigger;
+  Array<float>& slowMulti;
+  Array<bool>& slowTrigger;
+};
+
+// Makes the set's nine effect arrays anew with three entries (flags false,
+// amounts 0, slow multipliers 0; see renew), so that no row effect carries
+// over from one turn to the next.
+FreshEffects renewRowEffects(DamageController& dc, const RowEffects& fx);
 
 // Makes the nine effect arrays anew and prepares every row's effects from
 // its active skill: the burn from `burnBase`, the Holy drains from enemy

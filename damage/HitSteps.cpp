@@ -21,18 +21,8 @@ void styleHitText(DamageController& dc) {
 }
 
 void strike(DamageController& dc, int32_t slot, double amount) {
-  Game& game = dc.game;
-  BattleController& battle = game.battleController();
-  const EnemySlot& e = kEnemies[static_cast<size_t>(slot - 1)];
-  UnitStats& target = *(game.statsController().*e.stats);
-  if (target.cHP <= amount) {
-    target.cHP = 0;
-    put(battle.enemyIsDead, slot - 1, true);
-    game.scheduler().start(&dc, (game.uiController().*e.fade)(1.0f / battle.gameSpeed), 0, e.fadeName);
-  } else {
-    target.cHP -= amount;
-  }
-  dc.damageController(e.floatingSlot, amount);
+  woundEnemy(dc, slot, amount);
+  dc.damageController(kEnemies[static_cast<size_t>(slot - 1)].floatingSlot, amount);
 }
 
 // Burn and drains act on enemy slot 1 whichever enemy the hit struck.
@@ -57,6 +47,20 @@ void applyPaidEffects(DamageController& dc, const RowEffects& fx, int32_t row, c
 }
 
 }  // namespace
+
+void woundEnemy(DamageController& dc, int32_t slot, double amount) {
+  Game& game = dc.game;
+  BattleController& battle = game.battleController();
+  const EnemySlot& e = kEnemies[static_cast<size_t>(slot - 1)];
+  UnitStats& target = *(game.statsController().*e.stats);
+  if (target.cHP <= amount) {
+    target.cHP = 0;
+    put(battle.enemyIsDead, slot - 1, true);
+    game.scheduler().start(&dc, (game.uiController().*e.fade)(1.0f / battle.gameSpeed), 0, e.fadeName);
+  } else {
+    target.cHP -= amount;
+  }
+}
 
 void logLine(Game& game, const char* text) {
   UIController& ui = game.uiController();
@@ -123,29 +127,28 @@ void armMarks(DamageController& dc, const Marks& marks, float thornsShare, float
   }
 }
 
+FreshEffects renewRowEffects(DamageController& dc, const RowEffects& fx) {
+  const FreshEffects f{dc.*fx.DOTDamage,     dc.*fx.DOTTrigger,  dc.*fx.RegenDamage,
+                       dc.*fx.RegenTrigger,  dc.*fx.MPRegenDamage, dc.*fx.MPRegenTrigger,
+                       dc.*fx.stunTrigger,   dc.*fx.slowMulti,   dc.*fx.slowTrigger};
+  renew(f.DOTDamage, kRows);
+  renew(f.DOTTrigger, kRows);
+  renew(f.RegenDamage, kRows);
+  renew(f.RegenTrigger, kRows);
+  renew(f.MPRegenDamage, kRows);
+  renew(f.MPRegenTrigger, kRows);
+  renew(f.stunTrigger, kRows);
+  renew(f.slowMulti, kRows);
+  renew(f.slowTrigger, kRows);
+  return f;
+}
+
 void prepareRowEffects(DamageController& dc, const RowEffects& fx, const Array<Ref<Skill>>& slots,
                        int32_t firstPanelSlot, double burnBase) {
   Game& game = dc.game;
   const SkillController& skills = game.skillController();
   const UnitStats& enemy = orNeutral(game.statsController().enemyStats);
-  Array<double>& burn = dc.*fx.DOTDamage;
-  Array<bool>& burns = dc.*fx.DOTTrigger;
-  Array<double>& drain = dc.*fx.RegenDamage;
-  Array<bool>& drains = dc.*fx.RegenTrigger;
-  Array<bool>& stuns = dc.*fx.stunTrigger;
-  Array<float>& slow = dc.*fx.slowMulti;
-  Array<bool>& slows = dc.*fx.slowTrigger;
-  Array<double>& manaDrain = dc.*fx.MPRegenDamage;
-  Array<bool>& manaDrains = dc.*fx.MPRegenTrigger;
-  renew(burn, kRows);
-  renew(burns, kRows);
-  renew(drain, kRows);
-  renew(drains, kRows);
-  renew(stuns, kRows);
-  renew(slow, kRows);
-  renew(slows, kRows);
-  renew(manaDrain, kRows);
-  renew(manaDrains, kRows);
+  auto [burn, burns, drain, drains, manaDrain, manaDrains, stuns, slow, slows] = renewRowEffects(dc, fx);
 
   for (int32_t r = 0; r < kRows; ++r) {
     const Ref<Skill> s = valueAt(slots, 4 * r);

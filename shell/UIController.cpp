@@ -47,6 +47,11 @@ void UIController::skillRowInfoInfo() {
   // TODO(skillshop): the hero's row summary on the skill panel.
 }
 
+void UIController::enemyStats() {
+  // TODO(hero): enemy slot 1's level, rarity, element, HP, MP and, per row,
+  // its skills, recorded damage, mana cost and attack speed.
+}
+
 void UIController::hit(int32_t row) {
   // TODO(battle): the strike effect on the first living enemy.
   (void)row;

@@ -76,6 +76,10 @@ class UIController {
   // Refreshes the summary of the hero's rows while the skill panel is open.
   void skillRowInfoInfo();
 
+  // ---- Enemy information panel (added with the enemy damage; the hero
+  // development owns it). Rebuilds the text while the combat tab is open.
+  void enemyStats();
+
   // ---- Combat-screen effects.
   // The strike effect on the first living enemy, coloured by the hero's
   // active card of `row`.

@@ -26,6 +26,25 @@
 
 namespace fw::test {
 
+// One element's fields, written out here in the element order of every
+// field family.
+struct Element {
+  const char* name;
+  Array<double> UnitStats::*damage;
+  double UnitStats::*armour;
+  double UnitStats::*result;
+};
+
+inline const Element kElements[7] = {
+    {"physical", &UnitStats::scaledPDMG, &UnitStats::sPArmor, &UnitStats::PDMG},
+    {"fire", &UnitStats::scaledFDMG, &UnitStats::sFArmor, &UnitStats::FDMG},
+    {"ice", &UnitStats::scaledIDMG, &UnitStats::sIArmor, &UnitStats::IDMG},
+    {"lightning", &UnitStats::scaledLDMG, &UnitStats::sLArmor, &UnitStats::LDMG},
+    {"wind", &UnitStats::scaledWDMG, &UnitStats::sWArmor, &UnitStats::WDMG},
+    {"chaos", &UnitStats::scaledCDMG, &UnitStats::sCArmor, &UnitStats::CDMG},
+    {"holy", &UnitStats::scaledHDMG, &UnitStats::sHArmor, &UnitStats::HDMG},
+};
+
 // Names of the routines started, in order.
 struct StartedRoutines : Recorder {
   std::vector<std::string> names;

@@ -6,27 +6,8 @@ namespace fw {
 namespace {
 
 using test::DamageFixture;
-
-using Rows = Array<double> UnitStats::*;
-using Number = double UnitStats::*;
-
-struct Element {
-  const char* name;
-  Rows damage;
-  Number armour;
-  Number result;
-};
-
-// Written out here, in the element order of every field family.
-const Element kElements[7] = {
-    {"physical", &UnitStats::scaledPDMG, &UnitStats::sPArmor, &UnitStats::PDMG},
-    {"fire", &UnitStats::scaledFDMG, &UnitStats::sFArmor, &UnitStats::FDMG},
-    {"ice", &UnitStats::scaledIDMG, &UnitStats::sIArmor, &UnitStats::IDMG},
-    {"lightning", &UnitStats::scaledLDMG, &UnitStats::sLArmor, &UnitStats::LDMG},
-    {"wind", &UnitStats::scaledWDMG, &UnitStats::sWArmor, &UnitStats::WDMG},
-    {"chaos", &UnitStats::scaledCDMG, &UnitStats::sCArmor, &UnitStats::CDMG},
-    {"holy", &UnitStats::scaledHDMG, &UnitStats::sHArmor, &UnitStats::HDMG},
-};
+using test::Element;
+using test::kElements;
 
 class HeroTotal : public DamageFixture {
  protected:

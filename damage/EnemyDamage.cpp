@@ -1,0 +1,477 @@
+#include <array>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "battle/BattleController.h"
+#include "damage/DamageSteps.h"
+#include "hero/TreeController.h"
+#include "maps/MapController.h"
+#include "maps/PetController.h"
+#include "platform/IntMath.h"
+#include "platform/Random.h"
+#include "shell/Game.h"
+#include "shell/GameController.h"
+
+namespace fw {
+
+using namespace damage;
+
+namespace {
+
+// Talent node whose turn scaling also thins the hero's armour against enemy
+// slot 1.
+constexpr int32_t kTurnScaling = 328;
+
+// Floating-number slots of the enemy side.
+constexpr int32_t kHeroHitSlot = 3;
+constexpr int32_t kEnemyHPSlot = 11;
+constexpr int32_t kEnemyMPSlot = 12;
+constexpr int32_t kHeroBurnSlot = 19;
+
+constexpr int32_t kBurnTicks = 2;
+constexpr float kMinCast = 0.01f;
+constexpr float kMaxCast = 5.0f;
+
+// Everything by which the five enemy slots differ. Slot 1's own rules are
+// the three flags and its regeneration ticks.
+struct EnemyMembers {
+  int32_t cell;  // 0 to 4: indexes kEnemies and enemyIsDead
+  int32_t BattleController::*row;
+  int32_t BattleController::*turns;
+  Array<Ref<Skill>> SkillController::*skills;
+  Array<int32_t> SkillController::*manaCost;
+  Array<float> SkillController::*dmgEff;
+  Array<float> SkillController::*amrDEff;
+  Array<float> SkillController::*dmgDEff;
+  Array<float> SkillController::*critChance;
+  Array<float> SkillController::*critMulti;
+  RowEffects effects;
+  Array<double> DamageController::*recorded;
+  // Talent node 328 thins the hero's armour against this slot.
+  bool turnScaledArmour;
+  // A mana-leech support replaces the row's MP amount rather than adding.
+  bool leechReplaces;
+  int32_t regenTicks;
+  int32_t counterSlot;
+  int32_t thornsSlot;
+  const char* dealtText;
+  const char* slowedText;
+  const char* counterText;
+};
+
+constexpr std::array<EnemyMembers, 5> kSlots{{
+    {0, &BattleController::enemyTurnCount, &BattleController::enemyTurnCountTotal, &SC::SkillActiveE,
+     &SC::skillERowManaCost, &SC::skillERowDMGEFF, &SC::skillERowAMRDEFF, &SC::skillERowDMGDEFF,
+     &SC::skillERowCritChanceEFF, &SC::skillERowCritMultiEFF,
+     {&DC::eDOTDamage, &DC::eDOTTrigger, &DC::eRegenDamage, &DC::eRegenTrigger, &DC::eMPRegenDamage,
+      &DC::eMPRegenTrigger, &DC::estunTrigger, &DC::eslowMulti, &DC::eslowedEnemy, &DC::eslowedEnemyMulti,
+      &DC::eslowTrigger},
+     &DC::eDamage, true, true, 1, 0, 4, "Enemy 1 dealt ", "Enemy 1 slowed the hero!", "Hero countered enemy 1!"},
+    {1, &BattleController::enemyTurnCountTwo, &BattleController::enemyTurnCountTotalTwo, &SC::SkillActiveETwo,
+     &SC::skillERowManaCostTwo, &SC::skillERowDMGEFFTwo, &SC::skillERowAMRDEFFTwo, &SC::skillERowDMGDEFFTwo,
+     &SC::skillERowCritChanceEFFTwo, &SC::skillERowCritMultiEFFTwo,
+     {&DC::eDOTDamageTwo, &DC::eDOTTriggerTwo, &DC::eRegenDamageTwo, &DC::eRegenTriggerTwo,
+      &DC::eMPRegenDamageTwo, &DC::eMPRegenTriggerTwo, &DC::estunTriggerTwo, &DC::eslowMultiTwo,
+      &DC::eslowedEnemyTwo, &DC::eslowedEnemyMultiTwo, &DC::eslowTriggerTwo},
+     &DC::eDamageTwo, false, false, 2, 1, 5, "Enemy 2 dealt ", "Enemy 2 slowed the hero!",
+     "Hero countered enemy 2!"},
+    {2, &BattleController::enemyTurnCountThree, &BattleController::enemyTurnCountTotalThree,
+     &SC::SkillActiveEThree, &SC::skillERowManaCostThree, &SC::skillERowDMGEFFThree, &SC::skillERowAMRDEFFThree,
+     &SC::skillERowDMGDEFFThree, &SC::skillERowCritChanceEFFThree, &SC::skillERowCritMultiEFFThree,
+     {&DC::eDOTDamageThree, &DC::eDOTTriggerThree, &DC::eRegenDamageThree, &DC::eRegenTriggerThree,
+      &DC::eMPRegenDamageThree, &DC::eMPRegenTriggerThree, &DC::estunTriggerThree, &DC::eslowMultiThree,
+      &DC::eslowedEnemyThree, &DC::eslowedEnemyMultiThree, &DC::eslowTriggerThree},
+     &DC::eDamageThree, false, false, 2, 2, 6, "Enemy 3 dealt ", "Enemy 3 slowed the hero!",
+     "Hero countered monster 3!"},
+    {3, &BattleController::enemyTurnCountFour, &BattleController::enemyTurnCountTotalFour, &SC::SkillActiveEFour,
+     &SC::skillERowManaCostFour, &SC::skillERowDMGEFFFour, &SC::skillERowAMRDEFFFour, &SC::skillERowDMGDEFFFour,
+     &SC::skillERowCritChanceEFFFour, &SC::skillERowCritMultiEFFFour,
+     {&DC::eDOTDamageFour, &DC::eDOTTriggerFour, &DC::eRegenDamageFour, &DC::eRegenTriggerFour,
+      &DC::eMPRegenDamageFour, &DC::eMPRegenTriggerFour, &DC::estunTriggerFour, &DC::eslowMultiFour,
+      &DC::eslowedEnemyFour, &DC::eslowedEnemyMultiFour, &DC::eslowTriggerFour},
+     &DC::eDamageFour, false, false, 2, 15, 17, "Enemy 4 dealt ", "Enemy 4 slowed the hero!",
+     "Hero countered monster 4!"},
+    {4, &BattleController::enemyTurnCountFive, &BattleController::enemyTurnCountTotalFive, &SC::SkillActiveEFive,
+     &SC::skillERowManaCostFive, &SC::skillERowDMGEFFFive, &SC::skillERowAMRDEFFFive, &SC::skillERowDMGDEFFFive,
+     &SC::skillERowCritChanceEFFFive, &SC::skillERowCritMultiEFFFive,
+     {&DC::eDOTDamageFive, &DC::eDOTTriggerFive, &DC::eRegenDamageFive, &DC::eRegenTriggerFive,
+      &DC::eMPRegenDamageFive, &DC::eMPRegenTriggerFive, &DC::estunTriggerFive, &DC::eslowMultiFive,
+      &DC::eslowedEnemyFive, &DC::eslowedEnemyMultiFive, &DC::eslowTriggerFive},
+     &DC::eDamageFive, false, false, 2, 16, 18, "Enemy 5 dealt ", "Enemy 5 slowed the hero!",
+     "Hero countered monster 5!"},
+}};
+
+// The armour rows of pets 1 to 4.
+constexpr std::array<Array<float> SkillController::*, 4> kPetArmourRows{
+    &SC::skillRowAMREFFPone, &SC::skillRowAMREFFPtwo, &SC::skillRowAMREFFPthree, &SC::skillRowAMREFFPfour};
+
+// The enemies' three charges, shared by all five slots and rolled after
+// every enemy hit at five times the talent tree's chance.
+struct Charge {
+  int32_t DamageController::*count;
+  bool DamageController::*running;
+  float TreeItem::*chance;
+  Routine (DamageController::*decay)();
+  const char* name;
+};
+
+constexpr Charge kCharges[3] = {
+    {&DC::frenzychargeE, &DC::frenzychargeboolE, &TreeItem::frenzycharge, &DC::frenzyChargeE, "frenzyChargeE"},
+    {&DC::powerchargeE, &DC::powerchargeboolE, &TreeItem::powercharge, &DC::powerChargeE, "powerChargeE"},
+    {&DC::armorchargeE, &DC::armorchargeboolE, &TreeItem::armorcharge, &DC::armorChargeE, "armorChargeE"},
+};
+
+// A row divisor that is missing, not positive or so small that its
+// reciprocal overflows counts as neutral: a damaged row never makes a
+// figure infinite or not a number.
+bool usableDivisor(float v) { return v > 0 && std::isfinite(1.0f / v); }
+
+float reciprocal(float v) { return usableDivisor(v) ? 1.0f / v : 1.0f; }
+
+// The last guard of a total: overflow stays the largest amount, and a total
+// that is not a number falls to the smallest total a turn can have.
+double finiteTotal(double v) {
+  if (std::isnan(v)) return 1;
+  if (std::isinf(v)) return v > 0 ? std::numeric_limits<double>::max() : 1.0;
+  return v;
+}
+
+// The row's mana cost, in single precision.
+float rowCost(const UnitStats& enemy, const Array<int32_t>& manaCost, int32_t row) {
+  return valueAt(enemy.scaledMPEFF, row) * static_cast<float>(valueAt(manaCost, row));
+}
+
+// Calls f with every pending mark source of the player's side, in the order
+// hero, pet 1 to pet 4.
+template <class F>
+void forPlayerSide(F&& f) {
+  f(kHeroEffects, kHeroMarks, "Hero dealt ");
+  for (const PetMembers& p : kPets) f(p.effects, p.marks, p.dealtText);
+}
+
+void preCast(DamageController& dc, const EnemyMembers& m) {
+  Game& game = dc.game;
+  UnitStats* record = (game.statsController().*kEnemies[static_cast<size_t>(m.cell)].stats).get();
+  if (!record) return;
+  UnitStats& enemy = *record;
+  const BattleController& battle = game.battleController();
+  const float mpregen = orNeutral(game.treeController().treeAdditive).mpregen;
+  const float mapCast = orNeutral(game.mapController().mapAdditive).castTimeMultiplier;
+  const int32_t row = battle.*m.row;
+
+  if (enemy.cHP < enemy.mHP) {
+    double amount = enemy.mHP * static_cast<double>(static_cast<float>(battle.enemyKilledCount) / 100.0f) / 100.0;
+    if (enemy.cHP + amount > enemy.mHP) amount = enemy.mHP - enemy.cHP;
+    enemy.cHP += amount;
+    dc.damageController(kEnemyHPSlot, amount);
+  }
+  if (mpregen > 0 && enemy.cMP < enemy.mMP) {
+    double amount = enemy.mMP * static_cast<double>(mpregen / 100.0f) * 10.0;
+    if (enemy.cMP + amount > enemy.mMP) amount = enemy.mMP - enemy.cMP;
+    enemy.cMP += amount;
+    dc.damageController(kEnemyMPSlot, amount);
+  }
+
+  // Finished turns and frenzy charges add into one divisor.
+  const float divisor = (static_cast<float>(battle.*m.turns) / 100.0f + 1.0f) +
+                        static_cast<float>(dc.frenzychargeE) / 100.0f;
+  const double cost = rowCost(enemy, game.skillController().*m.manaCost, row);
+  float cast = enemy.cMP >= cost
+                   ? enemy.bAS * valueAt(enemy.scaledCastEFF, row) / (mapCast / 100.0f + 1.0f) / divisor
+                   : enemy.bAS / divisor;
+  cast = clampf(cast, kMinCast, kMaxCast);
+  // Only the first enemy to start a turn takes the player's pending slows.
+  forPlayerSide([&](const RowEffects& fx, const Marks&, const char*) {
+    if (!(dc.*fx.slowedEnemy)) return;
+    cast = cast / (dc.*fx.slowedEnemyMulti);
+    dc.*fx.slowedEnemy = false;
+  });
+  cast = clampf(cast, kMinCast, kMaxCast);
+  enemy.cAS = cast;
+  put(dc.eAS, row, cast);
+}
+
+void total(DamageController& dc, const EnemyMembers& m) {
+  Game& game = dc.game;
+  const BattleController& battle = game.battleController();
+  SkillController& skills = game.skillController();
+  StatsController& stats = game.statsController();
+  const UnitStats& enemy = orNeutral(stats.*kEnemies[static_cast<size_t>(m.cell)].stats);
+  const UnitStats& hero = orNeutral(stats.heroStats);
+  const MapItem& maps = orNeutral(game.mapController().mapAdditive);
+  const TreeItem& tree = orNeutral(game.treeController().treeAdditive);
+  UnitStats& result = *(dc.*kEnemies[static_cast<size_t>(m.cell)].total);
+  const int32_t row = battle.*m.row;
+  const float turns = static_cast<float>(battle.*m.turns);
+
+  dc.turnscalerHero = 1;
+  if (m.turnScaledArmour) {
+    dc.turnscalerHero = game.treeController().nodeTaken(kTurnScaling)
+                            ? static_cast<float>(battle.heroTurnCountTotal) * 0.2f + 1.0f
+                            : 1.0f;
+  }
+  const float turnFactor = turns / 10.0f + 1.0f;
+  const float armourFactor =
+      dc.armorcharge < 1 ? 1.0f
+                         : static_cast<float>(dc.armorcharge) / 100.0f + 1.0f +
+                               orNeutral(game.GetGameInstace().gVar).armorEff / 100.0f;
+  const float powerFactor = dc.powerchargeE < 1 ? 1.0f : static_cast<float>(dc.powerchargeE) / 100.0f + 1.0f;
+
+  // The armour rows of the hero's and every pet's current row, and this
+  // slot's armour debuff as its single-precision reciprocal.
+  std::array<float, 6> armourRows;
+  armourRows[0] = valueAt(skills.skillRowAMREFF, battle.heroTurnCount);
+  armourRows[1] = reciprocal(valueAt(skills.*m.amrDEff, row));
+  for (int32_t cell = 0; cell < 4; ++cell)
+    armourRows[static_cast<size_t>(cell) + 2] =
+        valueAt(skills.*kPetArmourRows[static_cast<size_t>(cell)], valueAt(battle.petTurnCount, cell));
+
+  result.totalDMG = 0;
+  for (int32_t e = 0; e < elements::count; ++e) {
+    const double dealt =
+        valueAt(enemy.*elements::scaledDamage[e], row) * static_cast<double>(powerFactor) * turnFactor;
+    double armour = hero.*elements::scaledArmor[e] * static_cast<double>(armourFactor);
+    for (float f : armourRows) armour *= f;
+    armour /= dc.turnscalerHero;
+    double value = dealt * (dealt / (dealt + armour + 1));
+    // Also a value that is not a number lands on the floor.
+    if (!(value > 1)) value = 1;
+    result.*elements::flatDamage[e] = value;
+  }
+  double sum = result.PDMG + result.FDMG + result.IDMG + result.LDMG + result.WDMG + result.CDMG + result.HDMG - 6;
+
+  const float roll = game.random().Range(0.0f, 100.0f);
+  const float chance =
+      valueAt(skills.*m.critChance, row) * (maps.critChance / 100.0f + 1.0f) * (tree.critChance / 100.0f + 1.0f);
+  if (roll <= chance) {
+    const float multiplier =
+        valueAt(skills.*m.critMulti, row) * (maps.critMulti / 100.0f + 1.0f) * (tree.critMulti / 100.0f + 1.0f);
+    sum *= multiplier;
+    dc.critAttackE = true;
+  }
+  // Whichever enemy totals first takes the player's pending reductions.
+  forPlayerSide([&](const RowEffects&, const Marks& marks, const char*) {
+    if (!(dc.*marks.dmgdeff)) return;
+    sum *= dc.*marks.dmgefff;
+    dc.*marks.dmgefff = 1;
+    dc.*marks.dmgdeff = false;
+  });
+  const float reduction = valueAt(skills.*m.dmgDEff, row);
+  if (reduction != 1 && usableDivisor(reduction)) {
+    dc.edmgdeff = true;
+    dc.edmgefff = 1.0f / reduction;
+  }
+  sum *= turns / 100.0f + 1.0f;
+  result.totalDMG = finiteTotal(sum);
+  put(dc.*m.recorded, row, result.totalDMG);
+  game.uiController().enemyStats();
+
+  auto [burn, burns, heal, heals, mana, manas, stuns, slow, slows] = renewRowEffects(dc, m.effects);
+
+  const Array<Ref<Skill>>& slots = skills.*m.skills;
+  for (int32_t r = 0; r < kRows; ++r) {
+    const Ref<Skill> s = valueAt(slots, 4 * r);
+    if (!s) continue;
+    switch (s->SkillElements) {
+      case SkillElements::Fire:
+        burn[r] = result.FDMG * s->dotMulti;
+        burns[r] = true;
+        break;
+      case SkillElements::Frost:
+        slow[r] = clampf(1.0f - s->slowMulti, 0.1f, 1.0f);
+        slows[r] = true;
+        break;
+      case SkillElements::Lightning:
+        if (s->stunChance >= static_cast<float>(game.random().Range(0, 101))) stuns[r] = true;
+        break;
+      case SkillElements::Holy: {
+        // The last row heals from the whole total.
+        const double amount =
+            r == 2 ? result.totalDMG * s->regenMulti * 10.0 : result.HDMG * s->regenMulti;
+        heal[r] = amount;
+        heals[r] = true;
+        mana[r] = amount;
+        manas[r] = true;
+        break;
+      }
+      default:
+        burns[r] = heals[r] = manas[r] = stuns[r] = slows[r] = false;
+        slow[r] = 1;
+        break;
+    }
+  }
+
+  const Ref<Skill> leech = valueAt(skills.skillManaLeachBase, 0);
+  if (!leech) return;
+  for (int32_t position = 1; position <= 3; ++position) {
+    for (int32_t r = 0; r < kRows; ++r) {
+      const Ref<Skill> s = valueAt(slots, 4 * r + position);
+      if (!s || !(s->name == leech->name)) continue;
+      const double amount = result.totalDMG * s->regenMulti * 10.0;
+      manas[r] = true;
+      mana[r] = m.leechReplaces ? amount : mana[r] + amount;
+    }
+  }
+}
+
+void hit(DamageController& dc, const EnemyMembers& m) {
+  Game& game = dc.game;
+  BattleController& battle = game.battleController();
+  StatsController& stats = game.statsController();
+  UIController& ui = game.uiController();
+  const EnemySlot& slot = kEnemies[static_cast<size_t>(m.cell)];
+  UnitStats* heroRecord = stats.heroStats.get();
+  UnitStats* enemyRecord = (stats.*slot.stats).get();
+  // The last stand shields the hero, and pending thorns wait for a later hit.
+  if (battle.cannotdie || !heroRecord || !(heroRecord->cHP > 0) || !enemyRecord || !(enemyRecord->cHP > 0) ||
+      battle.battleSequenceEnded)
+    return;
+  UnitStats& hero = *heroRecord;
+  UnitStats& enemy = *enemyRecord;
+  SkillController& skills = game.skillController();
+  const TreeItem& tree = orNeutral(game.treeController().treeAdditive);
+  const PetItem& pets = orNeutral(game.petController().petAdditive);
+  const int32_t row = battle.*m.row;
+  const double full = orNeutral(dc.*slot.total).totalDMG;
+
+  // Unpaid, the hit loses the row's damage efficiency that the enemy's
+  // scaled damage holds, and the row's effects.
+  const double cost = rowCost(enemy, skills.*m.manaCost, row);
+  const bool paid = enemy.cMP >= cost;
+  const float eff = valueAt(skills.*m.dmgEff, row);
+  const double dealt = paid ? full : full / static_cast<double>(usableDivisor(eff) ? eff : 1.0f);
+  hero.cHP -= dealt;
+  if (hero.cHP < 0) hero.cHP = 0;
+  ui.ehit();
+  if (paid) {
+    enemy.cMP -= cost;
+    if (enemy.cMP < 0) enemy.cMP = 0;
+  }
+  dc.damageController(kHeroHitSlot, dealt);
+  if (ui.logOpened) ui.LogText(m.dealtText + game.GetGameInstace().convertValue(dealt) + " damage!", Color::white);
+
+  if (paid) {
+    const RowEffects& fx = m.effects;
+    Scheduler& scheduler = game.scheduler();
+    if (valueAt(dc.*fx.DOTTrigger, row))
+      scheduler.start(&dc, dc.eDoT(valueAt(dc.*fx.DOTDamage, row), kBurnTicks), 0, "eDoT");
+    if (valueAt(dc.*fx.RegenTrigger, row))
+      scheduler.start(&dc, dc.eRegen(valueAt(dc.*fx.RegenDamage, row), m.regenTicks), 0, "eRegen");
+    if (valueAt(dc.*fx.MPRegenTrigger, row))
+      scheduler.start(&dc, dc.eRegenMP(valueAt(dc.*fx.MPRegenDamage, row), m.regenTicks), 0, "eRegenMP");
+    if (valueAt(dc.*fx.stunTrigger, row)) {
+      battle.StunnedHero = true;
+      showIcon(dc.status, 1);
+    }
+    if (valueAt(dc.*fx.slowTrigger, row)) {
+      dc.*fx.slowedEnemy = true;
+      dc.*fx.slowedEnemyMulti = valueAt(dc.*fx.slowMulti, row);
+      showIcon(dc.status, 0);
+      logLine(game, m.slowedText);
+      ui.ehit();
+    }
+  }
+
+  for (const Charge& c : kCharges) {
+    const int32_t roll = game.random().Range(1, 101);
+    if (!(tree.*c.chance * 5.0f >= static_cast<float>(roll))) continue;
+    dc.*c.count = wrapAdd(dc.*c.count, 1);
+    if (!(dc.*c.running)) game.scheduler().start(&dc, (dc.*c.decay)(), 0, c.name);
+  }
+
+  const float counter = tree.counter + pets.counter;
+  if (hero.cHP > 0 && counter > 0 && counter >= static_cast<float>(game.random().Range(0, 101))) {
+    showIcon(dc.status, 2);
+    const double amount = dc.heroTotalDMG->totalDMG;
+    woundEnemy(dc, m.cell + 1, amount);
+    dc.damageController(m.counterSlot, amount);
+    ui.hit(battle.heroTurnCount);
+    logLine(game, m.counterText);
+  }
+
+  // Every pending thorns strikes the first enemy hit that gets here, also
+  // one whose enemy the counter just killed.
+  forPlayerSide([&](const RowEffects&, const Marks& marks, const char* source) {
+    if (!(dc.*marks.thorns)) return;
+    const double amount = full * dc.*marks.thornsdmg;
+    woundEnemy(dc, m.cell + 1, amount);
+    dc.*marks.thorns = false;
+    dc.damageController(m.thornsSlot, amount);
+    if (ui.logOpened)
+      ui.LogText(source + game.GetGameInstace().convertValue(amount) + " Thorns damage!", Color::white);
+  });
+}
+
+}  // namespace
+
+void damage::burnHero(DamageController& dc, double dotdamage) {
+  Game& game = dc.game;
+  UnitStats* hero = game.statsController().heroStats.get();
+  if (!hero) return;
+  hero->cHP -= dotdamage;
+  if (game.battleController().cannotdie && hero->cHP < 0) hero->cHP = 0;
+  dc.damageController(kHeroBurnSlot, dotdamage);
+}
+
+void DamageController::checkEMana() { preCast(*this, kSlots[0]); }
+void DamageController::checkEManaTwo() { preCast(*this, kSlots[1]); }
+void DamageController::checkEManaThree() { preCast(*this, kSlots[2]); }
+void DamageController::checkEManaFour() { preCast(*this, kSlots[3]); }
+void DamageController::checkEManaFive() { preCast(*this, kSlots[4]); }
+
+void DamageController::calculateTotalEDMG() { total(*this, kSlots[0]); }
+void DamageController::calculateTotalEDMGTwo() { total(*this, kSlots[1]); }
+void DamageController::calculateTotalEDMGThree() { total(*this, kSlots[2]); }
+void DamageController::calculateTotalEDMGFour() { total(*this, kSlots[3]); }
+void DamageController::calculateTotalEDMGFive() { total(*this, kSlots[4]); }
+
+void DamageController::enemyDamageCalc() { hit(*this, kSlots[0]); }
+void DamageController::enemyDamageCalcTwo() { hit(*this, kSlots[1]); }
+void DamageController::enemyDamageCalcThree() { hit(*this, kSlots[2]); }
+void DamageController::enemyDamageCalcFour() { hit(*this, kSlots[3]); }
+void DamageController::enemyDamageCalcFive() { hit(*this, kSlots[4]); }
+
+Routine DamageController::eDoT(double dotdamage, int32_t dotcount) {
+  // TODO(battle): dotcount ticks of damage::burnHero, the first at once and
+  // the next 1 / gameSpeed apart, while the hero lives and the battle runs.
+  (void)dotdamage;
+  (void)dotcount;
+  co_return;
+}
+
+Routine DamageController::eRegen(double regendamage, int32_t regencount) {
+  // TODO(battle): HP ticks for every living enemy slot, capped at sbHP,
+  // floating slot 11.
+  (void)regendamage;
+  (void)regencount;
+  co_return;
+}
+
+Routine DamageController::eRegenMP(double regendamage, int32_t regencount) {
+  // TODO(battle): MP ticks for every living enemy slot, capped at sbMP,
+  // floating slot 12.
+  (void)regendamage;
+  (void)regencount;
+  co_return;
+}
+
+Routine DamageController::frenzyChargeE() {
+  // TODO(battle): set frenzychargeboolE, show chargesE[0], remove one charge
+  // per interval.
+  co_return;
+}
+
+Routine DamageController::powerChargeE() {
+  // TODO(battle): set powerchargeboolE, show chargesE[2], remove one charge
+  // per interval.
+  co_return;
+}
+
+Routine DamageController::armorChargeE() {
+  // TODO(battle): set armorchargeboolE, show chargesE[1], remove one charge
+  // per interval.
+  co_return;
+}
+
+}  // namespace fw
