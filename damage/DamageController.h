@@ -214,19 +214,21 @@ class DamageController {
   Array<int32_t> petFourdmgtype;
 
   // ---- Pending damage reductions: the factor the other side's next total
-  // is multiplied by.
+  // is multiplied by. The factors start neutral, as they are after every
+  // use: a row whose reduction value is 0 arms the mark but keeps the
+  // factor, and a factor of 0 would wipe out the other side's next total.
   bool dmgdeff = false;
-  float dmgefff = 0;
+  float dmgefff = 1;
   bool dmgdeffpone = false;
-  float dmgefffpone = 0;
+  float dmgefffpone = 1;
   bool dmgdeffptwo = false;
-  float dmgefffptwo = 0;
+  float dmgefffptwo = 1;
   bool dmgdeffpthree = false;
-  float dmgefffpthree = 0;
+  float dmgefffpthree = 1;
   bool dmgdeffpfour = false;
-  float dmgefffpfour = 0;
+  float dmgefffpfour = 1;
   bool edmgdeff = false;
-  float edmgefff = 0;
+  float edmgefff = 1;
 
   // ---- Pending thorns of the player's side: the share of its own total
   // that the next enemy hit costs that enemy.

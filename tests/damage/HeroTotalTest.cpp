@@ -224,6 +224,14 @@ TEST_F(HeroTotal, RowArmsReductionAndThornsForTheEnemies) {
   }
 }
 
+TEST_F(HeroTotal, AZeroReductionOnAFreshGameArmsANeutralFactor) {
+  skills.skillRowDMGDEFF[0] = 0;
+  noCrit();
+  dc.calculateTotalHDMG();
+  EXPECT_TRUE(dc.dmgdeff);
+  EXPECT_EQ(dc.dmgefff, 1);
+}
+
 TEST_F(HeroTotal, RowEffectsOfEveryElement) {
   enemy.cHP = 1000;
   enemy.cMP = 200;
