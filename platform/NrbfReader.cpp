@@ -477,16 +477,6 @@ class Parser {
     return false;
   }
 
-  std::string kindText(const MemberInfo& m) const {
-    switch (m.kind) {
-      case MemberKind::Enum: return std::string(m.enumInfo()->name);
-      case MemberKind::Record: return std::string(m.recordClass()->name);
-      case MemberKind::RecordArray: return std::string(m.recordClass()->name) + "[]";
-      case MemberKind::RecordList: return "list of " + std::string(m.recordClass()->name);
-      default: return memberKindName(m.kind);
-    }
-  }
-
   // Reads the member names and types of a class record and binds them.
   Layout& newLayout(int32_t id, size_t at, bool withLibrary) {
     auto owned = std::make_unique<Layout>();
@@ -543,7 +533,7 @@ class Parser {
         if (!m) continue;  // a member the class no longer has: read and dropped
         if (!fits(*m, sm))
           fail(at, "member " + sm.name + " of " + l.name + " is stored as " + typeText(sm) + ", but the class holds " +
-                       kindText(*m));
+                       memberTypeName(*m));
         sm.target = m;
       }
     } else if (const ClassInfo* e = reader_.listElement(l.name)) {

@@ -32,6 +32,16 @@ const char* memberKindName(MemberKind k) {
   return "?";
 }
 
+std::string memberTypeName(const MemberInfo& m) {
+  switch (m.kind) {
+    case MemberKind::Enum: return std::string(m.enumInfo()->name);
+    case MemberKind::Record: return std::string(m.recordClass()->name);
+    case MemberKind::RecordArray: return std::string(m.recordClass()->name) + "[]";
+    case MemberKind::RecordList: return "list of " + std::string(m.recordClass()->name);
+    default: return memberKindName(m.kind);
+  }
+}
+
 static std::string_view trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\n' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\n' || s.back() == '\t')) s.remove_suffix(1);

@@ -24,6 +24,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
@@ -146,6 +147,10 @@ struct ClassInfo {
   template <class T>
   static ClassInfo of(std::string_view name, std::vector<MemberInfo> members);
 };
+
+// A member's stored type as people read it: "double", "int[]", "ElementType",
+// "UnitStats", "Skill[]", "list of EquipItem".
+std::string memberTypeName(const MemberInfo& m);
 
 // ---------------------------------------------------------------------------
 namespace schema_detail {

@@ -14,7 +14,6 @@
 namespace fw {
 namespace {
 
-using test::storedTypeName;
 
 struct ExpectedClass {
   const char* name;
@@ -198,7 +197,7 @@ std::vector<std::string> expand(const char* runs) {
 
 std::vector<std::string> actual(const ClassInfo& c) {
   std::vector<std::string> out;
-  for (const MemberInfo& m : c.members) out.push_back(std::string(m.name) + " " + storedTypeName(m));
+  for (const MemberInfo& m : c.members) out.push_back(std::string(m.name) + " " + memberTypeName(m));
   return out;
 }
 
@@ -502,7 +501,7 @@ TEST(MemberTables, SaveDataMembersAndConstructedState) {
     const ExpectedSaveMember& e = kSaveData[i];
     SCOPED_TRACE(e.name);
     EXPECT_EQ(m.name, e.name);
-    EXPECT_EQ(storedTypeName(m), e.type);
+    EXPECT_EQ(memberTypeName(m), e.type);
     void* at = m.address(&made);
     if (e.constructedLength >= 0) {
       int32_t length = -1;

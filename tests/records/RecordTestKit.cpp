@@ -190,14 +190,5 @@ std::string recordDifference(const void* a, const void* b, const ClassInfo& c) {
   return difference(a, b, c, std::string(c.name));
 }
 
-std::string storedTypeName(const MemberInfo& m) {
-  switch (m.kind) {
-    case MemberKind::Enum: return std::string(m.enumInfo()->name);
-    case MemberKind::Record: return std::string(m.recordClass()->name);
-    case MemberKind::RecordArray: return std::string(m.recordClass()->name) + "[]";
-    case MemberKind::RecordList: return "list of " + std::string(m.recordClass()->name);
-    default: return memberKindName(m.kind);
-  }
-}
 
 }  // namespace fw::test

@@ -32,8 +32,4 @@ std::string recordDifference(const Ref<T>& a, const Ref<T>& b) {
   return recordDifference(a.get(), b.get(), T::classInfo());
 }
 
-// The stored type of a member as the save format names it: "int",
-// "double[]", "ElementType", "Skill[]", "list of EquipItem", ...
-std::string storedTypeName(const MemberInfo& m);
-
 }  // namespace fw::test
