@@ -11,11 +11,11 @@
 #include <thread>
 
 #include "app/Signals.h"
-#include "platform/App.h"
-#include "platform/Platform.h"
-#include "platform/Scheduler.h"
-#include "platform/Screen.h"
-#include "platform/Services.h"
+#include "platform/core/App.h"
+#include "platform/core/Platform.h"
+#include "platform/routines/Scheduler.h"
+#include "platform/screen/Screen.h"
+#include "platform/services/Services.h"
 #include "scene/AdvertPanel.h"
 #include "scene/DemoScene.h"
 #include "scene/LeaderboardPanel.h"

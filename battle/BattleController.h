@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/Ref.h"
+#include "platform/core/Ref.h"
 
 namespace fw {
 

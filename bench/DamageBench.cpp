@@ -18,7 +18,7 @@
 #include "equipment/EquipController.h"
 #include "hero/TreeController.h"
 #include "maps/PetController.h"
-#include "platform/Platform.h"
+#include "platform/core/Platform.h"
 #include "shell/Game.h"
 #include "skills/SkillController.h"
 #include "stats/StatsController.h"

@@ -20,7 +20,7 @@
 #include "hero/TreeController.h"
 #include "maps/MapController.h"
 #include "maps/PetController.h"
-#include "platform/Platform.h"
+#include "platform/core/Platform.h"
 #include "shell/UIController.h"
 #include "shell/Game.h"
 #include "shell/GameController.h"

@@ -13,8 +13,8 @@
 
 #include "HeapCount.h"
 
-#include "platform/Nrbf.h"
-#include "platform/NrbfSample.h"
+#include "platform/savefile/Nrbf.h"
+#include "platform/savefile/NrbfSample.h"
 #include "records/SaveData.h"
 
 namespace fw {

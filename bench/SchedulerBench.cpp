@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "HeapCount.h"
-#include "platform/Scheduler.h"
+#include "platform/routines/Scheduler.h"
 
 namespace fw {
 namespace {

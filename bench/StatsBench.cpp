@@ -17,7 +17,7 @@
 #include "hero/TreeController.h"
 #include "maps/InventoryController.h"
 #include "maps/MapController.h"
-#include "platform/Platform.h"
+#include "platform/core/Platform.h"
 #include "progression/AscendController.h"
 #include "progression/QuestController.h"
 #include "shell/Game.h"

@@ -8,8 +8,8 @@
 #include "hero/TreeController.h"
 #include "maps/MapController.h"
 #include "maps/PetController.h"
-#include "platform/IntMath.h"
-#include "platform/Random.h"
+#include "platform/core/IntMath.h"
+#include "platform/core/Random.h"
 #include "shell/Game.h"
 #include "shell/GameController.h"
 

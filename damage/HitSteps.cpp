@@ -1,7 +1,7 @@
 #include "damage/DamageSteps.h"
 
 #include "battle/BattleController.h"
-#include "platform/Random.h"
+#include "platform/core/Random.h"
 #include "shell/Game.h"
 #include "shell/GameController.h"
 

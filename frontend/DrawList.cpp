@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "platform/Screen.h"
+#include "platform/screen/Screen.h"
 
 namespace fw {
 

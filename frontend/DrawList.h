@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "frontend/Viewport.h"
-#include "platform/Node.h"
+#include "platform/screen/Node.h"
 
 namespace fw {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "frontend/Png.h"
-#include "platform/App.h"
-#include "platform/Screen.h"
+#include "platform/core/App.h"
+#include "platform/screen/Screen.h"
 
 namespace fw {
 

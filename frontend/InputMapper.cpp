@@ -1,7 +1,7 @@
 #include "frontend/InputMapper.h"
 
-#include "platform/App.h"
-#include "platform/Screen.h"
+#include "platform/core/App.h"
+#include "platform/screen/Screen.h"
 
 namespace fw {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/Screen.h"
+#include "platform/screen/Screen.h"
 
 namespace fw {
 

@@ -4,7 +4,7 @@
 // units from the centre, y up, shifted by the camera.
 #pragma once
 
-#include "platform/Node.h"
+#include "platform/screen/Node.h"
 
 namespace fw {
 

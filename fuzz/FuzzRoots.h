@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
-#include "platform/Schema.h"
+#include "platform/savefile/Schema.h"
 #include "records/SaveData.h"
-#include "tests/nrbf/TestSchema.h"
+#include "tests/platform/savefile/TestSchema.h"
 
 namespace fw {
 

@@ -7,8 +7,8 @@
 #include <span>
 
 #include "fuzz/FuzzRoots.h"
-#include "platform/Nrbf.h"
-#include "platform/RecordDump.h"
+#include "platform/savefile/Nrbf.h"
+#include "platform/savefile/RecordDump.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;

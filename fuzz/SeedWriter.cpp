@@ -5,8 +5,8 @@
 #include <string>
 
 #include "fuzz/FuzzRoots.h"
-#include "platform/Nrbf.h"
-#include "platform/NrbfSample.h"
+#include "platform/savefile/Nrbf.h"
+#include "platform/savefile/NrbfSample.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "platform/Node.h"
-#include "platform/Ref.h"
+#include "platform/screen/Node.h"
+#include "platform/core/Ref.h"
 #include "records/TreeItem.h"
 
 namespace fw {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Node.h"
-#include "platform/Ref.h"
+#include "platform/screen/Node.h"
+#include "platform/core/Ref.h"
 #include "records/Perk.h"
 
 namespace fw {

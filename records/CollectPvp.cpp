@@ -1,6 +1,6 @@
 #include "records/CollectPvp.h"
 
-#include "platform/IntMath.h"
+#include "platform/core/IntMath.h"
 
 namespace fw {
 

@@ -3,7 +3,7 @@
 // be renamed or reordered.
 #pragma once
 
-#include "platform/Schema.h"
+#include "platform/savefile/Schema.h"
 
 namespace fw {
 

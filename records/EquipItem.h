@@ -2,7 +2,7 @@
 // the equipment enumerations.
 #pragma once
 
-#include "platform/Schema.h"
+#include "platform/savefile/Schema.h"
 
 namespace fw {
 

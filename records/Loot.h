@@ -1,7 +1,7 @@
 // Drop-table entries and unique items.
 #pragma once
 
-#include "platform/Schema.h"
+#include "platform/savefile/Schema.h"
 #include "records/Elements.h"
 
 namespace fw {

@@ -1,7 +1,7 @@
 // One map, or the sum of the active maps, and the map enumerations.
 #pragma once
 
-#include "platform/Schema.h"
+#include "platform/savefile/Schema.h"
 
 namespace fw {
 

@@ -1,7 +1,7 @@
 // One entry of the perk shop's table.
 #pragma once
 
-#include "platform/Schema.h"
+#include "platform/savefile/Schema.h"
 
 namespace fw {
 

@@ -1,7 +1,7 @@
 // One pet's record, or the bonus sum of the active pets.
 #pragma once
 
-#include "platform/Schema.h"
+#include "platform/savefile/Schema.h"
 
 namespace fw {
 

@@ -2,7 +2,7 @@
 // save for the player's own duel counters.
 #pragma once
 
-#include "platform/Schema.h"
+#include "platform/savefile/Schema.h"
 #include "records/PetItem.h"
 #include "records/Skill.h"
 #include "records/World.h"

@@ -1,7 +1,7 @@
 // The ascension tallies of the current run and of all finished runs.
 #pragma once
 
-#include "platform/Schema.h"
+#include "platform/savefile/Schema.h"
 
 namespace fw {
 

@@ -1,7 +1,7 @@
 // The economy record of one character.
 #pragma once
 
-#include "platform/Schema.h"
+#include "platform/savefile/Schema.h"
 
 namespace fw {
 

@@ -1,7 +1,7 @@
 // The save record: everything a save keeps, as the root of one save stream.
 #pragma once
 
-#include "platform/Schema.h"
+#include "platform/savefile/Schema.h"
 #include "records/EquipItem.h"
 #include "records/Loot.h"
 #include "records/MapItem.h"

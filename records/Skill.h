@@ -1,7 +1,7 @@
 // One copy of one skill kind, and the skill enumerations.
 #pragma once
 
-#include "platform/Schema.h"
+#include "platform/savefile/Schema.h"
 
 namespace fw {
 

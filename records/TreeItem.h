@@ -1,7 +1,7 @@
 // One talent node's bonuses, or the bonus sum of the allocated nodes.
 #pragma once
 
-#include "platform/Schema.h"
+#include "platform/savefile/Schema.h"
 
 namespace fw {
 

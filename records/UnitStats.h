@@ -2,7 +2,7 @@
 // mirror and PVP opponents, each pet, and the damage code's accumulators.
 #pragma once
 
-#include "platform/Schema.h"
+#include "platform/savefile/Schema.h"
 #include "records/Elements.h"
 
 namespace fw {

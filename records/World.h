@@ -1,7 +1,7 @@
 // Per-world records and the game-wide bonuses won from titans.
 #pragma once
 
-#include "platform/Schema.h"
+#include "platform/savefile/Schema.h"
 
 namespace fw {
 

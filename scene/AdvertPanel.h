@@ -10,9 +10,9 @@
 #include <functional>
 #include <string>
 
-#include "platform/Adverts.h"
-#include "platform/Node.h"
-#include "platform/Scheduler.h"
+#include "platform/services/Adverts.h"
+#include "platform/screen/Node.h"
+#include "platform/routines/Scheduler.h"
 
 namespace fw {
 

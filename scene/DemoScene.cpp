@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/NumberText.h"
-#include "platform/Screen.h"
+#include "platform/core/NumberText.h"
+#include "platform/screen/Screen.h"
 #include "scene/SceneKit.h"
 
 namespace fw {

@@ -7,7 +7,7 @@
 // window and a test see the same thing. Started with `ferrowind --demo-scene`.
 #pragma once
 
-#include "platform/Ref.h"
+#include "platform/core/Ref.h"
 
 namespace fw {
 

@@ -3,8 +3,8 @@
 #include <map>
 #include <utility>
 
-#include "platform/NumberText.h"
-#include "platform/Screen.h"
+#include "platform/core/NumberText.h"
+#include "platform/screen/Screen.h"
 #include "scene/SceneKit.h"
 
 namespace fw {

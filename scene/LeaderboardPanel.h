@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/GameServices.h"
-#include "platform/Node.h"
-#include "platform/Scheduler.h"
+#include "platform/services/GameServices.h"
+#include "platform/screen/Node.h"
+#include "platform/routines/Scheduler.h"
 
 namespace fw {
 

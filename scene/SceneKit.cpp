@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "platform/Screen.h"
+#include "platform/screen/Screen.h"
 
 namespace fw {
 

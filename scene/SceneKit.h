@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/Node.h"
+#include "platform/screen/Node.h"
 
 namespace fw {
 

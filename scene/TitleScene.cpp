@@ -1,6 +1,6 @@
 #include "scene/TitleScene.h"
 
-#include "platform/Screen.h"
+#include "platform/screen/Screen.h"
 #include "scene/SceneKit.h"
 
 namespace fw {

@@ -2,7 +2,7 @@
 // a placeholder, authored in code like every screen of the game.
 #pragma once
 
-#include "platform/Ref.h"
+#include "platform/core/Ref.h"
 
 namespace fw {
 

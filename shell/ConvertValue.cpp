@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/NumberText.h"
+#include "platform/core/NumberText.h"
 #include "shell/GameController.h"
 
 namespace fw {

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "platform/Platform.h"
+#include "platform/core/Platform.h"
 
 namespace fw {
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/Node.h"
-#include "platform/Ref.h"
+#include "platform/screen/Node.h"
+#include "platform/core/Ref.h"
 #include "records/World.h"
 #include "shell/Vec3.h"
 

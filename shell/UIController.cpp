@@ -1,7 +1,7 @@
 #include "shell/UIController.h"
 
-#include "platform/Clock.h"
-#include "platform/NumberText.h"
+#include "platform/core/Clock.h"
+#include "platform/core/NumberText.h"
 #include "shell/Game.h"
 #include "shell/GameController.h"
 

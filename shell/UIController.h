@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Node.h"
-#include "platform/Ref.h"
-#include "platform/Scheduler.h"
+#include "platform/screen/Node.h"
+#include "platform/core/Ref.h"
+#include "platform/routines/Scheduler.h"
 #include "shell/Vec3.h"
 
 namespace fw {

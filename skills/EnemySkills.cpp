@@ -5,8 +5,8 @@
 #include <string>
 
 #include "battle/BattleController.h"
-#include "platform/IntMath.h"
-#include "platform/Random.h"
+#include "platform/core/IntMath.h"
+#include "platform/core/Random.h"
 #include "shell/Game.h"
 #include "shell/WorldController.h"
 #include "skills/SkillController.h"

@@ -3,8 +3,8 @@
 // the card in a slot container's child 0.
 #pragma once
 
-#include "platform/Node.h"
-#include "platform/Ref.h"
+#include "platform/screen/Node.h"
+#include "platform/core/Ref.h"
 #include "records/Skill.h"
 
 namespace fw {

@@ -27,8 +27,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Node.h"
-#include "platform/Ref.h"
+#include "platform/screen/Node.h"
+#include "platform/core/Ref.h"
 #include "records/Skill.h"
 
 namespace fw {

@@ -1,6 +1,6 @@
 // The hero's and the pets' skill rows, built from the cards in their panel
 // slots at every battle start, and the mastery that slotted skills earn.
-#include "platform/IntMath.h"
+#include "platform/core/IntMath.h"
 #include "shell/Game.h"
 #include "shell/GameController.h"
 #include "shell/UIController.h"

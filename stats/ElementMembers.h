@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/Ref.h"
+#include "platform/core/Ref.h"
 #include "records/EquipItem.h"
 #include "records/TreeItem.h"
 #include "records/UnitStats.h"

@@ -9,9 +9,9 @@
 #include "maps/MapController.h"
 #include "maps/PetController.h"
 #include "maps/PetSlot.h"
-#include "platform/IntMath.h"
-#include "platform/NumberText.h"
-#include "platform/Services.h"
+#include "platform/core/IntMath.h"
+#include "platform/core/NumberText.h"
+#include "platform/services/Services.h"
 #include "progression/QuestController.h"
 #include "shell/Game.h"
 #include "shell/GameController.h"
@@ -19,7 +19,7 @@
 #include "stats/ElementMembers.h"
 #include "stats/StatsController.h"
 
-#include "platform/Services.h"
+#include "platform/services/Services.h"
 
 namespace fw {
 

@@ -12,7 +12,7 @@
 #include "battle/BattleController.h"
 #include "hero/TreeController.h"
 #include "maps/InventoryController.h"
-#include "platform/IntMath.h"
+#include "platform/core/IntMath.h"
 #include "progression/AscendController.h"
 #include "progression/QuestController.h"
 #include "shell/Game.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/Ref.h"
+#include "platform/core/Ref.h"
 #include "records/Elements.h"
 #include "records/PvpStats.h"
 #include "records/Skill.h"

@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Nrbf.h"
-#include "platform/NrbfMirror.h"
-#include "platform/RecordDump.h"
+#include "platform/savefile/Nrbf.h"
+#include "platform/savefile/NrbfMirror.h"
+#include "platform/savefile/RecordDump.h"
 #include "records/SaveData.h"
 
 namespace {

@@ -11,10 +11,10 @@
 
 #include "frontend/DrawList.h"
 #include "frontend/InputMapper.h"
-#include "platform/App.h"
-#include "platform/Platform.h"
-#include "platform/Scheduler.h"
-#include "platform/Screen.h"
+#include "platform/core/App.h"
+#include "platform/core/Platform.h"
+#include "platform/routines/Scheduler.h"
+#include "platform/screen/Screen.h"
 #include "scene/DemoScene.h"
 #include "shell/Game.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "frontend/DrawList.h"
-#include "platform/Screen.h"
+#include "platform/screen/Screen.h"
 
 namespace fw {
 namespace {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "frontend/InputMapper.h"
-#include "platform/App.h"
-#include "platform/Screen.h"
+#include "platform/core/App.h"
+#include "platform/screen/Screen.h"
 
 namespace fw {
 namespace {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/Schema.h"
+#include "platform/savefile/Schema.h"
 
 namespace fw::test {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "battle/BattleController.h"
-#include "platform/Random.h"
+#include "platform/core/Random.h"
 #include "records/Elements.h"
 #include "shell/WorldController.h"
 #include "skills/SkillTestKit.h"

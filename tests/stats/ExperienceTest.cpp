@@ -1,11 +1,11 @@
-#include "platform/Services.h"
+#include "platform/services/Services.h"
 #include <cmath>
 #include <limits>
 
 #include <gtest/gtest.h>
 
 #include "maps/PetSlot.h"
-#include "platform/Clock.h"
+#include "platform/core/Clock.h"
 #include "stats/StatsTestKit.h"
 
 namespace fw {

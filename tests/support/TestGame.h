@@ -3,15 +3,15 @@
 
 #include <memory>
 
-#include "platform/App.h"
-#include "platform/Clock.h"
-#include "platform/Dispatcher.h"
-#include "platform/FileStore.h"
-#include "platform/Log.h"
-#include "platform/Random.h"
-#include "platform/Scheduler.h"
-#include "platform/Screen.h"
-#include "platform/Services.h"
+#include "platform/core/App.h"
+#include "platform/core/Clock.h"
+#include "platform/routines/Dispatcher.h"
+#include "platform/files/FileStore.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/routines/Scheduler.h"
+#include "platform/screen/Screen.h"
+#include "platform/services/Services.h"
 #include "shell/Game.h"
 
 namespace fw::test {

@@ -1,0 +1,72 @@
+#include "platform/core/Platform.h"
+
+#include <stdexcept>
+
+#include "platform/core/App.h"
+#include "platform/core/Clock.h"
+#include "platform/routines/Dispatcher.h"
+#include "platform/files/FileStore.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/routines/Scheduler.h"
+#include "platform/screen/Screen.h"
+#include "platform/services/Services.h"
+
+namespace fw {
+
+Platform::Platform() = default;
+Platform::Platform(Platform&&) noexcept = default;
+Platform& Platform::operator=(Platform&&) noexcept = default;
+Platform::~Platform() = default;
+
+namespace {
+
+void fillCommon(Platform& p) {
+  p.scheduler = std::make_unique<Scheduler>();
+  p.screen = std::make_unique<Screen>();
+  p.dispatcher = std::make_unique<Dispatcher>();
+}
+
+}  // namespace
+
+Platform Platform::forTests(bool browserBuild) {
+  Platform p;
+  fillCommon(p);
+  p.random = std::make_unique<SeededRandom>(1);
+  p.clock = std::make_unique<ManualClock>();
+  p.files = std::make_unique<MemoryFileStore>();
+  p.log = std::make_unique<Log>(Log::Sink::Capture);
+  p.app = std::make_unique<AppSettings>();
+  p.app->setBrowserBuild(browserBuild);
+  TestServicesOptions options;
+  options.browserBuild = browserBuild;
+  p.services = std::make_unique<OnlineServices>(makeTestServices(*p.dispatcher, p.log.get(), options));
+  return p;
+}
+
+Platform Platform::forDesktop(const DesktopOptions& options) {
+  std::filesystem::path folder = options.dataDir;
+  if (folder.empty()) {
+    auto found = DiskFileStore::defaultDataFolder();
+    if (!found.ok()) throw std::runtime_error("No data folder for saves: " + found.error());
+    folder = *found;
+  }
+  Platform p;
+  fillCommon(p);
+  if (options.seed) p.random = std::make_unique<SeededRandom>(*options.seed);
+  else p.random = SeededRandom::fromEntropy();
+  p.clock = std::make_unique<SystemClock>();
+  p.files = std::make_unique<DiskFileStore>(folder);
+  std::error_code ec;
+  if (!std::filesystem::is_directory(folder, ec))
+    throw std::runtime_error("Cannot create the data folder " + folder.string());
+  p.log = std::make_unique<Log>(Log::Sink::Stderr);
+  p.app = std::make_unique<AppSettings>(std::make_unique<DesktopUrlOpener>());
+  p.app->setLog(p.log.get());
+  p.app->setBrowserBuild(options.browserBuild);
+  p.services = std::make_unique<OnlineServices>(
+      makeDesktopServices(ServicesSettings::forApp(*p.app), *p.files, *p.dispatcher, *p.log));
+  return p;
+}
+
+}  // namespace fw

@@ -1,0 +1,793 @@
+#include "platform/files/FileStore.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <system_error>
+
+namespace fw {
+
+namespace {
+
+constexpr size_t kMaxNameLength = 1024;
+constexpr size_t kMaxPartLength = 200;  // leaves room for the temporary's prefix and suffix
+constexpr size_t kBufferSize = 64 * 1024;
+
+std::string errnoText(int err) { return std::error_code(err, std::generic_category()).message(); }
+
+// A name as it may appear in a message: quoted, with anything unprintable
+// shown as \xNN, and cut short when long.
+std::string describeName(std::string_view name) {
+  static const char hex[] = "0123456789abcdef";
+  std::string out = "\"";
+  size_t shown = 0;
+  for (char c : name) {
+    if (++shown > 80) {
+      out += "...";
+      break;
+    }
+    auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u >= 0x7f || c == '"' || c == '\\') {
+      out += "\\x";
+      out += hex[u >> 4];
+      out += hex[u & 15];
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+bool safeChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+         c == '.';
+}
+
+FileResult badName(std::string_view name, const char* why) {
+  return FileResult::fail(FileFailure::BadName, "refused file name " + describeName(name) + ": " + why);
+}
+
+// "a/b/c.dat" -> "a/b/" and "c.dat"; "c.dat" -> "" and "c.dat".
+std::pair<std::string, std::string> splitFolder(const std::string& name) {
+  size_t slash = name.rfind('/');
+  if (slash == std::string::npos) return {"", name};
+  return {name.substr(0, slash + 1), name.substr(slash + 1)};
+}
+
+std::string tempNameFor(const std::string& name, uint64_t pid, uint64_t counter) {
+  auto [folder, base] = splitFolder(name);
+  return folder + "." + base + ".tmp-" + std::to_string(pid) + "-" + std::to_string(counter);
+}
+
+// Both loops retry interrupted calls and finish short transfers.
+bool writeFull(DiskOps& ops, int fd, const uint8_t* data, size_t n, std::string& err) {
+  while (n > 0) {
+    ssize_t r = ops.write(fd, data, n);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      err = errnoText(errno);
+      return false;
+    }
+    if (r == 0) {
+      err = "the disk took no more bytes";
+      return false;
+    }
+    data += r;
+    n -= static_cast<size_t>(r);
+  }
+  return true;
+}
+
+bool preadFull(DiskOps& ops, int fd, uint8_t* out, size_t n, uint64_t offset, std::string& err) {
+  while (n > 0) {
+    ssize_t r = ops.pread(fd, out, n, static_cast<off_t>(offset));
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      err = errnoText(errno);
+      return false;
+    }
+    if (r == 0) {
+      err = "the file ended early (it changed while it was read)";
+      return false;
+    }
+    out += r;
+    offset += static_cast<uint64_t>(r);
+    n -= static_cast<size_t>(r);
+  }
+  return true;
+}
+
+// 0, or the errno of the failed step. A file system that cannot flush
+// folders (EINVAL) has nothing to flush.
+int syncFolder(DiskOps& ops, const std::string& path) {
+  int fd = ops.open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+  if (fd < 0) return errno;
+  int err = ops.fsync(fd) == 0 ? 0 : errno;
+  ops.close(fd);
+  return err == EINVAL ? 0 : err;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Byte streams
+
+bool ByteSink::write(const void* data, size_t n) {
+  if (!error_.empty()) return false;
+  if (n == 0) return true;
+  std::string err;
+  if (!take(static_cast<const uint8_t*>(data), n, err)) {
+    error_ = err.empty() ? "the write failed" : std::move(err);
+    return false;
+  }
+  written_ += n;
+  return true;
+}
+
+bool MemorySink::take(const uint8_t* data, size_t n, std::string&) {
+  bytes_.insert(bytes_.end(), data, data + n);
+  return true;
+}
+
+bool ByteSource::fail(std::string message) {
+  if (error_.empty()) error_ = std::move(message);
+  return false;
+}
+
+bool ByteSource::seek(uint64_t position) {
+  if (!ok()) return false;
+  if (position > length_) return fail("position " + std::to_string(position) + " is past the end (" + std::to_string(length_) + ")");
+  position_ = position;
+  return true;
+}
+
+bool ByteSource::skip(uint64_t n) {
+  if (n > remaining()) return fail("the data ends early: " + std::to_string(n) + " bytes to skip at " + std::to_string(position_) + ", " + std::to_string(remaining()) + " left");
+  return seek(position_ + n);
+}
+
+bool ByteSource::read(void* out, size_t n) {
+  if (!readAt(position_, out, n)) return false;
+  position_ += n;
+  return true;
+}
+
+bool ByteSource::readAt(uint64_t position, void* out, size_t n) {
+  if (!ok()) return false;
+  if (position > length_ || n > length_ - position)
+    return fail("the data ends early: " + std::to_string(n) + " bytes wanted at " + std::to_string(position) + ", " + std::to_string(position > length_ ? 0 : length_ - position) + " left");
+  if (n == 0) return true;
+  std::string err;
+  if (!fetch(position, static_cast<uint8_t*>(out), n, err)) return fail(err.empty() ? "the read failed" : err);
+  return true;
+}
+
+MemorySource::MemorySource(Bytes bytes) : ByteSource(bytes.size()), bytes_(std::move(bytes)) {}
+
+bool MemorySource::fetch(uint64_t position, uint8_t* out, size_t n, std::string&) {
+  std::memcpy(out, bytes_.data() + position, n);
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// FileStore
+
+FileValue<std::string> FileStore::normalizeName(std::string_view name) {
+  if (name.size() > kMaxNameLength) return badName(name, "it is too long");
+  std::string_view rest = name;
+  if (!rest.empty() && rest.front() == '/') rest.remove_prefix(1);
+  if (rest.empty()) return badName(name, "it names no file");
+  size_t start = 0;
+  for (;;) {
+    size_t slash = rest.find('/', start);
+    std::string_view part = rest.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+    if (part.empty()) return badName(name, "it has an empty part");
+    // Covers "." and "..", and keeps temporaries out of reach.
+    if (part.front() == '.') return badName(name, "a part starts with '.'");
+    if (part.size() > kMaxPartLength) return badName(name, "a part is too long");
+    for (char c : part)
+      if (!safeChar(c)) return badName(name, "only letters, digits, '_', '-', '.' and '/' are allowed");
+    if (slash == std::string_view::npos) break;
+    start = slash + 1;
+  }
+  return std::string(rest);
+}
+
+FileResult FileStore::writeAtomic(std::string_view name, std::span<const uint8_t> bytes) {
+  return writeAtomic(name, [bytes](ByteSink& sink) { return sink.write(bytes); });
+}
+
+FileResult FileStore::writeAtomic(std::string_view name, const std::function<bool(ByteSink&)>& producer) {
+  auto started = beginWrite(name);
+  if (!started) return started.result();
+  AtomicWrite& write = **started;
+  bool produced = false;
+  try {
+    produced = producer(write.sink());
+  } catch (const std::exception& e) {
+    return FileResult::fail(FileFailure::Write, "writing " + describeName(name) + " failed: " + e.what());
+  } catch (...) {
+    return FileResult::fail(FileFailure::Write, "writing " + describeName(name) + " failed");
+  }
+  if (!write.sink().ok())
+    return FileResult::fail(FileFailure::Write, "could not write " + describeName(name) + ": " + write.sink().error());
+  if (!produced) return FileResult::fail(FileFailure::Write, "writing " + describeName(name) + " stopped before the end");
+  // The uncommitted temporary is removed when `started` goes out of scope.
+  return write.commit();
+}
+
+// ---------------------------------------------------------------------------
+// DiskOps: the real calls
+
+int DiskOps::open(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
+ssize_t DiskOps::write(int fd, const void* data, size_t n) { return ::write(fd, data, n); }
+ssize_t DiskOps::pread(int fd, void* out, size_t n, off_t offset) { return ::pread(fd, out, n, offset); }
+int DiskOps::fstat(int fd, struct stat* st) { return ::fstat(fd, st); }
+int DiskOps::stat(const char* path, struct stat* st) { return ::stat(path, st); }
+int DiskOps::fsync(int fd) { return ::fsync(fd); }
+int DiskOps::close(int fd) { return ::close(fd); }
+int DiskOps::rename(const char* from, const char* to) { return ::rename(from, to); }
+int DiskOps::unlink(const char* path) { return ::unlink(path); }
+int DiskOps::mkdir(const char* path, mode_t mode) { return ::mkdir(path, mode); }
+
+// ---------------------------------------------------------------------------
+// DiskFileStore
+
+namespace {
+
+class DiskSource final : public ByteSource {
+ public:
+  DiskSource(std::shared_ptr<DiskOps> ops, int fd, uint64_t length) : ByteSource(length), ops_(std::move(ops)), fd_(fd) {}
+  ~DiskSource() override { ops_->close(fd_); }
+
+ protected:
+  // Readers take a few bytes at a time, so reads go through a buffer.
+  bool fetch(uint64_t position, uint8_t* out, size_t n, std::string& err) override {
+    if (position >= bufferStart_ && position + n <= bufferStart_ + buffer_.size()) {
+      std::memcpy(out, buffer_.data() + (position - bufferStart_), n);
+      return true;
+    }
+    if (n >= kBufferSize) return preadFull(*ops_, fd_, out, n, position, err);
+    size_t fill = static_cast<size_t>(std::min<uint64_t>(kBufferSize, length() - position));
+    buffer_.resize(fill);
+    if (!preadFull(*ops_, fd_, buffer_.data(), fill, position, err)) {
+      buffer_.clear();
+      return false;
+    }
+    bufferStart_ = position;
+    std::memcpy(out, buffer_.data(), n);
+    return true;
+  }
+
+ private:
+  std::shared_ptr<DiskOps> ops_;
+  int fd_;
+  uint64_t bufferStart_ = 0;
+  Bytes buffer_;
+};
+
+// The order of the steps is what makes the replacement safe:
+//  1. All bytes go to a temporary in the same folder, so the rename below
+//     stays inside one file system, where it is atomic.
+//  2. fsync the temporary before the rename: otherwise the rename can reach
+//     the disk before the data, and a power cut leaves an empty or partial
+//     file under the real name.
+//  3. rename over the target: readers see the old file or the new one,
+//     never a mix, and a crash before this point leaves the old file whole.
+//  4. fsync the folder: the rename itself is only durable once the folder
+//     is; without it a power cut can bring the old file back.
+class DiskWrite final : public AtomicWrite {
+ public:
+  DiskWrite(std::shared_ptr<DiskOps> ops, int fd, std::string name, std::string tempPath, std::string targetPath,
+            std::string folderPath)
+      : ops_(std::move(ops)),
+        fd_(fd),
+        name_(std::move(name)),
+        tempPath_(std::move(tempPath)),
+        targetPath_(std::move(targetPath)),
+        folderPath_(std::move(folderPath)),
+        sink_(*this) {
+    buffer_.reserve(kBufferSize);
+  }
+  ~DiskWrite() override {
+    if (!done_) discard();
+  }
+
+  ByteSink& sink() override { return sink_; }
+
+  FileResult commit() override {
+    if (done_) return FileResult::fail(FileFailure::Write, "the write of " + describeName(name_) + " has already finished");
+    FileResult failed = finishData();
+    if (!failed.ok) {
+      discard();
+      return failed;
+    }
+    if (ops_->rename(tempPath_.c_str(), targetPath_.c_str()) != 0) {
+      std::string why = errnoText(errno);
+      discard();
+      return FileResult::fail(FileFailure::Replace, "could not replace " + describeName(name_) + ": " + why);
+    }
+    done_ = true;
+    if (int err = syncFolder(*ops_, folderPath_))
+      return FileResult::fail(FileFailure::Replace, "the new " + describeName(name_) +
+                                                        " is in place, but its folder could not be flushed to disk: " +
+                                                        errnoText(err));
+    return FileResult::success();
+  }
+
+ private:
+  class Sink final : public ByteSink {
+   public:
+    explicit Sink(DiskWrite& w) : w_(w) {}
+
+   protected:
+    bool take(const uint8_t* data, size_t n, std::string& err) override {
+      if (w_.buffer_.size() + n > kBufferSize && !w_.flushBuffer(err)) return false;
+      if (n >= kBufferSize) return w_.writeOut(data, n, err);
+      w_.buffer_.insert(w_.buffer_.end(), data, data + n);
+      return true;
+    }
+
+   private:
+    DiskWrite& w_;
+  };
+
+  bool writeOut(const uint8_t* data, size_t n, std::string& err) {
+    std::string why;
+    if (writeFull(*ops_, fd_, data, n, why)) return true;
+    err = "could not write " + describeName(name_) + ": " + why;
+    return false;
+  }
+  bool flushBuffer(std::string& err) {
+    bool ok = writeOut(buffer_.data(), buffer_.size(), err);
+    buffer_.clear();
+    return ok;
+  }
+
+  FileResult finishData() {
+    if (!sink_.ok()) return FileResult::fail(FileFailure::Write, sink_.error());
+    std::string err;
+    if (!flushBuffer(err)) return FileResult::fail(FileFailure::Write, err);
+    if (ops_->fsync(fd_) != 0)
+      return FileResult::fail(FileFailure::Write, "could not flush " + describeName(name_) + " to disk: " + errnoText(errno));
+    int fd = fd_;
+    fd_ = -1;
+    // Some file systems report a failed write only at close.
+    if (ops_->close(fd) != 0)
+      return FileResult::fail(FileFailure::Write, "could not write " + describeName(name_) + ": " + errnoText(errno));
+    return FileResult::success();
+  }
+
+  void discard() {
+    done_ = true;
+    if (fd_ >= 0) ops_->close(fd_);
+    fd_ = -1;
+    ops_->unlink(tempPath_.c_str());
+  }
+
+  void crash() override {
+    // Bytes the writer already handed over were in the kernel's hands when
+    // the process died.
+    std::string ignored;
+    if (!buffer_.empty()) flushBuffer(ignored);
+    done_ = true;
+    if (fd_ >= 0) ops_->close(fd_);
+    fd_ = -1;
+  }
+
+  std::shared_ptr<DiskOps> ops_;
+  int fd_;
+  std::string name_, tempPath_, targetPath_, folderPath_;
+  Bytes buffer_;
+  Sink sink_;
+  bool done_ = false;
+};
+
+}  // namespace
+
+DiskFileStore::DiskFileStore(std::filesystem::path dataFolder, std::shared_ptr<DiskOps> ops)
+    : root_(std::move(dataFolder)), ops_(ops ? std::move(ops) : std::make_shared<DiskOps>()) {
+  std::error_code ec;
+  std::filesystem::create_directories(root_, ec);
+}
+
+FileValue<std::filesystem::path> DiskFileStore::defaultDataFolder(const std::function<const char*(const char*)>& getenv) {
+  auto lookup = [&](const char* key) -> std::string {
+    const char* v = getenv ? getenv(key) : std::getenv(key);
+    return v ? std::string(v) : std::string();
+  };
+  std::string xdg = lookup("XDG_DATA_HOME");
+  if (!xdg.empty() && xdg.front() == '/') return std::filesystem::path(xdg) / "ferrowind";
+  std::string home = lookup("HOME");
+  if (!home.empty() && home.front() == '/') return std::filesystem::path(home) / ".local" / "share" / "ferrowind";
+  return FileResult::fail(FileFailure::NotFound,
+                          "cannot find a folder for the game's data: neither XDG_DATA_HOME nor HOME is set to an "
+                          "absolute path");
+}
+
+void DiskFileStore::setOps(std::shared_ptr<DiskOps> ops) {
+  std::lock_guard lock(opsMutex_);
+  ops_ = ops ? std::move(ops) : std::make_shared<DiskOps>();
+}
+
+std::shared_ptr<DiskOps> DiskFileStore::ops() const {
+  std::lock_guard lock(opsMutex_);
+  return ops_;
+}
+
+namespace {
+
+struct OpenFile {
+  int fd;
+  uint64_t length;
+};
+
+FileValue<OpenFile> openForRead(DiskOps& ops, const std::string& path, std::string_view name) {
+  // O_NONBLOCK so that a pipe under a file's name cannot stall the game.
+  int fd = ops.open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK, 0);
+  if (fd < 0) {
+    int err = errno;
+    if (err == ENOENT) return FileResult::fail(FileFailure::NotFound, "no file " + describeName(name));
+    return FileResult::fail(FileFailure::Read, "could not open " + describeName(name) + ": " + errnoText(err));
+  }
+  struct stat st {};
+  if (ops.fstat(fd, &st) != 0) {
+    int err = errno;
+    ops.close(fd);
+    return FileResult::fail(FileFailure::Read, "could not read " + describeName(name) + ": " + errnoText(err));
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ops.close(fd);
+    return FileResult::fail(FileFailure::Read, describeName(name) + " is not a file");
+  }
+  return OpenFile{fd, static_cast<uint64_t>(st.st_size)};
+}
+
+}  // namespace
+
+FileValue<Bytes> DiskFileStore::readAll(std::string_view name) {
+  auto rel = normalizeName(name);
+  if (!rel) return rel.result();
+  auto o = ops();
+  auto file = openForRead(*o, (root_ / *rel).string(), name);
+  if (!file) return file.result();
+  Bytes bytes;
+  std::string err;
+  bool ok = false;
+  try {
+    bytes.resize(static_cast<size_t>(file->length));
+    ok = preadFull(*o, file->fd, bytes.data(), bytes.size(), 0, err);
+  } catch (const std::bad_alloc&) {
+    err = "not enough memory";
+  }
+  o->close(file->fd);
+  if (!ok) return FileResult::fail(FileFailure::Read, "could not read " + describeName(name) + ": " + err);
+  return bytes;
+}
+
+FileValue<std::unique_ptr<ByteSource>> DiskFileStore::open(std::string_view name) {
+  auto rel = normalizeName(name);
+  if (!rel) return rel.result();
+  auto o = ops();
+  auto file = openForRead(*o, (root_ / *rel).string(), name);
+  if (!file) return file.result();
+  return std::unique_ptr<ByteSource>(std::make_unique<DiskSource>(o, file->fd, file->length));
+}
+
+bool DiskFileStore::exists(std::string_view name) {
+  auto rel = normalizeName(name);
+  if (!rel) return false;
+  struct stat st {};
+  return ops()->stat((root_ / *rel).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+FileValue<uint64_t> DiskFileStore::size(std::string_view name) {
+  auto rel = normalizeName(name);
+  if (!rel) return rel.result();
+  struct stat st {};
+  if (ops()->stat((root_ / *rel).c_str(), &st) != 0) {
+    int err = errno;
+    if (err == ENOENT) return FileResult::fail(FileFailure::NotFound, "no file " + describeName(name));
+    return FileResult::fail(FileFailure::Read, "could not read " + describeName(name) + ": " + errnoText(err));
+  }
+  if (!S_ISREG(st.st_mode)) return FileResult::fail(FileFailure::Read, describeName(name) + " is not a file");
+  return static_cast<uint64_t>(st.st_size);
+}
+
+FileResult DiskFileStore::remove(std::string_view name) {
+  auto rel = normalizeName(name);
+  if (!rel) return rel.result();
+  if (ops()->unlink((root_ / *rel).c_str()) != 0 && errno != ENOENT)
+    return FileResult::fail(FileFailure::Remove, "could not delete " + describeName(name) + ": " + errnoText(errno));
+  return FileResult::success();
+}
+
+FileValue<std::vector<std::string>> DiskFileStore::list(std::string_view folder) {
+  std::filesystem::path dir = root_;
+  std::string prefix;
+  if (!folder.empty() && folder != "/") {
+    auto rel = normalizeName(folder);
+    if (!rel) return rel.result();
+    dir /= *rel;
+    prefix = *rel + "/";
+  }
+  std::vector<std::string> names;
+  std::error_code ec;
+  std::filesystem::directory_iterator it(dir, ec);
+  if (ec == std::errc::no_such_file_or_directory) return names;
+  if (ec) return FileResult::fail(FileFailure::List, "could not list " + describeName(folder) + ": " + ec.message());
+  for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
+    if (ec) return FileResult::fail(FileFailure::List, "could not list " + describeName(folder) + ": " + ec.message());
+    std::error_code typeError;
+    if (!it->is_regular_file(typeError)) continue;
+    std::string name = prefix + it->path().filename().string();
+    // Temporaries and anything else a game could not name stay out.
+    if (normalizeName(name)) names.push_back(std::move(name));
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+FileResult DiskFileStore::makeFolders(DiskOps& ops, const std::string& relativeName) {
+  std::error_code ec;
+  std::filesystem::create_directories(root_, ec);
+  for (size_t slash = relativeName.find('/'); slash != std::string::npos; slash = relativeName.find('/', slash + 1)) {
+    std::string path = (root_ / relativeName.substr(0, slash)).string();
+    if (ops.mkdir(path.c_str(), 0777) == 0) {
+      // A new folder's own entry is durable only once its parent is flushed.
+      syncFolder(ops, std::filesystem::path(path).parent_path().string());
+      continue;
+    }
+    int err = errno;
+    struct stat st {};
+    if (err == EEXIST && ops.stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) continue;
+    return FileResult::fail(FileFailure::Create, "could not create the folder for " + describeName(relativeName) + ": " +
+                                                     (err == EEXIST ? std::string("a file is in the way") : errnoText(err)));
+  }
+  return FileResult::success();
+}
+
+FileValue<std::unique_ptr<AtomicWrite>> DiskFileStore::beginWrite(std::string_view name) {
+  auto rel = normalizeName(name);
+  if (!rel) return rel.result();
+  auto o = ops();
+  FileResult folders = makeFolders(*o, *rel);
+  if (!folders.ok) return folders;
+  std::string target = (root_ / *rel).string();
+  std::string folderPath = (root_ / *rel).parent_path().string();
+  auto pid = static_cast<uint64_t>(::getpid());
+  // A temporary left by a crashed run may hold the name we pick; take the next.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string temp = (root_ / tempNameFor(*rel, pid, tempCounter_.fetch_add(1))).string();
+    int fd = o->open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0)
+      return std::unique_ptr<AtomicWrite>(std::make_unique<DiskWrite>(o, fd, std::string(name), temp, target, folderPath));
+    if (errno != EEXIST)
+      return FileResult::fail(FileFailure::Create, "could not create " + describeName(name) + ": " + errnoText(errno));
+  }
+  return FileResult::fail(FileFailure::Create, "could not create " + describeName(name) + ": no free temporary name");
+}
+
+// ---------------------------------------------------------------------------
+// MemoryFileStore
+
+class MemoryFileStore::Write final : public AtomicWrite {
+ public:
+  Write(std::shared_ptr<Shared> shared, std::string temp, std::string target)
+      : shared_(std::move(shared)), temp_(std::move(temp)), target_(std::move(target)) {}
+  ~Write() override {
+    if (!done_) discard();
+  }
+
+  ByteSink& sink() override { return sink_; }
+
+  FileResult commit() override {
+    if (done_) return FileResult::fail(FileFailure::Write, "the write of " + describeName(target_) + " has already finished");
+    if (!sink_.ok()) {
+      discard();
+      return FileResult::fail(FileFailure::Write, sink_.error());
+    }
+    done_ = true;
+    std::lock_guard lock(shared_->mutex);
+    shared_->files.erase(temp_);
+    shared_->files[target_] = sink_.release();
+    return FileResult::success();
+  }
+
+ private:
+  void discard() {
+    done_ = true;
+    std::lock_guard lock(shared_->mutex);
+    shared_->files.erase(temp_);
+  }
+  void crash() override {
+    done_ = true;
+    std::lock_guard lock(shared_->mutex);
+    shared_->files[temp_] = sink_.bytes();
+  }
+
+  std::shared_ptr<Shared> shared_;
+  std::string temp_, target_;
+  MemorySink sink_;
+  bool done_ = false;
+};
+
+FileValue<Bytes> MemoryFileStore::readAll(std::string_view name) {
+  auto rel = normalizeName(name);
+  if (!rel) return rel.result();
+  std::lock_guard lock(shared_->mutex);
+  auto it = shared_->files.find(*rel);
+  if (it == shared_->files.end()) return FileResult::fail(FileFailure::NotFound, "no file " + describeName(name));
+  return it->second;
+}
+
+FileValue<std::unique_ptr<ByteSource>> MemoryFileStore::open(std::string_view name) {
+  auto bytes = readAll(name);
+  if (!bytes) return bytes.result();
+  return std::unique_ptr<ByteSource>(std::make_unique<MemorySource>(std::move(*bytes)));
+}
+
+bool MemoryFileStore::exists(std::string_view name) {
+  auto rel = normalizeName(name);
+  if (!rel) return false;
+  std::lock_guard lock(shared_->mutex);
+  return shared_->files.count(*rel) != 0;
+}
+
+FileValue<uint64_t> MemoryFileStore::size(std::string_view name) {
+  auto rel = normalizeName(name);
+  if (!rel) return rel.result();
+  std::lock_guard lock(shared_->mutex);
+  auto it = shared_->files.find(*rel);
+  if (it == shared_->files.end()) return FileResult::fail(FileFailure::NotFound, "no file " + describeName(name));
+  return static_cast<uint64_t>(it->second.size());
+}
+
+FileResult MemoryFileStore::remove(std::string_view name) {
+  auto rel = normalizeName(name);
+  if (!rel) return rel.result();
+  std::lock_guard lock(shared_->mutex);
+  shared_->files.erase(*rel);
+  return FileResult::success();
+}
+
+FileValue<std::vector<std::string>> MemoryFileStore::list(std::string_view folder) {
+  std::string prefix;
+  if (!folder.empty() && folder != "/") {
+    auto rel = normalizeName(folder);
+    if (!rel) return rel.result();
+    prefix = *rel + "/";
+  }
+  std::vector<std::string> names;
+  std::lock_guard lock(shared_->mutex);
+  for (const auto& [name, bytes] : shared_->files) {
+    if (name.compare(0, prefix.size(), prefix) != 0) continue;
+    if (name.find('/', prefix.size()) != std::string::npos) continue;
+    if (normalizeName(name)) names.push_back(name);
+  }
+  return names;  // std::map keeps them sorted
+}
+
+FileValue<std::unique_ptr<AtomicWrite>> MemoryFileStore::beginWrite(std::string_view name) {
+  auto rel = normalizeName(name);
+  if (!rel) return rel.result();
+  std::lock_guard lock(shared_->mutex);
+  std::string temp = tempNameFor(*rel, 0, shared_->tempCounter++);
+  shared_->files[temp] = Bytes();
+  return std::unique_ptr<AtomicWrite>(std::make_unique<Write>(shared_, temp, *rel));
+}
+
+std::vector<std::string> MemoryFileStore::allNames() const {
+  std::lock_guard lock(shared_->mutex);
+  std::vector<std::string> names;
+  for (const auto& entry : shared_->files) names.push_back(entry.first);
+  return names;
+}
+
+// ---------------------------------------------------------------------------
+// FaultyFileStore
+
+class FaultyFileStore::Write final : public AtomicWrite {
+ public:
+  Write(std::unique_ptr<AtomicWrite> inner, std::optional<uint64_t> failAt, std::optional<uint64_t> crashAt,
+        bool failReplace)
+      : inner_(std::move(inner)), sink_(*this, failAt, crashAt), failReplace_(failReplace) {}
+
+  ByteSink& sink() override { return sink_; }
+
+  FileResult commit() override {
+    if (crashed_) return FileResult::fail(FileFailure::Write, "the process stopped while writing (injected)");
+    if (!sink_.ok()) {
+      inner_.reset();
+      return FileResult::fail(FileFailure::Write, sink_.error());
+    }
+    if (failReplace_) {
+      inner_.reset();
+      return FileResult::fail(FileFailure::Replace, "could not replace the file (injected)");
+    }
+    return inner_->commit();
+  }
+
+ private:
+  class Sink final : public ByteSink {
+   public:
+    Sink(Write& w, std::optional<uint64_t> failAt, std::optional<uint64_t> crashAt)
+        : w_(w), failAt_(failAt), crashAt_(crashAt) {}
+
+   protected:
+    bool take(const uint8_t* data, size_t n, std::string& err) override {
+      if (crashAt_ && count_ + n > *crashAt_) {
+        pass(data, static_cast<size_t>(*crashAt_ - count_));
+        FaultyFileStore::crash(*w_.inner_);
+        w_.crashed_ = true;
+        err = "the process stopped while writing (injected)";
+        return false;
+      }
+      if (failAt_ && count_ + n > *failAt_) {
+        pass(data, static_cast<size_t>(*failAt_ - count_));
+        err = "no space left on device (injected)";
+        return false;
+      }
+      if (!pass(data, n)) {
+        err = w_.inner_->sink().error();
+        return false;
+      }
+      return true;
+    }
+
+   private:
+    bool pass(const uint8_t* data, size_t n) {
+      count_ += n;
+      return w_.inner_->sink().write(data, n);
+    }
+    Write& w_;
+    std::optional<uint64_t> failAt_, crashAt_;
+    uint64_t count_ = 0;
+  };
+
+  void crash() override {
+    if (inner_) FaultyFileStore::crash(*inner_);
+    crashed_ = true;
+  }
+
+  std::unique_ptr<AtomicWrite> inner_;
+  Sink sink_;
+  bool failReplace_;
+  bool crashed_ = false;
+};
+
+bool FaultyFileStore::takeReadFault() {
+  bool f = failRead_;
+  failRead_ = false;
+  return f;
+}
+
+FileValue<Bytes> FaultyFileStore::readAll(std::string_view name) {
+  if (takeReadFault()) return FileResult::fail(FileFailure::Read, "could not read " + describeName(name) + " (injected)");
+  return inner_.readAll(name);
+}
+
+FileValue<std::unique_ptr<ByteSource>> FaultyFileStore::open(std::string_view name) {
+  if (takeReadFault()) return FileResult::fail(FileFailure::Read, "could not open " + describeName(name) + " (injected)");
+  return inner_.open(name);
+}
+
+FileValue<std::unique_ptr<AtomicWrite>> FaultyFileStore::beginWrite(std::string_view name) {
+  if (failCreate_) {
+    failCreate_ = false;
+    return FileResult::fail(FileFailure::Create, "could not create " + describeName(name) + " (injected)");
+  }
+  auto inner = inner_.beginWrite(name);
+  if (!inner) return inner.result();
+  auto w = std::make_unique<Write>(std::move(*inner), failWriteAt_, crashAt_, failReplace_);
+  failWriteAt_.reset();
+  crashAt_.reset();
+  failReplace_ = false;
+  return std::unique_ptr<AtomicWrite>(std::move(w));
+}
+
+}  // namespace fw

@@ -1,0 +1,49 @@
+#include "platform/routines/Dispatcher.h"
+
+#include <stdexcept>
+#include <utility>
+
+namespace fw {
+
+void Dispatcher::post(std::function<void()> work) {
+  if (!work) return;
+  std::lock_guard lock(mutex_);
+  queue_.push_back(std::move(work));
+}
+
+size_t Dispatcher::pending() const {
+  std::lock_guard lock(mutex_);
+  return queue_.size();
+}
+
+size_t Dispatcher::drain() {
+  if (!onMainThread()) throw std::logic_error("Dispatcher::drain called off the main thread");
+  std::deque<std::function<void()>> batch;
+  {
+    std::lock_guard lock(mutex_);
+    batch.swap(queue_);
+  }
+  size_t ran = 0;
+  while (!batch.empty()) {
+    std::function<void()> work = std::move(batch.front());
+    batch.pop_front();
+    try {
+      work();
+    } catch (...) {
+      // Keep the rest of this batch ahead of anything posted since.
+      std::lock_guard lock(mutex_);
+      queue_.insert(queue_.begin(), std::make_move_iterator(batch.begin()), std::make_move_iterator(batch.end()));
+      throw;
+    }
+    ++ran;
+  }
+  return ran;
+}
+
+size_t Dispatcher::runUntilIdle(size_t maxRounds) {
+  size_t ran = 0;
+  for (size_t round = 0; round < maxRounds && pending() > 0; ++round) ran += drain();
+  return ran;
+}
+
+}  // namespace fw

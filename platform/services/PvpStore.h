@@ -1,0 +1,93 @@
+// The desktop's stand-in for the cloud database of PVP records: documents at
+// "PVP/<name>.json", kept as files under the data folder, readable and
+// writable only with an id token of the local authentication.
+//
+// Contents
+//   PvpRecordStore .. the document rules, without any transport
+//   LocalPvpServer .. the store behind an HTTP server on 127.0.0.1
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "platform/services/Rest.h"
+
+namespace httplib {
+class Server;
+}
+
+namespace fw {
+
+class FileStore;
+class Log;
+class LocalCredentials;
+
+class PvpRecordStore {
+ public:
+  // Records live under this folder of the store, one file per name.
+  static constexpr const char* kFolder = "localcloud/pvp";
+  static constexpr size_t kMaxRecordBytes = 1u << 20;
+
+  // Tokens are checked with the credentials; without them every request is
+  // refused.
+  PvpRecordStore(FileStore& files, std::shared_ptr<const LocalCredentials> credentials, Log* log = nullptr);
+
+  // One request: the method, the path as sent (percent escapes included,
+  // with or without a leading '/'), the body and the bearer token. GET of a
+  // missing record answers 200 "null"; PUT replaces the record whole and
+  // answers it back. 400 for a path outside "PVP/<name>.json" or a refused
+  // name, 401 for a missing or unknown token, 405 for other methods, 413
+  // for a body over the limit, 400 for a body that is not JSON, 500 when
+  // the file cannot be read or written. Errors answer {"error": text}. Any
+  // thread.
+  RestReply handle(std::string_view method, std::string_view path, std::string_view body, std::string_view token);
+
+  // The file name of a player's record: the name with every byte outside
+  // letters, digits and '-' written as '_' and two hex digits, so that any
+  // good player name is one safe file name.
+  static std::string fileNameFor(std::string_view playerName);
+
+ private:
+  FileStore& files_;
+  std::shared_ptr<const LocalCredentials> credentials_;
+  Log* log_;
+  std::mutex mutex_;
+};
+
+// The handler for a ScriptedRestClient that serves the store in process.
+ScriptedRestClient::Handler pvpStoreHandler(std::shared_ptr<PvpRecordStore> store);
+
+// Serves a PvpRecordStore over plain HTTP on 127.0.0.1 and a port that the
+// system picks. Only the loopback interface is bound: nothing outside this
+// machine reaches it.
+class LocalPvpServer {
+ public:
+  LocalPvpServer(std::shared_ptr<PvpRecordStore> store, Log* log = nullptr);
+  // Stops the server and waits for its thread.
+  ~LocalPvpServer();
+  LocalPvpServer(const LocalPvpServer&) = delete;
+  LocalPvpServer& operator=(const LocalPvpServer&) = delete;
+
+  // Binds and starts serving; false (with a log line) when no port could be
+  // bound. Call once.
+  bool start();
+  bool running() const { return port_ > 0; }
+  int port() const { return port_; }
+  // "http://127.0.0.1:<port>", the base address for a RestClient.
+  std::string baseUrl() const;
+
+ private:
+  std::shared_ptr<PvpRecordStore> store_;
+  Log* log_;
+  std::unique_ptr<httplib::Server> server_;
+  std::thread thread_;
+  int port_ = 0;
+};
+
+}  // namespace fw

@@ -1,0 +1,100 @@
+// The online services one game is given, as one bundle: game services,
+// authentication, the database client, adverts and analytics.
+//
+// Three sets: the desktop's local layers (state under the data folder), the
+// browser build's (no online services: never signed in, every call
+// completes "unavailable"), and the tests' (local layers on files in memory,
+// answers without threads or sockets).
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/services/Adverts.h"
+#include "platform/services/Analytics.h"
+#include "platform/services/Auth.h"
+#include "platform/services/GameServices.h"
+#include "platform/services/PvpStore.h"
+#include "platform/services/Rest.h"
+#include "platform/services/ServicesBase.h"
+
+namespace fw {
+
+class AppSettings;
+class FileStore;
+class Log;
+
+// The game-services ids of the three boards.
+struct LeaderboardIds {
+  std::string world = "board-world";
+  std::string tower = "board-tower";
+  std::string pvp = "board-pvp";
+  std::vector<std::string> all() const { return {world, tower, pvp}; }
+};
+
+struct ServicesSettings {
+  // The browser build's behaviour; take it from AppSettings::isBrowserBuild().
+  bool browserBuild = false;
+  LeaderboardIds boards;
+  // The PVP database. Empty: the game starts the local PVP store on
+  // 127.0.0.1 and talks to it.
+  std::string databaseUrl;
+  int connectTimeoutMs = 5000;
+  int totalTimeoutMs = 15000;
+
+  // Settings with the browser switch taken from the app.
+  static ServicesSettings forApp(const AppSettings& app);
+};
+
+struct OnlineServices {
+  OnlineServices();
+  OnlineServices(OnlineServices&&) noexcept;
+  OnlineServices& operator=(OnlineServices&&) noexcept;
+  ~OnlineServices();
+
+  // What the local layers share; declared first so that it outlives them.
+  std::unique_ptr<FileStore> ownedFiles;  // the test set's files in memory
+  std::shared_ptr<LocalCredentials> credentials;
+  std::shared_ptr<PvpRecordStore> pvpStore;
+  std::unique_ptr<LocalPvpServer> pvpServer;
+
+  std::unique_ptr<GameServices> games;
+  std::unique_ptr<Auth> auth;
+  std::unique_ptr<RestClient> rest;
+  std::unique_ptr<Adverts> adverts;
+  std::unique_ptr<Analytics> analytics;
+
+  // The local layers' own controls (profiles, shown boards, the advert
+  // presenter, test switches); null in the browser set.
+  LocalGameServices* localGames = nullptr;
+  LocalAuth* localAuth = nullptr;
+  LocalAdverts* localAdverts = nullptr;
+  // The test set's database client and analytics recorder.
+  ScriptedRestClient* scriptedRest = nullptr;
+  RecordingAnalytics* recordedAnalytics = nullptr;
+
+  bool browserBuild = false;
+};
+
+// The desktop set. State goes to `files` (under localcloud/); with no
+// database address the local PVP store is started (if it cannot bind a
+// port, database calls fail and the log says why).
+OnlineServices makeDesktopServices(const ServicesSettings& settings, FileStore& files, Dispatcher& dispatcher,
+                                   Log& log);
+
+struct TestServicesOptions {
+  bool browserBuild = false;
+  LeaderboardIds boards;
+  // How every advert ends; nullopt leaves it to a presenter.
+  std::optional<AdResult> advertAnswer = AdResult::Finished;
+};
+
+// The test set: local game services and authentication on a memory file
+// store (sign-ins complete on the next drain, no threads), the database
+// served in process by a PVP store on the same files (held or reordered
+// through scriptedRest), adverts answered at once, analytics recorded.
+OnlineServices makeTestServices(Dispatcher& dispatcher, Log* log = nullptr, TestServicesOptions options = {});
+
+}  // namespace fw

@@ -1,0 +1,593 @@
+#include "platform/files/FileStore.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <stdexcept>
+
+namespace fw {
+namespace {
+
+namespace fs = std::filesystem;
+
+Bytes bytesOf(std::string_view s) { return Bytes(s.begin(), s.end()); }
+std::string textOf(const Bytes& b) { return std::string(b.begin(), b.end()); }
+
+// A fresh folder under the system's temporary folder, removed afterwards.
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = (fs::temp_directory_path() / "fw-files-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+// Every entry under a folder, hidden ones included, relative to it.
+std::set<std::string> entriesUnder(const fs::path& root) {
+  std::set<std::string> names;
+  for (const auto& e : fs::recursive_directory_iterator(root))
+    if (e.is_regular_file()) names.insert(fs::relative(e.path(), root).string());
+  return names;
+}
+
+// ---------------------------------------------------------------------------
+// Names
+
+TEST(FileStoreNames, AcceptsNamesInsideTheDataFolder) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"/GameDataInfoOne.dat", "GameDataInfoOne.dat"},
+      {"GameDataInfoOne.dat", "GameDataInfoOne.dat"},
+      {"/localcloud/savedgames/local-0001/CloudDataOne.bin", "localcloud/savedgames/local-0001/CloudDataOne.bin"},
+      {"a_b-c.d.e", "a_b-c.d.e"},
+      {"x..y", "x..y"},
+  };
+  for (auto [name, normal] : cases) {
+    auto n = FileStore::normalizeName(name);
+    ASSERT_TRUE(n.ok()) << name << ": " << n.error();
+    EXPECT_EQ(*n, normal);
+  }
+}
+
+TEST(FileStoreNames, RefusesNamesThatCouldLeaveTheFolderOrHideFiles) {
+  using namespace std::string_literals;
+  const std::string cases[] = {
+      "",
+      "/",
+      "..",
+      "../escape.dat",
+      "/../escape.dat",
+      "a/../../escape.dat",
+      "./a",
+      "a/./b",
+      ".hidden",
+      "a/.GameDataInfo.dat.tmp-1-0",
+      "//etc/passwd",
+      "a//b",
+      "a/",
+      "a\\..\\b",
+      "a b",
+      "a:b",
+      "caf\xc3\xa9",
+      "a\0b"s,
+      "a\nb",
+      std::string(201, 'x'),
+      std::string(1025, '/'),
+  };
+  for (const std::string& name : cases) {
+    auto n = FileStore::normalizeName(name);
+    EXPECT_FALSE(n.ok()) << name;
+    EXPECT_EQ(n.failure(), FileFailure::BadName) << name;
+  }
+}
+
+TEST(FileStoreNames, ErrorMessagesShowUnprintableCharactersEscaped) {
+  using namespace std::string_literals;
+  auto n = FileStore::normalizeName("bad\0na\nme"s);
+  ASSERT_FALSE(n.ok());
+  EXPECT_NE(n.error().find("bad\\x00na\\x0ame"), std::string::npos) << n.error();
+}
+
+TEST(FileStoreNames, DiskStoreNeverTouchesAPathOutsideItsFolder) {
+  TempFolder tmp;
+  fs::path data = tmp.path() / "data";
+  DiskFileStore store(data);
+  for (std::string_view name : {"../escape.dat", "/../escape.dat", "a/../../escape.dat", "..", "/"}) {
+    EXPECT_EQ(store.writeAtomic(name, bytesOf("x")).failure, FileFailure::BadName) << name;
+    EXPECT_EQ(store.readAll(name).failure(), FileFailure::BadName) << name;
+    EXPECT_EQ(store.remove(name).failure, FileFailure::BadName) << name;
+    EXPECT_FALSE(store.exists(name)) << name;
+  }
+  EXPECT_FALSE(fs::exists(tmp.path() / "escape.dat"));
+  EXPECT_TRUE(entriesUnder(data).empty());
+
+  // A leading "/" means the data folder, not the root of the disk.
+  ASSERT_TRUE(store.writeAtomic("/etc/passwd", bytesOf("game data")).ok);
+  EXPECT_EQ(textOf(*store.readAll("etc/passwd")), "game data");
+  EXPECT_TRUE(fs::exists(data / "etc" / "passwd"));
+}
+
+// ---------------------------------------------------------------------------
+// The same contract for the disk and the memory store
+
+enum class Kind { Memory, Disk };
+
+class FileStoreContract : public testing::TestWithParam<Kind> {
+ protected:
+  void SetUp() override { fresh(); }
+  // An empty store again, for tests that loop over cases.
+  void fresh() {
+    store_.reset();
+    std::error_code ec;
+    fs::remove_all(tmp_.path() / "data", ec);
+    if (GetParam() == Kind::Memory) store_ = std::make_unique<MemoryFileStore>();
+    else store_ = std::make_unique<DiskFileStore>(tmp_.path() / "data");
+  }
+  FileStore& store() { return *store_; }
+
+  TempFolder tmp_;
+  std::unique_ptr<FileStore> store_;
+};
+
+TEST_P(FileStoreContract, WriteReadAndReplaceWhole) {
+  ASSERT_TRUE(store().writeAtomic("/GameDataInfoOne.dat", bytesOf("a much longer first save")).ok);
+  ASSERT_TRUE(store().writeAtomic("GameDataInfoOne.dat", bytesOf("short")).ok);
+  auto read = store().readAll("/GameDataInfoOne.dat");
+  ASSERT_TRUE(read.ok()) << read.error();
+  EXPECT_EQ(textOf(*read), "short");
+  EXPECT_TRUE(store().exists("/GameDataInfoOne.dat"));
+  EXPECT_EQ(*store().size("/GameDataInfoOne.dat"), 5u);
+
+  ASSERT_TRUE(store().writeAtomic("/empty.dat", Bytes{}).ok);
+  EXPECT_EQ(*store().size("/empty.dat"), 0u);
+  EXPECT_TRUE(store().readAll("/empty.dat")->empty());
+}
+
+TEST_P(FileStoreContract, MissingFiles) {
+  EXPECT_FALSE(store().exists("/GameDataInfo.dat"));
+  EXPECT_EQ(store().readAll("/GameDataInfo.dat").failure(), FileFailure::NotFound);
+  EXPECT_EQ(store().open("/GameDataInfo.dat").failure(), FileFailure::NotFound);
+  EXPECT_EQ(store().size("/GameDataInfo.dat").failure(), FileFailure::NotFound);
+  EXPECT_TRUE(store().remove("/GameDataInfo.dat").ok);
+}
+
+TEST_P(FileStoreContract, RemoveAndList) {
+  for (std::string_view n : {"/b.dat", "/a.dat", "/cloud/u1/slot.bin", "/cloud/top.json"})
+    ASSERT_TRUE(store().writeAtomic(n, bytesOf("x")).ok) << n;
+  EXPECT_EQ(*store().list(), (std::vector<std::string>{"a.dat", "b.dat"}));
+  EXPECT_EQ(*store().list("cloud"), (std::vector<std::string>{"cloud/top.json"}));
+  EXPECT_EQ(*store().list("/cloud/u1"), (std::vector<std::string>{"cloud/u1/slot.bin"}));
+  EXPECT_TRUE(store().list("nothing/here")->empty());
+
+  ASSERT_TRUE(store().remove("/a.dat").ok);
+  EXPECT_FALSE(store().exists("/a.dat"));
+  EXPECT_EQ(*store().list(), (std::vector<std::string>{"b.dat"}));
+}
+
+TEST_P(FileStoreContract, OpenReadsAtPositions) {
+  ASSERT_TRUE(store().writeAtomic("/s.dat", bytesOf("0123456789")).ok);
+  auto src = store().open("/s.dat");
+  ASSERT_TRUE(src.ok()) << src.error();
+  ByteSource& s = **src;
+  EXPECT_EQ(s.length(), 10u);
+  char buf[4] = {};
+  ASSERT_TRUE(s.seek(3));
+  ASSERT_TRUE(s.read(buf, 4));
+  EXPECT_EQ(std::string(buf, 4), "3456");
+  EXPECT_EQ(s.remaining(), 3u);
+  ASSERT_TRUE(s.readAt(0, buf, 2));
+  EXPECT_EQ(std::string(buf, 2), "01");
+  EXPECT_EQ(s.position(), 7u);
+}
+
+TEST_P(FileStoreContract, StreamedWriteAndGivingUp) {
+  ASSERT_TRUE(store().writeAtomic("/s.dat", bytesOf("old")).ok);
+  auto r = store().writeAtomic("/s.dat", [](ByteSink& sink) {
+    for (int i = 0; i < 100000; ++i) sink.put(static_cast<uint8_t>(i));
+    return sink.ok();
+  });
+  ASSERT_TRUE(r.ok) << r.error;
+  auto read = store().readAll("/s.dat");
+  ASSERT_EQ(read->size(), 100000u);
+  EXPECT_EQ((*read)[99999], static_cast<uint8_t>(99999));
+
+  // A producer that gives up or throws leaves the file it meant to replace.
+  ASSERT_TRUE(store().writeAtomic("/s.dat", bytesOf("old")).ok);
+  auto gaveUp = store().writeAtomic("/s.dat", [](ByteSink& sink) { return sink.write(bytesOf("new")) && false; });
+  EXPECT_EQ(gaveUp.failure, FileFailure::Write);
+  auto threw = store().writeAtomic("/s.dat", [](ByteSink& sink) -> bool {
+    sink.write(bytesOf("new"));
+    throw std::runtime_error("record broken");
+  });
+  EXPECT_EQ(threw.failure, FileFailure::Write);
+  EXPECT_NE(threw.error.find("record broken"), std::string::npos);
+  EXPECT_EQ(textOf(*store().readAll("/s.dat")), "old");
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, FileStoreContract, testing::Values(Kind::Memory, Kind::Disk),
+                         [](const auto& info) { return info.param == Kind::Memory ? "Memory" : "Disk"; });
+
+// ---------------------------------------------------------------------------
+// Atomic replacement under injected faults, over both stores
+
+struct Fault {
+  const char* name;
+  std::function<void(FaultyFileStore&)> arm;
+  FileFailure failure;
+  bool leavesTemporary;  // a crash leaves its partial temporary behind
+};
+
+const Fault kFaults[] = {
+    {"create", [](FaultyFileStore& f) { f.failNextCreate(); }, FileFailure::Create, false},
+    {"write at byte 0", [](FaultyFileStore& f) { f.failWriteAfter(0); }, FileFailure::Write, false},
+    {"write at byte 70000", [](FaultyFileStore& f) { f.failWriteAfter(70000); }, FileFailure::Write, false},
+    {"crash at byte 10", [](FaultyFileStore& f) { f.crashWriteAfter(10); }, FileFailure::Write, true},
+    {"crash at byte 70000", [](FaultyFileStore& f) { f.crashWriteAfter(70000); }, FileFailure::Write, true},
+    {"replace", [](FaultyFileStore& f) { f.failNextReplace(); }, FileFailure::Replace, false},
+};
+
+class FaultyWrites : public FileStoreContract {
+ protected:
+  // Names of everything stored, temporaries included.
+  std::set<std::string> everything() {
+    if (GetParam() == Kind::Memory) {
+      auto names = static_cast<MemoryFileStore&>(store()).allNames();
+      return {names.begin(), names.end()};
+    }
+    return entriesUnder(tmp_.path() / "data");
+  }
+  static Bytes newSave() {
+    Bytes b(100000);
+    for (size_t i = 0; i < b.size(); ++i) b[i] = static_cast<uint8_t>(i * 7);
+    return b;
+  }
+};
+
+TEST_P(FaultyWrites, OldFileStaysWholeUnderEveryFault) {
+  for (const Fault& fault : kFaults) {
+    SCOPED_TRACE(fault.name);
+    fresh();
+    ASSERT_TRUE(store().writeAtomic("/slot/GameDataInfoOne.dat", bytesOf("the old save")).ok);
+    FaultyFileStore faulty(store());
+    fault.arm(faulty);
+
+    FileResult r = faulty.writeAtomic("/slot/GameDataInfoOne.dat", newSave());
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.failure, fault.failure) << r.error;
+    EXPECT_FALSE(r.error.empty());
+
+    EXPECT_EQ(textOf(*store().readAll("/slot/GameDataInfoOne.dat")), "the old save");
+    std::set<std::string> names = everything();
+    EXPECT_EQ(names.size(), fault.leavesTemporary ? 2u : 1u);
+    // Whatever a crash left is out of the game's sight.
+    EXPECT_EQ(*store().list("slot"), (std::vector<std::string>{"slot/GameDataInfoOne.dat"}));
+
+    // The fault was used up: the next write goes through.
+    ASSERT_TRUE(faulty.writeAtomic("/slot/GameDataInfoOne.dat", newSave()).ok);
+    EXPECT_EQ(*store().readAll("/slot/GameDataInfoOne.dat"), newSave());
+  }
+}
+
+TEST_P(FaultyWrites, CrashLeavesAPartialTemporaryThatIsNeverRenamed) {
+  ASSERT_TRUE(store().writeAtomic("/GameDataInfo.dat", bytesOf("old")).ok);
+  FaultyFileStore faulty(store());
+  faulty.crashWriteAfter(10);
+  EXPECT_FALSE(faulty.writeAtomic("/GameDataInfo.dat", newSave()).ok);
+  std::set<std::string> names = everything();
+  names.erase("GameDataInfo.dat");
+  ASSERT_EQ(names.size(), 1u);
+  const std::string temp = *names.begin();
+  EXPECT_EQ(temp.front(), '.');
+  if (GetParam() == Kind::Disk) {
+    EXPECT_EQ(fs::file_size(tmp_.path() / "data" / temp), 10u);
+  }
+  EXPECT_EQ(textOf(*store().readAll("/GameDataInfo.dat")), "old");
+}
+
+TEST_P(FaultyWrites, FaultOnANewFileLeavesNoFile) {
+  for (const Fault& fault : kFaults) {
+    SCOPED_TRACE(fault.name);
+    fresh();
+    FaultyFileStore faulty(store());
+    fault.arm(faulty);
+    EXPECT_FALSE(faulty.writeAtomic("/GameDataInfoTwo.dat", newSave()).ok);
+    EXPECT_FALSE(store().exists("/GameDataInfoTwo.dat"));
+  }
+}
+
+TEST_P(FaultyWrites, ReadFaultStrikesOnce) {
+  ASSERT_TRUE(store().writeAtomic("/a.dat", bytesOf("abc")).ok);
+  FaultyFileStore faulty(store());
+  faulty.failNextRead();
+  EXPECT_EQ(faulty.readAll("/a.dat").failure(), FileFailure::Read);
+  EXPECT_EQ(textOf(*faulty.readAll("/a.dat")), "abc");
+  faulty.failNextRead();
+  EXPECT_EQ(faulty.open("/a.dat").failure(), FileFailure::Read);
+  EXPECT_TRUE(faulty.open("/a.dat").ok());
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, FaultyWrites, testing::Values(Kind::Memory, Kind::Disk),
+                         [](const auto& info) { return info.param == Kind::Memory ? "Memory" : "Disk"; });
+
+// ---------------------------------------------------------------------------
+// The disk store at its system-call boundary
+
+// Fails one chosen step of the replacement; or, with dieAfter, lets that
+// many bytes reach the disk and then fails every later call, as if the
+// process had been killed there.
+class ScriptedOps : public DiskOps {
+ public:
+  enum class Step { None, CreateTemp, Write, FsyncFile, CloseFile, Rename, FsyncFolder, Read, ReadShort };
+  Step failStep = Step::None;
+  std::optional<uint64_t> dieAfter;
+  bool dead = false;
+  uint64_t bytesWritten = 0;
+
+  int open(const char* path, int flags, mode_t mode) override {
+    if (dead) return fail();
+    if ((flags & O_CREAT) && failStep == Step::CreateTemp) return fail(EACCES);
+    int fd = DiskOps::open(path, flags, mode);
+    if (fd >= 0 && (flags & O_DIRECTORY)) folders_.insert(fd);
+    return fd;
+  }
+  ssize_t write(int fd, const void* data, size_t n) override {
+    if (dead) return fail();
+    if (failStep == Step::Write && bytesWritten + n > 70000) return fail(ENOSPC);
+    if (dieAfter && bytesWritten + n > *dieAfter) {
+      size_t part = static_cast<size_t>(*dieAfter - bytesWritten);
+      if (part > 0) DiskOps::write(fd, data, part);
+      dead = true;
+      return fail();
+    }
+    ssize_t r = DiskOps::write(fd, data, n);
+    if (r > 0) bytesWritten += static_cast<uint64_t>(r);
+    return r;
+  }
+  ssize_t pread(int fd, void* out, size_t n, off_t offset) override {
+    if (dead || failStep == Step::Read) return fail();
+    if (failStep == Step::ReadShort) return 0;
+    return DiskOps::pread(fd, out, n, offset);
+  }
+  int fsync(int fd) override {
+    if (dead) return fail();
+    bool folder = folders_.count(fd) != 0;
+    if ((failStep == Step::FsyncFile && !folder) || (failStep == Step::FsyncFolder && folder)) return fail();
+    return DiskOps::fsync(fd);
+  }
+  int close(int fd) override {
+    folders_.erase(fd);
+    int r = DiskOps::close(fd);
+    if (dead) return fail();
+    if (failStep == Step::CloseFile) return fail();
+    return r;
+  }
+  int rename(const char* from, const char* to) override {
+    if (dead || failStep == Step::Rename) return fail();
+    return DiskOps::rename(from, to);
+  }
+  int unlink(const char* path) override { return dead ? fail() : DiskOps::unlink(path); }
+  int mkdir(const char* path, mode_t mode) override { return dead ? fail() : DiskOps::mkdir(path, mode); }
+
+ private:
+  static int fail(int err = EIO) {
+    errno = err;
+    return -1;
+  }
+  std::set<int> folders_;
+};
+
+Bytes bigSave() {
+  Bytes b(150000);
+  for (size_t i = 0; i < b.size(); ++i) b[i] = static_cast<uint8_t>(i * 13 + 1);
+  return b;
+}
+
+TEST(DiskFileStoreFaults, EveryFailedStepBeforeTheRenameKeepsTheOldFile) {
+  using Step = ScriptedOps::Step;
+  const std::pair<Step, FileFailure> cases[] = {
+      {Step::CreateTemp, FileFailure::Create}, {Step::Write, FileFailure::Write},
+      {Step::FsyncFile, FileFailure::Write},   {Step::CloseFile, FileFailure::Write},
+      {Step::Rename, FileFailure::Replace},
+  };
+  for (auto [step, failure] : cases) {
+    SCOPED_TRACE(static_cast<int>(step));
+    TempFolder tmp;
+    DiskFileStore store(tmp.path());
+    ASSERT_TRUE(store.writeAtomic("/GameDataInfoOne.dat", bytesOf("the old save")).ok);
+    auto ops = std::make_shared<ScriptedOps>();
+    ops->failStep = step;
+    store.setOps(ops);
+
+    FileResult r = store.writeAtomic("/GameDataInfoOne.dat", bigSave());
+    EXPECT_EQ(r.failure, failure) << r.error;
+
+    store.setOps(nullptr);
+    EXPECT_EQ(textOf(*store.readAll("/GameDataInfoOne.dat")), "the old save");
+    EXPECT_EQ(entriesUnder(tmp.path()), (std::set<std::string>{"GameDataInfoOne.dat"}));
+  }
+}
+
+TEST(DiskFileStoreFaults, FolderFlushFailureIsReportedAfterTheReplace) {
+  TempFolder tmp;
+  DiskFileStore store(tmp.path());
+  ASSERT_TRUE(store.writeAtomic("/a.dat", bytesOf("old")).ok);
+  auto ops = std::make_shared<ScriptedOps>();
+  ops->failStep = ScriptedOps::Step::FsyncFolder;
+  store.setOps(ops);
+  FileResult r = store.writeAtomic("/a.dat", bytesOf("new"));
+  EXPECT_EQ(r.failure, FileFailure::Replace);
+  EXPECT_NE(r.error.find("in place"), std::string::npos) << r.error;
+  store.setOps(nullptr);
+  EXPECT_EQ(textOf(*store.readAll("/a.dat")), "new");
+  EXPECT_EQ(entriesUnder(tmp.path()), (std::set<std::string>{"a.dat"}));
+}
+
+TEST(DiskFileStoreFaults, ProcessDeathMidWriteLeavesTheOldFileForTheNextRun) {
+  for (uint64_t cut : {0u, 1u, 65536u, 100000u}) {
+    SCOPED_TRACE(cut);
+    TempFolder tmp;
+    {
+      DiskFileStore store(tmp.path());
+      ASSERT_TRUE(store.writeAtomic("/GameDataInfoOne.dat", bytesOf("the old save")).ok);
+      auto ops = std::make_shared<ScriptedOps>();
+      ops->dieAfter = cut;
+      store.setOps(ops);
+      EXPECT_FALSE(store.writeAtomic("/GameDataInfoOne.dat", bigSave()).ok);
+      EXPECT_TRUE(ops->dead);
+    }
+    // The next run finds the old save whole beside the dead run's partial
+    // temporary, and can save again.
+    std::set<std::string> left = entriesUnder(tmp.path());
+    ASSERT_EQ(left.size(), 2u);
+    for (const std::string& n : left) {
+      if (n != "GameDataInfoOne.dat") {
+        EXPECT_EQ(fs::file_size(tmp.path() / n), cut);
+      }
+    }
+    DiskFileStore next(tmp.path());
+    EXPECT_EQ(textOf(*next.readAll("/GameDataInfoOne.dat")), "the old save");
+    EXPECT_EQ(*next.list(), (std::vector<std::string>{"GameDataInfoOne.dat"}));
+    ASSERT_TRUE(next.writeAtomic("/GameDataInfoOne.dat", bigSave()).ok);
+    EXPECT_EQ(*next.readAll("/GameDataInfoOne.dat"), bigSave());
+  }
+}
+
+TEST(DiskFileStoreFaults, ReadFailuresAreResults) {
+  TempFolder tmp;
+  DiskFileStore store(tmp.path());
+  ASSERT_TRUE(store.writeAtomic("/a.dat", bigSave()).ok);
+  for (auto step : {ScriptedOps::Step::Read, ScriptedOps::Step::ReadShort}) {
+    auto ops = std::make_shared<ScriptedOps>();
+    ops->failStep = step;
+    store.setOps(ops);
+    EXPECT_EQ(store.readAll("/a.dat").failure(), FileFailure::Read);
+    auto src = store.open("/a.dat");
+    ASSERT_TRUE(src.ok());
+    uint8_t b = 0;
+    EXPECT_FALSE((*src)->read(&b, 1));
+    EXPECT_FALSE((*src)->ok());
+    EXPECT_EQ((*src)->position(), 0u);
+  }
+}
+
+TEST(DiskFileStore, FolderAndFileInTheWay) {
+  TempFolder tmp;
+  DiskFileStore store(tmp.path() / "deep" / "data");
+  EXPECT_TRUE(fs::is_directory(tmp.path() / "deep" / "data"));
+  ASSERT_TRUE(store.writeAtomic("/a.dat", bytesOf("x")).ok);
+  EXPECT_EQ(store.writeAtomic("/a.dat/b.dat", bytesOf("x")).failure, FileFailure::Create);
+
+  fs::create_directory(tmp.path() / "deep" / "data" / "folder");
+  EXPECT_FALSE(store.exists("/folder"));
+  EXPECT_EQ(store.readAll("/folder").failure(), FileFailure::Read);
+  EXPECT_EQ(store.size("/folder").failure(), FileFailure::Read);
+}
+
+TEST(DiskFileStore, SourceReadsAcrossItsBuffer) {
+  TempFolder tmp;
+  DiskFileStore store(tmp.path());
+  const Bytes data = bigSave();
+  ASSERT_TRUE(store.writeAtomic("/big.dat", data).ok);
+  auto src = store.open("/big.dat");
+  ASSERT_TRUE(src.ok());
+  Bytes back;
+  // Small pieces, a piece larger than the buffer, then small pieces again.
+  for (size_t size : {3u, 65535u, 7u, 70000u, 1u}) {
+    Bytes piece(size);
+    ASSERT_TRUE((*src)->read(piece.data(), size));
+    back.insert(back.end(), piece.begin(), piece.end());
+  }
+  Bytes rest((*src)->remaining());
+  ASSERT_TRUE((*src)->read(rest.data(), rest.size()));
+  back.insert(back.end(), rest.begin(), rest.end());
+  EXPECT_EQ(back, data);
+}
+
+TEST(DiskFileStore, DefaultDataFolder) {
+  struct Case {
+    std::map<std::string, std::string> env;
+    const char* expected;  // nullptr: an error
+  };
+  const Case cases[] = {
+      {{{"XDG_DATA_HOME", "/x/data"}, {"HOME", "/home/p"}}, "/x/data/ferrowind"},
+      {{{"HOME", "/home/p"}}, "/home/p/.local/share/ferrowind"},
+      {{{"XDG_DATA_HOME", ""}, {"HOME", "/home/p"}}, "/home/p/.local/share/ferrowind"},
+      {{{"XDG_DATA_HOME", "relative"}, {"HOME", "/home/p"}}, "/home/p/.local/share/ferrowind"},
+      {{}, nullptr},
+      {{{"HOME", "relative"}}, nullptr},
+  };
+  for (const Case& c : cases) {
+    auto folder = DiskFileStore::defaultDataFolder([&](const char* key) -> const char* {
+      auto it = c.env.find(key);
+      return it == c.env.end() ? nullptr : it->second.c_str();
+    });
+    if (c.expected) {
+      ASSERT_TRUE(folder.ok()) << folder.error();
+      EXPECT_EQ(folder->string(), c.expected);
+    } else {
+      ASSERT_FALSE(folder.ok());
+      EXPECT_NE(folder.error().find("HOME"), std::string::npos);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Byte streams
+
+TEST(ByteStreams, SourceReadsAreBoundedByWhatRemains) {
+  MemorySource s(bytesOf("abcdef"));
+  char buf[8] = {};
+  ASSERT_TRUE(s.read(buf, 2));
+  EXPECT_FALSE(s.seek(7));
+  EXPECT_FALSE(s.ok());  // the failure sticks
+  EXPECT_FALSE(s.read(buf, 1));
+
+  MemorySource t(bytesOf("abcdef"));
+  ASSERT_TRUE(t.skip(4));
+  EXPECT_FALSE(t.read(buf, 3));
+  EXPECT_EQ(t.position(), 4u);
+  EXPECT_NE(t.error().find("3 bytes wanted at 4, 2 left"), std::string::npos) << t.error();
+
+  MemorySource u(bytesOf("abcdef"));
+  EXPECT_FALSE(u.readAt(UINT64_MAX, buf, 1));
+  MemorySource v(bytesOf("abcdef"));
+  EXPECT_FALSE(v.skip(UINT64_MAX));
+  MemorySource w(bytesOf("ab"));
+  ASSERT_TRUE(w.seek(2));
+  EXPECT_TRUE(w.read(buf, 0));
+  EXPECT_EQ(w.remaining(), 0u);
+}
+
+TEST(ByteStreams, SinkFailureSticks) {
+  TempFolder tmp;
+  DiskFileStore store(tmp.path());
+  FaultyFileStore faulty(store);
+  faulty.failWriteAfter(4);
+  auto w = faulty.beginWrite("/a.dat");
+  ASSERT_TRUE(w.ok());
+  ByteSink& sink = (*w)->sink();
+  EXPECT_TRUE(sink.write(bytesOf("abc")));
+  EXPECT_FALSE(sink.write(bytesOf("de")));
+  EXPECT_FALSE(sink.put('f'));
+  EXPECT_FALSE(sink.ok());
+  EXPECT_EQ(sink.written(), 3u);
+  EXPECT_EQ((*w)->commit().failure, FileFailure::Write);
+}
+
+}  // namespace
+}  // namespace fw

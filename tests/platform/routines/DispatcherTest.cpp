@@ -1,0 +1,109 @@
+#include "platform/routines/Dispatcher.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace fw {
+namespace {
+
+TEST(Dispatcher, DrainRunsInPostOrderAndLeavesLaterPostsForTheNextDrain) {
+  Dispatcher d;
+  std::vector<int> ran;
+  d.post([&] { ran.push_back(1); });
+  d.post([&] {
+    ran.push_back(2);
+    d.post([&] { ran.push_back(4); });
+  });
+  d.post([&] { ran.push_back(3); });
+  EXPECT_EQ(d.pending(), 3u);
+  EXPECT_EQ(d.drain(), 3u);
+  EXPECT_EQ(ran, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(d.pending(), 1u);
+  EXPECT_EQ(d.drain(), 1u);
+  EXPECT_EQ(ran, (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_EQ(d.drain(), 0u);
+}
+
+TEST(Dispatcher, RunUntilIdleFollowsChainsAndStopsWorkThatNeverEnds) {
+  Dispatcher d;
+  int depth = 0;
+  std::function<void()> chain = [&] {
+    if (++depth < 5) d.post(chain);
+  };
+  d.post(chain);
+  EXPECT_EQ(d.runUntilIdle(), 5u);
+  EXPECT_EQ(d.pending(), 0u);
+
+  std::function<void()> forever = [&] { d.post(forever); };
+  d.post(forever);
+  EXPECT_EQ(d.runUntilIdle(50), 50u);
+  EXPECT_EQ(d.pending(), 1u);
+}
+
+TEST(Dispatcher, ThrowingWorkKeepsTheRestQueuedAheadOfLaterPosts) {
+  Dispatcher d;
+  std::vector<int> ran;
+  d.post([&] { ran.push_back(1); });
+  d.post([] { throw std::runtime_error("boom"); });
+  d.post([&] { ran.push_back(2); });
+  EXPECT_THROW(d.drain(), std::runtime_error);
+  d.post([&] { ran.push_back(3); });
+  EXPECT_EQ(d.drain(), 2u);
+  EXPECT_EQ(ran, (std::vector<int>{1, 2, 3}));
+}
+
+TEST(Dispatcher, DrainOffTheMainThreadRunsNothing) {
+  Dispatcher d;
+  bool ran = false;
+  d.post([&] { ran = true; });
+  bool refused = false;
+  std::thread([&] {
+    try {
+      d.drain();
+    } catch (const std::logic_error&) {
+      refused = true;
+    }
+  }).join();
+  EXPECT_TRUE(refused);
+  EXPECT_FALSE(ran);
+  EXPECT_EQ(d.pending(), 1u);
+  d.drain();
+  EXPECT_TRUE(ran);
+}
+
+TEST(Dispatcher, PostsFromManyThreadsRunOnTheMainThreadInOrderPerThread) {
+  Dispatcher d;
+  const std::thread::id main = std::this_thread::get_id();
+  constexpr int kThreads = 4, kPosts = 3000;
+  std::vector<int> next(kThreads, 0);
+  std::atomic<int> offMain{0}, outOfOrder{0}, done{0};
+  int ran = 0;
+
+  std::vector<std::thread> workers;
+  for (int t = 0; t < kThreads; ++t)
+    workers.emplace_back([&, t] {
+      for (int i = 0; i < kPosts; ++i)
+        d.post([&, t, i] {
+          if (std::this_thread::get_id() != main) ++offMain;
+          if (next[t] != i) ++outOfOrder;
+          next[t] = i + 1;
+          ++ran;
+        });
+      ++done;
+    });
+  // Drain while the workers are still posting, as the frame loop would.
+  while (done.load() < kThreads) d.drain();
+  for (auto& w : workers) w.join();
+  d.runUntilIdle();
+
+  EXPECT_EQ(ran, kThreads * kPosts);
+  EXPECT_EQ(offMain.load(), 0);
+  EXPECT_EQ(outOfOrder.load(), 0);
+}
+
+}  // namespace
+}  // namespace fw
