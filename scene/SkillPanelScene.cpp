@@ -52,7 +52,7 @@ Ref<Node> buildCard() {
 Ref<Node> addCardList(Node& panel, const char* name, const char* title, float x) {
   constexpr float top = -kPanelHeight / 2 + 340;
   addLabel(*addNode(panel, std::string(name) + "Title", {x, top - 20}, {520, 40}), title, 30, kPanelInk);
-  Ref<Node> list = addNode(panel, name, {x, top - 195}, {530, 300});
+  Ref<Node> list = addNode(panel, name, {x, top - 190}, {530, 300});
   list->addImage().color = kListFace;
   ScrollList& rows = list->addScrollList();
   rows.setColumns(2);
