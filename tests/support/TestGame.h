@@ -13,6 +13,7 @@
 #include "platform/screen/Screen.h"
 #include "platform/services/Services.h"
 #include "shell/Game.h"
+#include "support/ShellScreen.h"
 
 namespace fw::test {
 
@@ -28,6 +29,7 @@ struct TestGame {
     files = static_cast<MemoryFileStore*>(p.files.get());
     log = p.log.get();
     game = std::make_unique<Game>(std::move(p));
+    addShellScreen(*game);
   }
 
   ScriptedRandom* random;
