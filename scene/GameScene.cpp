@@ -181,22 +181,22 @@ struct Builder {
     }
     // Top buttons, and the row that the toggle opens.
     Ref<Node> buttons = addNode(*top, "Buttons", {0, -10}, {1080, 80});
-    button(*buttons, "Settings", {-440, 0}, {170, 70}, "Settings", [this] { ui.showSettingPanel(); }, 30);
-    button(*buttons, "Shop", {-260, 0}, {170, 70}, "Shop", [this] { ui.shopPanelOpen(); }, 30);
-    button(*buttons, "Log", {-80, 0}, {170, 70}, "Log", [this] { ui.combatLogOpen(); }, 30);
-    button(*buttons, "Daily", {100, 0}, {170, 70}, "Daily", [this] { ui.showDailyPanel(); }, 30);
-    button(*buttons, "Report", {280, 0}, {170, 70}, "Report", [this] { ui.bugPanelOpen(); }, 30);
-    Ref<Node> more = button(*buttons, "More", {445, 0}, {130, 70}, "...", [this] { ui.topbuttonsPanel(); }, 34);
+    button(*buttons, "Settings", {-440, 0}, {170, 70}, "Settings", [&u = ui] { u.showSettingPanel(); }, 30);
+    button(*buttons, "Shop", {-260, 0}, {170, 70}, "Shop", [&u = ui] { u.shopPanelOpen(); }, 30);
+    button(*buttons, "Log", {-80, 0}, {170, 70}, "Log", [&u = ui] { u.combatLogOpen(); }, 30);
+    button(*buttons, "Daily", {100, 0}, {170, 70}, "Daily", [&u = ui] { u.showDailyPanel(); }, 30);
+    button(*buttons, "Report", {280, 0}, {170, 70}, "Report", [&u = ui] { u.bugPanelOpen(); }, 30);
+    Ref<Node> more = button(*buttons, "More", {445, 0}, {130, 70}, "...", [&u = ui] { u.topbuttonsPanel(); }, 34);
     ui.pinTopBar = icon(*more, "Pin", {55, 30}, 26, Sprite{"pic/dot"}, Color::red);
     game.dailyController().pin = icon(*buttons->findChild("Daily"), "Pin", {75, 30}, 26, Sprite{"pic/dot"}, Color::red);
     ui.topbuttonspanel = panel(*root, "TopButtonsPanel", {300, 700}, {420, 220}, kCard);
     closed(*ui.topbuttonspanel);
     ui.topbuttonspanel->canvasGroup()->renderLayer = 15;
-    button(*ui.topbuttonspanel, "Quit", {0, 50}, {360, 80}, "Quit menu", [this] { ui.showQuitMenu(); }, 32);
+    button(*ui.topbuttonspanel, "Quit", {0, 50}, {360, 80}, "Quit menu", [&u = ui] { u.showQuitMenu(); }, 32);
     button(*ui.topbuttonspanel, "Help", {0, -50}, {360, 80}, "Battle log",
-           [this] {
-             ui.combatLogOpen();
-             ui.combatLogPanel();
+           [&u = ui] {
+             u.combatLogOpen();
+             u.combatLogPanel();
            },
            32);
     // The battle timer and the frame rate.
@@ -374,7 +374,7 @@ struct Builder {
         {"Titan", &UIController::titanPanelOpen}};
     for (int i = 0; i < 7; ++i)
       button(combat, std::string("Page") + combatButtons[i].caption, {-450.0f + 150.0f * i, 290}, {140, 60},
-             combatButtons[i].caption, [this, open = combatButtons[i].open] { (ui.*open)(); }, 28);
+             combatButtons[i].caption, [&u = ui, open = combatButtons[i].open] { (u.*open)(); }, 28);
     Array<Ref<Node>> combatPages =
         pages(combat, {{"EnemyStats", "Enemy"}, {"Bosses", "Bosses"}, {"Pvp", "PVP"}, {"More", "More"},
                        {"Raids", "Raids"}, {"Dungeons", "Dungeons"}, {"Titans", "Titans"}},
@@ -389,7 +389,7 @@ struct Builder {
     const char* owners[] = {"Hero", "Pet 1", "Pet 2", "Pet 3", "Pet 4"};
     for (int i = 0; i < 5; ++i)
       button(skills, std::string("Owner") + intText(i), {-400.0f + 200.0f * i, 290}, {180, 60}, owners[i],
-             [this, i] { ui.skillPanelPick(i); }, 30);
+             [&u = ui, i] { u.skillPanelPick(i); }, 30);
     Ref<Node> cards = addNode(skills, "SkillCardPage", pageAt, pageSize);
     ui.skillpetPanels = pages(*cards,
                               {{"SkillPage0", "Hero skills"}, {"SkillPage1", "Pet 1 skills"},
@@ -425,7 +425,7 @@ struct Builder {
     for (int i = 0; i < 6; ++i) {
       Ref<Node> b = addNode(*bottom, captions[i], {-450.0f + 180.0f * i, 0}, {170, 96});
       b->addImage().color = kCard;
-      b->addButton().onClick = [this, i] { ui.ShowPanel(i); };
+      b->addButton().onClick = [&u = ui, i] { u.ShowPanel(i); };
       Ref<Node> img = picture(*b, "Icon", {0, 14}, {44, 44}, Sprite{"pic/tab", i}, i == 0 ? Color::fromBytes(233, 197, 94) : Color::grey);
       label(*b, "Label", {0, -28}, {170, 36}, captions[i], 28, i == 0 ? Color::fromBytes(233, 197, 94) : Color::grey);
       ui.botButtons[i] = b;
@@ -441,7 +441,7 @@ struct Builder {
     closed(*o);
     label(*o, "Title", {0, size.y * 0.5f - 50}, {size.x - 40, 70}, std::move(title), 44);
     if (close)
-      button(*o, "Close", {size.x * 0.5f - 70, size.y * 0.5f - 50}, {100, 80}, "X", [this, close] { (ui.*close)(); },
+      button(*o, "Close", {size.x * 0.5f - 70, size.y * 0.5f - 50}, {100, 80}, "X", [&u = ui, close] { (u.*close)(); },
              40);
     return o;
   }
@@ -452,7 +452,7 @@ struct Builder {
     ui.rewardPanel = overlay("RewardPanel", {1000, 900}, "While you were away", &UIController::closeRewardButton);
     ui.dailyPanel = overlay("DailyPanel", {1000, 1300}, "Daily tasks", &UIController::closeDailyPanel);
     ui.adConfirmPanel = overlay("AdConfirmPanel", {900, 560}, "Watch an advert?", &UIController::closeAdConfirmPanel);
-    button(*ui.adConfirmPanel, "Confirm", {0, -180}, {320, 90}, "Confirm", [this] { ui.adConfirmedOption(); });
+    button(*ui.adConfirmPanel, "Confirm", {0, -180}, {320, 90}, "Confirm", [&u = ui] { u.adConfirmedOption(); });
     ui.passiveConfirmPanel =
         overlay("PassiveConfirmPanel", {900, 500}, "Take this talent?", &UIController::closepassiveConfirmPanel);
     ui.petPopupPanel = overlay("PetPopupPanel", {1000, 1100}, "Pet", &UIController::closePetPopupPanel);
@@ -467,17 +467,17 @@ struct Builder {
 
     ui.quitPanel = overlay("QuitPanel", {900, 700}, "Quit?", &UIController::closeQuitPanel);
     ui.shopPanel = overlay("ShopPanel", {1000, 1300}, "Shop", nullptr);
-    button(*ui.shopPanel, "Close", {430, 600}, {100, 80}, "X", [this] { ui.bugPanelclose(); }, 40);
+    button(*ui.shopPanel, "Close", {430, 600}, {100, 80}, "X", [&u = ui] { u.bugPanelclose(); }, 40);
     ui.bugPanel = overlay("BugPanel", {1000, 1300}, "Bug report", nullptr);
-    button(*ui.bugPanel, "Close", {430, 600}, {100, 80}, "X", [this] { ui.bugPanelclose(); }, 40);
+    button(*ui.bugPanel, "Close", {430, 600}, {100, 80}, "X", [&u = ui] { u.bugPanelclose(); }, 40);
     ui.bugText = label(*ui.bugPanel, "Text", {0, -40}, {940, 1100}, "", 28, kPanelInk, TextAlign::UpperLeft);
 
     // The log panel: the combat and death logs, and the help pages.
     ui.logPanel = overlay("LogPanel", {1000, 1400}, "Battle log", nullptr);
     Node& log = *ui.logPanel;
-    button(log, "Close", {430, 650}, {100, 80}, "X", [this] { ui.bugPanelclose(); }, 40);
-    button(log, "CombatPage", {-250, 560}, {300, 80}, "Combat", [this] { ui.combatLogPanel(); }, 34);
-    button(log, "DeathPage", {100, 560}, {300, 80}, "Deaths", [this] { ui.deathLogPanel(); }, 34);
+    button(log, "Close", {430, 650}, {100, 80}, "X", [&u = ui] { u.bugPanelclose(); }, 40);
+    button(log, "CombatPage", {-250, 560}, {300, 80}, "Combat", [&u = ui] { u.combatLogPanel(); }, 34);
+    button(log, "DeathPage", {100, 560}, {300, 80}, "Deaths", [&u = ui] { u.deathLogPanel(); }, 34);
     const Vec2 logPageSize{960, 1180};
     ui.combatPanel = page(log, "CombatLog", {0, -70}, logPageSize, "");
     ui.deathPanel = page(log, "DeathLog", {0, -70}, logPageSize, "");
