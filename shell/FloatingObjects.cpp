@@ -148,19 +148,22 @@ void UIController::combatPoolGrow() {
   }
 }
 
-Ref<Node> UIController::combatPoolGet() {
-  if (combatTextQueue.empty()) combatPoolGrow();
-  if (combatTextQueue.empty()) return nullptr;
-  Ref<Node> obj = std::move(combatTextQueue.front());
-  combatTextQueue.pop_front();
+Ref<Node> UIController::takeFrom(std::deque<Ref<Node>>& queue, void (UIController::*grow)()) {
+  if (queue.empty()) (this->*grow)();
+  if (queue.empty()) return nullptr;  // no layer or template to grow from
+  Ref<Node> obj = std::move(queue.front());
+  queue.pop_front();
   obj->setActive(true);
   return obj;
 }
 
-void UIController::combatPoolAdd(const Ref<Node>& obj) {
+void UIController::putBack(std::deque<Ref<Node>>& queue, const Ref<Node>& obj) {
   obj->setActive(false);
-  combatTextQueue.push_back(obj);
+  queue.push_back(obj);
 }
+
+Ref<Node> UIController::combatPoolGet() { return takeFrom(combatTextQueue, &UIController::combatPoolGrow); }
+void UIController::combatPoolAdd(const Ref<Node>& obj) { putBack(combatTextQueue, obj); }
 
 void UIController::lootIconPoolGrow() {
   if (!combatLayer || lootIcon.empty()) return;
@@ -171,19 +174,8 @@ void UIController::lootIconPoolGrow() {
   }
 }
 
-Ref<Node> UIController::lootIconPoolGet() {
-  if (lootIconQueue.empty()) lootIconPoolGrow();
-  if (lootIconQueue.empty()) return nullptr;
-  Ref<Node> obj = std::move(lootIconQueue.front());
-  lootIconQueue.pop_front();
-  obj->setActive(true);
-  return obj;
-}
-
-void UIController::lootIconPoolAdd(const Ref<Node>& obj) {
-  obj->setActive(false);
-  lootIconQueue.push_back(obj);
-}
+Ref<Node> UIController::lootIconPoolGet() { return takeFrom(lootIconQueue, &UIController::lootIconPoolGrow); }
+void UIController::lootIconPoolAdd(const Ref<Node>& obj) { putBack(lootIconQueue, obj); }
 
 void UIController::moveFloatingTexts(float dt) {
   for (CombatText* t : combatTexts_)

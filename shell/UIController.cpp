@@ -190,27 +190,20 @@ void UIController::EcastingBar(float castingTime) {
   game.scheduler().start(this, EProgress(castingTime), 0, "EProgress");
 }
 
-Routine UIController::Progress(float castingTime) {
-  const BattleController& battle = game.battleController();
-  const float rate = 1.0f / castingTime;
-  float progress = 0;
-  for (;;) {
-    setFill(castBar, progress);
-    progress += rate * game.scheduler().deltaTime();
-    if (battle.heroIsDeadBool || battle.enemyIsDeadBool) co_return;
-    co_await nextFrame();
-    if (progress > 1) co_return;
-  }
-}
+Routine UIController::Progress(float castingTime) { return castFill(castBar, castingTime, true); }
 
-Routine UIController::EProgress(float castingTime) {
+Routine UIController::EProgress(float castingTime) { return castFill(castBarEnemy, castingTime, false); }
+
+Routine UIController::castFill(Ref<Node> bar, float castingTime, bool heroSide) {
   const BattleController& battle = game.battleController();
   const float rate = 1.0f / castingTime;
   float progress = 0;
   for (;;) {
-    setFill(castBarEnemy, progress);
+    setFill(bar, progress);
     progress += rate * game.scheduler().deltaTime();
-    if (battle.enemyIsDeadBool) co_return;
+    // The hero's bar stops at either side's death, the enemy's only at the
+    // enemies'.
+    if (battle.enemyIsDeadBool || (heroSide && battle.heroIsDeadBool)) co_return;
     co_await nextFrame();
     if (progress > 1) co_return;
   }

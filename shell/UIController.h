@@ -286,6 +286,9 @@ class UIController {
   void moveFloatingTexts(float dt);
   Routine Progress(float castingTime);
   Routine EProgress(float castingTime);
+  Routine castFill(Ref<Node> bar, float castingTime, bool heroSide);
+  Ref<Node> takeFrom(std::deque<Ref<Node>>& queue, void (UIController::*grow)());
+  void putBack(std::deque<Ref<Node>>& queue, const Ref<Node>& obj);
   Routine strike(Color color);
   Routine heroStruck();
   Routine fade(int32_t k, float fadetime);
