@@ -38,6 +38,7 @@ std::string usageText() {
          "  --screenshot FILE   write a PNG of the window after some frames, then end\n"
          "  --frames N          frames before the screenshot (default 10)\n"
          "  --demo-scene        show the demo screen with every kind of control\n"
+         "  --title-scene       show the placeholder title panel instead of the game\n"
          "  --help              print this text\n";
 }
 
@@ -107,7 +108,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
       }
       continue;
     }
-    bool flag = name == "--headless" || name == "--demo-scene" || name == "--help" || name == "-h";
+    bool flag = name == "--headless" || name == "--demo-scene" || name == "--title-scene" || name == "--help" ||
+                name == "-h";
     if (flag && value) {
       r.error = name + " takes no value";
       return r;
@@ -116,6 +118,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
       o.headless = true;
     else if (name == "--demo-scene")
       o.demoScene = true;
+    else if (name == "--title-scene")
+      o.titleScene = true;
     else if (name == "--help" || name == "-h")
       o.help = true;
     else {

@@ -25,6 +25,7 @@ struct Options {
   std::string screenshot;
   int screenshotFrames = kDefaultScreenshotFrames;
   bool demoScene = false;
+  bool titleScene = false;
 
   double headlessSeconds() const { return seconds.value_or(kDefaultHeadlessSeconds); }
 };

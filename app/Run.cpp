@@ -18,6 +18,7 @@
 #include "platform/services/Services.h"
 #include "scene/AdvertPanel.h"
 #include "scene/DemoScene.h"
+#include "scene/GameScene.h"
 #include "scene/LeaderboardPanel.h"
 #include "scene/TitleScene.h"
 #include "shell/Game.h"
@@ -45,7 +46,7 @@ std::unique_ptr<Game> makeGame(const Options& o) {
 // stand in for the online services' own screens.
 class RunScene {
  public:
-  RunScene(Game& game, bool demo) : scheduler_(game.scheduler()) {
+  RunScene(Game& game, const Options& o) : scheduler_(game.scheduler()) {
     OnlineServices& services = game.services();
     if (services.localAdverts) {
       services.localAdverts->setPresenter(std::make_shared<AdvertPanel>(game.screen(), game.scheduler()));
@@ -53,8 +54,15 @@ class RunScene {
     if (services.localGames) {
       boards_ = std::make_unique<LeaderboardPanel>(game.screen(), game.scheduler(), *services.localGames);
     }
-    if (!demo) {
+    if (o.titleScene) {
       buildTitleScene(game.screen());
+      return;
+    }
+    if (!o.demoScene) {
+      // Until the login and loading screens exist, a run goes straight to
+      // the game screen and its first battle.
+      buildGameScene(game);
+      startFirstBattle(game);
       return;
     }
     demo_ = std::make_unique<DemoScene>(game.screen());
@@ -74,7 +82,7 @@ class RunScene {
 
 int runHeadless(const Options& o, SignalWatch& signals, std::ostream& out) {
   std::unique_ptr<Game> game = makeGame(o);
-  RunScene scene(*game, o.demoScene);
+  RunScene scene(*game, o);
   Clock::time_point start = Clock::now();
   const double target = o.headlessSeconds();
   HeadlessSummary s;
@@ -96,7 +104,7 @@ int runHeadless(const Options& o, SignalWatch& signals, std::ostream& out) {
 #ifdef FW_WITH_WINDOW
 int runWindow(const Options& o, GameWindow& window, SignalWatch& signals, std::ostream& err) {
   std::unique_ptr<Game> game = makeGame(o);
-  RunScene scene(*game, o.demoScene);
+  RunScene scene(*game, o);
   AppSettings& app = game->app();
   Clock::time_point start = Clock::now();
   Clock::time_point last = start;

@@ -79,6 +79,10 @@ class BattleController {
   int32_t enemyTurnCountTotalFive = 0;
   // The current attack row of pets 1 to 4 (the scene gives its size).
   Array<int32_t> petTurnCount = Array<int32_t>::New(4);
+
+  // ---- Read by the screen
+  // Elapsed fraction of the battle's time limit, 0 to 1.
+  float battleSequenceTimeProgress = 0;
 };
 
 }  // namespace fw

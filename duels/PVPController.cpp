@@ -4,4 +4,8 @@ namespace fw {
 
 PVPController::PVPController(Game& g) : game(g) {}
 
+void PVPController::getPVPPlayerData() {
+  // TODO(duels): reload the leaderboard and download new opponent records.
+}
+
 }  // namespace fw

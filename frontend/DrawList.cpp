@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "frontend/Pictures.h"
 #include "platform/screen/Screen.h"
 
 namespace fw {
@@ -111,11 +112,34 @@ struct Emitter {
       fill(DrawPart::Image, shown, im.color);
       return;
     }
+    if (const std::vector<PictureBit>* bits = findPicture(im.sprite)) {
+      picture(*bits, im.color, mirrored(item));
+      return;
+    }
     fill(DrawPart::SpriteShape, shown, im.color, smaller() * 0.2f);
     std::string name = im.sprite.name;
     if (im.sprite.index >= 0) name += " " + std::to_string(im.sprite.index);
     float font = std::min(rect.height() * 0.25f, units(32));
     label(DrawPart::SpriteLabel, rect, contrastOn(im.color), std::move(name), font, TextAlign::MiddleCenter);
+  }
+
+  // The pieces in the node's rectangle, tinted by the image's colour.
+  void picture(const std::vector<PictureBit>& bits, Color tint, bool mirror) {
+    const float w = rect.width();
+    const float h = rect.height();
+    for (const PictureBit& b : bits) {
+      const float x0 = mirror ? 1 - b.x1 : b.x0;
+      const float x1 = mirror ? 1 - b.x0 : b.x1;
+      Rect r{rect.xMin + x0 * w, rect.yMin + b.y0 * h, rect.xMin + x1 * w, rect.yMin + b.y1 * h};
+      Color c{b.colour.r * tint.r, b.colour.g * tint.g, b.colour.b * tint.b, b.colour.a * tint.a};
+      switch (b.shape) {
+        case DrawShape::Disc: add(DrawPart::Picture, DrawShape::Disc, r, c); break;
+        case DrawShape::Outline:
+          outline(DrawPart::Picture, r, c, b.thick * smaller(), std::min(r.width(), r.height()) * b.round);
+          break;
+        default: fill(DrawPart::Picture, r, c, std::min(r.width(), r.height()) * b.round); break;
+      }
+    }
   }
 
   void button() {

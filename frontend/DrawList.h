@@ -23,6 +23,7 @@ enum class DrawPart : uint8_t {
   Image,         // an image without a sprite: a tinted rectangle, filled from one side
   SpriteShape,   // an image with a sprite, until art exists: a rounded tinted shape
   SpriteLabel,   // the sprite's name on its shape
+  Picture,       // a piece of one of the game's own pictures (Pictures.h)
   Text,
   ButtonFace,    // a button without an image of its own
   ButtonFrame,

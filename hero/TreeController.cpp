@@ -12,4 +12,8 @@ bool TreeController::nodeTaken(int32_t n) const {
   return view && view->treeItemSlot && view->treeItemSlot->enabled;
 }
 
+void TreeController::treeResetConfirm() {
+  // TODO(hero): clear the nodes, redraw the tree and refund the points.
+}
+
 }  // namespace fw

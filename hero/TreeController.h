@@ -27,6 +27,11 @@ class TreeController {
   // Node n is taken: its object's TreeSlot record is enabled. A missing
   // object, view or record counts as not taken.
   bool nodeTaken(int32_t n) const;
+
+  // A free tree reset is available (saved); set by every ascension.
+  bool treeReset = false;
+  // Clears every talent node and gives the lifetime talent points back.
+  void treeResetConfirm();
 };
 
 }  // namespace fw

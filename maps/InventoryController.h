@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Ref.h"
+#include "records/EquipItem.h"
 #include "records/Loot.h"
 
 namespace fw {
@@ -15,6 +16,8 @@ class InventoryController {
 
   // The unique items; each item's count is its level or percent bonus.
   Array<Ref<Inventory>> inventoryUnlocked;
+  // The gear bag.
+  List<Ref<EquipItem>> equipInv = List<Ref<EquipItem>>::New();
 };
 
 }  // namespace fw

@@ -21,6 +21,10 @@ class PetController {
   // The four active pet cells, in slot order (scene objects). A cell holds a
   // pet when it has a child; the PetSlot view under it carries the pet.
   Array<Ref<Node>> petSlotPicked;
+  // The pick mode in which a pet is chosen for exploring.
+  bool exploring = false;
+  // The last random enemy picture drawn for the combat screen.
+  int32_t petSlotSprite = 0;
 
   // Raises the pet of active cell `slot` to its new level's bonuses.
   void petLevelUp(int32_t slot);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/screen/Node.h"
+#include "platform/core/Ref.h"
+
 namespace fw {
 
 class Game;
@@ -9,6 +12,9 @@ class DailyController {
   explicit DailyController(Game& game);
 
   Game& game;
+
+  // The marker that daily tasks wait (a scene object).
+  Ref<Node> pin;
 };
 
 }  // namespace fw

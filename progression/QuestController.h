@@ -18,6 +18,11 @@ class QuestController {
   Array<Ref<Perk>> perk;
   // Guidance objects shown at first-time events (scene objects).
   Array<Ref<Node>> firstTimeGuidance;
+  // Set by an ascension: the next perk reset costs no advert. Not saved.
+  bool perkReset = false;
+
+  // Every perk back to level 0 with the perk currency refunded.
+  void resetPerks();
 };
 
 }  // namespace fw

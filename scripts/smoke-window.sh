@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Opens the game's window on a virtual display (xvfb-run), takes a
-# screenshot of the title screen and of the demo screen after a few frames,
-# and checks that each picture shows something: more than a few colours.
-# The pictures stay in build/smoke-window/ to be looked at.
+# screenshot of the game screen in its first battle, of the title screen and
+# of the demo screen after a few frames, and checks that each picture shows
+# something: more than a few colours. On the game screen it also checks the
+# HUD's number texts and the hero and enemy figures, by where the scene puts
+# them (scene/GameScene.cpp). The pictures stay in build/smoke-window/.
 # Usage: scripts/smoke-window.sh [path to ferrowind]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,11 +22,15 @@ mkdir -p "$out"
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
 
+# check_png FILE [NAME:CX:CY:W:H:KIND ...]: regions in canvas units (centre
+# and size, y up); KIND "text" wants white text on its bar, "figure" a
+# picture of several colours.
 check_png() {
-  python3 - "$1" <<'PY'
+  python3 - "$@" <<'PY'
 import struct, sys, zlib
 
 path = sys.argv[1]
+regions = [r.split(":") for r in sys.argv[2:]]
 with open(path, "rb") as f:
     data = f.read()
 if data[:8] != b"\x89PNG\r\n\x1a\n":
@@ -45,6 +51,7 @@ raw = zlib.decompress(idat)
 stride = width * channels
 prev = bytearray(stride)
 colours = set()
+rows = []
 for y in range(height):
     row_start = y * (stride + 1)
     kind = raw[row_start]
@@ -66,19 +73,57 @@ for y in range(height):
             row[i] = (row[i] + pred) & 255
     for x in range(0, stride, channels * 3):  # every third pixel is plenty
         colours.add(bytes(row[x:x + 3]))
+    if regions:
+        rows.append(bytes(row))
     prev = row
 print(f"{path}: {width}x{height}, {len(colours)} colours")
 if len(colours) <= 8:
     sys.exit(f"{path}: the picture is blank ({len(colours)} colours)")
+
+# The 1080 x 1920 canvas letterboxed into the picture.
+scale = min(width / 1080, height / 1920)
+left, top = (width - 1080 * scale) / 2, (height - 1920 * scale) / 2
+for name, cx, cy, w, h, kind in regions:
+    cx, cy, w, h = float(cx), float(cy), float(w), float(h)
+    x0, x1 = int(left + (cx - w / 2 + 540) * scale), int(left + (cx + w / 2 + 540) * scale)
+    y0, y1 = int(top + (960 - cy - h / 2) * scale), int(top + (960 - cy + h / 2) * scale)
+    counts = {}
+    for y in range(max(y0, 0), min(y1, height)):
+        r = rows[y]
+        for x in range(max(x0, 0), min(x1, width)):
+            px = r[x * channels:x * channels + 3]
+            counts[px] = counts.get(px, 0) + 1
+    total = sum(counts.values()) or 1
+    top_share = max(counts.values()) / total if counts else 1
+    white = sum(n for px, n in counts.items() if min(px) >= 200)
+    if kind == "text":
+        ok = white >= 10 and len(counts) >= 4
+    else:
+        ok = len(counts) >= 4 and top_share < 0.9
+    print(f"  {name}: {len(counts)} colours, {white} white pixels, main colour {top_share:.0%}")
+    if not ok:
+        sys.exit(f"{path}: {name} is not drawn")
 PY
 }
 
-for scene in title demo; do
+# Canvas regions of the game screen (scene/GameScene.cpp): the hero's and
+# the enemies' HP and MP numbers, the hero, and enemy slot 1.
+game_regions=(
+  "hero-hp:-270:640:480:56:text" "hero-mp:-270:575:480:44:text"
+  "enemy-hp:270:640:480:56:text" "enemy-mp:270:575:480:44:text"
+  "hero:0:-110:160:160:figure" "enemy-1:0:56:144:144:figure"
+)
+for scene in game title demo; do
   shot="$out/$scene.png"
   rm -f "$shot"
-  args=(--data-dir "$data" --screenshot "$shot" --frames 10)
-  [ "$scene" = demo ] && args+=(--demo-scene)
+  args=(--data-dir "$data" --screenshot "$shot" --frames 30)
+  regions=()
+  case "$scene" in
+    game) regions=("${game_regions[@]}") ;;
+    title) args+=(--title-scene) ;;
+    demo) args+=(--demo-scene) ;;
+  esac
   xvfb-run -a -s "-screen 0 1280x1024x24" "$bin" "${args[@]}"
-  check_png "$shot"
+  check_png "$shot" "${regions[@]}"
 done
 echo "smoke-window: ok"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace fw {
 
 class Game;
@@ -9,6 +11,9 @@ class AdController {
   explicit AdController(Game& game);
 
   Game& game;
+
+  // Asks for the advert of reward case `id`.
+  void ShowReAd(int32_t id);
 };
 
 }  // namespace fw

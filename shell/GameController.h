@@ -32,10 +32,24 @@ class GameController {
   Vec3 floatextspeed{0, 0.03f, 0};
   // A layout setting; no rule changes it while the game runs.
   bool shorthand = false;
+  // Set when the first battle starts; the frame step runs in full only
+  // after it. Never cleared while the game runs.
+  bool gameStarted = false;
+  // 1 while the welcome of a new account waits to be closed.
+  int32_t NewAccountStartBool = 0;
+  // The character slot being played, 0 to 2.
+  int32_t selectedCharacter = 0;
+  // Set by an ascension: the next skill and slot reset costs no advert.
+  bool slotResetbool = false;
 
   std::string convertValue(double valToConvert) const { return fw::convertValue(valToConvert, shorthand); }
   // A short notice as a floating text at the message position.
   void floatingMessage(const std::string& text, Color color);
+  // The first battle of a session: uploads, saves, the autosave countdown
+  // and the battle cycle.
+  void startBattle();
+  // The skill and slot reset of an ascension.
+  void slotReset();
 };
 
 }  // namespace fw

@@ -1,3 +1,22 @@
+// The user-interface controller: owner of the screen frame (the HUD, the six
+// bottom tabs, the overlays, the two pools of floating objects, the battle
+// log) and of the combat screen's effects.
+//
+// Index of the operations and the files that hold them
+//   UIController.cpp ..... creation and start, the frame step (HUD texts,
+//                          bars, charges, frames per second, the town's
+//                          conversion driver), the loading and cast bars
+//   FloatingObjects.cpp .. the floating-text and loot-icon pools, the camera
+//                          shake
+//   Panels.cpp ........... tabs, overlays, message boxes, the advert
+//                          confirmation, guidance, the combat and log pages
+//   TextLog.cpp .......... the combat and death logs
+//   HoldButton.cpp ....... press-and-hold controls and the tooltip overlay
+//   CombatEffects.cpp .... enemy pictures, strikes and death fades
+//
+// Every screen reference below is set by the scene (scene/GameScene.cpp);
+// each operation does nothing with a reference the scene left unset, so the
+// rules can be tested on a game without a screen.
 #pragma once
 
 #include <cstdint>
@@ -13,57 +32,229 @@
 namespace fw {
 
 class Game;
+class TextLogControl;
+class CombatText;
+class lootDropIcon;
 
 class UIController {
  public:
   explicit UIController(Game& game);
+  ~UIController();
+  UIController(const UIController&) = delete;
+  UIController& operator=(const UIController&) = delete;
 
   Game& game;
 
-  // New-content marker per tab (scene objects); other subsystems show them.
-  Array<Ref<Node>> redDotUI;
-  // Screen elements revealed step by step and their saved reveal flags.
-  Array<Ref<Node>> newAccountMap;
-  Array<bool> newAccountMapBool;
-  // The bug-report text (a text element of the bug panel); failure lines are
-  // appended to it.
-  Ref<Node> bugText;
-  // How many attribute points one press of an increase button spends.
-  int32_t passiveSlotScaler = 1;
+  // Once the scene has set the references: the buy multipliers back to 1
+  // and one step of 25 objects for each pool.
+  void Start();
 
-  // A floating text from the combat-text pool.
+  // =========================================================================
+  // HUD
+  Ref<Node> cHeroHPText, cHeroMPText;
+  Ref<Node> cHeroEXPText;  // on the hero tab
+  Ref<Node> cEHPText, cEMPText;
+  // Images whose fill the HUD moves.
+  Ref<Node> heroHPBar, heroMPBar, eHPBar, eMPBar;
+  Ref<Node> expBar;
+  Ref<Node> timeBar;
+  Ref<Node> castBar, castBarEnemy;
+  Ref<Node> fpsText;
+  // Smoothed frame time.
+  float deltaTime = 0;
+  // The last sums of the five enemies' HP and MP, never below 0 after a
+  // frame step. The battle start also writes eHP.
+  double eHP = 0;
+  double eMP = 0;
+  Ref<Node> progressSlider;
+  float loadingProgress = 0;
+  float targetProgress = 0;
+  bool gameLoading = false;
+
+  void HandleBar();
+  void loadingGameBar();
+  // The cast bars: each call sets its bar to 0 and starts a fill over
+  // castingTime seconds; an earlier fill still running keeps writing.
+  void castingBar(float castingTime);
+  void EcastingBar(float castingTime);
+
+  // =========================================================================
+  // Floating texts and loot icons
+  // Template names (Screen::registerTemplate) of one floating text and one
+  // loot icon, and the layer they are shown on.
+  std::string combatTextTemplate;
+  std::string lootIcon;
+  Ref<Node> combatLayer;
+  // Idle objects, oldest first.
+  std::deque<Ref<Node>> combatTextQueue;
+  std::deque<Ref<Node>> lootIconQueue;
+  float speed = 30;
+  float fadeTime = 0.5f;
+  Array<Sprite> lootsprite;
+  // The battle-text switch (a toggle); off suppresses floating texts and
+  // loot icons.
+  Ref<Node> battletext;
+
+  void combatPoolGrow();
+  Ref<Node> combatPoolGet();
+  void combatPoolAdd(const Ref<Node>& obj);
+  void lootIconPoolGrow();
+  Ref<Node> lootIconPoolGet();
+  void lootIconPoolAdd(const Ref<Node>& obj);
+
   void CreateCombatText(const std::string& inputCombatText, Vec3 TextPosition, Vec3 Textdirection,
                         int32_t Textsize, Color color);
+  void CreateLootIcon(Vec3 TextPosition, Vec3 Textdirection, int32_t lootSprite);
+
+  // =========================================================================
+  // Tabs, overlays and message boxes
+  // 0 combat, 1 skills, 2 town, 3 items, 4 quests, 5 hero.
+  Array<Ref<Node>> Panels = Array<Ref<Node>>::New(6);
+  Array<Ref<Node>> botButtons = Array<Ref<Node>>::New(6);
+  Array<Ref<Node>> botButtonImg = Array<Ref<Node>>::New(6);
+  // New-content marker per tab; other subsystems show them.
+  Array<Ref<Node>> redDotUI;
+  int32_t currentPanel = 0;
+  int32_t previousPanel = 0;
+  // Which tab is open, for text builders that write only then.
+  bool combatOpened = false;
+  bool skillOpened = false;
+  bool townOpened = false;
+  bool questOpened = false;
+  bool heroOpened = false;
   // The combat page of the log panel is open; lines sent while it is
   // closed are lost.
   bool logOpened = false;
-  // One coloured line of the combat log, kept only while logOpened is set.
-  void LogText(const std::string& myText, Color myColor);
-  // TODO(shell): the combat log replaces this record of the latest lines
-  // asked for (as many as the log keeps).
-  struct LogRequest {
-    std::string text;
-    Color color;
-  };
-  std::deque<LogRequest> logRequests;
+  // Sub-pages of the map, skill, pet and equipment views.
+  Array<Ref<Node>> mapPanels, skillPanels, petPanels, equipPanels;
+  Array<Ref<Node>> skillpetPanels;
+  bool mapChange = false;
+  bool mapTradeBool = false;
+  bool equipChange = false;
+  bool equipTradeBool = false;
+  // Holders of an item parked for a trade or a craft, and the lists the
+  // items go back to.
+  Ref<Node> mapSlotTraded, equipSlotTraded, equipSlotCrafted;
+  Array<Ref<Node>> equipSlotTradePicked = Array<Ref<Node>>::New(3);
+  Ref<Node> mapSlotParentContent, equipSlotParentContent;
+  Ref<Node> equipInvCount;
+  // The message box's template name and the container boxes open in.
+  std::string popUpTemplate;
+  Ref<Node> mainCanvas;
+  Ref<Node> popupPanel, confirmPanel, rewardPanel, dailyPanel, adConfirmPanel, passiveConfirmPanel, petPopupPanel,
+      tooltipPanel, settingsPanel, quitPanel, topbuttonspanel, shopPanel, bugPanel, logPanel;
+  bool topbuttonspanelopen = false;
+  Ref<Node> pinTopBar;
+  // Screen elements revealed step by step and their saved reveal flags.
+  Array<Ref<Node>> newAccountMap;
+  Array<bool> newAccountMapBool;
+  // Which advert offer the confirmation dialog holds.
+  int32_t adOption = 0;
+  // The character and version line of the settings screen.
+  Ref<Node> gameversionText;
+  // The bug-report text (a text element of the bug panel); failure lines are
+  // appended to it.
+  Ref<Node> bugText;
+
+  void ShowPanel(int32_t slotNumber);
+  void skillPanelPick(int32_t slot);
+  void showPopUpPanel();
+  void closePopupButton();
+  void showConfirmPanel();
+  void closeConfirmButton();
+  void showRewardPanel();
+  void closeRewardButton();
+  void showDailyPanel();
+  void closeDailyPanel();
+  void showAdConfirmPanel();
+  void closeAdConfirmPanel();
+  void closepassiveConfirmPanel();
+  void showPetPopupPanel();
+  void closePetPopupPanel();
+  void showSettingPanel();
+  void closeSettingPanel();
+  void showToolTipPanel();
+  void closeToolTipPanel();
+  void showQuitMenu();
+  void closeQuitPanel();
+  void topbuttonsPanel();
+  void shopPanelOpen();
+  void bugPanelOpen();
+  void combatLogOpen();
+  void bugPanelclose();
   // A message box of the given width and height.
   void newPopUP(const std::string& text, Vec2 size);
+  void adConfirmedOption();
+  void newAccountGuidance();
+  // Refreshes the town texts while the town tab is open.
+  void supplyText();
+
+  // ---- Buy multipliers and their labels.
+  int32_t skillSlotScaler = 1, mapSlotScaler = 1, gearSlotScaler = 1, passiveSlotScaler = 1, trainSlotScaler = 1,
+          perkSlotScaler = 1;
+  Ref<Node> skillSlotScalerText, mapSlotScalerText, gearSlotScalerText, passiveSlotScalerText, trainSlotScalerText,
+      perkSlotScalerText;
+
+  // ---- Combat pages below the fight, and the pages of the log panel.
+  Ref<Node> enemystatsPanel, bossPanel, pvpPanel, combatMorePanel, raidPanel, dungeonPanel, TitanPanel;
+  Ref<Node> combatPanel, deathPanel, helpPanel, helpOptions;
+  void enemyStatButton();
+  void bossButton();
+  void pvpButton();
+  void combatMoreButton();
+  void raidPanelOpen();
+  void dungeonPanelOpen();
+  void titanPanelOpen();
+  void combatLogPanel();
+  void deathLogPanel();
+
+  // =========================================================================
+  // Battle log
+  TextLogControl* logControl = nullptr;
+  TextLogControl* deathlogControl = nullptr;
+  // One coloured line of the combat log, kept only while logOpened is set.
+  void LogText(const std::string& myText, Color myColor);
+
+  // =========================================================================
+  // Combat-screen effects
+  Array<Ref<Node>> hitImage;
+  Array<Ref<Node>> ehitImage;
+  // Enemy pictures: 0 to 12 for the ordinary modes; the raid and titan slots
+  // index the same list.
+  Array<Sprite> enemySpriteBase;
+  Sprite enemySpriteReaper;
+  Sprite enemySpriteSelf;
+  Array<Ref<Node>> enemyRarityRing = Array<Ref<Node>>::New(5);
+  Ref<Node> enemyImage, enemyImageTwo, enemyImageThree, enemyImageFour, enemyImageFive;
+  Ref<Node> enemyRarity, enemyRarityTwo, enemyRarityThree, enemyRarityFour, enemyRarityFive;
+  // The whole figure of each slot; its child 2 is the image a strike tints.
+  Ref<Node> enemyObject, enemyObjectTwo, enemyObjectThree, enemyObjectFour, enemyObjectFive;
+  Ref<Node> slash;
+  Ref<Node> slashhit1, slashhit2, slashhit3, slashhit4, slashhit5;
+  Ref<Node> heroVitals;
+  Vec3 enemyScale, enemyScaleTwo, enemyScaleThree, enemyScaleFour, enemyScaleFive;
+
+  void EnemySprite(float alpha);
+  // The strike effect on the first living enemy, coloured by the hero's
+  // active card of `turn`.
+  void hit(int32_t turn);
+  // One of the hit-on-hero effects.
+  void ehit();
+  // Fades a dead enemy of slot 1 to 5 out over fadetime / 2 seconds; ends at
+  // once unless the slot is marked dead.
+  Routine Fadeout(float fadetime);
+  Routine FadeoutTwo(float fadetime);
+  Routine FadeoutThree(float fadetime);
+  Routine FadeoutFour(float fadetime);
+  Routine FadeoutFive(float fadetime);
+
+  // =========================================================================
+  // Owned by other subsystems
   // Refreshes the hero attribute panel.
   void passiveAttributes();
   // Appends a bug-report line to bugText: the local date and time, the
   // message (" Report Bug ID n: ... v"), the stored game version and "\n".
   void appendBugText(const std::string& message);
-
-  // TODO(shell): the floating-text pool replaces this record of the texts
-  // asked for.
-  struct CombatTextRequest {
-    std::string text;
-    Vec3 position;
-    Vec3 direction;
-    int32_t size = 0;
-    Color color;
-  };
-  std::vector<CombatTextRequest> combatTextRequests;
 
   // ---- Skill panel (added with the skill rows; the skill shop owns these).
   // The 60 skill-slot containers: slot 12 x owner + 4 x row + position. A
@@ -80,20 +271,6 @@ class UIController {
   // development owns it). Rebuilds the text while the combat tab is open.
   void enemyStats();
 
-  // ---- Combat-screen effects.
-  // The strike effect on the first living enemy, coloured by the hero's
-  // active card of `row`.
-  void hit(int32_t row);
-  // One of the hit-on-hero effects.
-  void ehit();
-  // Fades a dead enemy of slot 1 to 5 out over fadetime / 2 seconds; ends at
-  // once unless the slot is marked dead.
-  Routine Fadeout(float fadetime);
-  Routine FadeoutTwo(float fadetime);
-  Routine FadeoutThree(float fadetime);
-  Routine FadeoutFour(float fadetime);
-  Routine FadeoutFive(float fadetime);
-
   // ---- Skill cards
   // The active and the support card list of the skill panel: the same
   // containers as SkillController::sPickPanel and sPickPanelSprt.
@@ -102,6 +279,32 @@ class UIController {
   // A card tapped in its list, at position `index`, goes into the picked
   // slot.
   void PickSkills(int32_t index);
+
+ private:
+  struct EnemySlot {
+    Ref<Node>* image;
+    Ref<Node>* rarity;
+    Ref<Node>* object;
+    Ref<Node>* slashhit;
+    Vec3* scale;
+  };
+  EnemySlot enemySlot(int32_t k);
+  void frameStep(float dt);
+  void conversionDriver();
+  void refreshCharges();
+  void moveFloatingTexts(float dt);
+  Routine Progress(float castingTime);
+  Routine EProgress(float castingTime);
+  Routine castFill(Ref<Node> bar, float castingTime, bool heroSide);
+  Ref<Node> takeFrom(std::deque<Ref<Node>>& queue, void (UIController::*grow)());
+  void putBack(std::deque<Ref<Node>>& queue, const Ref<Node>& obj);
+  Routine strike(Color color);
+  Routine heroStruck();
+  Routine fade(int32_t k, float fadetime);
+  void showCombatPage(const Ref<Node>& page);
+
+  // Every pooled text, to move the active ones each frame.
+  std::vector<CombatText*> combatTexts_;
 };
 
 }  // namespace fw

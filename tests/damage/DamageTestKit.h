@@ -150,7 +150,7 @@ class DamageFixture : public ::testing::Test {
 
   std::vector<std::string> logLines() const {
     std::vector<std::string> out;
-    for (const auto& line : ui.logRequests) {
+    for (const auto& line : test::combatLog(*g.game)) {
       EXPECT_EQ(line.color, Color::white) << line.text;
       out.push_back(line.text);
     }

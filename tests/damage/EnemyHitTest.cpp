@@ -312,7 +312,7 @@ TEST_F(EnemyHit, AClosedCombatLogGetsNoLines) {
   dc.enemyDamageCalc();
   EXPECT_EQ(hero.cHP, 10000 - 400);
   EXPECT_EQ(stats.enemyStats->cHP, 1e6 - 300 - 200 - 100);
-  EXPECT_TRUE(ui.logRequests.empty());
+  EXPECT_TRUE(test::combatLog(*g.game).empty());
 }
 
 TEST_F(EnemyHit, BurnTicksKeepTheHeroAtZeroDuringTheLastStand) {

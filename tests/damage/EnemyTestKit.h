@@ -135,7 +135,7 @@ class EnemyFixture : public DamageFixture {
   int64_t startedCount(const std::string& name) const {
     return std::count(started.names.begin(), started.names.end(), name);
   }
-  void clearLog() { ui.logRequests.clear(); }
+  void clearLog() { test::clearCombatLog(*g.game); }
 
   MapItem& maps;
 };

@@ -176,7 +176,7 @@ TEST_F(HeroHit, NoLivingTargetDealsLogsAndCostsNothing) {
     dc.critAttackH = true;
     hero.cMP = 100;
     armEveryEffect();
-    ui.logRequests.clear();
+    test::clearCombatLog(*g.game);
     // No draw is scripted: charges and counters do not roll.
     tree.counter = 100;
     dc.heroDamageCalc();

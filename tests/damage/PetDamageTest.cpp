@@ -91,7 +91,7 @@ TEST_F(PetDamage, EachPetAddressesItsOwnMembers) {
     skills.skillslotlevel[f.row1PanelSlot] = 100;
     hero.cMP = 1000;
     enemy.cHP = 10000;
-    ui.logRequests.clear();
+    test::clearCombatLog(*g.game);
 
     (dc.*f.preCast)();
     (dc.*f.total)();

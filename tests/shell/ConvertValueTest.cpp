@@ -109,7 +109,7 @@ TEST(FloatingMessage, ShowsAtTheMessagePositionInSize30) {
   test::TestGame t;
   GameController& shell = t.game->gameController();
   shell.floatingMessage("Tower mode terminated!", Color::green);
-  const auto& texts = t.game->uiController().combatTextRequests;
+  const auto texts = test::floatingTexts(*t.game);
   ASSERT_EQ(texts.size(), 1u);
   EXPECT_EQ(texts[0].text, "Tower mode terminated!");
   EXPECT_EQ(texts[0].position, (Vec3{0, -850, 0}));

@@ -342,7 +342,7 @@ TEST_F(Mastery, ButtonsMoveTheLevelBetweenZeroAndTheMaximum) {
   EXPECT_EQ(s->masteryLevel, 0);
   sc.minusMastery();
   EXPECT_EQ(floatingTexts(), (std::vector<std::string>{"Max level reached", "Min level reached"}));
-  EXPECT_EQ(ui.combatTextRequests[0].color, Color::white);
+  EXPECT_EQ(test::floatingTexts(*g.game)[0].color, Color::white);
 
   s->masteryMax = 2;
   s->masteryCount = 30;

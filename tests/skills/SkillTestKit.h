@@ -80,7 +80,7 @@ class SkillFixture : public ::testing::Test {
   // The floating messages shown so far.
   std::vector<std::string> floatingTexts() const {
     std::vector<std::string> out;
-    for (const auto& r : ui.combatTextRequests) out.push_back(r.text);
+    for (const auto& r : test::floatingTexts(*g.game)) out.push_back(r.text);
     return out;
   }
 

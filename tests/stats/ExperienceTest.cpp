@@ -59,7 +59,7 @@ TEST_F(Experience, SeveralLevelsInOneGain) {
   EXPECT_EQ(label->text()->text, "TREE POINTS: 2");
   EXPECT_EQ(g.floatingTexts(),
             (std::vector<std::string>{"Your hero has level up to 2!", "Your hero has level up to 3!"}));
-  EXPECT_EQ(g.ui.combatTextRequests[0].color, Color::green);
+  EXPECT_EQ(test::floatingTexts(*g.game)[0].color, Color::green);
 }
 
 TEST_F(Experience, TheLevelCap) {
@@ -165,7 +165,7 @@ TEST_F(Experience, RefusesNegativeAndNotANumberGains) {
   EXPECT_EQ(pet->cEXP, 0);
   EXPECT_EQ(pet->LVL, 0);
   EXPECT_EQ(g.floatingTexts(), (std::vector<std::string>(2, "Report Bug ID 1: EXP gain is negative!")));
-  EXPECT_EQ(g.ui.combatTextRequests[0].color, Color::red);
+  EXPECT_EQ(test::floatingTexts(*g.game)[0].color, Color::red);
   const std::string line = "03/05/2024 14:07:09 Report Bug ID 1: EXP gain is negative! v0.446\n";
   EXPECT_EQ(bug->text()->text, "earlier\n" + line + line);
 }
@@ -224,10 +224,10 @@ TEST_F(Experience, AttributeButtons) {
   EXPECT_EQ(hero.STR, 3);
   EXPECT_EQ(hero.passivePoints, 0);
   EXPECT_EQ(g.floatingTexts(), (std::vector<std::string>(7, "No points available")));
-  EXPECT_EQ(g.ui.combatTextRequests[0].color, Color::white);
+  EXPECT_EQ(test::floatingTexts(*g.game)[0].color, Color::white);
 
   // A decrease takes back one point whatever the multiplier.
-  g.ui.combatTextRequests.clear();
+  test::clearFloatingTexts(*g.game);
   g.stats.passivePointsRemove(0);
   EXPECT_EQ(hero.STR, 2);
   EXPECT_EQ(hero.passivePoints, 1);

@@ -68,7 +68,7 @@ struct StatsGame : TestGame {
 
   std::vector<std::string> floatingTexts() const {
     std::vector<std::string> out;
-    for (const auto& r : ui.combatTextRequests) out.push_back(r.text);
+    for (const auto& r : test::floatingTexts(*game)) out.push_back(r.text);
     return out;
   }
 };

@@ -12,14 +12,18 @@
 #include "platform/routines/Scheduler.h"
 #include "platform/screen/Screen.h"
 #include "platform/services/Services.h"
+#include "scene/GameScene.h"
 #include "shell/Game.h"
+#include "support/ShellScreen.h"
 
 namespace fw::test {
 
 struct TestGame {
   // A scripted random source, so every draw is checked; use
   // `random.thenSeeded(n)` for tests that do not care about the draws.
-  explicit TestGame(bool browserBuild = false) {
+  // With gameScene the whole game screen is built, as a run shows it;
+  // otherwise only the shell's pools and logs (addShellScreen).
+  explicit TestGame(bool browserBuild = false, bool gameScene = false) {
     Platform p = Platform::forTests(browserBuild);
     auto r = std::make_unique<ScriptedRandom>();
     random = r.get();
@@ -28,6 +32,10 @@ struct TestGame {
     files = static_cast<MemoryFileStore*>(p.files.get());
     log = p.log.get();
     game = std::make_unique<Game>(std::move(p));
+    if (gameScene)
+      buildGameScene(*game);
+    else
+      addShellScreen(*game);
   }
 
   ScriptedRandom* random;

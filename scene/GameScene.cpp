@@ -1,0 +1,547 @@
+#include "scene/GameScene.h"
+
+#include <string>
+#include <utility>
+
+#include "damage/DamageController.h"
+#include "platform/core/NumberText.h"
+#include "platform/screen/Screen.h"
+#include "progression/DailyController.h"
+#include "scene/SceneKit.h"
+#include "scene/SkillPanelScene.h"
+#include "shell/FloatingObjects.h"
+#include "shell/Game.h"
+#include "shell/GameController.h"
+#include "shell/PopUp.h"
+#include "shell/TextLog.h"
+#include "shell/UIController.h"
+#include "stats/StatsController.h"
+
+namespace fw {
+
+namespace {
+
+using namespace game_scene;
+
+// Colours of the screen.
+constexpr Color kBackdrop = Color::fromBytes(18, 21, 30);
+constexpr Color kBar = Color::fromBytes(30, 35, 48);
+constexpr Color kCard = Color::fromBytes(40, 46, 62);
+constexpr Color kField = Color::fromBytes(38, 52, 46);
+constexpr Color kGround = Color::fromBytes(58, 74, 58);
+constexpr Color kTrack = Color::fromBytes(16, 18, 24);
+constexpr Color kHpFill = Color::fromBytes(200, 52, 52);
+constexpr Color kMpFill = Color::fromBytes(52, 110, 210);
+constexpr Color kCastFill = Color::fromBytes(240, 200, 80);
+constexpr Color kTimeFill = Color::fromBytes(120, 200, 120);
+constexpr Color kExpFill = Color::fromBytes(160, 110, 220);
+constexpr Color kButton = Color::fromBytes(220, 190, 110);
+constexpr Color kDim = Color::fromBytes(0, 0, 0, 170);
+
+constexpr int kEnemyPictures = 13;
+constexpr int kLootPictures = 12;
+constexpr int kPets = 4;
+
+// Closed: transparent and not taking input.
+void closed(Node& n) {
+  CanvasGroup& g = n.canvasGroup() ? *n.canvasGroup() : n.addCanvasGroup();
+  g.setAlpha(0);
+  g.setInput(false);
+}
+
+Ref<Node> panel(Node& parent, std::string name, Vec2 pos, Vec2 size, Color face) {
+  Ref<Node> n = addNode(parent, std::move(name), pos, size);
+  n->addImage().color = face;
+  n->addCanvasGroup();
+  return n;
+}
+
+Ref<Node> label(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string text, int32_t font,
+                Color colour = kPanelInk, TextAlign align = TextAlign::MiddleCenter) {
+  Ref<Node> n = addNode(parent, std::move(name), pos, size);
+  addLabel(*n, std::move(text), font, colour, align);
+  n->setTakesTouch(false);
+  return n;
+}
+
+Ref<Node> picture(Node& parent, std::string name, Vec2 pos, Vec2 size, Sprite sprite, Color tint = Color::white) {
+  Ref<Node> n = addNode(parent, std::move(name), pos, size);
+  Image& im = n->addImage();
+  im.sprite = std::move(sprite);
+  im.color = tint;
+  n->setTakesTouch(false);
+  return n;
+}
+
+// A bar: a dark track with the fill image as its child "Fill" (returned)
+// and a centred "Value" text.
+Ref<Node> bar(Node& parent, std::string name, Vec2 pos, Vec2 size, Color fill, Ref<Node>* value = nullptr,
+              int32_t font = 34) {
+  Ref<Node> track = addNode(parent, std::move(name), pos, size);
+  track->addImage().color = kTrack;
+  Ref<Node> f = addNode(*track, "Fill", {0, 0}, size);
+  f->addImage().color = fill;
+  f->image()->setFillAmount(0);
+  if (value) *value = label(*track, "Value", {0, 0}, size, "0", font, Color::white);
+  return f;
+}
+
+Ref<Node> button(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string caption,
+                 std::function<void()> onClick, int32_t font = 36, Color face = kButton) {
+  Ref<Node> b = addTextButton(parent, std::move(name), pos, size, std::move(caption), face, font);
+  b->button()->onClick = std::move(onClick);
+  return b;
+}
+
+// A small icon that other parts of the game show and hide.
+Ref<Node> icon(Node& parent, std::string name, Vec2 pos, float side, Sprite sprite, Color tint) {
+  Ref<Node> n = picture(parent, std::move(name), pos, {side, side}, std::move(sprite), tint);
+  n->setActive(false);
+  return n;
+}
+
+Ref<Node> scrollingLog(Game& game, Node& page, std::string name, TextLogControl*& control) {
+  Ref<Node> list = addNode(page, std::move(name), {0, -40}, {940, 1000});
+  list->addImage().color = kTrack;
+  list->addScrollList().setSpacing(4);
+  Ref<Node> line = addNode(*list, "Line", {0, 0}, {920, 40});
+  addLabel(*line, "", 30, kPanelInk, TextAlign::MiddleLeft);
+  line->addBehaviour<TextLogItem>();
+  line->setTakesTouch(false);
+  line->setActive(false);
+  TextLogControl& log = list->addBehaviour<TextLogControl>();
+  log.textTemplate = line;
+  control = &log;
+  (void)game;
+  return list;
+}
+
+// ---------------------------------------------------------------------------
+
+struct Builder {
+  Game& game;
+  UIController& ui;
+  Ref<Node> root;
+
+  void templates() {
+    Screen& screen = game.screen();
+    ui.combatTextTemplate = "CombatText";
+    screen.registerTemplate(ui.combatTextTemplate, [] {
+      Ref<Node> n = Node::create("CombatText");
+      n->setSize(420, 70);
+      addLabel(*n, "", 40, Color::white);
+      n->setTakesTouch(false);
+      return n;
+    });
+    ui.lootIcon = "LootIcon";
+    screen.registerTemplate(ui.lootIcon, [] {
+      Ref<Node> n = Node::create("LootIcon");
+      n->setSize(70, 70);
+      n->addImage().sprite = Sprite{"pic/loot", 0};
+      n->setTakesTouch(false);
+      return n;
+    });
+    ui.popUpTemplate = "PopUp";
+    screen.registerTemplate(ui.popUpTemplate, [] {
+      Ref<Node> box = Node::create("PopUp");
+      box->setSize(Screen::canvasWidth, Screen::canvasHeight);
+      box->addImage().color = kDim;
+      closed(*box);
+      box->addBehaviour<showThis>();
+      Ref<Node> frame = addNode(*box, "Frame", {0, 0}, {1000, 500});
+      frame->addImage().color = Color::fromBytes(52, 60, 84);
+      Ref<Node> message = label(*frame, "Message", {0, 40}, {940, 360}, "", 44, kPanelInk, TextAlign::UpperCenter);
+      Ref<Node> close = addTextButton(*frame, "Close", {0, -180}, {300, 90}, "OK", kButton, 40);
+      DestroyThis& d = close->addBehaviour<DestroyThis>();
+      d.popUpParent = box;
+      close->button()->onClick = [&d] { d.destroyThis(); };
+      // The message and the close button follow the frame's size.
+      box->setOnFirstActive([](Node& b) {
+        Ref<Node> f = b.findChild("Frame");
+        Vec2 s = f->size();
+        f->findChild("Message")->setSize(s.x - 60, s.y - 150);
+        f->findChild("Message")->setPosition(0, 45);
+        f->findChild("Close")->setPosition(0, -s.y * 0.5f + 60);
+      });
+      return box;
+    });
+  }
+
+  void topBar() {
+    Ref<Node> top = panel(*root, "TopBar", {0, 855}, {1080, 210}, kBar);
+    // Resources: the town's texts write these.
+    const char* names[] = {"Gold", "Ores", "Souls", "Orbs"};
+    const Color tints[] = {Color::fromBytes(240, 200, 60), Color::fromBytes(170, 150, 130),
+                           Color::fromBytes(150, 220, 240), Color::fromBytes(200, 120, 240)};
+    Ref<Node> strip = addNode(*top, "Resources", {0, 70}, {1080, 60});
+    for (int i = 0; i < 4; ++i) {
+      Ref<Node> chip = addNode(*strip, names[i], {-405.0f + 270.0f * i, 0}, {250, 56});
+      chip->addImage().color = kCard;
+      picture(*chip, "Icon", {-95, 0}, {44, 44}, Sprite{"pic/loot", i}, tints[i]);
+      label(*chip, "Amount", {25, 0}, {180, 56}, "", 32, kPanelInk, TextAlign::MiddleLeft);
+    }
+    // Top buttons, and the row that the toggle opens.
+    Ref<Node> buttons = addNode(*top, "Buttons", {0, -10}, {1080, 80});
+    button(*buttons, "Settings", {-440, 0}, {170, 70}, "Settings", [&u = ui] { u.showSettingPanel(); }, 30);
+    button(*buttons, "Shop", {-260, 0}, {170, 70}, "Shop", [&u = ui] { u.shopPanelOpen(); }, 30);
+    button(*buttons, "Log", {-80, 0}, {170, 70}, "Log", [&u = ui] { u.combatLogOpen(); }, 30);
+    button(*buttons, "Daily", {100, 0}, {170, 70}, "Daily", [&u = ui] { u.showDailyPanel(); }, 30);
+    button(*buttons, "Report", {280, 0}, {170, 70}, "Report", [&u = ui] { u.bugPanelOpen(); }, 30);
+    Ref<Node> more = button(*buttons, "More", {445, 0}, {130, 70}, "...", [&u = ui] { u.topbuttonsPanel(); }, 34);
+    ui.pinTopBar = icon(*more, "Pin", {55, 30}, 26, Sprite{"pic/dot"}, Color::red);
+    game.dailyController().pin = icon(*buttons->findChild("Daily"), "Pin", {75, 30}, 26, Sprite{"pic/dot"}, Color::red);
+    ui.topbuttonspanel = panel(*root, "TopButtonsPanel", {300, 700}, {420, 220}, kCard);
+    closed(*ui.topbuttonspanel);
+    ui.topbuttonspanel->canvasGroup()->renderLayer = 15;
+    button(*ui.topbuttonspanel, "Quit", {0, 50}, {360, 80}, "Quit menu", [&u = ui] { u.showQuitMenu(); }, 32);
+    button(*ui.topbuttonspanel, "Help", {0, -50}, {360, 80}, "Battle log",
+           [&u = ui] {
+             u.combatLogOpen();
+             u.combatLogPanel();
+           },
+           32);
+    // The battle timer and the frame rate.
+    Ref<Node> timer = addNode(*top, "Timer", {0, -80}, {1080, 40});
+    label(*timer, "Caption", {-470, 0}, {120, 40}, "TIME", 28, kPanelDim);
+    ui.timeBar = bar(*timer, "TimeBar", {10, 0}, {800, 22}, kTimeFill);
+    ui.timeBar->image()->setFillAmount(1);
+    ui.fpsText = label(*timer, "Fps", {475, 0}, {110, 40}, "", 28, kPanelDim);
+  }
+
+  // The hero's or the enemies' vitals: a caption, HP and MP bars with their
+  // numbers, the cast bar, three charge counters and the status icons.
+  Ref<Node> vitals(std::string name, Vec2 pos, std::string caption, bool enemy) {
+    Ref<Node> v = panel(*root, std::move(name), pos, {520, 280}, kCard);
+    label(*v, "Caption", {0, 110}, {480, 50}, std::move(caption), 36, kPanelInk);
+    Ref<Node> hpText, mpText;
+    Ref<Node> hp = bar(*v, "HPBar", {0, 50}, {480, 56}, kHpFill, &hpText, 36);
+    Ref<Node> mp = bar(*v, "MPBar", {0, -15}, {480, 44}, kMpFill, &mpText, 30);
+    Ref<Node> cast = bar(*v, "CastBar", {0, -58}, {480, 14}, kCastFill);
+    UIController& u = ui;
+    (enemy ? u.eHPBar : u.heroHPBar) = hp;
+    (enemy ? u.eMPBar : u.heroMPBar) = mp;
+    (enemy ? u.cEHPText : u.cHeroHPText) = hpText;
+    (enemy ? u.cEMPText : u.cHeroMPText) = mpText;
+    (enemy ? u.castBarEnemy : u.castBar) = cast;
+
+    // Charges: 0 frenzy, 1 armour, 2 power, each with its count.
+    const char* chargeNames[] = {"Frenzy", "Armor", "Power"};
+    const Color chargeTints[] = {Color::fromBytes(240, 120, 60), Color::fromBytes(150, 160, 180),
+                                 Color::fromBytes(120, 160, 255)};
+    Array<Ref<Node>> charges = Array<Ref<Node>>::New(3);
+    for (int i = 0; i < 3; ++i) {
+      Ref<Node> c = icon(*v, chargeNames[i], {-200.0f + 80.0f * i, -105}, 56, Sprite{"pic/charge", i}, chargeTints[i]);
+      label(*c, "Count", {0, 0}, {56, 56}, "0", 30, Color::white);
+      charges[i] = c;
+    }
+    // Status: 0 slowed, 1 stunned, 2 countered, and for the enemies 3 blocked.
+    const char* statusNames[] = {"Slowed", "Stunned", "Countered", "Blocked"};
+    Array<Ref<Node>> status = Array<Ref<Node>>::New(enemy ? 4 : 3);
+    for (int i = 0; i < status.Length(); ++i)
+      status[i] = icon(*v, statusNames[i], {60.0f + 60.0f * i, -105}, 48, Sprite{"pic/status", i},
+                       Color::fromBytes(230, 230, 120));
+    DamageController& dc = game.damageController();
+    (enemy ? dc.chargesE : dc.charges) = charges;
+    (enemy ? dc.statusE : dc.status) = status;
+    return v;
+  }
+
+  void field() {
+    Ref<Node> f = addNode(*root, "Field", {0, 125}, {1080, 630});
+    f->addImage().color = kField;
+    addNode(*f, "Ground", {0, -205}, {1080, 220})->addImage().color = kGround;
+
+    Ref<Node> layer = addNode(*root, "CombatLayer", kCombatLayerAt, {1080, 1080});
+    layer->setScale(kCombatLayerScale, kCombatLayerScale);
+    // Over the hero and the vitals: the floating numbers show on top.
+    layer->addCanvasGroup().renderLayer = 3;
+    ui.combatLayer = layer;
+
+    // Enemy figures on the layer, a little below where their numbers rise.
+    const Vec2 places[] = {{0, -580}, {300, -540}, {-300, -540}, {500, -515}, {-500, -515}};
+    ui.enemySpriteBase = Array<Sprite>::New(kEnemyPictures);
+    for (int i = 0; i < kEnemyPictures; ++i) ui.enemySpriteBase[i] = Sprite{"pic/enemy", i};
+    ui.enemySpriteReaper = Sprite{"pic/reaper"};
+    ui.enemySpriteSelf = Sprite{"pic/hero"};
+    Ref<Node>* images[] = {&ui.enemyImage, &ui.enemyImageTwo, &ui.enemyImageThree, &ui.enemyImageFour,
+                           &ui.enemyImageFive};
+    Ref<Node>* rarities[] = {&ui.enemyRarity, &ui.enemyRarityTwo, &ui.enemyRarityThree, &ui.enemyRarityFour,
+                             &ui.enemyRarityFive};
+    Ref<Node>* objects[] = {&ui.enemyObject, &ui.enemyObjectTwo, &ui.enemyObjectThree, &ui.enemyObjectFour,
+                            &ui.enemyObjectFive};
+    Ref<Node>* impacts[] = {&ui.slashhit1, &ui.slashhit2, &ui.slashhit3, &ui.slashhit4, &ui.slashhit5};
+    Vec3* scales[] = {&ui.enemyScale, &ui.enemyScaleTwo, &ui.enemyScaleThree, &ui.enemyScaleFour,
+                      &ui.enemyScaleFive};
+    // The far enemies first, so that the nearer ones are drawn over them.
+    for (int k : {4, 3, 2, 1, 0}) {
+      const std::string n = intText(k + 1);
+      Ref<Node> ringGroup = addNode(*layer, "EnemyRing" + n, places[k] + Vec2{0, -70}, {200, 70});
+      ringGroup->addCanvasGroup();
+      *rarities[k] = picture(*ringGroup, "Ring", {0, 0}, {200, 70}, Sprite{"pic/ring"});
+      ui.enemyRarityRing[k] = ringGroup;
+
+      Ref<Node> figure = addNode(*layer, "Enemy" + n, places[k], {200, 200});
+      figure->addCanvasGroup();
+      figure->setScale(0.9f, 0.9f);
+      *scales[k] = {0.9f, 0.9f, 1};
+      picture(*figure, "Shadow", {0, -85}, {150, 30}, Sprite{}, Color::fromBytes(0, 0, 0, 90));
+      picture(*figure, "Halo", {0, 0}, {190, 190}, Sprite{"pic/halo"}, Color::fromBytes(255, 255, 255, 28));
+      *images[k] = picture(*figure, "Picture", {0, 0}, {180, 180}, Sprite{"pic/enemy", k});
+      Ref<Node> impact = addNode(*figure, "Impact", {0, 0}, {220, 220});
+      impact->addParticles();
+      *impacts[k] = impact;
+      *objects[k] = figure;
+      // Only the first enemy shows before the first battle sets them up.
+      if (k > 0) {
+        figure->canvasGroup()->setAlpha(0);
+        ringGroup->canvasGroup()->setAlpha(0);
+      }
+    }
+    ui.slash = addNode(*layer, "Slash", {0, -600}, {700, 300});
+    ui.slash->addParticles();
+
+    // The hero in front, the pets beside it; the pets' own part of the game
+    // shows a pet's place once one is picked.
+    Ref<Node> hero = picture(*root, "Hero", kHeroAt, kHeroSize, Sprite{"pic/hero"});
+    const Vec2 petPlaces[] = {{-210, -125}, {210, -125}, {-380, -135}, {380, -135}};
+    for (int p = 0; p < kPets; ++p) {
+      Ref<Node> pet = picture(*root, "Pet" + intText(p + 1), petPlaces[p], {130, 130}, Sprite{"pic/pet", p});
+      pet->setActive(false);
+    }
+    (void)hero;
+
+    // The hit-on-hero flashes: over the vitals, over the hero, over the
+    // whole field.
+    const Vec2 flashAt[] = {{-270, 590}, kHeroAt, {0, 125}};
+    const Vec2 flashSize[] = {{540, 300}, {260, 260}, {1080, 630}};
+    ui.ehitImage = Array<Ref<Node>>::New(3);
+    for (int i = 0; i < 3; ++i) {
+      Ref<Node> flash = addNode(*root, "HeroHit" + intText(i + 1), flashAt[i], flashSize[i]);
+      flash->addImage().color = Color::fromBytes(255, 40, 40, 70);
+      flash->addCanvasGroup().setAlpha(0);
+      flash->canvasGroup()->renderLayer = 10;
+      flash->canvasGroup()->setInput(false);
+      ui.ehitImage[i] = flash;
+    }
+    Ref<Node> shaker = addNode(*root, "CameraShake", {0, 0}, {0, 0});
+    shaker->addBehaviour<ShakeCam>(game).sprite = ui.ehitImage[0];
+
+    ui.lootsprite = Array<Sprite>::New(kLootPictures);
+    for (int i = 0; i < kLootPictures; ++i) ui.lootsprite[i] = Sprite{"pic/loot", i};
+  }
+
+  // A page of a tab that a later part of the game fills.
+  Ref<Node> page(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string title) {
+    Ref<Node> p = addNode(parent, std::move(name), pos, size);
+    p->addCanvasGroup();
+    label(*p, "Title", {0, size.y * 0.5f - 40}, {size.x - 40, 60}, std::move(title), 40, kPanelDim);
+    return p;
+  }
+
+  Array<Ref<Node>> pages(Node& parent, std::initializer_list<std::pair<const char*, const char*>> names, Vec2 pos,
+                         Vec2 size, bool firstShown) {
+    Array<Ref<Node>> out = Array<Ref<Node>>::New(static_cast<int32_t>(names.size()));
+    int32_t i = 0;
+    for (auto [name, title] : names) {
+      out[i] = page(parent, name, pos, size, title);
+      if (i > 0 || !firstShown) closed(*out[i]);
+      ++i;
+    }
+    return out;
+  }
+
+  void tabs() {
+    Ref<Node> area = addNode(*root, "Tabs", {0, -520}, {1080, 660});
+    const char* names[] = {"CombatTab", "SkillsTab", "TownTab", "ItemsTab", "QuestsTab", "HeroTab"};
+    for (int i = 0; i < 6; ++i) {
+      Ref<Node> t = panel(*area, names[i], {0, 0}, {1080, 660}, kBar);
+      t->canvasGroup()->renderLayer = i == 0 ? 5 : 9;
+      if (i != 0) closed(*t);
+      ui.Panels[i] = t;
+    }
+    const Vec2 pageAt{0, -45};
+    const Vec2 pageSize{1040, 560};
+
+    // Combat: seven information pages behind a row of page buttons.
+    Node& combat = *ui.Panels[0];
+    struct PageButton {
+      const char* caption;
+      void (UIController::*open)();
+    };
+    const PageButton combatButtons[] = {
+        {"Stats", &UIController::enemyStatButton}, {"Boss", &UIController::bossButton},
+        {"PVP", &UIController::pvpButton},         {"More", &UIController::combatMoreButton},
+        {"Raid", &UIController::raidPanelOpen},    {"Dungeon", &UIController::dungeonPanelOpen},
+        {"Titan", &UIController::titanPanelOpen}};
+    for (int i = 0; i < 7; ++i)
+      button(combat, std::string("Page") + combatButtons[i].caption, {-450.0f + 150.0f * i, 290}, {140, 60},
+             combatButtons[i].caption, [&u = ui, open = combatButtons[i].open] { (u.*open)(); }, 28);
+    Array<Ref<Node>> combatPages =
+        pages(combat, {{"EnemyStats", "Enemy"}, {"Bosses", "Bosses"}, {"Pvp", "PVP"}, {"More", "More"},
+                       {"Raids", "Raids"}, {"Dungeons", "Dungeons"}, {"Titans", "Titans"}},
+              pageAt, pageSize, true);
+    Ref<Node>* combatRefs[] = {&ui.enemystatsPanel, &ui.bossPanel, &ui.pvpPanel, &ui.combatMorePanel,
+                               &ui.raidPanel, &ui.dungeonPanel, &ui.TitanPanel};
+    for (int i = 0; i < 7; ++i) *combatRefs[i] = combatPages[i];
+    label(*ui.enemystatsPanel, "Info", {0, -20}, {1000, 460}, "", 32, kPanelInk, TextAlign::UpperLeft);
+
+    // Skills: the skill cards' page, with one sub-page per owner.
+    Node& skills = *ui.Panels[1];
+    const char* owners[] = {"Hero", "Pet 1", "Pet 2", "Pet 3", "Pet 4"};
+    for (int i = 0; i < 5; ++i)
+      button(skills, std::string("Owner") + intText(i), {-400.0f + 200.0f * i, 290}, {180, 60}, owners[i],
+             [&u = ui, i] { u.skillPanelPick(i); }, 30);
+    Ref<Node> cards = addNode(skills, "SkillCardPage", pageAt, pageSize);
+    ui.skillpetPanels = pages(*cards,
+                              {{"SkillPage0", "Hero skills"}, {"SkillPage1", "Pet 1 skills"},
+                               {"SkillPage2", "Pet 2 skills"}, {"SkillPage3", "Pet 3 skills"},
+                               {"SkillPage4", "Pet 4 skills"}},
+                              {0, 0}, pageSize, true);
+    ui.skillPanels = Array<Ref<Node>>::New(0);
+    // The cards' own panel is laid out as one tall sheet; here each owner's
+    // block of slots goes onto that owner's page, and the two card lists sit
+    // below, shared by every page.
+    Ref<Node> sheet = buildSkillPanel(game, *cards);
+    sheet->setSize(pageSize);
+    const char* blocks[] = {"Hero", "PetOne", "PetTwo", "PetThree", "PetFour"};
+    for (int i = 0; i < 5; ++i) {
+      Ref<Node> block = sheet->findChild(blocks[i]);
+      if (!block) continue;
+      block->setParent(ui.skillpetPanels[i].get(), false);
+      block->setPosition(0, pageSize.y / 2 - block->size().y / 2);
+    }
+    for (const char* list : {"ActiveList", "SupportList"}) {
+      Ref<Node> l = sheet->findChild(list);
+      if (l) l->setPosition(l->position().x, -pageSize.y / 2 + l->size().y / 2);
+    }
+
+    page(*ui.Panels[2], "TownPage", {0, 0}, {1040, 620}, "Town");
+
+    Node& items = *ui.Panels[3];
+    ui.equipPanels = pages(items, {{"GearPage", "Gear"}, {"JewelPage", "Jewels"}, {"RingPage", "Rings"}}, pageAt,
+                           pageSize, true);
+    ui.mapPanels = pages(items, {{"MapPage", "Maps"}, {"MapCraftPage", "Map crafting"}}, pageAt, pageSize, false);
+    ui.equipInvCount = label(items, "BagCount", {400, 290}, {220, 60}, "0 / 100", 32);
+    ui.equipSlotParentContent = addNode(*ui.equipPanels[0], "GearList", {0, -40}, {1000, 440});
+    ui.equipSlotParentContent->addScrollList();
+    ui.mapSlotParentContent = addNode(*ui.mapPanels[0], "MapList", {0, -40}, {1000, 440});
+    ui.mapSlotParentContent->addScrollList();
+
+    page(*ui.Panels[4], "QuestPage", {0, 0}, {1040, 620}, "Quests");
+
+    Node& heroTab = *ui.Panels[5];
+    Ref<Node> expText;
+    ui.expBar = bar(heroTab, "ExpBar", {0, 280}, {1000, 44}, kExpFill, &expText, 32);
+    ui.cHeroEXPText = expText;
+    page(heroTab, "HeroPage", {0, -30}, {1040, 560}, "Hero");
+
+    // The bottom buttons.
+    Ref<Node> bottom = panel(*root, "BottomBar", {0, -905}, {1080, 110}, kBar);
+    const char* captions[] = {"Fight", "Skills", "Town", "Items", "Quests", "Hero"};
+    ui.redDotUI = Array<Ref<Node>>::New(6);
+    for (int i = 0; i < 6; ++i) {
+      Ref<Node> b = addNode(*bottom, captions[i], {-450.0f + 180.0f * i, 0}, {170, 96});
+      b->addImage().color = kCard;
+      b->addButton().onClick = [&u = ui, i] { u.ShowPanel(i); };
+      Ref<Node> img = picture(*b, "Icon", {0, 14}, {44, 44}, Sprite{"pic/tab", i}, i == 0 ? Color::fromBytes(233, 197, 94) : Color::grey);
+      label(*b, "Label", {0, -28}, {170, 36}, captions[i], 28, i == 0 ? Color::fromBytes(233, 197, 94) : Color::grey);
+      ui.botButtons[i] = b;
+      ui.botButtonImg[i] = img;
+      ui.redDotUI[i] = icon(*b, "RedDot", {65, 32}, 24, Sprite{"pic/dot"}, Color::red);
+    }
+  }
+
+  // A closed dialog in the middle of the canvas, over everything else.
+  Ref<Node> overlay(std::string name, Vec2 size, std::string title, void (UIController::*close)()) {
+    Ref<Node> o = panel(*root, std::move(name), {0, 0}, size, Color::fromBytes(48, 55, 78));
+    o->canvasGroup()->renderLayer = 20;
+    closed(*o);
+    label(*o, "Title", {0, size.y * 0.5f - 50}, {size.x - 40, 70}, std::move(title), 44);
+    if (close)
+      button(*o, "Close", {size.x * 0.5f - 70, size.y * 0.5f - 50}, {100, 80}, "X", [&u = ui, close] { (u.*close)(); },
+             40);
+    return o;
+  }
+
+  void overlays() {
+    ui.popupPanel = overlay("PopupPanel", {1000, 900}, "Welcome", &UIController::closePopupButton);
+    ui.confirmPanel = overlay("ConfirmPanel", {900, 500}, "Are you sure?", &UIController::closeConfirmButton);
+    ui.rewardPanel = overlay("RewardPanel", {1000, 900}, "While you were away", &UIController::closeRewardButton);
+    ui.dailyPanel = overlay("DailyPanel", {1000, 1300}, "Daily tasks", &UIController::closeDailyPanel);
+    ui.adConfirmPanel = overlay("AdConfirmPanel", {900, 560}, "Watch an advert?", &UIController::closeAdConfirmPanel);
+    button(*ui.adConfirmPanel, "Confirm", {0, -180}, {320, 90}, "Confirm", [&u = ui] { u.adConfirmedOption(); });
+    ui.passiveConfirmPanel =
+        overlay("PassiveConfirmPanel", {900, 500}, "Take this talent?", &UIController::closepassiveConfirmPanel);
+    ui.petPopupPanel = overlay("PetPopupPanel", {1000, 1100}, "Pet", &UIController::closePetPopupPanel);
+
+    ui.settingsPanel = overlay("SettingsPanel", {1000, 900}, "Settings", &UIController::closeSettingPanel);
+    ui.gameversionText = label(*ui.settingsPanel, "Version", {0, 300}, {940, 60}, "", 32, kPanelDim);
+    Ref<Node> textToggle = addNode(*ui.settingsPanel, "BattleTextToggle", {-300, 180}, {80, 80});
+    textToggle->addToggle().setIsOn(true, false);
+    label(*ui.settingsPanel, "BattleTextLabel", {60, 180}, {600, 80}, "Battle texts", 38, kPanelInk,
+          TextAlign::MiddleLeft);
+    ui.battletext = textToggle;
+
+    ui.quitPanel = overlay("QuitPanel", {900, 700}, "Quit?", &UIController::closeQuitPanel);
+    ui.shopPanel = overlay("ShopPanel", {1000, 1300}, "Shop", nullptr);
+    button(*ui.shopPanel, "Close", {430, 600}, {100, 80}, "X", [&u = ui] { u.bugPanelclose(); }, 40);
+    ui.bugPanel = overlay("BugPanel", {1000, 1300}, "Bug report", nullptr);
+    button(*ui.bugPanel, "Close", {430, 600}, {100, 80}, "X", [&u = ui] { u.bugPanelclose(); }, 40);
+    ui.bugText = label(*ui.bugPanel, "Text", {0, -40}, {940, 1100}, "", 28, kPanelInk, TextAlign::UpperLeft);
+
+    // The log panel: the combat and death logs, and the help pages.
+    ui.logPanel = overlay("LogPanel", {1000, 1400}, "Battle log", nullptr);
+    Node& log = *ui.logPanel;
+    button(log, "Close", {430, 650}, {100, 80}, "X", [&u = ui] { u.bugPanelclose(); }, 40);
+    button(log, "CombatPage", {-250, 560}, {300, 80}, "Combat", [&u = ui] { u.combatLogPanel(); }, 34);
+    button(log, "DeathPage", {100, 560}, {300, 80}, "Deaths", [&u = ui] { u.deathLogPanel(); }, 34);
+    const Vec2 logPageSize{960, 1180};
+    ui.combatPanel = page(log, "CombatLog", {0, -70}, logPageSize, "");
+    ui.deathPanel = page(log, "DeathLog", {0, -70}, logPageSize, "");
+    ui.helpPanel = page(log, "Help", {0, -70}, logPageSize, "Help");
+    ui.helpOptions = page(log, "HelpTopic", {0, -70}, logPageSize, "");
+    for (Ref<Node>* p : {&ui.combatPanel, &ui.deathPanel, &ui.helpPanel, &ui.helpOptions}) closed(**p);
+    scrollingLog(game, *ui.combatPanel, "Lines", ui.logControl);
+    scrollingLog(game, *ui.deathPanel, "Lines", ui.deathlogControl);
+
+    // The tooltip switches only its transparency; it never takes touches.
+    ui.tooltipPanel = panel(*root, "TooltipPanel", {0, 200}, {900, 600}, Color::fromBytes(30, 30, 40, 235));
+    ui.tooltipPanel->canvasGroup()->renderLayer = 30;
+    ui.tooltipPanel->canvasGroup()->setAlpha(0);
+    ui.tooltipPanel->canvasGroup()->blocksRaycasts = false;
+    label(*ui.tooltipPanel, "Text", {0, 0}, {860, 560}, "", 30, kPanelInk, TextAlign::UpperLeft);
+
+    // Message boxes open in their own container, over every dialog.
+    ui.mainCanvas = addNode(*root, "MessageBoxes", {0, 0}, {Screen::canvasWidth, Screen::canvasHeight});
+    ui.mainCanvas->addCanvasGroup().renderLayer = 40;
+  }
+};
+
+}  // namespace
+
+Ref<Node> buildGameScene(Game& game) {
+  Builder b{game, game.uiController(), nullptr};
+  b.root = addNode(game.screen().root(), "GameScreen", {0, 0}, {Screen::canvasWidth, Screen::canvasHeight});
+  b.root->addImage().color = kBackdrop;
+  b.templates();
+  b.field();
+  Ref<Node> heroVitals = b.vitals("HeroVitals", {-270, 590}, "HERO", false);
+  b.vitals("EnemyVitals", {270, 590}, "ENEMIES", true);
+  game.uiController().heroVitals = heroVitals;
+  b.topBar();
+  b.tabs();
+  b.overlays();
+  game.uiController().Start();
+  return b.root;
+}
+
+void startFirstBattle(Game& game) {
+  // The new hero that the login screen will make; until then every run
+  // starts as a new account.
+  StatsController& stats = game.statsController();
+  stats.BaseStats();
+  stats.ScaledHeroStats();
+  game.gameController().startBattle();
+}
+
+}  // namespace fw

@@ -1,0 +1,81 @@
+// The short-lived objects of the combat screen: floating texts and flying
+// loot icons, both pooled by UIController, and the camera shake.
+#pragma once
+
+#include "platform/screen/Node.h"
+#include "platform/routines/Scheduler.h"
+#include "shell/Vec3.h"
+
+namespace fw {
+
+class Game;
+
+// Objects move in the engine's world units; one world unit is this many
+// canvas units, on the combat layer and for the camera alike.
+inline constexpr float kCanvasUnitsPerWorldUnit = 100;
+
+// One floating text: it drifts along `direction` for about 0.7 s of real
+// time and then goes back to its pool.
+class CombatText final : public Behaviour {
+ public:
+  explicit CombatText(Game& game) : game_(game) {}
+
+  float speed = 0;
+  Vec3 direction;
+  float fadeTime = 0;  // kept, not used
+
+  void Initialize(float speed, Vec3 direction, float fadeTime);
+  // One frame of drift.
+  void move(float dt);
+
+ private:
+  Routine life();
+  Game& game_;
+};
+
+// One loot icon: it flies for 0.4 to 1.2 s, rests for `seconds`, then goes
+// back to its pool.
+class lootDropIcon final : public Behaviour {
+ public:
+  explicit lootDropIcon(Game& game) : game_(game) {}
+
+  float speed = 0;
+  Vec3 direction;
+  float fadeTime = 0;  // kept, not used
+  float seconds = 5;
+
+  void Initialize(float speed, Vec3 direction, float fadeTime);
+
+ private:
+  Routine flight();
+  Routine rest();
+  Game& game_;
+};
+
+// Shakes the camera a little every frame while `sprite` shows (its own
+// transparency above 0 and active), and puts it back once it stops showing.
+class ShakeCam final : public Behaviour {
+ public:
+  explicit ShakeCam(Game& game) : game_(game) {}
+  ~ShakeCam() override;
+
+  Vec3 originalCamPosition;  // world units
+  float shakeAmt = 0;
+  Ref<Node> sprite;
+
+  void onFirstEnable() override;
+  void onDestroy() override;
+  void camShakeOnHit();
+  void CameraShake();
+  void StopShaking();
+
+ private:
+  void update();
+  Game& game_;
+  bool listening_ = false;
+  // The owner of the repeating shakes, apart from the stops, so that a stop
+  // cancels the shakes only.
+  char shakes_ = 0;
+};
+
+}  // namespace fw

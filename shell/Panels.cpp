@@ -1,0 +1,285 @@
+// Tabs, overlays, message boxes, the advert confirmation, the first-time
+// guidance and the page buttons of the combat tab and the log panel.
+#include "platform/core/NumberText.h"
+#include "platform/screen/Screen.h"
+#include "duels/PVPController.h"
+#include "hero/TreeController.h"
+#include "maps/InventoryController.h"
+#include "maps/PetController.h"
+#include "progression/DailyController.h"
+#include "progression/QuestController.h"
+#include "shell/AdController.h"
+#include "shell/Game.h"
+#include "shell/GameController.h"
+#include "shell/PanelSwitch.h"
+#include "shell/PopUp.h"
+#include "shell/UIController.h"
+
+namespace fw {
+
+namespace {
+
+// Render layers of the tab panels: the open tab's and a closed tab's.
+constexpr int32_t kShownLayer = 5;
+constexpr int32_t kHiddenLayer = 9;
+constexpr Color kOpenTab = Color::fromBytes(233, 197, 94, 255);
+
+void closeAll(const Array<Ref<Node>>& pages, int32_t from = 0) {
+  if (!pages) return;
+  for (int32_t i = from; i < pages.Length(); ++i) closePanel(pages[i]);
+}
+
+// Puts an overlay in front of its siblings, without its opening animation.
+void bringUp(const Ref<Node>& panel) {
+  if (!panel) return;
+  setPanel(panel, true);
+  panel->canvasGroup()->renderLayer = kShownLayer;
+  panel->setAsLastSibling();
+}
+
+void tintTabButton(const Ref<Node>& button, const Ref<Node>& image, Color c) {
+  if (image && image->image()) image->image()->color = c;
+  if (Text* label = firstText(button)) label->color = c;
+}
+
+// A holder with exactly one parked item gives it back to its list.
+void returnParked(const Ref<Node>& holder, const Ref<Node>& list) {
+  if (!holder || holder->childCount() != 1 || !list) return;
+  Ref<Node> item = holder->child(0);
+  if (CanvasGroup* g = item->canvasGroup()) g->blocksRaycasts = true;
+  item->setParent(list.get(), false);
+}
+
+Ref<Node> tab(const Array<Ref<Node>>& a, int32_t i) { return a && a.inRange(i) ? a[i] : nullptr; }
+
+}  // namespace
+
+void UIController::ShowPanel(int32_t slotNumber) {
+  previousPanel = currentPanel;
+  currentPanel = slotNumber;
+
+  if (Ref<Node> previous = tab(Panels, previousPanel)) {
+    closePanel(previous);
+    previous->canvasGroup()->renderLayer = kHiddenLayer;
+  }
+  tintTabButton(tab(botButtons, previousPanel), tab(botButtonImg, previousPanel), Color::grey);
+
+  closeAll(mapPanels);
+  mapChange = false;
+  mapTradeBool = false;
+  closeAll(skillPanels);
+  closeAll(petPanels);
+  game.petController().exploring = false;
+  closeAll(equipPanels, 1);
+  equipTradeBool = false;
+  equipChange = false;
+
+  returnParked(mapSlotTraded, mapSlotParentContent);
+  returnParked(equipSlotTraded, equipSlotParentContent);
+  if (equipSlotTradePicked)
+    for (const Ref<Node>& holder : equipSlotTradePicked) returnParked(holder, equipSlotParentContent);
+  returnParked(equipSlotCrafted, equipSlotParentContent);
+
+  setText(equipInvCount, intText(game.inventoryController().equipInv.countOrZero()) + " / 100");
+
+  if (slotNumber == 2) {
+    townOpened = true;
+    supplyText();
+  } else {
+    townOpened = false;
+  }
+  combatOpened = slotNumber == 0;
+  skillOpened = slotNumber == 1;
+  questOpened = slotNumber == 4;
+  heroOpened = slotNumber == 5;
+
+  bugPanelclose();
+  closeToolTipPanel();
+
+  setActive(tab(redDotUI, slotNumber), false);
+  if (Ref<Node> shown = tab(Panels, slotNumber)) {
+    setPanel(shown, true);
+    shown->canvasGroup()->renderLayer = kShownLayer;
+    shown->setAsLastSibling();
+  }
+  tintTabButton(tab(botButtons, slotNumber), tab(botButtonImg, slotNumber), kOpenTab);
+}
+
+void UIController::skillPanelPick(int32_t slot) {
+  closeAll(skillpetPanels);
+  if (Ref<Node> page = tab(skillpetPanels, slot)) setPanel(page, true);
+}
+
+void UIController::showPopUpPanel() { showPanel(popupPanel); }
+
+void UIController::closePopupButton() {
+  closePanel(popupPanel);
+  GameController& gc = game.gameController();
+  if (gc.NewAccountStartBool == 1) {
+    gc.NewAccountStartBool = 0;
+    gc.startBattle();
+  }
+}
+
+void UIController::showConfirmPanel() { showPanel(confirmPanel); }
+void UIController::closeConfirmButton() { closePanel(confirmPanel); }
+void UIController::showRewardPanel() { showPanel(rewardPanel); }
+void UIController::closeRewardButton() { closePanel(rewardPanel); }
+
+void UIController::showDailyPanel() {
+  showPanel(dailyPanel);
+  setActive(game.dailyController().pin, false);
+}
+
+void UIController::closeDailyPanel() {
+  closePanel(dailyPanel);
+  setActive(game.dailyController().pin, false);
+}
+
+void UIController::showAdConfirmPanel() { showPanel(adConfirmPanel); }
+void UIController::closeAdConfirmPanel() { closePanel(adConfirmPanel); }
+void UIController::closepassiveConfirmPanel() { closePanel(passiveConfirmPanel); }
+void UIController::showPetPopupPanel() { showPanel(petPopupPanel); }
+void UIController::closePetPopupPanel() { closePanel(petPopupPanel); }
+
+void UIController::showSettingPanel() {
+  const GameController& gc = game.gameController();
+  setText(gameversionText, "CHARACTER " + intText(gc.selectedCharacter + 1) +
+                               " | GAME VERSION: " + general(gc.gameVersionStored));
+  showPanel(settingsPanel);
+}
+
+void UIController::closeSettingPanel() { closePanel(settingsPanel); }
+void UIController::showQuitMenu() { showPanel(quitPanel); }
+void UIController::closeQuitPanel() { closePanel(quitPanel); }
+
+void UIController::topbuttonsPanel() {
+  if (topbuttonspanelopen) {
+    closePanel(topbuttonspanel);
+    topbuttonspanelopen = false;
+  } else {
+    showPanel(topbuttonspanel);
+    topbuttonspanelopen = true;
+  }
+  setActive(pinTopBar, false);
+}
+
+void UIController::shopPanelOpen() { bringUp(shopPanel); }
+void UIController::bugPanelOpen() { bringUp(bugPanel); }
+void UIController::combatLogOpen() { bringUp(logPanel); }
+
+void UIController::bugPanelclose() {
+  closePanel(bugPanel);
+  closePanel(shopPanel);
+  closePanel(logPanel);
+  logOpened = false;
+}
+
+void UIController::newPopUP(const std::string& text, Vec2 size) {
+  if (popUpTemplate.empty() || !mainCanvas || !game.screen().hasTemplate(popUpTemplate)) return;
+  Ref<Node> box = game.screen().instantiate(popUpTemplate, *mainCanvas);
+  if (Ref<Node> frame = box->findChild("Frame")) {
+    frame->setSize(size);
+    if (Ref<Node> message = frame->findChild("Message"); message && message->text()) {
+      message->text()->text = text;
+      message->text()->align = TextAlign::UpperCenter;
+    }
+  }
+  if (showThis* opener = box->getBehaviourInChildren<showThis>(true)) opener->showThisObj();
+}
+
+void showThis::showThisObj() {
+  CanvasGroup& g = node().canvasGroup() ? *node().canvasGroup() : node().addCanvasGroup();
+  g.setInput(true);
+  g.setAlpha(1);
+  g.playOpening();
+}
+
+void DestroyThis::destroyThis() {
+  if (popUpParent) popUpParent->destroy();
+}
+
+void UIController::adConfirmedOption() {
+  // The free reset an ascension grants, where the offer has one.
+  auto freeOr = [this](bool& freeFlag, auto reset, int32_t advert) {
+    if (freeFlag) {
+      freeFlag = false;
+      reset();
+    } else {
+      game.adController().ShowReAd(advert);
+    }
+    closeAdConfirmPanel();
+  };
+  switch (adOption) {
+    case 0:
+      game.adController().ShowReAd(0);
+      closeAdConfirmPanel();
+      break;
+    case 1:
+      freeOr(game.treeController().treeReset, [this] { game.treeController().treeResetConfirm(); }, 2);
+      break;
+    case 2:
+      game.adController().ShowReAd(3);
+      closeAdConfirmPanel();
+      break;
+    case 3:
+      freeOr(game.gameController().slotResetbool, [this] { game.gameController().slotReset(); }, 4);
+      break;
+    case 4:
+      freeOr(game.pvpController().pvpReset, [this] { game.pvpController().getPVPPlayerData(); }, 5);
+      break;
+    case 5:
+      freeOr(game.questController().perkReset, [this] { game.questController().resetPerks(); }, 6);
+      break;
+    default:
+      break;
+  }
+}
+
+void UIController::newAccountGuidance() {
+  if (!newAccountMap) return;
+  for (int32_t i = 0; i < newAccountMap.Length(); ++i) {
+    if (!newAccountMap[i]) continue;
+    const bool revealed = newAccountMapBool && newAccountMapBool.inRange(i) && newAccountMapBool[i];
+    if (!revealed) newAccountMap[i]->setActive(false);
+  }
+}
+
+void UIController::supplyText() {
+  // TODO(economy): the town's net rates and its supply, worker and bag texts,
+  // while the town tab is open.
+}
+
+// ---------------------------------------------------------------------------
+// Pages of the combat tab and of the log panel
+
+void UIController::showCombatPage(const Ref<Node>& page) {
+  for (const Ref<Node>* p : {&enemystatsPanel, &bossPanel, &pvpPanel, &combatMorePanel, &raidPanel, &dungeonPanel,
+                             &TitanPanel})
+    setPanel(*p, *p == page);
+}
+
+void UIController::enemyStatButton() { showCombatPage(enemystatsPanel); }
+void UIController::bossButton() { showCombatPage(bossPanel); }
+void UIController::pvpButton() { showCombatPage(pvpPanel); }
+void UIController::combatMoreButton() { showCombatPage(combatMorePanel); }
+void UIController::raidPanelOpen() { showCombatPage(raidPanel); }
+void UIController::dungeonPanelOpen() { showCombatPage(dungeonPanel); }
+void UIController::titanPanelOpen() { showCombatPage(TitanPanel); }
+
+void UIController::combatLogPanel() {
+  setPanel(combatPanel, true);
+  logOpened = true;
+  closePanel(deathPanel);
+  closePanel(helpPanel);
+  closePanel(helpOptions);
+}
+
+void UIController::deathLogPanel() {
+  setPanel(deathPanel, true);
+  closePanel(combatPanel);
+  closePanel(helpPanel);
+  closePanel(helpOptions);
+}
+
+}  // namespace fw

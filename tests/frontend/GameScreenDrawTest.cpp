@@ -1,0 +1,81 @@
+// What the window draws of the game screen in mid-battle: the hero, the
+// enemy on show and the HUD's texts, and the floating numbers.
+#ifdef FW_WITH_WINDOW
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "frontend/DrawList.h"
+#include "frontend/Pictures.h"
+#include "battle/BattleController.h"
+#include "platform/screen/Screen.h"
+#include "shell/GameController.h"
+#include "shell/UIController.h"
+#include "stats/StatsController.h"
+#include "support/TestGame.h"
+
+namespace fw {
+namespace {
+
+class GameScreenDraw : public ::testing::Test {
+ protected:
+  GameScreenDraw() {
+    g.random->thenSeeded(5);
+    startFirstBattle(game);
+    stats.enemyStats->cHP = 300;
+    stats.enemyStats->sbHP = 600;
+    // Slot 4 sits this fight out, as the battle start marks it.
+    game.battleController().enemyIsDead[3] = true;
+    game.uiController().enemyObjectFour->canvasGroup()->setAlpha(0);
+    game.uiController().EnemySprite(1);
+    game.step(1.0f / 60);
+  }
+  std::vector<DrawCommand> build() { return drawer.build(game.screen(), Viewport::letterbox(540, 960), 0); }
+  static size_t count(const std::vector<DrawCommand>& cmds, const Node* n, DrawPart part) {
+    size_t k = 0;
+    for (const DrawCommand& c : cmds)
+      if (c.node == n && c.part == part) ++k;
+    return k;
+  }
+
+  test::TestGame g{false, true};
+  Game& game = *g.game;
+  StatsController& stats = game.statsController();
+  SceneDrawer drawer;
+};
+
+TEST_F(GameScreenDraw, TheHeroTheEnemyOnShowAndTheHudAreDrawn) {
+  const auto cmds = build();
+  const Ref<Node> hero = game.screen().find("GameScreen/Hero");
+  ASSERT_TRUE(hero);
+  EXPECT_GT(count(cmds, hero.get(), DrawPart::Picture), 3u);
+  UIController& ui = game.uiController();
+  EXPECT_GT(count(cmds, ui.enemyImage.get(), DrawPart::Picture), 2u);
+  // Enemies not in the fight are transparent and not drawn.
+  EXPECT_EQ(count(cmds, ui.enemyImageFour.get(), DrawPart::Picture), 0u);
+  for (const Ref<Node>& t : {ui.cHeroHPText, ui.cHeroMPText, ui.cEHPText, ui.cEMPText})
+    EXPECT_EQ(count(cmds, t.get(), DrawPart::Text), 1u) << t->name();
+  EXPECT_EQ(ui.cEHPText->text()->text, "300.0");
+}
+
+TEST_F(GameScreenDraw, FloatingNumbersAreDrawnOverTheField) {
+  UIController& ui = game.uiController();
+  for (int i = 0; i < 60; ++i) ui.CreateCombatText("-" + std::to_string(i), {0, -500, 0}, {0, 0.02f, 0}, 40, Color::red);
+  const auto cmds = build();
+  size_t texts = 0;
+  for (const DrawCommand& c : cmds)
+    if (c.part == DrawPart::Text && c.node->parent() == ui.combatLayer.get()) ++texts;
+  EXPECT_EQ(texts, 60u);
+}
+
+TEST(Pictures, EveryEnemyFamilyAndTheFiguresHaveAPicture) {
+  for (int i = 0; i < 13; ++i) EXPECT_TRUE(findPicture(Sprite{"pic/enemy", i})) << i;
+  for (const char* name : {"pic/hero", "pic/reaper", "pic/ring"}) EXPECT_TRUE(findPicture(Sprite{name})) << name;
+  EXPECT_FALSE(findPicture(Sprite{"pic/enemy", 13}));
+  EXPECT_FALSE(findPicture(Sprite{"hero"}));  // a placeholder sprite keeps its labelled shape
+}
+
+}  // namespace
+}  // namespace fw
+#endif  // FW_WITH_WINDOW

@@ -1,0 +1,109 @@
+#include "support/ShellScreen.h"
+
+#include <algorithm>
+
+#include "platform/screen/Screen.h"
+#include "shell/FloatingObjects.h"
+#include "shell/Game.h"
+#include "shell/TextLog.h"
+#include "shell/UIController.h"
+
+namespace fw::test {
+
+namespace {
+
+TextLogControl& addLog(Screen& screen, const std::string& name) {
+  Ref<Node> list = Node::create(name);
+  screen.root().append(list);
+  list->addScrollList();
+  Ref<Node> line = Node::create("Line");
+  line->setSize(1000, 40);
+  line->addText();
+  line->addBehaviour<TextLogItem>();
+  line->setActive(false);
+  list->append(line);
+  TextLogControl& log = list->addBehaviour<TextLogControl>();
+  log.textTemplate = line;
+  log.Start();
+  return log;
+}
+
+}  // namespace
+
+void addShellScreen(Game& game) {
+  Screen& screen = game.screen();
+  UIController& ui = game.uiController();
+  Ref<Node> layer = Node::create("CombatLayer");
+  screen.root().append(layer);
+  ui.combatLayer = layer;
+  screen.registerTemplate("TestCombatText", [] {
+    Ref<Node> n = Node::create("CombatText");
+    n->addText();
+    return n;
+  });
+  screen.registerTemplate("TestLootIcon", [] {
+    Ref<Node> n = Node::create("LootIcon");
+    n->addImage();
+    return n;
+  });
+  ui.combatTextTemplate = "TestCombatText";
+  ui.lootIcon = "TestLootIcon";
+  Ref<Node> toggle = Node::create("BattleText");
+  screen.root().append(toggle);
+  toggle->addToggle().setIsOn(true, false);
+  ui.battletext = toggle;
+  ui.logControl = &addLog(screen, "CombatLog");
+  ui.deathlogControl = &addLog(screen, "DeathLog");
+  ui.Start();
+}
+
+std::vector<ShownText> floatingTexts(const Game& game) {
+  const UIController& ui = const_cast<Game&>(game).uiController();
+  std::vector<ShownText> out;
+  if (!ui.combatLayer) return out;
+  for (const Ref<Node>& n : ui.combatLayer->children()) {
+    const CombatText* t = n->getBehaviour<CombatText>();
+    if (!t || !n->activeSelf()) continue;
+    const Text* label = n->text();
+    out.push_back({label ? label->text : "", label ? label->color : Color{}, label ? label->fontSize : 0,
+                   Vec3{n->position().x, n->position().y, 0}, t->direction});
+  }
+  return out;
+}
+
+void clearFloatingTexts(Game& game) {
+  UIController& ui = game.uiController();
+  if (!ui.combatLayer) return;
+  for (const Ref<Node>& n : ui.combatLayer->children())
+    if (n->getBehaviour<CombatText>() && n->activeSelf()) {
+      game.scheduler().stopAll(n.get());
+      ui.combatPoolAdd(n);
+    }
+  // Idle in layer order again, so that the next texts are taken in the order
+  // floatingTexts reads them.
+  std::sort(ui.combatTextQueue.begin(), ui.combatTextQueue.end(),
+            [](const Ref<Node>& a, const Ref<Node>& b) { return a->siblingIndex() < b->siblingIndex(); });
+}
+
+std::vector<LogLine> logLines(const TextLogControl* log) {
+  std::vector<LogLine> out;
+  if (!log || !log->textItems) return out;
+  for (const Ref<Node>& line : *log->textItems)
+    out.push_back({line->text() ? line->text()->text : "", line->text() ? line->text()->color : Color{}});
+  return out;
+}
+
+std::vector<LogLine> combatLog(const Game& game) { return logLines(const_cast<Game&>(game).uiController().logControl); }
+std::vector<LogLine> deathLog(const Game& game) {
+  return logLines(const_cast<Game&>(game).uiController().deathlogControl);
+}
+
+void clearLog(TextLogControl* log) {
+  if (!log || !log->textItems) return;
+  for (const Ref<Node>& line : *log->textItems) line->destroy();
+  log->textItems->clear();
+}
+
+void clearCombatLog(Game& game) { clearLog(game.uiController().logControl); }
+
+}  // namespace fw::test
