@@ -302,12 +302,10 @@ void total(DamageController& dc, const EnemyMembers& m) {
     }
   }
 
-  const Ref<Skill> leech = valueAt(skills.skillManaLeachBase, 0);
-  if (!leech) return;
   for (int32_t position = 1; position <= 3; ++position) {
     for (int32_t r = 0; r < kRows; ++r) {
       const Ref<Skill> s = valueAt(slots, 4 * r + position);
-      if (!s || !(s->name == leech->name)) continue;
+      if (!s || !skills.isKind(*s, SkillKind::ManaLeech)) continue;
       const double amount = result.totalDMG * s->regenMulti * 10.0;
       manas[r] = true;
       mana[r] = m.leechReplaces ? amount : mana[r] + amount;

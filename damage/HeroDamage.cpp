@@ -206,11 +206,10 @@ void DamageController::calculateTotalHDMG() {
 
   // Drains that do not depend on the element: mana-leech supports of each
   // row, and the global leeches on every row.
-  const Ref<Skill> leech = valueAt(skills.skillManaLeachBase, 0);
   for (int32_t r = 0; r < kRows; ++r) {
     for (int32_t position = 1; position <= 3; ++position) {
       const Ref<Skill> s = valueAt(skills.SkillActive, 4 * r + position);
-      if (!s || !leech || !(s->name == leech->name)) continue;
+      if (!s || !skills.isKind(*s, SkillKind::ManaLeech)) continue;
       MPRegenDamage[r] += enemy.cMP * s->regenMulti;
       MPRegenTrigger[r] = true;
     }
