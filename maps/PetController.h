@@ -9,6 +9,7 @@
 namespace fw {
 
 class Game;
+class PetSlot;
 
 class PetController {
  public:
@@ -21,6 +22,11 @@ class PetController {
   // The four active pet cells, in slot order (scene objects). A cell holds a
   // pet when it has a child; the PetSlot view under it carries the pet.
   Array<Ref<Node>> petSlotPicked;
+
+  // The pet view in active cell `cell` (0 to 3), or null while the cell
+  // holds no pet or the scene has no such cell. The one reader of the cells
+  // for game state: rules ask here, not the screen tree.
+  PetSlot* placedPet(int32_t cell) const;
 
   // Raises the pet of active cell `slot` to its new level's bonuses.
   void petLevelUp(int32_t slot);
