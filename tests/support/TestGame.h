@@ -1,6 +1,9 @@
 // A headless game for tests, with typed access to the doubles it was given.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <cstdint>
 #include <memory>
 
 #include "platform/core/App.h"
@@ -13,6 +16,7 @@
 #include "platform/screen/Screen.h"
 #include "platform/services/Services.h"
 #include "shell/Game.h"
+#include "shell/Refusal.h"
 
 namespace fw::test {
 
@@ -29,6 +33,19 @@ struct TestGame {
     log = p.log.get();
     game = std::make_unique<Game>(std::move(p));
   }
+
+  // A refusal (shell/Refusal.h) is a fault in the caller, so a test fails
+  // on every one it did not provoke on purpose and count here.
+  ~TestGame() {
+    int32_t refused = 0;
+    for (const LogLine& line : log->lines())
+      if (line.level == LogLevel::Error && line.text.starts_with(kRefusedPrefix)) {
+        ++refused;
+        if (refused > refusalsExpected) ADD_FAILURE() << line.text;
+      }
+    if (refused < refusalsExpected) ADD_FAILURE() << "expected " << refusalsExpected << " refusals, saw " << refused;
+  }
+  int32_t refusalsExpected = 0;
 
   ScriptedRandom* random;
   ManualClock* clock;
