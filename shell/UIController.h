@@ -93,6 +93,15 @@ class UIController {
   Routine FadeoutThree(float fadetime);
   Routine FadeoutFour(float fadetime);
   Routine FadeoutFive(float fadetime);
+
+  // ---- Skill cards
+  // The active and the support card list of the skill panel: the same
+  // containers as SkillController::sPickPanel and sPickPanelSprt.
+  Ref<Node> sSlotParentContent;
+  Ref<Node> sSlotParentSprtContent;
+  // A card tapped in its list, at position `index`, goes into the picked
+  // slot.
+  void PickSkills(int32_t index);
 };
 
 }  // namespace fw
