@@ -250,9 +250,9 @@ class SkillController {
   // Cards (SkillCards.cpp)
   // Makes the card of copy `copy` of `kind` at the end of the kind's list;
   // no card without a list or a template to make it from.
-  void setUpCard(int kind, int copy);
+  void setUpCard(SkillKind kind, int copy);
   // The list a kind's cards are made into.
-  const Ref<Node>& cardList(int kind) const;
+  const Ref<Node>& cardList(SkillKind kind) const;
   // Every card made in this game and not yet destroyed.
   std::vector<Ref<Node>> cards_;
 
