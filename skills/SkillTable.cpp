@@ -44,6 +44,7 @@ using ST = fw::SkillTypes;
 using SE = fw::SkillElements;
 
 // Indexed by kind number. Hits cost 2 mana; supports are free.
+// clang-format off
 constexpr Kind kKinds[kSkillKindCount] = {
     {.kind = SkillKind::NormalHit, .name = "Normal Hit", FW_KIND_ARRAYS(skillNormalHitBase, skillNormalHit),
      .slots = SS::Active, .type = ST::Active, .element = SE::Normal, .elementID = 0, .manaCost = 2,
@@ -126,6 +127,7 @@ constexpr Kind kKinds[kSkillKindCount] = {
      .castTimeMultiplier = 1.3f, .damageEffectiveness = 1, .damageDEffectiveness = 1, .armorEffectiveness = 1.1f,
      .armorDEffectiveness = 1, .critChance = 0, .critMulti = 1, .attackCount = 1, .effect = Effect::Thorns},
 };
+// clang-format on
 
 #undef FW_KIND_ARRAYS
 
