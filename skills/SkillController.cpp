@@ -126,25 +126,23 @@ SkillController::PlayerRows SkillController::heroRows() {
 std::optional<SkillController::PlayerRows> SkillController::petRows(int pet) {
   switch (pet) {
     case 1:
-      return PlayerRows{skillRowDMGEFFPone,        skillRowAMREFFPone,       skillRowDMGDEFFPone,
-              skillRowAMRDEFFPone,       skillRowMPEFFPone,        skillRowCastEFFPone,
-              skillRowCritChanceEFFPone, skillRowCritMultiEFFPone, skillRowThornsPone,
-              skillRowManaCostPone,      skillRowAttackCountPone};
+      return PlayerRows{skillRowDMGEFFPone, skillRowAMREFFPone,   skillRowDMGDEFFPone,       skillRowAMRDEFFPone,
+                        skillRowMPEFFPone,  skillRowCastEFFPone,  skillRowCritChanceEFFPone, skillRowCritMultiEFFPone,
+                        skillRowThornsPone, skillRowManaCostPone, skillRowAttackCountPone};
     case 2:
-      return PlayerRows{skillRowDMGEFFPtwo,        skillRowAMREFFPtwo,       skillRowDMGDEFFPtwo,
-              skillRowAMRDEFFPtwo,       skillRowMPEFFPtwo,        skillRowCastEFFPtwo,
-              skillRowCritChanceEFFPtwo, skillRowCritMultiEFFPtwo, skillRowThornsPtwo,
-              skillRowManaCostPtwo,      skillRowAttackCountPtwo};
+      return PlayerRows{skillRowDMGEFFPtwo, skillRowAMREFFPtwo,   skillRowDMGDEFFPtwo,       skillRowAMRDEFFPtwo,
+                        skillRowMPEFFPtwo,  skillRowCastEFFPtwo,  skillRowCritChanceEFFPtwo, skillRowCritMultiEFFPtwo,
+                        skillRowThornsPtwo, skillRowManaCostPtwo, skillRowAttackCountPtwo};
     case 3:
       return PlayerRows{skillRowDMGEFFPthree,        skillRowAMREFFPthree,       skillRowDMGDEFFPthree,
-              skillRowAMRDEFFPthree,       skillRowMPEFFPthree,        skillRowCastEFFPthree,
-              skillRowCritChanceEFFPthree, skillRowCritMultiEFFPthree, skillRowThornsPthree,
-              skillRowManaCostPthree,      skillRowAttackCountPthree};
+                        skillRowAMRDEFFPthree,       skillRowMPEFFPthree,        skillRowCastEFFPthree,
+                        skillRowCritChanceEFFPthree, skillRowCritMultiEFFPthree, skillRowThornsPthree,
+                        skillRowManaCostPthree,      skillRowAttackCountPthree};
     case 4:
       return PlayerRows{skillRowDMGEFFPfour,        skillRowAMREFFPfour,       skillRowDMGDEFFPfour,
-              skillRowAMRDEFFPfour,       skillRowMPEFFPfour,        skillRowCastEFFPfour,
-              skillRowCritChanceEFFPfour, skillRowCritMultiEFFPfour, skillRowThornsPfour,
-              skillRowManaCostPfour,      skillRowAttackCountPfour};
+                        skillRowAMRDEFFPfour,       skillRowMPEFFPfour,        skillRowCastEFFPfour,
+                        skillRowCritChanceEFFPfour, skillRowCritMultiEFFPfour, skillRowThornsPfour,
+                        skillRowManaCostPfour,      skillRowAttackCountPfour};
   }
   refuseNumber(game, "pet", pet, "skill rows");
   return std::nullopt;
@@ -153,25 +151,29 @@ std::optional<SkillController::PlayerRows> SkillController::petRows(int pet) {
 std::optional<SkillController::EnemyRows> SkillController::enemyRows(int slot) {
   switch (slot) {
     case 1:
-      return EnemyRows{skillERowDMGEFF,  skillERowMPEFF,         skillERowAMREFF,       skillERowDMGDEFF,
-              skillERowAMRDEFF, skillERowCastEFF,       skillERowCritChanceEFF, skillERowCritMultiEFF,
-              skillERowManaCost, skillERowAttackCount};
+      return EnemyRows{skillERowDMGEFF,   skillERowMPEFF,      skillERowAMREFF,        skillERowDMGDEFF,
+                       skillERowAMRDEFF,  skillERowCastEFF,    skillERowCritChanceEFF, skillERowCritMultiEFF,
+                       skillERowManaCost, skillERowAttackCount};
     case 2:
-      return EnemyRows{skillERowDMGEFFTwo,  skillERowMPEFFTwo,         skillERowAMREFFTwo,       skillERowDMGDEFFTwo,
-              skillERowAMRDEFFTwo, skillERowCastEFFTwo,       skillERowCritChanceEFFTwo, skillERowCritMultiEFFTwo,
-              skillERowManaCostTwo, skillERowAttackCountTwo};
+      return EnemyRows{skillERowDMGEFFTwo,        skillERowMPEFFTwo,        skillERowAMREFFTwo,
+                       skillERowDMGDEFFTwo,       skillERowAMRDEFFTwo,      skillERowCastEFFTwo,
+                       skillERowCritChanceEFFTwo, skillERowCritMultiEFFTwo, skillERowManaCostTwo,
+                       skillERowAttackCountTwo};
     case 3:
-      return EnemyRows{skillERowDMGEFFThree,  skillERowMPEFFThree,   skillERowAMREFFThree,        skillERowDMGDEFFThree,
-              skillERowAMRDEFFThree, skillERowCastEFFThree, skillERowCritChanceEFFThree, skillERowCritMultiEFFThree,
-              skillERowManaCostThree, skillERowAttackCountThree};
+      return EnemyRows{skillERowDMGEFFThree,        skillERowMPEFFThree,        skillERowAMREFFThree,
+                       skillERowDMGDEFFThree,       skillERowAMRDEFFThree,      skillERowCastEFFThree,
+                       skillERowCritChanceEFFThree, skillERowCritMultiEFFThree, skillERowManaCostThree,
+                       skillERowAttackCountThree};
     case 4:
-      return EnemyRows{skillERowDMGEFFFour,  skillERowMPEFFFour,   skillERowAMREFFFour,        skillERowDMGDEFFFour,
-              skillERowAMRDEFFFour, skillERowCastEFFFour, skillERowCritChanceEFFFour, skillERowCritMultiEFFFour,
-              skillERowManaCostFour, skillERowAttackCountFour};
+      return EnemyRows{skillERowDMGEFFFour,        skillERowMPEFFFour,        skillERowAMREFFFour,
+                       skillERowDMGDEFFFour,       skillERowAMRDEFFFour,      skillERowCastEFFFour,
+                       skillERowCritChanceEFFFour, skillERowCritMultiEFFFour, skillERowManaCostFour,
+                       skillERowAttackCountFour};
     case 5:
-      return EnemyRows{skillERowDMGEFFFive,  skillERowMPEFFFive,   skillERowAMREFFFive,        skillERowDMGDEFFFive,
-              skillERowAMRDEFFFive, skillERowCastEFFFive, skillERowCritChanceEFFFive, skillERowCritMultiEFFFive,
-              skillERowManaCostFive, skillERowAttackCountFive};
+      return EnemyRows{skillERowDMGEFFFive,        skillERowMPEFFFive,        skillERowAMREFFFive,
+                       skillERowDMGDEFFFive,       skillERowAMRDEFFFive,      skillERowCastEFFFive,
+                       skillERowCritChanceEFFFive, skillERowCritMultiEFFFive, skillERowManaCostFive,
+                       skillERowAttackCountFive};
   }
   refuseNumber(game, "enemy slot", slot, "skill rows");
   return std::nullopt;
