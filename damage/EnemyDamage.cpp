@@ -192,16 +192,15 @@ void preCast(DamageController& dc, const EnemyMembers& m) {
   put(dc.eAS, row, cast);
 }
 
-void total(DamageController& dc, const EnemyMembers& m) {
+// The element values after the hero's armour, each floored at 1, and
+// their sum less 6 (the smallest sum is 1).
+double elementSum(DamageController& dc, const EnemyMembers& m, UnitStats& result) {
   Game& game = dc.game;
   const BattleController& battle = game.battleController();
-  SkillController& skills = game.skillController();
+  const SkillController& skills = game.skillController();
   StatsController& stats = game.statsController();
   const UnitStats& enemy = orNeutral(stats.*kEnemies[static_cast<size_t>(m.cell)].stats);
   const UnitStats& hero = orNeutral(stats.heroStats);
-  const MapItem& maps = orNeutral(game.mapController().mapAdditive);
-  const TreeItem& tree = orNeutral(game.treeController().treeAdditive);
-  UnitStats& result = *(dc.*kEnemies[static_cast<size_t>(m.cell)].total);
   const int32_t row = battle.*m.row;
   const float turns = static_cast<float>(battle.*m.turns);
 
@@ -239,8 +238,16 @@ void total(DamageController& dc, const EnemyMembers& m) {
     if (!(value > 1)) value = 1;
     result.*elements::flatDamage[e] = value;
   }
-  double sum = result.PDMG + result.FDMG + result.IDMG + result.LDMG + result.WDMG + result.CDMG + result.HDMG - 6;
+  return result.PDMG + result.FDMG + result.IDMG + result.LDMG + result.WDMG + result.CDMG + result.HDMG - 6;
+}
 
+// The crit roll, drawn on every call before any other draw.
+void rollCrit(DamageController& dc, const EnemyMembers& m, double& sum) {
+  Game& game = dc.game;
+  const SkillController& skills = game.skillController();
+  const MapItem& maps = orNeutral(game.mapController().mapAdditive);
+  const TreeItem& tree = orNeutral(game.treeController().treeAdditive);
+  const int32_t row = game.battleController().*m.row;
   const float roll = game.random().Range(0.0f, 100.0f);
   const float chance =
       valueAt(skills.*m.critChance, row) * (maps.critChance / 100.0f + 1.0f) * (tree.critChance / 100.0f + 1.0f);
@@ -250,6 +257,14 @@ void total(DamageController& dc, const EnemyMembers& m) {
     sum *= multiplier;
     dc.critAttackE = true;
   }
+}
+
+// The player's pending reductions, this slot's own reduction of the hero's
+// next total, and the growth with the battle's turns.
+void applyPendingFactors(DamageController& dc, const EnemyMembers& m, double& sum) {
+  const BattleController& battle = dc.game.battleController();
+  const int32_t row = battle.*m.row;
+  const float turns = static_cast<float>(battle.*m.turns);
   // Whichever enemy totals first takes the player's pending reductions.
   forPlayerSide([&](const RowEffects&, const Marks& marks, const char*) {
     if (!(dc.*marks.dmgdeff)) return;
@@ -257,19 +272,18 @@ void total(DamageController& dc, const EnemyMembers& m) {
     dc.*marks.dmgefff = 1;
     dc.*marks.dmgdeff = false;
   });
-  const float reduction = valueAt(skills.*m.dmgDEff, row);
+  const float reduction = valueAt(dc.game.skillController().*m.dmgDEff, row);
   if (reduction != 1 && usableDivisor(reduction)) {
     dc.edmgdeff = true;
     dc.edmgefff = 1.0f / reduction;
   }
   sum *= turns / 100.0f + 1.0f;
-  result.totalDMG = finiteTotal(sum);
-  put(dc.*m.recorded, row, result.totalDMG);
-  game.uiController().enemyStats();
+}
 
-  auto [burn, burns, heal, heals, mana, manas, stuns, slow, slows] = renewRowEffects(dc, m.effects);
-
-  const Array<Ref<Skill>>& slots = skills.*m.skills;
+// Each row's effect from its active skill's element.
+void prepareEnemyRowEffects(DamageController& dc, const FreshEffects& fx, const Array<Ref<Skill>>& slots,
+                            const UnitStats& result) {
+  auto& [burn, burns, heal, heals, mana, manas, stuns, slow, slows] = fx;
   for (int32_t r = 0; r < kRows; ++r) {
     const Ref<Skill> s = valueAt(slots, 4 * r);
     if (!s) continue;
@@ -283,7 +297,7 @@ void total(DamageController& dc, const EnemyMembers& m) {
         slows[r] = true;
         break;
       case SkillElements::Lightning:
-        if (s->stunChance >= static_cast<float>(game.random().Range(0, 101))) stuns[r] = true;
+        if (s->stunChance >= static_cast<float>(dc.game.random().Range(0, 101))) stuns[r] = true;
         break;
       case SkillElements::Holy: {
         // The last row heals from the whole total.
@@ -301,18 +315,38 @@ void total(DamageController& dc, const EnemyMembers& m) {
         break;
     }
   }
+}
 
-  const Ref<Skill> leech = valueAt(skills.skillManaLeachBase, 0);
-  if (!leech) return;
+// Mana-leech supports, position by position across the rows.
+void addLeechSupports(const SkillController& skills, const EnemyMembers& m, const FreshEffects& fx,
+                      const Array<Ref<Skill>>& slots, double totalDMG) {
   for (int32_t position = 1; position <= 3; ++position) {
     for (int32_t r = 0; r < kRows; ++r) {
       const Ref<Skill> s = valueAt(slots, 4 * r + position);
-      if (!s || !(s->name == leech->name)) continue;
-      const double amount = result.totalDMG * s->regenMulti * 10.0;
-      manas[r] = true;
-      mana[r] = m.leechReplaces ? amount : mana[r] + amount;
+      if (!s || !skills.isKind(*s, SkillKind::ManaLeech)) continue;
+      const double amount = totalDMG * s->regenMulti * 10.0;
+      fx.MPRegenTrigger[r] = true;
+      fx.MPRegenDamage[r] = m.leechReplaces ? amount : fx.MPRegenDamage[r] + amount;
     }
   }
+}
+
+void total(DamageController& dc, const EnemyMembers& m) {
+  Game& game = dc.game;
+  const SkillController& skills = game.skillController();
+  UnitStats& result = *(dc.*kEnemies[static_cast<size_t>(m.cell)].total);
+
+  double sum = elementSum(dc, m, result);
+  rollCrit(dc, m, sum);
+  applyPendingFactors(dc, m, sum);
+  result.totalDMG = finiteTotal(sum);
+  put(dc.*m.recorded, game.battleController().*m.row, result.totalDMG);
+  game.uiController().enemyStats();
+
+  const FreshEffects fx = renewRowEffects(dc, m.effects);
+  const Array<Ref<Skill>>& slots = skills.*m.skills;
+  prepareEnemyRowEffects(dc, fx, slots, result);
+  addLeechSupports(skills, m, fx, slots, result.totalDMG);
 }
 
 void hit(DamageController& dc, const EnemyMembers& m) {

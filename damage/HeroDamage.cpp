@@ -69,6 +69,109 @@ constexpr Charge kCharges[3] = {
      &PetItem::armorcharge, &DamageController::armorCharge, "armorCharge"},
 };
 
+// The factors of the hero's total that the turn scaling and the charges
+// give.
+struct HeroFactors {
+  float turn;
+  float power;
+  float enemyArmor;
+};
+
+// Damage from defence: the hero's own armour, no enemy armour, no crit.
+// The element damages keep the values of the last attack turn.
+void heroDefenceTotal(DamageController& dc, const HeroFactors& f) {
+  Game& game = dc.game;
+  const SkillController& skills = game.skillController();
+  const UnitStats& hero = orNeutral(game.statsController().heroStats);
+  UnitStats& total = *dc.heroTotalDMG;
+  const int32_t t = game.battleController().heroTurnCount;
+  double armour = hero.sPArmor;
+  for (int32_t e = 1; e < elements::count; ++e) armour += hero.*elements::scaledArmor[e];
+  total.totalDMGfromDef = armour * valueAt(skills.skillRowDMGEFF, t) * f.turn * f.power;
+  total.totalDMG = total.totalDMGfromDef;
+}
+
+// Damage from attack: every element against enemy slot 1's armour, the
+// floor of 3, then the crit roll.
+void heroAttackTotal(DamageController& dc, const HeroFactors& f) {
+  Game& game = dc.game;
+  const BattleController& battle = game.battleController();
+  const SkillController& skills = game.skillController();
+  StatsController& stats = game.statsController();
+  const UnitStats& hero = orNeutral(stats.heroStats);
+  const UnitStats& enemy = orNeutral(stats.enemyStats);
+  const TreeItem& tree = orNeutral(game.treeController().treeAdditive);
+  const EquipItem& equip = orNeutral(game.equipController().equipAdditive);
+  UnitStats& total = *dc.heroTotalDMG;
+  const int32_t t = battle.heroTurnCount;
+
+  total.scaledBase = hero.scaledBase;
+  // The armour divisors of the hero's and every pet's current row, each
+  // applied as its single-precision reciprocal.
+  const float enemyArmorEff = valueAt(skills.skillERowAMREFF, battle.enemyTurnCount);
+  std::array<float, 5> divisors;
+  divisors[0] = 1.0f / valueAt(skills.skillRowAMRDEFF, t);
+  for (const PetMembers& p : kPets)
+    divisors[static_cast<size_t>(p.cell) + 1] = 1.0f / valueAt(skills.*p.amrDEff, valueAt(battle.petTurnCount, p.cell));
+  for (int32_t e = 0; e < elements::count; ++e) {
+    const double dealt = valueAt(hero.*elements::scaledDamage[e], t) * f.power * f.turn;
+    double armour = enemy.*elements::scaledArmor[e] * f.enemyArmor * enemyArmorEff;
+    for (float d : divisors) armour *= d;
+    const double sum = dealt + armour;
+    const double result = sum == 0 ? 0.0 : dealt * dealt / sum;
+    total.*elements::flatDamage[e] = result < 0 ? 0.0 : result;
+  }
+  total.totalDMGfromATK = total.scaledBase + total.PDMG + total.FDMG + total.IDMG + total.LDMG + total.WDMG +
+                          total.CDMG + total.HDMG;
+  if (total.totalDMGfromATK < 3) total.totalDMGfromATK = 3;
+
+  const float roll = game.random().Range(0.0f, 100.0f);
+  float chance = valueAt(skills.skillRowCritChanceEFF, t);
+  for (const PetMembers& p : kPets) chance += valueAt(skills.*p.critChance, valueAt(battle.petTurnCount, p.cell));
+  chance = chance * (equip.critChance / 100.0f + 1.0f) * (tree.critChance / 100.0f + 1.0f);
+  if (roll <= chance) {
+    float rows = valueAt(skills.skillRowCritMultiEFF, t);
+    for (const PetMembers& p : kPets) rows += valueAt(skills.*p.critMulti, valueAt(battle.petTurnCount, p.cell));
+    const double multiplier = (equip.critMulti / 100.0 + 1.0) * static_cast<double>(rows) *
+                              static_cast<double>(tree.critMulti / 100.0f + 1.0f);
+    total.totalDMGfromATK *= multiplier;
+    total.FDMG *= multiplier;
+    total.HDMG *= multiplier;
+    dc.critAttackH = true;
+    logLine(game, "Hero critical attack incoming!");
+  }
+  total.totalDMG = total.totalDMGfromATK;
+}
+
+// Drains that do not depend on the element: mana-leech supports of each
+// row, and the global leeches on every row.
+void addHeroDrains(DamageController& dc) {
+  Game& game = dc.game;
+  const SkillController& skills = game.skillController();
+  const UnitStats& enemy = orNeutral(game.statsController().enemyStats);
+  const globalVars& global = orNeutral(game.gameController().gVar);
+  for (int32_t r = 0; r < kRows; ++r) {
+    for (int32_t position = 1; position <= 3; ++position) {
+      const Ref<Skill> s = valueAt(skills.SkillActive, 4 * r + position);
+      if (!s || !skills.isKind(*s, SkillKind::ManaLeech)) continue;
+      dc.MPRegenDamage[r] += enemy.cMP * s->regenMulti;
+      dc.MPRegenTrigger[r] = true;
+    }
+  }
+  if (global.lifeLeech > 0) {
+    for (int32_t r = 0; r < kRows; ++r) {
+      dc.RegenDamage[r] += enemy.cHP * global.lifeLeech / 100;
+      dc.RegenTrigger[r] = true;
+    }
+  }
+  if (global.manaLeech > 0) {
+    for (int32_t r = 0; r < kRows; ++r) {
+      dc.MPRegenDamage[r] += enemy.cMP * global.manaLeech / 100;
+      dc.MPRegenTrigger[r] = true;
+    }
+  }
+}
+
 }  // namespace
 
 void DamageController::checkMana() {
@@ -125,11 +228,6 @@ void DamageController::checkMana() {
 void DamageController::calculateTotalHDMG() {
   const BattleController& battle = game.battleController();
   SkillController& skills = game.skillController();
-  StatsController& stats = game.statsController();
-  const UnitStats& hero = orNeutral(stats.heroStats);
-  const UnitStats& enemy = orNeutral(stats.enemyStats);
-  const TreeItem& tree = orNeutral(game.treeController().treeAdditive);
-  const EquipItem& equip = orNeutral(game.equipController().equipAdditive);
   const globalVars& global = orNeutral(game.gameController().gVar);
   UnitStats& total = *heroTotalDMG;
   const int32_t t = battle.heroTurnCount;
@@ -141,55 +239,18 @@ void DamageController::calculateTotalHDMG() {
   // type of the skill it held before.
   for (int32_t r = 0; r < kRows; ++r) put(dmgtype, r, damageTypeOf(valueAt(skills.SkillActive, 4 * r)));
 
-  const float turnFactor =
-      game.treeController().nodeTaken(kTurnScaling) ? static_cast<float>(battle.heroTurnCountTotal) * 0.1f + 1.0f : 1.0f;
-  const float powerFactor =
-      powercharge >= 1 ? static_cast<float>(powercharge) / 100.0f + 1.0f + global.powerEff / 100.0f : 1.0f;
-  const float enemyArmorFactor = armorchargeE >= 1 ? static_cast<float>(armorchargeE) / 100.0f + 1.0f : 1.0f;
-
+  const HeroFactors factors{
+      .turn = game.treeController().nodeTaken(kTurnScaling)
+                  ? static_cast<float>(battle.heroTurnCountTotal) * 0.1f + 1.0f
+                  : 1.0f,
+      .power = powercharge >= 1 ? static_cast<float>(powercharge) / 100.0f + 1.0f + global.powerEff / 100.0f
+                                : 1.0f,
+      .enemyArmor = armorchargeE >= 1 ? static_cast<float>(armorchargeE) / 100.0f + 1.0f : 1.0f,
+  };
   if (valueAt(dmgtype, t) != 0) {
-    // Damage from defence: the hero's own armour, no enemy armour, no crit.
-    double armour = hero.sPArmor;
-    for (int32_t e = 1; e < elements::count; ++e) armour += hero.*elements::scaledArmor[e];
-    total.totalDMGfromDef = armour * valueAt(skills.skillRowDMGEFF, t) * turnFactor * powerFactor;
-    total.totalDMG = total.totalDMGfromDef;
+    heroDefenceTotal(*this, factors);
   } else {
-    total.scaledBase = hero.scaledBase;
-    // The armour divisors of the hero's and every pet's current row, each
-    // applied as its single-precision reciprocal.
-    const float enemyArmorEff = valueAt(skills.skillERowAMREFF, battle.enemyTurnCount);
-    std::array<float, 5> divisors;
-    divisors[0] = 1.0f / valueAt(skills.skillRowAMRDEFF, t);
-    for (const PetMembers& p : kPets)
-      divisors[static_cast<size_t>(p.cell) + 1] = 1.0f / valueAt(skills.*p.amrDEff, valueAt(battle.petTurnCount, p.cell));
-    for (int32_t e = 0; e < elements::count; ++e) {
-      const double dealt = valueAt(hero.*elements::scaledDamage[e], t) * powerFactor * turnFactor;
-      double armour = enemy.*elements::scaledArmor[e] * enemyArmorFactor * enemyArmorEff;
-      for (float d : divisors) armour *= d;
-      const double sum = dealt + armour;
-      const double result = sum == 0 ? 0.0 : dealt * dealt / sum;
-      total.*elements::flatDamage[e] = result < 0 ? 0.0 : result;
-    }
-    total.totalDMGfromATK = total.scaledBase + total.PDMG + total.FDMG + total.IDMG + total.LDMG + total.WDMG +
-                            total.CDMG + total.HDMG;
-    if (total.totalDMGfromATK < 3) total.totalDMGfromATK = 3;
-
-    const float roll = game.random().Range(0.0f, 100.0f);
-    float chance = valueAt(skills.skillRowCritChanceEFF, t);
-    for (const PetMembers& p : kPets) chance += valueAt(skills.*p.critChance, valueAt(battle.petTurnCount, p.cell));
-    chance = chance * (equip.critChance / 100.0f + 1.0f) * (tree.critChance / 100.0f + 1.0f);
-    if (roll <= chance) {
-      float rows = valueAt(skills.skillRowCritMultiEFF, t);
-      for (const PetMembers& p : kPets) rows += valueAt(skills.*p.critMulti, valueAt(battle.petTurnCount, p.cell));
-      const double multiplier = (equip.critMulti / 100.0 + 1.0) * static_cast<double>(rows) *
-                                static_cast<double>(tree.critMulti / 100.0f + 1.0f);
-      total.totalDMGfromATK *= multiplier;
-      total.FDMG *= multiplier;
-      total.HDMG *= multiplier;
-      critAttackH = true;
-      logLine(game, "Hero critical attack incoming!");
-    }
-    total.totalDMG = total.totalDMGfromATK;
+    heroAttackTotal(*this, factors);
   }
 
   total.totalDMG = total.totalDMG * perkFactor(game.questController().perk, 4);
@@ -203,30 +264,7 @@ void DamageController::calculateTotalHDMG() {
 
   armMarks(*this, kHeroMarks, valueAt(skills.skillRowThorns, t), valueAt(skills.skillRowDMGDEFF, t));
   prepareRowEffects(*this, kHeroEffects, skills.SkillActive, 0, total.FDMG);
-
-  // Drains that do not depend on the element: mana-leech supports of each
-  // row, and the global leeches on every row.
-  const Ref<Skill> leech = valueAt(skills.skillManaLeachBase, 0);
-  for (int32_t r = 0; r < kRows; ++r) {
-    for (int32_t position = 1; position <= 3; ++position) {
-      const Ref<Skill> s = valueAt(skills.SkillActive, 4 * r + position);
-      if (!s || !leech || !(s->name == leech->name)) continue;
-      MPRegenDamage[r] += enemy.cMP * s->regenMulti;
-      MPRegenTrigger[r] = true;
-    }
-  }
-  if (global.lifeLeech > 0) {
-    for (int32_t r = 0; r < kRows; ++r) {
-      RegenDamage[r] += enemy.cHP * global.lifeLeech / 100;
-      RegenTrigger[r] = true;
-    }
-  }
-  if (global.manaLeech > 0) {
-    for (int32_t r = 0; r < kRows; ++r) {
-      MPRegenDamage[r] += enemy.cMP * global.manaLeech / 100;
-      MPRegenTrigger[r] = true;
-    }
-  }
+  addHeroDrains(*this);
 }
 
 void DamageController::heroDamageCalc() {

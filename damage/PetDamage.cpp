@@ -10,11 +10,9 @@ using namespace damage;
 
 namespace {
 
-// The pet placed in cell `cell`, or null while the cell holds none.
+// The pet placed in cell `cell` with both its records, or null.
 PetSlot* placedPet(Game& game, int32_t cell) {
-  const Ref<Node> node = valueAt(game.petController().petSlotPicked, cell);
-  if (!node || node->childCount() == 0) return nullptr;
-  PetSlot* view = node->getBehaviourInChildren<PetSlot>(true);
+  PetSlot* view = game.petController().placedPet(cell);
   return view && view->petitem && view->petstats ? view : nullptr;
 }
 

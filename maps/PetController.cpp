@@ -1,8 +1,17 @@
 #include "maps/PetController.h"
 
+#include "maps/PetSlot.h"
+
 namespace fw {
 
 PetController::PetController(Game& g) : game(g) {}
+
+PetSlot* PetController::placedPet(int32_t cell) const {
+  if (!petSlotPicked.inRange(cell)) return nullptr;
+  const Ref<Node>& node = petSlotPicked[cell];
+  if (!node || node->childCount() == 0) return nullptr;
+  return node->getBehaviourInChildren<PetSlot>(true);
+}
 
 void PetController::petLevelUp(int32_t slot) {
   // TODO(pets): the per-level bonus steps and the new pet sum.

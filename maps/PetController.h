@@ -9,6 +9,7 @@
 namespace fw {
 
 class Game;
+class PetSlot;
 
 class PetController {
  public:
@@ -25,6 +26,11 @@ class PetController {
   bool exploring = false;
   // The last random enemy picture drawn for the combat screen.
   int32_t petSlotSprite = 0;
+
+  // The pet view in active cell `cell` (0 to 3), or null while the cell
+  // holds no pet or the scene has no such cell. The one reader of the cells
+  // for game state: rules ask here, not the screen tree.
+  PetSlot* placedPet(int32_t cell) const;
 
   // Raises the pet of active cell `slot` to its new level's bonuses.
   void petLevelUp(int32_t slot);

@@ -4,6 +4,8 @@ namespace fw {
 
 const ClassInfo& EquipItem::classInfo() {
   using R = EquipItem;
+  // Member tables are laid out by hand.
+  // clang-format off
   static const ClassInfo c = ClassInfo::of<R>("EquipItem", {
       FW_FIELD(R, equipname), FW_FIELD(R, equipcomment), FW_FIELD(R, enabled), FW_FIELD(R, tier),
       FW_FIELD(R, rating), FW_FIELD(R, equipSlotID), FW_FIELD(R, equipID), FW_FIELD(R, checkedalready),
@@ -25,6 +27,7 @@ const ClassInfo& EquipItem::classInfo() {
       FW_FIELD(R, pwdef), FW_FIELD(R, pcdef), FW_FIELD(R, phdef), FW_FIELD(R, bas),
       FW_FIELD(R, EquipmentSlot), FW_FIELD(R, EquipAttributes), FW_FIELD(R, EquipRarity)
   });
+  // clang-format on
   return c;
 }
 

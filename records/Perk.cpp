@@ -4,10 +4,13 @@ namespace fw {
 
 const ClassInfo& Perk::classInfo() {
   using R = Perk;
+  // Member tables are laid out by hand.
+  // clang-format off
   static const ClassInfo c = ClassInfo::of<R>("Perk", {
       FW_FIELD(R, info), FW_FIELD(R, bonus), FW_FIELD(R, level), FW_FIELD(R, cost), FW_FIELD(R, cap),
       FW_FIELD(R, complete)
   });
+  // clang-format on
   return c;
 }
 

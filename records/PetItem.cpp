@@ -4,6 +4,8 @@ namespace fw {
 
 const ClassInfo& PetItem::classInfo() {
   using R = PetItem;
+  // Member tables are laid out by hand.
+  // clang-format off
   static const ClassInfo c = ClassInfo::of<R>("PetItem", {
       FW_FIELD(R, petname), FW_FIELD(R, petcomment), FW_FIELD(R, enabled), FW_FIELD(R, petID),
       FW_FIELD(R, pieces), FW_FIELD(R, pieceToCapture), FW_FIELD(R, pieceToAdvance),
@@ -13,6 +15,7 @@ const ClassInfo& PetItem::classInfo() {
       FW_FIELD(R, quantity), FW_FIELD(R, hpsupply), FW_FIELD(R, mpsupply), FW_FIELD(R, block),
       FW_FIELD(R, counter), FW_FIELD(R, frenzycharge), FW_FIELD(R, powercharge), FW_FIELD(R, armorcharge)
   });
+  // clang-format on
   return c;
 }
 

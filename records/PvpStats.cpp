@@ -4,6 +4,8 @@ namespace fw {
 
 const ClassInfo& PvpStats::classInfo() {
   using R = PvpStats;
+  // Member tables are laid out by hand.
+  // clang-format off
   static const ClassInfo c = ClassInfo::of<R>("PvpStats", {
       FW_FIELD(R, mHP), FW_FIELD(R, mMP), FW_FIELD(R, totalDMG), FW_FIELD(R, totalAMR), FW_FIELD(R, bAS),
       FW_FIELD(R, pvpBattleCount), FW_FIELD(R, pvpWin), FW_FIELD(R, pvpLoss), FW_FIELD(R, pvpScore),
@@ -46,6 +48,7 @@ const ClassInfo& PvpStats::classInfo() {
       FW_FIELD(R, petFourdmgtype), FW_FIELD(R, SkillActive), FW_FIELD(R, SkillActivePetOne),
       FW_FIELD(R, SkillActivePetTwo), FW_FIELD(R, SkillActivePetThree), FW_FIELD(R, SkillActivePetFour)
   });
+  // clang-format on
   return c;
 }
 

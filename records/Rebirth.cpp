@@ -4,6 +4,8 @@ namespace fw {
 
 const ClassInfo& Rebirth::classInfo() {
   using R = Rebirth;
+  // Member tables are laid out by hand.
+  // clang-format off
   static const ClassInfo c = ClassInfo::of<R>("Rebirth", {
       FW_FIELD(R, awareness), FW_FIELD(R, awarenesspre), FW_FIELD(R, worldLevel), FW_FIELD(R, towerLevel),
       FW_FIELD(R, raidKills), FW_FIELD(R, dungeonKills), FW_FIELD(R, titanKills), FW_FIELD(R, timeTotal),
@@ -14,6 +16,7 @@ const ClassInfo& Rebirth::classInfo() {
       FW_FIELD(R, mapTotalpre), FW_FIELD(R, questTotalpre), FW_FIELD(R, deathTotalpre),
       FW_FIELD(R, killsTotalpre), FW_FIELD(R, exploreTotalpre)
   });
+  // clang-format on
   return c;
 }
 

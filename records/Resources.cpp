@@ -4,6 +4,8 @@ namespace fw {
 
 const ClassInfo& Resources::classInfo() {
   using R = Resources;
+  // Member tables are laid out by hand.
+  // clang-format off
   static const ClassInfo c = ClassInfo::of<R>("Resources", {
       FW_FIELD(R, gem), FW_FIELD(R, tierTicket), FW_FIELD(R, platinum), FW_FIELD(R, diamond),
       FW_FIELD(R, booster), FW_FIELD(R, astatine), FW_FIELD(R, astatinelocked), FW_FIELD(R, ascend),
@@ -85,6 +87,7 @@ const ClassInfo& Resources::classInfo() {
       FW_FIELD(R, mpPoolMaxBaseCost), FW_FIELD(R, mpPoolMaxIncrement), FW_FIELD(R, mpPoolMaxOwned),
       FW_FIELD(R, ascendLifetime)
   });
+  // clang-format on
   return c;
 }
 

@@ -94,6 +94,8 @@ SaveData::SaveData()
 
 const ClassInfo& SaveData::classInfo() {
   using R = SaveData;
+  // Member tables are laid out by hand.
+  // clang-format off
   static const ClassInfo c = ClassInfo::of<R>("SaveData", {
       FW_FIELD(R, offline), FW_FIELD(R, charone), FW_FIELD(R, chartwo), FW_FIELD(R, charthree),
       FW_FIELD(R, gameVersion), FW_FIELD(R, gameVersionStored), FW_FIELD(R, gameVersionStoredCone),
@@ -170,6 +172,7 @@ const ClassInfo& SaveData::classInfo() {
       FW_FIELD(R, firebaseID), FW_FIELD(R, firebaseUID), FW_FIELD(R, firebaseFirstTime),
       FW_FIELD(R, googleID), FW_FIELD(R, googleUID), FW_FIELD(R, googleFirstTime)
   });
+  // clang-format on
   return c;
 }
 

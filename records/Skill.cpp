@@ -4,6 +4,8 @@ namespace fw {
 
 const ClassInfo& Skill::classInfo() {
   using R = Skill;
+  // Member tables are laid out by hand.
+  // clang-format off
   static const ClassInfo c = ClassInfo::of<R>("Skill", {
       FW_FIELD(R, name), FW_FIELD(R, elementID), FW_FIELD(R, level), FW_FIELD(R, masteryLevel),
       FW_FIELD(R, masteryMax), FW_FIELD(R, masteryCount), FW_FIELD(R, experienceToLevel),
@@ -16,6 +18,7 @@ const ClassInfo& Skill::classInfo() {
       FW_FIELD(R, armorEffectiveness), FW_FIELD(R, thorns), FW_FIELD(R, SkillSlots), FW_FIELD(R, SkillTypes),
       FW_FIELD(R, SkillElements), FW_FIELD(R, skillDMGType)
   });
+  // clang-format on
   return c;
 }
 

@@ -4,6 +4,8 @@ namespace fw {
 
 const ClassInfo& TreeItem::classInfo() {
   using R = TreeItem;
+  // Member tables are laid out by hand.
+  // clang-format off
   static const ClassInfo c = ClassInfo::of<R>("TreeItem", {
       FW_FIELD(R, passivename), FW_FIELD(R, passivecomment), FW_FIELD(R, enabled), FW_FIELD(R, slot),
       FW_FIELD(R, castTimeMultiplier), FW_FIELD(R, manaMultiplier), FW_FIELD(R, hitpoints),
@@ -21,6 +23,7 @@ const ClassInfo& TreeItem::classInfo() {
       FW_FIELD(R, quantity), FW_FIELD(R, hpsupply), FW_FIELD(R, mpsupply), FW_FIELD(R, block),
       FW_FIELD(R, counter), FW_FIELD(R, frenzycharge), FW_FIELD(R, powercharge), FW_FIELD(R, armorcharge)
   });
+  // clang-format on
   return c;
 }
 

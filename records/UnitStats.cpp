@@ -4,6 +4,8 @@ namespace fw {
 
 const ClassInfo& UnitStats::classInfo() {
   using R = UnitStats;
+  // Member tables are laid out by hand.
+  // clang-format off
   static const ClassInfo c = ClassInfo::of<R>("UnitStats", {
       FW_FIELD(R, bHP), FW_FIELD(R, bMP), FW_FIELD(R, cHP), FW_FIELD(R, cMP), FW_FIELD(R, mHP),
       FW_FIELD(R, mMP), FW_FIELD(R, bEXP), FW_FIELD(R, cEXP), FW_FIELD(R, LVL), FW_FIELD(R, MaxLVL),
@@ -25,6 +27,7 @@ const ClassInfo& UnitStats::classInfo() {
       FW_FIELD(R, sWArmor), FW_FIELD(R, sCArmor), FW_FIELD(R, sHArmor), FW_FIELD(R, counterIM),
       FW_FIELD(R, blockIM), FW_FIELD(R, elementType), FW_FIELD(R, rarityType)
   });
+  // clang-format on
   return c;
 }
 

@@ -100,10 +100,12 @@ int32_t SkillController::levellingBase() {
 }
 
 void SkillController::selectEnemySkills(int slot, int32_t elementType) {
+  Array<Ref<Skill>>* slotSkills = enemySlots(slot);
+  if (!slotSkills) return;
   const int32_t level = selectionLevel();
   repairPools();
   Array<Ref<Skill>> chosen = Array<Ref<Skill>>::New(kSlotsPerOwner);
-  enemySlots(slot) = chosen;
+  *slotSkills = chosen;
   const BattleController& b = game.battleController();
   Random& random = game.random();
   if (b.legendaryTower) {
@@ -124,21 +126,25 @@ void SkillController::selectEnemySkills(int slot, int32_t elementType) {
 }
 
 void SkillController::levelEnemySkills(int slot) {
+  const Array<Ref<Skill>>* slotSkills = enemySlots(slot);
+  if (!slotSkills) return;
+  const Array<Ref<Skill>>& slots = *slotSkills;
   const int32_t a = levellingBase();
-  const Array<Ref<Skill>>& slots = enemySlots(slot);
   for (int32_t i = 0; i < kSlotsPerOwner; ++i)
     if (slots.inRange(i) && slots[i]) levelRecord(*slots[i], a);
 }
 
 void SkillController::buildEnemyRows(int slot) {
-  EnemyRows rows = enemyRows(slot);
+  const std::optional<EnemyRows> slotRows = enemyRows(slot);
+  if (!slotRows) return;
+  const EnemyRows& rows = *slotRows;
   if (!rowsUsable(rows)) {
     reportRepair("Report Bug ID 20: Skill data skillERow arrays were missing or short!");
     makeEnemyRows(rows);
   }
   resetEnemyRows(rows);
   // Values as the records hold them: no slot level or mastery for enemies.
-  const Array<Ref<Skill>>& slots = enemySlots(slot);
+  const Array<Ref<Skill>>& slots = *enemySlots(slot);
   for (int32_t r = 0; r < kRows; ++r)
     for (int32_t k = 0; k < 4; ++k) {
       const int32_t j = 4 * r + k;

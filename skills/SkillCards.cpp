@@ -15,25 +15,24 @@ namespace fw {
 
 namespace {
 
-constexpr int32_t kKindCount = 18;
 constexpr int32_t kCopies = 3;
 constexpr int32_t kSlotsPerOwner = 12;
 
 // The hits and Shield Bash go to the active list, the other supports to the
 // support list.
-bool activeKind(int kind) { return kind <= 6 || kind == 13; }
+bool activeKind(SkillKind kind) { return kind <= SkillKind::HolyHit || kind == SkillKind::ShieldBash; }
 
-Color kindTint(int kind) {
+Color kindTint(SkillKind kind) {
   switch (kind) {
-    case 0: return Color::grey;
-    case 1: return Color::red;
-    case 2: return Color::cyan;
-    case 3: return Color::yellow;
-    case 4: return Color::green;
-    case 5: return Color::magenta;
-    case 6: return Color::fromBytes(255, 111, 0);
-    case 13: return Color::fromBytes(102, 69, 142);
-    default: return Color::fromBytes(195, 195, 195);
+    case SkillKind::NormalHit: return Color::grey;
+    case SkillKind::FireHit: return Color::red;
+    case SkillKind::FrostHit: return Color::cyan;
+    case SkillKind::LightningHit: return Color::yellow;
+    case SkillKind::WindHit: return Color::green;
+    case SkillKind::ChaosHit: return Color::magenta;
+    case SkillKind::HolyHit: return Color::fromBytes(255, 111, 0);
+    case SkillKind::ShieldBash: return Color::fromBytes(102, 69, 142);
+    default: return Color::fromBytes(195, 195, 195);  // every support
   }
 }
 
@@ -52,13 +51,13 @@ Ref<Node> firstCardNamed(const Ref<Node>& list, const std::string& name) {
 
 }  // namespace
 
-const Ref<Node>& SkillController::cardList(int kind) const { return activeKind(kind) ? sPickPanel : sPickPanelSprt; }
+const Ref<Node>& SkillController::cardList(SkillKind kind) const { return activeKind(kind) ? sPickPanel : sPickPanelSprt; }
 
-void SkillController::setUpCard(int kind, int copy) {
+void SkillController::setUpCard(SkillKind kind, int copy) {
   const Ref<Node>& list = cardList(kind);
   Screen& screen = game.screen();
   if (!usable(list) || !screen.hasTemplate(sTemplate)) {
-    game.log().error("No skill card for kind " + intText(kind) + ": the skill panel has no card list or template");
+    game.log().error("No skill card for kind " + intText(kindNumber(kind)) + ": the skill panel has no card list or template");
     return;
   }
   const Ref<Skill>& skill = currentArray(kind)[copy];
@@ -84,7 +83,7 @@ void SkillController::createSkill() {
   cards_.clear();
 
   for (int copy = 0; copy < kCopies; ++copy)
-    for (int kind = 0; kind < kKindCount; ++kind) {
+    for (SkillKind kind : kSkillKinds) {
       const Array<Ref<Skill>>& copies = currentArray(kind);
       if (copies.inRange(copy) && copies[copy] && copies[copy]->unlocked) setUpCard(kind, copy);
     }
@@ -113,11 +112,12 @@ void SkillController::fillSkills() {
 }
 
 void SkillController::createSingleSkill(int32_t slot) {
-  if (slot < 0 || slot >= kKindCount) return;
-  const Array<Ref<Skill>>& copies = currentArray(slot);
+  if (slot < 0 || slot >= kSkillKindCount) return;
+  const SkillKind kind = kSkillKinds[static_cast<size_t>(slot)];
+  const Array<Ref<Skill>>& copies = currentArray(kind);
   for (int copy = 0; copy < kCopies; ++copy)
     if (copies.inRange(copy) && copies[copy] && copies[copy]->unlocked && !copies[copy]->created)
-      setUpCard(slot, copy);
+      setUpCard(kind, copy);
 }
 
 }  // namespace fw

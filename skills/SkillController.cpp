@@ -3,13 +3,13 @@
 #include <string>
 
 #include "shell/Game.h"
+#include "shell/Refusal.h"
 #include "shell/UIController.h"
 
 namespace fw {
 
 namespace {
 
-constexpr int32_t kKindCount = 18;
 constexpr int32_t kShopEntries = 50;
 constexpr int32_t kPanelSlots = 60;
 constexpr int32_t kSlotsPerOwner = 12;
@@ -18,7 +18,7 @@ constexpr int32_t kRows = 3;
 }  // namespace
 
 SkillController::SkillController(Game& g) : game(g) {
-  for (int kind = 0; kind < kKindCount; ++kind) {
+  for (SkillKind kind : kSkillKinds) {
     baseArray(kind) = Array<Ref<Skill>>::New(3);
     currentArray(kind) = Array<Ref<Skill>>::New(3);
   }
@@ -43,7 +43,7 @@ SkillController::SkillController(Game& g) : game(g) {
 
   // The game's initial skill records: the table's full set-up values, the
   // untabled fields at zero. A new character or a load replaces them.
-  for (int kind = 0; kind < kKindCount; ++kind)
+  for (SkillKind kind : kSkillKinds)
     for (int c = 0; c < 3; ++c) {
       baseArray(kind)[c] = New<Skill>();
       currentArray(kind)[c] = New<Skill>();
@@ -56,10 +56,10 @@ SkillController::SkillController(Game& g) : game(g) {
   // Enemy rows start at the values of an empty row step rather than 0: a
   // slot that takes part before its first choice (the extra slots of a titan
   // battle) would otherwise divide by zero efficiencies.
-  for (int slot = 1; slot <= 5; ++slot) makeEnemyRows(enemyRows(slot));
+  for (int slot = 1; slot <= 5; ++slot) makeEnemyRows(*enemyRows(slot));
   SkillActiveName = Array<String>::New(kRows);
   SkillActiveNameE = Array<String>::New(kRows);
-  for (int pet = 1; pet <= 4; ++pet) makePlayerRows(petRows(pet), true);
+  for (int pet = 1; pet <= 4; ++pet) makePlayerRows(*petRows(pet), true);
 }
 
 void SkillController::reportRepair(std::string_view message) {
@@ -123,82 +123,94 @@ SkillController::PlayerRows SkillController::heroRows() {
           skillRowCritMultiEFF,  skillRowThorns,       skillRowManaCost, skillRowAttackCount};
 }
 
-SkillController::PlayerRows SkillController::petRows(int pet) {
+std::optional<SkillController::PlayerRows> SkillController::petRows(int pet) {
   switch (pet) {
     case 1:
-      return {skillRowDMGEFFPone,        skillRowAMREFFPone,       skillRowDMGDEFFPone,
-              skillRowAMRDEFFPone,       skillRowMPEFFPone,        skillRowCastEFFPone,
-              skillRowCritChanceEFFPone, skillRowCritMultiEFFPone, skillRowThornsPone,
-              skillRowManaCostPone,      skillRowAttackCountPone};
+      return PlayerRows{skillRowDMGEFFPone, skillRowAMREFFPone,   skillRowDMGDEFFPone,       skillRowAMRDEFFPone,
+                        skillRowMPEFFPone,  skillRowCastEFFPone,  skillRowCritChanceEFFPone, skillRowCritMultiEFFPone,
+                        skillRowThornsPone, skillRowManaCostPone, skillRowAttackCountPone};
     case 2:
-      return {skillRowDMGEFFPtwo,        skillRowAMREFFPtwo,       skillRowDMGDEFFPtwo,
-              skillRowAMRDEFFPtwo,       skillRowMPEFFPtwo,        skillRowCastEFFPtwo,
-              skillRowCritChanceEFFPtwo, skillRowCritMultiEFFPtwo, skillRowThornsPtwo,
-              skillRowManaCostPtwo,      skillRowAttackCountPtwo};
+      return PlayerRows{skillRowDMGEFFPtwo, skillRowAMREFFPtwo,   skillRowDMGDEFFPtwo,       skillRowAMRDEFFPtwo,
+                        skillRowMPEFFPtwo,  skillRowCastEFFPtwo,  skillRowCritChanceEFFPtwo, skillRowCritMultiEFFPtwo,
+                        skillRowThornsPtwo, skillRowManaCostPtwo, skillRowAttackCountPtwo};
     case 3:
-      return {skillRowDMGEFFPthree,        skillRowAMREFFPthree,       skillRowDMGDEFFPthree,
-              skillRowAMRDEFFPthree,       skillRowMPEFFPthree,        skillRowCastEFFPthree,
-              skillRowCritChanceEFFPthree, skillRowCritMultiEFFPthree, skillRowThornsPthree,
-              skillRowManaCostPthree,      skillRowAttackCountPthree};
-    default:
-      return {skillRowDMGEFFPfour,        skillRowAMREFFPfour,       skillRowDMGDEFFPfour,
-              skillRowAMRDEFFPfour,       skillRowMPEFFPfour,        skillRowCastEFFPfour,
-              skillRowCritChanceEFFPfour, skillRowCritMultiEFFPfour, skillRowThornsPfour,
-              skillRowManaCostPfour,      skillRowAttackCountPfour};
-  }
-}
-
-SkillController::EnemyRows SkillController::enemyRows(int slot) {
-  switch (slot) {
-    case 1:
-      return {skillERowDMGEFF,  skillERowMPEFF,         skillERowAMREFF,       skillERowDMGDEFF,
-              skillERowAMRDEFF, skillERowCastEFF,       skillERowCritChanceEFF, skillERowCritMultiEFF,
-              skillERowManaCost, skillERowAttackCount};
-    case 2:
-      return {skillERowDMGEFFTwo,  skillERowMPEFFTwo,         skillERowAMREFFTwo,       skillERowDMGDEFFTwo,
-              skillERowAMRDEFFTwo, skillERowCastEFFTwo,       skillERowCritChanceEFFTwo, skillERowCritMultiEFFTwo,
-              skillERowManaCostTwo, skillERowAttackCountTwo};
-    case 3:
-      return {skillERowDMGEFFThree,  skillERowMPEFFThree,   skillERowAMREFFThree,        skillERowDMGDEFFThree,
-              skillERowAMRDEFFThree, skillERowCastEFFThree, skillERowCritChanceEFFThree, skillERowCritMultiEFFThree,
-              skillERowManaCostThree, skillERowAttackCountThree};
+      return PlayerRows{skillRowDMGEFFPthree,        skillRowAMREFFPthree,       skillRowDMGDEFFPthree,
+                        skillRowAMRDEFFPthree,       skillRowMPEFFPthree,        skillRowCastEFFPthree,
+                        skillRowCritChanceEFFPthree, skillRowCritMultiEFFPthree, skillRowThornsPthree,
+                        skillRowManaCostPthree,      skillRowAttackCountPthree};
     case 4:
-      return {skillERowDMGEFFFour,  skillERowMPEFFFour,   skillERowAMREFFFour,        skillERowDMGDEFFFour,
-              skillERowAMRDEFFFour, skillERowCastEFFFour, skillERowCritChanceEFFFour, skillERowCritMultiEFFFour,
-              skillERowManaCostFour, skillERowAttackCountFour};
-    default:
-      return {skillERowDMGEFFFive,  skillERowMPEFFFive,   skillERowAMREFFFive,        skillERowDMGDEFFFive,
-              skillERowAMRDEFFFive, skillERowCastEFFFive, skillERowCritChanceEFFFive, skillERowCritMultiEFFFive,
-              skillERowManaCostFive, skillERowAttackCountFive};
+      return PlayerRows{skillRowDMGEFFPfour,        skillRowAMREFFPfour,       skillRowDMGDEFFPfour,
+                        skillRowAMRDEFFPfour,       skillRowMPEFFPfour,        skillRowCastEFFPfour,
+                        skillRowCritChanceEFFPfour, skillRowCritMultiEFFPfour, skillRowThornsPfour,
+                        skillRowManaCostPfour,      skillRowAttackCountPfour};
   }
+  refuseNumber(game, "pet", pet, "skill rows");
+  return std::nullopt;
 }
 
-Array<Ref<Skill>>& SkillController::petSlots(int pet) {
-  switch (pet) {
-    case 1: return SkillActivePetOne;
-    case 2: return SkillActivePetTwo;
-    case 3: return SkillActivePetThree;
-    default: return SkillActivePetFour;
-  }
-}
-
-Array<String>& SkillController::petCardNames(int pet) {
-  switch (pet) {
-    case 1: return SkillCardActiveNamePetOne;
-    case 2: return SkillCardActiveNamePetTwo;
-    case 3: return SkillCardActiveNamePetThree;
-    default: return SkillCardActiveNamePetFour;
-  }
-}
-
-Array<Ref<Skill>>& SkillController::enemySlots(int slot) {
+std::optional<SkillController::EnemyRows> SkillController::enemyRows(int slot) {
   switch (slot) {
-    case 1: return SkillActiveE;
-    case 2: return SkillActiveETwo;
-    case 3: return SkillActiveEThree;
-    case 4: return SkillActiveEFour;
-    default: return SkillActiveEFive;
+    case 1:
+      return EnemyRows{skillERowDMGEFF,   skillERowMPEFF,      skillERowAMREFF,        skillERowDMGDEFF,
+                       skillERowAMRDEFF,  skillERowCastEFF,    skillERowCritChanceEFF, skillERowCritMultiEFF,
+                       skillERowManaCost, skillERowAttackCount};
+    case 2:
+      return EnemyRows{skillERowDMGEFFTwo,        skillERowMPEFFTwo,        skillERowAMREFFTwo,
+                       skillERowDMGDEFFTwo,       skillERowAMRDEFFTwo,      skillERowCastEFFTwo,
+                       skillERowCritChanceEFFTwo, skillERowCritMultiEFFTwo, skillERowManaCostTwo,
+                       skillERowAttackCountTwo};
+    case 3:
+      return EnemyRows{skillERowDMGEFFThree,        skillERowMPEFFThree,        skillERowAMREFFThree,
+                       skillERowDMGDEFFThree,       skillERowAMRDEFFThree,      skillERowCastEFFThree,
+                       skillERowCritChanceEFFThree, skillERowCritMultiEFFThree, skillERowManaCostThree,
+                       skillERowAttackCountThree};
+    case 4:
+      return EnemyRows{skillERowDMGEFFFour,        skillERowMPEFFFour,        skillERowAMREFFFour,
+                       skillERowDMGDEFFFour,       skillERowAMRDEFFFour,      skillERowCastEFFFour,
+                       skillERowCritChanceEFFFour, skillERowCritMultiEFFFour, skillERowManaCostFour,
+                       skillERowAttackCountFour};
+    case 5:
+      return EnemyRows{skillERowDMGEFFFive,        skillERowMPEFFFive,        skillERowAMREFFFive,
+                       skillERowDMGDEFFFive,       skillERowAMRDEFFFive,      skillERowCastEFFFive,
+                       skillERowCritChanceEFFFive, skillERowCritMultiEFFFive, skillERowManaCostFive,
+                       skillERowAttackCountFive};
   }
+  refuseNumber(game, "enemy slot", slot, "skill rows");
+  return std::nullopt;
+}
+
+Array<Ref<Skill>>* SkillController::petSlots(int pet) {
+  switch (pet) {
+    case 1: return &SkillActivePetOne;
+    case 2: return &SkillActivePetTwo;
+    case 3: return &SkillActivePetThree;
+    case 4: return &SkillActivePetFour;
+  }
+  refuseNumber(game, "pet", pet, "skill slots");
+  return nullptr;
+}
+
+Array<String>* SkillController::petCardNames(int pet) {
+  switch (pet) {
+    case 1: return &SkillCardActiveNamePetOne;
+    case 2: return &SkillCardActiveNamePetTwo;
+    case 3: return &SkillCardActiveNamePetThree;
+    case 4: return &SkillCardActiveNamePetFour;
+  }
+  refuseNumber(game, "pet", pet, "card names");
+  return nullptr;
+}
+
+Array<Ref<Skill>>* SkillController::enemySlots(int slot) {
+  switch (slot) {
+    case 1: return &SkillActiveE;
+    case 2: return &SkillActiveETwo;
+    case 3: return &SkillActiveEThree;
+    case 4: return &SkillActiveEFour;
+    case 5: return &SkillActiveEFive;
+  }
+  refuseNumber(game, "enemy slot", slot, "skill slots");
+  return nullptr;
 }
 
 }  // namespace fw

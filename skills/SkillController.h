@@ -5,27 +5,26 @@
 //
 // Index of the operations and the files that hold them
 //   SkillController.cpp .. construction, repairs of damaged stored arrays
-//   SkillTable.cpp ....... the kind table, skillData, callforexistingPlayers
+//   SkillTable.cpp ....... the kind table, skillData, callforexistingPlayers, isKind
 //   SkillRows.cpp ........ hero and pet rows, mastery
 //   EnemySkills.cpp ...... enemy skill choice, levelling and rows
 //   SkillCards.cpp ....... the skill cards: made at login and after a gain,
 //                          and put back into their saved slots
 //
-// Numbering. Kinds 0 to 17 (Normal, Fire, Frost, Lightning, Wind, Chaos, Holy
-// Hit, More Damage, Faster Hit, Double Hit, More Crit Chance, More Crit
-// Multiplier, Mana Leech, Shield Bash, Less Enemy Armor, More Armor, Less Enemy
-// Damage, Thorns) index skillcost, skillpurchasedCount and skillunlocked.
-// Skill slot 12 x owner + 4 x row + position (owner 0 the hero, 1 to 4 the
+// Numbering. The kinds (SkillKind, skills/SkillKind.h) index skillcost,
+// skillpurchasedCount and skillunlocked by their number. Skill slot 12 x owner + 4 x row + position (owner 0 the hero, 1 to 4 the
 // pets) indexes skillslotlevel, skillslotcost and the panel's slot
 // containers; a twelve-slot array is indexed by 4 x row + position, position
 // 0 being the row's active skill. Every row array has one entry per attack
-// row 0, 1, 2.
+// row 0, 1, 2. A pet number outside 1 to 4 or an enemy slot outside 1 to 5
+// is refused (shell/Refusal.h), never taken for another.
 //
 // Skill records are shared, never copied: the table, the pools, the slot
 // arrays and the cards refer to the same objects.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +32,7 @@
 #include "platform/screen/Node.h"
 #include "platform/core/Ref.h"
 #include "records/Skill.h"
+#include "skills/SkillKind.h"
 
 namespace fw {
 
@@ -140,6 +140,24 @@ class SkillController {
   // Fresh records for the five kinds that saves older than 0.37 lack.
   // Does nothing for a later save, whose copies of them the player owns.
   void callforexistingPlayers();
+  // The same step without the version test, for the loaders' fix-up list
+  // (persistence/VersionFixups.h), which tests the version of the save it
+  // loaded: new arrays of new records for the five kinds, prices, counts
+  // and pools untouched.
+  void renewLateKinds();
+
+  // ---- Kinds (SkillTable.cpp)
+  // The record is of the kind: its name is that of the kind's base copy 0.
+  // False while that copy is missing.
+  bool isKind(const Skill& s, SkillKind kind) const;
+
+  // ---- Slotted cards (SkillRows.cpp)
+  // The skill of the card in panel slot `slot` (12 x owner + 4 x row +
+  // position), or null when the slot is empty or the panel has no such
+  // slot. The one reader of the slot containers for game state.
+  Ref<Skill> slottedSkill(int32_t slot) const;
+  // The number of panel slots the scene gave.
+  int32_t panelSlotCount() const;
 
   // ---- Hero and pet rows (SkillRows.cpp), rebuilt at every battle start.
   void PopulateSkillCardActive();
@@ -190,7 +208,8 @@ class SkillController {
   void GetEDMGEFFFour();
   void GetEDMGEFFFive();
 
- private:
+  // ---- One owner's arrays by number (SkillController.cpp). A pet is 1 to
+  // 4, an enemy slot 1 to 5; any other number is refused and gives none.
   // The row arrays of the hero or of one pet, and of one enemy slot.
   struct PlayerRows {
     Array<float>&dmg, &amr, &dmgD, &amrD, &mp, &cast, &critChance, &critMulti, &thorns;
@@ -201,15 +220,17 @@ class SkillController {
     Array<int32_t>&manaCost, &attackCount;
   };
   PlayerRows heroRows();
-  PlayerRows petRows(int pet);           // 1 to 4
-  EnemyRows enemyRows(int slot);         // 1 to 5
-  Array<Ref<Skill>>& petSlots(int pet);  // 1 to 4
-  Array<String>& petCardNames(int pet);  // 1 to 4
-  Array<Ref<Skill>>& enemySlots(int slot);  // 1 to 5
+  std::optional<PlayerRows> petRows(int pet);
+  std::optional<EnemyRows> enemyRows(int slot);
+  Array<Ref<Skill>>* petSlots(int pet);
+  Array<String>* petCardNames(int pet);
+  Array<Ref<Skill>>* enemySlots(int slot);
 
-  // The two arrays of a kind, 0 to 17.
-  Array<Ref<Skill>>& baseArray(int kind);
-  Array<Ref<Skill>>& currentArray(int kind);
+ private:
+  // The two arrays of a kind.
+  Array<Ref<Skill>>& baseArray(SkillKind kind);
+  const Array<Ref<Skill>>& baseArray(SkillKind kind) const;
+  Array<Ref<Skill>>& currentArray(SkillKind kind);
 
   // Table (SkillTable.cpp)
   void writeTableRecords(bool fullSetUp);
@@ -220,8 +241,6 @@ class SkillController {
   void repairTable();
 
   // Rows (SkillRows.cpp)
-  // The skill of the card in panel slot s, or null when the slot is empty.
-  Ref<Skill> slottedSkill(int32_t slot);
   void collectSlots(int owner, Array<Ref<Skill>>& slots, Array<String>& names);
   void buildPlayerRows(const PlayerRows& rows, const Array<Ref<Skill>>& slots, int32_t firstPanelSlot);
   void collectPet(int pet);
@@ -231,9 +250,9 @@ class SkillController {
   // Cards (SkillCards.cpp)
   // Makes the card of copy `copy` of `kind` at the end of the kind's list;
   // no card without a list or a template to make it from.
-  void setUpCard(int kind, int copy);
+  void setUpCard(SkillKind kind, int copy);
   // The list a kind's cards are made into.
-  const Ref<Node>& cardList(int kind) const;
+  const Ref<Node>& cardList(SkillKind kind) const;
   // Every card made in this game and not yet destroyed.
   std::vector<Ref<Node>> cards_;
 

@@ -20,7 +20,7 @@ float masteryFactor(const Skill& s) { return static_cast<float>(s.masteryLevel) 
 
 }  // namespace
 
-Ref<Skill> SkillController::slottedSkill(int32_t slot) {
+Ref<Skill> SkillController::slottedSkill(int32_t slot) const {
   const Array<Ref<Node>>& slots = game.uiController().skillSlotUIPicked;
   if (!slots.inRange(slot)) return nullptr;
   const Ref<Node>& container = slots[slot];
@@ -28,6 +28,8 @@ Ref<Skill> SkillController::slottedSkill(int32_t slot) {
   const SkillCard* card = container->child(0)->getBehaviour<SkillCard>();
   return card ? card->skill : nullptr;
 }
+
+int32_t SkillController::panelSlotCount() const { return game.uiController().skillSlotUIPicked.lengthOrZero(); }
 
 void SkillController::collectSlots(int owner, Array<Ref<Skill>>& slots, Array<String>& names) {
   slots = Array<Ref<Skill>>::New(kSlotsPerOwner);
@@ -91,16 +93,20 @@ void SkillController::GetDMGEFF() {
 }
 
 void SkillController::collectPet(int pet) {
-  collectSlots(pet, petSlots(pet), petCardNames(pet));
+  Array<Ref<Skill>>* slots = petSlots(pet);
+  Array<String>* names = slots ? petCardNames(pet) : nullptr;
+  if (!names) return;
+  collectSlots(pet, *slots, *names);
   buildPetRows(pet);
 }
 
 void SkillController::buildPetRows(int pet) {
   // New arrays at every build: a holder of the previous ones keeps the
   // previous figures.
-  PlayerRows rows = petRows(pet);
-  makePlayerRows(rows, true);
-  buildPlayerRows(rows, petSlots(pet), kSlotsPerOwner * pet);
+  const std::optional<PlayerRows> rows = petRows(pet);
+  if (!rows) return;
+  makePlayerRows(*rows, true);
+  buildPlayerRows(*rows, *petSlots(pet), kSlotsPerOwner * pet);
 }
 
 void SkillController::getPetOneSkillDMG() { collectPet(1); }
@@ -115,7 +121,7 @@ void SkillController::GetDMGEFFPFour() { buildPetRows(4); }
 void SkillController::mastery() {
   // Every panel slot counts, the pets' too, whether or not a pet stands
   // there. The k-th mastery level takes k x 100 further wins.
-  const int32_t slots = game.uiController().skillSlotUIPicked.lengthOrZero();
+  const int32_t slots = panelSlotCount();
   for (int32_t i = 0; i < slots; ++i) {
     const Ref<Skill> s = slottedSkill(i);
     if (!s) continue;

@@ -3,6 +3,7 @@
 // fresh records of the five kinds that old saves lack.
 #include <string>
 
+#include "persistence/SaveVersions.h"
 #include "shell/Game.h"
 #include "shell/GameController.h"
 #include "skills/SkillController.h"
@@ -17,6 +18,7 @@ using SkillArray = Array<Ref<Skill>> SkillController::*;
 enum class Effect : uint8_t { None, Burn, Slow, Stun, Regen, Thorns };
 
 struct Kind {
+  SkillKind kind;
   const char* name;
   const char* baseField;
   SkillArray base;
@@ -25,72 +27,130 @@ struct Kind {
   fw::SkillSlots slots;
   fw::SkillTypes type;
   fw::SkillElements element;
-  bool defence;  // the damage comes from defence (only Shield Bash)
+  bool defence = false;  // the damage comes from defence (only Shield Bash)
   int32_t elementID;
   int32_t manaCost;
   float manaMultiplier, castTimeMultiplier, damageEffectiveness, damageDEffectiveness, armorEffectiveness,
       armorDEffectiveness, critChance, critMulti;
   int32_t attackCount;
-  Effect effect;
+  Effect effect = Effect::None;
 };
 
-#define FW_KIND_ARRAYS(b, c) #b, &SkillController::b, #c, &SkillController::c
+#define FW_KIND_ARRAYS(b, c) \
+  .baseField = #b, .base = &SkillController::b, .currentField = #c, .current = &SkillController::c
 
 using SS = fw::SkillSlots;
 using ST = fw::SkillTypes;
 using SE = fw::SkillElements;
 
 // Indexed by kind number. Hits cost 2 mana; supports are free.
-const Kind kKinds[18] = {
-    // name, arrays, slot, type, element, defence, elementID, manaCost,
-    //   mana, cast, dmg, dmgD, armor, armorD, critChance, critMulti, attacks, effect
-    {"Normal Hit", FW_KIND_ARRAYS(skillNormalHitBase, skillNormalHit), SS::Active, ST::Active, SE::Normal, false, 0, 2,
-     1.2f, 1.5f, 1.5f, 1, 1, 1, 5, 1.5f, 1, Effect::None},
-    {"Fire Hit", FW_KIND_ARRAYS(skillFireHitBase, skillFireHit), SS::Active, ST::Active, SE::Fire, false, 1, 2,
-     1.2f, 1.5f, 1.5f, 1, 1, 1, 5, 1.5f, 1, Effect::Burn},
-    {"Frost Hit", FW_KIND_ARRAYS(skillIceHitBase, skillIceHit), SS::Active, ST::Active, SE::Frost, false, 1, 2,
-     1.2f, 1.5f, 1.5f, 1, 1, 1, 5, 1.5f, 1, Effect::Slow},
-    {"Lightning Hit", FW_KIND_ARRAYS(skillLightningHitBase, skillLightningHit), SS::Active, ST::Active,
-     SE::Lightning, false, 1, 2, 1.2f, 1.5f, 1.5f, 1, 1, 1, 5, 1.5f, 1, Effect::Stun},
-    {"Wind Hit", FW_KIND_ARRAYS(skillWingHitBase, skillWingHit), SS::Active, ST::Active, SE::Wind, false, 1, 2,
-     1.2f, 0.9f, 0.9f, 1, 1, 1, 5, 1.5f, 2, Effect::None},
-    {"Chaos Hit", FW_KIND_ARRAYS(skillChaosHitBase, skillChaosHit), SS::Active, ST::Active, SE::Chaos, false, 1, 2,
-     1.2f, 1.5f, 1.5f, 1, 1, 1, 10, 2, 1, Effect::None},
-    {"Holy Hit", FW_KIND_ARRAYS(skillHolyHitBase, skillHolyHit), SS::Active, ST::Active, SE::Holy, false, 1, 2,
-     1.2f, 1.5f, 1.5f, 1, 1, 1, 5, 1.5f, 1, Effect::Regen},
-    {"More Damage", FW_KIND_ARRAYS(skillDoubleDMGBase, skillDoubleDMG), SS::Support, ST::Enhance, SE::Normal, false,
-     7, 0, 1.5f, 1.5f, 2, 1, 0.6f, 1, 0, 1, 1, Effect::None},
-    {"Faster Hit", FW_KIND_ARRAYS(skillFasterHitBase, skillFasterHit), SS::Support, ST::Enhance, SE::Normal, false,
-     7, 0, 1.2f, 0.9f, 0.9f, 1, 1, 1, 0, 1, 1, Effect::None},
-    {"Double Hit", FW_KIND_ARRAYS(skillDoubleHitBase, skillDoubleHit), SS::Support, ST::Enhance, SE::Normal, false,
-     7, 0, 1.2f, 1.2f, 0.6f, 1, 1, 1, 0, 1, 2, Effect::None},
-    {"More Crit Chance", FW_KIND_ARRAYS(skillCritChanceBase, skillCritChance), SS::Support, ST::Enhance, SE::Normal,
-     false, 7, 0, 1.2f, 1.2f, 1, 1, 1, 1, 10, 1, 1, Effect::None},
-    {"More Crit Multiplier", FW_KIND_ARRAYS(skillCritMultiBase, skillCritMulti), SS::Support, ST::Enhance,
-     SE::Normal, false, 7, 0, 1.2f, 1.2f, 1, 1, 1, 1, 0, 2, 1, Effect::None},
-    {"Mana Leech", FW_KIND_ARRAYS(skillManaLeachBase, skillManaLeach), SS::Support, ST::Add, SE::Normal, false, 7, 0,
-     0.9f, 1.2f, 1.1f, 1, 1, 1, 0, 1, 1, Effect::Regen},
-    {"Shield Bash", FW_KIND_ARRAYS(skillShieldBashBase, skillShieldBash), SS::Active, ST::Active, SE::Normal, true, 0,
-     2, 1.2f, 1.5f, 1.2f, 1, 1.2f, 1, 5, 1.5f, 1, Effect::None},
-    {"Less Enemy Armor", FW_KIND_ARRAYS(skillLessArmorBase, skillLessArmor), SS::Support, ST::Enhance, SE::Normal,
-     false, 7, 0, 1.2f, 1.2f, 1.1f, 1, 1, 1.1f, 0, 1, 1, Effect::None},
-    {"More Armor", FW_KIND_ARRAYS(skillMoreArmorBase, skillMoreArmor), SS::Support, ST::Enhance, SE::Normal, false,
-     7, 0, 1.5f, 1.5f, 0.8f, 1, 1.2f, 1, 0, 1, 1, Effect::None},
-    {"Less Enemy Damage", FW_KIND_ARRAYS(skillLessDMGBase, skillLessDMG), SS::Support, ST::Enhance, SE::Normal,
-     false, 7, 0, 1.2f, 1.2f, 1.1f, 1.1f, 1, 1, 0, 1, 1, Effect::None},
-    {"Thorns", FW_KIND_ARRAYS(skillThornsBase, skillThorns), SS::Support, ST::Enhance, SE::Normal, false, 7, 0,
-     1.1f, 1.3f, 1, 1, 1.1f, 1, 0, 1, 1, Effect::Thorns},
+// clang-format off
+constexpr Kind kKinds[kSkillKindCount] = {
+    {.kind = SkillKind::NormalHit, .name = "Normal Hit", FW_KIND_ARRAYS(skillNormalHitBase, skillNormalHit),
+     .slots = SS::Active, .type = ST::Active, .element = SE::Normal, .elementID = 0, .manaCost = 2,
+     .manaMultiplier = 1.2f, .castTimeMultiplier = 1.5f, .damageEffectiveness = 1.5f, .damageDEffectiveness = 1,
+     .armorEffectiveness = 1, .armorDEffectiveness = 1, .critChance = 5, .critMulti = 1.5f, .attackCount = 1},
+    {.kind = SkillKind::FireHit, .name = "Fire Hit", FW_KIND_ARRAYS(skillFireHitBase, skillFireHit),
+     .slots = SS::Active, .type = ST::Active, .element = SE::Fire, .elementID = 1, .manaCost = 2,
+     .manaMultiplier = 1.2f, .castTimeMultiplier = 1.5f, .damageEffectiveness = 1.5f, .damageDEffectiveness = 1,
+     .armorEffectiveness = 1, .armorDEffectiveness = 1, .critChance = 5, .critMulti = 1.5f, .attackCount = 1,
+     .effect = Effect::Burn},
+    {.kind = SkillKind::FrostHit, .name = "Frost Hit", FW_KIND_ARRAYS(skillIceHitBase, skillIceHit),
+     .slots = SS::Active, .type = ST::Active, .element = SE::Frost, .elementID = 1, .manaCost = 2,
+     .manaMultiplier = 1.2f, .castTimeMultiplier = 1.5f, .damageEffectiveness = 1.5f, .damageDEffectiveness = 1,
+     .armorEffectiveness = 1, .armorDEffectiveness = 1, .critChance = 5, .critMulti = 1.5f, .attackCount = 1,
+     .effect = Effect::Slow},
+    {.kind = SkillKind::LightningHit, .name = "Lightning Hit",
+     FW_KIND_ARRAYS(skillLightningHitBase, skillLightningHit), .slots = SS::Active, .type = ST::Active,
+     .element = SE::Lightning, .elementID = 1, .manaCost = 2, .manaMultiplier = 1.2f, .castTimeMultiplier = 1.5f,
+     .damageEffectiveness = 1.5f, .damageDEffectiveness = 1, .armorEffectiveness = 1, .armorDEffectiveness = 1,
+     .critChance = 5, .critMulti = 1.5f, .attackCount = 1, .effect = Effect::Stun},
+    {.kind = SkillKind::WindHit, .name = "Wind Hit", FW_KIND_ARRAYS(skillWingHitBase, skillWingHit),
+     .slots = SS::Active, .type = ST::Active, .element = SE::Wind, .elementID = 1, .manaCost = 2,
+     .manaMultiplier = 1.2f, .castTimeMultiplier = 0.9f, .damageEffectiveness = 0.9f, .damageDEffectiveness = 1,
+     .armorEffectiveness = 1, .armorDEffectiveness = 1, .critChance = 5, .critMulti = 1.5f, .attackCount = 2},
+    {.kind = SkillKind::ChaosHit, .name = "Chaos Hit", FW_KIND_ARRAYS(skillChaosHitBase, skillChaosHit),
+     .slots = SS::Active, .type = ST::Active, .element = SE::Chaos, .elementID = 1, .manaCost = 2,
+     .manaMultiplier = 1.2f, .castTimeMultiplier = 1.5f, .damageEffectiveness = 1.5f, .damageDEffectiveness = 1,
+     .armorEffectiveness = 1, .armorDEffectiveness = 1, .critChance = 10, .critMulti = 2, .attackCount = 1},
+    {.kind = SkillKind::HolyHit, .name = "Holy Hit", FW_KIND_ARRAYS(skillHolyHitBase, skillHolyHit),
+     .slots = SS::Active, .type = ST::Active, .element = SE::Holy, .elementID = 1, .manaCost = 2,
+     .manaMultiplier = 1.2f, .castTimeMultiplier = 1.5f, .damageEffectiveness = 1.5f, .damageDEffectiveness = 1,
+     .armorEffectiveness = 1, .armorDEffectiveness = 1, .critChance = 5, .critMulti = 1.5f, .attackCount = 1,
+     .effect = Effect::Regen},
+    {.kind = SkillKind::MoreDamage, .name = "More Damage", FW_KIND_ARRAYS(skillDoubleDMGBase, skillDoubleDMG),
+     .slots = SS::Support, .type = ST::Enhance, .element = SE::Normal, .elementID = 7, .manaCost = 0,
+     .manaMultiplier = 1.5f, .castTimeMultiplier = 1.5f, .damageEffectiveness = 2, .damageDEffectiveness = 1,
+     .armorEffectiveness = 0.6f, .armorDEffectiveness = 1, .critChance = 0, .critMulti = 1, .attackCount = 1},
+    {.kind = SkillKind::FasterHit, .name = "Faster Hit", FW_KIND_ARRAYS(skillFasterHitBase, skillFasterHit),
+     .slots = SS::Support, .type = ST::Enhance, .element = SE::Normal, .elementID = 7, .manaCost = 0,
+     .manaMultiplier = 1.2f, .castTimeMultiplier = 0.9f, .damageEffectiveness = 0.9f, .damageDEffectiveness = 1,
+     .armorEffectiveness = 1, .armorDEffectiveness = 1, .critChance = 0, .critMulti = 1, .attackCount = 1},
+    {.kind = SkillKind::DoubleHit, .name = "Double Hit", FW_KIND_ARRAYS(skillDoubleHitBase, skillDoubleHit),
+     .slots = SS::Support, .type = ST::Enhance, .element = SE::Normal, .elementID = 7, .manaCost = 0,
+     .manaMultiplier = 1.2f, .castTimeMultiplier = 1.2f, .damageEffectiveness = 0.6f, .damageDEffectiveness = 1,
+     .armorEffectiveness = 1, .armorDEffectiveness = 1, .critChance = 0, .critMulti = 1, .attackCount = 2},
+    {.kind = SkillKind::MoreCritChance, .name = "More Crit Chance",
+     FW_KIND_ARRAYS(skillCritChanceBase, skillCritChance), .slots = SS::Support, .type = ST::Enhance,
+     .element = SE::Normal, .elementID = 7, .manaCost = 0, .manaMultiplier = 1.2f, .castTimeMultiplier = 1.2f,
+     .damageEffectiveness = 1, .damageDEffectiveness = 1, .armorEffectiveness = 1, .armorDEffectiveness = 1,
+     .critChance = 10, .critMulti = 1, .attackCount = 1},
+    {.kind = SkillKind::MoreCritMultiplier, .name = "More Crit Multiplier",
+     FW_KIND_ARRAYS(skillCritMultiBase, skillCritMulti), .slots = SS::Support, .type = ST::Enhance,
+     .element = SE::Normal, .elementID = 7, .manaCost = 0, .manaMultiplier = 1.2f, .castTimeMultiplier = 1.2f,
+     .damageEffectiveness = 1, .damageDEffectiveness = 1, .armorEffectiveness = 1, .armorDEffectiveness = 1,
+     .critChance = 0, .critMulti = 2, .attackCount = 1},
+    {.kind = SkillKind::ManaLeech, .name = "Mana Leech", FW_KIND_ARRAYS(skillManaLeachBase, skillManaLeach),
+     .slots = SS::Support, .type = ST::Add, .element = SE::Normal, .elementID = 7, .manaCost = 0,
+     .manaMultiplier = 0.9f, .castTimeMultiplier = 1.2f, .damageEffectiveness = 1.1f, .damageDEffectiveness = 1,
+     .armorEffectiveness = 1, .armorDEffectiveness = 1, .critChance = 0, .critMulti = 1, .attackCount = 1,
+     .effect = Effect::Regen},
+    {.kind = SkillKind::ShieldBash, .name = "Shield Bash", FW_KIND_ARRAYS(skillShieldBashBase, skillShieldBash),
+     .slots = SS::Active, .type = ST::Active, .element = SE::Normal, .defence = true, .elementID = 0, .manaCost = 2,
+     .manaMultiplier = 1.2f, .castTimeMultiplier = 1.5f, .damageEffectiveness = 1.2f, .damageDEffectiveness = 1,
+     .armorEffectiveness = 1.2f, .armorDEffectiveness = 1, .critChance = 5, .critMulti = 1.5f, .attackCount = 1},
+    {.kind = SkillKind::LessEnemyArmor, .name = "Less Enemy Armor",
+     FW_KIND_ARRAYS(skillLessArmorBase, skillLessArmor), .slots = SS::Support, .type = ST::Enhance,
+     .element = SE::Normal, .elementID = 7, .manaCost = 0, .manaMultiplier = 1.2f, .castTimeMultiplier = 1.2f,
+     .damageEffectiveness = 1.1f, .damageDEffectiveness = 1, .armorEffectiveness = 1, .armorDEffectiveness = 1.1f,
+     .critChance = 0, .critMulti = 1, .attackCount = 1},
+    {.kind = SkillKind::MoreArmor, .name = "More Armor", FW_KIND_ARRAYS(skillMoreArmorBase, skillMoreArmor),
+     .slots = SS::Support, .type = ST::Enhance, .element = SE::Normal, .elementID = 7, .manaCost = 0,
+     .manaMultiplier = 1.5f, .castTimeMultiplier = 1.5f, .damageEffectiveness = 0.8f, .damageDEffectiveness = 1,
+     .armorEffectiveness = 1.2f, .armorDEffectiveness = 1, .critChance = 0, .critMulti = 1, .attackCount = 1},
+    {.kind = SkillKind::LessEnemyDamage, .name = "Less Enemy Damage", FW_KIND_ARRAYS(skillLessDMGBase, skillLessDMG),
+     .slots = SS::Support, .type = ST::Enhance, .element = SE::Normal, .elementID = 7, .manaCost = 0,
+     .manaMultiplier = 1.2f, .castTimeMultiplier = 1.2f, .damageEffectiveness = 1.1f, .damageDEffectiveness = 1.1f,
+     .armorEffectiveness = 1, .armorDEffectiveness = 1, .critChance = 0, .critMulti = 1, .attackCount = 1},
+    {.kind = SkillKind::Thorns, .name = "Thorns", FW_KIND_ARRAYS(skillThornsBase, skillThorns), .slots = SS::Support,
+     .type = ST::Enhance, .element = SE::Normal, .elementID = 7, .manaCost = 0, .manaMultiplier = 1.1f,
+     .castTimeMultiplier = 1.3f, .damageEffectiveness = 1, .damageDEffectiveness = 1, .armorEffectiveness = 1.1f,
+     .armorDEffectiveness = 1, .critChance = 0, .critMulti = 1, .attackCount = 1, .effect = Effect::Thorns},
 };
+// clang-format on
 
 #undef FW_KIND_ARRAYS
 
-// The pools by kind number: the hits in element order, and the supports.
-constexpr int kActPool[7] = {0, 1, 2, 3, 4, 5, 6};
-constexpr int kSprtPool[9] = {8, 7, 9, 10, 11, 12, 14, 16, 15};
+constexpr bool inKindOrder() {
+  for (int32_t n = 0; n < kSkillKindCount; ++n)
+    if (kindNumber(kKinds[n].kind) != n) return false;
+  return true;
+}
+static_assert(inKindOrder(), "kKinds is indexed by kind number");
+
+const Kind& kindRow(SkillKind k) { return kKinds[kindNumber(k)]; }
+
+using K = SkillKind;
+
+// The pools: the hits in element order, and the supports.
+constexpr SkillKind kActPool[7] = {K::NormalHit, K::FireHit, K::FrostHit, K::LightningHit,
+                                   K::WindHit,   K::ChaosHit, K::HolyHit};
+constexpr SkillKind kSprtPool[9] = {K::FasterHit,      K::MoreDamage,         K::DoubleHit,
+                                    K::MoreCritChance, K::MoreCritMultiplier, K::ManaLeech,
+                                    K::LessEnemyArmor, K::LessEnemyDamage,    K::MoreArmor};
 
 // The five kinds that saves older than 0.37 do not carry.
-constexpr int kLateKinds[5] = {13, 14, 15, 16, 17};
-constexpr float kLateKindsVersion = 0.37f;
+constexpr SkillKind kLateKinds[5] = {K::ShieldBash, K::LessEnemyArmor, K::MoreArmor, K::LessEnemyDamage, K::Thorns};
 
 // The table's values of a kind; with fullSetUp also ownership, card and
 // the enumerations, which the value reset keeps.
@@ -143,9 +203,16 @@ void writeRecord(const Kind& k, Skill& s, bool fullSetUp) {
 
 }  // namespace
 
-Array<Ref<Skill>>& SkillController::baseArray(int kind) { return this->*kKinds[kind].base; }
+Array<Ref<Skill>>& SkillController::baseArray(SkillKind kind) { return this->*kindRow(kind).base; }
 
-Array<Ref<Skill>>& SkillController::currentArray(int kind) { return this->*kKinds[kind].current; }
+Array<Ref<Skill>>& SkillController::currentArray(SkillKind kind) { return this->*kindRow(kind).current; }
+
+const Array<Ref<Skill>>& SkillController::baseArray(SkillKind kind) const { return this->*kindRow(kind).base; }
+
+bool SkillController::isKind(const Skill& s, SkillKind kind) const {
+  const Array<Ref<Skill>>& base = baseArray(kind);
+  return base.inRange(0) && base[0] && s.name == base[0]->name;
+}
 
 void SkillController::repairTable() {
   for (const Kind& k : kKinds)
@@ -220,9 +287,12 @@ void SkillController::skillData() {
 void SkillController::callforexistingPlayers() {
   // A save from 0.37 on carries these kinds, and the player may own copies
   // of them that the shop counts: remaking them would take those away.
-  if (!(game.gameController().gameVersionStored < kLateKindsVersion)) return;
-  for (int kind : kLateKinds) {
-    const Kind& k = kKinds[kind];
+  if (game.gameController().gameVersionStored < saveVersion::lateSkillKinds) renewLateKinds();
+}
+
+void SkillController::renewLateKinds() {
+  for (SkillKind kind : kLateKinds) {
+    const Kind& k = kindRow(kind);
     for (SkillArray array : {k.base, k.current}) {
       Array<Ref<Skill>> fresh = Array<Ref<Skill>>::New(3);
       for (int c = 0; c < 3; ++c) {

@@ -21,6 +21,7 @@
 #include "platform/core/Random.h"
 #include "shell/Game.h"
 #include "shell/GameController.h"
+#include "shell/Refusal.h"
 #include "shell/WorldController.h"
 #include "skills/SkillController.h"
 #include "stats/ElementMembers.h"
@@ -170,25 +171,27 @@ void StatsController::elementSelect() {
   }
 }
 
-StatsController::EnemySkills StatsController::enemySkills(int32_t slot) const {
+std::optional<StatsController::EnemySkills> StatsController::enemySkills(int32_t slot) const {
   const SkillController& s = game.skillController();
   switch (slot) {
+    case 1:
+      return EnemySkills{s.SkillActiveE, s.skillERowDMGEFF, s.skillERowMPEFF, s.skillERowCastEFF,
+                         &SkillController::enemySkillSelect};
     case 2:
-      return {s.SkillActiveETwo, s.skillERowDMGEFFTwo, s.skillERowMPEFFTwo, s.skillERowCastEFFTwo,
-              &SkillController::enemySkillSelectTwo};
+      return EnemySkills{s.SkillActiveETwo, s.skillERowDMGEFFTwo, s.skillERowMPEFFTwo, s.skillERowCastEFFTwo,
+                         &SkillController::enemySkillSelectTwo};
     case 3:
-      return {s.SkillActiveEThree, s.skillERowDMGEFFThree, s.skillERowMPEFFThree, s.skillERowCastEFFThree,
-              &SkillController::enemySkillSelectThree};
+      return EnemySkills{s.SkillActiveEThree, s.skillERowDMGEFFThree, s.skillERowMPEFFThree,
+                         s.skillERowCastEFFThree, &SkillController::enemySkillSelectThree};
     case 4:
-      return {s.SkillActiveEFour, s.skillERowDMGEFFFour, s.skillERowMPEFFFour, s.skillERowCastEFFFour,
-              &SkillController::enemySkillSelectFour};
+      return EnemySkills{s.SkillActiveEFour, s.skillERowDMGEFFFour, s.skillERowMPEFFFour, s.skillERowCastEFFFour,
+                         &SkillController::enemySkillSelectFour};
     case 5:
-      return {s.SkillActiveEFive, s.skillERowDMGEFFFive, s.skillERowMPEFFFive, s.skillERowCastEFFFive,
-              &SkillController::enemySkillSelectFive};
-    default:
-      return {s.SkillActiveE, s.skillERowDMGEFF, s.skillERowMPEFF, s.skillERowCastEFF,
-              &SkillController::enemySkillSelect};
+      return EnemySkills{s.SkillActiveEFive, s.skillERowDMGEFFFive, s.skillERowMPEFFFive, s.skillERowCastEFFFive,
+                         &SkillController::enemySkillSelectFive};
   }
+  refuseNumber(game, "enemy slot", slot, "enemy skills");
+  return std::nullopt;
 }
 
 void StatsController::ScaledEnemyStats() {
@@ -214,7 +217,7 @@ void StatsController::ScaledEnemyStats() {
     if (boss) {
       scaleBoss(e);
     } else {
-      scaleNormal(e, enemySkills(1), 1000);
+      scaleNormal(e, *enemySkills(1), 1000);
     }
   }
 }
@@ -227,7 +230,8 @@ void StatsController::ScaledEnemyStatsFive() { scaleExtraSlot(enemyStatsFive, 5)
 // Slot 1's scaling reset the base values of every slot earlier in the same
 // battle start, so the extra slots start from those.
 void StatsController::scaleExtraSlot(const Ref<UnitStats>& slot, int32_t index) {
-  if (!slot) return;
+  const std::optional<EnemySkills> skills = enemySkills(index);
+  if (!slot || !skills) return;
   if (game.battleController().titan) {
     rarityType = RarityType::Unique;
     elementType = ElementType::Normal;
@@ -236,7 +240,7 @@ void StatsController::scaleExtraSlot(const Ref<UnitStats>& slot, int32_t index) 
   }
   raritySelect();
   elementSelect();
-  scaleNormal(*slot, enemySkills(index), 500);
+  scaleNormal(*slot, *skills, 500);
 }
 
 void StatsController::scaleRaid(UnitStats& e) {

@@ -147,9 +147,7 @@ void StatsController::gainPetExp(double gain) {
   PetController& pets = game.petController();
   UIController& ui = game.uiController();
   for (int32_t k = 0; k < 4; ++k) {
-    const Ref<Node> cell = valueAt(pets.petSlotPicked, k);
-    if (!cell || cell->childCount() == 0) continue;
-    const PetSlot* view = cell->getBehaviourInChildren<PetSlot>(true);
+    const PetSlot* view = pets.placedPet(k);
     if (!view || !view->petstats) continue;
     UnitStats& p = *view->petstats;
     p.cEXP += gain;

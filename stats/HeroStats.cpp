@@ -47,30 +47,26 @@ void payFromPool(double& current, double maximum, double& pool) {
   }
 }
 
-}  // namespace
+// The inputs every step of the hero's scaling reads.
+struct Scaling {
+  double A;   // the awareness
+  float a;    // "Passive Multiplier": attribute points
+  float b;    // "Training Multiplier": the hero's own base values
+  const EquipItem& E;
+  const TreeItem& T;
+  const Array<Ref<Perk>>& perks;
+  double L;   // the level
+};
 
-void StatsController::ScaledHeroStats() {
-  if (!heroStats) return;
-  UnitStats& h = *heroStats;
-  const double A = orNeutral(game.ascendController().rebirth).awarenesspre;
-  const Array<Ref<Perk>>& perks = game.questController().perk;
-  const float b = perkFactor(perks, 12);  // "Training Multiplier": the hero's own base values
-  const float a = perkFactor(perks, 11);  // "Passive Multiplier": attribute points
-  const EquipItem& E = orNeutral(game.equipController().equipAdditive);
-  const TreeItem& T = orNeutral(game.treeController().treeAdditive);
-  const Array<Ref<Inventory>>& uniques = game.inventoryController().inventoryUnlocked;
-  const SkillController& skills = game.skillController();
-  const double L = h.LVL;
-
-  newRows(h);
-
+// A row deals only the damage of its active skill's element; a row without
+// one still takes its mana and cast multipliers.
+void scaleDamageRows(UnitStats& h, const Scaling& in, const SkillController& skills) {
+  const auto& [A, a, b, E, T, perks, L] = in;
   const float strPoints = h.STR * a;
   const float treeDamage = 1.0f + T.damageEffectiveness / 100.0f;
   h.scaledBase =
       A + (1 + (E.str + strPoints + T.str) / 100) * 3 * (1 + E.damageEffectiveness / 100) * treeDamage * L;
 
-  // A row deals only the damage of its active skill's element; a row without
-  // one still takes its mana and cast multipliers.
   for (int32_t i = 0; i < 3; ++i) {
     const Ref<Skill> skill = valueAt(skills.SkillActive, 4 * i);
     const int32_t x = skill ? static_cast<int32_t>(skill->SkillElements) : -1;
@@ -84,7 +80,12 @@ void StatsController::ScaledHeroStats() {
     h.scaledMPEFF[i] = valueAt(skills.skillRowMPEFF, i);
     h.scaledCastEFF[i] = valueAt(skills.skillRowCastEFF, i);
   }
+}
 
+// The HP and MP maxima; an unusable maximum falls back to 9999 and a current
+// value that is not a number to its maximum.
+void scaleMaxima(UnitStats& h, const Scaling& in, const Array<Ref<Inventory>>& uniques) {
+  const auto& [A, a, b, E, T, perks, L] = in;
   const float staPoints = h.STA * a;
   const float uniqueHP = 1.0f + static_cast<float>(uniqueCount(uniques, 8)) / 100.0f;
   const float treeHP = 1.0f + T.hitpoints / 100.0f;
@@ -105,17 +106,20 @@ void StatsController::ScaledHeroStats() {
   if (unusable(h.mMP)) h.mMP = 9999;
   if (std::isnan(h.cHP)) h.cHP = h.mHP;
   if (std::isnan(h.cMP)) h.cMP = h.mMP;
+}
 
-  // Refill: one cause is consumed per call, in this order; otherwise the
-  // supply pools pay for the deficit.
+// Refill: one cause is consumed per call, in this order; otherwise the
+// supply pools pay for the deficit. Then the pools' caps follow the maxima.
+void refill(UnitStats& h, StatsController& stats) {
+  Game& game = stats.game;
   BattleController& battle = game.battleController();
-  const bool fill = battle.heroIsDeadBool || heroLeveled || firstTimeEver || battle.pvp;
+  const bool fill = battle.heroIsDeadBool || stats.heroLeveled || stats.firstTimeEver || battle.pvp;
   if (battle.heroIsDeadBool) {
     battle.heroIsDeadBool = false;
-  } else if (heroLeveled) {
-    heroLeveled = false;
-  } else if (firstTimeEver) {
-    firstTimeEver = false;
+  } else if (stats.heroLeveled) {
+    stats.heroLeveled = false;
+  } else if (stats.firstTimeEver) {
+    stats.firstTimeEver = false;
   }
   const Ref<Resources>& pools = game.supplyController().resources;
   if (fill) {
@@ -131,8 +135,11 @@ void StatsController::ScaledHeroStats() {
     pools->hpPoolMax = toIntSat(h.mHP * hpCap);
     pools->mpPoolMax = toIntSat(h.mMP * mpCap);
   }
+}
 
-  // Defence points multiply as a factor of their own.
+// Defence points multiply as a factor of their own.
+void scaleArmours(UnitStats& h, const Scaling& in) {
+  const auto& [A, a, b, E, T, perks, L] = in;
   const float defPoints = 1.0f + h.DEF / 100.0f * a;
   const float treeArmor = 1.0f + T.armorEffectiveness / 100.0f;
   const float treeDef = 1.0f + T.def / 100.0f;
@@ -144,6 +151,27 @@ void StatsController::ScaledHeroStats() {
                        (1 + E.def / 100) * (1 + E.*equip.percentArmor[x] / 100) * treeArmor * treeDef * treePercent;
     h.*scaledArmor[x] = v * armorUp;
   }
+}
+
+}  // namespace
+
+void StatsController::ScaledHeroStats() {
+  if (!heroStats) return;
+  UnitStats& h = *heroStats;
+  const Array<Ref<Perk>>& perks = game.questController().perk;
+  const Scaling in{.A = orNeutral(game.ascendController().rebirth).awarenesspre,
+                   .a = perkFactor(perks, 11),
+                   .b = perkFactor(perks, 12),
+                   .E = orNeutral(game.equipController().equipAdditive),
+                   .T = orNeutral(game.treeController().treeAdditive),
+                   .perks = perks,
+                   .L = static_cast<double>(h.LVL)};
+
+  newRows(h);
+  scaleDamageRows(h, in, game.skillController());
+  scaleMaxima(h, in, game.inventoryController().inventoryUnlocked);
+  refill(h, *this);
+  scaleArmours(h, in);
 }
 
 void StatsController::ScaledEnemyStatsSelf() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "platform/core/Ref.h"
 #include "records/Elements.h"
@@ -85,8 +86,8 @@ class StatsController {
   // slot 1.
   void ScaledEnemyStatsSelf();
 
- private:
-  // The skill-side fields of one enemy slot.
+  // The skill-side fields of enemy slot `slot` (1 to 5); any other number
+  // is refused (shell/Refusal.h) and gives none.
   struct EnemySkills {
     const Array<Ref<Skill>>& active;
     const Array<float>& dmgEff;
@@ -94,7 +95,9 @@ class StatsController {
     const Array<float>& castEff;
     void (SkillController::*select)(int32_t);
   };
-  EnemySkills enemySkills(int32_t slot) const;
+  std::optional<EnemySkills> enemySkills(int32_t slot) const;
+
+ private:
 
   void scaleRaid(UnitStats& e);
   void scaleDungeon(UnitStats& e);

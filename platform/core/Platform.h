@@ -1,3 +1,11 @@
+// platform/core offers what every other folder stands on: record, array and
+// text handles (Ref.h), wrapping integer arithmetic (IntMath.h), number texts
+// (NumberText.h), dates, the clock, the random source, the log, the app
+// settings, and this bundle of one game's services. It never knows the game,
+// a record of it, the screen or a file format; only the bundle names one
+// service of each other folder, so that Platform::forTests() and
+// forDesktop() can build them.
+//
 // The platform services one game is given. A Game owns its bundle, so two
 // games in one process share nothing.
 #pragma once

@@ -1,3 +1,8 @@
+// platform/files offers the game's one data folder: names checked against
+// it, whole files read and replaced atomically, and the memory and faulty
+// stores for tests. It never knows what a file holds (the save format is
+// platform/savefile's), nor the game or the network.
+//
 // The game's files: one data folder, names relative to it, and whole-file
 // replacement that never leaves a half-written save behind.
 //

@@ -1,3 +1,10 @@
+// platform/routines offers the game's sense of time: timed routines,
+// delayed and repeating calls and per-frame callbacks on one virtual clock
+// (this file, its queues in SchedQueues.h), and the dispatcher that hands
+// work from other threads to the frame. It never knows what a routine does,
+// the real time, the screen or the game; it needs nothing of the other
+// platform folders.
+//
 // Timed routines, delayed calls and per-frame callbacks on one virtual clock.
 //
 // A routine is a C++20 coroutine returning fw::Routine:

@@ -1,3 +1,10 @@
+// platform/savefile offers the stored form of records: the member tables
+// that every record class declares (this file), the MS-NRBF reader and
+// writer (Nrbf.h, NrbfFormat.h), the JSON codec, the C# mirror for the
+// conformance tests, the record dumps and a sample graph. It never knows
+// which records the game has (records/ declares them), where the bytes go
+// (platform/files) or when the game saves.
+//
 // Member tables: every record class declares its members once, in stored
 // order, and the binary save codec, the JSON codec, the C# mirror generator
 // and the debug dumps all read that one table.

@@ -1,3 +1,11 @@
+// platform/services offers the online services as interfaces, each with
+// its desktop layer, its browser-build layer and its test layer: game
+// services (GameServices.h), authentication, the database client (Rest.h)
+// with the desktop's local PVP store behind it (PvpStore.h), adverts and
+// analytics, bundled here. It never knows the game's rules or its screen; it keeps its own
+// state through platform/files and completes on the frame through the
+// dispatcher of platform/routines.
+//
 // The online services one game is given, as one bundle: game services,
 // authentication, the database client, adverts and analytics.
 //

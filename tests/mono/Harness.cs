@@ -9,7 +9,7 @@
 //   harness.exe ASSEMBLY bench IN.bin ROUNDS
 //       times writing and reading the graph a stream holds
 //
-// The dump format is the one platform/RecordDump.h describes.
+// The dump format is the one platform/savefile/RecordDump.h describes.
 using System;
 using System.Collections;
 using System.Collections.Generic;

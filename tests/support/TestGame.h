@@ -1,6 +1,9 @@
 // A headless game for tests, with typed access to the doubles it was given.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <cstdint>
 #include <memory>
 
 #include "platform/core/App.h"
@@ -14,6 +17,7 @@
 #include "platform/services/Services.h"
 #include "scene/GameScene.h"
 #include "shell/Game.h"
+#include "shell/Refusal.h"
 #include "support/ShellScreen.h"
 
 namespace fw::test {
@@ -37,6 +41,19 @@ struct TestGame {
     else
       addShellScreen(*game);
   }
+
+  // A refusal (shell/Refusal.h) is a fault in the caller, so a test fails
+  // on every one it did not provoke on purpose and count here.
+  ~TestGame() {
+    int32_t refused = 0;
+    for (const fw::LogLine& line : log->lines())
+      if (line.level == LogLevel::Error && line.text.starts_with(kRefusedPrefix)) {
+        ++refused;
+        if (refused > refusalsExpected) ADD_FAILURE() << line.text;
+      }
+    if (refused < refusalsExpected) ADD_FAILURE() << "expected " << refusalsExpected << " refusals, saw " << refused;
+  }
+  int32_t refusalsExpected = 0;
 
   ScriptedRandom* random;
   ManualClock* clock;
