@@ -4,4 +4,8 @@ namespace fw {
 
 PVPController::PVPController(Game& g) : game(g) {}
 
+void PVPController::updateScore() {
+  // TODO(duels): the player's own PVP card.
+}
+
 }  // namespace fw

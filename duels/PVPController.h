@@ -1,5 +1,10 @@
 #pragma once
 
+#include <cstdint>
+
+#include "platform/core/Ref.h"
+#include "platform/screen/Node.h"
+
 namespace fw {
 
 class Game;
@@ -9,6 +14,13 @@ class PVPController {
   explicit PVPController(Game& game);
 
   Game& game;
+
+  // The opponent fought: its index in the player list and its card.
+  int32_t currentFight = 0;
+  int32_t currentSlot = 0;
+  Array<Ref<Node>> pvpSlots;
+  // Rewrites the player's own PVP card.
+  void updateScore();
 };
 
 }  // namespace fw

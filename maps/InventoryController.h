@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include "platform/core/Ref.h"
 #include "records/Loot.h"
 
@@ -15,6 +16,13 @@ class InventoryController {
 
   // The unique items; each item's count is its level or percent bonus.
   Array<Ref<Inventory>> inventoryUnlocked;
+
+  // Buys the affordable training of every enabled auto-train toggle.
+  void autoTrain();
+  // The loot and counters of a hero death at `level`.
+  void AddLootHeroDeath(int32_t level);
+  // Pays a dungeon kill of dungeon slot 0 to 3 and rewrites its row.
+  void dungeonLoot(int32_t slot);
 };
 
 }  // namespace fw

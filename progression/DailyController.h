@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace fw {
 
 class Game;
@@ -9,6 +11,9 @@ class DailyController {
   explicit DailyController(Game& game);
 
   Game& game;
+
+  // Counts one step of daily task `task`.
+  void dailyTrack(int32_t task);
 };
 
 }  // namespace fw

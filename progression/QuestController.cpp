@@ -4,4 +4,16 @@ namespace fw {
 
 QuestController::QuestController(Game& g) : game(g) {}
 
+void QuestController::CheckQuestMilestone() {
+  // TODO(quests): the one-time quest check.
+}
+
+void QuestController::autoClaimPerQuest() {
+  // TODO(quests): the automatic claim of per-kill quests.
+}
+
+void QuestController::CheckPerQuestMilestone() {
+  // TODO(quests): the per-kill quests of the enemy's element and rarity.
+}
+
 }  // namespace fw

@@ -18,6 +18,13 @@ class QuestController {
   Array<Ref<Perk>> perk;
   // Guidance objects shown at first-time events (scene objects).
   Array<Ref<Node>> firstTimeGuidance;
+
+  // The one-time quest check and the automatic claim of per-kill quests,
+  // run by every battle end in this order.
+  void CheckQuestMilestone();
+  void autoClaimPerQuest();
+  // Advances the per-kill quests for the enemy just fought.
+  void CheckPerQuestMilestone();
 };
 
 }  // namespace fw

@@ -12,6 +12,8 @@ UIController::UIController(Game& g) : game(g) {}
 void UIController::CreateCombatText(const std::string& inputCombatText, Vec3 TextPosition, Vec3 Textdirection,
                                     int32_t Textsize, Color color) {
   // TODO(shell): take a text from the pool (nothing while battletext is off).
+  constexpr size_t kKeptTexts = 256;
+  if (combatTextRequests.size() >= kKeptTexts) combatTextRequests.pop_front();
   combatTextRequests.push_back({inputCombatText, TextPosition, Textdirection, Textsize, color});
 }
 
@@ -89,6 +91,37 @@ Routine UIController::FadeoutFive(float fadetime) {
   // TODO(battle): fade enemy slot 5.
   (void)fadetime;
   co_return;
+}
+
+void UIController::castingBar(float castingTime) {
+  // TODO(screen): the hero cast bar's fill routine.
+  (void)castingTime;
+}
+
+void UIController::EcastingBar(float castingTime) {
+  // TODO(screen): enemy slot 1's cast bar.
+  (void)castingTime;
+}
+
+void UIController::EnemySprite(float alpha) {
+  // TODO(screen): the enemy pictures and rarity rings.
+  (void)alpha;
+}
+
+void UIController::CreateLootIcon(Vec3 TextPosition, Vec3 Textdirection, int32_t lootSprite) {
+  // TODO(screen): a loot icon from the pool.
+  (void)TextPosition;
+  (void)Textdirection;
+  (void)lootSprite;
+}
+
+void UIController::deathLogEntry(const std::string& cause) {
+  // TODO(hero): the death log entry with the level and the top level.
+  (void)cause;
+}
+
+void UIController::supplyText() {
+  // TODO(economy): the town texts.
 }
 
 }  // namespace fw

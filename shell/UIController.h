@@ -54,8 +54,8 @@ class UIController {
   // message (" Report Bug ID n: ... v"), the stored game version and "\n".
   void appendBugText(const std::string& message);
 
-  // TODO(shell): the floating-text pool replaces this record of the texts
-  // asked for.
+  // TODO(shell): the floating-text pool replaces this record of the latest
+  // texts asked for (kept bounded: a long run asks for millions).
   struct CombatTextRequest {
     std::string text;
     Vec3 position;
@@ -63,7 +63,7 @@ class UIController {
     int32_t size = 0;
     Color color;
   };
-  std::vector<CombatTextRequest> combatTextRequests;
+  std::deque<CombatTextRequest> combatTextRequests;
 
   // ---- Skill panel (added with the skill rows; the skill shop owns these).
   // The 60 skill-slot containers: slot 12 x owner + 4 x row + position. A
@@ -93,6 +93,28 @@ class UIController {
   Routine FadeoutThree(float fadetime);
   Routine FadeoutFour(float fadetime);
   Routine FadeoutFive(float fadetime);
+
+  // ---- Combat screen texts and slot rows the battle cycle writes (scene
+  // objects). The level numbers: top level reached and current level.
+  Ref<Node> topLevelText;
+  Ref<Node> eLevelText;
+  // The raid, titan and dungeon slot rows; child 1 holds the row's text.
+  Array<Ref<Node>> raidSlots;
+  Array<Ref<Node>> titanSlots;
+  Array<Ref<Node>> dungeonSlots;
+  // The summed current HP of the five enemy slots.
+  double eHP = 0;
+  // The hero's and enemy slot 1's cast bars, filled over `castingTime`.
+  void castingBar(float castingTime);
+  void EcastingBar(float castingTime);
+  // The enemy pictures of the coming battle at transparency `alpha`.
+  void EnemySprite(float alpha);
+  // A flying loot icon from the pool.
+  void CreateLootIcon(Vec3 TextPosition, Vec3 Textdirection, int32_t lootSprite);
+  // Appends one entry to the death log.
+  void deathLogEntry(const std::string& cause);
+  // The town's supply, worker and bag texts while the town tab is open.
+  void supplyText();
 };
 
 }  // namespace fw

@@ -84,6 +84,9 @@ class StatsController {
   // The mirror opponent: a fresh copy of the hero's scaled layer, made enemy
   // slot 1.
   void ScaledEnemyStatsSelf();
+  // The PVP opponent from pvpStatsDatabase, made enemy slot 1. Its body
+  // belongs to the duels (duels/DuelStats.cpp).
+  void ScaledEnemyStatsPVP();
 
  private:
   // The skill-side fields of one enemy slot.

@@ -88,6 +88,9 @@ class DamageFixture : public ::testing::Test {
     dc.statusE = icons(4);
     dc.charges = icons(3);
     ui.logOpened = true;
+    // The floating-number display runs through a battle, so amounts gather
+    // in their slots until its next cycle.
+    dc.floatCoro = true;
   }
 
   // Every scripted draw was made.
