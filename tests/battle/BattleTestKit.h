@@ -54,6 +54,8 @@ class BattleFixture : public ::testing::Test {
     hero.cHP = hero.mHP = 100;
   }
   ~BattleFixture() override { g.game->scheduler().setRecorder(nullptr); }
+  // A fixture can also stand alone, one per case of a table.
+  void TestBody() override {}
 
   // Talent node n becomes taken.
   void take(int32_t node) {
