@@ -90,7 +90,9 @@ void showGroup(Game& game, const Shown (&group)[N], const std::array<double, fs:
   UIController& ui = game.uiController();
   const GameController& gc = game.GetGameInstace();
   for (const Shown& s : group) {
-    const double v = values[static_cast<size_t>(s.slot)];
+    const auto index = static_cast<size_t>(static_cast<uint32_t>(s.slot));
+    if (index >= values.size()) continue;
+    const double v = values[index];
     if (!(s.wholeOnly ? v >= 1 : v > 0)) continue;
     ui.CreateCombatText(s.sign + gc.convertValue(v), s.place, onEnemy(s.place) ? kRising : kSinking, 40, s.color);
     if (s.hitsHero) ui.ehit();
@@ -154,9 +156,10 @@ Routine DamageController::floatingDamage() {
       floatCoro = false;
       co_return;
     }
-    for (int32_t i = 0; i < floating::kSlotCount; ++i) {
-      values[static_cast<size_t>(i)] = valueAt(floatingDMG, i);
-      damage::put(floatingDMG, i, 0.0);
+    for (size_t i = 0; i < values.size(); ++i) {
+      const auto slot = static_cast<int32_t>(i);
+      values[i] = valueAt(floatingDMG, slot);
+      damage::put(floatingDMG, slot, 0.0);
     }
     // Plain seconds: the cycle keeps its pace at every game speed.
     showGroup(game, kFirstGroup, values);

@@ -17,6 +17,7 @@
 #include "shell/UIController.h"
 #include "shell/WorldController.h"
 #include "stats/StatsController.h"
+#include "support/TalentNodes.h"
 #include "support/TestGame.h"
 
 namespace fw::test {
@@ -58,15 +59,7 @@ class BattleFixture : public ::testing::Test {
   void TestBody() override {}
 
   // Talent node n becomes taken.
-  void take(int32_t node) {
-    Ref<Node> object = Node::create("node");
-    Ref<Node> view = Node::create("view");
-    TreeSlot& slot = view->addBehaviour<TreeSlot>();
-    slot.treeItemSlot = New<TreeItem>();
-    slot.treeItemSlot->enabled = true;
-    object->append(view);
-    g.game->treeController().treebuttons[node] = object;
-  }
+  void take(int32_t node) { takeTalentNode(*g.game, node); }
 
   std::vector<std::string> logLines() const {
     std::vector<std::string> out;
