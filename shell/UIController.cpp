@@ -49,6 +49,12 @@ void UIController::skillRowInfoInfo() {
   // TODO(skillshop): the hero's row summary on the skill panel.
 }
 
+void UIController::PickSkills(int32_t index) {
+  // TODO(skillshop): move the list's card at `index` into the picked slot,
+  // returning the slot's card to its list.
+  (void)index;
+}
+
 void UIController::enemyStats() {
   // TODO(hero): enemy slot 1's level, rarity, element, HP, MP and, per row,
   // its skills, recorded damage, mana cost and attack speed.

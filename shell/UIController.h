@@ -115,6 +115,15 @@ class UIController {
   void deathLogEntry(const std::string& cause);
   // The town's supply, worker and bag texts while the town tab is open.
   void supplyText();
+
+  // ---- Skill cards
+  // The active and the support card list of the skill panel: the same
+  // containers as SkillController::sPickPanel and sPickPanelSprt.
+  Ref<Node> sSlotParentContent;
+  Ref<Node> sSlotParentSprtContent;
+  // A card tapped in its list, at position `index`, goes into the picked
+  // slot.
+  void PickSkills(int32_t index);
 };
 
 }  // namespace fw

@@ -8,6 +8,8 @@
 //   SkillTable.cpp ....... the kind table, skillData, callforexistingPlayers
 //   SkillRows.cpp ........ hero and pet rows, mastery
 //   EnemySkills.cpp ...... enemy skill choice, levelling and rows
+//   SkillCards.cpp ....... the skill cards: made at login and after a gain,
+//                          and put back into their saved slots
 //
 // Numbering. Kinds 0 to 17 (Normal, Fire, Frost, Lightning, Wind, Chaos, Holy
 // Hit, More Damage, Faster Hit, Double Hit, More Crit Chance, More Crit
@@ -26,6 +28,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/screen/Node.h"
 #include "platform/core/Ref.h"
@@ -157,6 +160,16 @@ class SkillController {
   void plusMastery();
   void minusMastery();
 
+  // ---- Skill cards (SkillCards.cpp)
+  // One card per owned copy, in the kind's list: copy 0 of every kind in
+  // kind order, then copy 1, then copy 2; then fillSkills. The cards of an
+  // earlier run go first, so a second load leaves one card per record.
+  void createSkill();
+  // Puts the cards named in the five saved name lists back into their slots.
+  void fillSkills();
+  // Cards for the copies of kind `slot` (0 to 17) owned since the last set-up.
+  void createSingleSkill(int32_t slot);
+
   // ---- Enemy skills (EnemySkills.cpp). A selection fills the slot's array
   // from the pools, levels the records it chose and rebuilds the slot's rows.
   // The element is an ElementType value; any value but 1 to 6 picks the
@@ -214,6 +227,15 @@ class SkillController {
   void collectPet(int pet);
   void buildPetRows(int pet);
   void changeMastery(int32_t step);
+
+  // Cards (SkillCards.cpp)
+  // Makes the card of copy `copy` of `kind` at the end of the kind's list;
+  // no card without a list or a template to make it from.
+  void setUpCard(int kind, int copy);
+  // The list a kind's cards are made into.
+  const Ref<Node>& cardList(int kind) const;
+  // Every card made in this game and not yet destroyed.
+  std::vector<Ref<Node>> cards_;
 
   // Enemies (EnemySkills.cpp)
   void selectEnemySkills(int slot, int32_t elementType);
