@@ -12,6 +12,7 @@
 
 #include "app/Signals.h"
 #include "platform/core/App.h"
+#include "platform/core/NumberText.h"
 #include "platform/core/Platform.h"
 #include "platform/routines/Scheduler.h"
 #include "platform/screen/Screen.h"
@@ -21,7 +22,13 @@
 #include "scene/GameScene.h"
 #include "scene/LeaderboardPanel.h"
 #include "scene/TitleScene.h"
+#include "battle/BattleController.h"
+#include "progression/AscendController.h"
 #include "shell/Game.h"
+#include "shell/GameController.h"
+#include "shell/NewHeroStart.h"
+#include "shell/WorldController.h"
+#include "stats/StatsController.h"
 
 #ifdef FW_WITH_WINDOW
 #include "frontend/GameWindow.h"
@@ -87,16 +94,28 @@ int runHeadless(const Options& o, SignalWatch& signals, std::ostream& out) {
   const double target = o.headlessSeconds();
   HeadlessSummary s;
   s.speed = o.speed;
+  startNewHeroBattles(*game, static_cast<float>(o.speed));
+  BattleTally tally;
   // Whole frames: the run stops at the frame nearest the asked time.
   while (game->scheduler().timeExact() + kHeadlessFrameSeconds * 0.5 < target) {
     if (signals.received()) game->app().notifyQuit();
     if (game->app().quitRequested()) break;
     game->step(kHeadlessFrameSeconds);
+    tally.observe(*game);
     ++s.frames;
   }
   game->app().notifyQuit();
   s.gameSeconds = game->scheduler().timeExact();
   s.wallSeconds = secondsSince(start);
+  s.fought = tally.fought;
+  s.won = tally.won;
+  s.lost = tally.lost;
+  s.timedOut = tally.timedOut;
+  s.kills = game->ascendController().rebirth ? game->ascendController().rebirth->killsTotal : 0;
+  s.deaths = game->gameController().currentPlayerDeath;
+  s.heroLevel = game->statsController().heroStats ? game->statsController().heroStats->LVL : 0;
+  s.topEnemyLevel = std::max(tally.topEnemyLevel, game->gameController().MaxEnemyLevel);
+  s.world = game->worldController().currentWorld + 1;
   printSummary(out, s);
   return 0;
 }
@@ -216,6 +235,13 @@ void printSummary(std::ostream& out, const HeadlessSummary& s) {
                 "  game speed    %g\n",
                 s.gameSeconds, static_cast<long long>(s.frames), s.wallSeconds, s.speed);
   out << line;
+  out << "  battles       " << intText(s.fought) << " fought, " << intText(s.won) << " won, " << intText(s.lost)
+      << " lost, " << intText(s.timedOut) << " timed out\n"
+      << "  kills         " << intText(static_cast<int64_t>(s.kills)) << "\n"
+      << "  deaths        " << intText(static_cast<int64_t>(s.deaths)) << "\n"
+      << "  hero level    " << intText(s.heroLevel) << "\n"
+      << "  top enemy     level " << intText(s.topEnemyLevel) << "\n"
+      << "  world         " << intText(s.world) << "\n";
 }
 
 int runProgram(const std::vector<std::string>& args, const Environment& env, std::ostream& out, std::ostream& err) {

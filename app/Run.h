@@ -30,6 +30,16 @@ struct HeadlessSummary {
   int64_t frames = 0;
   double wallSeconds = 0;
   double speed = 1;
+  // The battles played from the new hero.
+  int64_t fought = 0;
+  int64_t won = 0;
+  int64_t lost = 0;
+  int64_t timedOut = 0;
+  double kills = 0;
+  double deaths = 0;
+  int32_t heroLevel = 0;
+  int32_t topEnemyLevel = 0;
+  int32_t world = 0;  // counted from 1
 };
 void printSummary(std::ostream& out, const HeadlessSummary& s);
 

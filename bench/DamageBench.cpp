@@ -6,8 +6,9 @@
 // The combat log's page is closed, as it is for most battles, and the
 // floating-number display is running.
 //
-// Counter: the heap allocations of three turns, one per row: the routines
-// that the paid hits start (burns and drains), one allocation each.
+// Counter: the heap allocations of three turns, one per row, with the
+// routines of each turn running out before the next as in a battle: none,
+// since routine frames come from the frame pool.
 #include <benchmark/benchmark.h>
 
 #include "HeapCount.h"
@@ -101,10 +102,17 @@ void HeroTurn(benchmark::State& state) {
     turn(*game);
     benchmark::DoNotOptimize(game->statsController().enemyStats->cHP);
   }
+  // Steady state: the routines of earlier turns run out between turns, as
+  // they do in a battle, and their frames are used again.
+  game->scheduler().advance(30, 1.0f);
   bench::HeapCount& heap = bench::heapCount();
-  heap = bench::HeapCount{true, 0, 0, 0};
-  for (int32_t row = 0; row < 3; ++row) turn(*game);
-  heap.on = false;
+  heap = bench::HeapCount{false, 0, 0, 0};
+  for (int32_t row = 0; row < 3; ++row) {
+    heap.on = true;
+    turn(*game);
+    heap.on = false;
+    game->scheduler().advance(3, 1.0f);
+  }
   state.counters["allocs_per_three_turns"] = static_cast<double>(heap.allocations);
 }
 

@@ -8,9 +8,10 @@
 // 1: it is open and every line is built. The floating-number display is
 // running.
 //
-// Counter: the heap allocations of three turns, one per row: the routines
-// that the paid hits start (burns and drains, one allocation each) and,
-// with the log open, the log lines.
+// Counter: the heap allocations of three turns, one per row, with the
+// routines of each turn running out before the next as in a battle: none
+// with the log closed (routine frames come from the frame pool); with the
+// log open, the log lines.
 #include <benchmark/benchmark.h>
 
 #include "HeapCount.h"
@@ -123,10 +124,17 @@ void EnemyTurnSlotOne(benchmark::State& state) {
     turn();
     benchmark::DoNotOptimize(hero.cHP);
   }
+  // Steady state: the routines of earlier turns run out between turns, as
+  // they do in a battle, and their frames are used again.
+  game->scheduler().advance(30, 1.0f);
   bench::HeapCount& heap = bench::heapCount();
-  heap = bench::HeapCount{true, 0, 0, 0};
-  for (int32_t i = 0; i < 3; ++i) turn();
-  heap.on = false;
+  heap = bench::HeapCount{false, 0, 0, 0};
+  for (int32_t i = 0; i < 3; ++i) {
+    heap.on = true;
+    turn();
+    heap.on = false;
+    game->scheduler().advance(3, 1.0f);
+  }
   state.counters["allocs_per_three_turns"] = static_cast<double>(heap.allocations);
 }
 

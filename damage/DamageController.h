@@ -342,6 +342,40 @@ class DamageController {
   Routine frenzyChargeE();
   Routine powerChargeE();
   Routine armorChargeE();
+
+  // ---- The mirror (Self) and PVP opponents in enemy slot 1 (the opponent
+  // hero) and 2 to 5 (its pets 1 to 4): pre-cast step, damage total, hit.
+  // Their bodies belong to the duels (duels/DuelDamage.cpp).
+  void checkManaSelf();
+  void calculateTotalEDMGSelf();
+  void heroDamageCalcSelf();
+  void checkPetOneManaSelf();
+  void calculatePetOneTotalHDMGSelf();
+  void petOneDamageCalcSelf();
+  void checkPetTwoManaSelf();
+  void calculatePetTwoTotalHDMGSelf();
+  void petTwoDamageCalcSelf();
+  void checkPetThreeManaSelf();
+  void calculatePetThreeTotalHDMGSelf();
+  void petThreeDamageCalcSelf();
+  void checkPetFourManaSelf();
+  void calculatePetFourTotalHDMGSelf();
+  void petFourDamageCalcSelf();
+  void checkManaPVP();
+  void calculateTotalEDMGPVP();
+  void heroDamageCalcPVP();
+  void checkPetOneManaPVP();
+  void calculatePetOneTotalHDMGPVP();
+  void petOneDamageCalcPVP();
+  void checkPetTwoManaPVP();
+  void calculatePetTwoTotalHDMGPVP();
+  void petTwoDamageCalcPVP();
+  void checkPetThreeManaPVP();
+  void calculatePetThreeTotalHDMGPVP();
+  void petThreeDamageCalcPVP();
+  void checkPetFourManaPVP();
+  void calculatePetFourTotalHDMGPVP();
+  void petFourDamageCalcPVP();
 };
 
 }  // namespace fw

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "damage/DamageController.h"
+#include "damage/FloatingSlots.h"
 #include "records/Skill.h"
 #include "shell/UIController.h"
 #include "skills/SkillController.h"
@@ -128,23 +129,23 @@ struct EnemySlot {
 };
 
 inline constexpr std::array<EnemySlot, 5> kEnemies{{
-    {&StatsController::enemyStats, &DC::enemyTotalDMG, 8, &UIController::Fadeout, "Fadeout",
+    {&StatsController::enemyStats, &DC::enemyTotalDMG, floating::kHitOnEnemy[0], &UIController::Fadeout, "Fadeout",
      "Enemy 1 countered the attack!", &DC::eslowedEnemy, &DC::eslowedEnemyMulti},
-    {&StatsController::enemyStatsTwo, &DC::enemyTotalDMGTwo, 9, &UIController::FadeoutTwo, "FadeoutTwo",
+    {&StatsController::enemyStatsTwo, &DC::enemyTotalDMGTwo, floating::kHitOnEnemy[1], &UIController::FadeoutTwo, "FadeoutTwo",
      "Enemy 2 countered the attack!", &DC::eslowedEnemyTwo, &DC::eslowedEnemyMultiTwo},
-    {&StatsController::enemyStatsThree, &DC::enemyTotalDMGThree, 10, &UIController::FadeoutThree,
+    {&StatsController::enemyStatsThree, &DC::enemyTotalDMGThree, floating::kHitOnEnemy[2], &UIController::FadeoutThree,
      "FadeoutThree", "Enemy 3 countered the attack!", &DC::eslowedEnemyThree, &DC::eslowedEnemyMultiThree},
-    {&StatsController::enemyStatsFour, &DC::enemyTotalDMGFour, 13, &UIController::FadeoutFour, "FadeoutFour",
+    {&StatsController::enemyStatsFour, &DC::enemyTotalDMGFour, floating::kHitOnEnemy[3], &UIController::FadeoutFour, "FadeoutFour",
      "Enemy 4 countered the attack!", &DC::eslowedEnemyFour, &DC::eslowedEnemyMultiFour},
-    {&StatsController::enemyStatsFive, &DC::enemyTotalDMGFive, 14, &UIController::FadeoutFive, "FadeoutFive",
+    {&StatsController::enemyStatsFive, &DC::enemyTotalDMGFive, floating::kHitOnEnemy[4], &UIController::FadeoutFive, "FadeoutFive",
      "Enemy 5 countered the attack!", &DC::eslowedEnemyFive, &DC::eslowedEnemyMultiFive},
 }};
 
 // Floating-number slots of the hero's regeneration from the supply pools.
-inline constexpr int32_t kHeroHPSlot = 21;
-inline constexpr int32_t kHeroMPSlot = 22;
+inline constexpr int32_t kHeroHPSlot = floating::kHeroHPGain;
+inline constexpr int32_t kHeroMPSlot = floating::kHeroMPGain;
 // Where the enemies' counters on the hero are shown.
-inline constexpr int32_t kCounterSlot = 7;
+inline constexpr int32_t kCounterSlot = floating::kCounterOnHero;
 
 // A write that skips a missing entry.
 template <class T>

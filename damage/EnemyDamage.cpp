@@ -24,10 +24,10 @@ namespace {
 constexpr int32_t kTurnScaling = 328;
 
 // Floating-number slots of the enemy side.
-constexpr int32_t kHeroHitSlot = 3;
-constexpr int32_t kEnemyHPSlot = 11;
-constexpr int32_t kEnemyMPSlot = 12;
-constexpr int32_t kHeroBurnSlot = 19;
+constexpr int32_t kHeroHitSlot = floating::kHitOnHero;
+constexpr int32_t kEnemyHPSlot = floating::kEnemyHPGain;
+constexpr int32_t kEnemyMPSlot = floating::kEnemyMPGain;
+constexpr int32_t kHeroBurnSlot = floating::kBurnOnHero;
 
 constexpr int32_t kBurnTicks = 2;
 constexpr float kMinCast = 0.01f;
@@ -67,14 +67,14 @@ constexpr std::array<EnemyMembers, 5> kSlots{{
      {&DC::eDOTDamage, &DC::eDOTTrigger, &DC::eRegenDamage, &DC::eRegenTrigger, &DC::eMPRegenDamage,
       &DC::eMPRegenTrigger, &DC::estunTrigger, &DC::eslowMulti, &DC::eslowedEnemy, &DC::eslowedEnemyMulti,
       &DC::eslowTrigger},
-     &DC::eDamage, true, true, 1, 0, 4, "Enemy 1 dealt ", "Enemy 1 slowed the hero!", "Hero countered enemy 1!"},
+     &DC::eDamage, true, true, 1, floating::kHeroCounterOnEnemy[0], floating::kThornsOnEnemy[0], "Enemy 1 dealt ", "Enemy 1 slowed the hero!", "Hero countered enemy 1!"},
     {1, &BattleController::enemyTurnCountTwo, &BattleController::enemyTurnCountTotalTwo, &SC::SkillActiveETwo,
      &SC::skillERowManaCostTwo, &SC::skillERowDMGEFFTwo, &SC::skillERowAMRDEFFTwo, &SC::skillERowDMGDEFFTwo,
      &SC::skillERowCritChanceEFFTwo, &SC::skillERowCritMultiEFFTwo,
      {&DC::eDOTDamageTwo, &DC::eDOTTriggerTwo, &DC::eRegenDamageTwo, &DC::eRegenTriggerTwo,
       &DC::eMPRegenDamageTwo, &DC::eMPRegenTriggerTwo, &DC::estunTriggerTwo, &DC::eslowMultiTwo,
       &DC::eslowedEnemyTwo, &DC::eslowedEnemyMultiTwo, &DC::eslowTriggerTwo},
-     &DC::eDamageTwo, false, false, 2, 1, 5, "Enemy 2 dealt ", "Enemy 2 slowed the hero!",
+     &DC::eDamageTwo, false, false, 2, floating::kHeroCounterOnEnemy[1], floating::kThornsOnEnemy[1], "Enemy 2 dealt ", "Enemy 2 slowed the hero!",
      "Hero countered enemy 2!"},
     {2, &BattleController::enemyTurnCountThree, &BattleController::enemyTurnCountTotalThree,
      &SC::SkillActiveEThree, &SC::skillERowManaCostThree, &SC::skillERowDMGEFFThree, &SC::skillERowAMRDEFFThree,
@@ -82,7 +82,7 @@ constexpr std::array<EnemyMembers, 5> kSlots{{
      {&DC::eDOTDamageThree, &DC::eDOTTriggerThree, &DC::eRegenDamageThree, &DC::eRegenTriggerThree,
       &DC::eMPRegenDamageThree, &DC::eMPRegenTriggerThree, &DC::estunTriggerThree, &DC::eslowMultiThree,
       &DC::eslowedEnemyThree, &DC::eslowedEnemyMultiThree, &DC::eslowTriggerThree},
-     &DC::eDamageThree, false, false, 2, 2, 6, "Enemy 3 dealt ", "Enemy 3 slowed the hero!",
+     &DC::eDamageThree, false, false, 2, floating::kHeroCounterOnEnemy[2], floating::kThornsOnEnemy[2], "Enemy 3 dealt ", "Enemy 3 slowed the hero!",
      "Hero countered monster 3!"},
     {3, &BattleController::enemyTurnCountFour, &BattleController::enemyTurnCountTotalFour, &SC::SkillActiveEFour,
      &SC::skillERowManaCostFour, &SC::skillERowDMGEFFFour, &SC::skillERowAMRDEFFFour, &SC::skillERowDMGDEFFFour,
@@ -90,7 +90,7 @@ constexpr std::array<EnemyMembers, 5> kSlots{{
      {&DC::eDOTDamageFour, &DC::eDOTTriggerFour, &DC::eRegenDamageFour, &DC::eRegenTriggerFour,
       &DC::eMPRegenDamageFour, &DC::eMPRegenTriggerFour, &DC::estunTriggerFour, &DC::eslowMultiFour,
       &DC::eslowedEnemyFour, &DC::eslowedEnemyMultiFour, &DC::eslowTriggerFour},
-     &DC::eDamageFour, false, false, 2, 15, 17, "Enemy 4 dealt ", "Enemy 4 slowed the hero!",
+     &DC::eDamageFour, false, false, 2, floating::kHeroCounterOnEnemy[3], floating::kThornsOnEnemy[3], "Enemy 4 dealt ", "Enemy 4 slowed the hero!",
      "Hero countered monster 4!"},
     {4, &BattleController::enemyTurnCountFive, &BattleController::enemyTurnCountTotalFive, &SC::SkillActiveEFive,
      &SC::skillERowManaCostFive, &SC::skillERowDMGEFFFive, &SC::skillERowAMRDEFFFive, &SC::skillERowDMGDEFFFive,
@@ -98,7 +98,7 @@ constexpr std::array<EnemyMembers, 5> kSlots{{
      {&DC::eDOTDamageFive, &DC::eDOTTriggerFive, &DC::eRegenDamageFive, &DC::eRegenTriggerFive,
       &DC::eMPRegenDamageFive, &DC::eMPRegenTriggerFive, &DC::estunTriggerFive, &DC::eslowMultiFive,
       &DC::eslowedEnemyFive, &DC::eslowedEnemyMultiFive, &DC::eslowTriggerFive},
-     &DC::eDamageFive, false, false, 2, 16, 18, "Enemy 5 dealt ", "Enemy 5 slowed the hero!",
+     &DC::eDamageFive, false, false, 2, floating::kHeroCounterOnEnemy[4], floating::kThornsOnEnemy[4], "Enemy 5 dealt ", "Enemy 5 slowed the hero!",
      "Hero countered monster 5!"},
 }};
 
@@ -466,46 +466,83 @@ void DamageController::enemyDamageCalcThree() { hit(*this, kSlots[2]); }
 void DamageController::enemyDamageCalcFour() { hit(*this, kSlots[3]); }
 void DamageController::enemyDamageCalcFive() { hit(*this, kSlots[4]); }
 
+namespace {
+
+bool enemyTicking(Game& game) {
+  const UnitStats* hero = game.statsController().heroStats.get();
+  return hero && hero->cHP > 0 && !game.battleController().battleSequenceEnded;
+}
+
+// Every living enemy gains the amount, then every slot is held to its
+// maximum; the number shows the amount, whatever was healed.
+void regenerateEnemies(DamageController& dc, double UnitStats::*current, double UnitStats::*maximum, double amount,
+                       int32_t shown) {
+  Game& game = dc.game;
+  const BattleController& battle = game.battleController();
+  for (int32_t cell = 0; cell < 5; ++cell) {
+    const EnemySlot& e = kEnemies[static_cast<size_t>(cell)];
+    if (UnitStats* u = (game.statsController().*e.stats).get(); u && !valueAt(battle.enemyIsDead, cell))
+      u->*current += amount;
+  }
+  for (const EnemySlot& e : kEnemies)
+    if (UnitStats* u = (game.statsController().*e.stats).get(); u && u->*current >= u->*maximum)
+      u->*current = u->*maximum;
+  dc.damageController(shown, amount);
+}
+
+// The enemy side's decay of one charge kind. Its interval is fixed when it
+// starts: 8 battle seconds in a mirror battle, else 20.
+Routine enemyDecay(DamageController& dc, int32_t DamageController::*count, bool DamageController::*running,
+                   int32_t icon) {
+  const BattleController& battle = dc.game.battleController();
+  const float interval = (battle.mirror ? 8.0f : 20.0f) / battle.gameSpeed;
+  dc.*running = true;
+  if (const Ref<Node> shown = valueAt(dc.chargesE, icon)) shown->setActive(true);
+  while (dc.*count > 0) {
+    co_await waitSeconds(interval);
+    // A reset during the wait leaves 0, not -1.
+    if (dc.*count > 0) dc.*count -= 1;
+  }
+  dc.*running = false;
+  if (const Ref<Node> shown = valueAt(dc.chargesE, icon)) shown->setActive(false);
+}
+
+}  // namespace
+
 Routine DamageController::eDoT(double dotdamage, int32_t dotcount) {
-  // TODO(battle): dotcount ticks of damage::burnHero, the first at once and
-  // the next 1 / gameSpeed apart, while the hero lives and the battle runs.
-  (void)dotdamage;
-  (void)dotcount;
-  co_return;
+  for (int32_t i = 0; i < dotcount; ++i) {
+    if (!enemyTicking(game)) continue;
+    damage::burnHero(*this, dotdamage);
+    co_await waitSeconds(1.0f / game.battleController().gameSpeed);
+  }
 }
 
 Routine DamageController::eRegen(double regendamage, int32_t regencount) {
-  // TODO(battle): HP ticks for every living enemy slot, capped at sbHP,
-  // floating slot 11.
-  (void)regendamage;
-  (void)regencount;
-  co_return;
+  for (int32_t i = 0; i < regencount; ++i) {
+    if (!enemyTicking(game)) continue;
+    regenerateEnemies(*this, &UnitStats::cHP, &UnitStats::sbHP, regendamage, kEnemyHPSlot);
+    co_await waitSeconds(1.0f / game.battleController().gameSpeed);
+  }
 }
 
 Routine DamageController::eRegenMP(double regendamage, int32_t regencount) {
-  // TODO(battle): MP ticks for every living enemy slot, capped at sbMP,
-  // floating slot 12.
-  (void)regendamage;
-  (void)regencount;
-  co_return;
+  for (int32_t i = 0; i < regencount; ++i) {
+    if (!enemyTicking(game)) continue;
+    regenerateEnemies(*this, &UnitStats::cMP, &UnitStats::sbMP, regendamage, kEnemyMPSlot);
+    co_await waitSeconds(1.0f / game.battleController().gameSpeed);
+  }
 }
 
 Routine DamageController::frenzyChargeE() {
-  // TODO(battle): set frenzychargeboolE, show chargesE[0], remove one charge
-  // per interval.
-  co_return;
+  return enemyDecay(*this, &DamageController::frenzychargeE, &DamageController::frenzychargeboolE, 0);
 }
 
 Routine DamageController::powerChargeE() {
-  // TODO(battle): set powerchargeboolE, show chargesE[2], remove one charge
-  // per interval.
-  co_return;
+  return enemyDecay(*this, &DamageController::powerchargeE, &DamageController::powerchargeboolE, 2);
 }
 
 Routine DamageController::armorChargeE() {
-  // TODO(battle): set armorchargeboolE, show chargesE[1], remove one charge
-  // per interval.
-  co_return;
+  return enemyDecay(*this, &DamageController::armorchargeE, &DamageController::armorchargeboolE, 1);
 }
 
 }  // namespace fw

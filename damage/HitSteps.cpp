@@ -87,7 +87,7 @@ void takeEnemySlows(DamageController& dc, float& cast) {
 int32_t firstLivingTarget(Game& game) {
   const BattleController& battle = game.battleController();
   const StatsController& stats = game.statsController();
-  const int32_t last = battle.mirror || battle.pvp ? 1 : 5;
+  const int32_t last = battle.duel() ? 1 : 5;
   for (int32_t slot = 1; slot <= last; ++slot) {
     const EnemySlot& e = kEnemies[static_cast<size_t>(slot - 1)];
     // A slot without its death mark or its record is no target.

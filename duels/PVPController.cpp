@@ -8,4 +8,8 @@ void PVPController::getPVPPlayerData() {
   // TODO(duels): reload the leaderboard and download new opponent records.
 }
 
+void PVPController::updateScore() {
+  // TODO(duels): the player's own PVP card.
+}
+
 }  // namespace fw

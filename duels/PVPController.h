@@ -1,5 +1,10 @@
 #pragma once
 
+#include <cstdint>
+
+#include "platform/core/Ref.h"
+#include "platform/screen/Node.h"
+
 namespace fw {
 
 class Game;
@@ -15,6 +20,12 @@ class PVPController {
 
   // Reloads the duel leaderboard and downloads a new set of opponents.
   void getPVPPlayerData();
+  // The opponent fought: its index in the player list and its card.
+  int32_t currentFight = 0;
+  int32_t currentSlot = 0;
+  Array<Ref<Node>> pvpSlots;
+  // Rewrites the player's own PVP card.
+  void updateScore();
 };
 
 }  // namespace fw

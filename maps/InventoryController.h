@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include "platform/core/Ref.h"
 #include "records/EquipItem.h"
 #include "records/Loot.h"
@@ -18,6 +19,13 @@ class InventoryController {
   Array<Ref<Inventory>> inventoryUnlocked;
   // The gear bag.
   List<Ref<EquipItem>> equipInv = List<Ref<EquipItem>>::New();
+
+  // Buys the affordable training of every enabled auto-train toggle.
+  void autoTrain();
+  // The loot and counters of a hero death at `level`.
+  void AddLootHeroDeath(int32_t level);
+  // Pays a dungeon kill of dungeon slot 0 to 3 and rewrites its row.
+  void dungeonLoot(int32_t slot);
 };
 
 }  // namespace fw

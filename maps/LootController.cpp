@@ -4,4 +4,8 @@ namespace fw {
 
 LootController::LootController(Game& g) : game(g) {}
 
+void LootController::CalculateLootDrop() {
+  // TODO(loot): the weighted drop roll.
+}
+
 }  // namespace fw

@@ -9,6 +9,9 @@ class LootController {
   explicit LootController(Game& game);
 
   Game& game;
+
+  // One weighted drop roll for a kill.
+  void CalculateLootDrop();
 };
 
 }  // namespace fw

@@ -17,6 +17,10 @@ class MapController {
   Ref<MapItem> mapAdditive = New<MapItem>();
   // A completed map owes one Boss enemy to the next rarity roll.
   bool mapBossTrigger = false;
+
+  // Counts this battle against the first active map and rebuilds the
+  // active-map sum.
+  void calculateMaps();
 };
 
 }  // namespace fw

@@ -22,4 +22,14 @@ void PetController::updatePetInfo() {
   // TODO(pets): the pet information text.
 }
 
+void PetController::raidTimeStarter() {
+  // TODO(pets): the raid cooldown timer.
+}
+
+void PetController::petLootDropped(int32_t pet, const std::string& name) {
+  // TODO(pets): one piece for the pet and the capture check.
+  (void)pet;
+  (void)name;
+}
+
 }  // namespace fw

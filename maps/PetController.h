@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <cstdint>
 
 #include "platform/screen/Node.h"
@@ -36,6 +37,13 @@ class PetController {
   void petLevelUp(int32_t slot);
   // Refreshes the information text of the picked pet.
   void updatePetInfo();
+
+  // Per raid slot: the raid is won and its cooldown runs.
+  Array<bool> raidComplete = Array<bool>::New(100);
+  // Starts the raid cooldown timer.
+  void raidTimeStarter();
+  // Adds one piece to pet `pet` of the pet list; the name plays no part.
+  void petLootDropped(int32_t pet, const std::string& name);
 };
 
 }  // namespace fw

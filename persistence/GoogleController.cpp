@@ -4,4 +4,9 @@ namespace fw {
 
 GoogleController::GoogleController(Game& g) : game(g) {}
 
+void GoogleController::postToLeaderboardPVP(int32_t newScore) {
+  // TODO(persistence): the duel leaderboard post.
+  (void)newScore;
+}
+
 }  // namespace fw

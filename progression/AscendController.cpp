@@ -4,4 +4,8 @@ namespace fw {
 
 AscendController::AscendController(Game& g) : game(g) {}
 
+void AscendController::updateAwarenessText() {
+  // TODO(ascension): the ascension text.
+}
+
 }  // namespace fw

@@ -14,6 +14,9 @@ class AscendController {
   Game& game;
 
   Ref<Rebirth> rebirth = New<Rebirth>();
+
+  // Refreshes the ascension text while the quest panel is open.
+  void updateAwarenessText();
 };
 
 }  // namespace fw

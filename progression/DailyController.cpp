@@ -4,4 +4,9 @@ namespace fw {
 
 DailyController::DailyController(Game& g) : game(g) {}
 
+void DailyController::dailyTrack(int32_t task) {
+  // TODO(daily): one step of the task.
+  (void)task;
+}
+
 }  // namespace fw

@@ -2,6 +2,7 @@
 
 #include "platform/screen/Node.h"
 #include "platform/core/Ref.h"
+#include <cstdint>
 
 namespace fw {
 
@@ -15,6 +16,8 @@ class DailyController {
 
   // The marker that daily tasks wait (a scene object).
   Ref<Node> pin;
+  // Counts one step of daily task `task`.
+  void dailyTrack(int32_t task);
 };
 
 }  // namespace fw

@@ -23,6 +23,13 @@ class QuestController {
 
   // Every perk back to level 0 with the perk currency refunded.
   void resetPerks();
+
+  // The one-time quest check and the automatic claim of per-kill quests,
+  // run by every battle end in this order.
+  void CheckQuestMilestone();
+  void autoClaimPerQuest();
+  // Advances the per-kill quests for the enemy just fought.
+  void CheckPerQuestMilestone();
 };
 
 }  // namespace fw

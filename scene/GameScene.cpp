@@ -9,6 +9,7 @@
 #include "progression/DailyController.h"
 #include "scene/SceneKit.h"
 #include "scene/SkillPanelScene.h"
+#include "shell/NewHeroStart.h"
 #include "shell/FloatingObjects.h"
 #include "shell/Game.h"
 #include "shell/GameController.h"
@@ -538,10 +539,7 @@ Ref<Node> buildGameScene(Game& game) {
 void startFirstBattle(Game& game) {
   // The new hero that the login screen will make; until then every run
   // starts as a new account.
-  StatsController& stats = game.statsController();
-  stats.BaseStats();
-  stats.ScaledHeroStats();
-  game.gameController().startBattle();
+  startNewHeroBattles(game, 1.0f);
 }
 
 }  // namespace fw

@@ -50,6 +50,23 @@ class GameController {
   void startBattle();
   // The skill and slot reset of an ascension.
   void slotReset();
+
+  // ---- Records of the current run and of the character's lifetime.
+  int32_t currentEnemyLevel = 0;
+  double currentPlayerDeath = 0;
+  double MaxPlayerDeath = 0;
+  // Play time in hours: at game speed, unscaled, and of the current run.
+  float MaxPlayedTime = 0;
+  float MaxPlayedTimeU = 0;
+  float currentPlayedTime = 0;
+  // Battle lengths in seconds and world levels at the hero's deaths, with
+  // their averages for the offline progress.
+  float avgBattleTime = 5;
+  float totalBattleTime = 0;
+  int32_t countBattleTime = 1;
+  float avgDeathLvl = 10;
+  float totalDeathLvl = 0;
+  int32_t countDeath = 1;
 };
 
 }  // namespace fw

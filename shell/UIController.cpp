@@ -241,4 +241,9 @@ void UIController::enemyStats() {
   // its skills, recorded damage, mana cost and attack speed.
 }
 
+void UIController::deathLogEntry(const std::string& cause) {
+  // TODO(hero): the death log entry with the level and the top level.
+  (void)cause;
+}
+
 }  // namespace fw

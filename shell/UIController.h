@@ -271,6 +271,17 @@ class UIController {
   // development owns it). Rebuilds the text while the combat tab is open.
   void enemyStats();
 
+  // ---- Combat screen texts and slot rows the battle cycle writes (scene
+  // objects). The level numbers: top level reached and current level.
+  Ref<Node> topLevelText;
+  Ref<Node> eLevelText;
+  // The raid, titan and dungeon slot rows; child 1 holds the row's text.
+  Array<Ref<Node>> raidSlots;
+  Array<Ref<Node>> titanSlots;
+  Array<Ref<Node>> dungeonSlots;
+  // Appends one entry to the death log.
+  void deathLogEntry(const std::string& cause);
+
   // ---- Skill cards
   // The active and the support card list of the skill panel: the same
   // containers as SkillController::sPickPanel and sPickPanelSprt.

@@ -22,6 +22,20 @@ class WorldController {
   int32_t currentWorld = 0;
   // The chosen boss slot; not saved.
   int32_t currentBoss = 0;
+  // The world the player chose last, and whether it waits to be applied at
+  // the end of the running battle.
+  int32_t currentWorldSet = 0;
+  bool worldChange = false;
+
+  // The record update after one kill in the normal world, the tower or a
+  // boss fight.
+  void setMaximums(int32_t slot);
+  // Rewrites boss row `slot`'s text.
+  void updateBossSlot(int32_t slot);
+  // Every boss row button back to "FIGHT".
+  void resetButton();
+  // Tints the battle background for world `slot`.
+  void changeBackground(int32_t slot);
 };
 
 }  // namespace fw

@@ -85,6 +85,9 @@ class StatsController {
   // The mirror opponent: a fresh copy of the hero's scaled layer, made enemy
   // slot 1.
   void ScaledEnemyStatsSelf();
+  // The PVP opponent from pvpStatsDatabase, made enemy slot 1. Its body
+  // belongs to the duels (duels/DuelStats.cpp).
+  void ScaledEnemyStatsPVP();
 
   // The skill-side fields of enemy slot `slot` (1 to 5); any other number
   // is refused (shell/Refusal.h) and gives none.

@@ -59,8 +59,9 @@
 //
 // Several schedulers share nothing and may run on different threads; one
 // scheduler belongs to one thread at a time, and is never destroyed from
-// inside one of its own routines or callbacks. Coroutine frames come from the
-// ordinary heap (one allocation per routine call); waits allocate nothing
+// inside one of its own routines or callbacks. Coroutine frames come from a
+// per-thread pool of freed frames (FramePool.h): a routine call allocates
+// only until the pool holds a frame of its size, and waits allocate nothing
 // once the queues have grown.
 #pragma once
 
@@ -74,6 +75,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/routines/FramePool.h"
 #include "platform/routines/SchedQueues.h"
 
 namespace fw {
@@ -143,6 +145,11 @@ struct Routine::promise_type {
   uint32_t slot = 0;               // the started routine this coroutine runs for
   std::coroutine_handle<> caller;  // set while awaited as a child
   std::exception_ptr error;
+
+  // Frames come from the thread's frame pool (FramePool.h), so routines
+  // started again and again allocate nothing once the pool holds their size.
+  static void* operator new(std::size_t bytes) { return frames::allocate(bytes); }
+  static void operator delete(void* frame, std::size_t bytes) noexcept { frames::release(frame, bytes); }
 
   Routine get_return_object() noexcept { return Routine(Handle::from_promise(*this)); }
   std::suspend_always initial_suspend() noexcept { return {}; }

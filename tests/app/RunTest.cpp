@@ -43,6 +43,10 @@ TEST_F(RunTest, HeadlessRunsWholeFramesAndSumsUp) {
   EXPECT_TRUE(said("frames        120")) << out.str();
   EXPECT_TRUE(said("wall time")) << out.str();
   EXPECT_TRUE(said("game speed    4")) << out.str();
+  // Two seconds at speed 4 set up and decide the new hero's first battles.
+  EXPECT_TRUE(said("  battles       ")) << out.str();
+  EXPECT_TRUE(said("  hero level    ")) << out.str();
+  EXPECT_TRUE(said("  world         1")) << out.str();
   EXPECT_TRUE(std::filesystem::is_directory(dir));  // the data folder is made
 
   ASSERT_EQ(run({"--headless", "--seconds", "0", "--data-dir", dir.string(), "--demo-scene"}), 0) << err.str();

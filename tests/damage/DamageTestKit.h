@@ -22,6 +22,7 @@
 #include "shell/UIController.h"
 #include "skills/SkillController.h"
 #include "stats/StatsController.h"
+#include "support/TalentNodes.h"
 #include "support/TestGame.h"
 
 namespace fw::test {
@@ -88,6 +89,9 @@ class DamageFixture : public ::testing::Test {
     dc.statusE = icons(4);
     dc.charges = icons(3);
     ui.logOpened = true;
+    // The floating-number display runs through a battle, so amounts gather
+    // in their slots until its next cycle.
+    dc.floatCoro = true;
   }
 
   // Every scripted draw was made.
@@ -103,15 +107,7 @@ class DamageFixture : public ::testing::Test {
   }
 
   // Talent node n becomes taken.
-  void take(int32_t node) {
-    Ref<Node> object = Node::create("node" + std::to_string(node));
-    Ref<Node> view = Node::create("view");
-    TreeSlot& slot = view->addBehaviour<TreeSlot>();
-    slot.treeItemSlot = New<TreeItem>();
-    slot.treeItemSlot->enabled = true;
-    object->append(view);
-    g.game->treeController().treebuttons[node] = object;
-  }
+  void take(int32_t node) { takeTalentNode(*g.game, node); }
 
   // Places a pet into cell k (0 to 3) and returns its view.
   PetSlot& placePet(int32_t cell, float dmgBase, float bAS = 2) {

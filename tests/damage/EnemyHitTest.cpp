@@ -102,8 +102,10 @@ TEST_F(EnemyHit, PaidHitStartsEveryRowEffect) {
     chargeRolls();
     (dc.*f.hit)();
     battle.*f.row = 0;
-    EXPECT_EQ(hero.cHP, 9600) << "slot " << f.slot;
-    EXPECT_EQ(enemyOf(f).cMP, 990) << "slot " << f.slot;
+    // The burn's first tick (30) and the MP regeneration's (10, up to the
+    // maximum) come inside the hit.
+    EXPECT_EQ(hero.cHP, 9600 - 30) << "slot " << f.slot;
+    EXPECT_EQ(enemyOf(f).cMP, 1000) << "slot " << f.slot;
     EXPECT_EQ(dc.floatingDMG[3], 400.0 * f.slot) << "slot " << f.slot;
     EXPECT_EQ(effectRoutines(), (std::vector<std::string>{"eDoT", "eRegen", "eRegenMP"})) << "slot " << f.slot;
     EXPECT_TRUE(battle.StunnedHero) << "slot " << f.slot;
@@ -138,8 +140,9 @@ TEST_F(EnemyHit, ExactlyTheCostPaysOneLessLosesTheRowsEfficiency) {
       (dc.*f.hit)();
       const bool paid = mana == 10;
       const double dealt = paid ? 400 : 400 / static_cast<double>(2.5f);
-      EXPECT_EQ(hero.cHP, 10000 - dealt) << "slot " << f.slot << ", " << mana;
-      EXPECT_EQ(enemyOf(f).cMP, paid ? 0 : 9) << "slot " << f.slot << ", " << mana;
+      // A paid hit's burn and MP regeneration tick at once (30 and 10).
+      EXPECT_EQ(hero.cHP, 10000 - dealt - (paid ? 30 : 0)) << "slot " << f.slot << ", " << mana;
+      EXPECT_EQ(enemyOf(f).cMP, paid ? 10 : 9) << "slot " << f.slot << ", " << mana;
       EXPECT_EQ(effectRoutines().empty(), !paid) << "slot " << f.slot << ", " << mana;
       EXPECT_EQ(battle.StunnedHero, paid) << "slot " << f.slot << ", " << mana;
       EXPECT_EQ(dc.*f.slowed, paid) << "slot " << f.slot << ", " << mana;
@@ -204,10 +207,9 @@ TEST_F(EnemyHit, EnemyChargesAreSharedByTheFiveSlots) {
     EXPECT_EQ(dc.powerchargeE, c.powerAfter) << c.what;
     EXPECT_EQ(dc.armorchargeE, c.armourAfter) << c.what;
   }
-  // A decay routine starts only while its kind's flag is clear; the flags
-  // belong to the routines.
-  EXPECT_EQ(effectRoutines(), (std::vector<std::string>{"frenzyChargeE", "powerChargeE", "frenzyChargeE",
-                                                     "powerChargeE", "armorChargeE"}));
+  // A decay routine starts only while its kind's flag is clear; the running
+  // routine sets it, so each kind starts once.
+  EXPECT_EQ(effectRoutines(), (std::vector<std::string>{"frenzyChargeE", "powerChargeE", "armorChargeE"}));
   started.names.clear();
   dc.frenzychargeboolE = dc.powerchargeboolE = dc.armorchargeboolE = true;
   chargeRolls();
@@ -310,7 +312,7 @@ TEST_F(EnemyHit, AClosedCombatLogGetsNoLines) {
   chargeRolls();
   g.random->expectInt(0, 101, 0);
   dc.enemyDamageCalc();
-  EXPECT_EQ(hero.cHP, 10000 - 400);
+  EXPECT_EQ(hero.cHP, 10000 - 400 - 30);  // the burn's first tick is 30
   EXPECT_EQ(stats.enemyStats->cHP, 1e6 - 300 - 200 - 100);
   EXPECT_TRUE(test::combatLog(*g.game).empty());
 }

@@ -269,15 +269,20 @@ TEST_F(HeroHit, OnlyTheFirstHitAfterACriticalIsStyledRed) {
 }
 
 TEST_F(HeroHit, AccumulatorSumsASlotAndStartsOneDisplay) {
+  // While the display runs amounts gather and nothing new starts.
   dc.damageController(9, 40);
   dc.damageController(9, 60);
   EXPECT_EQ(dc.floatingDMG[9], 100);
-  // While the display runs nothing new starts.
-  dc.floatCoro = true;
-  const size_t before = started.names.size();
+  auto displays = [this] { return std::count(started.names.begin(), started.names.end(), "floatingDamage"); };
+  const auto before = displays();
   dc.damageController(3, 5);
-  EXPECT_EQ(started.names.size(), before);
+  EXPECT_EQ(displays(), before);
   EXPECT_EQ(dc.floatingDMG[3], 5);
+  // Idle, the next amount starts one display.
+  dc.floatCoro = false;
+  dc.damageController(3, 5);
+  EXPECT_EQ(displays(), before + 1);
+  EXPECT_TRUE(dc.floatCoro);
 }
 
 }  // namespace
