@@ -62,6 +62,20 @@ void startNewHeroBattles(Game& game, float gameSpeed) {
   }
 
   BattleController& battle = game.battleController();
+  // The mode controls and the world rows as the loading's first stage sets
+  // them; a new hero's tower request is set so that the one press turns the
+  // tower off.
+  ui.displayUnlockedControls();
+  battle.legendaryTowerSet = true;
+  ui.towerbutton();
+  ui.updateRaidText();
+  worlds.setWorld(worlds.currentWorldSet);
+  worlds.changeBackground(worlds.currentWorld);
+  for (int32_t i = 0; i < worlds.worldSlots.lengthOrZero(); ++i) {
+    worlds.updateWorldSlot(i);
+    worlds.updateBossSlot(i);
+  }
+
   battle.gameSpeed = gameSpeed;
   battle.enemyKilledCount = 0;
   battle.nextBattle = true;
