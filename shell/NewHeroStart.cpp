@@ -93,6 +93,7 @@ void BattleTally::observe(Game& game) {
   if (decided_) return;
   decided_ = true;
   ++fought;
+  ++byMode[static_cast<size_t>(battle.mode())];
   if (battle.heroIsDeadBool) {
     ++lost;
   } else if (battle.timeRanOut) {

@@ -29,6 +29,8 @@ class BattleTally {
   int64_t lost = 0;      // the hero died (the reaper's first death too)
   int64_t timedOut = 0;  // the timer ran out
   int32_t topEnemyLevel = 0;
+  // Per BattleMode value: battles of that mode decided.
+  int64_t byMode[8] = {};
 
  private:
   bool decided_ = false;
