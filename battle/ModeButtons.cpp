@@ -100,12 +100,14 @@ struct DuelMode {
   const char* terminated;
 };
 
+// clang-format off
 constexpr DuelMode kTower{&BattleController::legendaryTowerSet, &BattleController::mirrorSet,
                           &UIController::towerButtonText, &UIController::mirrorButtonText, "Tower mode engaged!",
                           "Tower mode terminated!"};
 constexpr DuelMode kMirror{&BattleController::mirrorSet, &BattleController::legendaryTowerSet,
                            &UIController::mirrorButtonText, &UIController::towerButtonText, "Mirror mode engaged!",
                            "Mirror mode terminated!"};
+// clang-format on
 
 void toggleButton(UIController& ui, const DuelMode& m) {
   BattleController& battle = ui.game.battleController();
@@ -209,18 +211,13 @@ void UIController::surrenderButton() {
 
   switch (battle.modeBy({BattleMode::Raid, BattleMode::Tower, BattleMode::Mirror, BattleMode::Dungeon,
                          BattleMode::Titan, BattleMode::Boss, BattleMode::Pvp})) {
-    case BattleMode::Raid:
-      battle.raidSet = false;
-      break;
+    case BattleMode::Raid: battle.raidSet = false; break;
     case BattleMode::Tower:
       battle.towerKilledCount = battle.towerKilledCount > 2 ? battle.towerKilledCount - 2 : 0;
       break;
-    case BattleMode::Mirror:
-      mirrorbutton();
-      break;
+    case BattleMode::Mirror: mirrorbutton(); break;
     case BattleMode::Dungeon:
-    case BattleMode::Titan:
-      break;
+    case BattleMode::Titan: break;
     case BattleMode::Boss:
       battle.bossSet = false;
       game.worldController().resetButton();
@@ -270,17 +267,16 @@ void UIController::updateRaidText() {
   const PetController& pets = game.petController();
   for (int32_t i = 0; i < raidSlots.lengthOrZero(); ++i) {
     // The HP the raid enemy will really have, as the battle start writes it.
-    setRowInfo(raidSlots, i,
-               "Level: " + intText(wrapAdd(at(battle.raidLevel, i), 1)) +
-                   "\nMax HP: " + gc.convertValue(stats.raidMaxHP(i)));
-    if (pets.raidTimesText.inRange(i))
-      setLabelText(pets.raidTimesText[i], clockText(at(pets.raidTimes, i)));
+    setRowInfo(
+        raidSlots, i,
+        "Level: " + intText(wrapAdd(at(battle.raidLevel, i), 1)) + "\nMax HP: " + gc.convertValue(stats.raidMaxHP(i)));
+    if (pets.raidTimesText.inRange(i)) setLabelText(pets.raidTimesText[i], clockText(at(pets.raidTimes, i)));
   }
   for (int32_t i = 0; i < titanSlots.lengthOrZero(); ++i)
     setRowInfo(titanSlots, i, "Level: " + intText(wrapAdd(at(battle.titanLevel, i), 1)) + "\n\n");
 
-  const char* const perKill[4] = {"\nHealth Pots per kill: ", "\nMana Pots per kill: ", "\nKnowledge per kill: ",
-                                  "\nOrb per kill: "};
+  const char* const perKill[4] = {
+      "\nHealth Pots per kill: ", "\nMana Pots per kill: ", "\nKnowledge per kill: ", "\nOrb per kill: "};
   for (int32_t i = 0; i < 4; ++i) {
     const double level = at(battle.dungeonLevel, i);
     const double count = at(battle.dungeonLevelCount, i);
@@ -289,8 +285,8 @@ void UIController::updateRaidText() {
     // The orb row's amounts grow large; it writes them short.
     const bool shortForm = i == 3;
     setRowInfo(dungeonSlots, i,
-               "Level " + f0(level + 1) + " (" + f0(at(battle.dungeonLevelMax, i) + 1) + ")\nRemaining kills: " +
-                   (shortForm ? gc.convertValue(left) : f0(left)) + perKill[i] +
+               "Level " + f0(level + 1) + " (" + f0(at(battle.dungeonLevelMax, i) + 1) +
+                   ")\nRemaining kills: " + (shortForm ? gc.convertValue(left) : f0(left)) + perKill[i] +
                    (shortForm ? gc.convertValue(amount) : general(amount)));
   }
 }
@@ -327,7 +323,7 @@ struct Gate {
   int32_t step;
   int32_t guidance[3];  // newAccountMap elements, -1 for none
   int32_t supply[2];    // hideSupply elements, -1 for none
-  bool listButtons;                         // the raid and dungeon list buttons
+  bool listButtons;     // the raid and dungeon list buttons
   float height;
   const char* text;  // null: no message box
 };

@@ -18,7 +18,7 @@ namespace fw {
 
 namespace {
 
-constexpr int32_t kWorlds = 8;
+constexpr int32_t kWorlds = WorldController::kWorlds;
 constexpr int32_t kSkillPanelSlots = 60;
 constexpr int32_t kPetCells = 4;
 
@@ -88,12 +88,15 @@ void BattleTally::observe(Game& game) {
   if (battle.enemyKilledCount > topEnemyLevel) topEnemyLevel = battle.enemyKilledCount;
   if (!battle.battleSequenceEnded) {
     decided_ = false;
+    // Read while the battle runs: its end applies the next battle's modes
+    // at once.
+    running_ = battle.mode();
     return;
   }
   if (decided_) return;
   decided_ = true;
   ++fought;
-  ++byMode[static_cast<size_t>(battle.mode())];
+  ++byMode[static_cast<size_t>(running_)];
   if (battle.heroIsDeadBool) {
     ++lost;
   } else if (battle.timeRanOut) {

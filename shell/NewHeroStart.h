@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "battle/BattleController.h"
+
 namespace fw {
 
 class Game;
@@ -34,6 +36,7 @@ class BattleTally {
 
  private:
   bool decided_ = false;
+  BattleMode running_ = BattleMode::Normal;
 };
 
 }  // namespace fw

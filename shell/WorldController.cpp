@@ -19,7 +19,7 @@ namespace fw {
 
 namespace {
 
-constexpr int32_t kWorlds = 8;
+constexpr int32_t kWorlds = WorldController::kWorlds;
 // Top levels from which the play reveals the surrender button, and the raid
 // and dungeon list buttons.
 constexpr int32_t kSurrenderLevel = 8;
@@ -76,9 +76,7 @@ void setRowButtons(const Array<Ref<Node>>& rows, int32_t chosen) {
 
 WorldController::WorldController(Game& g) : game(g) {}
 
-World* WorldController::record(int32_t slot) const {
-  return world.inRange(slot) ? world[slot].get() : nullptr;
-}
+World* WorldController::record(int32_t slot) const { return world.inRange(slot) ? world[slot].get() : nullptr; }
 
 void WorldController::setMaximums(int32_t slot) {
   GameController& gc = game.gameController();
@@ -112,7 +110,7 @@ void WorldController::setMaximums(int32_t slot) {
   }
 
   const StatsController& stats = game.statsController();
-  double* byElement[] = {&gc.MaxEnemyNormal, &gc.MaxEnemyFire, &gc.MaxEnemyIce,  &gc.MaxEnemyLightning,
+  double* byElement[] = {&gc.MaxEnemyNormal, &gc.MaxEnemyFire,  &gc.MaxEnemyIce, &gc.MaxEnemyLightning,
                          &gc.MaxEnemyWind,   &gc.MaxEnemyChaos, &gc.MaxEnemyHoly};
   double* byRarity[] = {&gc.MaxEnemyCommon, &gc.MaxEnemyMagic, &gc.MaxEnemyRare,
                         &gc.MaxEnemyUnique, &gc.MaxEnemyBoss,  &gc.MaxEnemyLegend};

@@ -16,6 +16,9 @@ class Game;
 
 class WorldController {
  public:
+  // Worlds 0 to 6 fight the element of their number, world 7 any.
+  static constexpr int32_t kWorlds = 8;
+
   explicit WorldController(Game& game);
 
   Game& game;

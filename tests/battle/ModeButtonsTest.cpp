@@ -23,9 +23,7 @@ class Modes : public test::BattleFixture {
   static std::string caption(const Array<Ref<Node>>& rows, int32_t slot) {
     return firstText(*rows[slot]->child(3))->text;
   }
-  static std::string info(const Array<Ref<Node>>& rows, int32_t slot) {
-    return firstText(*rows[slot]->child(1))->text;
-  }
+  static std::string info(const Array<Ref<Node>>& rows, int32_t slot) { return firstText(*rows[slot]->child(1))->text; }
   static bool buttonShown(const Array<Ref<Node>>& rows, int32_t slot) { return rows[slot]->child(3)->activeSelf(); }
   static Color colour(const Ref<Node>& label) { return label->text()->color; }
   void tap(const Ref<Node>& node) {
@@ -87,9 +85,9 @@ TEST(ModeRefusals, EachButtonRefusesWhileAnotherSlotModeIsRequested) {
 
 TEST_F(Modes, TheFirstPendingModeInTheButtonsOrderIsNamed) {
   battle.raidSet = battle.dungeonSet = battle.titanSet = true;
-  ui.towerbutton();   // raid, dungeon, titan
-  ui.titanButton(0);  // dungeon, raid
-  ui.raidButton(0);   // dungeon, titan
+  ui.towerbutton();     // raid, dungeon, titan
+  ui.titanButton(0);    // dungeon, raid
+  ui.raidButton(0);     // dungeon, titan
   ui.dungeonButton(0);  // raid, titan
   EXPECT_EQ(shownTexts(), (std::vector<std::string>{
                               "Raid mode is engaged! Exit it first!", "Dungeon mode is engaged! Exit it first!",
@@ -227,7 +225,8 @@ TEST(Surrender, EachModesPenalty) {
        [](Modes& t) { EXPECT_EQ(t.battle.enemyKilledCount, 8); }},
       {"world level 1", [](Modes& t) { t.battle.enemyKilledCount = 1; },
        [](Modes& t) { EXPECT_EQ(t.battle.enemyKilledCount, 1); }},
-      {"world level 101, map level 9", [](Modes& t) {
+      {"world level 101, map level 9",
+       [](Modes& t) {
          t.battle.enemyKilledCount = 101;
          t.battle.mapLevel = 9;
        },
@@ -235,12 +234,14 @@ TEST(Surrender, EachModesPenalty) {
          EXPECT_EQ(t.battle.enemyKilledCount, 76);
          EXPECT_EQ(t.battle.mapLevel, 7);
        }},
-      {"the reaper fight counts as the world", [](Modes& t) {
+      {"the reaper fight counts as the world",
+       [](Modes& t) {
          t.battle.reaper = true;
          t.battle.enemyKilledCount = 20;
        },
        [](Modes& t) { EXPECT_EQ(t.battle.enemyKilledCount, 16); }},
-      {"tower level 1", [](Modes& t) {
+      {"tower level 1",
+       [](Modes& t) {
          t.battle.legendaryTower = true;
          t.battle.towerKilledCount = 1;
          t.battle.enemyKilledCount = 40;
@@ -249,12 +250,14 @@ TEST(Surrender, EachModesPenalty) {
          EXPECT_EQ(t.battle.towerKilledCount, 0);
          EXPECT_EQ(t.battle.enemyKilledCount, 40);
        }},
-      {"tower level 7", [](Modes& t) {
+      {"tower level 7",
+       [](Modes& t) {
          t.battle.legendaryTower = true;
          t.battle.towerKilledCount = 7;
        },
        [](Modes& t) { EXPECT_EQ(t.battle.towerKilledCount, 5); }},
-      {"raid", [](Modes& t) {
+      {"raid",
+       [](Modes& t) {
          t.ui.raidButton(1);
          t.battle.raid = true;
        },
@@ -264,17 +267,20 @@ TEST(Surrender, EachModesPenalty) {
          EXPECT_FALSE(Modes::buttonShown(t.ui.raidSlots, 0));
          EXPECT_EQ(Modes::caption(t.ui.raidSlots, 1), "EXIT");
        }},
-      {"mirror", [](Modes& t) {
+      {"mirror",
+       [](Modes& t) {
          t.ui.mirrorbutton();
          t.battle.mirror = true;
        },
        [](Modes& t) { EXPECT_FALSE(t.battle.mirrorSet); }},
-      {"dungeon stays", [](Modes& t) {
+      {"dungeon stays",
+       [](Modes& t) {
          t.ui.dungeonButton(0);
          t.battle.dungeon = true;
        },
        [](Modes& t) { EXPECT_TRUE(t.battle.dungeonSet); }},
-      {"boss", [](Modes& t) {
+      {"boss",
+       [](Modes& t) {
          t.g.game->worldController().setBoss(0);
          t.battle.boss = true;
        },
@@ -282,7 +288,8 @@ TEST(Surrender, EachModesPenalty) {
          EXPECT_FALSE(t.battle.bossSet);
          EXPECT_EQ(Modes::caption(t.g.game->worldController().bossSlots, 0), "FIGHT");
        }},
-      {"PVP", [](Modes& t) {
+      {"PVP",
+       [](Modes& t) {
          t.battle.pvp = t.battle.pvpSet = true;
          t.stats.pvpStatsSave = New<PvpStats>();
          t.stats.pvpStatsSave->pvpScore = 70;
@@ -371,8 +378,8 @@ TEST_F(Modes, SlotRowTexts) {
   EXPECT_EQ(info(ui.titanSlots, 4), "Level: 7\n\n");
   EXPECT_EQ(info(ui.dungeonSlots, 0), "Level 2 (5)\nRemaining kills: 188\nHealth Pots per kill: 25");
   const GameController& gc = g.game->gameController();
-  EXPECT_EQ(info(ui.dungeonSlots, 3), "Level 3 (1)\nRemaining kills: " + gc.convertValue(-1200.0) +
-                                          "\nOrb per kill: " + gc.convertValue(4501.0));
+  EXPECT_EQ(info(ui.dungeonSlots, 3),
+            "Level 3 (1)\nRemaining kills: " + gc.convertValue(-1200.0) + "\nOrb per kill: " + gc.convertValue(4501.0));
 }
 
 TEST_F(Modes, TheRaidRowShowsTheHPTheRaidEnemyGets) {
@@ -397,8 +404,8 @@ TEST_F(Modes, TheStartHidesWhatTheTopLevelHasNotOpened) {
     int32_t ascends;
     bool surrender, lists, titan;
   };
-  for (const Case c : {Case{9, 0, false, false, false}, Case{10, 0, true, false, false},
-                       Case{14, 1, true, false, true}, Case{15, 1, true, true, true}}) {
+  for (const Case c : {Case{9, 0, false, false, false}, Case{10, 0, true, false, false}, Case{14, 1, true, false, true},
+                       Case{15, 1, true, true, true}}) {
     SCOPED_TRACE(c.top);
     Modes t;
     t.g.game->gameController().MaxEnemyLevel = c.top;

@@ -17,9 +17,7 @@ class Worlds : public test::BattleFixture {
     tree.talentPointsText = Node::create("points");
     tree.talentPointsText->addText();
   }
-  static std::string info(const Array<Ref<Node>>& rows, int32_t slot) {
-    return firstText(*rows[slot]->child(1))->text;
-  }
+  static std::string info(const Array<Ref<Node>>& rows, int32_t slot) { return firstText(*rows[slot]->child(1))->text; }
   static std::string caption(const Array<Ref<Node>>& rows, int32_t slot) {
     return firstText(*rows[slot]->child(3))->text;
   }
