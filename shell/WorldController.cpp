@@ -134,11 +134,16 @@ void WorldController::countKill(World& w) {
     w.currentEnemyKill += 1;
     w.enemyKilledCount = battle.enemyKilledCount;
   }
+  sumKillTotals();
+}
+
+void WorldController::sumKillTotals() {
   // The stat sheet shows the game-wide totals; the worlds count the kills,
   // so the totals are their sums and cannot drift from them.
   GameController& gc = game.gameController();
   gc.MaxEnemyKill = 0;
   gc.currentEnemyKill = 0;
+  if (!world) return;
   for (const Ref<World>& each : world)
     if (each) {
       gc.MaxEnemyKill += each->MaxEnemyKill;

@@ -62,6 +62,10 @@ class WorldController {
   void resetButton();
   // Tints the battle background for world `slot`.
   void changeBackground(int32_t slot);
+  // The game-wide kill totals (GameController::MaxEnemyKill and
+  // currentEnemyKill) as the sums of the worlds' own tallies; setMaximums
+  // keeps them so, and a loaded table can be summed the same way.
+  void sumKillTotals();
 
  private:
   World* record(int32_t slot) const;
