@@ -8,7 +8,11 @@
 #include <exception>
 #include <memory>
 #include <ostream>
+#include <iterator>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "app/Signals.h"
 #include "platform/core/App.h"
@@ -27,6 +31,7 @@
 #include "shell/Game.h"
 #include "shell/GameController.h"
 #include "shell/NewHeroStart.h"
+#include "shell/UIController.h"
 #include "shell/WorldController.h"
 #include "stats/StatsController.h"
 
@@ -87,6 +92,38 @@ class RunScene {
   std::unique_ptr<LeaderboardPanel> boards_;
 };
 
+std::string joined(const std::vector<std::string>& names) {
+  std::string out;
+  for (const std::string& n : names) out += (out.empty() ? "" : ", ") + n;
+  return out.empty() ? "none" : out;
+}
+
+void summariseWorlds(Game& game, const BattleTally& tally, HeadlessSummary& s) {
+  const WorldController& worlds = game.worldController();
+  s.world = worlds.currentWorld + 1;
+  s.highestWorld = std::max(worlds.maxWorld, worlds.currentWorld) + 1;
+  for (const Ref<World>& w : worlds.world) {
+    if (!w) continue;
+    s.bossKills += w->totalBossKill;
+    s.topBossLevel = std::max(s.topBossLevel, w->currentBossKill + 1);
+  }
+  const char* modeNames[] = {"normal", "raid", "titan", "tower", "dungeon", "mirror", "pvp", "boss"};
+  std::vector<std::string> fought;
+  for (size_t m = 0; m < std::size(modeNames); ++m)
+    if (tally.byMode[m] > 0) fought.emplace_back(modeNames[m]);
+  s.modesFought = joined(fought);
+  // What the screen offers the player by now.
+  const UIController& ui = game.uiController();
+  std::vector<std::string> open;
+  const std::pair<const Ref<Node>*, const char*> controls[] = {{&ui.surrenderButtonObj, "surrender"},
+                                                               {&ui.raidButtonObj, "raid"},
+                                                               {&ui.DungeonButtonObj, "dungeon"},
+                                                               {&ui.titanButtonObj, "titan"}};
+  for (const auto& [node, name] : controls)
+    if (*node && (*node)->activeSelf()) open.emplace_back(name);
+  s.modesOpen = joined(open);
+}
+
 int runHeadless(const Options& o, SignalWatch& signals, std::ostream& out) {
   std::unique_ptr<Game> game = makeGame(o);
   RunScene scene(*game, o);
@@ -115,7 +152,7 @@ int runHeadless(const Options& o, SignalWatch& signals, std::ostream& out) {
   s.deaths = game->gameController().currentPlayerDeath;
   s.heroLevel = game->statsController().heroStats ? game->statsController().heroStats->LVL : 0;
   s.topEnemyLevel = std::max(tally.topEnemyLevel, game->gameController().MaxEnemyLevel);
-  s.world = game->worldController().currentWorld + 1;
+  summariseWorlds(*game, tally, s);
   printSummary(out, s);
   return 0;
 }
@@ -241,7 +278,10 @@ void printSummary(std::ostream& out, const HeadlessSummary& s) {
       << "  deaths        " << intText(static_cast<int64_t>(s.deaths)) << "\n"
       << "  hero level    " << intText(s.heroLevel) << "\n"
       << "  top enemy     level " << intText(s.topEnemyLevel) << "\n"
-      << "  world         " << intText(s.world) << "\n";
+      << "  world         " << intText(s.world) << " (highest " << intText(s.highestWorld) << ")\n"
+      << "  bosses        " << intText(s.bossKills) << " killed, top boss level " << intText(s.topBossLevel) << "\n"
+      << "  modes fought  " << s.modesFought << "\n"
+      << "  modes open    " << s.modesOpen << "\n";
 }
 
 int runProgram(const std::vector<std::string>& args, const Environment& env, std::ostream& out, std::ostream& err) {

@@ -40,6 +40,13 @@ struct HeadlessSummary {
   int32_t heroLevel = 0;
   int32_t topEnemyLevel = 0;
   int32_t world = 0;  // counted from 1
+  int32_t highestWorld = 0;  // the highest chosen, counted from 1
+  int64_t bossKills = 0;
+  int32_t topBossLevel = 1;
+  // "normal, boss", or "none".
+  std::string modesFought;
+  // The mode controls shown: "surrender, raid, dungeon", or "none".
+  std::string modesOpen;
 };
 void printSummary(std::ostream& out, const HeadlessSummary& s);
 

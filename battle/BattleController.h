@@ -165,12 +165,20 @@ class BattleController {
   // ---- The outcome (Outcome.cpp).
   void IsAnyoneDead();
 
-  // ---- The mode buttons (ModeButtons.cpp). Each toggles its mode's request
-  // for slot `slot`; leaving a running raid, dungeon or titan battle ends it.
-  void raidButton(int32_t slot);
-  void dungeonButton(int32_t slot);
-  void titanButton(int32_t slot);
-  // The progress gates that reveal controls and rows.
+  // ---- The mode requests (ModeButtons.cpp; the buttons themselves are
+  // UIController's).
+  // The request flag of one mode (Normal: none is requested).
+  bool isRequested(BattleMode m) const;
+  // The first mode of `order` that is requested shows its "... mode is
+  // engaged! Exit it first!" and refuses the caller's change: true.
+  bool refuseEngaged(std::initializer_list<BattleMode> order);
+  // Ends the running battle at once, with no reward and no score; nothing
+  // once the battle is decided.
+  void endAtOnce();
+  // The level buttons of dungeon slot `slot`'s row.
+  void plusDungeon(int32_t slot);
+  void minusDungeon(int32_t slot);
+  // The progress gates that reveal controls and rows, after every battle.
   void progressionUnlocks();
 
   // ---- Timer and last stand (BattleTimer.cpp).

@@ -332,9 +332,10 @@ Routine BattleController::EndBattle() {
   }
 
   if (timeRanOut) {
-    if (raid) raidButton(raidSlot);
-    if (dungeon) dungeonButton(dungeonSlot);
-    if (titan) titanButton(titanSlot);
+    UIController& ui = game.uiController();
+    if (raid) ui.raidButton(raidSlot);
+    if (dungeon) ui.dungeonButton(dungeonSlot);
+    if (titan) ui.titanButton(titanSlot);
     if (boss) {
       bossSet = false;
       worlds.resetButton();

@@ -4,6 +4,7 @@
 #include "maps/PetController.h"
 #include "maps/PetSlot.h"
 #include "shell/Game.h"
+#include "shell/SlotRows.h"
 #include "shell/UIController.h"
 #include "shell/WorldController.h"
 
@@ -15,33 +16,13 @@ void log(Game& game, const std::string& text, Color color) {
   if (logOpen(game)) game.uiController().LogText(text, color);
 }
 
-namespace {
-
-// The label's own text, else the first text under it.
-Text* firstText(const Node& node) {
-  if (Text* t = node.text()) return t;
-  for (int32_t i = 0; i < node.childCount(); ++i)
-    if (const Ref<Node>& c = node.child(i))
-      if (Text* t = firstText(*c)) return t;
-  return nullptr;
-}
-
-}  // namespace
-
 void log(Game& game, const char* text) {
   if (logOpen(game)) game.uiController().LogText(text, Color::white);
 }
 
-void setText(const Ref<Node>& label, const std::string& text) {
-  if (!label) return;
-  if (Text* t = firstText(*label)) t->text = text;
-}
+void setText(const Ref<Node>& label, const std::string& text) { setLabelText(label, text); }
 
-void setRowText(const Array<Ref<Node>>& rows, int32_t slot, const std::string& text) {
-  const Ref<Node> row = at(rows, slot);
-  if (!row || row->childCount() < 2) return;
-  setText(row->child(1), text);
-}
+void setRowText(const Array<Ref<Node>>& rows, int32_t slot, const std::string& text) { setRowInfo(rows, slot, text); }
 
 World* worldRecord(Game& game, int32_t index) {
   const Array<Ref<World>>& table = game.worldController().world;

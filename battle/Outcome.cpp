@@ -292,7 +292,7 @@ void BattleController::dieByMode() {
       break;
     case BattleMode::Titan:
       battle::log(game, "You have died at titan level " + intText(at(titanLevel, titanSlot)) + "!");
-      titanButton(titanSlot);
+      game.uiController().titanButton(titanSlot);
       break;
     case BattleMode::Mirror:
       battle::log(game, "You have died to yourself!");

@@ -17,6 +17,8 @@ class SupplyController {
   Game& game;
 
   Ref<Resources> resources = New<Resources>();
+  // The five worker upgrades bought (saved).
+  Array<bool> workerupgrade = Array<bool>::New(5);
 
   // Automation switches of the twenty conversion chains (saved, set by the
   // town panel); while one is on, the frame step starts its chain whenever

@@ -152,6 +152,8 @@ Catalogue makeCatalogue() {
   Catalogue c;
   for (int i = 0; i < 13; ++i) c["enemy"].push_back(enemy(i));
   c["hero"] = {hero()};
+  // The battle field: sky over ground, tinted by world.
+  c["backdrop"] = {{box(0, 0, 1, 1, rgb(38, 52, 46), 0), box(0, 0, 1, 0.35f, rgb(58, 74, 58), 0)}};
   c["reaper"] = {reaper()};
   for (int i = 0; i < 4; ++i) c["pet"].push_back(pet(i));
   for (int i = 0; i < 12; ++i) c["loot"].push_back(loot(i));

@@ -1,6 +1,7 @@
 #include "hero/TreeController.h"
 
 #include "hero/TreeSlot.h"
+#include "platform/core/NumberText.h"
 
 namespace fw {
 
@@ -10,6 +11,10 @@ bool TreeController::nodeTaken(int32_t n) const {
   if (!treebuttons.inRange(n) || !treebuttons[n]) return false;
   const TreeSlot* view = treebuttons[n]->getBehaviourInChildren<TreeSlot>(true);
   return view && view->treeItemSlot && view->treeItemSlot->enabled;
+}
+
+void TreeController::showTalentPoints(int32_t points) {
+  if (Text* text = talentPointsText ? talentPointsText->text() : nullptr) text->text = "TREE POINTS: " + intText(points);
 }
 
 void TreeController::treeResetConfirm() {

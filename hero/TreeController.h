@@ -20,6 +20,8 @@ class TreeController {
   Ref<TreeItem> treeAdditive = New<TreeItem>();
   // The label that shows "TREE POINTS: " and the unspent talent points.
   Ref<Node> talentPointsText;
+  // Writes `points` into that label.
+  void showTalentPoints(int32_t points);
   // The talent-node objects by node number (scene objects); a slot may be
   // empty. Each carries a TreeSlot with the node's record.
   Array<Ref<Node>> treebuttons = Array<Ref<Node>>::New(500);

@@ -40,6 +40,10 @@ class PetController {
 
   // Per raid slot: the raid is won and its cooldown runs.
   Array<bool> raidComplete = Array<bool>::New(100);
+  // Per raid slot: seconds left of the slot's cooldown, and the labels that
+  // show them (scene objects).
+  Array<float> raidTimes = Array<float>::New(100);
+  Array<Ref<Node>> raidTimesText;
   // Starts the raid cooldown timer.
   void raidTimeStarter();
   // Adds one piece to pet `pet` of the pet list; the name plays no part.

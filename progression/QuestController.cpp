@@ -20,4 +20,8 @@ void QuestController::CheckPerQuestMilestone() {
   // TODO(quests): the per-kill quests of the enemy's element and rarity.
 }
 
+void QuestController::mapBlockCheck() {
+  // TODO(quests): the map, skill, pet and equipment unlock blocks.
+}
+
 }  // namespace fw

@@ -30,6 +30,8 @@ class QuestController {
   void autoClaimPerQuest();
   // Advances the per-kill quests for the enemy just fought.
   void CheckPerQuestMilestone();
+  // Opens the unlock blocks whose level the game-wide top level has reached.
+  void mapBlockCheck();
 };
 
 }  // namespace fw

@@ -1,9 +1,13 @@
 #include "scene/GameScene.h"
 
+#include <cmath>
+#include <functional>
 #include <string>
 #include <utility>
 
+#include "battle/BattleController.h"
 #include "damage/DamageController.h"
+#include "maps/PetController.h"
 #include "platform/core/NumberText.h"
 #include "platform/screen/Screen.h"
 #include "progression/DailyController.h"
@@ -14,8 +18,10 @@
 #include "shell/Game.h"
 #include "shell/GameController.h"
 #include "shell/PopUp.h"
+#include "shell/SlotRows.h"
 #include "shell/TextLog.h"
 #include "shell/UIController.h"
+#include "shell/WorldController.h"
 #include "stats/StatsController.h"
 
 namespace fw {
@@ -28,8 +34,6 @@ using namespace game_scene;
 constexpr Color kBackdrop = Color::fromBytes(18, 21, 30);
 constexpr Color kBar = Color::fromBytes(30, 35, 48);
 constexpr Color kCard = Color::fromBytes(40, 46, 62);
-constexpr Color kField = Color::fromBytes(38, 52, 46);
-constexpr Color kGround = Color::fromBytes(58, 74, 58);
 constexpr Color kTrack = Color::fromBytes(16, 18, 24);
 constexpr Color kHpFill = Color::fromBytes(200, 52, 52);
 constexpr Color kMpFill = Color::fromBytes(52, 110, 210);
@@ -42,6 +46,12 @@ constexpr Color kDim = Color::fromBytes(0, 0, 0, 170);
 constexpr int kEnemyPictures = 13;
 constexpr int kLootPictures = 12;
 constexpr int kPets = 4;
+constexpr int32_t kWorlds = WorldController::kWorlds;
+constexpr int32_t kRaidSlots = 4;
+constexpr int32_t kDungeonSlots = 4;
+constexpr int32_t kTitanSlots = 12;
+constexpr int32_t kGuidanceElements = 25;
+constexpr int32_t kSupplyElements = 141;
 
 // Closed: transparent and not taking input.
 void closed(Node& n) {
@@ -248,9 +258,9 @@ struct Builder {
   }
 
   void field() {
-    Ref<Node> f = addNode(*root, "Field", {0, 125}, {1080, 630});
-    f->addImage().color = kField;
-    addNode(*f, "Ground", {0, -205}, {1080, 220})->addImage().color = kGround;
+    // The backdrop's picture is tinted by world (WorldController::changeBackground).
+    Ref<Node> f = picture(*root, "Field", {0, 125}, {1080, 630}, Sprite{"pic/backdrop"});
+    game.worldController().worldBG = f;
 
     Ref<Node> layer = addNode(*root, "CombatLayer", kCombatLayerAt, {1080, 1080});
     layer->setScale(kCombatLayerScale, kCombatLayerScale);
@@ -310,6 +320,9 @@ struct Builder {
       pet->setActive(false);
     }
     (void)hero;
+    ui.surrenderButtonObj = button(*root, "Surrender", {440, -150}, {180, 70}, "Surrender",
+                                   [&u = ui] { u.surrenderButton(); }, 28, kCard);
+    setLabelColour(ui.surrenderButtonObj, kPanelInk);
 
     // The hit-on-hero flashes: over the vitals, over the hero, over the
     // whole field.
@@ -351,6 +364,106 @@ struct Builder {
     return out;
   }
 
+  // A slot row: child 0 its name, child 1 its text, child 2 what the kind
+  // of row adds, child 3 its button (shell/SlotRows.h).
+  Ref<Node> slotRow(Node& list, std::string name, std::string title, Vec2 size, int32_t font,
+                    std::function<void()> onClick) {
+    Ref<Node> row = addNode(list, std::move(name), {0, 0}, size);
+    row->addImage().color = kCard;
+    const float w = size.x;
+    label(*row, "Name", {-w * 0.5f + 100, 0}, {180, size.y - 10}, std::move(title), 28, kButton);
+    Ref<Node> info = addNode(*row, "Info", {-20, 0}, {w - 420, size.y - 10});
+    label(*info, "Text", {0, 0}, {w - 420, size.y - 10}, "", font, kPanelInk, TextAlign::MiddleLeft);
+    addNode(*row, "Extra", {w * 0.5f - 230, 0}, {100, size.y - 10});
+    button(*row, "Button", {w * 0.5f - 95, 0}, {160, 70}, "FIGHT", std::move(onClick), 30);
+    return row;
+  }
+
+  Ref<Node> rowList(Node& page, int32_t columns) {
+    Ref<Node> list = addNode(page, "Rows", {0, -30}, {1020, 480});
+    list->addScrollList().setColumns(columns);
+    list->scrollList()->setSpacing(6);
+    return list;
+  }
+
+  // The world panel: each world's row beside its boss's row.
+  void worldRows() {
+    WorldController& worlds = game.worldController();
+    const char* names[kWorlds] = {"Normal", "Fire", "Ice", "Lightning", "Wind", "Chaos", "Holy", "Abyss"};
+    Ref<Node> list = rowList(*ui.bossPanel, 2);
+    worlds.worldSlots = Array<Ref<Node>>::New(kWorlds);
+    worlds.bossSlots = Array<Ref<Node>>::New(kWorlds);
+    for (int32_t i = 0; i < kWorlds; ++i) {
+      const std::string n = intText(i + 1);
+      worlds.worldSlots[i] = slotRow(*list, "World" + n, std::string(names[i]) + "\nWorld", {505, 150}, 22,
+                                     [&worlds, i] { worlds.setWorld(i); });
+      worlds.bossSlots[i] = slotRow(*list, "Boss" + n, std::string(names[i]) + "\nBoss", {505, 150}, 22,
+                                    [&worlds, i] { worlds.setBoss(i); });
+    }
+  }
+
+  // The raid, dungeon and titan lists, and the tower and mirror buttons.
+  void modePages() {
+    BattleController& battle = game.battleController();
+    PetController& pets = game.petController();
+    Ref<Node> raids = rowList(*ui.raidPanel, 1);
+    ui.raidSlots = Array<Ref<Node>>::New(kRaidSlots);
+    pets.raidTimesText = Array<Ref<Node>>::New(kRaidSlots);
+    for (int32_t i = 0; i < kRaidSlots; ++i) {
+      const Ref<Node> row = slotRow(*raids, "Raid" + intText(i + 1), "Raid " + intText(i + 1), {1000, 110}, 28,
+                                    [&u = ui, i] { u.raidButton(i); });
+      pets.raidTimesText[i] = label(*row->child(2), "Cooldown", {0, 0}, {100, 100}, "00:00:00", 24, kPanelDim);
+      ui.raidSlots[i] = row;
+      battle.raidPetFactor[i] = std::pow(5.0, i);
+    }
+
+    Ref<Node> dungeons = rowList(*ui.dungeonPanel, 1);
+    ui.dungeonSlots = Array<Ref<Node>>::New(kDungeonSlots);
+    const char* dungeonNames[kDungeonSlots] = {"Health\nDungeon", "Mana\nDungeon", "Knowledge\nDungeon",
+                                               "Orb\nDungeon"};
+    for (int32_t i = 0; i < kDungeonSlots; ++i) {
+      const Ref<Node> row = slotRow(*dungeons, "Dungeon" + intText(i + 1), dungeonNames[i], {1000, 150}, 24,
+                                    [&u = ui, i] { u.dungeonButton(i); });
+      Node& levels = *row->child(2);
+      button(levels, "Minus", {0, 35}, {90, 60}, "-", [&battle, i] { battle.minusDungeon(i); }, 36);
+      button(levels, "Plus", {0, -35}, {90, 60}, "+", [&battle, i] { battle.plusDungeon(i); }, 36);
+      ui.dungeonSlots[i] = row;
+    }
+    battle.dungeonLevelUnlocked[0] = true;
+
+    Ref<Node> titans = rowList(*ui.TitanPanel, 1);
+    ui.titanSlots = Array<Ref<Node>>::New(kTitanSlots);
+    for (int32_t i = 0; i < kTitanSlots; ++i) {
+      const Ref<Node> row = slotRow(*titans, "Titan" + intText(i + 1), "Titan " + intText(i + 1), {1000, 110}, 28,
+                                    [&u = ui, i] { u.titanButton(i); });
+      ui.titanSlots[i] = row;
+      battle.titanFactor[i] = std::pow(10.0, i);
+    }
+
+    // The page buttons that open the three lists, which progress reveals.
+    Node& combat = *ui.Panels[0];
+    ui.raidButtonObj = combat.findChild("PageRaid");
+    ui.DungeonButtonObj = combat.findChild("PageDungeon");
+    ui.titanButtonObj = combat.findChild("PageTitan");
+
+    Node& more = *ui.combatMorePanel;
+    const Ref<Node> tower = button(more, "Tower", {-260, 120}, {440, 110}, "Tower", [&u = ui] { u.towerbutton(); },
+                                   40, kCard);
+    const Ref<Node> mirror = button(more, "Mirror", {260, 120}, {440, 110}, "Mirror", [&u = ui] { u.mirrorbutton(); },
+                                    40, kCard);
+    ui.towerButtonText = tower->findChild("Label");
+    ui.mirrorButtonText = mirror->findChild("Label");
+    setLabelColour(ui.towerButtonText, Color::white);
+    setLabelColour(ui.mirrorButtonText, Color::white);
+
+    // Elements that progress reveals, with their flags. The pages that own
+    // the elements put them in; a load replaces the flags.
+    ui.newAccountMap = Array<Ref<Node>>::New(kGuidanceElements);
+    ui.newAccountMapBool = Array<bool>::New(kGuidanceElements);
+    ui.hideSupply = Array<Ref<Node>>::New(kSupplyElements);
+    ui.hideSupplyBool = Array<bool>::New(kSupplyElements);
+  }
+
   void tabs() {
     Ref<Node> area = addNode(*root, "Tabs", {0, -520}, {1080, 660});
     const char* names[] = {"CombatTab", "SkillsTab", "TownTab", "ItemsTab", "QuestsTab", "HeroTab"};
@@ -385,6 +498,8 @@ struct Builder {
                                &ui.raidPanel, &ui.dungeonPanel, &ui.TitanPanel};
     for (int i = 0; i < 7; ++i) *combatRefs[i] = combatPages[i];
     label(*ui.enemystatsPanel, "Info", {0, -20}, {1000, 460}, "", 32, kPanelInk, TextAlign::UpperLeft);
+    worldRows();
+    modePages();
 
     // Skills: the skill cards' page, with one sub-page per owner.
     Node& skills = *ui.Panels[1];

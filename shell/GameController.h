@@ -53,6 +53,19 @@ class GameController {
 
   // ---- Records of the current run and of the character's lifetime.
   int32_t currentEnemyLevel = 0;
+  // Top tower levels: lifetime, and of the current run.
+  int32_t MaxTowerLevel = 0;
+  double currentTowerLevel = 0;
+  // Kills, lifetime and of the current run: the sums of the worlds' own
+  // tallies (WorldController::setMaximums keeps them so).
+  double MaxEnemyKill = 0;
+  double currentEnemyKill = 0;
+  // Lifetime kills by the enemy's rarity and by its element.
+  double MaxEnemyCommon = 0, MaxEnemyMagic = 0, MaxEnemyRare = 0, MaxEnemyUnique = 0, MaxEnemyBoss = 0,
+         MaxEnemyLegend = 0;
+  double MaxEnemyNormal = 0, MaxEnemyFire = 0, MaxEnemyIce = 0, MaxEnemyLightning = 0, MaxEnemyWind = 0,
+         MaxEnemyChaos = 0, MaxEnemyHoly = 0;
+  int32_t ascendCount = 0;
   double currentPlayerDeath = 0;
   double MaxPlayerDeath = 0;
   // Play time in hours: at game speed, unscaled, and of the current run.

@@ -18,7 +18,7 @@ namespace fw {
 
 namespace {
 
-constexpr int32_t kWorlds = 8;
+constexpr int32_t kWorlds = WorldController::kWorlds;
 constexpr int32_t kSkillPanelSlots = 60;
 constexpr int32_t kPetCells = 4;
 
@@ -62,6 +62,20 @@ void startNewHeroBattles(Game& game, float gameSpeed) {
   }
 
   BattleController& battle = game.battleController();
+  // The mode controls and the world rows as the loading's first stage sets
+  // them; a new hero's tower request is set so that the one press turns the
+  // tower off.
+  ui.displayUnlockedControls();
+  battle.legendaryTowerSet = true;
+  ui.towerbutton();
+  ui.updateRaidText();
+  worlds.setWorld(worlds.currentWorldSet);
+  worlds.changeBackground(worlds.currentWorld);
+  for (int32_t i = 0; i < worlds.worldSlots.lengthOrZero(); ++i) {
+    worlds.updateWorldSlot(i);
+    worlds.updateBossSlot(i);
+  }
+
   battle.gameSpeed = gameSpeed;
   battle.enemyKilledCount = 0;
   battle.nextBattle = true;
@@ -74,11 +88,15 @@ void BattleTally::observe(Game& game) {
   if (battle.enemyKilledCount > topEnemyLevel) topEnemyLevel = battle.enemyKilledCount;
   if (!battle.battleSequenceEnded) {
     decided_ = false;
+    // Read while the battle runs: its end applies the next battle's modes
+    // at once.
+    running_ = battle.mode();
     return;
   }
   if (decided_) return;
   decided_ = true;
   ++fought;
+  ++byMode[static_cast<size_t>(running_)];
   if (battle.heroIsDeadBool) {
     ++lost;
   } else if (battle.timeRanOut) {

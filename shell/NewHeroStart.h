@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "battle/BattleController.h"
+
 namespace fw {
 
 class Game;
@@ -29,9 +31,12 @@ class BattleTally {
   int64_t lost = 0;      // the hero died (the reaper's first death too)
   int64_t timedOut = 0;  // the timer ran out
   int32_t topEnemyLevel = 0;
+  // Per BattleMode value: battles of that mode decided.
+  int64_t byMode[8] = {};
 
  private:
   bool decided_ = false;
+  BattleMode running_ = BattleMode::Normal;
 };
 
 }  // namespace fw

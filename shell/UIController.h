@@ -13,6 +13,8 @@
 //   TextLog.cpp .......... the combat and death logs
 //   HoldButton.cpp ....... press-and-hold controls and the tooltip overlay
 //   CombatEffects.cpp .... enemy pictures, strikes and death fades
+//   battle/ModeButtons.cpp the battle mode buttons, surrender and the slot
+//                          rows' texts (the battle loop's own rules)
 //
 // Every screen reference below is set by the scene (scene/GameScene.cpp);
 // each operation does nothing with a reference the scene left unset, so the
@@ -275,10 +277,39 @@ class UIController {
   // objects). The level numbers: top level reached and current level.
   Ref<Node> topLevelText;
   Ref<Node> eLevelText;
-  // The raid, titan and dungeon slot rows; child 1 holds the row's text.
+  // The raid, titan and dungeon slot rows (shell/SlotRows.h): child 1 holds
+  // the row's text, child 3 its FIGHT/EXIT button.
   Array<Ref<Node>> raidSlots;
   Array<Ref<Node>> titanSlots;
   Array<Ref<Node>> dungeonSlots;
+
+  // =========================================================================
+  // Battle mode buttons (battle/ModeButtons.cpp)
+  // The tower and mirror buttons' labels: green while requested.
+  Ref<Node> towerButtonText, mirrorButtonText;
+  // The surrender button and the buttons that open the raid, dungeon and
+  // titan lists; the play reveals them as the top level rises.
+  Ref<Node> surrenderButtonObj, raidButtonObj, DungeonButtonObj, titanButtonObj;
+  // Further elements revealed by progress, and their saved reveal flags.
+  Array<Ref<Node>> hideSupply;
+  Array<bool> hideSupplyBool;
+
+  // Each toggles its mode's request. Refused, with a message, while a raid,
+  // dungeon or titan mode is requested that the mode cannot go with.
+  void towerbutton();
+  void mirrorbutton();
+  // A slot row's FIGHT/EXIT button; leaving the mode during its own battle
+  // ends that battle at once.
+  void titanButton(int32_t slot);
+  void raidButton(int32_t slot);
+  void dungeonButton(int32_t slot);
+  // Gives up the running battle with the mode's penalty.
+  void surrenderButton();
+  // Rewrites every raid, titan and dungeon row text.
+  void updateRaidText();
+  // The start-up's gating: hides the controls that the top level has not
+  // opened yet and shows the revealed elements.
+  void displayUnlockedControls();
   // Appends one entry to the death log.
   void deathLogEntry(const std::string& cause);
 

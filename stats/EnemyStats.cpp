@@ -243,15 +243,18 @@ void StatsController::scaleExtraSlot(const Ref<UnitStats>& slot, int32_t index) 
   scaleNormal(*slot, *skills, 500);
 }
 
+double StatsController::raidMaxHP(int32_t slot) const {
+  const BattleController& battle = game.battleController();
+  const int32_t L = valueAt(battle.raidLevel, slot);
+  const double f = valueAt(battle.raidPetFactor, slot);
+  return repaired(std::pow(100.0, L) * 1000 * f * std::pow(2.0, wrapAdd(L, 1)), 1e300);
+}
+
 void StatsController::scaleRaid(UnitStats& e) {
   resetEnemyBaseStats();
   rarityType = RarityType::Unique;
   elementType = ElementType::Normal;
-  const BattleController& battle = game.battleController();
-  const int32_t L = valueAt(battle.raidLevel, battle.raidSlot);
-  const double f = valueAt(battle.raidPetFactor, battle.raidSlot);
-  e.sbHP = std::pow(100.0, L) * 1000 * f * std::pow(2.0, wrapAdd(L, 1));
-  e.sbHP = repaired(e.sbHP, 1e300);
+  e.sbHP = raidMaxHP(game.battleController().raidSlot);
   // The raid enemy does not attack: no MP, no damage rows, no damage total.
   e.cHP = e.sbHP;
   e.sbMP = 0;

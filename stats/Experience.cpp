@@ -20,6 +20,7 @@
 #include "stats/StatsController.h"
 
 #include "platform/services/Services.h"
+#include "shell/Reveal.h"
 
 namespace fw {
 
@@ -29,20 +30,6 @@ using elements::orNeutral;
 using elements::valueAt;
 
 constexpr int32_t heroLevelCap = 100;
-
-// Scene objects that a damaged or partial scene may lack are skipped.
-void setShown(const Array<Ref<Node>>& nodes, int32_t index, bool on) {
-  const Ref<Node> node = valueAt(nodes, index);
-  if (node) node->setActive(on);
-}
-
-// A reveal flag that is not stored counts as set: it cannot be recorded, and
-// its first-time reveal would otherwise repeat at every level.
-bool revealPending(const Array<bool>& flags, int32_t index) { return flags.inRange(index) && !flags[index]; }
-
-void setFlag(const Array<bool>& flags, int32_t index) {
-  if (flags.inRange(index)) flags[index] = true;
-}
 
 float* attribute(UnitStats& u, int32_t slot) {
   switch (slot) {
@@ -113,8 +100,7 @@ void StatsController::levelUpHero(UnitStats& h) {
     h.talentPointsLifetime = wrapAdd(h.talentPointsLifetime, 1);
     h.talentGoalsLevel = wrapAdd(h.talentGoalsLevel, 1);
   }
-  const Ref<Node>& label = game.treeController().talentPointsText;
-  if (Text* text = label ? label->text() : nullptr) text->text = "TREE POINTS: " + intText(h.talentPoints);
+  game.treeController().showTalentPoints(h.talentPoints);
   // Reaching level n grants n attribute points.
   h.passivePoints = wrapAdd(h.passivePoints, h.LVL);
   h.cEXP -= h.bEXP;

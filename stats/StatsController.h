@@ -77,6 +77,9 @@ class StatsController {
 
   // Enemy slot 1 for the coming battle, by battle mode.
   void ScaledEnemyStats();
+  // The HP a raid enemy of raid slot `slot` starts with at the slot's
+  // level; the slot rows show the same value.
+  double raidMaxHP(int32_t slot) const;
   // Enemy slots 2 to 5 (titan battles and the normal branch).
   void ScaledEnemyStatsTwo();
   void ScaledEnemyStatsThree();

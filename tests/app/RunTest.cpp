@@ -46,7 +46,10 @@ TEST_F(RunTest, HeadlessRunsWholeFramesAndSumsUp) {
   // Two seconds at speed 4 set up and decide the new hero's first battles.
   EXPECT_TRUE(said("  battles       ")) << out.str();
   EXPECT_TRUE(said("  hero level    ")) << out.str();
-  EXPECT_TRUE(said("  world         1")) << out.str();
+  EXPECT_TRUE(said("  world         1 (highest 1)\n")) << out.str();
+  EXPECT_TRUE(said("  bosses        0 killed, top boss level 1\n")) << out.str();
+  EXPECT_TRUE(said("  modes fought  ")) << out.str();
+  EXPECT_TRUE(said("  modes open    ")) << out.str();
   EXPECT_TRUE(std::filesystem::is_directory(dir));  // the data folder is made
 
   ASSERT_EQ(run({"--headless", "--seconds", "0", "--data-dir", dir.string(), "--demo-scene"}), 0) << err.str();

@@ -42,8 +42,10 @@ struct RoutineLog : Recorder {
 
 class BattleFixture : public ::testing::Test {
  public:
-  BattleFixture()
-      : battle(g.game->battleController()),
+  // With gameScene the game screen is built (rows, buttons, message boxes).
+  explicit BattleFixture(bool gameScene = false)
+      : g(false, gameScene),
+        battle(g.game->battleController()),
         stats(g.game->statsController()),
         dc(g.game->damageController()),
         ui(g.game->uiController()),
@@ -78,6 +80,18 @@ class BattleFixture : public ::testing::Test {
     return false;
   }
   World& world(int32_t i) { return *g.game->worldController().world[i]; }
+  std::vector<std::string> shownTexts() const {
+    std::vector<std::string> out;
+    for (const auto& t : test::floatingTexts(*g.game)) out.push_back(t.text);
+    return out;
+  }
+  // The open message boxes' texts, oldest first (game screen only).
+  std::vector<std::string> popups() const {
+    std::vector<std::string> out;
+    for (const Ref<Node>& box : ui.mainCanvas->children())
+      out.push_back(box->find("Frame/Message")->text()->text);
+    return out;
+  }
 
   TestGame g;
   RoutineLog routines;

@@ -65,7 +65,9 @@ TEST_F(GameScreenDraw, FloatingNumbersAreDrawnOverTheField) {
   const auto cmds = build();
   size_t texts = 0;
   for (const DrawCommand& c : cmds)
-    if (c.part == DrawPart::Text && c.node->parent() == ui.combatLayer.get()) ++texts;
+    // The start's own floating message ("Tower mode terminated!") is drawn too.
+    if (c.part == DrawPart::Text && c.node->parent() == ui.combatLayer.get() && c.node->text()->text.starts_with("-"))
+      ++texts;
   EXPECT_EQ(texts, 60u);
 }
 
