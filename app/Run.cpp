@@ -27,6 +27,8 @@
 #include "scene/LeaderboardPanel.h"
 #include "scene/TitleScene.h"
 #include "battle/BattleController.h"
+#include "equipment/EquipController.h"
+#include "maps/InventoryController.h"
 #include "progression/AscendController.h"
 #include "shell/Game.h"
 #include "shell/GameController.h"
@@ -153,6 +155,10 @@ int runHeadless(const Options& o, SignalWatch& signals, std::ostream& out) {
   s.heroLevel = game->statsController().heroStats ? game->statsController().heroStats->LVL : 0;
   s.topEnemyLevel = std::max(tally.topEnemyLevel, game->gameController().MaxEnemyLevel);
   summariseWorlds(*game, tally, s);
+  s.gearBag = game->inventoryController().equipInv.countOrZero();
+  s.jewelBag = game->inventoryController().jewelInv.countOrZero();
+  s.piecesSmelted = game->equipController().piecesSmelted;
+  s.partsGained = game->equipController().partsGained;
   printSummary(out, s);
   return 0;
 }
@@ -281,7 +287,9 @@ void printSummary(std::ostream& out, const HeadlessSummary& s) {
       << "  world         " << intText(s.world) << " (highest " << intText(s.highestWorld) << ")\n"
       << "  bosses        " << intText(s.bossKills) << " killed, top boss level " << intText(s.topBossLevel) << "\n"
       << "  modes fought  " << s.modesFought << "\n"
-      << "  modes open    " << s.modesOpen << "\n";
+      << "  modes open    " << s.modesOpen << "\n"
+      << "  bags          " << intText(s.gearBag) << " gear, " << intText(s.jewelBag) << " jewels\n"
+      << "  smelted       " << intText(s.piecesSmelted) << " pieces for " << f0(s.partsGained) << " parts\n";
 }
 
 int runProgram(const std::vector<std::string>& args, const Environment& env, std::ostream& out, std::ostream& err) {

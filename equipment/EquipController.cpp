@@ -80,14 +80,15 @@ void EquipController::populateEquipsOnBoot() {
   // A second login in one run (a cloud load, a character reset) finds the
   // cells of the first: without this every item would show twice.
   std::vector<Ref<Node>> containers = {equipParentContent, equipParentContentJewel, ui.equipSlotParentContent,
-                                       ui.jewelContent, ui.equipSlotTraded, ui.equipSlotCrafted};
+                                       ui.jewelContent,    ui.equipSlotTraded,      ui.equipSlotCrafted};
   for (const Array<Ref<Node>>* holders : {&ui.equipSlotUIPicked, &ui.equipSlotJewelPicked, &ui.equipSlotTradePicked})
     for (const Ref<Node>& h : *holders) containers.push_back(h);
   for (const Ref<Node>& c : containers)
     for (const Ref<Node>& child : childrenOf(c))
       if (slotOf(*child)) gearPoolAdd(child);
 
-  if (revealPending(ui.newAccountMapBool, kGearResearchFlag)) reveal(ui.hideSupply, ui.hideSupplyBool, kGearResearchHint);
+  if (revealPending(ui.newAccountMapBool, kGearResearchFlag))
+    reveal(ui.hideSupply, ui.hideSupplyBool, kGearResearchHint);
 
   // Worn items keep their array entry even without a cell; an entry past
   // the holders has nowhere to show.

@@ -156,8 +156,8 @@ class EquipController {
   // smelts the first piece that has a cell (locked ones skipped when
   // `skipLocked`; only the bag's first piece when `firstOnly`). Returns
   // whether the bag has room; without, the drop becomes a "Diamond".
-  bool makeRoom(List<Ref<EquipItem>> bag, const Ref<Node>& list, const std::string& fullMessage,
-                bool skipLocked, bool firstOnly);
+  bool makeRoom(List<Ref<EquipItem>> bag, const Ref<Node>& list, const std::string& fullMessage, bool skipLocked,
+                bool firstOnly);
   // Gives `record` n distinct attributes of value b^t + t, each added to its
   // rating and rating group; element attributes need gateWorld at least the
   // element's number. `lastIndex` receives every index drawn.

@@ -17,7 +17,7 @@ struct RarityLook {
 
 // Indexed by EquipRarity.
 constexpr RarityLook kLooks[] = {
-    {"C", Color::white}, {"M", Color::blue}, {"R", Color::yellow},
+    {"C", Color::white},   {"M", Color::blue}, {"R", Color::yellow},
     {"U", Color::magenta}, {"B", Color::cyan}, {"L", Color::red},
 };
 

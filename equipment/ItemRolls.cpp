@@ -26,10 +26,8 @@ constexpr int64_t kIdRestart = 2147483646;
 // game controller has it.
 template <class G>
 bool offlineRewardsRunning(const G& gc) {
-  if constexpr (requires { gc.offlineInProgress; })
-    return gc.offlineInProgress;
-  else
-    return false;
+  if constexpr (requires { gc.offlineInProgress; }) return gc.offlineInProgress;
+  else return false;
 }
 
 // A rating that is not a number sorts below every number.
@@ -71,8 +69,8 @@ int32_t EquipController::takeItemId() {
   return id;
 }
 
-bool EquipController::makeRoom(List<Ref<EquipItem>> bag, const Ref<Node>& list,
-                               const std::string& fullMessage, bool skipLocked, bool firstOnly) {
+bool EquipController::makeRoom(List<Ref<EquipItem>> bag, const Ref<Node>& list, const std::string& fullMessage,
+                               bool skipLocked, bool firstOnly) {
   if (bag.Count() >= kBagSize) {
     game.uiController().LogText(fullMessage, Color::white);
     std::sort(bag.items().begin(), bag.items().end(), lowerRating);
@@ -210,15 +208,15 @@ void EquipController::rollJewel() {
   const int32_t k = battle.legendaryTower ? battle.towerKilledCount : battle.enemyKilledCount;
   const int32_t w = game.worldController().currentWorld;
   const float kills = static_cast<float>(k) / 10.0f;
-  tierFactorJewel = game.random().Range(static_cast<float>(wrapAdd(w, 1)) + kills,
-                                        static_cast<float>(wrapAdd(w, 3)) + kills);
+  tierFactorJewel =
+      game.random().Range(static_cast<float>(wrapAdd(w, 1)) + kills, static_cast<float>(wrapAdd(w, 3)) + kills);
   jewel.tier = toIntSat(tierFactorJewel);
   jewel.EquipmentSlot = EquipmentSlot::Jewel;
 
   const float c = 0.5f * static_cast<float>(w) + 1.0f;
-  const Weighted rarities[] = {{c, EquipRarity::Legendary, 6},        {2.0f * c, EquipRarity::Boss, 5},
-                               {5.0f * c, EquipRarity::Unique, 4},    {10.0f * c, EquipRarity::Rare, 3},
-                               {30.0f * c, EquipRarity::Magic, 2},    {52.0f * c, EquipRarity::Common, 1}};
+  const Weighted rarities[] = {{c, EquipRarity::Legendary, 6},     {2.0f * c, EquipRarity::Boss, 5},
+                               {5.0f * c, EquipRarity::Unique, 4}, {10.0f * c, EquipRarity::Rare, 3},
+                               {30.0f * c, EquipRarity::Magic, 2}, {52.0f * c, EquipRarity::Common, 1}};
   rarityRollJewel = 0;
   const Weighted* chosen = nullptr;
   if (pick(rarities, game.random().Range(0.0f, 100.0f), chosen)) {

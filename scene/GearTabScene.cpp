@@ -154,9 +154,8 @@ void buildGearTab(Game& game) {
 
   ui.equipSlotRingPicked = Array<Ref<Node>>::New(kRingHolders);
   for (int32_t r = 0; r < kRingHolders; ++r)
-    ui.equipSlotRingPicked[r] =
-        box(*ui.equipPanels[2], "Ring" + intText(r), {-300.0f + 200.0f * static_cast<float>(r), 120}, {120, 120},
-            kHolder);
+    ui.equipSlotRingPicked[r] = box(*ui.equipPanels[2], "Ring" + intText(r),
+                                    {-300.0f + 200.0f * static_cast<float>(r), 120}, {120, 120}, kHolder);
 
   ec.Start();
 }

@@ -50,6 +50,9 @@ TEST_F(RunTest, HeadlessRunsWholeFramesAndSumsUp) {
   EXPECT_TRUE(said("  bosses        0 killed, top boss level 1\n")) << out.str();
   EXPECT_TRUE(said("  modes fought  ")) << out.str();
   EXPECT_TRUE(said("  modes open    ")) << out.str();
+  // No kill loot rolls items yet.
+  EXPECT_TRUE(said("  bags          0 gear, 0 jewels\n")) << out.str();
+  EXPECT_TRUE(said("  smelted       0 pieces for 0 parts\n")) << out.str();
   EXPECT_TRUE(std::filesystem::is_directory(dir));  // the data folder is made
 
   ASSERT_EQ(run({"--headless", "--seconds", "0", "--data-dir", dir.string(), "--demo-scene"}), 0) << err.str();
