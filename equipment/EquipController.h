@@ -158,6 +158,11 @@ class EquipController {
   // whether the bag has room; without, the drop becomes a "Diamond".
   bool makeRoom(List<Ref<EquipItem>> bag, const Ref<Node>& list, const std::string& fullMessage, bool skipLocked,
                 bool firstOnly);
+  // The start of every item roll into `bag` (made when a load left none):
+  // the full-bag step, then a new record with the next id and a fresh taken
+  // table. False when the bag had no room.
+  bool beginRoll(List<Ref<EquipItem>>& bag, const Ref<Node>& list, const std::string& fullMessage, bool skipLocked,
+                 bool firstOnly, Ref<EquipItem>& record, Array<bool>& taken);
   // Gives `record` n distinct attributes of value b^t + t, each added to its
   // rating and rating group; element attributes need gateWorld at least the
   // element's number. `lastIndex` receives every index drawn.

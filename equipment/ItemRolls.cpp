@@ -60,7 +60,23 @@ bool pick(const T (&options)[N], float r, const T*& chosen) {
   return false;
 }
 
+// The kill counter the drops' tiers grow with: the tower's in the tower.
+int32_t killCount(Game& game) {
+  const BattleController& battle = game.battleController();
+  return battle.legendaryTower ? battle.towerKilledCount : battle.enemyKilledCount;
+}
+
 }  // namespace
+
+bool EquipController::beginRoll(List<Ref<EquipItem>>& bag, const Ref<Node>& list, const std::string& fullMessage,
+                                bool skipLocked, bool firstOnly, Ref<EquipItem>& record, Array<bool>& taken) {
+  if (!bag) bag = List<Ref<EquipItem>>::New();
+  if (!makeRoom(bag, list, fullMessage, skipLocked, firstOnly)) return false;
+  taken = Array<bool>::New(kAttributeCount);
+  record = New<EquipItem>();
+  record->equipID = takeItemId();
+  return true;
+}
 
 int32_t EquipController::takeItemId() {
   const int32_t id = equipID;
@@ -119,19 +135,13 @@ void EquipController::attributeRoll(EquipItem& record, const Array<bool>& taken,
 }
 
 void EquipController::rollEquipment() {
-  InventoryController& inv = game.inventoryController();
-  if (!inv.equipInv) inv.equipInv = List<Ref<EquipItem>>::New();
-  List<Ref<EquipItem>> bag = inv.equipInv;
-  if (!makeRoom(bag, equipParentContent, "Gear inventory is full!!", true, false)) return;
-
-  rolledAttribute = Array<bool>::New(kAttributeCount);
-  rolledEquipItem = New<EquipItem>();
+  List<Ref<EquipItem>>& bag = game.inventoryController().equipInv;
+  if (!beginRoll(bag, equipParentContent, "Gear inventory is full!!", true, false, rolledEquipItem, rolledAttribute))
+    return;
   EquipItem& piece = *rolledEquipItem;
-  piece.equipID = takeItemId();
 
-  const BattleController& battle = game.battleController();
-  const bool tower = battle.legendaryTower;
-  const int32_t k = tower ? battle.towerKilledCount : battle.enemyKilledCount;
+  const bool tower = game.battleController().legendaryTower;
+  const int32_t k = killCount(game);
   const int32_t w = game.worldController().currentWorld;
   const int32_t a = tower ? 3 : 4;
   const float kills = static_cast<float>(k) / 10.0f;
@@ -194,18 +204,13 @@ void EquipController::rollEquipment() {
 }
 
 void EquipController::rollJewel() {
-  InventoryController& inv = game.inventoryController();
-  if (!inv.jewelInv) inv.jewelInv = List<Ref<EquipItem>>::New();
-  List<Ref<EquipItem>> bag = inv.jewelInv;
-  if (!makeRoom(bag, equipParentContentJewel, "Jewel inventory is full!!", false, true)) return;
-
-  rolledAttributeJewel = Array<bool>::New(kAttributeCount);
-  rolledEquipItemJewel = New<EquipItem>();
+  List<Ref<EquipItem>>& bag = game.inventoryController().jewelInv;
+  if (!beginRoll(bag, equipParentContentJewel, "Jewel inventory is full!!", false, true, rolledEquipItemJewel,
+                 rolledAttributeJewel))
+    return;
   EquipItem& jewel = *rolledEquipItemJewel;
-  jewel.equipID = takeItemId();
 
-  const BattleController& battle = game.battleController();
-  const int32_t k = battle.legendaryTower ? battle.towerKilledCount : battle.enemyKilledCount;
+  const int32_t k = killCount(game);
   const int32_t w = game.worldController().currentWorld;
   const float kills = static_cast<float>(k) / 10.0f;
   tierFactorJewel =
