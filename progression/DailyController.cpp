@@ -46,18 +46,6 @@ constexpr int32_t kRewardPoints[DailyController::kRewards] = {25, 50, 75, 100};
 
 bool countedTask(int32_t slot) { return slot >= 1 && slot < DailyController::kTasks; }
 
-template <class T>
-T valueOr0(const Array<T>& a, int32_t i) {
-  return a.inRange(i) ? a[i] : T{};
-}
-
-template <class T>
-void putIf(const Array<T>& a, int32_t i, T v) {
-  if (a.inRange(i)) a[i] = v;
-}
-
-Ref<Node> entry(const Array<Ref<Node>>& nodes, int32_t i) { return nodes.inRange(i) ? nodes[i] : nullptr; }
-
 Button* firstButton(const Ref<Node>& row) { return row ? row->getBehaviourInChildren<Button>(true) : nullptr; }
 
 }  // namespace
@@ -82,7 +70,7 @@ bool DailyController::holdsTask(int32_t slot, const char* use) {
 }
 
 void DailyController::markTask(int32_t slot, bool claimed) {
-  const Ref<Node> row = entry(dailies, slot);
+  const Ref<Node> row = dailies.entryOrZero(slot);
   if (Text* label = firstText(row)) label->color = claimed ? Color::green : Color::white;
   if (Button* b = firstButton(row)) b->interactable = !claimed;
 }
@@ -90,8 +78,8 @@ void DailyController::markTask(int32_t slot, bool claimed) {
 void DailyController::writeTaskLabel(int32_t slot) {
   if (!countedTask(slot)) return;
   const TaskWords& w = kTaskWords[slot];
-  setText(entry(dailies, slot),
-          w.verb + intText(valueOr0(dailyTracker, slot)) + "/" + intText(valueOr0(dailyTrackerMax, slot)) + w.suffix);
+  setText(dailies.entryOrZero(slot), w.verb + intText(dailyTracker.entryOrZero(slot)) + "/" +
+                                         intText(dailyTrackerMax.entryOrZero(slot)) + w.suffix);
 }
 
 void DailyController::showPoints() { setText(pointsText, intText(points) + "/100 pts"); }
@@ -113,7 +101,7 @@ void DailyController::showDots() {
 }
 
 void DailyController::rewardTint(int32_t reward, bool claimed) {
-  const Ref<Node> marker = entry(pinRewards, reward);
+  const Ref<Node> marker = pinRewards.entryOrZero(reward);
   if (marker && marker->image()) marker->image()->color = claimed ? Color::green : Color::white;
 }
 
@@ -124,8 +112,8 @@ void DailyController::resetDay() {
   for (int32_t i = 0; i < dailies.lengthOrZero(); ++i) markTask(i, false);
   for (int32_t i = 0; i < dailyTracker.lengthOrZero(); ++i) {
     dailyTracker[i] = 0;
-    putIf(dailyTrackerBool, i, false);
-    if (valueOr0(dailyTrackerMax, i) >= 0) writeTaskLabel(i);
+    dailyTrackerBool.putIfHeld(i, false);
+    if (dailyTrackerMax.entryOrZero(i) >= 0) writeTaskLabel(i);
   }
   for (int32_t k = 0; k < dailyRewardBool.lengthOrZero(); ++k) dailyRewardBool[k] = false;
   for (int32_t k = 0; k < pinRewards.lengthOrZero(); ++k) rewardTint(k, false);
@@ -153,8 +141,8 @@ void DailyController::signinDaily() {
   signedIn = true;
   newDayTrack = true;
   signinTimeStampLast = timeNow;
-  addPoints(valueOr0(dailyPoints, 0));
-  putIf(dailyTrackerBool, 0, true);
+  addPoints(dailyPoints.entryOrZero(0));
+  dailyTrackerBool.putIfHeld(0, true);
   markTask(0, true);
   setText(timeLeft, countdownHeading(0));
 }
@@ -170,7 +158,7 @@ void DailyController::checkDaily() {
   setText(timeLeft, countdownHeading(timeSpan.TotalSeconds()));
   for (int32_t i = 0; i < dailyTracker.lengthOrZero(); ++i) {
     writeTaskLabel(i);
-    if (valueOr0(dailyTrackerBool, i)) markTask(i, true);
+    if (dailyTrackerBool.entryOrZero(i)) markTask(i, true);
   }
   for (int32_t k = 0; k < dailyRewardBool.lengthOrZero(); ++k)
     if (dailyRewardBool[k]) rewardTint(k, true);

@@ -58,6 +58,24 @@ class Daily : public ::testing::Test {
   void track(int32_t task, int32_t times) {
     for (int32_t i = 0; i < times; ++i) daily.dailyTrack(task);
   }
+  // A day at 60 points with rewards 0 and 1 taken.
+  void signInAndTakeTheFirstRewards() {
+    login();
+    signIn();
+    reachGoals({1, 2, 3});
+    for (int32_t task : {1, 2, 3}) claim(task);
+    takeRewards();
+  }
+  // Tasks `from` to 8 as a new day has them: no count, no claim, white,
+  // their buttons on.
+  void expectFreshTasks(int32_t from) {
+    for (int32_t task = from; task < 9; ++task) {
+      EXPECT_EQ(daily.dailyTracker[task], 0) << task;
+      EXPECT_FALSE(daily.dailyTrackerBool[task]) << task;
+      EXPECT_EQ(labelColour(task), Color::white) << task;
+      EXPECT_TRUE(buttonOn(task)) << task;
+    }
+  }
   // Reaches each of the tasks' goals.
   void reachGoals(std::initializer_list<int32_t> tasks) {
     for (int32_t t : tasks) track(t, daily.dailyTrackerMax[t]);
@@ -288,22 +306,13 @@ TEST_F(Daily, PointsAbove100AreKeptAndShown) {
 }
 
 TEST_F(Daily, TheNextLoginADayLaterResetsEverything) {
-  login();
-  signIn();
-  reachGoals({1, 2, 3});
-  for (int32_t task : {1, 2, 3}) claim(task);
-  takeRewards();
+  signInAndTakeTheFirstRewards();
   ui.closeDailyPanel();
   ui.topbuttonsPanel();
   at(1380 * kMinute);
   login();
   EXPECT_EQ(heading(), "DAILY QUESTS\nReset in: 00:00:00");
-  for (int32_t task = 0; task < 9; ++task) {
-    EXPECT_EQ(daily.dailyTracker[task], 0) << task;
-    EXPECT_FALSE(daily.dailyTrackerBool[task]) << task;
-    EXPECT_EQ(labelColour(task), Color::white) << task;
-    EXPECT_TRUE(buttonOn(task)) << task;
-  }
+  expectFreshTasks(0);
   EXPECT_EQ(label(1), "Smelt (0/20) Gears/Maps (20 pts)");
   for (int32_t k = 0; k < 4; ++k) {
     EXPECT_FALSE(daily.dailyRewardBool[k]) << k;
@@ -320,11 +329,7 @@ TEST_F(Daily, TheNextLoginADayLaterResetsEverything) {
 }
 
 TEST_F(Daily, AGameLeftRunningPastTheDayStartsTheNextDayAtTheSignIn) {
-  login();
-  signIn();
-  reachGoals({1, 2, 3});
-  for (int32_t task : {1, 2, 3}) claim(task);
-  takeRewards();
+  signInAndTakeTheFirstRewards();
   ASSERT_EQ(res.gem, 25);
   track(4, 7);
 
@@ -338,12 +343,7 @@ TEST_F(Daily, AGameLeftRunningPastTheDayStartsTheNextDayAtTheSignIn) {
   daily.signinDaily();
   ASSERT_TRUE(daily.signedIn);
   EXPECT_EQ(daily.signinTimeStampLast, g.clock->Now());
-  for (int32_t task = 1; task < 9; ++task) {
-    EXPECT_EQ(daily.dailyTracker[task], 0) << task;
-    EXPECT_FALSE(daily.dailyTrackerBool[task]) << task;
-    EXPECT_TRUE(buttonOn(task)) << task;
-    EXPECT_EQ(labelColour(task), Color::white) << task;
-  }
+  expectFreshTasks(1);
   EXPECT_EQ(label(4), "Defeat (0/100) World levels (10 pts)");
   EXPECT_TRUE(daily.dailyTrackerBool[0]);
   EXPECT_FALSE(buttonOn(0));
