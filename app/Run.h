@@ -40,6 +40,12 @@ struct HeadlessSummary {
   int32_t heroLevel = 0;
   int32_t topEnemyLevel = 0;
   int32_t world = 0;  // counted from 1
+  // The character slot played, counted from 1, and whether the run made it
+  // a new account.
+  int32_t slot = 1;
+  bool newAccount = false;
+  // The save files the run wrote, by name in the data folder.
+  std::vector<std::string> filesWritten;
 };
 void printSummary(std::ostream& out, const HeadlessSummary& s);
 

@@ -170,6 +170,12 @@ class BattleController {
   void raidButton(int32_t slot);
   void dungeonButton(int32_t slot);
   void titanButton(int32_t slot);
+  // Toggles the tower mode's request.
+  void towerbutton();
+  // Shows the controls and rows that the progress so far has unlocked.
+  void displayUnlockedControls();
+  // Rewrites the raid slot rows' texts.
+  void updateRaidText();
   // The progress gates that reveal controls and rows.
   void progressionUnlocks();
 

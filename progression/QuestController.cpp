@@ -21,3 +21,31 @@ void QuestController::CheckPerQuestMilestone() {
 }
 
 }  // namespace fw
+
+namespace fw {
+
+void QuestController::initPerks() {
+  // TODO(quests): the 25 perks at level 0 with their texts, costs and caps.
+}
+
+void QuestController::PopulateQuestText() {
+  // TODO(quests): the one-time quest texts.
+}
+
+void QuestController::PopulatePerQuestText() {
+  // TODO(quests): the per-kill quest texts.
+}
+
+void QuestController::PopulateQuestUnlText() {
+  // TODO(quests): the astatine unlock slots.
+}
+
+void QuestController::PopulateQuestPerkText() {
+  // TODO(quests): the perk panel.
+}
+
+void QuestController::mapBlockCheck() {
+  // TODO(quests): the unlock blocks the top world level has reached.
+}
+
+}  // namespace fw

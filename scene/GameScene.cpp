@@ -7,9 +7,9 @@
 #include "platform/core/NumberText.h"
 #include "platform/screen/Screen.h"
 #include "progression/DailyController.h"
+#include "scene/LoginScene.h"
 #include "scene/SceneKit.h"
 #include "scene/SkillPanelScene.h"
-#include "shell/NewHeroStart.h"
 #include "shell/FloatingObjects.h"
 #include "shell/Game.h"
 #include "shell/GameController.h"
@@ -532,14 +532,9 @@ Ref<Node> buildGameScene(Game& game) {
   b.topBar();
   b.tabs();
   b.overlays();
+  buildLoginScreens(game, *b.root);
   game.uiController().Start();
   return b.root;
-}
-
-void startFirstBattle(Game& game) {
-  // The new hero that the login screen will make; until then every run
-  // starts as a new account.
-  startNewHeroBattles(game, 1.0f);
 }
 
 }  // namespace fw

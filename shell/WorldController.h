@@ -34,6 +34,11 @@ class WorldController {
   void updateBossSlot(int32_t slot);
   // Every boss row button back to "FIGHT".
   void resetButton();
+  // Makes world `slot` the chosen one (applied at the end of the running
+  // battle).
+  void setWorld(int32_t slot);
+  // Rewrites world row `slot`'s text.
+  void updateWorldSlot(int32_t slot);
   // Tints the battle background for world `slot`.
   void changeBackground(int32_t slot);
 };
