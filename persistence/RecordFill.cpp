@@ -166,9 +166,9 @@ void SaveLoadController::loadGameController(SaveData& data) {
   if (data.maxCoinDropped) gc.maxCoinDropped = data.maxCoinDropped;
   if (data.promoClaimed) game.adController().promoClaimed = data.promoClaimed;
   if (gc.gameVersionStored >= kGlobalBonusesStored && data.gVar) gc.gVar = data.gVar;
-  if (gc.gameVersionStored >= kWorldsStored && data.world) {
+  if (gc.gameVersionStored >= kWorldsStored) {
     WorldController& worlds = game.worldController();
-    worlds.world = data.world;
+    if (data.world) worlds.world = data.world;
     worlds.currentWorld = data.currentWorld;
     worlds.currentWorldSet = data.currentWorldSet;
   }
