@@ -181,16 +181,8 @@ void GameController::startBattle() {
   GameServices* services = game.services().games.get();
   if (ascendCount > 0 && services && services->isSignedIn()) {
     game.googleController().googleIDcurrent = services->userName();
-    SkillController& skills = game.skillController();
-    skills.PopulateSkillCardActive();
-    skills.getPetOneSkillDMG();
-    skills.getPetTwoSkillDMG();
-    skills.getPetThreeSkillDMG();
-    skills.getPetFourSkillDMG();
-    game.mapController().calculateMaps();
-    game.equipController().calculateEquipment();
+    game.battleController().sumPlayerSide();
     StatsController& stats = game.statsController();
-    stats.ScaledHeroStats();
     stats.collectPVP();
     FireBaseController& firebase = game.fireBaseController();
     firebase.postToDatabase();

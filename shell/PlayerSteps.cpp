@@ -80,6 +80,8 @@ void takeFirstSteps(Game& game) {
   Screen& screen = game.screen();
   // The welcome box: its own close control.
   if (ui.mainCanvas) {
+    // A box lays out its close control on its first frame.
+    game.step(1.0f / 60);
     for (int32_t i = ui.mainCanvas->childCount() - 1; i >= 0; --i) {
       Ref<Node> box = ui.mainCanvas->child(i);
       if (DestroyThis* close = box->getBehaviourInChildren<DestroyThis>(true)) screen.tap(close->node());

@@ -121,6 +121,9 @@ TEST(StartUp, ARestartOffersTheSavedSlotAsTakenAndLoadsItWithTheAccountFlags) {
     Session a(folder);
     a.play(0);
     takeFirstSteps(*a.game);
+    // The welcome closed and the first card in the hero's first slot.
+    EXPECT_TRUE(a.popups().empty());
+    EXPECT_EQ(a.game->uiController().skillSlotUIPicked[0]->childCount(), 1);
     a.game->statsController().heroStats->LVL = 7;
     a.gc().currentEnemyLevel = 57;
     a.gc().MaxEnemyLevel = 120;
