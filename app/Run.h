@@ -47,6 +47,12 @@ struct HeadlessSummary {
   std::string modesFought;
   // The mode controls shown: "surrender, raid, dungeon", or "none".
   std::string modesOpen;
+  // The character slot played, counted from 1, and whether the run made it
+  // a new account.
+  int32_t slot = 1;
+  bool newAccount = false;
+  // The save files the run wrote, by name in the data folder.
+  std::vector<std::string> filesWritten;
 };
 void printSummary(std::ostream& out, const HeadlessSummary& s);
 

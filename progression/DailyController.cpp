@@ -10,3 +10,11 @@ void DailyController::dailyTrack(int32_t task) {
 }
 
 }  // namespace fw
+
+namespace fw {
+
+void DailyController::checkDaily() {
+  // TODO(daily): a new day of tasks, or the countdown and labels restored.
+}
+
+}  // namespace fw

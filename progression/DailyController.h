@@ -18,6 +18,10 @@ class DailyController {
   Ref<Node> pin;
   // Counts one step of daily task `task`.
   void dailyTrack(int32_t task);
+
+  // At loading: a new day of daily tasks after 23 hours, else the countdown
+  // and progress labels restored.
+  void checkDaily();
 };
 
 }  // namespace fw
