@@ -420,6 +420,9 @@ TEST_F(SchedulerTest, EveryGroupIdAndOwnerCanBeStopped) {
     const RoutineHandle grouped = s.start(&a, ticker(&log, "g", 0.1f), group);
     const RoutineHandle other = s.start(&a, ticker(&log, "o", 0.1f), group == 1 ? 2 : 1);
     const RoutineHandle owned = s.start(lastOwner, ticker(&log, "w", 0.1f), group);
+    // Enough other groups to make the group table grow meanwhile.
+    std::vector<RoutineHandle> others;
+    for (int i = 0; i < 100; ++i) others.push_back(s.start(&b, ticker(&log, "x", 0.1f), s.newGroup() + 1000));
     s.stopGroup(group);
     EXPECT_FALSE(s.isRunning(grouped));
     EXPECT_FALSE(s.isRunning(owned));
@@ -428,6 +431,7 @@ TEST_F(SchedulerTest, EveryGroupIdAndOwnerCanBeStopped) {
     s.stopAll(lastOwner);
     EXPECT_FALSE(s.isRunning(again));
     s.stop(other);
+    s.stopAll(&b);
   }
 }
 
