@@ -150,6 +150,19 @@ float distinctLength(int i, int n) {
   return static_cast<float>(kFirstDue + kSpread * static_cast<double>(i) / static_cast<double>(n));
 }
 
+// 100,000 routines in each start order; every iteration sets up afresh.
+void inEveryOrder(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"n", "order"});
+  for (int order : {kShortestFirst, kLongestFirst, kRandomOrder}) b->Args({100000, order});
+  b->Unit(benchmark::kMillisecond)->Iterations(20);
+}
+
+// The time per item of n items done in each iteration.
+benchmark::Counter perItem(benchmark::State& state, int n) {
+  return benchmark::Counter(static_cast<double>(n) * static_cast<double>(state.iterations()),
+                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 void BM_SchedDueDistinct(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const std::vector<int> order = startOrder(n, static_cast<int>(state.range(1)));
@@ -183,19 +196,11 @@ void BM_SchedDueDistinct(benchmark::State& state) {
     }
     state.ResumeTiming();
   }
-  state.counters["resume"] =
-      benchmark::Counter(static_cast<double>(n) * static_cast<double>(state.iterations()),
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["resume"] = perItem(state, n);
   state.counters["bytes_per_routine"] = bytes;
   state.counters["allocs_per_start"] = allocs;
 }
-BENCHMARK(BM_SchedDueDistinct)
-    ->ArgNames({"n", "order"})
-    ->Args({100000, kShortestFirst})
-    ->Args({100000, kLongestFirst})
-    ->Args({100000, kRandomOrder})
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(20);
+BENCHMARK(BM_SchedDueDistinct)->Apply(inEveryOrder);
 
 // The queue alone on the same work, against a plain binary heap: n wakes of
 // distinct lengths pushed in start order, then the frame in which all come
@@ -243,26 +248,13 @@ void queueDueDistinct(benchmark::State& state) {
     q.reset();
     state.ResumeTiming();
   }
-  state.counters["wake"] = benchmark::Counter(static_cast<double>(n) * static_cast<double>(state.iterations()),
-                                              benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["wake"] = perItem(state, n);
 }
 
 void BM_WakeQueueDueDistinct(benchmark::State& state) { queueDueDistinct<sched::TimerQueue>(state); }
 void BM_PlainHeapDueDistinct(benchmark::State& state) { queueDueDistinct<PlainWakeHeap>(state); }
-BENCHMARK(BM_WakeQueueDueDistinct)
-    ->ArgNames({"n", "order"})
-    ->Args({100000, kShortestFirst})
-    ->Args({100000, kLongestFirst})
-    ->Args({100000, kRandomOrder})
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(20);
-BENCHMARK(BM_PlainHeapDueDistinct)
-    ->ArgNames({"n", "order"})
-    ->Args({100000, kShortestFirst})
-    ->Args({100000, kLongestFirst})
-    ->Args({100000, kRandomOrder})
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(20);
+BENCHMARK(BM_WakeQueueDueDistinct)->Apply(inEveryOrder);
+BENCHMARK(BM_PlainHeapDueDistinct)->Apply(inEveryOrder);
 
 }  // namespace
 }  // namespace fw

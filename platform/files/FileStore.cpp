@@ -448,26 +448,36 @@ FileValue<OpenFile> openForRead(DiskOps& ops, const std::string& path, std::stri
   return OpenFile{fd, static_cast<uint64_t>(st.st_size)};
 }
 
-}  // namespace
-
-FileValue<Bytes> DiskFileStore::readAll(std::string_view name) {
-  auto rel = normalizeName(name);
-  if (!rel) return rel.result();
-  auto o = ops();
-  auto file = openForRead(*o, (root_ / *rel).string(), name);
+// The whole file at path, refused unread when it is larger than maxBytes.
+FileValue<Bytes> readWhole(DiskOps& ops, const std::string& path, std::string_view name, uint64_t maxBytes) {
+  auto file = openForRead(ops, path, name);
   if (!file) return file.result();
+  if (file->length > maxBytes) {
+    ops.close(file->fd);
+    return FileResult::fail(FileFailure::Read, describeName(name) + " is larger (" + std::to_string(file->length) +
+                                                   " bytes) than the " + std::to_string(maxBytes) +
+                                                   " bytes this reads");
+  }
   Bytes bytes;
   std::string err;
   bool ok = false;
   try {
     bytes.resize(static_cast<size_t>(file->length));
-    ok = preadFull(*o, file->fd, bytes.data(), bytes.size(), 0, err);
+    ok = preadFull(ops, file->fd, bytes.data(), bytes.size(), 0, err);
   } catch (const std::bad_alloc&) {
     err = "not enough memory";
   }
-  o->close(file->fd);
+  ops.close(file->fd);
   if (!ok) return FileResult::fail(FileFailure::Read, "could not read " + describeName(name) + ": " + err);
   return bytes;
+}
+
+}  // namespace
+
+FileValue<Bytes> DiskFileStore::readAll(std::string_view name) {
+  auto rel = normalizeName(name);
+  if (!rel) return rel.result();
+  return readWhole(*ops(), (root_ / *rel).string(), name, UINT64_MAX);
 }
 
 FileValue<std::unique_ptr<ByteSource>> DiskFileStore::open(std::string_view name) {
@@ -591,27 +601,7 @@ FileValue<std::unique_ptr<AtomicWrite>> DiskFileStore::beginWrite(std::string_vi
 
 FileValue<Bytes> readFileAt(const std::filesystem::path& path, uint64_t maxBytes, std::shared_ptr<DiskOps> ops) {
   if (!ops) ops = std::make_shared<DiskOps>();
-  const std::string name = path.string();
-  auto file = openForRead(*ops, name, name);
-  if (!file) return file.result();
-  if (file->length > maxBytes) {
-    ops->close(file->fd);
-    return FileResult::fail(FileFailure::Read, describeName(name) + " is larger (" + std::to_string(file->length) +
-                                                   " bytes) than the " + std::to_string(maxBytes) +
-                                                   " bytes this reads");
-  }
-  Bytes bytes;
-  std::string err;
-  bool ok = false;
-  try {
-    bytes.resize(static_cast<size_t>(file->length));
-    ok = preadFull(*ops, file->fd, bytes.data(), bytes.size(), 0, err);
-  } catch (const std::bad_alloc&) {
-    err = "not enough memory";
-  }
-  ops->close(file->fd);
-  if (!ok) return FileResult::fail(FileFailure::Read, "could not read " + describeName(name) + ": " + err);
-  return bytes;
+  return readWhole(*ops, path.string(), path.string(), maxBytes);
 }
 
 FileResult replaceFileAt(const std::filesystem::path& path, std::span<const uint8_t> bytes,

@@ -111,12 +111,16 @@ void TimerQueue::close(uint32_t lane) {
 
 void TimerQueue::popLane() {
   const uint32_t lane = laneHeap_.front().slot;
+  if (lanes_[lane].open) close(lane);
+  moveLaneHead(lane, lanes_[lane].head + 1);
+}
+
+void TimerQueue::moveLaneHead(uint32_t lane, std::size_t head) {
   Lane& l = lanes_[lane];
-  if (l.open) close(lane);
-  if (++l.head < l.items.size()) {
-    const Wake& next = l.items[l.head];
-    laneHeap_.front().due = next.due;
-    laneHeap_.front().seq = next.seq;
+  if (head < l.items.size()) {
+    l.head = head;
+    laneHeap_.front().due = l.items[head].due;
+    laneHeap_.front().seq = l.items[head].seq;
     heapSiftDown(laneHeap_, 0);
   } else {
     l.items.clear();
@@ -160,17 +164,7 @@ void TimerQueue::takeDue(double time, WakeList& out) {
       ++h;
     } while (h < n && l.items[h].due <= time && (!rival || earlier(l.items[h], *rival)));
     size_ -= h - from;
-    if (h < n) {
-      l.head = h;
-      laneHeap_.front().due = l.items[h].due;
-      laneHeap_.front().seq = l.items[h].seq;
-      heapSiftDown(laneHeap_, 0);
-    } else {
-      l.items.clear();
-      l.head = 0;
-      freeLanes_.push_back(lane);
-      heapPop(laneHeap_);
-    }
+    moveLaneHead(lane, h);
   }
 }
 

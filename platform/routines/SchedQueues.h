@@ -127,6 +127,8 @@ class TimerQueue {
   const Wake& front(uint32_t lane) const { return lanes_[lane].items[lanes_[lane].head]; }
   bool laneFirst() const { return !laneHeap_.empty() && (loose_.empty() || earlier(laneHeap_.front(), loose_.front())); }
   void popLane();
+  // The top lane's first entry is now its entry `head` (past the end: drained).
+  void moveLaneHead(uint32_t lane, std::size_t head);
   void pushSlow(const Wake& w);
   void openLane(const Wake& w);
   void close(uint32_t lane);
