@@ -205,6 +205,7 @@ int runWindow(const Options& o, GameWindow& window, SignalWatch& signals, std::o
   Clock::time_point next = start;
   int frames = 0;
   int status = 0;
+  const int refresh = window.refreshRate();
   for (;;) {
     // A minimised window sleeps in the event wait, as a phone app in the
     // background gets no frames; the game heard of the pause.
@@ -231,7 +232,7 @@ int runWindow(const Options& o, GameWindow& window, SignalWatch& signals, std::o
     window.present();
 
     next += std::chrono::duration_cast<Clock::duration>(
-        std::chrono::duration<double>(frameInterval(app.targetFrameRate())));
+        std::chrono::duration<double>(windowFrameInterval(app.targetFrameRate(), refresh)));
     // Behind by more than a frame: start counting again from now rather
     // than racing to catch up.
     if (next < Clock::now()) next = Clock::now();
@@ -298,6 +299,11 @@ float frameDelta(double realSeconds) {
 
 double frameInterval(int targetFrameRate) {
   return 1.0 / (targetFrameRate > 0 ? targetFrameRate : AppSettings::kDefaultFrameRate);
+}
+
+double windowFrameInterval(int targetFrameRate, int refreshRate) {
+  const int display = refreshRate > 0 ? refreshRate : AppSettings::kDefaultFrameRate;
+  return std::max(frameInterval(targetFrameRate), 1.0 / display);
 }
 
 void printSummary(std::ostream& out, const HeadlessSummary& s) {

@@ -68,5 +68,9 @@ float frameDelta(double realSeconds);
 // The pause between frame starts for a target frame rate (60 when the
 // rate is not above 0).
 double frameInterval(int targetFrameRate);
+// The same, never shorter than one refresh of a display of refreshRate
+// frames a second (0: unknown, about 60 then): frames the display cannot
+// show are not drawn.
+double windowFrameInterval(int targetFrameRate, int refreshRate);
 
 }  // namespace fw
