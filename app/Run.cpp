@@ -30,8 +30,9 @@
 #include "progression/AscendController.h"
 #include "shell/Game.h"
 #include "shell/GameController.h"
-#include "shell/NewHeroStart.h"
 #include "shell/UIController.h"
+#include "persistence/SaveLoadController.h"
+#include "shell/PlayerSteps.h"
 #include "shell/WorldController.h"
 #include "stats/StatsController.h"
 
@@ -71,10 +72,11 @@ class RunScene {
       return;
     }
     if (!o.demoScene) {
-      // Until the login and loading screens exist, a run goes straight to
-      // the game screen and its first battle.
+      // The game screen under the login screen, where the start-up leaves
+      // the player.
       buildGameScene(game);
-      startFirstBattle(game);
+      game.gameController().Start();
+      startedUp_ = true;
       return;
     }
     demo_ = std::make_unique<DemoScene>(game.screen());
@@ -86,7 +88,11 @@ class RunScene {
   RunScene(const RunScene&) = delete;
   RunScene& operator=(const RunScene&) = delete;
 
+  // The game screen was built and the start-up ran on it.
+  bool startedUp() const { return startedUp_; }
+
  private:
+  bool startedUp_ = false;
   Scheduler& scheduler_;
   std::unique_ptr<DemoScene> demo_;
   std::unique_ptr<LeaderboardPanel> boards_;
@@ -124,17 +130,44 @@ void summariseWorlds(Game& game, const BattleTally& tally, HeadlessSummary& s) {
   s.modesOpen = joined(open);
 }
 
-int runHeadless(const Options& o, SignalWatch& signals, std::ostream& out) {
+// Whether the character screen offers slot 1 to 3 as taken.
+bool slotTaken(Game& game, int32_t slot) {
+  const GameController& gc = game.gameController();
+  const bool taken[] = {gc.charone, gc.chartwo, gc.charthree};
+  return slot >= 1 && slot <= 3 && taken[slot - 1];
+}
+
+// A run that plays a slot: chosen on the character screen, the loading
+// waited out, the welcome closed and the first skill card slotted, as a
+// player would, then the asked game speed.
+bool playSlot(Game& game, const RunScene& scene, int32_t slot, double speed) {
+  // The game scene's start-up has run; any other scene's run starts up now.
+  if (!scene.startedUp()) game.gameController().Start();
+  if (!chooseSlot(game, slot - 1, kHeadlessFrameSeconds)) return false;
+  takeFirstSteps(game);
+  game.battleController().gameSpeed = static_cast<float>(speed);
+  return true;
+}
+
+int runHeadless(const Options& o, SignalWatch& signals, std::ostream& out, std::ostream& err) {
   std::unique_ptr<Game> game = makeGame(o);
   RunScene scene(*game, o);
   Clock::time_point start = Clock::now();
   const double target = o.headlessSeconds();
   HeadlessSummary s;
   s.speed = o.speed;
-  startNewHeroBattles(*game, static_cast<float>(o.speed));
+  s.slot = o.slot.value_or(1);
+  const bool wasFree = !slotTaken(*game, s.slot);
+  if (!playSlot(*game, scene, s.slot, o.speed)) {
+    err << "ferrowind: the first battle of slot " << s.slot << " did not start\n";
+    return 1;
+  }
+  s.newAccount = wasFree;
   BattleTally tally;
-  // Whole frames: the run stops at the frame nearest the asked time.
-  while (game->scheduler().timeExact() + kHeadlessFrameSeconds * 0.5 < target) {
+  // The asked time is played from the first battle on. Whole frames: the
+  // run stops at the frame nearest it.
+  const double begin = game->scheduler().timeExact();
+  while (game->scheduler().timeExact() - begin + kHeadlessFrameSeconds * 0.5 < target) {
     if (signals.received()) game->app().notifyQuit();
     if (game->app().quitRequested()) break;
     game->step(kHeadlessFrameSeconds);
@@ -142,7 +175,7 @@ int runHeadless(const Options& o, SignalWatch& signals, std::ostream& out) {
     ++s.frames;
   }
   game->app().notifyQuit();
-  s.gameSeconds = game->scheduler().timeExact();
+  s.gameSeconds = game->scheduler().timeExact() - begin;
   s.wallSeconds = secondsSince(start);
   s.fought = tally.fought;
   s.won = tally.won;
@@ -153,6 +186,7 @@ int runHeadless(const Options& o, SignalWatch& signals, std::ostream& out) {
   s.heroLevel = game->statsController().heroStats ? game->statsController().heroStats->LVL : 0;
   s.topEnemyLevel = std::max(tally.topEnemyLevel, game->gameController().MaxEnemyLevel);
   summariseWorlds(*game, tally, s);
+  s.filesWritten = game->saveLoadController().filesWritten();
   printSummary(out, s);
   return 0;
 }
@@ -161,12 +195,17 @@ int runHeadless(const Options& o, SignalWatch& signals, std::ostream& out) {
 int runWindow(const Options& o, GameWindow& window, SignalWatch& signals, std::ostream& err) {
   std::unique_ptr<Game> game = makeGame(o);
   RunScene scene(*game, o);
+  if (o.slot && scene.startedUp() && !playSlot(*game, scene, *o.slot, o.speed)) {
+    err << "ferrowind: the first battle of slot " << *o.slot << " did not start\n";
+    return 1;
+  }
   AppSettings& app = game->app();
   Clock::time_point start = Clock::now();
   Clock::time_point last = start;
   Clock::time_point next = start;
   int frames = 0;
   int status = 0;
+  const int refresh = window.refreshRate();
   for (;;) {
     // A minimised window sleeps in the event wait, as a phone app in the
     // background gets no frames; the game heard of the pause.
@@ -193,7 +232,7 @@ int runWindow(const Options& o, GameWindow& window, SignalWatch& signals, std::o
     window.present();
 
     next += std::chrono::duration_cast<Clock::duration>(
-        std::chrono::duration<double>(frameInterval(app.targetFrameRate())));
+        std::chrono::duration<double>(windowFrameInterval(app.targetFrameRate(), refresh)));
     // Behind by more than a frame: start counting again from now rather
     // than racing to catch up.
     if (next < Clock::now()) next = Clock::now();
@@ -216,7 +255,7 @@ int runChosen(const std::vector<std::string>& args, const Environment& env, Sign
     out << usageText();
     return 0;
   }
-  if (o.headless) return runHeadless(o, signals, out);
+  if (o.headless) return runHeadless(o, signals, out, err);
 
   std::string why;
 #ifdef FW_WITH_WINDOW
@@ -240,7 +279,7 @@ int runChosen(const std::vector<std::string>& args, const Environment& env, Sign
   char note[64];
   std::snprintf(note, sizeof note, "%g", o.headlessSeconds());
   out << "No window (" << why << "): running headless for " << note << " game seconds.\n";
-  return runHeadless(o, signals, out);
+  return runHeadless(o, signals, out, err);
 }
 
 }  // namespace
@@ -262,6 +301,11 @@ double frameInterval(int targetFrameRate) {
   return 1.0 / (targetFrameRate > 0 ? targetFrameRate : AppSettings::kDefaultFrameRate);
 }
 
+double windowFrameInterval(int targetFrameRate, int refreshRate) {
+  const int display = refreshRate > 0 ? refreshRate : AppSettings::kDefaultFrameRate;
+  return std::max(frameInterval(targetFrameRate), 1.0 / display);
+}
+
 void printSummary(std::ostream& out, const HeadlessSummary& s) {
   char line[160];
   std::snprintf(line, sizeof line,
@@ -281,7 +325,12 @@ void printSummary(std::ostream& out, const HeadlessSummary& s) {
       << "  world         " << intText(s.world) << " (highest " << intText(s.highestWorld) << ")\n"
       << "  bosses        " << intText(s.bossKills) << " killed, top boss level " << intText(s.topBossLevel) << "\n"
       << "  modes fought  " << s.modesFought << "\n"
-      << "  modes open    " << s.modesOpen << "\n";
+      << "  modes open    " << s.modesOpen << "\n"
+      << "  slot          " << intText(s.slot) << (s.newAccount ? " (a new account)" : " (loaded)") << "\n";
+  out << "  files written ";
+  if (s.filesWritten.empty()) out << "none";
+  for (size_t i = 0; i < s.filesWritten.size(); ++i) out << (i ? ", " : "") << s.filesWritten[i];
+  out << "\n";
 }
 
 int runProgram(const std::vector<std::string>& args, const Environment& env, std::ostream& out, std::ostream& err) {

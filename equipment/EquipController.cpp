@@ -14,3 +14,23 @@ void EquipController::titanLoot(int32_t slot) {
 }
 
 }  // namespace fw
+
+namespace fw {
+
+void EquipController::getObjScript() {
+  // TODO(equipment): the worn ring of each ring object and its tier label.
+}
+
+void EquipController::populateEquipsOnBoot() {
+  // TODO(equipment): the slot objects of the worn gear, jewels and bags.
+}
+
+void EquipController::setRings() {
+  // TODO(equipment): the stored worn rings back into their slots.
+}
+
+void EquipController::setSmelt() {
+  // TODO(equipment): the stored auto-smelt settings back on their controls.
+}
+
+}  // namespace fw

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include "platform/core/Ref.h"
+#include "platform/screen/Node.h"
 #include "records/EquipItem.h"
 
 namespace fw {
@@ -21,6 +22,20 @@ class EquipController {
   void calculateEquipment();
   // The reward of a titan win in titan slot 0 to 11.
   void titanLoot(int32_t slot);
+
+  // ---- Start-up and loading.
+  // The worn gear; a new account wears nothing.
+  Array<Ref<EquipItem>> equipActive;
+  // The gear auto-smelt rating slider; loading sets its maximum.
+  Ref<Node> ratingsmeltslider;
+  // Re-reads the worn ring of each ring object and labels it with its tier.
+  void getObjScript();
+  // After a load: the slot objects of worn gear, jewels and the bags.
+  void populateEquipsOnBoot();
+  // After a load: each ring named in the stored worn-ring names into its slot.
+  void setRings();
+  // After a load: the stored auto-smelt settings back on their controls.
+  void setSmelt();
 };
 
 }  // namespace fw

@@ -19,3 +19,11 @@ void InventoryController::dungeonLoot(int32_t slot) {
 }
 
 }  // namespace fw
+
+namespace fw {
+
+void InventoryController::autoTrainSet() {
+  // TODO(hero): each auto-train toggle from its stored flag.
+}
+
+}  // namespace fw

@@ -4,6 +4,7 @@
 #include "platform/core/Ref.h"
 #include "records/EquipItem.h"
 #include "records/Loot.h"
+#include "records/MapItem.h"
 
 namespace fw {
 
@@ -26,6 +27,12 @@ class InventoryController {
   void AddLootHeroDeath(int32_t level);
   // Pays a dungeon kill of dungeon slot 0 to 3 and rewrites its row.
   void dungeonLoot(int32_t slot);
+
+  // ---- Start-up and loading.
+  // The map bag; a new account's is empty.
+  List<Ref<MapItem>> mapInv = List<Ref<MapItem>>::New();
+  // After a load: each auto-train toggle from its stored flag.
+  void autoTrainSet();
 };
 
 }  // namespace fw

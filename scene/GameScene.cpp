@@ -12,9 +12,10 @@
 #include "platform/screen/Screen.h"
 #include "progression/DailyController.h"
 #include "scene/DailyPanelScene.h"
+#include "scene/LoginScene.h"
+#include "records/World.h"
 #include "scene/SceneKit.h"
 #include "scene/SkillPanelScene.h"
-#include "shell/NewHeroStart.h"
 #include "shell/FloatingObjects.h"
 #include "shell/Game.h"
 #include "shell/GameController.h"
@@ -638,6 +639,13 @@ struct Builder {
 }  // namespace
 
 Ref<Node> buildGameScene(Game& game) {
+  // The world records come with the scene, as its other data do; a load
+  // replaces them with the saved ones.
+  WorldController& worlds = game.worldController();
+  if (worlds.world.lengthOrZero() < WorldController::kWorlds) {
+    worlds.world = Array<Ref<World>>::New(WorldController::kWorlds);
+    for (Ref<World>& w : worlds.world) w = New<World>();
+  }
   Builder b{game, game.uiController(), nullptr};
   b.root = addNode(game.screen().root(), "GameScreen", {0, 0}, {Screen::canvasWidth, Screen::canvasHeight});
   b.root->addImage().color = kBackdrop;
@@ -649,14 +657,9 @@ Ref<Node> buildGameScene(Game& game) {
   b.topBar();
   b.tabs();
   b.overlays();
+  buildLoginScreens(game, *b.root);
   game.uiController().Start();
   return b.root;
-}
-
-void startFirstBattle(Game& game) {
-  // The new hero that the login screen will make; until then every run
-  // starts as a new account.
-  startNewHeroBattles(game, 1.0f);
 }
 
 }  // namespace fw
