@@ -31,10 +31,12 @@ std::string usageText() {
          "Opens the game in a window; without a display it runs headless.\n"
          "\n"
          "  --headless          run without a window, on the virtual clock, as fast as it goes\n"
-         "  --seconds N         game seconds a headless run simulates (default 60)\n"
+         "  --seconds N         game seconds a headless run plays from its first battle (default 60)\n"
          "  --speed X           game speed, above 0 (default 1)\n"
          "  --seed S            seed of the random source, a whole number\n"
          "  --data-dir D        folder of the save files\n"
+         "  --slot N            play character slot N (1 to 3) as a player would: pick it, close the\n"
+         "                      welcome, slot the first skill; headless runs play slot 1 unless told\n"
          "  --screenshot FILE   write a PNG of the window after some frames, then end\n"
          "  --frames N          frames before the screenshot (default 10)\n"
          "  --demo-scene        show the demo screen with every kind of control\n"
@@ -79,6 +81,14 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
           return !v.empty();
         },
         "a file name"}},
+      {"--slot",
+       {[&](const std::string& v) {
+          int32_t n = 0;
+          if (!parseWhole(v, n) || n < 1 || n > 3) return false;
+          o.slot = n;
+          return true;
+        },
+        "a character slot, 1, 2 or 3"}},
       {"--frames",
        {[&](const std::string& v) {
           framesGiven = true;

@@ -24,6 +24,9 @@ struct Options {
   // With a window: write a PNG of it after screenshotFrames frames, then end.
   std::string screenshot;
   int screenshotFrames = kDefaultScreenshotFrames;
+  // The character slot a run plays, 1 to 3; unset: a headless run plays
+  // slot 1 and the window waits at the login screen.
+  std::optional<int32_t> slot;
   bool demoScene = false;
   bool titleScene = false;
 

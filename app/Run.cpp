@@ -32,8 +32,9 @@
 #include "progression/AscendController.h"
 #include "shell/Game.h"
 #include "shell/GameController.h"
-#include "shell/NewHeroStart.h"
 #include "shell/UIController.h"
+#include "persistence/SaveLoadController.h"
+#include "shell/PlayerSteps.h"
 #include "shell/WorldController.h"
 #include "stats/StatsController.h"
 
@@ -73,10 +74,11 @@ class RunScene {
       return;
     }
     if (!o.demoScene) {
-      // Until the login and loading screens exist, a run goes straight to
-      // the game screen and its first battle.
+      // The game screen under the login screen, where the start-up leaves
+      // the player.
       buildGameScene(game);
-      startFirstBattle(game);
+      game.gameController().Start();
+      startedUp_ = true;
       return;
     }
     demo_ = std::make_unique<DemoScene>(game.screen());
@@ -88,7 +90,11 @@ class RunScene {
   RunScene(const RunScene&) = delete;
   RunScene& operator=(const RunScene&) = delete;
 
+  // The game screen was built and the start-up ran on it.
+  bool startedUp() const { return startedUp_; }
+
  private:
+  bool startedUp_ = false;
   Scheduler& scheduler_;
   std::unique_ptr<DemoScene> demo_;
   std::unique_ptr<LeaderboardPanel> boards_;
@@ -126,17 +132,44 @@ void summariseWorlds(Game& game, const BattleTally& tally, HeadlessSummary& s) {
   s.modesOpen = joined(open);
 }
 
-int runHeadless(const Options& o, SignalWatch& signals, std::ostream& out) {
+// Whether the character screen offers slot 1 to 3 as taken.
+bool slotTaken(Game& game, int32_t slot) {
+  const GameController& gc = game.gameController();
+  const bool taken[] = {gc.charone, gc.chartwo, gc.charthree};
+  return slot >= 1 && slot <= 3 && taken[slot - 1];
+}
+
+// A run that plays a slot: chosen on the character screen, the loading
+// waited out, the welcome closed and the first skill card slotted, as a
+// player would, then the asked game speed.
+bool playSlot(Game& game, const RunScene& scene, int32_t slot, double speed) {
+  // The game scene's start-up has run; any other scene's run starts up now.
+  if (!scene.startedUp()) game.gameController().Start();
+  if (!chooseSlot(game, slot - 1, kHeadlessFrameSeconds)) return false;
+  takeFirstSteps(game);
+  game.battleController().gameSpeed = static_cast<float>(speed);
+  return true;
+}
+
+int runHeadless(const Options& o, SignalWatch& signals, std::ostream& out, std::ostream& err) {
   std::unique_ptr<Game> game = makeGame(o);
   RunScene scene(*game, o);
   Clock::time_point start = Clock::now();
   const double target = o.headlessSeconds();
   HeadlessSummary s;
   s.speed = o.speed;
-  startNewHeroBattles(*game, static_cast<float>(o.speed));
+  s.slot = o.slot.value_or(1);
+  const bool wasFree = !slotTaken(*game, s.slot);
+  if (!playSlot(*game, scene, s.slot, o.speed)) {
+    err << "ferrowind: the first battle of slot " << s.slot << " did not start\n";
+    return 1;
+  }
+  s.newAccount = wasFree;
   BattleTally tally;
-  // Whole frames: the run stops at the frame nearest the asked time.
-  while (game->scheduler().timeExact() + kHeadlessFrameSeconds * 0.5 < target) {
+  // The asked time is played from the first battle on. Whole frames: the
+  // run stops at the frame nearest it.
+  const double begin = game->scheduler().timeExact();
+  while (game->scheduler().timeExact() - begin + kHeadlessFrameSeconds * 0.5 < target) {
     if (signals.received()) game->app().notifyQuit();
     if (game->app().quitRequested()) break;
     game->step(kHeadlessFrameSeconds);
@@ -144,7 +177,7 @@ int runHeadless(const Options& o, SignalWatch& signals, std::ostream& out) {
     ++s.frames;
   }
   game->app().notifyQuit();
-  s.gameSeconds = game->scheduler().timeExact();
+  s.gameSeconds = game->scheduler().timeExact() - begin;
   s.wallSeconds = secondsSince(start);
   s.fought = tally.fought;
   s.won = tally.won;
@@ -159,6 +192,7 @@ int runHeadless(const Options& o, SignalWatch& signals, std::ostream& out) {
   s.jewelBag = game->inventoryController().jewelInv.countOrZero();
   s.piecesSmelted = game->equipController().piecesSmelted;
   s.partsGained = game->equipController().partsGained;
+  s.filesWritten = game->saveLoadController().filesWritten();
   printSummary(out, s);
   return 0;
 }
@@ -167,12 +201,17 @@ int runHeadless(const Options& o, SignalWatch& signals, std::ostream& out) {
 int runWindow(const Options& o, GameWindow& window, SignalWatch& signals, std::ostream& err) {
   std::unique_ptr<Game> game = makeGame(o);
   RunScene scene(*game, o);
+  if (o.slot && scene.startedUp() && !playSlot(*game, scene, *o.slot, o.speed)) {
+    err << "ferrowind: the first battle of slot " << *o.slot << " did not start\n";
+    return 1;
+  }
   AppSettings& app = game->app();
   Clock::time_point start = Clock::now();
   Clock::time_point last = start;
   Clock::time_point next = start;
   int frames = 0;
   int status = 0;
+  const int refresh = window.refreshRate();
   for (;;) {
     // A minimised window sleeps in the event wait, as a phone app in the
     // background gets no frames; the game heard of the pause.
@@ -199,7 +238,7 @@ int runWindow(const Options& o, GameWindow& window, SignalWatch& signals, std::o
     window.present();
 
     next += std::chrono::duration_cast<Clock::duration>(
-        std::chrono::duration<double>(frameInterval(app.targetFrameRate())));
+        std::chrono::duration<double>(windowFrameInterval(app.targetFrameRate(), refresh)));
     // Behind by more than a frame: start counting again from now rather
     // than racing to catch up.
     if (next < Clock::now()) next = Clock::now();
@@ -222,7 +261,7 @@ int runChosen(const std::vector<std::string>& args, const Environment& env, Sign
     out << usageText();
     return 0;
   }
-  if (o.headless) return runHeadless(o, signals, out);
+  if (o.headless) return runHeadless(o, signals, out, err);
 
   std::string why;
 #ifdef FW_WITH_WINDOW
@@ -246,7 +285,7 @@ int runChosen(const std::vector<std::string>& args, const Environment& env, Sign
   char note[64];
   std::snprintf(note, sizeof note, "%g", o.headlessSeconds());
   out << "No window (" << why << "): running headless for " << note << " game seconds.\n";
-  return runHeadless(o, signals, out);
+  return runHeadless(o, signals, out, err);
 }
 
 }  // namespace
@@ -266,6 +305,11 @@ float frameDelta(double realSeconds) {
 
 double frameInterval(int targetFrameRate) {
   return 1.0 / (targetFrameRate > 0 ? targetFrameRate : AppSettings::kDefaultFrameRate);
+}
+
+double windowFrameInterval(int targetFrameRate, int refreshRate) {
+  const int display = refreshRate > 0 ? refreshRate : AppSettings::kDefaultFrameRate;
+  return std::max(frameInterval(targetFrameRate), 1.0 / display);
 }
 
 void printSummary(std::ostream& out, const HeadlessSummary& s) {
@@ -289,7 +333,12 @@ void printSummary(std::ostream& out, const HeadlessSummary& s) {
       << "  modes fought  " << s.modesFought << "\n"
       << "  modes open    " << s.modesOpen << "\n"
       << "  bags          " << intText(s.gearBag) << " gear, " << intText(s.jewelBag) << " jewels\n"
-      << "  smelted       " << intText(s.piecesSmelted) << " pieces for " << f0(s.partsGained) << " parts\n";
+      << "  smelted       " << intText(s.piecesSmelted) << " pieces for " << f0(s.partsGained) << " parts\n"
+      << "  slot          " << intText(s.slot) << (s.newAccount ? " (a new account)" : " (loaded)") << "\n";
+  out << "  files written ";
+  if (s.filesWritten.empty()) out << "none";
+  for (size_t i = 0; i < s.filesWritten.size(); ++i) out << (i ? ", " : "") << s.filesWritten[i];
+  out << "\n";
 }
 
 int runProgram(const std::vector<std::string>& args, const Environment& env, std::ostream& out, std::ostream& err) {

@@ -52,6 +52,12 @@ struct HeadlessSummary {
   int32_t jewelBag = 0;
   int64_t piecesSmelted = 0;
   double partsGained = 0;
+  // The character slot played, counted from 1, and whether the run made it
+  // a new account.
+  int32_t slot = 1;
+  bool newAccount = false;
+  // The save files the run wrote, by name in the data folder.
+  std::vector<std::string> filesWritten;
 };
 void printSummary(std::ostream& out, const HeadlessSummary& s);
 
@@ -67,5 +73,9 @@ float frameDelta(double realSeconds);
 // The pause between frame starts for a target frame rate (60 when the
 // rate is not above 0).
 double frameInterval(int targetFrameRate);
+// The same, never shorter than one refresh of a display of refreshRate
+// frames a second (0: unknown, about 60 then): frames the display cannot
+// show are not drawn.
+double windowFrameInterval(int targetFrameRate, int refreshRate);
 
 }  // namespace fw

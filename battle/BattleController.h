@@ -158,6 +158,10 @@ class BattleController {
   // ---- The battle cycle (BattleCycle.cpp).
   Routine StartBattle();
   Routine EndBattle();
+  // The player's side as a fight reads it: the hero's and the pets' skill
+  // rows, the active maps (which counts one battle off the first), the
+  // equipment sum and the scaled hero.
+  void sumPlayerSide();
   // Starts the end of the running battle, at most once per battle: later
   // calls for a battle whose end has begun start nothing.
   void startEndBattle();

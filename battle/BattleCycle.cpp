@@ -75,15 +75,7 @@ Routine BattleController::StartBattle() {
                                   stats.enemyStatsFive})
     if (e) e->cHP = e->sbHP = 0;
 
-  SkillController& skills = game.skillController();
-  skills.PopulateSkillCardActive();
-  skills.getPetOneSkillDMG();
-  skills.getPetTwoSkillDMG();
-  skills.getPetThreeSkillDMG();
-  skills.getPetFourSkillDMG();
-  game.mapController().calculateMaps();
-  game.equipController().calculateEquipment();
-  stats.ScaledHeroStats();
+  sumPlayerSide();
   stats.ScaledEnemyStats();
   enemyDefeated = 1;
 
@@ -295,6 +287,18 @@ void BattleController::startEnemyRoutines() {
       if (!boss) byLevel(enemyKilledCount);
       break;
   }
+}
+
+void BattleController::sumPlayerSide() {
+  SkillController& skills = game.skillController();
+  skills.PopulateSkillCardActive();
+  skills.getPetOneSkillDMG();
+  skills.getPetTwoSkillDMG();
+  skills.getPetThreeSkillDMG();
+  skills.getPetFourSkillDMG();
+  game.mapController().calculateMaps();
+  game.equipController().calculateEquipment();
+  game.statsController().ScaledHeroStats();
 }
 
 // ---------------------------------------------------------------------------

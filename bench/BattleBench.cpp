@@ -13,7 +13,7 @@
 #include "platform/core/Platform.h"
 #include "platform/routines/Scheduler.h"
 #include "shell/Game.h"
-#include "shell/NewHeroStart.h"
+#include "shell/PlayerSteps.h"
 
 namespace fw {
 namespace {
@@ -28,7 +28,7 @@ void HeadlessPlay(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     auto game = std::make_unique<Game>(Platform::forTests());
-    startNewHeroBattles(*game, 1);
+    startNewAccount(*game, 1);
     BattleTally tally;
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();

@@ -13,6 +13,7 @@
 #include "shell/Game.h"
 #include "shell/FloatingObjects.h"
 #include "shell/GameController.h"
+#include "shell/PlayerSteps.h"
 #include "shell/UIController.h"
 #include "stats/StatsController.h"
 
@@ -32,7 +33,7 @@ std::unique_ptr<Game> midBattle() {
   p.random = std::make_unique<SeededRandom>(11);
   auto game = std::make_unique<Game>(std::move(p));
   buildGameScene(*game);
-  startFirstBattle(*game);
+  startNewAccount(*game, 1);
   StatsController& stats = game->statsController();
   for (const Ref<UnitStats>& e : {stats.enemyStats, stats.enemyStatsTwo, stats.enemyStatsThree}) {
     e->cHP = 5e5;

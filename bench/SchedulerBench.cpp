@@ -5,8 +5,12 @@
 // must stay at 0 per wait once the queues have grown.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <numeric>
+#include <random>
 #include <vector>
 
 #include "HeapCount.h"
@@ -118,6 +122,139 @@ void BM_SchedStartFinish(benchmark::State& state) {
   benchmark::DoNotOptimize(runs);
 }
 BENCHMARK(BM_SchedStartFinish);
+
+// ---------------------------------------------------------------------------
+// Waits of many distinct lengths: cast times per actor, effects, speed
+// changes. The order of the starts decides the queue's shape, so every
+// iteration starts its routines afresh and times the one frame in which they
+// all come due (each resumes and waits its length again).
+
+enum StartOrder { kShortestFirst, kLongestFirst, kRandomOrder };
+
+// The order in which n routines of lengths 0..n-1 (shortest to longest) start.
+std::vector<int> startOrder(int n, int order) {
+  std::vector<int> idx(static_cast<std::size_t>(n));
+  std::iota(idx.begin(), idx.end(), 0);
+  if (order == kLongestFirst) std::reverse(idx.begin(), idx.end());
+  if (order == kRandomOrder) std::shuffle(idx.begin(), idx.end(), std::mt19937(12345));
+  return idx;
+}
+
+// Distinct float lengths between 0.25 and 0.259 s: a frame of kBefore leaves
+// them all waiting, and the next one of kFrame reaches every due time.
+constexpr double kFirstDue = 0.25;
+constexpr double kSpread = 0.009;
+constexpr float kBefore = 0.24f;
+constexpr float kFrame = 0.03f;
+float distinctLength(int i, int n) {
+  return static_cast<float>(kFirstDue + kSpread * static_cast<double>(i) / static_cast<double>(n));
+}
+
+// 100,000 routines in each start order; every iteration sets up afresh.
+void inEveryOrder(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"n", "order"});
+  for (int order : {kShortestFirst, kLongestFirst, kRandomOrder}) b->Args({100000, order});
+  b->Unit(benchmark::kMillisecond)->Iterations(20);
+}
+
+// The time per item of n items done in each iteration.
+benchmark::Counter perItem(benchmark::State& state, int n) {
+  return benchmark::Counter(static_cast<double>(n) * static_cast<double>(state.iterations()),
+                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_SchedDueDistinct(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const std::vector<int> order = startOrder(n, static_cast<int>(state.range(1)));
+  int64_t resumes = 0;
+  double bytes = 0;
+  double allocs = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    {
+      auto s = std::make_unique<Scheduler>();
+      s->step(0.0f);
+      s->advance(0.2, 0.2f);  // the clock away from 0, as in a running game
+      {
+        bench::HeapCount& heap = bench::heapCount();
+        const int64_t before = heap.now;
+        CountAllocations count;
+        for (int i : order) s->start(s.get(), waitLoop(distinctLength(i, n), &resumes));
+        bytes = static_cast<double>(heap.now - before) / n;
+        allocs = count.since() / n;
+      }
+      s->step(kBefore);
+      resumes = 0;
+      state.ResumeTiming();
+      s->step(kFrame);
+      state.PauseTiming();
+      s.reset();
+    }
+    if (resumes != n) {
+      state.SkipWithError("not every routine came due");
+      break;
+    }
+    state.ResumeTiming();
+  }
+  state.counters["resume"] = perItem(state, n);
+  state.counters["bytes_per_routine"] = bytes;
+  state.counters["allocs_per_start"] = allocs;
+}
+BENCHMARK(BM_SchedDueDistinct)->Apply(inEveryOrder);
+
+// The queue alone on the same work, against a plain binary heap: n wakes of
+// distinct lengths pushed in start order, then the frame in which all come
+// due pops each and pushes its next wake. The ratio of the two is the
+// queue's cost over the plain heap's.
+struct PlainWakeHeap {
+  std::vector<sched::Wake> items;
+  static bool later(const sched::Wake& a, const sched::Wake& b) { return sched::earlier(b, a); }
+  bool empty() const { return items.empty(); }
+  const sched::Wake& top() const { return items.front(); }
+  void push(double due, uint64_t seq, uint32_t slot) {
+    items.push_back(sched::Wake{due, seq, slot});
+    std::push_heap(items.begin(), items.end(), later);
+  }
+  void pop() {
+    std::pop_heap(items.begin(), items.end(), later);
+    items.pop_back();
+  }
+};
+
+template <class Queue>
+void queueDueDistinct(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const std::vector<int> order = startOrder(n, static_cast<int>(state.range(1)));
+  std::vector<double> length(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) length[static_cast<std::size_t>(i)] = distinctLength(i, n);
+  sched::WakeList due;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto q = std::make_unique<Queue>();
+    uint64_t seq = 0;
+    const double start = 0.2;
+    for (int i : order) q->push(start + length[static_cast<std::size_t>(i)], ++seq, static_cast<uint32_t>(i));
+    state.ResumeTiming();
+    const double now = start + kBefore + kFrame;
+    while (!q->empty() && q->top().due <= now) {
+      due.push(q->top());
+      q->pop();
+    }
+    for (std::size_t k = 0; k < due.size(); ++k)
+      q->push(now + length[due[k].slot], ++seq, due[k].slot);
+    benchmark::DoNotOptimize(due.size());
+    due.clear();
+    state.PauseTiming();
+    q.reset();
+    state.ResumeTiming();
+  }
+  state.counters["wake"] = perItem(state, n);
+}
+
+void BM_WakeQueueDueDistinct(benchmark::State& state) { queueDueDistinct<sched::TimerQueue>(state); }
+void BM_PlainHeapDueDistinct(benchmark::State& state) { queueDueDistinct<PlainWakeHeap>(state); }
+BENCHMARK(BM_WakeQueueDueDistinct)->Apply(inEveryOrder);
+BENCHMARK(BM_PlainHeapDueDistinct)->Apply(inEveryOrder);
 
 }  // namespace
 }  // namespace fw

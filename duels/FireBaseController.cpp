@@ -5,3 +5,11 @@ namespace fw {
 FireBaseController::FireBaseController(Game& g) : game(g) {}
 
 }  // namespace fw
+
+namespace fw {
+
+void FireBaseController::postToDatabase() {
+  // TODO(duels): the database sign-in, collectPVP and the PUT of the record.
+}
+
+}  // namespace fw

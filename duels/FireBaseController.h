@@ -9,6 +9,11 @@ class FireBaseController {
   explicit FireBaseController(Game& game);
 
   Game& game;
+
+  // The last upload of the own PVP record was sent.
+  bool fireBasePosted = false;
+  // Uploads the own PVP record under the signed-in player's name.
+  void postToDatabase();
 };
 
 }  // namespace fw

@@ -87,3 +87,12 @@ Routine SupplyController::hrTohS(double amount) { return convert(18, amount); }
 Routine SupplyController::hsTohM(double amount) { return convert(19, amount); }
 
 }  // namespace fw
+
+namespace fw {
+
+void SupplyController::baseResources() {
+  // TODO(economy): every resource at its new-account value and the research
+  // prices.
+}
+
+}  // namespace fw

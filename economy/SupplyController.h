@@ -60,6 +60,10 @@ class SupplyController {
   Routine hrTohS(double amount);
   Routine hsTohM(double amount);
 
+  // Every field of the resources at its new-account value, and the research
+  // prices.
+  void baseResources();
+
  private:
   Routine convert(int chain, double amount);
 };

@@ -135,4 +135,12 @@ void EquipController::titanLoot(int32_t slot) {
   (void)slot;
 }
 
+void EquipController::getObjScript() {
+  // TODO(equipment): the worn ring of each ring object and its tier label.
+}
+
+void EquipController::setRings() {
+  // TODO(equipment): the stored worn rings back into their slots.
+}
+
 }  // namespace fw

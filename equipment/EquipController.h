@@ -146,6 +146,12 @@ class EquipController {
 
   // Rebuilds equipAdditive from everything worn.
   void calculateEquipment();
+  // ---- Rings
+  // Re-reads the worn ring of each ring object and labels it with its tier.
+  void getObjScript();
+  // After a load: each ring named in the stored worn-ring names into its slot.
+  void setRings();
+
   // The reward of a titan win in titan slot 0 to 11.
   void titanLoot(int32_t slot);
 

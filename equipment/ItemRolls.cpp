@@ -22,14 +22,6 @@ namespace {
 // The counter restarts before it could reach the int's end.
 constexpr int64_t kIdRestart = 2147483646;
 
-// The start-up's flag for offline rewards being credited; read where the
-// game controller has it.
-template <class G>
-bool offlineRewardsRunning(const G& gc) {
-  if constexpr (requires { gc.offlineInProgress; }) return gc.offlineInProgress;
-  else return false;
-}
-
 // A rating that is not a number sorts below every number.
 bool lowerRating(const Ref<EquipItem>& a, const Ref<EquipItem>& b) {
   const double ra = a ? a->rating : std::nan("");
@@ -152,7 +144,8 @@ void EquipController::rollEquipment() {
   piece.world = w;
 
   const float f = static_cast<float>(w) * 0.5f + 1.0f;
-  if (tower && !offlineRewardsRunning(game.gameController())) {
+  // Offline rewards draw the rarity even for tower kills.
+  if (tower && !game.gameController().offlineInProgress) {
     piece.EquipRarity = EquipRarity::Legendary;
     rarityRoll = 6;
   } else {

@@ -57,6 +57,7 @@ struct DrawCommand {
   float fontPixels = 0;
   TextAlign align = TextAlign::UpperLeft;
   bool caret = false;          // draw the caret after the text
+  friend bool operator==(const DrawCommand&, const DrawCommand&) = default;
 };
 
 // Builds the draw list frame after frame. It remembers the little the model

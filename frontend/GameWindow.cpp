@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <vector>
 
@@ -11,6 +12,31 @@
 #include "platform/screen/Screen.h"
 
 namespace fw {
+
+namespace {
+
+bool sameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
+
+}  // namespace
+
+bool videoDriverShowsWindow(std::string_view driver, std::string_view requested) {
+  if (!sameName(driver, "offscreen") && !sameName(driver, "dummy")) return true;
+  for (size_t start = 0; start <= requested.size();) {
+    size_t comma = requested.find(',', start);
+    if (comma == std::string_view::npos) comma = requested.size();
+    std::string_view name = requested.substr(start, comma - start);
+    while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
+    while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+    if (sameName(name, driver)) return true;
+    start = comma + 1;
+  }
+  return false;
+}
 
 std::unique_ptr<GameWindow> GameWindow::open(const WindowConfig& config, std::string& error) {
   std::unique_ptr<GameWindow> w(new GameWindow());
@@ -21,15 +47,27 @@ std::unique_ptr<GameWindow> GameWindow::open(const WindowConfig& config, std::st
     return nullptr;
   }
   w->videoStarted_ = true;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if (!videoDriverShowsWindow(driver ? driver : "", requested ? requested : "")) {
+    error = std::string("the display does not answer (SDL could only start its \"") + (driver ? driver : "") +
+            "\" video driver, which shows nothing)";
+    return nullptr;
+  }
   w->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 config.width, config.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!w->window_) {
     error = std::string("SDL could not open a window: ") + SDL_GetError();
     return nullptr;
   }
-  // A GPU when there is one; the software renderer serves any display.
-  w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_ACCELERATED);
+  // A GPU when there is one, presenting in step with the display's refresh;
+  // the software renderer serves any display.
+  w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!w->renderer_) w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_ACCELERATED);
   if (!w->renderer_) w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
+  SDL_RendererInfo info;
+  if (w->renderer_ && SDL_GetRendererInfo(w->renderer_, &info) == 0)
+    w->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
   if (!w->renderer_) {
     error = std::string("SDL could not make a renderer: ") + SDL_GetError();
     return nullptr;
@@ -69,6 +107,7 @@ void GameWindow::pollEvents(Screen& screen, AppSettings& app, double waitSeconds
   while (got) {
     // Per event: a resize in the middle of the queue changes the mapping.
     input_.handle(e, inputViewport(screen), screen, app);
+    redraw_ = true;  // exposed, resized, or something the model shows
     got = SDL_PollEvent(&e) != 0;
   }
   if (!input_.minimized()) {
@@ -81,15 +120,35 @@ void GameWindow::pollEvents(Screen& screen, AppSettings& app, double waitSeconds
 }
 
 void GameWindow::render(const Screen& screen, double time) {
+  std::vector<DrawCommand> frame = drawer_.build(screen, drawViewport(screen), time);
+  skipped_ = !redraw_ && frame == shown_;
+  if (skipped_) return;
+  redraw_ = false;
+  shown_ = std::move(frame);
+  paintShown();
+}
+
+void GameWindow::paintShown() {
   int w = 0;
   int h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  painter_->paint(drawer_.build(screen, drawViewport(screen), time), w, h);
+  painter_->paint(shown_, w, h);
+}
+
+int GameWindow::refreshRate() const {
+  SDL_DisplayMode mode;
+  if (SDL_GetWindowDisplayMode(window_, &mode) != 0) return 0;
+  return mode.refresh_rate > 0 ? mode.refresh_rate : 0;
 }
 
 bool GameWindow::saveScreenshot(const std::string& path, std::string& error) {
+  // After a present the back buffer holds nothing certain.
+  if (skipped_) {
+    paintShown();
+    skipped_ = false;
+  }
   int w = 0;
   int h = 0;
   if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) {
@@ -106,6 +165,8 @@ bool GameWindow::saveScreenshot(const std::string& path, std::string& error) {
   return writePng(path, w, h, pixels.data(), w * 4, error);
 }
 
-void GameWindow::present() { SDL_RenderPresent(renderer_); }
+void GameWindow::present() {
+  if (!skipped_) SDL_RenderPresent(renderer_);
+}
 
 }  // namespace fw

@@ -5,6 +5,8 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "frontend/DrawList.h"
 #include "frontend/ImGuiPainter.h"
@@ -26,6 +28,12 @@ struct WindowConfig {
   std::string fontPath = kTextFontPath;
 };
 
+// Whether SDL's video driver shows a window to anyone. When the display
+// that DISPLAY names does not answer, SDL falls back to a driver that draws
+// nowhere ("offscreen", "dummy"); that is no display, unless `requested` (the
+// SDL_VIDEODRIVER setting, maybe a comma-separated list) asked for it.
+bool videoDriverShowsWindow(std::string_view driver, std::string_view requested);
+
 class GameWindow {
  public:
   // Null, with the reason in `error`, when there is no display or SDL cannot
@@ -43,16 +51,23 @@ class GameWindow {
   void pollEvents(Screen& screen, AppSettings& app, double waitSeconds = 0);
   bool minimized() const { return input_.minimized(); }
 
-  // Draws the model into the back buffer; `time` moves the animations.
+  // Draws the model into the back buffer; `time` moves the animations. A
+  // frame that would look as the last one did, with no event in between, is
+  // neither drawn nor presented: an idle window costs next to nothing.
   void render(const Screen& screen, double time);
   // Writes the back buffer as a PNG: call it between render and present.
   bool saveScreenshot(const std::string& path, std::string& error);
   void present();
 
+  // The display's refresh rate in frames a second, 0 when unknown.
+  int refreshRate() const;
+  bool vsync() const { return vsync_; }
+
  private:
   GameWindow() = default;
   Viewport inputViewport(const Screen& screen) const;
   Viewport drawViewport(const Screen& screen) const;
+  void paintShown();
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -60,6 +75,10 @@ class GameWindow {
   InputMapper input_;
   SceneDrawer drawer_;
   std::string warning_;
+  std::vector<DrawCommand> shown_;  // what the last drawn frame showed
+  bool redraw_ = true;              // an event since: draw even an unchanged frame
+  bool skipped_ = false;            // the last render drew nothing
+  bool vsync_ = false;
   bool videoStarted_ = false;
 };
 

@@ -22,3 +22,11 @@ void TreeController::treeResetConfirm() {
 }
 
 }  // namespace fw
+
+namespace fw {
+
+void TreeController::loadpassives() {
+  // TODO(hero): the taken nodes onto their views, and treeAdditive.
+}
+
+}  // namespace fw

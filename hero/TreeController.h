@@ -34,6 +34,12 @@ class TreeController {
   bool treeReset = false;
   // Clears every talent node and gives the lifetime talent points back.
   void treeResetConfirm();
+
+  // ---- Start-up and loading.
+  // The taken talent nodes; a new account has none.
+  Array<bool> activePassives = Array<bool>::New(500);
+  // Applies activePassives to the node views and recomputes treeAdditive.
+  void loadpassives();
 };
 
 }  // namespace fw

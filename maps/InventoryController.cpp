@@ -25,3 +25,11 @@ void InventoryController::AddDroppedLoot(int32_t slot, const std::string& name) 
 }
 
 }  // namespace fw
+
+namespace fw {
+
+void InventoryController::autoTrainSet() {
+  // TODO(hero): each auto-train toggle from its stored flag.
+}
+
+}  // namespace fw

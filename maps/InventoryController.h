@@ -7,6 +7,7 @@
 #include "platform/core/Ref.h"
 #include "records/EquipItem.h"
 #include "records/Loot.h"
+#include "records/MapItem.h"
 
 namespace fw {
 
@@ -38,6 +39,12 @@ class InventoryController {
   // Stand-in until the kill loot is built: every drop asked for, in order,
   // for tests.
   std::vector<std::string> droppedLootRequests;
+
+  // ---- Start-up and loading.
+  // The map bag; a new account's is empty.
+  List<Ref<MapItem>> mapInv = List<Ref<MapItem>>::New();
+  // After a load: each auto-train toggle from its stored flag.
+  void autoTrainSet();
 };
 
 }  // namespace fw

@@ -10,3 +10,15 @@ void MapController::calculateMaps() {
 }
 
 }  // namespace fw
+
+namespace fw {
+
+void MapController::setSmelt() {
+  // TODO(maps): the stored map auto-smelt settings back on their controls.
+}
+
+void MapController::populateMaps() {
+  // TODO(maps): the map slots from the active maps and the map bag.
+}
+
+}  // namespace fw

@@ -21,6 +21,14 @@ class MapController {
   // Counts this battle against the first active map and rebuilds the
   // active-map sum.
   void calculateMaps();
+
+  // ---- Start-up and loading.
+  // The maps in the 12 active map slots; a new account has none.
+  Array<Ref<MapItem>> mapActive = Array<Ref<MapItem>>::New(12);
+  // After a load: the stored map auto-smelt settings back on their controls.
+  void setSmelt();
+  // The map slots rebuilt from the active maps and the map bag.
+  void populateMaps();
 };
 
 }  // namespace fw

@@ -33,3 +33,35 @@ void PetController::petLootDropped(int32_t pet, const std::string& name) {
 }
 
 }  // namespace fw
+
+namespace fw {
+
+void PetController::updatePieces() {
+  // TODO(pets): capture the pets whose pieces suffice.
+}
+
+void PetController::calculatePet() {
+  // TODO(pets): the four active pets and their bonus sum.
+}
+
+void PetController::setExploringPets() {
+  // TODO(pets): the stored exploring pets back in place.
+}
+
+void PetController::setexploringTimeText() {
+  // TODO(pets): the exploring timers as hh:mm:ss.
+}
+
+void PetController::sendExplorers() {
+  // TODO(pets): the exploring timer restarted.
+}
+
+void PetController::checkTitan() {
+  // TODO(pets): titans unlocked for captured pets.
+}
+
+void PetController::resetTimers() {
+  // TODO(pets): the exploring times divided by the game speed.
+}
+
+}  // namespace fw

@@ -48,6 +48,16 @@ class PetController {
   void raidTimeStarter();
   // Adds one piece to pet `pet` of the pet list; the name plays no part.
   void petLootDropped(int32_t pet, const std::string& name);
+
+  // ---- Start-up and loading, in the order the loading runs them.
+  void updatePieces();
+  void calculatePet();
+  void setExploringPets();
+  void setexploringTimeText();
+  void sendExplorers();
+  void checkTitan();
+  // Every pet exploring time divided by the game speed.
+  void resetTimers();
 };
 
 }  // namespace fw

@@ -10,3 +10,11 @@ void GoogleController::postToLeaderboardPVP(int32_t newScore) {
 }
 
 }  // namespace fw
+
+namespace fw {
+
+void GoogleController::SignIn() {
+  // TODO(persistence): the Play Games sign-in and its completion.
+}
+
+}  // namespace fw

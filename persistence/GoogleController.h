@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/core/Ref.h"
 
@@ -18,6 +19,11 @@ class GoogleController {
   Array<bool> leaderboardFought;
   // Reports the duel score when signed in.
   void postToLeaderboardPVP(int32_t newScore);
+
+  // The signed-in Play Games player's name: the player's PVP name.
+  std::string googleIDcurrent;
+  // Starts the Play Games sign-in when signed out.
+  void SignIn();
 };
 
 }  // namespace fw

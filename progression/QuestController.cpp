@@ -20,8 +20,29 @@ void QuestController::CheckPerQuestMilestone() {
   // TODO(quests): the per-kill quests of the enemy's element and rarity.
 }
 
+
+void QuestController::initPerks() {
+  // TODO(quests): the 25 perks at level 0 with their texts, costs and caps.
+}
+
+void QuestController::PopulateQuestText() {
+  // TODO(quests): the one-time quest texts.
+}
+
+void QuestController::PopulatePerQuestText() {
+  // TODO(quests): the per-kill quest texts.
+}
+
+void QuestController::PopulateQuestUnlText() {
+  // TODO(quests): the astatine unlock slots.
+}
+
+void QuestController::PopulateQuestPerkText() {
+  // TODO(quests): the perk panel.
+}
+
 void QuestController::mapBlockCheck() {
-  // TODO(quests): the map, skill, pet and equipment unlock blocks.
+  // TODO(quests): the unlock blocks the top world level has reached.
 }
 
 }  // namespace fw

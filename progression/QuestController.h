@@ -30,7 +30,16 @@ class QuestController {
   void autoClaimPerQuest();
   // Advances the per-kill quests for the enemy just fought.
   void CheckPerQuestMilestone();
-  // Opens the unlock blocks whose level the game-wide top level has reached.
+
+  // ---- Start-up and loading.
+  // All 25 perks at level 0 with their texts, bonuses, costs and caps.
+  void initPerks();
+  // The quest, per-kill quest, unlock and perk panels' texts.
+  void PopulateQuestText();
+  void PopulatePerQuestText();
+  void PopulateQuestUnlText();
+  void PopulateQuestPerkText();
+  // Hides the unlock blocks whose level the top world level has reached.
   void mapBlockCheck();
 };
 

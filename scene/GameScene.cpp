@@ -11,10 +11,12 @@
 #include "platform/core/NumberText.h"
 #include "platform/screen/Screen.h"
 #include "progression/DailyController.h"
+#include "scene/DailyPanelScene.h"
 #include "scene/GearTabScene.h"
+#include "scene/LoginScene.h"
+#include "records/World.h"
 #include "scene/SceneKit.h"
 #include "scene/SkillPanelScene.h"
-#include "shell/NewHeroStart.h"
 #include "shell/FloatingObjects.h"
 #include "shell/Game.h"
 #include "shell/GameController.h"
@@ -583,7 +585,8 @@ struct Builder {
     ui.popupPanel = overlay("PopupPanel", {1000, 900}, "Welcome", &UIController::closePopupButton);
     ui.confirmPanel = overlay("ConfirmPanel", {900, 500}, "Are you sure?", &UIController::closeConfirmButton);
     ui.rewardPanel = overlay("RewardPanel", {1000, 900}, "While you were away", &UIController::closeRewardButton);
-    ui.dailyPanel = overlay("DailyPanel", {1000, 1300}, "Daily tasks", &UIController::closeDailyPanel);
+    ui.dailyPanel = overlay("DailyPanel", {1000, 1300}, "DAILY QUESTS", &UIController::closeDailyPanel);
+    buildDailyPanel(game, *ui.dailyPanel);
     ui.adConfirmPanel = overlay("AdConfirmPanel", {900, 560}, "Watch an advert?", &UIController::closeAdConfirmPanel);
     button(*ui.adConfirmPanel, "Confirm", {0, -180}, {320, 90}, "Confirm", [&u = ui] { u.adConfirmedOption(); });
     ui.passiveConfirmPanel =
@@ -636,6 +639,13 @@ struct Builder {
 }  // namespace
 
 Ref<Node> buildGameScene(Game& game) {
+  // The world records come with the scene, as its other data do; a load
+  // replaces them with the saved ones.
+  WorldController& worlds = game.worldController();
+  if (worlds.world.lengthOrZero() < WorldController::kWorlds) {
+    worlds.world = Array<Ref<World>>::New(WorldController::kWorlds);
+    for (Ref<World>& w : worlds.world) w = New<World>();
+  }
   Builder b{game, game.uiController(), nullptr};
   b.root = addNode(game.screen().root(), "GameScreen", {0, 0}, {Screen::canvasWidth, Screen::canvasHeight});
   b.root->addImage().color = kBackdrop;
@@ -647,14 +657,9 @@ Ref<Node> buildGameScene(Game& game) {
   b.topBar();
   b.tabs();
   b.overlays();
+  buildLoginScreens(game, *b.root);
   game.uiController().Start();
   return b.root;
-}
-
-void startFirstBattle(Game& game) {
-  // The new hero that the login screen will make; until then every run
-  // starts as a new account.
-  startNewHeroBattles(game, 1.0f);
 }
 
 }  // namespace fw

@@ -38,12 +38,10 @@ inline constexpr Vec2 kEnemyOneSize{144, 144};
 
 }  // namespace game_scene
 
-// Appends "GameScreen" to the canvas root, wires the controllers to it and
-// returns it.
+// Appends "GameScreen" to the canvas root with the login, character and
+// loading screens over it (scene/LoginScene.h), wires the controllers to it
+// and returns it. The start-up (GameController::Start) then shows the login
+// screen.
 Ref<Node> buildGameScene(Game& game);
-
-// The least start of a session until the login and loading screens exist:
-// the first enemies on show, then the first battle.
-void startFirstBattle(Game& game);
 
 }  // namespace fw

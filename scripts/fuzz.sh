@@ -16,6 +16,10 @@ rm -rf "$seeds"
 mkdir -p "$seeds" "$corpus"
 build-fuzz/fuzz/nrbf_fuzz_seeds "$seeds"
 # A finding leaves its input as crash-*/leak-*/timeout-* in build-fuzz/.
-build-fuzz/fuzz/nrbf_fuzz -max_total_time="$secs" -timeout=10 -rss_limit_mb=2048 -max_len=262144 \
+# Inputs up to 32 KB: every save shape fits, and larger ones only slow the
+# runs down. A small quarantine keeps ASan from holding on to hundreds of MB
+# of freed strings; use-after-free is still caught for recent frees.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=16"
+build-fuzz/fuzz/nrbf_fuzz -max_total_time="$secs" -timeout=10 -rss_limit_mb=2048 -max_len=32768 \
   -print_final_stats=1 -artifact_prefix=build-fuzz/ "$corpus" "$seeds"
 echo "fuzz: no findings in ${secs}s"

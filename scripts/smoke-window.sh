@@ -119,7 +119,8 @@ for scene in game title demo; do
   args=(--data-dir "$data" --screenshot "$shot" --frames 30)
   regions=()
   case "$scene" in
-    game) regions=("${game_regions[@]}") ;;
+    # The game screen in slot 1's first battles, past the login screen.
+    game) regions=("${game_regions[@]}") args+=(--slot 1) ;;
     title) args+=(--title-scene) ;;
     demo) args+=(--demo-scene) ;;
   esac

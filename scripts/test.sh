@@ -7,6 +7,7 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$(nproc)"
 (cd build && ctest --output-on-failure -j"$(nproc)")
 scripts/smoke-window.sh  # the window on a virtual display: a screenshot that is not blank
+scripts/sanitize.sh      # the routine scheduler under AddressSanitizer and UBSan
 # The save stream against Mono's BinaryFormatter, and a minute of fuzzing
 # its reader under the sanitizers.
 scripts/mono-tests.sh

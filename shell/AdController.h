@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/core/Ref.h"
+
 namespace fw {
 
 class Game;
@@ -14,6 +16,9 @@ class AdController {
 
   // Asks for the advert of reward case `id`.
   void ShowReAd(int32_t id);
+
+  // Per promo code: claimed in this save.
+  Array<bool> promoClaimed = Array<bool>::New(50);
 };
 
 }  // namespace fw

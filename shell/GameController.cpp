@@ -1,5 +1,7 @@
 #include "shell/GameController.h"
 
+#include "platform/core/Clock.h"
+#include "platform/routines/Scheduler.h"
 #include "shell/Game.h"
 #include "shell/UIController.h"
 
@@ -7,18 +9,30 @@ namespace fw {
 
 GameController::GameController(Game& g) : game(g), gVar(New<globalVars>()) {}
 
+GameController::~GameController() { game.scheduler().forgetOwner(this); }
+
 void GameController::floatingMessage(const std::string& text, Color color) {
   game.uiController().CreateCombatText(text, floatextpos, floatextspeed, 30, color);
 }
 
-void GameController::startBattle() {
-  // TODO(shell): the duel-record upload, the first save, the autosave
-  // countdown and the start of the battle cycle.
-  gameStarted = true;
-}
-
 void GameController::slotReset() {
   // TODO(progression): rebuild the skill table and refund the slot currency.
+}
+
+void GameController::calcOffline() {
+  // TODO(economy): the offline gains of the time since `offline` and the
+  // welcome-back report.
+  online = game.clock().Now();
+  timeSpan = online - offline;
+}
+
+void GameController::setGameSpeed() {
+  // TODO(speed): the game speed from the advert bonus, the unique item, the
+  // perk and the running boosts.
+}
+
+void GameController::offlineSpeedAd() {
+  // TODO(speed): the advert boosts that still have time left.
 }
 
 }  // namespace fw

@@ -1,10 +1,26 @@
+// The shell controller: the game-wide run records, the chosen character
+// slot, the stored game version, the boost state, the autosave countdown and
+// the working values of the offline progress.
+//
+// Index of the operations and the files that hold them
+//   GameController.cpp .. creation, floating messages, the slot reset
+//   Login.cpp ........... the start-up sequence, the login and character
+//                         screens, the login decision, the new account
+//   Loading.cpp ......... the staged loading and the first battle
+//   Saving.cpp .......... the save and backup sequences, the autosave
+//                         countdown, the repair step, options and quit
+//
+// Screen references (panels, labels, the particle effect) are set by the
+// scene; every operation skips a reference the scene left unset.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-#include "platform/screen/Node.h"
+#include "platform/core/DateTime.h"
 #include "platform/core/Ref.h"
+#include "platform/routines/Scheduler.h"
+#include "platform/screen/Node.h"
 #include "records/World.h"
 #include "shell/Vec3.h"
 
@@ -16,62 +32,25 @@ class Game;
 // ... Oc), without it the long form (a .. z, ab .. xd, yd, zd).
 std::string convertValue(double valToConvert, bool shorthand);
 
+// The text of the welcome box a new account sees over its first battle.
+extern const char* const kWelcomeText;
+
 class GameController {
  public:
   explicit GameController(Game& game);
+  ~GameController();
+  GameController(const GameController&) = delete;
+  GameController& operator=(const GameController&) = delete;
 
   Game& game;
 
+  // ---- Fields, in their declared order.
   Ref<globalVars> gVar;
-  int32_t MaxEnemyLevel = 0;
-  float reAdEXP = 0;
-  // True while an ascension or a slot reset rebuilds the run.
-  bool ascending = false;
-  float gameVersionStored = 0;
-  Vec3 floatextpos{0, -850, 0};
-  Vec3 floatextspeed{0, 0.03f, 0};
-  // A layout setting; no rule changes it while the game runs.
-  bool shorthand = false;
-  // Set when the first battle starts; the frame step runs in full only
-  // after it. Never cleared while the game runs.
+  // Set when the first battle starts; the frame step and the save triggers
+  // act only after it. Never cleared while the game runs.
   bool gameStarted = false;
-  // 1 while the welcome of a new account waits to be closed.
-  int32_t NewAccountStartBool = 0;
-  // The character slot being played, 0 to 2.
-  int32_t selectedCharacter = 0;
-  // Set by an ascension: the next skill and slot reset costs no advert.
-  bool slotResetbool = false;
-
-  std::string convertValue(double valToConvert) const { return fw::convertValue(valToConvert, shorthand); }
-  // A short notice as a floating text at the message position.
-  void floatingMessage(const std::string& text, Color color);
-  // The first battle of a session: uploads, saves, the autosave countdown
-  // and the battle cycle.
-  void startBattle();
-  // The skill and slot reset of an ascension.
-  void slotReset();
-
-  // ---- Records of the current run and of the character's lifetime.
-  int32_t currentEnemyLevel = 0;
-  // Top tower levels: lifetime, and of the current run.
-  int32_t MaxTowerLevel = 0;
-  double currentTowerLevel = 0;
-  // Kills, lifetime and of the current run: the sums of the worlds' own
-  // tallies (WorldController::setMaximums keeps them so).
-  double MaxEnemyKill = 0;
-  double currentEnemyKill = 0;
-  // Lifetime kills by the enemy's rarity and by its element.
-  double MaxEnemyCommon = 0, MaxEnemyMagic = 0, MaxEnemyRare = 0, MaxEnemyUnique = 0, MaxEnemyBoss = 0,
-         MaxEnemyLegend = 0;
-  double MaxEnemyNormal = 0, MaxEnemyFire = 0, MaxEnemyIce = 0, MaxEnemyLightning = 0, MaxEnemyWind = 0,
-         MaxEnemyChaos = 0, MaxEnemyHoly = 0;
-  int32_t ascendCount = 0;
-  double currentPlayerDeath = 0;
-  double MaxPlayerDeath = 0;
-  // Play time in hours: at game speed, unscaled, and of the current run.
-  float MaxPlayedTime = 0;
-  float MaxPlayedTimeU = 0;
-  float currentPlayedTime = 0;
+  // Written by the save writers; never read.
+  std::string persistPath;
   // Battle lengths in seconds and world levels at the hero's deaths, with
   // their averages for the offline progress.
   float avgBattleTime = 5;
@@ -80,6 +59,166 @@ class GameController {
   float avgDeathLvl = 10;
   float totalDeathLvl = 0;
   int32_t countDeath = 1;
+  // Working values of the offline progress; not saved.
+  int32_t secondsOffline = 0, offlineInterationCount = 0;
+  double magicCount = 0, rareCount = 0, uniqueCount = 0, bossCount = 0, normalCount = 0;
+  double coinOffline = 0, rockOffline = 0, diamondOffline = 0;
+  int32_t equipOffline = 0, mapOffline = 0, petOffline = 0;
+  double expOffline = 0, deathCount = 0, soulOffline = 0, essOffline = 0;
+  int32_t boosterOffline = 0;
+  Array<int32_t> exploreOffline = Array<int32_t>::New(50);
+  double towngold = 0, townkn = 0, townorb = 0, townherb = 0, townhp = 0, townmp = 0, townns = 0, townnm = 0,
+         townfs = 0, townfm = 0, townis = 0, townim = 0, townls = 0, townlm = 0, townws = 0, townwm = 0,
+         towncs = 0, towncm = 0, townhs = 0, townhm = 0;
+  int32_t levelBonus = 0;
+  // ---- Records of the character's lifetime and of the current run.
+  int32_t MaxEnemyLevel = 0;
+  double MaxEnemyKill = 0;
+  double MaxPlayerDeath = 0;
+  // Play time in hours: at game speed, unscaled, and of the current run.
+  float MaxPlayedTime = 0;
+  float MaxPlayedTimeU = 0;
+  double MaxTowerKill = 0;
+  int32_t MaxTowerLevel = 0;
+  double currentTowerLevel = 0;
+  double currentTowerKill = 0;
+  int32_t currentEnemyLevel = 0;
+  double currentEnemyKill = 0;
+  double currentPlayerDeath = 0;
+  float currentPlayedTime = 0;
+  double MaxEnemyCommon = 0, MaxEnemyMagic = 0, MaxEnemyRare = 0, MaxEnemyUnique = 0, MaxEnemyBoss = 0,
+         MaxEnemyLegend = 0;
+  double MaxEnemyNormal = 0, MaxEnemyFire = 0, MaxEnemyIce = 0, MaxEnemyLightning = 0, MaxEnemyWind = 0,
+         MaxEnemyChaos = 0, MaxEnemyHoly = 0;
+  double maxMapDropped = 0, maxMapCompleted = 0;
+  // Element 0 counts the ores dropped; the length is the scene's.
+  Array<double> maxCoinDropped = Array<double>::New(1);
+  double maxSoulsDropped = 0, maxEssenceDropped = 0, maxAstaDropped = 0;
+  int32_t ascendCount = 0;
+  float rewardedAdCount = 0;
+  // Permanent game-speed and EXP bonuses in percent from adverts.
+  float reAdSpeed = 0;
+  float reAdEXP = 0;
+  // 1 while no account exists, until the new account's welcome has been
+  // shown; also stored in the account file.
+  int32_t NewAccountStartBool = 0;
+  // The login screen, its options, the character screen, the loading screen.
+  Ref<Node> loginPanel, optionPanel, characterPanel, loadingPanel;
+  // The moment offline progress is measured from, and the last offline
+  // computation's now and span.
+  DateTime offline;
+  DateTime online;
+  TimeSpan timeSpan;
+  float screenHeight = 0, screenWidth = 0;
+  // ---- Boosts.
+  float speedUpTimeProgress = 0;
+  bool speedUpStopTimer = false;
+  bool speedUpTimeRanOut = true;
+  float speedUpTimeProgressRAD = 0, speedUpTimeProgressRADExp = 0;
+  bool speedUpStopTimerRAD = false, speedUpStopTimerRADExp = false;
+  bool speedUpTimeRanOutRAD = true, speedUpTimeRanOutRADExp = true;
+  // ---- The autosave countdown: progress 0 to just over 1; the stop switch
+  // that nothing sets; how the last countdown ended.
+  float saveTimeProgress = 0;
+  bool saveStopTimer = false;
+  bool saveTimeRanOut = false;
+  // True while an ascension or a slot reset rebuilds the run.
+  bool ascending = false;
+  bool autoBoostBool = false;
+  Ref<Node> autoBoostText;
+  bool RADBoostBool = false, RADBoostBoolExp = false;
+  Ref<Node> RADBoostText, RADBoostTextExp, RADBoostTimerText, RADBoostTimerTextExp, BoostTimerText;
+  int32_t forceReset = 0;
+  // The version of the account file read at start, then of the loaded slot.
+  float gameVersionStored = 0;
+  float gameVersionStoredCone = 0, gameVersionStoredCtwo = 0, gameVersionStoredCthree = 0;
+  Ref<Node> gameVersionText;
+  Ref<Node> newGameText;
+  // The loading screen's stage text and particle effect.
+  Ref<Node> progressText;
+  Ref<Node> progressParticles;
+  Ref<Node> popup;
+  // The next offline gains are doubled.
+  bool rewardedBonus = false;
+  // Set by an ascension: the next skill and slot reset costs no advert.
+  bool slotResetbool = false;
+  // Set while offline gains are computed and granted.
+  bool offlineInProgress = false;
+  // The main game panel, enlarged on tall screens.
+  Ref<Node> MainPanel;
+  Vec3 floatextpos{0, -850, 0};
+  Vec3 floatextspeed{0, 0.03f, 0};
+  // The character slot being played, 0 to 2.
+  int32_t selectedCharacter = 0;
+  // Character slot 0, 1, 2 holds a character.
+  bool charone = false, chartwo = false, charthree = false;
+  // A layout setting; no rule changes it while the game runs.
+  bool shorthand = false;
+  Ref<Node> browserSave;
+
+  // ---- Helpers.
+  std::string convertValue(double valToConvert) const { return fw::convertValue(valToConvert, shorthand); }
+  // A short notice as a floating text at the message position.
+  void floatingMessage(const std::string& text, Color color);
+
+  // ---- Start-up and character choice (Login.cpp).
+  // The start-up sequence, once the scene has set the references; it ends
+  // on the login screen.
+  void Start();
+  void openSelectScreen();
+  void backToLogin();
+  void selectedChar(int32_t slot);
+  // 0 a character button, 1 a confirmed character reset, 2 a cloud load.
+  void LoginMenu(int32_t slot);
+  // Makes the selected slot a new account.
+  void FullAccountReset();
+  void browserVsMobile();
+
+  // ---- Staged loading and the first battle (Loading.cpp).
+  // The loading routine; callers start it on this controller.
+  Routine ContinueLogin();
+  // Uploads, saves, the autosave countdown and the battle cycle; at most
+  // once per load.
+  void startBattle();
+
+  // ---- Saving (Saving.cpp).
+  // The save sequence, then a new 300-second autosave countdown.
+  void saveGame();
+  // The backup sequence; no countdown.
+  void savebackUps();
+  // Repairs pools and the ascension pre-value a load left impossible.
+  void checkInfinity();
+  void Options();
+  void Back();
+  void QuitGame();
+
+  // ---- Owned by other subsystems.
+  // The offline gains of the time away, and their report.
+  void calcOffline();
+  // Game speed from its sources.
+  void setGameSpeed();
+  // Resumes the advert boosts that had time left.
+  void offlineSpeedAd();
+  // The skill and slot reset of an ascension.
+  void slotReset();
+
+  // The loading routine runs (between a choice and its first battle).
+  bool loading() const;
+  // The number of choices that started a loading routine.
+  int64_t loadCount() const { return loads_; }
+
+ private:
+  // Every choice that loads or makes a character begins here: a running
+  // game's battles and timers stop, so that nothing of the previous
+  // character acts in the next one.
+  void beginLoad();
+  void startLoading();
+  Routine autosaveCountdown(float length);
+
+  RoutineHandle loadingRoutine_;
+  RoutineHandle autosave_;
+  int64_t loads_ = 0;
+  int64_t battleStartedForLoad_ = -1;
 };
 
 }  // namespace fw

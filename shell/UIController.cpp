@@ -236,6 +236,10 @@ void UIController::PickSkills(int32_t index) {
   (void)index;
 }
 
+void UIController::skillBuyButtonInitialize() {
+  // TODO(skillshop): the buy buttons of the unlocked skill kinds.
+}
+
 void UIController::enemyStats() {
   // TODO(hero): enemy slot 1's level, rarity, element, HP, MP and, per row,
   // its skills, recorded damage, mana cost and attack speed.

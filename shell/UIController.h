@@ -268,6 +268,9 @@ class UIController {
   int32_t lastSlotPickedSkill = 0;
   // Rewrites the information text of slot lastSlotPickedSkill.
   void skillInfo();
+  // Shows the buy button of each unlocked skill kind, hides those bought
+  // three times.
+  void skillBuyButtonInitialize();
   // Refreshes the summary of the hero's rows while the skill panel is open.
   void skillRowInfoInfo();
 

@@ -82,3 +82,11 @@ void StatsController::BaseStats() {
 }
 
 }  // namespace fw
+
+namespace fw {
+
+void StatsController::collectPVP() {
+  // TODO(duels): the own record from the live controllers (records/CollectPvp.h).
+}
+
+}  // namespace fw

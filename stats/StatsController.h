@@ -103,6 +103,9 @@ class StatsController {
   };
   std::optional<EnemySkills> enemySkills(int32_t slot) const;
 
+  // Builds the player's own duel record pvpStats from the live game.
+  void collectPVP();
+
  private:
 
   void scaleRaid(UnitStats& e);

@@ -228,6 +228,7 @@ ssize_t DiskOps::write(int fd, const void* data, size_t n) { return ::write(fd, 
 ssize_t DiskOps::pread(int fd, void* out, size_t n, off_t offset) { return ::pread(fd, out, n, offset); }
 int DiskOps::fstat(int fd, struct stat* st) { return ::fstat(fd, st); }
 int DiskOps::stat(const char* path, struct stat* st) { return ::stat(path, st); }
+int DiskOps::lstat(const char* path, struct stat* st) { return ::lstat(path, st); }
 int DiskOps::fsync(int fd) { return ::fsync(fd); }
 int DiskOps::close(int fd) { return ::close(fd); }
 int DiskOps::rename(const char* from, const char* to) { return ::rename(from, to); }
@@ -447,26 +448,36 @@ FileValue<OpenFile> openForRead(DiskOps& ops, const std::string& path, std::stri
   return OpenFile{fd, static_cast<uint64_t>(st.st_size)};
 }
 
-}  // namespace
-
-FileValue<Bytes> DiskFileStore::readAll(std::string_view name) {
-  auto rel = normalizeName(name);
-  if (!rel) return rel.result();
-  auto o = ops();
-  auto file = openForRead(*o, (root_ / *rel).string(), name);
+// The whole file at path, refused unread when it is larger than maxBytes.
+FileValue<Bytes> readWhole(DiskOps& ops, const std::string& path, std::string_view name, uint64_t maxBytes) {
+  auto file = openForRead(ops, path, name);
   if (!file) return file.result();
+  if (file->length > maxBytes) {
+    ops.close(file->fd);
+    return FileResult::fail(FileFailure::Read, describeName(name) + " is larger (" + std::to_string(file->length) +
+                                                   " bytes) than the " + std::to_string(maxBytes) +
+                                                   " bytes this reads");
+  }
   Bytes bytes;
   std::string err;
   bool ok = false;
   try {
     bytes.resize(static_cast<size_t>(file->length));
-    ok = preadFull(*o, file->fd, bytes.data(), bytes.size(), 0, err);
+    ok = preadFull(ops, file->fd, bytes.data(), bytes.size(), 0, err);
   } catch (const std::bad_alloc&) {
     err = "not enough memory";
   }
-  o->close(file->fd);
+  ops.close(file->fd);
   if (!ok) return FileResult::fail(FileFailure::Read, "could not read " + describeName(name) + ": " + err);
   return bytes;
+}
+
+}  // namespace
+
+FileValue<Bytes> DiskFileStore::readAll(std::string_view name) {
+  auto rel = normalizeName(name);
+  if (!rel) return rel.result();
+  return readWhole(*ops(), (root_ / *rel).string(), name, UINT64_MAX);
 }
 
 FileValue<std::unique_ptr<ByteSource>> DiskFileStore::open(std::string_view name) {
@@ -551,25 +562,70 @@ FileResult DiskFileStore::makeFolders(DiskOps& ops, const std::string& relativeN
   return FileResult::success();
 }
 
+namespace {
+
+// Starts replacing `target` (a path): a new temporary beside it, never an
+// existing file. `name` is what messages call it.
+FileValue<std::unique_ptr<AtomicWrite>> beginReplace(const std::shared_ptr<DiskOps>& ops, const std::string& target,
+                                                     std::string_view name, std::atomic<uint64_t>& counter) {
+  const std::filesystem::path targetPath(target);
+  std::string folderPath = targetPath.parent_path().string();
+  if (folderPath.empty()) folderPath = ".";
+  const std::string base = targetPath.filename().string();
+  auto pid = static_cast<uint64_t>(::getpid());
+  // A temporary left by a crashed run may hold the name we pick; take the next.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string temp = (targetPath.parent_path() / tempNameFor(base, pid, counter.fetch_add(1))).string();
+    int fd = ops->open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0)
+      return std::unique_ptr<AtomicWrite>(std::make_unique<DiskWrite>(ops, fd, std::string(name), temp, target, folderPath));
+    if (errno != EEXIST)
+      return FileResult::fail(FileFailure::Create, "could not create " + describeName(name) + ": " + errnoText(errno));
+  }
+  return FileResult::fail(FileFailure::Create, "could not create " + describeName(name) + ": no free temporary name");
+}
+
+}  // namespace
+
 FileValue<std::unique_ptr<AtomicWrite>> DiskFileStore::beginWrite(std::string_view name) {
   auto rel = normalizeName(name);
   if (!rel) return rel.result();
   auto o = ops();
   FileResult folders = makeFolders(*o, *rel);
   if (!folders.ok) return folders;
-  std::string target = (root_ / *rel).string();
-  std::string folderPath = (root_ / *rel).parent_path().string();
-  auto pid = static_cast<uint64_t>(::getpid());
-  // A temporary left by a crashed run may hold the name we pick; take the next.
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string temp = (root_ / tempNameFor(*rel, pid, tempCounter_.fetch_add(1))).string();
-    int fd = o->open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0)
-      return std::unique_ptr<AtomicWrite>(std::make_unique<DiskWrite>(o, fd, std::string(name), temp, target, folderPath));
-    if (errno != EEXIST)
-      return FileResult::fail(FileFailure::Create, "could not create " + describeName(name) + ": " + errnoText(errno));
+  return beginReplace(o, (root_ / *rel).string(), name, tempCounter_);
+}
+
+// ---------------------------------------------------------------------------
+// Paths
+
+FileValue<Bytes> readFileAt(const std::filesystem::path& path, uint64_t maxBytes, std::shared_ptr<DiskOps> ops) {
+  if (!ops) ops = std::make_shared<DiskOps>();
+  return readWhole(*ops, path.string(), path.string(), maxBytes);
+}
+
+FileResult replaceFileAt(const std::filesystem::path& path, std::span<const uint8_t> bytes,
+                         std::shared_ptr<DiskOps> ops) {
+  if (!ops) ops = std::make_shared<DiskOps>();
+  const std::string name = path.string();
+  if (name.empty() || !path.has_filename())
+    return FileResult::fail(FileFailure::BadName, "refused file name " + describeName(name) + ": it names no file");
+  // A rename would replace a link or a device node itself; a folder it
+  // refuses, with the system's own reason.
+  struct stat st {};
+  if (ops->lstat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    if (S_ISDIR(st.st_mode))
+      return FileResult::fail(FileFailure::Replace, "could not replace " + describeName(name) + ": " + errnoText(EISDIR));
+    return FileResult::fail(FileFailure::Replace,
+                            "refused to replace " + describeName(name) + ": it is not a regular file");
   }
-  return FileResult::fail(FileFailure::Create, "could not create " + describeName(name) + ": no free temporary name");
+  std::atomic<uint64_t> counter{0};
+  auto started = beginReplace(ops, name, name, counter);
+  if (!started) return started.result();
+  AtomicWrite& write = **started;
+  if (!write.sink().write(bytes))
+    return FileResult::fail(FileFailure::Write, write.sink().error());
+  return write.commit();
 }
 
 // ---------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 //   DiskFileStore .. the real folder, with DiskOps as its system-call boundary
 //   MemoryFileStore  files in memory, for fast tests
 //   FaultyFileStore  wraps a store and breaks the next create, write, replace or read
+//   Paths .......... readFileAt, replaceFileAt: files a tool's user names
 //
 // Nothing here throws: every failure is a result with a message for the log
 // or the player.
@@ -248,6 +249,7 @@ class DiskOps {
   virtual ssize_t pread(int fd, void* out, size_t n, off_t offset);
   virtual int fstat(int fd, struct stat* st);
   virtual int stat(const char* path, struct stat* st);
+  virtual int lstat(const char* path, struct stat* st);
   virtual int fsync(int fd);
   virtual int close(int fd);
   virtual int rename(const char* from, const char* to);
@@ -358,5 +360,23 @@ class FaultyFileStore final : public FileStore {
   std::optional<uint64_t> failWriteAt_;
   std::optional<uint64_t> crashAt_;
 };
+
+// ---------------------------------------------------------------------------
+// Paths
+
+// Files named by a path of the user's choosing (a tool's command line), with
+// the same care as the store's own. Messages quote the path.
+
+// The whole of a regular file. Anything else (a folder, a device, a pipe) is
+// refused, and so is a file larger than maxBytes, before anything is read.
+FileValue<Bytes> readFileAt(const std::filesystem::path& path, uint64_t maxBytes,
+                            std::shared_ptr<DiskOps> ops = nullptr);
+
+// Replaces the file at path as the store replaces its files: a temporary
+// with a unique name beside it, flushed, renamed over it, the folder
+// flushed. Something there that is not a regular file (a folder, a link, a
+// device) is refused and left as it was.
+FileResult replaceFileAt(const std::filesystem::path& path, std::span<const uint8_t> bytes,
+                         std::shared_ptr<DiskOps> ops = nullptr);
 
 }  // namespace fw

@@ -62,42 +62,53 @@ class WakeList {
   std::size_t size_ = 0;
 };
 
+// A binary min-heap of wake-ups by (due, seq), on a vector the caller owns.
+void heapPush(std::vector<Wake>& heap, const Wake& w);
+void heapPop(std::vector<Wake>& heap);
+void heapSiftDown(std::vector<Wake>& heap, std::size_t i);
+void heapify(std::vector<Wake>& heap);
+
 // Wake-ups ordered by (due, seq).
 //
-// A plain binary heap costs a sift over all entries per pop, which is too
-// slow when a hundred thousand routines come due in one frame. But waits come
-// in few distinct lengths: the routines resumed in one frame mostly wait one
-// of a handful of times, so they fall into a handful of distinct due times.
-// Entries are appended to sorted lanes (an entry joins a lane whose last due
-// time is not later than its own; sequence numbers only grow), and the heap
-// orders lanes by their first entry, so a pop is usually O(1). Up to kOpen
-// lanes take appends at a time, so interleaved wait lengths do not break the
-// runs. A lane takes appends only until its first pop, and drained lanes are
-// reused with their capacity: a steady frame allocates nothing.
+// Waits mostly come in runs: the routines resumed in one frame often wait
+// one of a handful of lengths, so a hundred thousand of them fall into a
+// handful of due times. Such runs go to sorted lanes (an entry joins the
+// open lane whose last due time is the latest one not after its own;
+// sequence numbers only grow), and a small heap orders the lanes by their
+// first entry, so taking the next entry is usually O(1). Up to kOpen lanes
+// take appends at a time, so interleaved wait lengths do not break the runs.
+//
+// Waits of many distinct lengths make no runs. An entry that fits no open
+// lane goes to a plain binary heap instead of a lane of its own; a new lane
+// is opened only when one is free or an open lane has gone cold (no appends
+// for kCold pushes), and by eviction at most once per kCold pushes, so
+// lanes that take a single entry stay rare. Lanes take appends only until
+// their first pop; drained lanes are reused with their capacity, and the
+// heap keeps its capacity: a steady frame allocates nothing.
 class TimerQueue {
  public:
-  bool empty() const { return heap_.empty(); }
+  bool empty() const { return size_ == 0; }
   std::size_t size() const { return size_; }
-  const Wake& top() const { return front(heap_.front()); }
+  const Wake& top() const {
+    if (laneHeap_.empty()) return loose_.front();
+    const Wake& lane = front(laneHeap_.front().slot);
+    return loose_.empty() || earlier(lane, loose_.front()) ? lane : loose_.front();
+  }
   void push(double due, uint64_t seq, uint32_t slot) {
     ++size_;
+    ++pushes_;
     // Most pushes repeat the due time of the one before.
-    if (last_ != kNoSlot && lanes_[last_].items.back().due == due)
+    if (last_ != kNoSlot && lanes_[last_].items.back().due == due) {
       lanes_[last_].items.push(due, seq, slot);
-    else
+      lanes_[last_].lastUse = pushes_;
+    } else {
       pushSlow(Wake{due, seq, slot});
+    }
   }
   void push(const Wake& w) { push(w.due, w.seq, w.slot); }
-  void pop() {
-    const uint32_t lane = heap_.front();
-    Lane& l = lanes_[lane];
-    --size_;
-    if (l.open) close(lane);
-    if (++l.head < l.items.size())
-      siftDown(0);
-    else
-      dropTopLane();
-  }
+  void pop();
+  // Moves every entry due at `time` or before to out, in order.
+  void takeDue(double time, WakeList& out);
   // Drops every entry for which stale(entry) holds; keeps the order.
   template <class Stale>
   void removeIf(Stale stale);
@@ -107,38 +118,49 @@ class TimerQueue {
   struct Lane {
     WakeList items;
     std::size_t head = 0;
-    bool open = false;  // listed in open_
+    uint64_t lastUse = 0;  // the push that last appended to it
+    bool open = false;     // listed in open_
   };
   static constexpr std::size_t kOpen = 8;
+  static constexpr uint64_t kCold = 64;
 
   const Wake& front(uint32_t lane) const { return lanes_[lane].items[lanes_[lane].head]; }
+  bool laneFirst() const { return !laneHeap_.empty() && (loose_.empty() || earlier(laneHeap_.front(), loose_.front())); }
+  void popLane();
+  // The top lane's first entry is now its entry `head` (past the end: drained).
+  void moveLaneHead(uint32_t lane, std::size_t head);
   void pushSlow(const Wake& w);
+  void openLane(const Wake& w);
   void close(uint32_t lane);
-  void dropTopLane();
-  void siftDown(std::size_t i);
-  void siftUp(std::size_t i);
-  void rebuildHeap();
+  void rebuildLaneHeap();
 
   std::vector<Lane> lanes_;
   std::vector<uint32_t> freeLanes_;
-  std::vector<uint32_t> heap_;  // lanes with entries, a binary min-heap by first entry
-  uint32_t open_[kOpen] = {};   // the lanes that take appends
+  // Lanes with entries, by first entry: each heap entry is a copy of its
+  // lane's first entry with the lane's index as its slot.
+  std::vector<Wake> laneHeap_;
+  std::vector<Wake> loose_;   // entries that joined no lane
+  uint32_t open_[kOpen] = {};  // the lanes that take appends
   std::size_t openCount_ = 0;
-  std::size_t nextEvict_ = 0;
   uint32_t last_ = kNoSlot;  // the open lane appended to last
+  uint64_t pushes_ = 0;
+  uint64_t lastEviction_ = 0;
   std::size_t size_ = 0;
 };
 
 template <class Stale>
 void TimerQueue::removeIf(Stale stale) {
   size_ = 0;
-  for (uint32_t lane : heap_) {
-    Lane& l = lanes_[lane];
+  for (const Wake& entry : laneHeap_) {
+    Lane& l = lanes_[entry.slot];
     l.items.removeIf(stale, l.head);
     l.head = 0;
     size_ += l.items.size();
   }
-  rebuildHeap();
+  rebuildLaneHeap();
+  std::erase_if(loose_, stale);
+  heapify(loose_);
+  size_ += loose_.size();
 }
 
 // Doubly linked lists of slots, one list per key (an owner's address or a
@@ -161,11 +183,13 @@ class SlotLists {
     uint32_t prev = kNoSlot;
     uint32_t next = kNoSlot;
   };
+  // Every key value is a valid key (a group id may be any number, an
+  // owner any address), so unused entries are marked by a flag of their own.
   struct Head {
-    uint64_t key;
-    uint32_t slot;  // kNoSlot: the entry is unused or its list is empty
+    uint64_t key = 0;
+    uint32_t slot = kNoSlot;  // kNoSlot: the key's list is empty
+    bool used = false;        // the entry holds a key
   };
-  static constexpr uint64_t kNoKey = UINT64_MAX;
 
   uint32_t head(uint64_t key) const;
   std::size_t find(uint64_t key) const;  // index of key's entry or of the free entry it would take

@@ -87,6 +87,7 @@ RoutineHandle Scheduler::start(const void* owner, Routine routine, GroupId group
   Task& t = tasks_[slot];
   t.root = h;
   t.leaf = h;
+  t.handOver = false;
   t.waitSeq = 0;
   t.state = TaskState::Running;
   t.stopRequested = false;
@@ -124,7 +125,15 @@ void Scheduler::resume(uint32_t slot) {
   // No reference into tasks_ survives the resume: routines started inside it
   // may grow the table.
   tasks_[slot].state = TaskState::Running;
-  tasks_[slot].leaf.resume();
+  // Children start, and hand back to their callers, from this loop rather
+  // than by resuming each other: a chain of children that end without
+  // waiting would otherwise grow the stack by a frame each wherever the
+  // compiler makes no tail call of the transfer (-O0, -O1, sanitizers).
+  do {
+    Task& running = tasks_[slot];
+    running.handOver = false;
+    running.leaf.resume();
+  } while (tasks_[slot].handOver && !tasks_[slot].stopRequested);
   Task& t = tasks_[slot];
   if (t.root.done()) {
     const bool failed = static_cast<bool>(t.root.promise().error);
@@ -236,10 +245,7 @@ void Scheduler::runRoutines() {
   // Then the due timed waits, taken out of the queue in one tight loop before
   // any of them runs. Waits issued from here on are due after this frame, so
   // the batch is the same as popping one by one would give.
-  while (!timed_.empty() && timed_.top().due <= time_) {
-    dueNow_.push(timed_.top());
-    timed_.pop();
-  }
+  timed_.takeDue(time_, dueNow_);
   for (std::size_t i = 0; i < dueNow_.size(); ++i) wake(dueNow_[i]);
   dueNow_.clear();
 }

@@ -136,14 +136,14 @@ inline WaitSeconds nextFrame() { return WaitSeconds{0.0f}; }
 struct Routine::ChildAwaiter {
   Routine child;
   bool await_ready() const noexcept { return !child.h_; }
-  inline std::coroutine_handle<> await_suspend(Handle caller) noexcept;
+  inline void await_suspend(Handle caller) noexcept;
   void await_resume() const;
 };
 
 struct Routine::promise_type {
   Scheduler* scheduler = nullptr;
   uint32_t slot = 0;               // the started routine this coroutine runs for
-  std::coroutine_handle<> caller;  // set while awaited as a child
+  Handle caller;  // set while awaited as a child
   std::exception_ptr error;
 
   // Frames come from the thread's frame pool (FramePool.h), so routines
@@ -153,12 +153,10 @@ struct Routine::promise_type {
 
   Routine get_return_object() noexcept { return Routine(Handle::from_promise(*this)); }
   std::suspend_always initial_suspend() noexcept { return {}; }
+  // A child that ends hands back to its caller through the scheduler.
   struct FinalAwaiter {
     bool await_ready() const noexcept { return false; }
-    std::coroutine_handle<> await_suspend(Handle h) const noexcept {
-      const std::coroutine_handle<> caller = h.promise().caller;
-      return caller ? caller : std::noop_coroutine();
-    }
+    inline void await_suspend(Handle h) const noexcept;
     void await_resume() const noexcept {}
   };
   FinalAwaiter final_suspend() noexcept { return {}; }
@@ -270,6 +268,7 @@ class Scheduler {
     uint32_t gen = 1;
     TaskState state = TaskState::Free;
     bool stopRequested = false;
+    bool handOver = false;  // leaf is to run next, within the current resume
   };
   struct TaskInfo {  // same index as tasks_
     const void* owner = nullptr;
@@ -303,6 +302,12 @@ class Scheduler {
 
   void suspend(Routine::Handle h, float seconds);
   bool stopping(uint32_t slot) const { return tasks_[slot].stopRequested; }
+  // The step goes on in next (a child starting, or a caller whose child
+  // ended) once the current coroutine has suspended.
+  void handOver(uint32_t slot, Routine::Handle next) {
+    tasks_[slot].leaf = next;
+    tasks_[slot].handOver = true;
+  }
   void resume(uint32_t slot);
   void wake(const sched::Wake& w);
   void release(uint32_t slot, Outcome outcome);
@@ -368,14 +373,18 @@ class Scheduler {
 
 inline void WaitSeconds::await_suspend(Routine::Handle h) const { h.promise().scheduler->suspend(h, seconds); }
 
-inline std::coroutine_handle<> Routine::ChildAwaiter::await_suspend(Handle caller) noexcept {
+inline void Routine::ChildAwaiter::await_suspend(Handle caller) noexcept {
   promise_type& mine = child.h_.promise();
   const promise_type& theirs = caller.promise();
   mine.scheduler = theirs.scheduler;
   mine.slot = theirs.slot;
   mine.caller = caller;
-  if (theirs.scheduler->stopping(theirs.slot)) return std::noop_coroutine();
-  return child.h_;
+  if (!theirs.scheduler->stopping(theirs.slot)) theirs.scheduler->handOver(theirs.slot, child.h_);
+}
+
+inline void Routine::promise_type::FinalAwaiter::await_suspend(Handle h) const noexcept {
+  const promise_type& p = h.promise();
+  if (p.caller) p.scheduler->handOver(p.slot, p.caller);
 }
 
 inline void Routine::ChildAwaiter::await_resume() const {

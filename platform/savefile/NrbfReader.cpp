@@ -528,9 +528,14 @@ class Parser {
     if (const ClassInfo* c = reader_.findClass(l.name)) {
       l.role = Layout::Record;
       l.cls = c;
+      // Streams mostly list the members in the class's own order: look at
+      // the one after the last match before searching.
+      size_t next = 0;
       for (StreamMember& sm : l.members) {
-        const MemberInfo* m = c->find(sm.name);
+        const MemberInfo* m = next < c->members.size() && c->members[next].name == sm.name ? &c->members[next]
+                                                                                           : c->find(sm.name);
         if (!m) continue;  // a member the class no longer has: read and dropped
+        next = static_cast<size_t>(m - c->members.data()) + 1;
         if (!fits(*m, sm))
           fail(at, "member " + sm.name + " of " + l.name + " is stored as " + typeText(sm) + ", but the class holds " +
                        memberTypeName(*m));

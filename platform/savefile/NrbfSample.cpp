@@ -16,7 +16,8 @@ class Filler {
 
   std::shared_ptr<void> record(const ClassInfo& c, int depth) {
     std::shared_ptr<void> r = c.newConstructed();
-    for (const MemberInfo& m : c.members) fill(m, r.get(), depth);
+    for (size_t i = 0; i < c.members.size(); ++i)
+      if (depth > 0 || s_.onlyMember < 0 || static_cast<size_t>(s_.onlyMember) == i) fill(c.members[i], r.get(), depth);
     // Only finished records are shared, so sharing never makes a ring.
     last_[&c] = r;
     return r;
@@ -90,7 +91,11 @@ class Filler {
       a = Array<T>::New(s_.arrayLength);
     }
     lastArray_[m.kind] = a.store();
-    for (T& v : a) v = gen();
+    int32_t filled = 0;
+    for (T& v : a) {
+      if (s_.maxFilled >= 0 && filled++ >= s_.maxFilled) break;
+      v = gen();
+    }
   }
 
   void fill(const MemberInfo& m, void* o, int depth) {
@@ -130,6 +135,7 @@ class Filler {
         for (int32_t i = 0; i < n; ++i) {
           if (run > 0 && i >= 1 && i <= run) continue;
           if (s_.holes && i % 3 == 2) continue;
+          if (s_.maxFilled >= 0 && i >= s_.maxFilled + run) continue;
           c.arraySet(s.get(), i, child(c, depth));
         }
         lastRecordArray_[&c] = s;

@@ -22,6 +22,8 @@ struct SampleShape {
   bool oddFloats = true;
   int32_t longNullRun = 0;  // > 0: the first record array made holds this many nulls in a row
   int32_t maxDepth = 6;     // records nested deeper stay null
+  int32_t maxFilled = -1;   // >= 0: array entries past this many keep their default (small streams)
+  int32_t onlyMember = -1;  // >= 0: of the root record, only the member with this index is filled
 };
 
 // A constructed record of class c with every member filled.

@@ -107,6 +107,7 @@ std::string LocalPvpServer::baseUrl() const { return "http://127.0.0.1:" + std::
 bool LocalPvpServer::start() {
   if (server_ || !store_) return false;
   server_ = std::make_unique<httplib::Server>();
+  server_->new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
   auto serve = [store = store_](const httplib::Request& request, httplib::Response& response) {
     std::string token;
     std::string authorization = request.get_header_value("Authorization");

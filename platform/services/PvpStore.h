@@ -68,6 +68,9 @@ ScriptedRestClient::Handler pvpStoreHandler(std::shared_ptr<PvpRecordStore> stor
 // machine reaches it.
 class LocalPvpServer {
  public:
+  // Requests are few and small: two workers beside the listening thread.
+  static constexpr size_t kWorkerThreads = 2;
+
   LocalPvpServer(std::shared_ptr<PvpRecordStore> store, Log* log = nullptr);
   // Stops the server and waits for its thread.
   ~LocalPvpServer();
@@ -75,7 +78,7 @@ class LocalPvpServer {
   LocalPvpServer& operator=(const LocalPvpServer&) = delete;
 
   // Binds and starts serving; false (with a log line) when no port could be
-  // bound. Call once.
+  // bound. Call once. Nothing runs before it: no thread, no socket.
   bool start();
   bool running() const { return port_ > 0; }
   int port() const { return port_; }

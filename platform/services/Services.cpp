@@ -43,6 +43,40 @@ void fillLocalAccounts(OnlineServices& s, FileStore& files, Dispatcher& dispatch
   s.pvpStore = std::make_shared<PvpRecordStore>(files, s.credentials, log);
 }
 
+// The database client of the local PVP store. The store's server and the
+// client's worker start with the first request, so a run that never reaches
+// the database starts neither.
+class LocalStoreRestClient final : public RestClient {
+ public:
+  LocalStoreRestClient(LocalPvpServer& server, Dispatcher& dispatcher, RestSettings settings, Log* log)
+      : server_(server), dispatcher_(dispatcher), settings_(std::move(settings)), log_(log) {}
+
+  void get(const std::string& path, const std::string& token, RestAnswer onAnswer, RestFailed onFailure) override {
+    client().get(path, token, std::move(onAnswer), std::move(onFailure));
+  }
+  void put(const std::string& path, const std::string& jsonBody, const std::string& token, RestAnswer onAnswer,
+           RestFailed onFailure) override {
+    client().put(path, jsonBody, token, std::move(onAnswer), std::move(onFailure));
+  }
+
+ private:
+  RestClient& client() {
+    if (!client_) {
+      // A server that cannot start leaves the address empty: every call then
+      // fails, and the log says why.
+      if (server_.start()) settings_.baseUrl = server_.baseUrl();
+      client_ = std::make_unique<CurlRestClient>(dispatcher_, settings_, log_);
+    }
+    return *client_;
+  }
+
+  LocalPvpServer& server_;
+  Dispatcher& dispatcher_;
+  RestSettings settings_;
+  Log* log_;
+  std::unique_ptr<CurlRestClient> client_;
+};
+
 }  // namespace
 
 OnlineServices makeDesktopServices(const ServicesSettings& settings, FileStore& files, Dispatcher& dispatcher,
@@ -61,9 +95,10 @@ OnlineServices makeDesktopServices(const ServicesSettings& settings, FileStore& 
   rest.totalTimeoutMs = settings.totalTimeoutMs;
   if (rest.baseUrl.empty()) {
     s.pvpServer = std::make_unique<LocalPvpServer>(s.pvpStore, &log);
-    if (s.pvpServer->start()) rest.baseUrl = s.pvpServer->baseUrl();
+    s.rest = std::make_unique<LocalStoreRestClient>(*s.pvpServer, dispatcher, rest, &log);
+  } else {
+    s.rest = std::make_unique<CurlRestClient>(dispatcher, rest, &log);
   }
-  s.rest = std::make_unique<CurlRestClient>(dispatcher, rest, &log);
 
   auto adverts = std::make_unique<LocalAdverts>(dispatcher, &log);
   s.localAdverts = adverts.get();

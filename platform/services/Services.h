@@ -87,8 +87,8 @@ struct OnlineServices {
 };
 
 // The desktop set. State goes to `files` (under localcloud/); with no
-// database address the local PVP store is started (if it cannot bind a
-// port, database calls fail and the log says why).
+// database address the local PVP store is started with the first database
+// call (if it cannot bind a port, database calls fail and the log says why).
 OnlineServices makeDesktopServices(const ServicesSettings& settings, FileStore& files, Dispatcher& dispatcher,
                                    Log& log);
 

@@ -54,6 +54,18 @@ TEST_F(RunTest, HeadlessRunsWholeFramesAndSumsUp) {
   EXPECT_TRUE(said("  bags          0 gear, 0 jewels\n")) << out.str();
   EXPECT_TRUE(said("  smelted       0 pieces for 0 parts\n")) << out.str();
   EXPECT_TRUE(std::filesystem::is_directory(dir));  // the data folder is made
+  // An empty data folder: slot 1 becomes a new account, saved at its first
+  // battle and at the quit.
+  EXPECT_TRUE(said("  slot          1 (a new account)\n")) << out.str();
+  EXPECT_TRUE(said("  files written GameDataInfoMain.dat, GameDataInfoOne.dat, GameDataInfo.dat\n")) << out.str();
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir / "GameDataInfoOne.dat"));
+
+  // The next run finds slot 1 taken and loads it; slot 2 is still free.
+  ASSERT_EQ(run({"--headless", "--seconds", "1", "--data-dir", dir.string()}), 0) << err.str();
+  EXPECT_TRUE(said("  slot          1 (loaded)\n")) << out.str();
+  ASSERT_EQ(run({"--headless", "--seconds", "1", "--slot", "2", "--data-dir", dir.string()}), 0) << err.str();
+  EXPECT_TRUE(said("  slot          2 (a new account)\n")) << out.str();
+  EXPECT_TRUE(said("GameDataInfoTwo.dat")) << out.str();
 
   ASSERT_EQ(run({"--headless", "--seconds", "0", "--data-dir", dir.string(), "--demo-scene"}), 0) << err.str();
   EXPECT_TRUE(said("frames        0")) << out.str();
@@ -80,6 +92,8 @@ TEST_F(RunTest, WithoutADisplayTheGameSaysSoAndRunsHeadless) {
 }
 
 TEST_F(RunTest, BadArgumentsGiveUsageAndExitCode2) {
+  EXPECT_EQ(run({"--slot", "4"}), 2);
+  EXPECT_NE(err.str().find("--slot wants a character slot, 1, 2 or 3"), std::string::npos) << err.str();
   EXPECT_EQ(run({"--seconds", "never"}), 2);
   EXPECT_NE(err.str().find("ferrowind: --seconds wants"), std::string::npos) << err.str();
   EXPECT_NE(err.str().find("Usage: ferrowind"), std::string::npos);

@@ -10,7 +10,7 @@
 #include "battle/BattleTestKit.h"
 #include "economy/SupplyController.h"
 #include "platform/savefile/RecordDump.h"
-#include "shell/NewHeroStart.h"
+#include "shell/PlayerSteps.h"
 
 namespace fw {
 namespace {
@@ -30,7 +30,7 @@ TEST(BattleSoak, TenThousandBattlesStayFinite) {
     test::RoutineLog routines;
     g.game->scheduler().setRecorder(&routines);
     g.random->thenSeeded(1000 + static_cast<uint64_t>(i) * 7919);
-    startNewHeroBattles(*g.game, speeds[i]);
+    startNewAccount(*g.game, speeds[i]);
     BattleTally tally;
     int64_t frames = 0;
     while (tally.fought < kBattlesEach && frames < 10'000'000) {

@@ -3,7 +3,7 @@
 #include "battle/BattleTestKit.h"
 #include "maps/InventoryController.h"
 #include "progression/QuestController.h"
-#include "shell/NewHeroStart.h"
+#include "shell/PlayerSteps.h"
 #include "skills/SkillCard.h"
 #include "skills/SkillController.h"
 
@@ -264,7 +264,7 @@ TEST_F(Cycle, AWinInTheTimersLastFrameIsAWin) {
 
 TEST_F(Cycle, ANewHeroPlaysBattlesEndlessly) {
   g.random->thenSeeded(2);
-  startNewHeroBattles(*g.game, 4);
+  startNewAccount(*g.game, 4);
   BattleTally tally;
   for (int i = 0; i < 60 * 300; ++i) {
     g.game->step(kFrame);

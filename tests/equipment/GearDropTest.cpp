@@ -9,6 +9,7 @@
 #include "economy/SupplyController.h"
 #include "equipment/EquipTestKit.h"
 #include "records/Resources.h"
+#include "shell/GameController.h"
 #include "shell/WorldController.h"
 
 namespace fw {
@@ -147,6 +148,16 @@ TEST_F(GearDrop, TheTowerUsesItsCounterANarrowerRangeAndDropsLegendary) {
   EXPECT_EQ(ec.rolledEquipItem->tier, 5);
   EXPECT_EQ(ec.rolledEquipItem->EquipRarity, EquipRarity::Legendary);
   EXPECT_EQ(ec.rarityRoll, 6);
+
+  // While offline rewards are credited the rarity is drawn, but the tier
+  // still follows the tower.
+  game.gameController().offlineInProgress = true;
+  scriptGear(3.5f, 5.5f, 4, 16, 50, 3, {2, 3, 11});
+  ec.rollEquipment();
+  random.expectDone();
+  EXPECT_EQ(ec.rolledEquipItem->EquipRarity, EquipRarity::Rare);
+  EXPECT_EQ(ec.rolledEquipItem->tier, 4);
+  game.gameController().offlineInProgress = false;
 
   // Outside the tower the kill counter of the run sets the range.
   battle.legendaryTower = false;

@@ -7,6 +7,7 @@
 
 #include "economy/SupplyController.h"
 #include "equipment/EquipTestKit.h"
+#include "progression/DailyController.h"
 #include "progression/QuestController.h"
 #include "records/Perk.h"
 #include "records/Resources.h"
@@ -52,7 +53,8 @@ TEST_F(Smelt, PartsAreTheRarityWeightTimesTenTiersTimesThePerkInFloat) {
   }
 }
 
-TEST_F(Smelt, SmeltingLeavesTheItemWhereItIsAndLogsOnce) {
+TEST_F(Smelt, SmeltingLeavesTheItemWhereItIsLogsOnceAndCountsForTheDailyTask) {
+  game.dailyController().newDayTrack = true;
   Ref<EquipItem> j = item(3, 5, 2, EquipRarity::Rare, EquipmentSlot::Jewel);
   j->locked = true;
   inv.jewelInv.Add(j);
@@ -60,6 +62,7 @@ TEST_F(Smelt, SmeltingLeavesTheItemWhereItIsAndLogsOnce) {
   EXPECT_EQ(inv.jewelInv.Count(), 1);
   EXPECT_EQ(game.supplyController().resources->parts, 100);
   EXPECT_EQ(logTexts(), std::vector<std::string>{"A piece of gear smelted!"});
+  EXPECT_EQ(game.dailyController().dailyTracker[1], 1);
 }
 
 TEST_F(Smelt, TheFilterCatchesAtOrBelowEitherThresholdOrBySwitch) {

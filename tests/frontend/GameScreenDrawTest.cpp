@@ -13,6 +13,7 @@
 #include "shell/GameController.h"
 #include "shell/UIController.h"
 #include "stats/StatsController.h"
+#include "shell/PlayerSteps.h"
 #include "support/TestGame.h"
 
 namespace fw {
@@ -22,7 +23,7 @@ class GameScreenDraw : public ::testing::Test {
  protected:
   GameScreenDraw() {
     g.random->thenSeeded(5);
-    startFirstBattle(game);
+    startNewAccount(game, 1);
     stats.enemyStats->cHP = 300;
     stats.enemyStats->sbHP = 600;
     // Slot 4 sits this fight out, as the battle start marks it.

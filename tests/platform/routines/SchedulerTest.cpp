@@ -412,6 +412,29 @@ TEST_F(SchedulerTest, StopAllAndStopGroupStopExactlyTheirRoutines) {
   EXPECT_TRUE(s.isRunning(again));
 }
 
+// Group ids and owners may be any value, the largest included.
+TEST_F(SchedulerTest, EveryGroupIdAndOwnerCanBeStopped) {
+  const void* lastOwner = reinterpret_cast<const void*>(UINTPTR_MAX);
+  for (GroupId group : {GroupId{1}, GroupId{UINT64_MAX}, GroupId{UINT64_MAX - 1}, GroupId{1} << 63}) {
+    SCOPED_TRACE(group);
+    const RoutineHandle grouped = s.start(&a, ticker(&log, "g", 0.1f), group);
+    const RoutineHandle other = s.start(&a, ticker(&log, "o", 0.1f), group == 1 ? 2 : 1);
+    const RoutineHandle owned = s.start(lastOwner, ticker(&log, "w", 0.1f), group);
+    // Enough other groups to make the group table grow meanwhile.
+    std::vector<RoutineHandle> others;
+    for (int i = 0; i < 100; ++i) others.push_back(s.start(&b, ticker(&log, "x", 0.1f), s.newGroup() + 1000));
+    s.stopGroup(group);
+    EXPECT_FALSE(s.isRunning(grouped));
+    EXPECT_FALSE(s.isRunning(owned));
+    EXPECT_TRUE(s.isRunning(other));
+    const RoutineHandle again = s.start(lastOwner, ticker(&log, "w", 0.1f));
+    s.stopAll(lastOwner);
+    EXPECT_FALSE(s.isRunning(again));
+    s.stop(other);
+    s.stopAll(&b);
+  }
+}
+
 // Destructors of stopped frames may call back into the scheduler.
 struct StopsOnDestruction {
   Scheduler* s;
@@ -584,18 +607,70 @@ TEST_F(SchedulerTest, ChildRunsAsPartOfItsParent) {
   EXPECT_EQ(destroyed, 2);
 }
 
-TEST_F(SchedulerTest, ChildWithoutWaitsReturnsWithinTheSameStep) {
-  auto leaf = [](int* n) -> Routine {
-    ++*n;
+// Children that end without waiting hand back to their callers within the
+// step. 100,000 of them, one after another or each awaiting the next, must
+// not grow the stack: the sanitizer build (scripts/sanitize.sh) runs these
+// where the compiler makes no tail call of a hand-over.
+Routine quickChild(int* runs) {
+  ++*runs;
+  co_return;
+}
+
+Routine childAfterChild(int n, int* runs, Log* log) {
+  for (int i = 0; i < n; ++i) co_await quickChild(runs);
+  log->push_back("children done");
+  co_await nextFrame();
+  log->push_back("next frame");
+}
+
+Routine childInChild(int depth, int* runs) {
+  if (depth > 1) co_await childInChild(depth - 1, runs);
+  ++*runs;
+}
+
+Routine nestedChildren(int depth, int* runs, Log* log) {
+  co_await childInChild(depth, runs);
+  log->push_back("children done");
+  co_await nextFrame();
+  log->push_back("next frame");
+}
+
+TEST_F(SchedulerTest, HundredThousandChildrenWithoutWaitsEndWithinTheStep) {
+  constexpr int kChildren = 100000;
+  for (bool nested : {false, true}) {
+    SCOPED_TRACE(nested ? "nested" : "one after another");
+    int runs = 0;
+    log.clear();
+    const RoutineHandle h = s.start(&a, nested ? nestedChildren(kChildren, &runs, &log)
+                                               : childAfterChild(kChildren, &runs, &log));
+    EXPECT_EQ(runs, kChildren);
+    EXPECT_EQ(log, Log{"children done"});
+    s.step(0.1f);
+    EXPECT_EQ(log, (Log{"children done", "next frame"}));
+    EXPECT_FALSE(s.isRunning(h));
+  }
+}
+
+// A child stopping its own routine ends the chain: its caller never goes on.
+TEST_F(SchedulerTest, ChildThatStopsItsRoutineEndsTheCallerToo) {
+  auto stopper = [](Scheduler* s, RoutineHandle* self, Log* log) -> Routine {
+    log->push_back("child");
+    s->stop(*self);
     co_return;
   };
-  auto loop = [](int* n, decltype(leaf) leaf) -> Routine {
-    for (int i = 0; i < 10000; ++i) co_await leaf(n);
+  auto caller = [](Scheduler* s, RoutineHandle* self, Log* log, decltype(stopper) stopper) -> Routine {
+    co_await nextFrame();
+    co_await stopper(s, self, log);
+    log->push_back("caller went on");
     co_await nextFrame();
   };
-  int n = 0;
-  s.start(&a, loop(&n, leaf));
-  EXPECT_EQ(n, 10000);
+  RoutineHandle self;
+  self = s.start(&a, caller(&s, &self, &log, stopper));
+  s.step(0.1f);
+  EXPECT_EQ(log, Log{"child"});
+  EXPECT_FALSE(s.isRunning(self));
+  s.step(0.1f);
+  EXPECT_EQ(log, Log{"child"});
 }
 
 TEST_F(SchedulerTest, StoppingTheParentDestroysTheWaitingChild) {
@@ -1090,6 +1165,46 @@ TEST(SchedQueues, TimerQueuePopsInDueThenSequenceOrder) {
       q.pop();
     }
     ASSERT_EQ(q.size(), reference.size());
+  }
+}
+
+// Waits of distinct lengths in any start order, as battles issue them.
+TEST(SchedQueues, TimerQueueTakesDueWakesInOrderWhateverThePushOrder) {
+  std::mt19937 rng(3);
+  for (int order = 0; order < 4; ++order) {
+    SCOPED_TRACE(order);
+    sched::TimerQueue q;
+    std::vector<sched::Wake> reference;
+    uint64_t seq = 0;
+    auto push = [&](double due) {
+      const sched::Wake w{due, ++seq, static_cast<uint32_t>(seq % 1000)};
+      q.push(w);
+      reference.push_back(w);
+    };
+    double now = 0;
+    for (int round = 0; round < 40; ++round) {
+      for (int i = 0; i < 500; ++i) {
+        const double d = order == 0 ? i : order == 1 ? 500 - i : order == 2 ? rng() % 5000 : (i % 7) * 10 + (i % 3);
+        push(now + 1 + d / 100);
+      }
+      if (round % 9 == 4) {
+        auto third = [](const sched::Wake& w) { return w.seq % 3 == 0; };
+        q.removeIf(third);
+        std::erase_if(reference, third);
+      }
+      now += 1.5;
+      std::sort(reference.begin(), reference.end(), sched::earlier);
+      sched::WakeList due;
+      q.takeDue(now, due);
+      const auto end = std::find_if(reference.begin(), reference.end(), [&](const sched::Wake& w) { return w.due > now; });
+      ASSERT_EQ(due.size(), static_cast<std::size_t>(end - reference.begin()));
+      for (std::size_t i = 0; i < due.size(); ++i) ASSERT_EQ(due[i].seq, reference[i].seq) << i;
+      reference.erase(reference.begin(), end);
+      ASSERT_EQ(q.size(), reference.size());
+      if (!q.empty()) {
+        ASSERT_EQ(q.top().seq, reference.front().seq);
+      }
+    }
   }
 }
 

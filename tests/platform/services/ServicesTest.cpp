@@ -31,6 +31,13 @@ std::string signInAll(OnlineServices& s, Dispatcher& dispatcher) {
   return s.auth->currentUser() ? s.auth->currentUser()->idToken : std::string();
 }
 
+// This process's threads.
+size_t threadCount() {
+  size_t n = 0;
+  for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+  return n;
+}
+
 struct Exchange {
   std::vector<std::string> answers;
   RestAnswer answer() {
@@ -48,18 +55,26 @@ TEST(DesktopServices, EveryFlowRunsEndToEndOnTheDataFolder) {
   DiskFileStore files(folder.path());
   Dispatcher dispatcher;
   Log log = Log::capture();
+  const size_t threadsBefore = threadCount();
   OnlineServices s = makeDesktopServices(ServicesSettings{}, files, dispatcher, log);
   ASSERT_FALSE(s.browserBuild);
-  ASSERT_TRUE(s.pvpServer && s.pvpServer->running());
   ASSERT_TRUE(s.localGames && s.localAuth && s.localAdverts);
 
   std::string token = signInAll(s, dispatcher);
   ASSERT_FALSE(token.empty());
   EXPECT_EQ(s.auth->currentUser()->uid, "uid-local-0001");
+  // Nothing of the PVP store runs before the first database call.
+  ASSERT_TRUE(s.pvpServer);
+  EXPECT_FALSE(s.pvpServer->running());
+  const size_t threadsIdle = threadCount();
 
   Exchange x;
   std::string path = *pvpRecordPath(s.games->userName());
   s.rest->put(path, R"({"SkillActive":[]})", token, x.answer(), x.failed());
+  EXPECT_TRUE(s.pvpServer->running());
+  // The listener, its workers and the client's own thread.
+  EXPECT_LE(threadCount(), threadsIdle + 1 + LocalPvpServer::kWorkerThreads + 1);
+  EXPECT_LE(threadsIdle, threadsBefore + 1);  // at most the sign-in worker
   ASSERT_TRUE(testing::drainUntil(dispatcher, [&] { return x.answers.size() == 1; }));
   s.rest->get(path, token, x.answer(), x.failed());
   s.rest->get(*pvpRecordPath("Nobody"), token, x.answer(), x.failed());

@@ -1,0 +1,118 @@
+#include "app/save_tool/SaveTool.h"
+
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/files/FileStore.h"
+#include "platform/savefile/Nrbf.h"
+#include "platform/savefile/NrbfMirror.h"
+#include "platform/savefile/RecordDump.h"
+#include "records/SaveData.h"
+
+namespace fw {
+
+namespace {
+
+const char* const kUsage =
+    "usage: ferrowind-save dump FILE         the canonical dump of a save file\n"
+    "       ferrowind-save roundtrip IN OUT  reads IN and writes it again to OUT\n"
+    "       ferrowind-save check FILE        whether FILE reads as a save record, and why not\n"
+    "       ferrowind-save csharp OUT [--without Class.member,...]\n"
+    "                                        the C# mirror of the save record classes\n"
+    "Files are written whole or not at all; inputs over 256 MiB are refused.\n";
+
+class Tool {
+ public:
+  Tool(std::ostream& out, std::ostream& err, std::shared_ptr<DiskOps> ops)
+      : out_(out), err_(err), ops_(std::move(ops)) {}
+
+  int run(const std::vector<std::string>& args);
+
+ private:
+  int usage() {
+    err_ << kUsage;
+    return 2;
+  }
+  int fail(const std::string& message) {
+    err_ << "ferrowind-save: " << message << "\n";
+    return 1;
+  }
+  // Reads a save file; says why not and returns false when it does not read.
+  bool readSave(const std::string& path, NrbfReadResult& r, size_t& size);
+  int write(const std::string& path, std::span<const uint8_t> bytes) {
+    FileResult written = replaceFileAt(path, bytes, ops_);
+    return written ? 0 : fail(written.error);
+  }
+
+  std::ostream& out_;
+  std::ostream& err_;
+  std::shared_ptr<DiskOps> ops_;
+  const ClassInfo& root_ = SaveData::classInfo();
+};
+
+bool Tool::readSave(const std::string& path, NrbfReadResult& r, size_t& size) {
+  FileValue<Bytes> bytes = readFileAt(path, kMaxSaveToolInputBytes, ops_);
+  if (!bytes) {
+    fail(bytes.error());
+    return false;
+  }
+  size = bytes->size();
+  r = NrbfReader(root_).readAs(root_, *bytes);
+  if (!r.ok()) fail(path + ": does not read: " + r.error);
+  return r.ok();
+}
+
+int Tool::run(const std::vector<std::string>& args) {
+  if (args.empty()) return usage();
+  const std::string& cmd = args[0];
+  if (args.size() == 1 && (cmd == "--help" || cmd == "-h" || cmd == "help")) {
+    out_ << kUsage;
+    return 0;
+  }
+
+  if (cmd == "csharp" && (args.size() == 2 || (args.size() == 4 && args[2] == "--without"))) {
+    MirrorOptions options;
+    if (args.size() == 4) {
+      std::stringstream list(args[3]);
+      for (std::string item; std::getline(list, item, ',');)
+        if (!item.empty()) options.without.push_back(item);
+    }
+    const std::string cs = csharpMirror(root_, options);
+    return write(args[1], std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(cs.data()), cs.size()));
+  }
+
+  NrbfReadResult r;
+  size_t size = 0;
+  if ((cmd == "dump" || cmd == "check") && args.size() == 2) {
+    if (!readSave(args[1], r, size)) return 1;
+    if (cmd == "check")
+      out_ << args[1] << ": reads as " << root_.name << " (" << r.bytesRead << " of " << size << " bytes)\n";
+    else
+      out_ << dump(root_, r.root.get());
+    return 0;
+  }
+
+  if (cmd == "roundtrip" && args.size() == 3) {
+    if (!readSave(args[1], r, size)) return 1;
+    const std::vector<uint8_t> bytes = writeNrbf(root_, r.root.get());
+    return write(args[2], bytes);
+  }
+  return usage();
+}
+
+}  // namespace
+
+int runSaveTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                std::shared_ptr<DiskOps> ops) {
+  try {
+    return Tool(out, err, std::move(ops)).run(args);
+  } catch (const std::exception& e) {
+    // Out of memory and the like: said plainly, never an abort.
+    err << "ferrowind-save: " << e.what() << "\n";
+    return 1;
+  }
+}
+
+}  // namespace fw

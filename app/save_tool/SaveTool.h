@@ -1,0 +1,24 @@
+// The `ferrowind-save` program: looks into save files. main() only hands
+// over its arguments, so tests run the whole tool in-process.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fw {
+
+class DiskOps;
+
+// No save comes anywhere near this; a bigger input is refused unread.
+inline constexpr uint64_t kMaxSaveToolInputBytes = 256ull << 20;
+
+// Exit codes: 0 done (and for --help), 1 when a file does not read or cannot
+// be written, 2 on a wrong command line. `ops` replaces the system calls
+// (tests).
+int runSaveTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                std::shared_ptr<DiskOps> ops = nullptr);
+
+}  // namespace fw

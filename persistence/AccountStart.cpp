@@ -1,0 +1,224 @@
+// The account file and the character buttons at start-up.
+#include <cmath>
+#include <string>
+
+#include "persistence/SaveLoadController.h"
+#include "persistence/SlotFiles.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Log.h"
+#include "platform/core/NumberText.h"
+#include "platform/files/FileStore.h"
+#include "platform/savefile/Nrbf.h"
+#include "shell/Game.h"
+#include "shell/GameController.h"
+#include "shell/PanelSwitch.h"
+#include "shell/UIController.h"
+
+namespace fw {
+
+namespace {
+
+constexpr const char* kAccount = "GameDataInfo.dat";
+constexpr const char* kAccountBackup = "GameDataInfoB.dat";
+constexpr Vec2 kCorruptedPopup{1000, 325};
+constexpr Vec2 kSlotPopup{1000, 400};
+constexpr int32_t kFreeSlotFontSize = 150;
+// Saves at or below this version count as no account.
+constexpr float kOldestAccount = 0.44f;
+
+bool nonEmpty(FileStore& files, const std::string& name) {
+  if (!files.exists(name)) return false;
+  FileValue<uint64_t> n = files.size(name);
+  return !n || *n > 0;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The account file
+
+void SaveLoadController::startFresh() {
+  GameController& gc = game.gameController();
+  // Without an account file the slots' own files still tell which slots
+  // hold a character; a new account made over one would destroy it.
+  if (slotsFromFiles()) {
+    gc.gameVersionStored = v;
+    return;
+  }
+  setText(gc.newGameText, "NEW GAME");
+  gc.NewAccountStartBool = 1;
+  gc.gameVersionStored = v;
+}
+
+bool SaveLoadController::slotsFromFiles() {
+  GameController& gc = game.gameController();
+  FileStore& files = game.files();
+  bool* flags[] = {&gc.charone, &gc.chartwo, &gc.charthree};
+  bool any = false;
+  for (int32_t k = 0; k < 3; ++k) {
+    const bool taken = nonEmpty(files, slotMainFile(k)) || nonEmpty(files, slotBackupFile(k));
+    if (!taken) continue;
+    *flags[k] = true;
+    any = true;
+  }
+  if (any) {
+    gc.NewAccountStartBool = 0;
+    game.log().error("The account file tells nothing: the slots are taken from their own files");
+  }
+  return any;
+}
+
+bool SaveLoadController::readAccount(const std::string& name) {
+  GameController& gc = game.gameController();
+  Log& log = game.log();
+  log.error(name);
+  FileValue<Bytes> bytes = game.files().readAll(name);
+  if (!bytes) {
+    log.error("Reading " + name + " failed: " + bytes.error());
+    return false;
+  }
+  NrbfRead<SaveData> record = readRoot<SaveData>(*bytes);
+  if (!record.value) {
+    log.error("Reading " + name + " failed: " + record.error);
+    return false;
+  }
+  const SaveData& r = *record.value;
+  gc.gameVersionStored = r.gameVersionStored;
+  log.info(general(r.gameVersionStored));
+  const auto copy = [&] {
+    gc.NewAccountStartBool = r.NewAccountStartBool;
+    gc.charone = r.charone;
+    gc.chartwo = r.chartwo;
+    gc.charthree = r.charthree;
+  };
+  if (r.gameVersionStored == v) {
+    copy();
+  } else if (r.gameVersionStored <= kOldestAccount) {
+    startFresh();
+    game.files().remove(name);
+  } else {
+    copy();
+    log.error("different version but continue");
+  }
+  return true;
+}
+
+void SaveLoadController::LoadJustAccount() {
+  FileStore& files = game.files();
+  UIController& ui = game.uiController();
+  const auto corrupted = [&] { ui.newPopUP("\nSave file is corrupted.\n", kCorruptedPopup); };
+  if (files.exists(kAccount)) {
+    if (nonEmpty(files, kAccount)) {
+      if (readAccount(kAccount)) return;
+      // A main file that does not read: its backup may.
+      if (!nonEmpty(files, kAccountBackup) || !readAccount(kAccountBackup)) corrupted();
+      return;
+    }
+    if (!files.exists(kAccountBackup)) return;
+  } else if (!files.exists(kAccountBackup)) {
+    startFresh();
+    return;
+  }
+  if (!nonEmpty(files, kAccountBackup)) {
+    corrupted();
+    return;
+  }
+  if (!readAccount(kAccountBackup)) corrupted();
+}
+
+void SaveLoadController::existingPlayerCheck() {
+  GameController& gc = game.gameController();
+  if (!(gc.gameVersionStored < kOldestAccount)) return;
+  FileStore& files = game.files();
+  // The account file was empty or did not read. If a slot has files of
+  // its own, they decide; only with none is slot 1 made a new character.
+  if (slotsFromFiles()) {
+    gc.gameVersionStored = v;
+    if (nonEmpty(files, kAccount)) keepDamaged(kAccount);
+    files.remove(kAccount);
+    return;
+  }
+  if (files.exists(kAccount)) {
+    if (nonEmpty(files, kAccount)) keepDamaged(kAccount);
+    files.remove(kAccount);
+    gc.charone = true;
+    gc.selectedCharacter = 0;
+    gc.chartwo = false;
+    gc.charthree = false;
+    gc.FullAccountReset();
+    return;
+  }
+  gc.charone = gc.chartwo = gc.charthree = false;
+}
+
+// ---------------------------------------------------------------------------
+// The character buttons
+
+void SaveLoadController::markFree(int32_t slot) {
+  GameController& gc = game.gameController();
+  Ref<Node> texts[] = {charOne, charTwo, charThree};
+  bool* flags[] = {&gc.charone, &gc.chartwo, &gc.charthree};
+  if (Text* t = firstText(texts[slot])) {
+    t->text = "New Character " + intText(slot + 1);
+    t->fontSize = kFreeSlotFontSize;
+  }
+  *flags[slot] = false;
+}
+
+bool SaveLoadController::showSlotRecord(int32_t slot, const std::string& name) {
+  FileValue<Bytes> bytes = game.files().readAll(name);
+  if (!bytes) return false;
+  NrbfRead<SaveData> record = readRoot<SaveData>(*bytes);
+  if (!record.value) return false;
+  const SaveData& r = *record.value;
+  onlineOne = game.clock().Now();
+  timeSpanOne = onlineOne - r.offline;
+  const float versions[] = {r.gameVersionStoredCone, r.gameVersionStoredCtwo, r.gameVersionStoredCthree};
+  const std::string version = general(versions[slot]);
+  std::string text = r.googleFirstTime ? r.googleID.str() + " (v" + version + ")\n"
+                                       : "Character " + intText(slot + 1) + " (v" + version + ")\n";
+  text += "Current / Max Level: " + intText(r.currentEnemyLevel) + "/" + intText(r.MaxEnemyLevel) + "\n";
+  const double seconds = timeSpanOne.TotalSeconds();
+  const int64_t hours = toLongSat(seconds / 3600);
+  const int64_t minutes = toLongSat(std::fmod(seconds, 3600.0)) / 60;
+  const int64_t secs = toLongSat(std::fmod(seconds, 60.0));
+  text += pad2(hours) + ":" + pad2(minutes) + ":" + pad2(secs);
+  Ref<Node> texts[] = {charOne, charTwo, charThree};
+  setText(texts[slot], text);
+  GameController& gc = game.gameController();
+  bool* flags[] = {&gc.charone, &gc.chartwo, &gc.charthree};
+  *flags[slot] = true;
+  return true;
+}
+
+void SaveLoadController::checkCharacters() {
+  GameController& gc = game.gameController();
+  FileStore& files = game.files();
+  UIController& ui = game.uiController();
+  const bool used[] = {gc.charone, gc.chartwo, gc.charthree};
+  for (int32_t k = 0; k < 3; ++k) {
+    if (!used[k]) {
+      markFree(k);
+      continue;
+    }
+    const std::string main = slotMainFile(k);
+    const std::string backup = slotBackupFile(k);
+    if (files.exists(main) && nonEmpty(files, main)) {
+      if (showSlotRecord(k, main)) continue;
+      ui.newPopUP(slotBackupMessage(k), kSlotPopup);
+    }
+    if (!files.exists(backup)) {
+      ui.newPopUP(slotCloudMessage(k), kSlotPopup);
+      markFree(k);
+      continue;
+    }
+    if (!nonEmpty(files, backup)) continue;
+    if (!showSlotRecord(k, backup)) {
+      ui.newPopUP(slotCloudMessage(k), kSlotPopup);
+      markFree(k);
+      game.log().info("finally from B");
+    }
+  }
+}
+
+}  // namespace fw

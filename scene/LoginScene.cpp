@@ -1,0 +1,120 @@
+#include "scene/LoginScene.h"
+
+#include <string>
+#include <utility>
+
+#include "persistence/SaveLoadController.h"
+#include "platform/core/NumberText.h"
+#include "platform/screen/Screen.h"
+#include "scene/SceneKit.h"
+#include "shell/Game.h"
+#include "shell/GameController.h"
+#include "shell/UIController.h"
+
+namespace fw {
+
+namespace {
+
+constexpr Color kBackdrop = Color::fromBytes(14, 17, 26);
+constexpr Color kButton = Color::fromBytes(220, 190, 110);
+constexpr Color kSlotFace = Color::fromBytes(48, 55, 78);
+constexpr Color kTrack = Color::fromBytes(16, 18, 24);
+// Over the game screen's dialogs and message boxes' layers below them.
+constexpr int32_t kLayer = 35;
+// The slot texts are laid out at three times the size they show, so that
+// the free-slot font size reads at the size of the other labels.
+constexpr float kSlotTextScale = 1.0f / 3;
+
+Ref<Node> screenPanel(Node& parent, std::string name) {
+  Ref<Node> p = addNode(parent, std::move(name), {0, 0}, {Screen::canvasWidth, Screen::canvasHeight});
+  p->addImage().color = kBackdrop;
+  CanvasGroup& g = p->addCanvasGroup();
+  g.renderLayer = kLayer;
+  g.setAlpha(0);
+  g.setInput(false);
+  return p;
+}
+
+Ref<Node> text(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string s, int32_t font,
+               Color colour = kPanelInk) {
+  Ref<Node> n = addNode(parent, std::move(name), pos, size);
+  addLabel(*n, std::move(s), font, colour);
+  n->setTakesTouch(false);
+  return n;
+}
+
+Ref<Node> button(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string caption,
+                 std::function<void()> onClick, int32_t font = 44) {
+  Ref<Node> b = addTextButton(parent, std::move(name), pos, size, std::move(caption), kButton, font);
+  b->button()->onClick = std::move(onClick);
+  return b;
+}
+
+}  // namespace
+
+Ref<Node> buildLoginScreens(Game& game, Node& root) {
+  GameController& gc = game.gameController();
+  SaveLoadController& saves = game.saveLoadController();
+  Ref<Node> screens = addNode(root, "LoginScreens", {0, 0}, {Screen::canvasWidth, Screen::canvasHeight});
+  screens->addCanvasGroup().renderLayer = kLayer;
+
+  // The login screen.
+  Ref<Node> login = screenPanel(*screens, "LoginPanel");
+  text(*login, "Title", {0, 520}, {1000, 160}, "Ferrowind", 110, Color::fromBytes(233, 197, 94));
+  text(*login, "Subtitle", {0, 400}, {1000, 70}, "Idle RPG", 48, kPanelDim);
+  gc.newGameText = text(*login, "NewGame", {0, 60}, {800, 80}, "", 56);
+  button(*login, "Start", {0, -80}, {520, 130}, "START", [&gc] { gc.openSelectScreen(); }, 56);
+  button(*login, "Options", {0, -250}, {520, 110}, "Options", [&gc] { gc.Options(); });
+  button(*login, "Quit", {0, -400}, {520, 110}, "Quit", [&gc] { gc.QuitGame(); });
+  gc.gameVersionText = text(*login, "Version", {0, -880}, {600, 60}, "", 34, kPanelDim);
+  gc.loginPanel = login;
+
+  Ref<Node> options = addNode(*login, "OptionPanel", {0, 0}, {900, 700});
+  options->addImage().color = kSlotFace;
+  CanvasGroup& og = options->addCanvasGroup();
+  og.setAlpha(0);
+  og.setInput(false);
+  text(*options, "Title", {0, 270}, {800, 80}, "Options", 52);
+  text(*options, "Note", {0, 60}, {800, 240}, "Saves are kept in the game's data folder.", 36, kPanelDim);
+  button(*options, "Back", {0, -240}, {400, 110}, "Back", [&gc] { gc.Back(); });
+  gc.optionPanel = options;
+
+  // The character screen.
+  Ref<Node> characters = screenPanel(*screens, "CharacterPanel");
+  text(*characters, "Title", {0, 720}, {1000, 100}, "Choose a character", 64);
+  Ref<Node>* slotTexts[] = {&saves.charOne, &saves.charTwo, &saves.charThree};
+  for (int32_t k = 0; k < 3; ++k) {
+    Ref<Node> slot = addNode(*characters, "Slot" + intText(k + 1), {0, 380.0f - 330.0f * k}, {900, 290});
+    slot->addImage().color = kSlotFace;
+    slot->addButton().onClick = [&gc, k] { gc.selectedChar(k); };
+    const Vec2 inner{860, 270};
+    Ref<Node> label = addNode(*slot, "Text", {0, 0}, {inner.x / kSlotTextScale, inner.y / kSlotTextScale});
+    label->setScale(kSlotTextScale, kSlotTextScale);
+    addLabel(*label, "New Character " + intText(k + 1), 150, kPanelInk);
+    label->setTakesTouch(false);
+    *slotTexts[k] = label;
+  }
+  button(*characters, "Back", {0, -720}, {400, 110}, "Back", [&gc] { gc.backToLogin(); });
+  gc.characterPanel = characters;
+
+  // The loading screen: only its transparency is switched, so it never
+  // takes input and the game beneath it answers once it is gone.
+  Ref<Node> loading = screenPanel(*screens, "LoadingPanel");
+  text(*loading, "Title", {0, 300}, {1000, 120}, "Loading", 80);
+  Ref<Node> bar = addNode(*loading, "ProgressBar", {0, 0}, {800, 50});
+  bar->addImage().color = kTrack;
+  Slider& s = bar->addSlider();
+  s.setMinValue(0, false);
+  s.setMaxValue(1, false);
+  s.interactable = false;
+  game.uiController().progressSlider = bar;
+  gc.progressText = text(*loading, "Stage", {0, -110}, {900, 80}, "", 48);
+  Ref<Node> sparks = addNode(*loading, "Particles", {0, 0}, {900, 200});
+  sparks->addParticles();
+  sparks->setTakesTouch(false);
+  gc.progressParticles = sparks;
+  gc.loadingPanel = loading;
+  return screens;
+}
+
+}  // namespace fw

@@ -1,0 +1,349 @@
+// A session from the start: the account file and the character buttons, a
+// new account through the eleven loading stages to its first battle and
+// autosave, a saved slot loaded after a restart, damaged files and a write
+// killed half-way.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "battle/BattleController.h"
+#include "economy/SupplyController.h"
+#include "persistence/SessionKit.h"
+#include "progression/AscendController.h"
+#include "shell/WorldController.h"
+#include "stats/StatsController.h"
+
+namespace fw {
+namespace {
+
+using test::DataFolder;
+using test::Session;
+
+constexpr float kFrame = 1.0f / 60;
+const std::string kMain = "GameDataInfoOne.dat";
+const std::string kBackup = "GameDataInfoOneB.dat";
+const std::string kAccount = "GameDataInfo.dat";
+const std::string kCopy = "GameDataInfoMain.dat";
+const Bytes kGarbage = {0x00, 0x01, 0x00, 0x00, 0x00, 0xff, 0x13, 0x37, 0x42};
+
+std::string textOf(const Ref<Node>& n) { return firstText(n) ? firstText(n)->text : "<none>"; }
+
+struct LiveRoutines : Recorder {
+  std::map<std::string, int> live;
+  std::map<std::string, int> starts;
+  void started(std::string_view name, const void*, GroupId) override {
+    ++live[std::string(name)];
+    ++starts[std::string(name)];
+  }
+  void stopped(std::string_view name, const void*, GroupId) override { --live[std::string(name)]; }
+  void finished(std::string_view name, const void*, GroupId) override { --live[std::string(name)]; }
+};
+
+// A saved character in slot 1: a new account played to its first battle,
+// then quit.
+int32_t savedHero(DataFolder& folder, int32_t level) {
+  Session a(folder);
+  a.play(0);
+  a.game->statsController().heroStats->LVL = level;
+  a.quit();
+  return level;
+}
+
+TEST(StartUp, ANewAccountLoadsInElevenStagesStartsItsFirstBattleAndAutosavesAfter300Seconds) {
+  DataFolder folder;
+  Session s(folder);
+  GameController& gc = s.gc();
+  UIController& ui = s.game->uiController();
+  gc.Start();
+  EXPECT_EQ(panelAlpha(gc.loginPanel), 1);
+  EXPECT_EQ(textOf(gc.newGameText), "NEW GAME");
+  EXPECT_EQ(textOf(gc.gameVersionText), "v0.446");
+  EXPECT_EQ(gc.NewAccountStartBool, 1);
+  const Ref<Node> buttons[] = {s.saves().charOne, s.saves().charTwo, s.saves().charThree};
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(textOf(buttons[k]), "New Character " + std::to_string(k + 1));
+    EXPECT_EQ(firstText(buttons[k])->fontSize, 150);
+  }
+  EXPECT_TRUE(s.popups().empty());
+
+  gc.openSelectScreen();
+  EXPECT_EQ(panelAlpha(gc.characterPanel), 1);
+  EXPECT_EQ(panelAlpha(gc.loginPanel), 0);
+  const double chosen = s.game->scheduler().timeExact();
+  gc.selectedChar(1);
+  // The new account is written at once, before any loading stage waits.
+  EXPECT_TRUE(gc.chartwo);
+  EXPECT_TRUE(folder.has("GameDataInfoTwo.dat"));
+  EXPECT_TRUE(folder.has(kAccount));
+  EXPECT_TRUE(folder.has(kCopy));
+  EXPECT_EQ(s.game->battleController().gameSpeed, 1);
+
+  std::vector<std::string> stages{textOf(gc.progressText)};
+  std::vector<float> bars{ui.loadingProgress};
+  while (gc.loading()) {
+    s.game->step(kFrame);
+    if (textOf(gc.progressText) != stages.back()) {
+      stages.push_back(textOf(gc.progressText));
+      bars.push_back(ui.loadingProgress);
+    }
+  }
+  EXPECT_EQ(stages, (std::vector<std::string>{"USER INTERFACE", "PVP", "GEARS", "MAPS", "INVENTORY", "TREE", "SKILLS",
+                                               "DAILY", "QUESTS", "PETS", "DONE!"}));
+  // The bar as each stage's text turns: the stage before has added its ten.
+  EXPECT_EQ(bars, (std::vector<float>{10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 100}));
+  // Eleven waits of 0.35 s, each ending on the first frame past it.
+  EXPECT_NEAR(s.game->scheduler().timeExact() - chosen, 3.85, 11 * kFrame);
+  EXPECT_TRUE(gc.gameStarted);
+  EXPECT_FALSE(ui.gameLoading);
+  EXPECT_EQ(panelAlpha(gc.loadingPanel), 0);
+  EXPECT_EQ(s.popups(), std::vector<std::string>{kWelcomeText});
+  EXPECT_EQ(gc.NewAccountStartBool, 0);
+  // A new account's tower request is turned off by the loading's press.
+  EXPECT_FALSE(s.game->battleController().legendaryTowerSet);
+
+  const double started = s.game->scheduler().timeExact();
+  s.game->advance(299, kFrame);
+  EXPECT_FALSE(folder.has("GameDataInfoTwoB.dat"));
+  EXPECT_FALSE(folder.has("GameDataInfoB.dat"));
+  s.game->advance(started + 300.5 - s.game->scheduler().timeExact(), kFrame);
+  EXPECT_TRUE(folder.has("GameDataInfoTwoB.dat"));
+  EXPECT_TRUE(folder.has("GameDataInfoB.dat"));
+  EXPECT_LT(gc.saveTimeProgress, 0.01f);
+}
+
+TEST(StartUp, ARestartOffersTheSavedSlotAsTakenAndLoadsItWithTheAccountFlags) {
+  DataFolder folder;
+  {
+    Session a(folder);
+    a.play(0);
+    takeFirstSteps(*a.game);
+    // The welcome closed and the first card in the hero's first slot.
+    EXPECT_TRUE(a.popups().empty());
+    EXPECT_EQ(a.game->uiController().skillSlotUIPicked[0]->childCount(), 1);
+    a.game->statsController().heroStats->LVL = 7;
+    a.gc().currentEnemyLevel = 57;
+    a.gc().MaxEnemyLevel = 250;
+    WorldController& worlds = a.game->worldController();
+    worlds.currentWorld = worlds.currentWorldSet = 2;
+    worlds.world[1]->MaxEnemyLevel = 250;
+    a.quit();
+    EXPECT_TRUE(a.logged("Saved OnQuit"));
+  }
+  const DateTime saved = DateTime::FromCivil({.year = 2024, .month = 3, .day = 1}, DateKind::Local);
+  Session b(folder, saved + TimeSpan{TimeSpan::TicksPerHour + 2 * TimeSpan::TicksPerMinute + 5 * TimeSpan::TicksPerSecond});
+  GameController& gc = b.gc();
+  gc.Start();
+  EXPECT_TRUE(gc.charone);
+  EXPECT_FALSE(gc.chartwo);
+  EXPECT_FALSE(gc.charthree);
+  EXPECT_EQ(gc.NewAccountStartBool, 0);
+  EXPECT_EQ(textOf(gc.newGameText), "");
+  EXPECT_EQ(textOf(b.saves().charOne), "Character 1 (v0.446)\nCurrent / Max Level: 57/250\n01:02:05");
+  EXPECT_EQ(textOf(b.saves().charTwo), "New Character 2");
+
+  ASSERT_TRUE(chooseSlot(*b.game, 0));
+  EXPECT_TRUE(b.logged("Loaded game"));
+  EXPECT_TRUE(b.logged("Loaded char 0"));
+  EXPECT_EQ(b.game->statsController().heroStats->LVL, 7);
+  EXPECT_EQ(gc.MaxEnemyLevel, 250);
+  EXPECT_EQ(b.game->worldController().currentWorld, 2);
+  EXPECT_FALSE(b.game->battleController().legendaryTowerSet);
+  // No welcome for a character that has one already.
+  EXPECT_TRUE(b.popups().empty());
+}
+
+TEST(StartUp, ADamagedSlotFileFallsBackToItsBackup) {
+  DataFolder folder;
+  int32_t backupLevel = 0;
+  {
+    Session a(folder);
+    a.play(0);
+    a.game->advance(301, kFrame);
+    ASSERT_TRUE(folder.has(kBackup));
+    backupLevel = folder.record(kBackup)->heroStats->LVL;
+    a.quit();
+  }
+  folder.put(kMain, kGarbage);
+  Session b(folder);
+  b.play(0);
+  const std::string backupMessage = "\nError found in Character 1 save file. Loading backup save file.\n";
+  // Once from the slot button, once from the load.
+  EXPECT_EQ(b.popups(), (std::vector<std::string>{backupMessage, backupMessage}));
+  EXPECT_TRUE(b.logged("Loaded game B"));
+  EXPECT_EQ(b.game->statsController().heroStats->LVL, backupLevel);
+  EXPECT_FALSE(b.saves().slotBlocked(0));
+  // The first battle's save mends the main file.
+  EXPECT_TRUE(folder.record(kMain));
+}
+
+TEST(StartUp, ASlotWhoseFilesBothFailIsNeverSavedOverAndTheFilesAreKept) {
+  DataFolder folder;
+  savedHero(folder, 3);
+  // A damaged main file and an empty backup: the button keeps the slot
+  // taken, and its load finds nothing it can read.
+  folder.put(kMain, kGarbage);
+  folder.put(kBackup, {});
+  Session b(folder);
+  b.play(0);
+  EXPECT_EQ(b.popups(), (std::vector<std::string>{
+                            "\nError found in Character 1 save file. Loading backup save file.\n",
+                            "\nError found in Character 1 save file. Loading backup save file.\n"}));
+  EXPECT_TRUE(b.saves().slotBlocked(0));
+  EXPECT_EQ(folder.bytes("GameDataInfoOne-damaged-1.dat"), kGarbage);
+  // Neither the first battle's save, the autosave, a pause nor the quit
+  // writes over the files it could not read.
+  b.game->advance(301, kFrame);
+  b.game->app().notifyPause(true);
+  b.quit();
+  EXPECT_EQ(folder.bytes(kMain), kGarbage);
+  EXPECT_TRUE(folder.bytes(kBackup).empty());
+  EXPECT_TRUE(folder.record(kAccount));
+
+  // Main and backup both damaged: the button says so and offers the slot
+  // as new; making it anew keeps both files under new names first.
+  folder.put(kBackup, kGarbage);
+  Session c(folder);
+  c.gc().Start();
+  EXPECT_EQ(c.popups(), (std::vector<std::string>{
+                            "\nError found in Character 1 save file. Loading backup save file.\n",
+                            "\nError found in Character 1 save file. Please cloud load via options.\n"}));
+  EXPECT_FALSE(c.gc().charone);
+  ASSERT_TRUE(chooseSlot(*c.game, 0));
+  EXPECT_EQ(folder.bytes("GameDataInfoOne-damaged-2.dat"), kGarbage);
+  EXPECT_EQ(folder.bytes("GameDataInfoOneB-damaged-1.dat"), kGarbage);
+  EXPECT_TRUE(folder.record(kMain));
+}
+
+TEST(StartUp, AWriteKilledHalfWayLeavesTheSlotReadable) {
+  DataFolder folder;
+  savedHero(folder, 5);
+  Session b(folder);
+  b.play(0);
+  b.game->statsController().heroStats->LVL = 9;
+  folder.faults.crashWriteAfter(200);
+  b.saves().SaveOne();
+  Ref<SaveData> kept = folder.record(kMain);
+  ASSERT_TRUE(kept);
+  // What the first battle's save wrote, not the half-written level 9.
+  EXPECT_EQ(kept->heroStats->LVL, 5);
+  EXPECT_EQ(b.popups(), std::vector<std::string>{"\nFailed to Save game. e:1\n"});
+
+  Session c(folder);
+  c.play(0);
+  EXPECT_EQ(c.game->statsController().heroStats->LVL, 5);
+  EXPECT_TRUE(c.popups().empty());
+}
+
+TEST(StartUp, AMissingAccountFileTakesTheSlotsFromTheirFilesInsteadOfMakingANewAccount) {
+  for (const char* how : {"missing", "empty", "damaged"}) {
+    SCOPED_TRACE(how);
+    DataFolder folder;
+    savedHero(folder, 6);
+    if (std::string(how) == "missing")
+      folder.disk.remove(kAccount);
+    else
+      folder.put(kAccount, std::string(how) == "empty" ? Bytes{} : kGarbage);
+    Session b(folder);
+    GameController& gc = b.gc();
+    gc.Start();
+    EXPECT_FALSE(gc.loading());
+    EXPECT_TRUE(gc.charone);
+    EXPECT_EQ(gc.NewAccountStartBool, 0);
+    ASSERT_TRUE(chooseSlot(*b.game, 0));
+    EXPECT_TRUE(b.logged("Loaded char 0"));
+    EXPECT_EQ(b.game->statsController().heroStats->LVL, 6);
+  }
+}
+
+TEST(StartUp, TheFirstBattleStartsOncePerLoadAndAReloadStopsTheRunningBattle) {
+  DataFolder folder;
+  Session s(folder);
+  LiveRoutines routines;
+  s.game->scheduler().setRecorder(&routines);
+  GameController& gc = s.gc();
+  gc.Start();
+  gc.selectedChar(0);
+  // The popup panel's close starts the first battle of a new account early;
+  // the loading's own start then does nothing.
+  s.game->uiController().closePopupButton();
+  EXPECT_TRUE(gc.gameStarted);
+  while (gc.loading()) s.game->step(kFrame);
+  EXPECT_EQ(routines.starts["StartBattle"], 1);
+  EXPECT_EQ(routines.live["autosave"], 1);
+
+  auto battleRoutines = [&routines] {
+    int n = 0;
+    for (const char* name : {"StartBattle", "EndBattle", "HeroAttackSequence", "EnemyAttackSequence", "timeLeft"})
+      n += routines.live[name];
+    return n;
+  };
+  s.game->advance(20, kFrame);
+  ASSERT_GT(battleRoutines(), 0);
+  // A cloud load brings another character: the running battle stops first.
+  gc.LoginMenu(2);
+  EXPECT_EQ(battleRoutines(), 0);
+  EXPECT_EQ(routines.live["autosave"], 0);
+  for (int i = 0; i < 60 * 40; ++i) {
+    s.game->step(kFrame);
+    ASSERT_LE(routines.live["HeroAttackSequence"], 1);
+    ASSERT_LE(routines.live["autosave"], 1);
+  }
+  // However often the player logs in, one countdown.
+  gc.saveGame();
+  gc.saveGame();
+  EXPECT_EQ(routines.live["autosave"], 1);
+  s.game->scheduler().setRecorder(nullptr);
+}
+
+TEST(StartUp, PauseAndFocusLossSaveOnceTheGameHasStarted) {
+  DataFolder folder;
+  Session s(folder);
+  s.gc().Start();
+  s.game->app().notifyPause(true);
+  s.game->app().notifyFocus(false);
+  EXPECT_FALSE(folder.has(kAccount));
+  EXPECT_FALSE(s.saves().onAppPause);
+  ASSERT_TRUE(chooseSlot(*s.game, 0));
+
+  folder.disk.remove(kMain);
+  s.clock->advance(TimeSpan{TimeSpan::TicksPerHour});
+  s.game->app().notifyFocus(true);
+  EXPECT_FALSE(folder.has(kMain));
+  s.game->app().notifyFocus(false);
+  EXPECT_TRUE(s.logged("Saved OnFocus"));
+  EXPECT_TRUE(folder.has(kMain));
+  EXPECT_EQ(s.gc().offline, s.clock->Now());
+
+  folder.disk.remove(kMain);
+  s.game->app().notifyPause(true);
+  EXPECT_TRUE(s.logged("Saved OnPause"));
+  EXPECT_TRUE(folder.has(kMain));
+  EXPECT_TRUE(s.saves().onAppPause);
+  s.game->app().notifyPause(false);
+  EXPECT_TRUE(s.logged("Load OnPause"));
+  EXPECT_FALSE(s.saves().onAppPause);
+}
+
+TEST(StartUp, TheRepairStepZeroesImpossiblePoolsAndAwareness) {
+  DataFolder folder;
+  Session s(folder);
+  Resources& r = *s.game->supplyController().resources;
+  r.hpPool = std::numeric_limits<double>::quiet_NaN();
+  r.mpPool = -3;
+  s.game->ascendController().rebirth->awarenesspre = std::numeric_limits<double>::infinity();
+  s.game->battleController().enemyKilledCount = 40;
+  s.game->battleController().towerKilledCount = 12;
+  s.gc().checkInfinity();
+  EXPECT_EQ(r.hpPool, 0);
+  EXPECT_EQ(r.mpPool, 0);
+  EXPECT_EQ(s.game->ascendController().rebirth->awarenesspre, 0);
+  EXPECT_EQ(s.game->battleController().enemyKilledCount, 0);
+  EXPECT_EQ(s.game->battleController().towerKilledCount, 0);
+}
+
+}  // namespace
+}  // namespace fw
