@@ -12,6 +12,7 @@
 #include "platform/screen/Screen.h"
 #include "progression/DailyController.h"
 #include "scene/DailyPanelScene.h"
+#include "scene/GearTabScene.h"
 #include "scene/LoginScene.h"
 #include "records/World.h"
 #include "scene/SceneKit.h"
@@ -540,8 +541,7 @@ struct Builder {
                            pageSize, true);
     ui.mapPanels = pages(items, {{"MapPage", "Maps"}, {"MapCraftPage", "Map crafting"}}, pageAt, pageSize, false);
     ui.equipInvCount = label(items, "BagCount", {400, 290}, {220, 60}, "0 / 100", 32);
-    ui.equipSlotParentContent = addNode(*ui.equipPanels[0], "GearList", {0, -40}, {1000, 440});
-    ui.equipSlotParentContent->addScrollList();
+    buildGearTab(game);
     ui.mapSlotParentContent = addNode(*ui.mapPanels[0], "MapList", {0, -40}, {1000, 440});
     ui.mapSlotParentContent->addScrollList();
 
