@@ -187,11 +187,22 @@ constexpr Promo kPromos[] = {
 
 constexpr int32_t kBoosterRow = 130;
 
+// The entry is a typing field or, in a scene without one, a text label.
+std::string entryText(const Ref<Node>& entry) {
+  if (entry && entry->inputField()) return entry->inputField()->text();
+  const Text* t = firstText(entry);
+  return t ? t->text : std::string();
+}
+
+void clearEntry(const Ref<Node>& entry) {
+  if (entry && entry->inputField()) entry->inputField()->setText("");
+  else setText(entry, "");
+}
+
 }  // namespace
 
 void AdController::checkPromoText() {
-  Text* entry = firstText(promoText);
-  const std::string typed = entry ? entry->text : std::string();
+  const std::string typed = entryText(promoText);
   GameController& gc = game.gameController();
   UIController& ui = game.uiController();
   auto refuse = [&](const std::string& text, int32_t size) {
@@ -234,7 +245,7 @@ void AdController::checkPromoText() {
     default: break;
   }
   ui.newPopUP(promo.message, kMessageBox);
-  if (entry) entry->text.clear();
+  clearEntry(promoText);
 }
 
 }  // namespace fw

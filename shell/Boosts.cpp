@@ -11,6 +11,7 @@
 #include "platform/core/NumberText.h"
 #include "platform/routines/Scheduler.h"
 #include "progression/QuestController.h"
+#include "records/Perk.h"
 #include "shell/Game.h"
 #include "shell/GameController.h"
 #include "shell/PanelSwitch.h"
@@ -49,10 +50,7 @@ void GameController::setGameSpeed() {
   float itemBonus = 0;
   const Array<Ref<Inventory>>& items = game.inventoryController().inventoryUnlocked;
   if (items && items.Length() > 0 && items[0]) itemBonus = static_cast<float>(items[0]->itemCount);
-  float perkBonus = 0;
-  const Array<Ref<Perk>>& perks = game.questController().perk;
-  if (perks && perks.Length() > 0 && perks[0]) perkBonus = static_cast<float>(perks[0]->totalBonus());
-  float speed = (1 + reAdSpeed / 100 + itemBonus / 100) * (1 + perkBonus / 100);
+  float speed = (1 + reAdSpeed / 100 + itemBonus / 100) * perkFactor(game.questController().perk, 0);
   if (!speedUpTimeRanOut) speed *= 4;
   if (!speedUpTimeRanOutRAD) speed *= 2;
   game.battleController().gameSpeed = speed * runSpeedFactor;
