@@ -33,6 +33,17 @@ void tint(const Ref<Node>& label, Color c) {
   if (Text* t = firstText(label)) t->color = c;
 }
 
+// Counts `left` down from `time` a plain second a step, showing each value.
+// The references are the controller's own fields, which outlive it.
+Routine countdown(float& left, const Ref<Node>& label, float time) {
+  left = time;
+  while (left > 0) {
+    left -= 1;
+    setText(label, countdownClock(left));
+    co_await waitSeconds(1);
+  }
+}
+
 }  // namespace
 
 std::string countdownClock(float p) {
@@ -94,12 +105,7 @@ void GameController::speedUpGame() {
 }
 
 Routine GameController::timeLeftBST(float time) {
-  speedUpTimeProgress = time;
-  while (speedUpTimeProgress > 0) {
-    speedUpTimeProgress -= 1;
-    setText(BoostTimerText, countdownClock(speedUpTimeProgress));
-    co_await waitSeconds(1);
-  }
+  co_await countdown(speedUpTimeProgress, BoostTimerText, time);
   speedUpTimeRanOut = true;
   if (autoBoostBool) {
     game.battleController().gameSpeed *= 0.25f;
@@ -132,12 +138,7 @@ void GameController::speedUpGameRAD() {
 }
 
 Routine GameController::timeLeftRAD(float time) {
-  speedUpTimeProgressRAD = time;
-  while (speedUpTimeProgressRAD > 0) {
-    speedUpTimeProgressRAD -= 1;
-    setText(RADBoostTimerText, countdownClock(speedUpTimeProgressRAD));
-    co_await waitSeconds(1);
-  }
+  co_await countdown(speedUpTimeProgressRAD, RADBoostTimerText, time);
   speedUpTimeRanOutRAD = true;
   game.battleController().gameSpeed *= 0.5f;
   RADBoostBool = false;
@@ -163,12 +164,7 @@ void GameController::speedUpGameRADExp() {
 }
 
 Routine GameController::timeLeftRADExp(float time) {
-  speedUpTimeProgressRADExp = time;
-  while (speedUpTimeProgressRADExp > 0) {
-    speedUpTimeProgressRADExp -= 1;
-    setText(RADBoostTimerTextExp, countdownClock(speedUpTimeProgressRADExp));
-    co_await waitSeconds(1);
-  }
+  co_await countdown(speedUpTimeProgressRADExp, RADBoostTimerTextExp, time);
   speedUpTimeRanOutRADExp = true;
   game.statsController().reAdEXPbool = false;
   RADBoostBoolExp = false;
@@ -177,29 +173,31 @@ Routine GameController::timeLeftRADExp(float time) {
 
 void GameController::offlineSpeedAd() {
   const double away = timeSpan.TotalSeconds();
-  if (speedUpTimeProgressRAD - away > 0) {
-    if (speedUpTimeProgressRAD - away <= kAdvertBoostSeconds) {
-      RADBoostBool = true;
-      speedUpTimeProgressRAD = static_cast<float>(speedUpTimeProgressRAD - away);
-      tint(RADBoostText, Color::green);
-      speedUpTimeRanOutRAD = false;
-      game.battleController().gameSpeed *= 2;
-      radCountdown_ = game.scheduler().start(this, timeLeftRAD(speedUpTimeProgressRAD), 0, "timeLeftRAD");
-    } else {
+  // Whether a boost with `left` seconds resumes after the time away; more
+  // than two hours left means the clock was set back too far.
+  auto resumes = [this, away](float& left) {
+    const double after = left - away;
+    if (!(after > 0)) return false;
+    if (after > kAdvertBoostSeconds) {
       game.uiController().newPopUP(kTimeManipulation, kMessageBox);
+      return false;
     }
+    left = static_cast<float>(after);
+    return true;
+  };
+  if (resumes(speedUpTimeProgressRAD)) {
+    RADBoostBool = true;
+    tint(RADBoostText, Color::green);
+    speedUpTimeRanOutRAD = false;
+    game.battleController().gameSpeed *= 2;
+    radCountdown_ = game.scheduler().start(this, timeLeftRAD(speedUpTimeProgressRAD), 0, "timeLeftRAD");
   }
-  if (speedUpTimeProgressRADExp - away > 0) {
-    if (speedUpTimeProgressRADExp - away <= kAdvertBoostSeconds) {
-      RADBoostBoolExp = true;
-      speedUpTimeProgressRADExp = static_cast<float>(speedUpTimeProgressRADExp - away);
-      tint(RADBoostTextExp, Color::green);
-      speedUpTimeRanOutRADExp = false;
-      game.statsController().reAdEXPbool = true;
-      radExpCountdown_ = game.scheduler().start(this, timeLeftRADExp(speedUpTimeProgressRADExp), 0, "timeLeftRADExp");
-    } else {
-      game.uiController().newPopUP(kTimeManipulation, kMessageBox);
-    }
+  if (resumes(speedUpTimeProgressRADExp)) {
+    RADBoostBoolExp = true;
+    tint(RADBoostTextExp, Color::green);
+    speedUpTimeRanOutRADExp = false;
+    game.statsController().reAdEXPbool = true;
+    radExpCountdown_ = game.scheduler().start(this, timeLeftRADExp(speedUpTimeProgressRADExp), 0, "timeLeftRADExp");
   }
 }
 

@@ -35,14 +35,7 @@ class Adverts : public ::testing::Test {
  protected:
   explicit Adverts(bool browser = false) : g(browser, true) {}
 
-  std::vector<std::string> popups() const {
-    std::vector<std::string> out;
-    for (const Ref<Node>& box : ui.mainCanvas->children()) out.push_back(box->find("Frame/Message")->text()->text);
-    return out;
-  }
-  void answerAll(AdResult result) {
-    game.services().localAdverts->setAutomaticAnswer(result);
-  }
+  std::vector<std::string> popups() const { return test::popupTexts(game); }
   void frames(int n = 3) {
     for (int i = 0; i < n; ++i) game.step(kFrame);
   }
@@ -80,9 +73,7 @@ TEST_F(Adverts, EveryCaseIsGrantedOnlyWhenTheAdvertWasWatched) {
       EXPECT_EQ(c.reAdEXP, watched && reward == 3 ? 1 : 0) << why;
       EXPECT_EQ(gm.statsController().reAdEXPbool, watched && reward == 3) << why;
       // The boosts open their own box before the advert's.
-      std::vector<std::string> boxes;
-      for (const Ref<Node>& box : gm.uiController().mainCanvas->children())
-        boxes.push_back(box->find("Frame/Message")->text()->text);
+      const std::vector<std::string> boxes = test::popupTexts(gm);
       ASSERT_FALSE(boxes.empty()) << why;
       EXPECT_EQ(boxes.back(), o.popup) << why;
       EXPECT_EQ(boxes.size(), watched && (reward == 0 || reward == 3) ? 2u : 1u) << why;

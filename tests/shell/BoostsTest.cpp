@@ -44,11 +44,7 @@ class Boosts : public ::testing::Test {
       if (l.text == text) return true;
     return false;
   }
-  std::vector<std::string> popups() const {
-    std::vector<std::string> out;
-    for (const Ref<Node>& box : ui.mainCanvas->children()) out.push_back(box->find("Frame/Message")->text()->text);
-    return out;
-  }
+  std::vector<std::string> popups() const { return test::popupTexts(game); }
   std::string label(const Ref<Node>& n) const { return firstText(n)->text; }
 
   test::TestGame g{false, true};

@@ -20,11 +20,7 @@ class Promo : public ::testing::Test {
  protected:
   void type(const std::string& text) { ads.promoText->inputField()->setText(text); }
   std::string entry() const { return ads.promoText->inputField()->text(); }
-  std::vector<std::string> popups() const {
-    std::vector<std::string> out;
-    for (const Ref<Node>& box : ui.mainCanvas->children()) out.push_back(box->find("Frame/Message")->text()->text);
-    return out;
-  }
+  std::vector<std::string> popups() const { return test::popupTexts(game); }
   std::vector<test::ShownText> texts() const { return test::floatingTexts(game); }
   Resources& res() { return *game.supplyController().resources; }
 
