@@ -68,7 +68,16 @@ void GameController::setGameSpeed() {
   game.petController().resetTimers();
 }
 
-void GameController::setGameSpeed(int32_t speed) { game.battleController().gameSpeed = static_cast<float>(speed); }
+void GameController::setGameSpeed(int32_t speed) {
+  game.battleController().gameSpeed = static_cast<float>(speed);
+  game.petController().resetTimers();
+}
+
+void GameController::scaleGameSpeed(float factor) {
+  game.battleController().gameSpeed *= factor;
+  // The pets' exploring times follow every change, each rescaled once.
+  game.petController().resetTimers();
+}
 
 void GameController::autoBoost() {
   const double owned = game.supplyController().resources->booster;
@@ -92,10 +101,9 @@ void GameController::speedUpGame() {
   double& owned = game.supplyController().resources->booster;
   if (owned > 0) {
     owned -= 1;
-    game.battleController().gameSpeed *= 4;
+    scaleGameSpeed(4);
     speedUpTimeRanOut = false;
     boostText("Speed boost activated for 180s!", 40);
-    game.petController().resetTimers();
     boosterCountdown_ = game.scheduler().start(this, timeLeftBST(kBoosterSeconds), 0, "timeLeftBST");
   } else {
     autoBoostBool = false;
@@ -108,11 +116,11 @@ Routine GameController::timeLeftBST(float time) {
   co_await countdown(speedUpTimeProgress, BoostTimerText, time);
   speedUpTimeRanOut = true;
   if (autoBoostBool) {
-    game.battleController().gameSpeed *= 0.25f;
+    scaleGameSpeed(0.25f);
     speedUpGame();
   } else {
     tint(autoBoostText, Color::white);
-    game.battleController().gameSpeed *= 0.25f;
+    scaleGameSpeed(0.25f);
     game.uiController().LogText("Speed boost is over!", Color::white);
     boostText("Speed boost is over!", 60);
   }
@@ -130,7 +138,7 @@ void GameController::radBoost() {
 
 void GameController::speedUpGameRAD() {
   if (!RADBoostBool || !speedUpTimeRanOutRAD) return;
-  game.battleController().gameSpeed *= 2;
+  scaleGameSpeed(2);
   speedUpTimeRanOutRAD = false;
   game.uiController().newPopUP("\n\nGame speed +100% activated for 2 hours!\nGame base speed +1% (permanent)\n",
                                kActivatedBox);
@@ -140,7 +148,7 @@ void GameController::speedUpGameRAD() {
 Routine GameController::timeLeftRAD(float time) {
   co_await countdown(speedUpTimeProgressRAD, RADBoostTimerText, time);
   speedUpTimeRanOutRAD = true;
-  game.battleController().gameSpeed *= 0.5f;
+  scaleGameSpeed(0.5f);
   RADBoostBool = false;
   tint(RADBoostText, Color::white);
 }
@@ -189,7 +197,7 @@ void GameController::offlineSpeedAd() {
     RADBoostBool = true;
     tint(RADBoostText, Color::green);
     speedUpTimeRanOutRAD = false;
-    game.battleController().gameSpeed *= 2;
+    scaleGameSpeed(2);
     radCountdown_ = game.scheduler().start(this, timeLeftRAD(speedUpTimeProgressRAD), 0, "timeLeftRAD");
   }
   if (resumes(speedUpTimeProgressRADExp)) {

@@ -237,6 +237,8 @@ class GameController {
   void beginLoad();
   void startLoading();
   Routine autosaveCountdown(float length);
+  // Game speed times `factor`, as a boost starts or ends.
+  void scaleGameSpeed(float factor);
   // A white floating text of the boosts at the message position.
   void boostText(const std::string& text, int32_t size);
   // Ends every boost of the character being left.

@@ -9,6 +9,7 @@
 #include "persistence/GoogleController.h"
 #include "persistence/SaveLoadController.h"
 #include "platform/core/App.h"
+#include "platform/core/NumberText.h"
 #include "progression/QuestController.h"
 #include "shell/Game.h"
 #include "shell/GameController.h"
@@ -26,7 +27,7 @@ void stepScaler(int32_t& scaler, const Ref<Node>& label, const int32_t (&cycle)[
   const int32_t* at = std::find(std::begin(cycle), std::end(cycle), scaler);
   if (at == std::end(cycle)) return;
   scaler = (at + 1 == std::end(cycle)) ? cycle[0] : at[1];
-  setText(label, scaler == 1000 ? "X1a" : "X" + std::to_string(scaler));
+  setText(label, scaler == 1000 ? "X1a" : "X" + intText(scaler));
 }
 
 constexpr int32_t kSlotCycle[] = {1, 5, 10, 25};
@@ -63,7 +64,9 @@ void UIController::quitMenuOption(int32_t slot) {
   GameController& gc = game.gameController();
   // A quit already waiting for its cloud write takes no second choice.
   if (quitWaiting()) return;
-  auto cloudSave = [this] {
+  // Null where the build has no cloud saved games.
+  auto cloudSave = [this]() -> std::shared_ptr<bool> {
+    if (!game.app().onlineServicesAvailable()) return nullptr;
     auto written = std::make_shared<bool>(false);
     game.googleController().OpenSave(1, [written](bool) { *written = true; });
     return written;
@@ -81,7 +84,10 @@ void UIController::quitMenuOption(int32_t slot) {
       // cloud write has finished, so a slow upload loses nothing.
       if (slot == 3) gc.savebackUps();
       gc.saveGame();
-      quitWait_ = game.scheduler().start(this, quitAfterCloudSave(cloudSave()), 0, "quitAfterCloudSave");
+      if (std::shared_ptr<bool> written = cloudSave())
+        quitWait_ = game.scheduler().start(this, quitAfterCloudSave(written), 0, "quitAfterCloudSave");
+      else
+        gc.QuitGame();
       break;
     case 4:
       gc.savebackUps();

@@ -2,6 +2,7 @@
 // and the link buttons.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -156,6 +157,12 @@ class BrowserSettings : public Settings {
  protected:
   BrowserSettings() : Settings(true) {}
 };
+
+TEST_F(BrowserSettings, ACloudQuitWithoutCloudSavesQuitsAtOnce) {
+  ui.quitMenuOption(3);
+  EXPECT_NE(std::find(written().begin(), written().end(), "GameDataInfoOneB.dat"), written().end());
+  EXPECT_TRUE(app.quitRequested());
+}
 
 TEST_F(BrowserSettings, LinksOpenNothing) {
   for (void (UIController::*link)() : {&UIController::communityLink, &UIController::iconCreditsLink,
