@@ -675,6 +675,8 @@ struct Builder {
     ui.popupPanel = overlay("PopupPanel", {1000, 900}, "Welcome", &UIController::closePopupButton);
     ui.confirmPanel = overlay("ConfirmPanel", {900, 500}, "Are you sure?", &UIController::closeConfirmButton);
     ui.rewardPanel = overlay("RewardPanel", {1000, 900}, "While you were away", &UIController::closeRewardButton);
+    button(*ui.rewardPanel, "DoubleByAdvert", {0, -340}, {520, 90}, "Double with an advert",
+           [&a = game.adController()] { a.ShowReAd(1); }, 34);
     ui.dailyPanel = overlay("DailyPanel", {1000, 1300}, "Daily tasks", &UIController::closeDailyPanel);
     ui.adConfirmPanel = overlay("AdConfirmPanel", {900, 560}, "Watch an advert?", &UIController::closeAdConfirmPanel);
     button(*ui.adConfirmPanel, "Confirm", {0, -180}, {320, 90}, "Confirm", [&u = ui] { u.adConfirmedOption(); });
