@@ -82,8 +82,7 @@ void AdController::ShowReAd(int32_t id) {
     case 0:
       if (gc.RADBoostBool)
         ui.newPopUP("\n+Game Speed boost is active. Please wait until timer runs out.\n", kMessageBox);
-      else
-        grant(0);
+      else grant(0);
       break;
     case 1: grant(1); break;
     case 2:
@@ -91,10 +90,8 @@ void AdController::ShowReAd(int32_t id) {
     case 5:
     case 6: ui.newPopUP("\nAscend is the only option for web players for now.\n", kMessageBox); break;
     case 3:
-      if (gc.RADBoostBoolExp)
-        ui.newPopUP("\n+EXP boost is active. Please wait until timer runs out.\n", kMessageBox);
-      else
-        grant(3);
+      if (gc.RADBoostBoolExp) ui.newPopUP("\n+EXP boost is active. Please wait until timer runs out.\n", kMessageBox);
+      else grant(3);
       break;
     default: break;
   }

@@ -86,8 +86,7 @@ void UIController::quitMenuOption(int32_t slot) {
       gc.saveGame();
       if (std::shared_ptr<bool> written = cloudSave())
         quitWait_ = game.scheduler().start(this, quitAfterCloudSave(written), 0, "quitAfterCloudSave");
-      else
-        gc.QuitGame();
+      else gc.QuitGame();
       break;
     case 4:
       gc.savebackUps();

@@ -61,9 +61,8 @@ TEST_F(Boosts, SpeedIsTheProductOfItsSourcesAndTheRunningBoosts) {
     bool booster, advertBoost;
     float expected;
   } cases[] = {
-      {0, 0, 0, false, false, 1},          {10, 5, 20, false, false, 1.38f},
-      {10, 5, 20, true, false, 5.52f},     {10, 5, 20, true, true, 11.04f},
-      {0, 0, 0, false, true, 2},
+      {0, 0, 0, false, false, 1},      {10, 5, 20, false, false, 1.38f}, {10, 5, 20, true, false, 5.52f},
+      {10, 5, 20, true, true, 11.04f}, {0, 0, 0, false, true, 2},
   };
   for (const Case& c : cases) {
     gc.reAdSpeed = c.advert;
@@ -159,11 +158,11 @@ TEST_F(Boosts, TheAdvertBoostsRunTwoHoursAndRefuseASecondStart) {
   EXPECT_TRUE(game.statsController().reAdEXPbool);
   gc.radBoost();
   gc.radBoostExp();
-  EXPECT_EQ(popups(), (std::vector<std::string>{
-                          "\n\nGame speed +100% activated for 2 hours!\nGame base speed +1% (permanent)\n",
-                          "\n\nEXP +100% activated for 2 hours!\nEXP +1% (permanent)\n",
-                          "\n+Game Speed boost is active. Please wait until timer runs out.\n",
-                          "\n+EXP boost is active. Please wait until timer runs out.\n"}));
+  EXPECT_EQ(popups(),
+            (std::vector<std::string>{"\n\nGame speed +100% activated for 2 hours!\nGame base speed +1% (permanent)\n",
+                                      "\n\nEXP +100% activated for 2 hours!\nEXP +1% (permanent)\n",
+                                      "\n+Game Speed boost is active. Please wait until timer runs out.\n",
+                                      "\n+EXP boost is active. Please wait until timer runs out.\n"}));
   EXPECT_FLOAT_EQ(speed(), 2);
   game.advance(1, kStep);
   EXPECT_EQ(label(gc.RADBoostTimerText), "01:59:58");

@@ -62,16 +62,26 @@ TEST_F(Settings, TheMultipliersCycleAndLabelTheirValue) {
     Ref<Node> UIController::*label;
     std::vector<int32_t> values;
   } cases[] = {
-      {&UIController::perkButtonScaler, &UIController::perkSlotScaler, &UIController::perkSlotScalerText,
+      {&UIController::perkButtonScaler,
+       &UIController::perkSlotScaler,
+       &UIController::perkSlotScalerText,
        {10, 25, 50, 100, 250, 500, 1000, 1}},
-      {&UIController::trainButtonScaler, &UIController::trainSlotScaler, &UIController::trainSlotScalerText,
+      {&UIController::trainButtonScaler,
+       &UIController::trainSlotScaler,
+       &UIController::trainSlotScalerText,
        {5, 10, 25, 50, 100, 1}},
-      {&UIController::passiveButtonScaler, &UIController::passiveSlotScaler, &UIController::passiveSlotScalerText,
+      {&UIController::passiveButtonScaler,
+       &UIController::passiveSlotScaler,
+       &UIController::passiveSlotScalerText,
        {5, 10, 25, 50, 100, 1}},
-      {&UIController::shopButtonScaler, &UIController::skillSlotScaler, &UIController::skillSlotScalerText,
+      {&UIController::shopButtonScaler,
+       &UIController::skillSlotScaler,
+       &UIController::skillSlotScalerText,
        {5, 10, 25, 1}},
       {&UIController::mapButtonScaler, &UIController::mapSlotScaler, &UIController::mapSlotScalerText, {5, 10, 25, 1}},
-      {&UIController::gearButtonScaler, &UIController::gearSlotScaler, &UIController::gearSlotScalerText,
+      {&UIController::gearButtonScaler,
+       &UIController::gearSlotScaler,
+       &UIController::gearSlotScalerText,
        {5, 10, 25, 1}},
   };
   for (const Case& c : cases) {
@@ -165,9 +175,9 @@ TEST_F(BrowserSettings, ACloudQuitWithoutCloudSavesQuitsAtOnce) {
 }
 
 TEST_F(BrowserSettings, LinksOpenNothing) {
-  for (void (UIController::*link)() : {&UIController::communityLink, &UIController::iconCreditsLink,
-                                       &UIController::testProgrammeLink, &UIController::helpPageLink,
-                                       &UIController::webPageLink, &UIController::webStoreLink})
+  for (void (UIController::*link)() :
+       {&UIController::communityLink, &UIController::iconCreditsLink, &UIController::testProgrammeLink,
+        &UIController::helpPageLink, &UIController::webPageLink, &UIController::webStoreLink})
     (ui.*link)();
   EXPECT_TRUE(app.requestedUrls().empty());
 }
