@@ -12,6 +12,7 @@
 #include "platform/core/NumberText.h"
 #include "platform/screen/Screen.h"
 #include "progression/DailyController.h"
+#include "scene/DailyPanelScene.h"
 #include "scene/LoginScene.h"
 #include "records/World.h"
 #include "scene/SceneKit.h"
@@ -677,7 +678,8 @@ struct Builder {
     ui.rewardPanel = overlay("RewardPanel", {1000, 900}, "While you were away", &UIController::closeRewardButton);
     button(*ui.rewardPanel, "DoubleByAdvert", {0, -340}, {520, 90}, "Double with an advert",
            [&a = game.adController()] { a.ShowReAd(1); }, 34);
-    ui.dailyPanel = overlay("DailyPanel", {1000, 1300}, "Daily tasks", &UIController::closeDailyPanel);
+    ui.dailyPanel = overlay("DailyPanel", {1000, 1300}, "DAILY QUESTS", &UIController::closeDailyPanel);
+    buildDailyPanel(game, *ui.dailyPanel);
     ui.adConfirmPanel = overlay("AdConfirmPanel", {900, 560}, "Watch an advert?", &UIController::closeAdConfirmPanel);
     button(*ui.adConfirmPanel, "Confirm", {0, -180}, {320, 90}, "Confirm", [&u = ui] { u.adConfirmedOption(); });
     ui.adText = label(*ui.adConfirmPanel, "Text", {0, 40}, {860, 320}, "", 34, kPanelInk, TextAlign::UpperCenter);
