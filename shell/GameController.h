@@ -9,6 +9,7 @@
 //   Loading.cpp ......... the staged loading and the first battle
 //   Saving.cpp .......... the save and backup sequences, the autosave
 //                         countdown, the repair step, options and quit
+//   Boosts.cpp .......... game speed, the speed booster, the advert boosts
 //
 // Screen references (panels, labels, the particle effect) are set by the
 // scene; every operation skips a reference the scene left unset.

@@ -11,6 +11,8 @@
 //   Panels.cpp ........... tabs, overlays, message boxes, the advert
 //                          confirmation, guidance, the combat and log pages
 //   TextLog.cpp .......... the combat and death logs
+//   Settings.cpp ......... settings choices, patch notes, help, the quit
+//                          menu, buy multipliers, links, the advert section
 //   HoldButton.cpp ....... press-and-hold controls and the tooltip overlay
 //   CombatEffects.cpp .... enemy pictures, strikes and death fades
 //   battle/ModeButtons.cpp the battle mode buttons, surrender and the slot

@@ -10,6 +10,7 @@
 #include "battle/BattleController.h"
 #include "duels/PVPController.h"
 #include "hero/TreeController.h"
+#include "platform/core/Log.h"
 #include "platform/services/Services.h"
 #include "progression/QuestController.h"
 #include "shell/AdController.h"
@@ -179,6 +180,16 @@ TEST_F(Adverts, AFreePerkResetIsUsedOnceThenAnAdvertIsAskedFor) {
   EXPECT_EQ(game.services().localAdverts->shown().size(), 1u);
   EXPECT_EQ(ads.rewardCase, 6);
   EXPECT_EQ(popups().back(), "\nAd successful\n");
+}
+
+TEST_F(Adverts, TheSecondNetworksRequestsOnlyLog) {
+  ads.showBanner();
+  ads.showRewardAd();
+  std::vector<std::string> lines;
+  for (const LogLine& l : g.log->lines())
+    if (l.level == LogLevel::Error) lines.push_back(l.text);
+  EXPECT_EQ(lines, (std::vector<std::string>{"banner Ad", "rewarded Ad", "rewarded ad not loaded"}));
+  EXPECT_EQ(gc.rewardedAdCount, 0);
 }
 
 class BrowserAdverts : public Adverts {
