@@ -32,7 +32,7 @@ std::string usageText() {
          "\n"
          "  --headless          run without a window, on the virtual clock, as fast as it goes\n"
          "  --seconds N         game seconds a headless run plays from its first battle (default 60)\n"
-         "  --speed X           game speed, above 0 (default 1)\n"
+         "  --speed X           a factor on the game speed, above 0 (default 1)\n"
          "  --seed S            seed of the random source, a whole number\n"
          "  --data-dir D        folder of the save files\n"
          "  --slot N            play character slot N (1 to 3) as a player would: pick it, close the\n"

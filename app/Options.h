@@ -16,7 +16,7 @@ struct Options {
   bool headless = false;
   // Game seconds a headless run simulates; unset: kDefaultHeadlessSeconds.
   std::optional<double> seconds;
-  // The game speed the run asks for.
+  // A factor on the game speed of a headless run.
   double speed = 1;
   std::optional<uint64_t> seed;
   // Where saves live; empty: the desktop's default data folder.

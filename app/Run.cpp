@@ -141,13 +141,15 @@ bool slotTaken(Game& game, int32_t slot) {
 
 // A run that plays a slot: chosen on the character screen, the loading
 // waited out, the welcome closed and the first skill card slotted, as a
-// player would, then the asked game speed.
+// player would; the asked factor then multiplies the game's own speed.
 bool playSlot(Game& game, const RunScene& scene, int32_t slot, double speed) {
   // The game scene's start-up has run; any other scene's run starts up now.
   if (!scene.startedUp()) game.gameController().Start();
   if (!chooseSlot(game, slot - 1, kHeadlessFrameSeconds)) return false;
   takeFirstSteps(game);
-  game.battleController().gameSpeed = static_cast<float>(speed);
+  GameController& gc = game.gameController();
+  gc.runSpeedFactor = static_cast<float>(speed);
+  gc.setGameSpeed();
   return true;
 }
 
@@ -157,7 +159,7 @@ int runHeadless(const Options& o, SignalWatch& signals, std::ostream& out, std::
   Clock::time_point start = Clock::now();
   const double target = o.headlessSeconds();
   HeadlessSummary s;
-  s.speed = o.speed;
+  s.speedFactor = o.speed;
   s.slot = o.slot.value_or(1);
   const bool wasFree = !slotTaken(*game, s.slot);
   if (!playSlot(*game, scene, s.slot, o.speed)) {
@@ -165,6 +167,7 @@ int runHeadless(const Options& o, SignalWatch& signals, std::ostream& out, std::
     return 1;
   }
   s.newAccount = wasFree;
+  s.speed = game->battleController().gameSpeed;
   BattleTally tally;
   // The asked time is played from the first battle on. Whole frames: the
   // run stops at the frame nearest it.
@@ -313,14 +316,14 @@ double windowFrameInterval(int targetFrameRate, int refreshRate) {
 }
 
 void printSummary(std::ostream& out, const HeadlessSummary& s) {
-  char line[160];
+  char line[200];
   std::snprintf(line, sizeof line,
                 "Headless run finished\n"
                 "  game seconds  %.3f\n"
                 "  frames        %lld\n"
                 "  wall time     %.3f s\n"
-                "  game speed    %g\n",
-                s.gameSeconds, static_cast<long long>(s.frames), s.wallSeconds, s.speed);
+                "  game speed    %g (x%g of the game's own)\n",
+                s.gameSeconds, static_cast<long long>(s.frames), s.wallSeconds, s.speed, s.speedFactor);
   out << line;
   out << "  battles       " << intText(s.fought) << " fought, " << intText(s.won) << " won, " << intText(s.lost)
       << " lost, " << intText(s.timedOut) << " timed out\n"

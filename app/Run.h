@@ -29,7 +29,10 @@ struct HeadlessSummary {
   double gameSeconds = 0;
   int64_t frames = 0;
   double wallSeconds = 0;
+  // The game speed the run played at: the game's own times the asked
+  // factor.
   double speed = 1;
+  double speedFactor = 1;
   // The battles played from the new hero.
   int64_t fought = 0;
   int64_t won = 0;

@@ -61,7 +61,8 @@ void PetController::checkTitan() {
 }
 
 void PetController::resetTimers() {
-  // TODO(pets): the exploring times divided by the game speed.
+  // TODO(pets): each remaining exploring time times the speed it was last
+  // scaled for, divided by the current game speed; remember that speed.
 }
 
 }  // namespace fw

@@ -56,7 +56,9 @@ class PetController {
   void setexploringTimeText();
   void sendExplorers();
   void checkTitan();
-  // Every pet exploring time divided by the game speed.
+  // Rescales every pet's remaining exploring time to the current game speed:
+  // multiplied by the speed it was last scaled for, divided by the current
+  // one, so that repeated calls at one speed change nothing.
   void resetTimers();
 };
 

@@ -17,4 +17,12 @@ void GoogleController::SignIn() {
   // TODO(persistence): the Play Games sign-in and its completion.
 }
 
+void GoogleController::OpenSave(int32_t saving, std::function<void(bool finished)> done) {
+  // TODO(persistence): sign in when needed, open "CloudDataOne" .. "Three"
+  // of the selected slot and write (saving 1) or load (0) it; call `done`
+  // once the transfer has finished or failed.
+  (void)saving;
+  (void)done;
+}
+
 }  // namespace fw

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/core/Ref.h"
@@ -24,6 +25,10 @@ class GoogleController {
   std::string googleIDcurrent;
   // Starts the Play Games sign-in when signed out.
   void SignIn();
+  // Opens the selected character's cloud saved game: with saving 1 the
+  // current save is written into it, with 0 it is loaded. Returns at once;
+  // `done` hears, later and once, whether the transfer finished.
+  void OpenSave(int32_t saving, std::function<void(bool finished)> done = nullptr);
 };
 
 }  // namespace fw

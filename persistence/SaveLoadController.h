@@ -85,6 +85,9 @@ class SaveLoadController {
   bool saveSlot(int32_t slot);
   bool saveSlotBackup(int32_t slot);
 
+  // Opens a web page in the browser on the phone build; nothing elsewhere.
+  void openLink(const std::string& link);
+
   // ---- The application's notifications.
   void onQuit();
   void onPause(bool paused);

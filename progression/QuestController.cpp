@@ -8,6 +8,24 @@ void QuestController::resetPerks() {
   // TODO(progression): refund the perk currency and put every perk at level 0.
 }
 
+Routine QuestController::rollequip(int32_t roll) {
+  // TODO(progression): `roll` gear drops 0.05 s apart; clears offlineInProgress.
+  (void)roll;
+  co_return;
+}
+
+Routine QuestController::rollmap(int32_t roll) {
+  // TODO(progression): `roll` map drops 0.05 s apart; clears offlineInProgress.
+  (void)roll;
+  co_return;
+}
+
+Routine QuestController::rollpet(int32_t roll) {
+  // TODO(progression): `roll` pet-piece drops 0.05 s apart.
+  (void)roll;
+  co_return;
+}
+
 void QuestController::CheckQuestMilestone() {
   // TODO(quests): the one-time quest check.
 }

@@ -2,6 +2,7 @@
 
 #include "platform/screen/Node.h"
 #include "platform/core/Ref.h"
+#include "platform/routines/Scheduler.h"
 #include "records/Perk.h"
 
 namespace fw {
@@ -23,6 +24,12 @@ class QuestController {
 
   // Every perk back to level 0 with the perk currency refunded.
   void resetPerks();
+
+  // `roll` gear, map or pet-piece drops with a flying loot icon, 0.05 plain
+  // seconds apart; run on the object that starts them.
+  Routine rollequip(int32_t roll);
+  Routine rollmap(int32_t roll);
+  Routine rollpet(int32_t roll);
 
   // The one-time quest check and the automatic claim of per-kill quests,
   // run by every battle end in this order.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -17,6 +18,7 @@
 #include "records/World.h"
 #include "scene/SceneKit.h"
 #include "scene/SkillPanelScene.h"
+#include "shell/AdController.h"
 #include "shell/FloatingObjects.h"
 #include "shell/Game.h"
 #include "shell/GameController.h"
@@ -581,14 +583,107 @@ struct Builder {
     return o;
   }
 
+  // The settings' quality, frame-rate, patch-notes and link buttons.
+  void settingsChoices() {
+    Node& settings = *ui.settingsPanel;
+    struct Choice {
+      const char* name;
+      const char* caption;
+      void (UIController::*press)();
+    };
+    const Choice choices[] = {
+        {"LowQuality", "Low quality", &UIController::lowQual},     {"HighQuality", "High quality", &UIController::highQual},
+        {"LowFps", "30 FPS", &UIController::lowFPS},               {"HighFps", "60 FPS", &UIController::highFPS},
+        {"PatchNotes", "Patch notes", &UIController::openPatch},   {"Community", "Community", &UIController::communityLink},
+        {"IconCredits", "Icon credits", &UIController::iconCreditsLink},
+        {"Testing", "Testing", &UIController::testProgrammeLink},  {"HelpPage", "Help page", &UIController::helpPageLink},
+        {"WebPage", "Web page", &UIController::webPageLink},       {"WebStore", "Web store", &UIController::webStoreLink},
+    };
+    for (int32_t i = 0; i < static_cast<int32_t>(std::size(choices)); ++i)
+      button(settings, choices[i].name, {i % 2 == 0 ? -230.0f : 230.0f, 70.0f - 95.0f * (i / 2)}, {420, 80},
+             choices[i].caption, [&u = ui, press = choices[i].press] { (u.*press)(); }, 32);
+    ui.patchnotes = overlay("PatchNotes", {1000, 1200}, "Patch notes", &UIController::closePatch);
+    ui.patchnotes->canvasGroup()->renderLayer = 25;
+    label(*ui.patchnotes, "Text", {0, -40}, {940, 1000},
+          "Game speed boosters, advert boosts and promo codes.\nSettings, help pages and the quit menu.", 32,
+          kPanelInk, TextAlign::UpperLeft);
+  }
+
+  // The help topics and their pages, in the log panel.
+  void helpPages() {
+    struct Topic {
+      const char* title;
+      const char* text;
+    };
+    const Topic topics[] = {
+        {"Battles", "The hero and the pets fight on their own. Win to raise the enemy level; a death sends the run "
+                    "back."},
+        {"Speed", "Speed boosters make the game four times faster for 180 seconds. The auto-booster uses one "
+                  "after another."},
+        {"Adverts", "An advert gives two hours of double game speed or EXP and a permanent bonus of 1%."},
+        {"Saving", "The game saves every 300 seconds and when it quits. The quit menu can also save to the cloud."},
+    };
+    const int32_t count = static_cast<int32_t>(std::size(topics));
+    ui.helpContent = Array<Ref<Node>>::New(count);
+    for (int32_t i = 0; i < count; ++i) {
+      button(*ui.helpPanel, std::string("Topic") + topics[i].title, {0, 400.0f - 110.0f * i}, {600, 90},
+             topics[i].title, [&u = ui, i] { u.openHelpOptions(i); }, 34);
+      Ref<Node> page = label(*ui.helpOptions, std::string("Page") + topics[i].title, {0, 0}, {900, 1000},
+                             topics[i].text, 34, kPanelInk, TextAlign::UpperLeft);
+      page->setActive(false);
+      ui.helpContent[i] = page;
+    }
+  }
+
+  // The shop's advert section: the advert options with the boosts' state,
+  // and the promo page.
+  void advertSection() {
+    Node& shop = *ui.shopPanel;
+    button(shop, "AdsPage", {-200, 500}, {300, 80}, "Adverts", [&u = ui] { u.openAds(); }, 34);
+    button(shop, "PromoPage", {200, 500}, {300, 80}, "Promo", [&u = ui] { u.openPromo(); }, 34);
+    ui.adsPanel = page(shop, "Adverts", {0, -80}, {960, 1060}, "");
+    ui.promoPanel = page(shop, "Promo", {0, -80}, {960, 1060}, "");
+    closed(*ui.promoPanel);
+    const char* offers[] = {"+100% game speed", "Reset tree", "+100% EXP", "Reset skills and slots", "New PVP players",
+                            "Reset perks"};
+    for (int32_t i = 0; i < 6; ++i)
+      button(*ui.adsPanel, "Offer" + std::to_string(i), {0, 420.0f - 100.0f * i}, {700, 85}, offers[i],
+             [&u = ui, i] { u.adConfirmOption(i); }, 34);
+    GameController& gc = game.gameController();
+    Ref<Node> speedBoost = label(*ui.adsPanel, "SpeedBoost", {-240, -230}, {440, 60}, "Game speed boost", 32);
+    Ref<Node> expBoost = label(*ui.adsPanel, "ExpBoost", {240, -230}, {440, 60}, "EXP boost", 32);
+    gc.RADBoostText = speedBoost;
+    gc.RADBoostTextExp = expBoost;
+    gc.RADBoostTimerText = label(*ui.adsPanel, "SpeedBoostTimer", {-240, -290}, {440, 60}, "00:00:00", 32, kPanelDim);
+    gc.RADBoostTimerTextExp = label(*ui.adsPanel, "ExpBoostTimer", {240, -290}, {440, 60}, "00:00:00", 32, kPanelDim);
+    Ref<Node> booster = button(*ui.adsPanel, "AutoBooster", {-240, -400}, {440, 90}, "Auto booster",
+                               [&c = gc] { c.autoBoost(); }, 34);
+    gc.autoBoostText = booster->findChild("Label");
+    setLabelColour(gc.autoBoostText, Color::white);
+    gc.BoostTimerText = label(*ui.adsPanel, "BoosterTimer", {240, -400}, {440, 60}, "00:00:00", 32, kPanelDim);
+
+    AdController& ads = game.adController();
+    label(*ui.promoPanel, "Caption", {0, 300}, {900, 60}, "Type a promo code", 36, kPanelDim);
+    Ref<Node> entry = addNode(*ui.promoPanel, "Entry", {0, 180}, {700, 100});
+    entry->addImage().color = kCard;
+    entry->addInputField().characterLimit = 32;
+    addLabel(*entry, "", 40, kPanelInk, TextAlign::MiddleLeft);
+    ads.promoText = entry;
+    button(*ui.promoPanel, "Claim", {0, 40}, {320, 90}, "Claim", [&a = ads] { a.checkPromoText(); }, 36);
+  }
+
   void overlays() {
     ui.popupPanel = overlay("PopupPanel", {1000, 900}, "Welcome", &UIController::closePopupButton);
     ui.confirmPanel = overlay("ConfirmPanel", {900, 500}, "Are you sure?", &UIController::closeConfirmButton);
     ui.rewardPanel = overlay("RewardPanel", {1000, 900}, "While you were away", &UIController::closeRewardButton);
+    button(*ui.rewardPanel, "DoubleByAdvert", {0, -340}, {520, 90}, "Double with an advert",
+           [&a = game.adController()] { a.ShowReAd(1); }, 34);
     ui.dailyPanel = overlay("DailyPanel", {1000, 1300}, "DAILY QUESTS", &UIController::closeDailyPanel);
     buildDailyPanel(game, *ui.dailyPanel);
     ui.adConfirmPanel = overlay("AdConfirmPanel", {900, 560}, "Watch an advert?", &UIController::closeAdConfirmPanel);
     button(*ui.adConfirmPanel, "Confirm", {0, -180}, {320, 90}, "Confirm", [&u = ui] { u.adConfirmedOption(); });
+    ui.adText = label(*ui.adConfirmPanel, "Text", {0, 40}, {860, 320}, "", 34, kPanelInk, TextAlign::UpperCenter);
+    ui.adPanelSize = ui.adConfirmPanel;
     ui.passiveConfirmPanel =
         overlay("PassiveConfirmPanel", {900, 500}, "Take this talent?", &UIController::closepassiveConfirmPanel);
     ui.petPopupPanel = overlay("PetPopupPanel", {1000, 1100}, "Pet", &UIController::closePetPopupPanel);
@@ -600,10 +695,17 @@ struct Builder {
     label(*ui.settingsPanel, "BattleTextLabel", {60, 180}, {600, 80}, "Battle texts", 38, kPanelInk,
           TextAlign::MiddleLeft);
     ui.battletext = textToggle;
+    settingsChoices();
 
     ui.quitPanel = overlay("QuitPanel", {900, 700}, "Quit?", &UIController::closeQuitPanel);
+    const char* quitChoices[] = {"Quit", "Save and quit", "Cloud save and quit", "Save, cloud save and quit",
+                                 "Save and cloud save"};
+    for (int32_t i = 0; i < 5; ++i)
+      button(*ui.quitPanel, "Option" + std::to_string(i), {0, 200.0f - 110.0f * i}, {700, 90}, quitChoices[i],
+             [&u = ui, i] { u.quitMenuOption(i); }, 34);
     ui.shopPanel = overlay("ShopPanel", {1000, 1300}, "Shop", nullptr);
     button(*ui.shopPanel, "Close", {430, 600}, {100, 80}, "X", [&u = ui] { u.bugPanelclose(); }, 40);
+    advertSection();
     ui.bugPanel = overlay("BugPanel", {1000, 1300}, "Bug report", nullptr);
     button(*ui.bugPanel, "Close", {430, 600}, {100, 80}, "X", [&u = ui] { u.bugPanelclose(); }, 40);
     ui.bugText = label(*ui.bugPanel, "Text", {0, -40}, {940, 1100}, "", 28, kPanelInk, TextAlign::UpperLeft);
@@ -620,6 +722,8 @@ struct Builder {
     ui.helpPanel = page(log, "Help", {0, -70}, logPageSize, "Help");
     ui.helpOptions = page(log, "HelpTopic", {0, -70}, logPageSize, "");
     for (Ref<Node>* p : {&ui.combatPanel, &ui.deathPanel, &ui.helpPanel, &ui.helpOptions}) closed(**p);
+    button(log, "HelpPage", {370, 560}, {200, 80}, "Help", [&u = ui] { u.openHelp(); }, 34);
+    helpPages();
     scrollingLog(game, *ui.combatPanel, "Lines", ui.logControl);
     scrollingLog(game, *ui.deathPanel, "Lines", ui.deathlogControl);
 

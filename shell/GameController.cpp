@@ -26,13 +26,10 @@ void GameController::calcOffline() {
   timeSpan = online - offline;
 }
 
-void GameController::setGameSpeed() {
-  // TODO(speed): the game speed from the advert bonus, the unique item, the
-  // perk and the running boosts.
-}
-
-void GameController::offlineSpeedAd() {
-  // TODO(speed): the advert boosts that still have time left.
+void GameController::calcOfflineAdd() {
+  // TODO(economy): credit the offline gains (doubled once when rewardedBonus
+  // is set, which it clears), start the offline drop rolls and close the
+  // report.
 }
 
 }  // namespace fw

@@ -9,6 +9,7 @@
 //   Loading.cpp ......... the staged loading and the first battle
 //   Saving.cpp .......... the save and backup sequences, the autosave
 //                         countdown, the repair step, options and quit
+//   Boosts.cpp .......... game speed, the speed booster, the advert boosts
 //
 // Screen references (panels, labels, the particle effect) are set by the
 // scene; every operation skips a reference the scene left unset.
@@ -31,6 +32,9 @@ class Game;
 // The display text of an amount. With `shorthand` the short form (K, M, B,
 // ... Oc), without it the long form (a .. z, ab .. xd, yd, zd).
 std::string convertValue(double valToConvert, bool shorthand);
+
+// A countdown's seconds left as hours:minutes:seconds, two digits each.
+std::string countdownClock(float secondsLeft);
 
 // The text of the welcome box a new account sees over its first battle.
 extern const char* const kWelcomeText;
@@ -192,13 +196,33 @@ class GameController {
   void Back();
   void QuitGame();
 
+  // ---- Game speed and boosts (Boosts.cpp).
+  // Game speed from the advert bonus, the game-speed item and perk, and the
+  // running boosts.
+  void setGameSpeed();
+  void setGameSpeed(int32_t speed);
+  // A factor on every computed game speed: 1 in play; a headless run asks
+  // for another.
+  float runSpeedFactor = 1;
+  // The auto-booster switch, and one booster used while it is on.
+  void autoBoost();
+  void speedUpGame();
+  Routine timeLeftBST(float time);
+  // The advert speed and EXP boosts, refused while they run.
+  void radBoost();
+  void radBoostExp();
+  void speedUpGameRAD();
+  void speedUpGameRADExp();
+  Routine timeLeftRAD(float time);
+  Routine timeLeftRADExp(float time);
+  // Resumes the advert boosts that had time left.
+  void offlineSpeedAd();
+
   // ---- Owned by other subsystems.
   // The offline gains of the time away, and their report.
   void calcOffline();
-  // Game speed from its sources.
-  void setGameSpeed();
-  // Resumes the advert boosts that had time left.
-  void offlineSpeedAd();
+  // Credits the offline gains, doubled once when rewardedBonus is set.
+  void calcOfflineAdd();
   // The skill and slot reset of an ascension.
   void slotReset();
 
@@ -214,9 +238,16 @@ class GameController {
   void beginLoad();
   void startLoading();
   Routine autosaveCountdown(float length);
+  // Game speed times `factor`, as a boost starts or ends.
+  void scaleGameSpeed(float factor);
+  // A white floating text of the boosts at the message position.
+  void boostText(const std::string& text, int32_t size);
+  // Ends every boost of the character being left.
+  void stopBoosts();
 
   RoutineHandle loadingRoutine_;
   RoutineHandle autosave_;
+  RoutineHandle boosterCountdown_, radCountdown_, radExpCountdown_;
   int64_t loads_ = 0;
   int64_t battleStartedForLoad_ = -1;
 };

@@ -119,6 +119,7 @@ void GameController::beginLoad() {
   battle.nextBattle = false;
   scheduler.stop(loadingRoutine_);
   scheduler.stop(autosave_);
+  stopBoosts();
   ++loads_;
 }
 

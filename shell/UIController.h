@@ -11,6 +11,8 @@
 //   Panels.cpp ........... tabs, overlays, message boxes, the advert
 //                          confirmation, guidance, the combat and log pages
 //   TextLog.cpp .......... the combat and death logs
+//   Settings.cpp ......... settings choices, patch notes, help, the quit
+//                          menu, buy multipliers, links, the advert section
 //   HoldButton.cpp ....... press-and-hold controls and the tooltip overlay
 //   CombatEffects.cpp .... enemy pictures, strikes and death fades
 //   battle/ModeButtons.cpp the battle mode buttons, surrender and the slot
@@ -24,6 +26,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -199,6 +202,53 @@ class UIController {
   Ref<Node> skillSlotScalerText, mapSlotScalerText, gearSlotScalerText, passiveSlotScalerText, trainSlotScalerText,
       perkSlotScalerText;
 
+  // =========================================================================
+  // Settings, patch notes, help, quit menu, multipliers and links
+  // (Settings.cpp)
+  Ref<Node> patchnotes;
+  // One page per help topic, shown one at a time in helpOptions.
+  Array<Ref<Node>> helpContent;
+  // Plain seconds a quit that saves to the cloud waits for the cloud write.
+  static constexpr float kCloudSaveTimeout = 15;
+
+  void lowQual();
+  void highQual();
+  void lowFPS();
+  void highFPS();
+  void openPatch();
+  void closePatch();
+  void openHelp();
+  void openHelpOptions(int32_t slot);
+  // 0 quit; 1 backups, save, quit; 2 save, cloud save, quit; 3 backups,
+  // save, cloud save, quit; 4 backups, save, cloud save, the game goes on.
+  void quitMenuOption(int32_t slot);
+  // A quit waits for its cloud write.
+  bool quitWaiting() const;
+  // Each press moves its multiplier to the next value of its cycle.
+  void shopButtonScaler();
+  void mapButtonScaler();
+  void gearButtonScaler();
+  void passiveButtonScaler();
+  void trainButtonScaler();
+  void perkButtonScaler();
+  // The six link buttons.
+  void communityLink();
+  void iconCreditsLink();
+  void testProgrammeLink();
+  void helpPageLink();
+  void webPageLink();
+  void webStoreLink();
+
+  // ---- The shop's advert section: the advert and promo pages, and the
+  // confirmation of advert option 0 to 5 (its text label and the panel
+  // whose size it sets).
+  Ref<Node> adsPanel, promoPanel;
+  Ref<Node> adText;
+  Ref<Node> adPanelSize;
+  void openAds();
+  void openPromo();
+  void adConfirmOption(int32_t slot);
+
   // ---- Combat pages below the fight, and the pages of the log panel.
   Ref<Node> enemystatsPanel, bossPanel, pvpPanel, combatMorePanel, raidPanel, dungeonPanel, TitanPanel;
   Ref<Node> combatPanel, deathPanel, helpPanel, helpOptions;
@@ -365,6 +415,8 @@ class UIController {
   void conversionDriver();
   void refreshCharges();
   void moveFloatingTexts(float dt);
+  Routine quitAfterCloudSave(std::shared_ptr<bool> written);
+  RoutineHandle quitWait_;
   Routine Progress(float castingTime);
   Routine EProgress(float castingTime);
   Routine castFill(Ref<Node> bar, float castingTime, bool heroSide);

@@ -52,6 +52,16 @@ class DesktopUrlOpener final : public UrlOpener {
 
 using SubscriptionId = uint64_t;
 
+// The pages the game's link buttons open: configuration, not saved.
+struct WebLinks {
+  std::string communityChat = "https://ferrowind.example/community";
+  std::string iconCredits = "https://ferrowind.example/credits/icons";
+  std::string testProgramme = "https://ferrowind.example/testing";
+  std::string helpPage = "https://ferrowind.example/help";
+  std::string webPage = "https://ferrowind.example/";
+  std::string webStore = "https://ferrowind.example/store";
+};
+
 class AppSettings {
  public:
   static constexpr int kDefaultFrameRate = 60;
@@ -90,6 +100,9 @@ class AppSettings {
   bool OpenURL(std::string_view url);
   const std::vector<std::string>& requestedUrls() const { return requestedUrls_; }
   void setUrlOpener(std::unique_ptr<UrlOpener> opener) { opener_ = std::move(opener); }
+
+  const WebLinks& webLinks() const { return webLinks_; }
+  void setWebLinks(WebLinks links) { webLinks_ = std::move(links); }
 
   // The game's online services, adverts and links exist on the phone build
   // and not on the browser build. The desktop answers as the phone build
@@ -134,6 +147,7 @@ class AppSettings {
   bool quitRequested_ = false;
   bool quitNotified_ = false;
   bool browserBuild_ = false;
+  WebLinks webLinks_;
 
   std::unique_ptr<UrlOpener> opener_;
   std::vector<std::string> requestedUrls_;

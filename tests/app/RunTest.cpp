@@ -42,7 +42,8 @@ TEST_F(RunTest, HeadlessRunsWholeFramesAndSumsUp) {
   EXPECT_TRUE(said("game seconds  2.000")) << out.str();
   EXPECT_TRUE(said("frames        120")) << out.str();
   EXPECT_TRUE(said("wall time")) << out.str();
-  EXPECT_TRUE(said("game speed    4")) << out.str();
+  // A new account's own speed is 1: the factor is the whole speed.
+  EXPECT_TRUE(said("game speed    4 (x4 of the game's own)\n")) << out.str();
   // Two seconds at speed 4 set up and decide the new hero's first battles.
   EXPECT_TRUE(said("  battles       ")) << out.str();
   EXPECT_TRUE(said("  hero level    ")) << out.str();

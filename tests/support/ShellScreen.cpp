@@ -57,6 +57,17 @@ void addShellScreen(Game& game) {
   ui.Start();
 }
 
+std::vector<std::string> popupTexts(const Game& game) {
+  const UIController& ui = const_cast<Game&>(game).uiController();
+  std::vector<std::string> out;
+  if (!ui.mainCanvas) return out;
+  for (int32_t i = 0; i < ui.mainCanvas->childCount(); ++i) {
+    Ref<Node> m = ui.mainCanvas->child(i)->find("Frame/Message");
+    if (m && m->text()) out.push_back(m->text()->text);
+  }
+  return out;
+}
+
 std::vector<ShownText> floatingTexts(const Game& game) {
   const UIController& ui = const_cast<Game&>(game).uiController();
   std::vector<ShownText> out;

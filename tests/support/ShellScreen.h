@@ -31,6 +31,8 @@ struct ShownText {
 // The floating texts on screen, in the layer's order: the order they were
 // taken from a fresh pool or one emptied by clearFloatingTexts.
 std::vector<ShownText> floatingTexts(const Game& game);
+// The texts of the message boxes open now, oldest first.
+std::vector<std::string> popupTexts(const Game& game);
 // Sends every floating text on screen back to its pool.
 void clearFloatingTexts(Game& game);
 

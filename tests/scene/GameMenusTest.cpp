@@ -1,0 +1,91 @@
+// The game screen's menus as the player reaches them: the settings overlay,
+// the quit menu, the help pages, and the shop's advert and promo pages.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "economy/SupplyController.h"
+#include "platform/screen/Screen.h"
+#include "shell/AdController.h"
+#include "shell/GameController.h"
+#include "shell/PanelSwitch.h"
+#include "shell/UIController.h"
+#include "support/TestGame.h"
+
+namespace fw {
+namespace {
+
+constexpr float kFrame = 1.0f / 60;
+
+class GameMenus : public ::testing::Test {
+ protected:
+  void tap(const Node& n) {
+    game.screen().tap(n);
+    game.step(kFrame);
+  }
+  Node& find(const std::string& path) {
+    Ref<Node> n = game.screen().root().find(path);
+    EXPECT_TRUE(n) << path;
+    return *n;
+  }
+
+  test::TestGame g{false, true};
+  Game& game = *g.game;
+  UIController& ui = game.uiController();
+};
+
+TEST_F(GameMenus, SettingsQuitAndHelpOpenFromTheScreen) {
+  tap(find("GameScreen/TopBar/Buttons/Settings"));
+  EXPECT_EQ(panelAlpha(ui.settingsPanel), 1);
+  tap(*ui.settingsPanel->findChild("LowFps"));
+  EXPECT_EQ(game.app().targetFrameRate(), 30);
+  tap(*ui.settingsPanel->findChild("PatchNotes"));
+  EXPECT_EQ(panelAlpha(ui.patchnotes), 1);
+  tap(*ui.patchnotes->findChild("Close"));
+  tap(*ui.settingsPanel->findChild("Close"));
+  EXPECT_EQ(panelAlpha(ui.settingsPanel), 0);
+
+  ui.showQuitMenu();
+  tap(*ui.quitPanel->findChild("Option4"));
+  EXPECT_EQ(panelAlpha(ui.quitPanel), 0);
+  EXPECT_FALSE(game.app().quitRequested());
+
+  ui.combatLogOpen();
+  tap(*ui.logPanel->findChild("HelpPage"));
+  EXPECT_EQ(panelAlpha(ui.helpPanel), 1);
+  tap(*ui.helpPanel->findChild("TopicSpeed"));
+  EXPECT_EQ(panelAlpha(ui.helpOptions), 1);
+  EXPECT_TRUE(ui.helpContent[1]->activeSelf());
+}
+
+TEST_F(GameMenus, APromoCodeTypedIntoTheShopGivesItsRewardOnce) {
+  ui.shopPanelOpen();
+  tap(*ui.shopPanel->findChild("PromoPage"));
+  EXPECT_EQ(panelAlpha(ui.promoPanel), 1);
+  EXPECT_EQ(panelAlpha(ui.adsPanel), 0);
+  const char* answers[] = {"\n(100k) Gold awarded!\n", "\nThis promo code has been claimed!\n"};
+  for (const char* answer : answers) {
+    game.screen().type(*ui.promoPanel->findChild("Entry"), "vexhart");
+    game.step(kFrame);
+    tap(*ui.promoPanel->findChild("Claim"));
+    EXPECT_EQ(test::popupTexts(game), std::vector<std::string>{answer});
+    // The message box covers the page until it is closed.
+    game.step(kFrame);  // lays the box out
+    tap(*ui.mainCanvas->child(0)->find("Frame/Close"));
+  }
+  EXPECT_EQ(game.supplyController().resources->gold, 100000);
+}
+
+TEST_F(GameMenus, AnAdvertOfferIsConfirmedAndWatched) {
+  ui.shopPanelOpen();
+  tap(*ui.adsPanel->findChild("Offer2"));
+  EXPECT_EQ(panelAlpha(ui.adConfirmPanel), 1);
+  tap(*ui.adConfirmPanel->findChild("Confirm"));
+  for (int i = 0; i < 3; ++i) game.step(kFrame);
+  EXPECT_EQ(game.gameController().reAdEXP, 1);
+  EXPECT_TRUE(game.gameController().RADBoostBoolExp);
+  EXPECT_EQ(firstText(game.gameController().RADBoostTextExp)->color, Color::green);
+}
+
+}  // namespace
+}  // namespace fw
