@@ -17,6 +17,10 @@ class QuestController {
 
   // The perk shop's 25 perks.
   Array<Ref<Perk>> perk;
+  // Unique item i drops from kills once its unlock is bought.
+  Array<bool> questCompletedUnl = Array<bool>::New(50);
+  // The per-kill quest trackers (12 counts hero deaths).
+  Array<int32_t> questTrackerPer = Array<int32_t>::New(50);
   // Guidance objects shown at first-time events (scene objects).
   Array<Ref<Node>> firstTimeGuidance;
   // Set by an ascension: the next perk reset costs no advert. Not saved.
