@@ -14,6 +14,7 @@
 #include "platform/services/Services.h"
 #include "progression/AscendController.h"
 #include "progression/QuestController.h"
+#include "records/Perk.h"
 #include "shell/Game.h"
 #include "shell/GameController.h"
 #include "shell/Reveal.h"
@@ -44,13 +45,8 @@ DropKind kindOf(const std::string& name) {
   return DropKind::Other;
 }
 
-float perkBonus(Game& game, int32_t k) {
-  const Array<Ref<Perk>>& perks = game.questController().perk;
-  return perks.inRange(k) && perks[k] ? static_cast<float>(perks[k]->totalBonus()) : 0.0f;
-}
-
 // The integer part of the perk's factor, as the per-kind multipliers take it.
-int32_t perkQuant(Game& game, int32_t k) { return toIntSat(1.0f + perkBonus(game, k) / 100.0f); }
+int32_t perkQuant(Game& game, int32_t k) { return toIntSat(perkFactor(game.questController().perk, k)); }
 
 void lootIcon(Game& game, int32_t sprite) {
   const float r = game.random().Range(-0.06f, 0.06f);
@@ -205,7 +201,7 @@ void InventoryController::AddDroppedLoot(int32_t slot, const std::string& name) 
   essquant = perkQuant(game, 20);
   const float u6 = static_cast<float>(inventoryUnlocked[6]->itemCount);
   quant = std::max(2.0f, (static_cast<float>(maps.quantity) / 100.0f + 2.0f) * (1.0f + u6 / 100.0f) *
-                             (1.0f + perkBonus(game, 3) / 100.0f));
+                             perkFactor(game.questController().perk, 3));
 
   float uniqueFactor = 0;
   const auto essence = [&](int32_t kills, bool icon) {

@@ -8,6 +8,7 @@
 #include "platform/core/Random.h"
 #include "maps/PetController.h"
 #include "progression/QuestController.h"
+#include "records/Perk.h"
 #include "shell/Game.h"
 #include "stats/StatsController.h"
 
@@ -34,9 +35,18 @@ int32_t walk(const Array<Ref<Loot>>& table, float factor, float r) {
   return -1;
 }
 
-float perkBonus(Game& game, int32_t k) {
-  const Array<Ref<Perk>>& perks = game.questController().perk;
-  return perks.inRange(k) && perks[k] ? static_cast<float>(perks[k]->totalBonus()) : 0.0f;
+// The map quality and the drop-quality items with the hero's luck, the
+// sum both quality factors start from; the luck term is returned apart.
+struct QualityTerms {
+  float base, luck;
+};
+QualityTerms qualityTerms(Game& game) {
+  InventoryController& inv = game.inventoryController();
+  inv.ensureUniqueArrays();
+  const float q = static_cast<float>(game.mapController().mapAdditive->quality);
+  const float u7 = static_cast<float>(inv.inventoryUnlocked[7]->itemCount);
+  const float luk = game.statsController().heroStats ? game.statsController().heroStats->LUK : 0.0f;
+  return {(q / 100.0f + 1.0f) + u7 / 100.0f, luk / 100.0f};
 }
 
 }  // namespace
@@ -44,17 +54,14 @@ float perkBonus(Game& game, int32_t k) {
 LootController::LootController(Game& g) : game(g), loot(authoredKillLoot()), lootUnlocked(authoredUniqueWeights()) {}
 
 void LootController::CalculateLootDrop() {
-  InventoryController& inv = game.inventoryController();
-  inv.ensureUniqueArrays();
-  const float q = static_cast<float>(game.mapController().mapAdditive->quality);
-  const float u7 = static_cast<float>(inv.inventoryUnlocked[7]->itemCount);
-  const float luk = game.statsController().heroStats ? game.statsController().heroStats->LUK : 0.0f;
-  quanl = std::max(1.0f, ((q / 100.0f + 1.0f) + u7 / 100.0f + luk / 100.0f * (1.0f + perkBonus(game, 11) / 100.0f)) *
-                             (1.0f + perkBonus(game, 2) / 100.0f));
+  const QualityTerms t = qualityTerms(game);
+  const Array<Ref<Perk>>& perks = game.questController().perk;
+  // The passive perk multiplies the luck term only.
+  quanl = std::max(1.0f, (t.base + t.luck * perkFactor(perks, 11)) * perkFactor(perks, 2));
   const float r = game.random().Range(0.0f, rawSum(loot));
   const int32_t pick = walk(loot, quanl, r);
   if (pick < 0) return;
-  inv.AddDroppedLoot(pick, loot[pick] ? loot[pick]->itemName.str() : std::string());
+  game.inventoryController().AddDroppedLoot(pick, loot[pick] ? loot[pick]->itemName.str() : std::string());
 }
 
 void LootController::calculatePetDrop() {
@@ -66,11 +73,9 @@ void LootController::calculatePetDrop() {
 
 void LootController::CalculateLootUnlockedDrop(float rarity) {
   InventoryController& inv = game.inventoryController();
-  inv.ensureUniqueArrays();
-  const float q = static_cast<float>(game.mapController().mapAdditive->quality);
-  const float u7 = static_cast<float>(inv.inventoryUnlocked[7]->itemCount);
-  const float luk = game.statsController().heroStats ? game.statsController().heroStats->LUK : 0.0f;
-  const float f = ((q / 100.0f + 1.0f) + u7 / 100.0f + luk / 100.0f) * rarity * (1.0f + perkBonus(game, 11) / 100.0f);
+  const QualityTerms t = qualityTerms(game);
+  // Here the passive perk multiplies the whole sum, with no floor.
+  const float f = (t.base + t.luck) * rarity * perkFactor(game.questController().perk, 11);
   const float r = game.random().Range(0.0f, rawSum(lootUnlocked));
   const Array<bool>& unlocked = game.questController().questCompletedUnl;
   // A locked or capped entry passes the drop on to the next one that may

@@ -14,6 +14,7 @@
 #include "progression/DailyController.h"
 #include "scene/DailyPanelScene.h"
 #include "scene/GearTabScene.h"
+#include "scene/LootRevealScene.h"
 #include "scene/LoginScene.h"
 #include "records/World.h"
 #include "scene/SceneKit.h"
@@ -761,6 +762,7 @@ Ref<Node> buildGameScene(Game& game) {
   b.topBar();
   b.tabs();
   b.overlays();
+  buildLootReveals(game);
   buildLoginScreens(game, *b.root);
   game.uiController().Start();
   return b.root;

@@ -180,3 +180,31 @@ TEST_F(DungeonLoot, ASlotOutsideTheFourChangesNothing) {
 
 }  // namespace
 }  // namespace fw
+
+namespace fw {
+namespace {
+
+TEST(LootScene, TheRevealedElementsAndDungeonRowsAreOnTheGameScreen) {
+  test::TestGame fresh{false, true};
+  Game& game = *fresh.game;
+  UIController& ui = game.uiController();
+  for (int32_t k : {9, 11, 128, 129}) {
+    ASSERT_TRUE(ui.hideSupply[k]) << k;
+    EXPECT_FALSE(ui.hideSupply[k]->activeSelf()) << k;
+  }
+  for (int32_t k : {8, 11, 22, 23}) ASSERT_TRUE(ui.newAccountMap[k]) << k;
+
+  fresh.random->thenSeeded(1);
+  game.statsController().rarityType = RarityType::Boss;
+  game.inventoryController().AddDroppedLoot(4, "Rock");
+  EXPECT_TRUE(ui.hideSupply[129]->activeSelf());
+
+  game.battleController().dungeonLevelCount[2] = 10;
+  game.inventoryController().dungeonLoot(2);
+  const GameController& gc = game.gameController();
+  EXPECT_EQ(ui.dungeonSlots[2]->child(1)->child(0)->text()->text,
+            "Level 1 (1)\nRemaining kills: " + gc.convertValue(90) + "\nKnowledge per kill: " + gc.convertValue(11));
+}
+
+}  // namespace
+}  // namespace fw
