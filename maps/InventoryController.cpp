@@ -82,7 +82,7 @@ void InventoryController::ensureUniqueArrays() {
     Array<Ref<Inventory>> items = Array<Ref<Inventory>>::New(kUniqueItems);
     for (int32_t i = 0; i < inventoryUnlocked.lengthOrZero(); ++i) items[i] = inventoryUnlocked[i];
     inventoryUnlocked = items;
-    ui.appendBugText(" Report Bug ID 23: Unique items were missing or short! v");
+    ui.appendBugText(" Report Bug ID 25: Unique items were missing or short! v");
   }
   for (int32_t i = 0; i < kUniqueItems; ++i)
     if (!inventoryUnlocked[i]) inventoryUnlocked[i] = authoredUniqueItem(i);
@@ -90,7 +90,7 @@ void InventoryController::ensureUniqueArrays() {
     Array<bool> marks = Array<bool>::New(kUniqueItems);
     for (int32_t i = 0; i < maxUnlocked.lengthOrZero(); ++i) marks[i] = maxUnlocked[i];
     maxUnlocked = marks;
-    ui.appendBugText(" Report Bug ID 23: Unique item caps were missing or short! v");
+    ui.appendBugText(" Report Bug ID 25: Unique item caps were missing or short! v");
   }
 }
 
