@@ -9,8 +9,8 @@
 #include "maps/LootController.h"
 #include "maps/LootTables.h"
 #include "maps/MapController.h"
-#include "platform/core/Random.h"
 #include "platform/core/NumberText.h"
+#include "platform/core/Random.h"
 #include "platform/services/Services.h"
 #include "progression/AscendController.h"
 #include "progression/QuestController.h"
@@ -58,9 +58,9 @@ struct RockOf {
   const char* text;
 };
 constexpr RockOf kRocks[7] = {
-    {&Resources::normalRock, ") Normal Rock(s) dropped!"},       {&Resources::fireRock, ") Fire Rock(s) dropped!"},
-    {&Resources::IceRock, ") Ice Rock(s) dropped!"},             {&Resources::LightningRock, ") Lightning Rock(s) dropped!"},
-    {&Resources::WindRock, ") Wind Rock(s) dropped!"},           {&Resources::ChaosRock, ") Chaos Rock(s) dropped!"},
+    {&Resources::normalRock, ") Normal Rock(s) dropped!"}, {&Resources::fireRock, ") Fire Rock(s) dropped!"},
+    {&Resources::IceRock, ") Ice Rock(s) dropped!"},       {&Resources::LightningRock, ") Lightning Rock(s) dropped!"},
+    {&Resources::WindRock, ") Wind Rock(s) dropped!"},     {&Resources::ChaosRock, ") Chaos Rock(s) dropped!"},
     {&Resources::HolyRock, ") Holy Rock(s) dropped!"}};
 
 }  // namespace
@@ -74,7 +74,6 @@ InventoryController::InventoryController(Game& g)
 void InventoryController::autoTrain() {
   // TODO(hero): the auto-train purchases.
 }
-
 
 void InventoryController::ensureUniqueArrays() {
   UIController& ui = game.uiController();
@@ -160,8 +159,7 @@ void InventoryController::dungeonLoot(int32_t slot) {
   const double level = battle.dungeonLevel.entryOrZero(slot);
   const double count = battle.dungeonLevelCount.entryOrZero(slot);
   Resources& res = *game.supplyController().resources;
-  double Resources::*const stock[4] = {&Resources::hpPool, &Resources::mpPool, &Resources::knowledge,
-                                       &Resources::orb};
+  double Resources::*const stock[4] = {&Resources::hpPool, &Resources::mpPool, &Resources::knowledge, &Resources::orb};
   res.*stock[slot] += (level + 1) * count + 1;
   dungeonSlotText(slot);
 }
@@ -172,8 +170,8 @@ void InventoryController::dungeonSlotText(int32_t slot) {
   const GameController& gc = game.gameController();
   const double level = battle.dungeonLevel.entryOrZero(slot);
   const double count = battle.dungeonLevelCount.entryOrZero(slot);
-  const char* const perKill[4] = {"\nHealth Pots per kill: ", "\nMana Pots per kill: ", "\nKnowledge per kill: ",
-                                  "\nOrb per kill: "};
+  const char* const perKill[4] = {
+      "\nHealth Pots per kill: ", "\nMana Pots per kill: ", "\nKnowledge per kill: ", "\nOrb per kill: "};
   setRowInfo(game.uiController().dungeonSlots, slot,
              "Level " + f0(level + 1) + " (" + f0(battle.dungeonLevelMax.entryOrZero(slot) + 1) +
                  ")\nRemaining kills: " + gc.convertValue((level + 1) * 100 - count) + perKill[slot] +
@@ -238,8 +236,7 @@ void InventoryController::AddDroppedLoot(int32_t slot, const std::string& name) 
       uniqueFactor = 5.0f;
       essence(battle.towerKilledCount, false);
       break;
-    default:
-      break;
+    default: break;
   }
   if (uniqueFactor > 0) game.lootController().CalculateLootUnlockedDrop(uniqueFactor);
 
@@ -273,10 +270,8 @@ void InventoryController::AddDroppedLoot(int32_t slot, const std::string& name) 
         break;
       }
       for (int32_t i = 0; i < gearquant; ++i) {
-        if (battle.legendaryTower && game.random().Range(0, 2) == 0)
-          game.equipController().rollJewel();
-        else
-          game.equipController().rollEquipment();
+        if (battle.legendaryTower && game.random().Range(0, 2) == 0) game.equipController().rollJewel();
+        else game.equipController().rollEquipment();
         lootIcon(game, kIconGear);
       }
       break;
@@ -289,8 +284,7 @@ void InventoryController::AddDroppedLoot(int32_t slot, const std::string& name) 
         lootIcon(game, kIconPet);
       }
       break;
-    default:
-      break;
+    default: break;
   }
 
   if (gc.MaxEnemyLevel >= 101 && maps.tier != 0)

@@ -56,8 +56,8 @@ class InventoryController {
   int32_t rarityBonus = 0, rarityRockBonus = 0;
   // Per-kind multipliers of the last drop (perk levels), and the shared
   // drop-quantity factor, never below 2 once a drop was applied.
-  int32_t mapquant = 0, coinquant = 0, rockquant = 0, astatinequant = 0, gearquant = 1, petquant = 1,
-          essquant = 1, soulquant = 1, quantsoul = 1;
+  int32_t mapquant = 0, coinquant = 0, rockquant = 0, astatinequant = 0, gearquant = 1, petquant = 1, essquant = 1,
+          soulquant = 1, quantsoul = 1;
   float quant = 0;
 
   // ---- Start-up and loading.

@@ -22,10 +22,10 @@ constexpr KillRow kKillLoot[] = {{4, "Map"}, {10, "Equipment"}, {3, "Pet"}, {1, 
 // The speed and dodge items have low caps and drop seldom; the stat items
 // with caps of 1000 drop most.
 constexpr float kUniqueWeights[kUniqueItems] = {1, 1, 1, 1, 0.5f, 1, 1, 1, 2, 2, 2};
-constexpr const char* kUniqueNames[kUniqueItems] = {
-    "Game Speed Up",   "Base Enemy Level", "Skip Enemy Chance", "Hero Attack Speed Up",
-    "Hero Dodge Chance", "Battle Time Up", "Drop Quantity Up",  "Drop Quality Up",
-    "Hero HP Up",      "Hero EXP Up",      "Hero MP Up"};
+constexpr const char* kUniqueNames[kUniqueItems] = {"Game Speed Up",        "Base Enemy Level",  "Skip Enemy Chance",
+                                                    "Hero Attack Speed Up", "Hero Dodge Chance", "Battle Time Up",
+                                                    "Drop Quantity Up",     "Drop Quality Up",   "Hero HP Up",
+                                                    "Hero EXP Up",          "Hero MP Up"};
 
 }  // namespace
 

@@ -36,7 +36,8 @@ void buildLootReveals(Game& game) {
   // The first death: where HP and MP supplies come from.
   put(ui.hideSupply, 11, hint(town, "SupplyPools", {0, 110}, {900, 50}, "HP and MP supply pools", 28));
   put(ui.hideSupply, 128, hint(town, "SupplyHint", {0, 50}, {900, 50}, "Buy supplies to refill HP and MP", 26));
-  put(ui.newAccountMap, 22, hint(combat, "DeathGuide", {0, -200}, {900, 50}, "Supplies refill you between battles", 26));
+  put(ui.newAccountMap, 22,
+      hint(combat, "DeathGuide", {0, -200}, {900, 50}, "Supplies refill you between battles", 26));
   put(ui.newAccountMap, 23, hint(combat, "TownGuide", {0, -250}, {900, 50}, "Open the Town tab below", 26));
   // Many deaths: the death log; the first ascension: what it brought.
   put(ui.newAccountMap, 8, hint(combat, "DeathLogGuide", {0, -150}, {900, 50}, "See the Deaths log", 26));

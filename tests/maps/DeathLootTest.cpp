@@ -2,10 +2,10 @@
 // tutorials, and the dungeon rewards with their row texts.
 #include <algorithm>
 
+#include "maps/LootTestKit.h"
 #include "platform/core/NumberText.h"
 #include "platform/services/Services.h"
 #include "progression/AscendController.h"
-#include "maps/LootTestKit.h"
 #include "shell/SlotRows.h"
 
 namespace fw {
@@ -97,10 +97,8 @@ TEST_F(DeathLoot, TheDeathTutorialsShowAtTheirDeathCounts) {
     }
     EXPECT_EQ(u.hideSupplyBool[11] && u.hideSupplyBool[128], c.deaths == 1) << c.deaths;
     const std::vector<AnalyticsEvent> events = gm.services().recordedAnalytics->events();
-    if (c.deaths == 1)
-      EXPECT_EQ(events, (std::vector<AnalyticsEvent>{{AnalyticsEventKind::TutorialStep, {}, 5}}));
-    else
-      EXPECT_TRUE(events.empty()) << c.deaths;
+    if (c.deaths == 1) EXPECT_EQ(events, (std::vector<AnalyticsEvent>{{AnalyticsEventKind::TutorialStep, {}, 5}}));
+    else EXPECT_TRUE(events.empty()) << c.deaths;
   }
 }
 

@@ -30,8 +30,9 @@ TEST_F(KillLoot, ThePickDrawsOverTheRawSumAndWalksTheScaledWeights) {
     int32_t picked;
   };
   const Case cases[] = {
-      {0, 4, 0, 0},    {0, 4, 1, 0},    {0, 4, std::nextafter(1.0f, 2.0f), 1}, {0, 4, 2, 1},
-      {0, 4, 2.01f, 2}, {0, 4, 4, 2},   {100, 4, 2, 0}, {100, 4, 2.01f, 1},    {100, 4, 4, 1},
+      {0, 4, 0, 0},   {0, 4, 1, 0},       {0, 4, std::nextafter(1.0f, 2.0f), 1},
+      {0, 4, 2, 1},   {0, 4, 2.01f, 2},   {0, 4, 4, 2},
+      {100, 4, 2, 0}, {100, 4, 2.01f, 1}, {100, 4, 4, 1},
   };
   for (const Case& c : cases) {
     loot.loot = table({{1, "Pet"}, {1, "Other"}, {2, "Rock"}});
@@ -160,9 +161,9 @@ TEST_F(KillLoot, TheRevealGatesTurnDropsIntoRocksAndRocksIntoNothing) {
     double rocks;
   };
   const Case cases[] = {
-      {"Map", true, false, false, false, 2},     {"Map", false, false, false, false, 0},
+      {"Map", true, false, false, false, 2},       {"Map", false, false, false, false, 0},
       {"Equipment", true, false, false, false, 2}, {"Diamond", true, false, false, false, 2},
-      {"Diamond", true, false, false, true, 0},  {"Rock", false, true, true, true, 0},
+      {"Diamond", true, false, false, true, 0},    {"Rock", false, true, true, true, 0},
       {"Rock", true, false, false, false, 2},
   };
   for (const Case& c : cases) {
@@ -223,7 +224,8 @@ TEST_F(KillLoot, ANegativeOreGainIsRefusedWithItsBugReportAndTheDropGoesOn) {
   EXPECT_EQ(gc.maxCoinDropped[0], 0);
   EXPECT_NE(ui.bugText->text()->text.find(" Report Bug ID 5: Ore gain is negative! v"), std::string::npos);
   bool shown = false;
-  for (const test::ShownText& t : test::floatingTexts(game)) shown |= t.text == "Report Bug ID 5: Ore gain is negative!";
+  for (const test::ShownText& t : test::floatingTexts(game))
+    shown |= t.text == "Report Bug ID 5: Ore gain is negative!";
   EXPECT_TRUE(shown);
   // The rock step still runs.
   EXPECT_EQ(logTexts().size(), 1u);
