@@ -148,7 +148,8 @@ void InventoryController::AddLootHeroDeath(int32_t level) {
         "information on the enemy that defeated you.\n\nOh... enemies also have the ability to use the same skills "
         "as you!\n",
         {1000, 700});
-  } else if (gc.ascendCount == 1 && revealPending(ui.newAccountMapBool, 11)) {
+  }
+  if (gc.ascendCount == 1 && revealPending(ui.newAccountMapBool, 11)) {
     reveal(ui.newAccountMap, ui.newAccountMapBool, 11);
   }
 }

@@ -72,6 +72,7 @@ TEST_F(DeathLoot, TheDeathTutorialsShowAtTheirDeathCounts) {
       {5, 0, "\n\nYou have been defeated a few times!", {}},
       {10, 0, "\n\nWow! You have been defeated many times now!", {8}},
       {3, 1, "", {11}},
+      {5, 1, "\n\nYou have been defeated a few times!", {11}},
       {3, 0, "", {}},
   };
   for (const Case& c : cases) {
