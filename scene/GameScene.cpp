@@ -13,6 +13,7 @@
 #include "platform/screen/Screen.h"
 #include "progression/DailyController.h"
 #include "scene/DailyPanelScene.h"
+#include "scene/QuestPanelScene.h"
 #include "scene/GearTabScene.h"
 #include "scene/LoginScene.h"
 #include "records/World.h"
@@ -547,7 +548,7 @@ struct Builder {
     ui.mapSlotParentContent = addNode(*ui.mapPanels[0], "MapList", {0, -40}, {1000, 440});
     ui.mapSlotParentContent->addScrollList();
 
-    page(*ui.Panels[4], "QuestPage", {0, 0}, {1040, 620}, "Quests");
+    buildQuestPanel(game, *ui.Panels[4]);
 
     Node& heroTab = *ui.Panels[5];
     Ref<Node> expText;
