@@ -223,8 +223,7 @@ void QuestController::PopulateQuestUnlText() {
     setText(questTextUnl.entryOrZero(k),
             kUnlockPrefix[k] + intText(questGoalUnl[k]) + " Astatine  |  Bag: " + general(astatine) + ")");
   }
-  for (int32_t k = 0; k < questCompletedUnl.lengthOrZero(); ++k)
-    if (questCompletedUnl[k]) markClaimed(questObjUnl, questTextUnl, questClaimButtonUnl, k);
+  recolourClaimed({questGoalUnl, questCompletedUnl, questObjUnl, questTextUnl, questClaimButtonUnl, 0});
 }
 
 void QuestController::updateUnlCost() {
@@ -245,23 +244,9 @@ void QuestController::updateUnlCost() {
 void QuestController::ClaimQuestUnl(int32_t slot) {
   if (slot < 0 || slot >= kUnlockSlots) return refuseNumber(game, "unlock slot", slot, "unlock claim");
   Resources* r = game.supplyController().resources.get();
-  if (!r || !questGoalUnl.inRange(slot) || !questCompletedUnl.inRange(slot)) return;
-  if (buttonTakesInput(questClaimButtonUnl.entryOrZero(slot))) {
-    if (r->astatine >= questGoalUnl[slot]) {
-      r->astatine -= questGoalUnl[slot];
-      questCompletedUnl[slot] = true;
-      setActive(questObjUnl.entryOrZero(slot), false);
-      stopButton(questClaimButtonUnl.entryOrZero(slot));
-      if (Analytics* a = game.services().analytics.get()) a->levelComplete("Unlocked Slot " + intText(slot));
-      for (int32_t& price : questGoalUnl) price = timesFiveSat(price);
-      combatNote("Claimed!");
-      updateUnlCost();
-    } else {
-      combatNote("Not enough Astatine!");
-    }
-  }
-  for (int32_t k = 0; k < questCompletedUnl.lengthOrZero(); ++k)
-    if (questCompletedUnl[k]) markClaimed(questObjUnl, questTextUnl, questClaimButtonUnl, k);
+  if (!r) return;
+  claimSlot({questGoalUnl, questCompletedUnl, questObjUnl, questTextUnl, questClaimButtonUnl, 0}, slot,
+            r->astatine, "Not enough Astatine!", "Unlocked Slot ", timesFiveSat, [this] { updateUnlCost(); });
 }
 
 void QuestController::writeAscendSlots(bool afterClaim) {
@@ -288,30 +273,44 @@ void QuestController::updateAscendCost() {
 void QuestController::PopulateQuestAscendText() {
   for (int32_t k = 1; k <= kAscendSlots; ++k) setActive(questObjAscend.entryOrZero(k), true);
   writeAscendSlots(false);
-  for (int32_t k = 1; k < questCompletedAscend.lengthOrZero(); ++k)
-    if (questCompletedAscend[k]) markClaimed(questObjAscend, questTextAscend, questClaimButtonAscend, k);
+  recolourClaimed({questGoalAscend, questCompletedAscend, questObjAscend, questTextAscend, questClaimButtonAscend, 1});
 }
 
 void QuestController::ClaimQuestAscend(int32_t slot) {
   if (slot < 1 || slot > kAscendSlots) return refuseNumber(game, "ascend slot", slot, "ascend claim");
   Resources* r = game.supplyController().resources.get();
-  if (!r || !questGoalAscend.inRange(slot) || !questCompletedAscend.inRange(slot)) return;
-  if (buttonTakesInput(questClaimButtonAscend.entryOrZero(slot))) {
-    if (r->ascend >= questGoalAscend[slot]) {
-      r->ascend -= questGoalAscend[slot];
-      questCompletedAscend[slot] = true;
-      setActive(questObjAscend.entryOrZero(slot), false);
-      stopButton(questClaimButtonAscend.entryOrZero(slot));
-      if (Analytics* a = game.services().analytics.get()) a->levelComplete("Ascend Slot " + intText(slot));
-      for (int32_t& price : questGoalAscend) price = wrapAdd(price, 1);
+  if (!r) return;
+  claimSlot({questGoalAscend, questCompletedAscend, questObjAscend, questTextAscend, questClaimButtonAscend, 1},
+            slot, r->ascend, "Not enough Ascend Points!", "Ascend Slot ",
+            [](int32_t price) { return wrapAdd(price, 1); }, [this] { updateAscendCost(); });
+}
+
+// Both slot lists: a claim spends the stock, marks the slot, reports it and
+// reprices every slot; a press on a claimed slot only recolours.
+void QuestController::claimSlot(const SlotList& list, int32_t slot, double& stock, const char* refusal,
+                                const char* eventName, int32_t (*reprice)(int32_t),
+                                const std::function<void()>& refresh) {
+  if (!list.goal.inRange(slot) || !list.done.inRange(slot)) return;
+  if (buttonTakesInput(list.buttons.entryOrZero(slot))) {
+    if (stock >= list.goal[slot]) {
+      stock -= list.goal[slot];
+      list.done[slot] = true;
+      setActive(list.objects.entryOrZero(slot), false);
+      stopButton(list.buttons.entryOrZero(slot));
+      if (Analytics* a = game.services().analytics.get()) a->levelComplete(eventName + intText(slot));
+      for (int32_t& price : list.goal) price = reprice(price);
       combatNote("Claimed!");
-      updateAscendCost();
+      refresh();
     } else {
-      combatNote("Not enough Ascend Points!");
+      combatNote(refusal);
     }
   }
-  for (int32_t k = 1; k < questCompletedAscend.lengthOrZero(); ++k)
-    if (questCompletedAscend[k]) markClaimed(questObjAscend, questTextAscend, questClaimButtonAscend, k);
+  recolourClaimed(list);
+}
+
+void QuestController::recolourClaimed(const SlotList& list) {
+  for (int32_t k = list.first; k < list.done.lengthOrZero(); ++k)
+    if (list.done[k]) markClaimed(list.objects, list.texts, list.buttons, k);
 }
 
 Routine QuestController::rollequip(int32_t roll) {

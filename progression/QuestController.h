@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/screen/Node.h"
@@ -101,6 +102,18 @@ class QuestController {
   void markClaimed(const Array<Ref<Node>>& objects, const Array<Ref<Node>>& texts,
                    const Array<Ref<Node>>& buttons, int32_t slot);
   void writeAscendSlots(bool afterClaim);
+  // One list of claimable slots; `first` is its first slot.
+  struct SlotList {
+    const Array<int32_t>& goal;
+    const Array<bool>& done;
+    const Array<Ref<Node>>& objects;
+    const Array<Ref<Node>>& texts;
+    const Array<Ref<Node>>& buttons;
+    int32_t first;
+  };
+  void claimSlot(const SlotList& list, int32_t slot, double& stock, const char* refusal, const char* eventName,
+                 int32_t (*reprice)(int32_t), const std::function<void()>& refresh);
+  void recolourClaimed(const SlotList& list);
 };
 
 }  // namespace fw
