@@ -34,3 +34,12 @@ void EquipController::setSmelt() {
 }
 
 }  // namespace fw
+
+namespace fw {
+
+void EquipController::updateObjScript() {
+  // TODO(equipment): the items of equipRing into the ring objects (the first
+  // 6 for saves before the titan rings grew).
+}
+
+}  // namespace fw

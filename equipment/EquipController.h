@@ -26,6 +26,18 @@ class EquipController {
   // ---- Start-up and loading.
   // The worn gear; a new account wears nothing.
   Array<Ref<EquipItem>> equipActive;
+  Array<Ref<EquipItem>> equipActiveJewel;
+  Array<Ref<EquipItem>> equipRing = Array<Ref<EquipItem>>::New(100);
+  Array<String> equipActiveRingName = Array<String>::New(4);
+  Array<int32_t> equipslotlevel = Array<int32_t>::New(30);
+  Array<bool> smeltrarity = Array<bool>::New(5);
+  int32_t equipID = 0;
+  int32_t smelttier = 0;
+  int32_t smeltrating = 0;
+  // The titan-ring objects (scene objects), each holding a ring item.
+  Array<Ref<Node>> equipRingList;
+  // Puts the items of equipRing back into the ring objects.
+  void updateObjScript();
   // The gear auto-smelt rating slider; loading sets its maximum.
   Ref<Node> ratingsmeltslider;
   // Re-reads the worn ring of each ring object and labels it with its tier.
