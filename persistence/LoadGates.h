@@ -4,6 +4,7 @@
 #pragma once
 
 #include <stdexcept>
+#include <string>
 
 namespace fw {
 
@@ -12,6 +13,13 @@ namespace fw {
 struct SaveLoadError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
+
+// `h` itself, or a SaveLoadError naming `what` when it is null.
+template <class H>
+const H& need(const H& h, const char* what) {
+  if (!h) throw SaveLoadError(std::string("the save has no ") + what);
+  return h;
+}
 
 struct LoadGates {
   // GameController's stored version (the slot's, after the loaders' raise),

@@ -52,12 +52,6 @@ constexpr int32_t kOldTableLength = 14;
 constexpr int32_t kShopKinds = 50;
 constexpr int32_t kOneTimeQuests = 50;
 
-template <class H>
-const H& need(const H& h, const char* what) {
-  if (!h) throw SaveLoadError(std::string("the save has no ") + what);
-  return h;
-}
-
 // Makes `live` the saved object itself.
 template <class H>
 void share(H& live, const H& saved, const char* what) {

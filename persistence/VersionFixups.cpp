@@ -34,14 +34,8 @@ constexpr int32_t kPerKillQuests = 14;
 // only a damaged file holds one.
 constexpr int32_t kLevelDamaged = 2147483640;
 
-template <class T>
-T& need(const Ref<T>& r, const char* what) {
-  if (!r) throw SaveLoadError(std::string("the game has no ") + what);
-  return *r;
-}
-
-UnitStats& hero(Game& game) { return need(game.statsController().heroStats, "hero stats"); }
-Resources& resources(Game& game) { return need(game.supplyController().resources, "resources"); }
+UnitStats& hero(Game& game) { return *need(game.statsController().heroStats, "heroStats"); }
+Resources& resources(Game& game) { return *need(game.supplyController().resources, "resources"); }
 
 // A new array of at least `n` entries that keeps `a`'s; new entries are 0.
 template <class T>
@@ -231,7 +225,7 @@ double awareness(const Rebirth& b, double world, double tower, double raid, doub
          std::pow(plus1(b.exploreTotal), 0.2) / std::pow(plus1(b.deathTotal), 0.25);
 }
 
-Rebirth& rebirth(Game& game) { return need(game.ascendController().rebirth, "ascension record"); }
+Rebirth& rebirth(Game& game) { return *need(game.ascendController().rebirth, "rebirth"); }
 
 const VersionFixup kFixups[] = {
     {saveVersion::lateSkillKinds, "fresh records of the skill kinds older saves lack",

@@ -16,6 +16,7 @@
 #include "maps/PetController.h"
 #include "persistence/GoogleController.h"
 #include "persistence/SaveLoadController.h"
+#include "persistence/RecordKit.h"
 #include "progression/AscendController.h"
 #include "progression/DailyController.h"
 #include "progression/QuestController.h"
@@ -31,26 +32,10 @@ namespace {
 constexpr float kNow = 0.446f;
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 
-Ref<SaveData> fill(Game& game) {
-  SaveLoadController& s = game.saveLoadController();
-  Ref<SaveData> d = New<SaveData>();
-  s.saveGameController(*d);
-  s.saveBattleController(*d);
-  s.saveStatsController(*d);
-  s.saveInvController(*d);
-  s.saveMapController(*d);
-  s.saveSkillController(*d);
-  s.saveQuestController(*d);
-  s.saveSupplyController(*d);
-  s.saveEquipController(*d);
-  s.savePassiveController(*d);
-  return d;
-}
-
 // A record of a new game's state whose arrays are its own, not the game's.
 Ref<SaveData> foreignRecord() {
   test::TestGame other(false, true);
-  return fill(*other.game);
+  return test::fillRecord(*other.game);
 }
 
 using Loader = void (SaveLoadController::*)(SaveData&);
@@ -185,17 +170,7 @@ struct Loaded {
     d->gameVersionStored = recordVersion;
   }
   void loadAll() {
-    SaveLoadController& s = g.game->saveLoadController();
-    s.loadGameController(*d);
-    s.loadBattleController(*d);
-    s.loadStatsController(*d);
-    s.loadInvController(*d);
-    s.loadMapController(*d);
-    s.loadSkillController(*d);
-    s.loadQuestController(*d);
-    s.loadSupplyController(*d);
-    s.loadEquipController(*d);
-    s.loadPassiceController(*d);
+    test::loadRecord(*g.game, *d);
   }
   Game& game() { return *g.game; }
   test::TestGame g;

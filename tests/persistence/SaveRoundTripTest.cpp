@@ -6,6 +6,7 @@
 #include <string>
 
 #include "battle/BattleController.h"
+#include "persistence/RecordKit.h"
 #include "persistence/SessionKit.h"
 #include "platform/savefile/RecordDump.h"
 #include "records/SaveData.h"
@@ -18,23 +19,6 @@ using test::DataFolder;
 using test::Session;
 
 const std::string kMain = "GameDataInfoOne.dat";
-
-// A record of the whole live game, as a character save fills it.
-Ref<SaveData> fill(Game& game) {
-  SaveLoadController& s = game.saveLoadController();
-  Ref<SaveData> d = New<SaveData>();
-  s.saveGameController(*d);
-  s.saveBattleController(*d);
-  s.saveStatsController(*d);
-  s.saveInvController(*d);
-  s.saveMapController(*d);
-  s.saveSkillController(*d);
-  s.saveQuestController(*d);
-  s.saveSupplyController(*d);
-  s.saveEquipController(*d);
-  s.savePassiveController(*d);
-  return d;
-}
 
 bool isHandle(MemberKind k) {
   return k == MemberKind::Record || k >= MemberKind::BoolArray;
@@ -127,25 +111,16 @@ TEST(SaveRoundTrip, ASecondGameResumesEverySavedValueAndSharesTheLoadedObjects) 
     a.play(0);
     SaveLoadController& s = a.saves();
     // Every plain value moved, loaded into the live game and taken back.
-    Ref<SaveData> wanted = fill(*a.game);
+    Ref<SaveData> wanted = test::fillRecord(*a.game);
     distinctValues(*wanted);
     wanted->skillcost[7] = 1234.5;
-    s.loadGameController(*wanted);
-    s.loadBattleController(*wanted);
-    s.loadStatsController(*wanted);
-    s.loadInvController(*wanted);
-    s.loadMapController(*wanted);
-    s.loadSkillController(*wanted);
-    s.loadQuestController(*wanted);
-    s.loadSupplyController(*wanted);
-    s.loadEquipController(*wanted);
-    s.loadPassiceController(*wanted);
+    test::loadRecord(*a.game, *wanted);
     s.initForExistingPlayer(*wanted);
     // The tower flag comes back negated until the tower button turns it.
     EXPECT_EQ(a.game->battleController().legendaryTowerSet, !wanted->legendaryTowerSet);
     a.game->uiController().towerbutton();
     EXPECT_EQ(a.game->battleController().legendaryTowerSet, wanted->legendaryTowerSet);
-    Ref<SaveData> got = fill(*a.game);
+    Ref<SaveData> got = test::fillRecord(*a.game);
     expectSameText(dumpWithout(*wanted, {"offline"}), dumpWithout(*got, {"offline"}));
     EXPECT_EQ(got->offline, a.clock->Now());
     saved = dumpWithout(*got, {"offline"});
@@ -156,7 +131,7 @@ TEST(SaveRoundTrip, ASecondGameResumesEverySavedValueAndSharesTheLoadedObjects) 
   ASSERT_TRUE(chooseSlot(*b.game, 0));
   ASSERT_TRUE(b.logged("Loaded game"));
   // The loading pressed the tower button once.
-  Ref<SaveData> resumed = fill(*b.game);
+  Ref<SaveData> resumed = test::fillRecord(*b.game);
   expectSameText(saved, dumpWithout(*resumed, {"offline"}));
   // Each live array, list and record is the loaded record's own.
   const Ref<SaveData>& loaded = b.saves().GlobalData;
