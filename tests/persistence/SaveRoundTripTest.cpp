@@ -6,9 +6,12 @@
 #include <string>
 
 #include "battle/BattleController.h"
+#include "shell/GameController.h"
 #include "persistence/RecordKit.h"
 #include "persistence/SessionKit.h"
+#include "platform/savefile/Nrbf.h"
 #include "platform/savefile/RecordDump.h"
+#include "stats/StatsController.h"
 #include "records/SaveData.h"
 #include "skills/SkillController.h"
 
@@ -144,6 +147,28 @@ TEST(SaveRoundTrip, ASecondGameResumesEverySavedValueAndSharesTheLoadedObjects) 
     else
       EXPECT_EQ(held(m, *resumed), held(m, *loaded)) << m.name;
   }
+}
+
+TEST(SaveRoundTrip, AFileOfAnOldVersionLoadsMigrated) {
+  DataFolder folder;
+  {
+    Session a(folder);
+    a.play(0);
+    a.game->statsController().heroStats->LVL = 30;
+    a.gc().MaxEnemyLevel = 120;
+    a.quit();
+  }
+  Ref<SaveData> old = folder.record(kMain);
+  ASSERT_TRUE(old);
+  old->gameVersionStored = old->gameVersionStoredCone = 0.4452f;
+  folder.put(kMain, writeRoot(*old));
+  Session b(folder);
+  b.gc().Start();
+  ASSERT_TRUE(chooseSlot(*b.game, 0));
+  ASSERT_TRUE(b.logged("Loaded game"));
+  // The records reset and the hero with them.
+  EXPECT_EQ(b.gc().MaxEnemyLevel, 0);
+  EXPECT_EQ(b.game->statsController().heroStats->LVL, 1);
 }
 
 }  // namespace
