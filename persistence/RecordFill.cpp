@@ -434,7 +434,8 @@ void SaveLoadController::loadGameController(SaveData& data) {
 void SaveLoadController::loadBattleController(SaveData& data) {
   BattleController& battle = game.battleController();
   const LoadGates g = gates(data);
-  battle.gameSpeed = data.gameSpeed;
+  // A speed of 0 or worse would stall every timed routine.
+  if (std::isfinite(data.gameSpeed) && data.gameSpeed > 0) battle.gameSpeed = data.gameSpeed;
   battle.enemyKilledCount = data.enemyKilledCount;
   battle.towerKilledCount = data.towerKilledCount;
   // Inverted: the loading presses the tower button once, which turns it

@@ -306,5 +306,46 @@ TEST(LoadGates, AMissingRecordOrAShortCardNameArrayFailsTheLoad) {
   }
 }
 
+TEST(Fillers, TheSlotVersionTheDailyGroupAndWhatIsCopiedOrShared) {
+  for (int32_t slot : {1, 5}) {
+    SCOPED_TRACE(slot);
+    test::TestGame g(false, true);
+    g.game->gameController().selectedCharacter = slot;
+    DailyController& daily = g.game->dailyController();
+    daily.signedIn = false;
+    daily.points = 40;
+    daily.dailyTracker[2] = 3;
+    SkillController& sc = g.game->skillController();
+    sc.SkillCardActiveName[0] = String("Fire Hit");
+    Ref<SaveData> d = test::fillRecord(*g.game);
+    EXPECT_EQ(d->gameVersionStored, kNow);
+    EXPECT_EQ(d->gameVersionStoredCone, 0);
+    EXPECT_EQ(d->gameVersionStoredCtwo, slot == 1 ? kNow : 0);
+    EXPECT_EQ(d->gameVersionStoredCthree, 0);
+    EXPECT_EQ(g.game->gameController().gameVersionStored, kNow);
+    // Not signed in to the daily tasks: the daily members as constructed.
+    EXPECT_EQ(d->points, 0);
+    EXPECT_FALSE(d->dailyTracker.sameAs(daily.dailyTracker));
+    EXPECT_EQ(d->dailyTracker[2], 0);
+    // A card name changed after the fill stays out; a shared array's change
+    // shows.
+    sc.SkillCardActiveName[0] = String("Ice Hit");
+    sc.skillslotlevel[4] = 9;
+    EXPECT_EQ(d->SkillCardActiveName[0].str(), "Fire Hit");
+    EXPECT_EQ(d->skillslotlevel[4], 9);
+  }
+}
+
+TEST(LoadGates, ASavedSpeedThatWouldStallTheGameKeepsTheCurrentOne) {
+  for (float speed : {0.0f, -1.0f, std::numeric_limits<float>::infinity(), kNaN, 2.5f}) {
+    SCOPED_TRACE(speed);
+    Loaded l(kNow, kNow);
+    l.game().battleController().gameSpeed = 1;
+    l.d->gameSpeed = speed;
+    l.game().saveLoadController().loadBattleController(*l.d);
+    EXPECT_EQ(l.game().battleController().gameSpeed, speed == 2.5f ? 2.5f : 1.0f);
+  }
+}
+
 }  // namespace
 }  // namespace fw
