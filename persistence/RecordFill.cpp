@@ -21,6 +21,7 @@
 #include "persistence/GoogleController.h"
 #include "persistence/LoadGates.h"
 #include "persistence/SaveLoadController.h"
+#include "persistence/SaveVersions.h"
 #include "persistence/VersionFixups.h"
 #include "platform/core/Clock.h"
 #include "progression/AscendController.h"
@@ -61,8 +62,8 @@ void share(H& live, const H& saved, const char* what) {
 // Entries 0 to n - 1 of `from` into `to`; both must hold them.
 template <class T>
 void copyEntries(const Array<T>& to, const Array<T>& from, int32_t n, const char* what) {
-  if (need(from, what).Length() < n) throw SaveLoadError(std::string("the saved ") + what + " is too short");
-  if (need(to, what).Length() < n) throw SaveLoadError(std::string("the live ") + what + " is too short");
+  if (need(from, what).Length() < n || need(to, what).Length() < n)
+    throw SaveLoadError(std::string(what) + " holds fewer than " + std::to_string(n) + " entries");
   for (int32_t i = 0; i < n; ++i) to[i] = from[i];
 }
 
@@ -392,7 +393,7 @@ void SaveLoadController::loadGameController(SaveData& data) {
   if (Text* t = ui.bugText ? ui.bugText->text() : nullptr) t->text = data.bugText.str();
   if (ui.battletext && ui.battletext->toggle()) ui.battletext->toggle()->setIsOn(data.battletextBool, true);
 
-  if (g.at(0.41f)) {
+  if (g.at(saveVersion::dailyTasks)) {
     DailyController& daily = game.dailyController();
     daily.signinTimeStampLast = data.signinTimeStampLast;
     share(daily.dailyTracker, data.dailyTracker, "dailyTracker");
@@ -402,16 +403,16 @@ void SaveLoadController::loadGameController(SaveData& data) {
     daily.newDayTrack = data.newDayTrack;
     daily.points = data.points;
   }
-  if (g.at(0.4431f)) {
+  if (g.at(saveVersion::pets)) {
     PetController& pets = game.petController();
     share(pets.petActive, data.petActive, "petActive");
     share(pets.petScript, data.petScript, "petScript");
     share(pets.petStat, data.petStat, "petStat");
     pets.setPetScript();
   }
-  if (g.at(0.4441f)) share(gc.gVar, data.gVar, "gVar");
-  if (g.at(0.44412f)) share(game.ascendController().rebirth, data.rebirth, "rebirth");
-  if (g.at(0.4454f)) {
+  if (g.at(saveVersion::globalBonuses)) share(gc.gVar, data.gVar, "gVar");
+  if (g.at(saveVersion::ascension)) share(game.ascendController().rebirth, data.rebirth, "rebirth");
+  if (g.at(saveVersion::onlineIds)) {
     FireBaseController& fire = game.fireBaseController();
     fire.firebaseFirstTime = data.firebaseFirstTime;
     fire.firebaseID = data.firebaseID.str();
@@ -422,7 +423,7 @@ void SaveLoadController::loadGameController(SaveData& data) {
     google.googleUID = data.googleUID.str();
     share(game.statsController().pvpStatsSave, data.pvpStatsSave, "pvpStatsSave");
   }
-  if (g.at(0.4457f)) {
+  if (g.at(saveVersion::worlds)) {
     WorldController& worlds = game.worldController();
     share(worlds.world, data.world, "world");
     worlds.currentWorld = data.currentWorld;
@@ -442,9 +443,9 @@ void SaveLoadController::loadBattleController(SaveData& data) {
   // back.
   battle.legendaryTowerSet = !data.legendaryTowerSet;
   battle.mapLevel = data.mapLevel;
-  if (g.at(0.4434f)) share(battle.raidLevel, data.raidLevel, "raidLevel");
-  if (g.at(0.443522f)) share(battle.dungeonLevelUnlocked, data.dungeonLevelUnlocked, "dungeonLevelUnlocked");
-  if (g.at(0.444f)) {
+  if (g.at(saveVersion::raidLevels)) share(battle.raidLevel, data.raidLevel, "raidLevel");
+  if (g.at(saveVersion::dungeonUnlocks)) share(battle.dungeonLevelUnlocked, data.dungeonLevelUnlocked, "dungeonLevelUnlocked");
+  if (g.at(saveVersion::titansAndRings)) {
     share(battle.titanLevel, data.titanLevel, "titanLevel");
     if (!g.cloud) share(battle.dungeonLevelMax, data.dungeonLevelMax, "dungeonLevelMax");
     share(battle.dungeonLevel, data.dungeonLevel, "dungeonLevel");
@@ -479,8 +480,10 @@ void SaveLoadController::loadInvController(SaveData& data) {
   share(inv.mapInv, data.mapInv, "mapInv");
   share(inv.maxUnlocked, data.maxUnlocked, "maxUnlocked");
   dropValues(inv, data);
+  // This gate and the cloud one of the late skill kinds compare in double,
+  // with the double nearest the decimal version.
   if (g.atDouble(0.4)) share(inv.autoToggle, data.autoToggle, "autoToggle");
-  if (g.at(0.44416f)) {
+  if (g.at(saveVersion::gearWorn)) {
     share(inv.equipInv, data.equipInv, "equipInv");
     share(inv.jewelInv, data.jewelInv, "jewelInv");
   }
@@ -491,8 +494,8 @@ void SaveLoadController::loadMapController(SaveData& data) {
   const LoadGates g = gates(data);
   share(maps.mapActive, data.mapActive, "mapActive");
   maps.mapID = data.mapID;
-  if (g.controllerAt(0.29f)) share(maps.mapslotlevel, data.mapslotlevel, "mapslotlevel");
-  if (g.at(0.4f)) {
+  if (g.controllerAt(saveVersion::mapSlotLevels)) share(maps.mapslotlevel, data.mapslotlevel, "mapslotlevel");
+  if (g.at(saveVersion::smelting)) {
     share(maps.smeltrarity, data.smeltraritymap, "smeltraritymap");
     maps.smelttier = data.smelttiermap;
     maps.smeltrating = data.smeltratingmap;
@@ -515,12 +518,12 @@ void SaveLoadController::loadSkillController(SaveData& data) {
   }
 #define FW_LOAD(name) share(skills.name, data.name, #name);
   FW_SKILL_TABLES_ALWAYS(FW_LOAD)
-  if (g.cloud ? g.recordAtDouble(0.37) : g.at(0.37f)) {
+  if (g.cloud ? g.recordAtDouble(0.37) : g.at(saveVersion::lateSkillKinds)) {
     FW_SKILL_TABLES_LATE(FW_LOAD)
   }
 #undef FW_LOAD
-  if (g.at(0.383f)) share(skills.skillPoolSprt, data.skillPoolSprt, "skillPoolSprt");
-  if (g.at(0.43f)) {
+  if (g.at(saveVersion::supportPool)) share(skills.skillPoolSprt, data.skillPoolSprt, "skillPoolSprt");
+  if (g.at(saveVersion::slotLevels)) {
     share(skills.skillslotlevel, data.skillslotlevel, "skillslotlevel");
     copyEntries(skills.SkillCardActiveName, data.SkillCardActiveName, kCardNames, "SkillCardActiveName");
     copyEntries(skills.SkillCardActiveNamePetOne, data.SkillCardActiveNamePetOne, kCardNames,
@@ -547,8 +550,8 @@ void SaveLoadController::loadQuestController(SaveData& data) {
 #undef FW_LOAD
   for (int32_t& count : quests.questTrackerPer)
     if (count <= 0) count = 0;
-  if (g.at(0.44415f)) share(quests.questCompletedOne, data.questCompletedOne, "questCompletedOne");
-  if (g.at(0.446f)) share(quests.perk, data.perk, "perk");
+  if (g.at(saveVersion::oneTimeQuestsDone)) share(quests.questCompletedOne, data.questCompletedOne, "questCompletedOne");
+  if (g.at(saveVersion::perks)) share(quests.perk, data.perk, "perk");
 }
 
 void SaveLoadController::loadSupplyController(SaveData& data) {
@@ -568,19 +571,19 @@ void SaveLoadController::loadSupplyController(SaveData& data) {
 void SaveLoadController::loadEquipController(SaveData& data) {
   EquipController& equip = game.equipController();
   const LoadGates g = gates(data);
-  if (g.at(0.37f)) share(equip.equipActiveJewel, data.equipActiveJewel, "equipActiveJewel");
-  if (g.at(0.4f)) {
+  if (g.at(saveVersion::jewelsWorn)) share(equip.equipActiveJewel, data.equipActiveJewel, "equipActiveJewel");
+  if (g.at(saveVersion::smelting)) {
     share(equip.smeltrarity, data.smeltrarity, "smeltrarity");
     equip.smelttier = data.smelttier;
     equip.smeltrating = data.smeltrating;
   }
-  if (g.recordAt(0.43f)) share(equip.equipslotlevel, data.equipslotlevel, "equipslotlevel");
-  if (g.at(0.444f)) {
+  if (g.recordAt(saveVersion::slotLevels)) share(equip.equipslotlevel, data.equipslotlevel, "equipslotlevel");
+  if (g.at(saveVersion::titansAndRings)) {
     share(equip.equipRing, data.equipRing, "equipRing");
     share(equip.equipActiveRingName, data.equipActiveRingName, "equipActiveRingName");
     equip.updateObjScript();
   }
-  if (g.at(0.44416f)) {
+  if (g.at(saveVersion::gearWorn)) {
     share(equip.equipActive, data.equipActive, "equipActive");
     equip.equipID = data.equipID;
   }
@@ -591,12 +594,12 @@ void SaveLoadController::loadPassiceController(SaveData& data) {
   PetController& pets = game.petController();
   const LoadGates g = gates(data);
   tree.treeReset = data.treeReset;
-  if (g.at(0.38f)) share(tree.activePassives, data.activePassives, "activePassives");
-  if (g.at(0.4432f)) {
+  if (g.at(saveVersion::talentNodes)) share(tree.activePassives, data.activePassives, "activePassives");
+  if (g.at(saveVersion::exploring)) {
     share(pets.exploringTimes, data.exploringTimes, "exploringTimes");
     share(pets.petActiveExp, data.petActiveExp, "petActiveExp");
   }
-  if (g.controllerAt(0.44413f)) {
+  if (g.controllerAt(saveVersion::raidTimers)) {
     share(pets.raidTimes, data.raidTimes, "raidTimes");
     share(pets.raidComplete, data.raidComplete, "raidComplete");
   }
