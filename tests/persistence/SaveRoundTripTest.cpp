@@ -133,7 +133,9 @@ TEST(SaveRoundTrip, ASecondGameResumesEverySavedValueAndSharesTheLoadedObjects) 
   b.gc().Start();
   ASSERT_TRUE(chooseSlot(*b.game, 0));
   ASSERT_TRUE(b.logged("Loaded game"));
-  // The loading pressed the tower button once.
+  // Loaded negated, the tower flag was turned back by the loading's press of
+  // the tower button.
+  EXPECT_EQ(b.game->battleController().legendaryTowerSet, b.saves().GlobalData->legendaryTowerSet);
   Ref<SaveData> resumed = test::fillRecord(*b.game);
   expectSameText(saved, dumpWithout(*resumed, {"offline"}));
   // Each live array, list and record is the loaded record's own.
