@@ -27,6 +27,8 @@
 #include "scene/LeaderboardPanel.h"
 #include "scene/TitleScene.h"
 #include "battle/BattleController.h"
+#include "equipment/EquipController.h"
+#include "maps/InventoryController.h"
 #include "progression/AscendController.h"
 #include "shell/Game.h"
 #include "shell/GameController.h"
@@ -186,6 +188,10 @@ int runHeadless(const Options& o, SignalWatch& signals, std::ostream& out, std::
   s.heroLevel = game->statsController().heroStats ? game->statsController().heroStats->LVL : 0;
   s.topEnemyLevel = std::max(tally.topEnemyLevel, game->gameController().MaxEnemyLevel);
   summariseWorlds(*game, tally, s);
+  s.gearBag = game->inventoryController().equipInv.countOrZero();
+  s.jewelBag = game->inventoryController().jewelInv.countOrZero();
+  s.piecesSmelted = game->equipController().piecesSmelted;
+  s.partsGained = game->equipController().partsGained;
   s.filesWritten = game->saveLoadController().filesWritten();
   printSummary(out, s);
   return 0;
@@ -326,6 +332,8 @@ void printSummary(std::ostream& out, const HeadlessSummary& s) {
       << "  bosses        " << intText(s.bossKills) << " killed, top boss level " << intText(s.topBossLevel) << "\n"
       << "  modes fought  " << s.modesFought << "\n"
       << "  modes open    " << s.modesOpen << "\n"
+      << "  bags          " << intText(s.gearBag) << " gear, " << intText(s.jewelBag) << " jewels\n"
+      << "  smelted       " << intText(s.piecesSmelted) << " pieces for " << f0(s.partsGained) << " parts\n"
       << "  slot          " << intText(s.slot) << (s.newAccount ? " (a new account)" : " (loaded)") << "\n";
   out << "  files written ";
   if (s.filesWritten.empty()) out << "none";

@@ -47,6 +47,11 @@ struct HeadlessSummary {
   std::string modesFought;
   // The mode controls shown: "surrender, raid, dungeon", or "none".
   std::string modesOpen;
+  // The gear and jewel bags at the end, and what smelting made of the rest.
+  int32_t gearBag = 0;
+  int32_t jewelBag = 0;
+  int64_t piecesSmelted = 0;
+  double partsGained = 0;
   // The character slot played, counted from 1, and whether the run made it
   // a new account.
   int32_t slot = 1;

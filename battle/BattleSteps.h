@@ -48,11 +48,11 @@ void clearEnemyCharges(Game& game);
 // Entry i of an array, 0 where the array is short.
 template <class T>
 T at(const Array<T>& a, int32_t i) {
-  return a.inRange(i) ? a[i] : T{};
+  return a.entryOrZero(i);
 }
 template <class T>
 void put(const Array<T>& a, int32_t i, T v) {
-  if (a.inRange(i)) a[i] = v;
+  a.putIfHeld(i, v);
 }
 
 }  // namespace battle

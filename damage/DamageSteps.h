@@ -150,7 +150,7 @@ inline constexpr int32_t kCounterSlot = floating::kCounterOnHero;
 // A write that skips a missing entry.
 template <class T>
 void put(const Array<T>& a, int32_t i, T v) {
-  if (a.inRange(i)) a[i] = v;
+  a.putIfHeld(i, v);
 }
 
 // Clamps the way the game always has: a NaN stays NaN.

@@ -1,6 +1,28 @@
+// The equipment controller: the worn items, the ring table, the equipped
+// sum, the working fields of the four item rolls, the craft and smelt
+// settings, the gear slot levels and the links to the item lists and
+// templates of the screen.
+//
+// Index of the operations and the files that hold them
+//   EquipController.cpp .. creation and start, the slot objects (make, give
+//                          back), the boot rebuild
+//   ItemRolls.cpp ........ the id counter, the full-bag step, the attribute
+//                          roll, the gear drop and the jewel drop
+//   Smelting.cpp ......... smelting, the auto-smelt test, the smelt panel's
+//                          handlers and its restore after a load
+//   EquipSlot.cpp ........ the cell component: draw step and tap dispatch
+//   AttributeTable.cpp ... what each attribute index fills
+//
+// Fields the save stores (equipActive, equipActiveJewel, equipID,
+// equipslotlevel, smeltrarity, smelttier, smeltrating, equipRing,
+// equipActiveRingName) are replaced by a load, arrays with their stored
+// lengths or null: every operation reads them from here at each use and
+// treats an entry past an end as off or empty.
 #pragma once
 
 #include <cstdint>
+#include <string>
+
 #include "platform/core/Ref.h"
 #include "platform/screen/Node.h"
 #include "records/EquipItem.h"
@@ -9,45 +31,154 @@ namespace fw {
 
 class Game;
 
+// A rating that is not a number, 0 or less, or infinite marks a broken
+// item: the rolls smelt it, the boot rebuild gives it no cell.
+bool brokenRating(double rating);
+
+// How far the bags fill: the rolls make room, or give a "Diamond", at this.
+inline constexpr int32_t kBagSize = 100;
+// slotSprite's jewel picture; 0 to 5 are the gear types'.
+inline constexpr int32_t kJewelSprite = 6;
+
 class EquipController {
  public:
   explicit EquipController(Game& game);
 
   Game& game;
 
+  // ---- Working records of the four rolls: each keeps its last item, also
+  // one smelted at once.
+  Ref<EquipItem> rolledEquipItem;
+  Ref<EquipItem> rolledEquipItemTrade;
+  Ref<EquipItem> rolledEquipItemJewel;
+  Ref<EquipItem> rolledEquipItemCraft;
+  // The worn items as of the last rebuild of the equipped sum, by gear slot
+  // holder, jewel socket holder and ring slot holder; empty where none. The
+  // scene makes them (30, 21 and 4 entries).
+  Array<Ref<EquipItem>> equipActive;
+  Array<Ref<EquipItem>> equipActiveJewel;
+  Array<Ref<EquipItem>> equipActiveRing;
+  // The ring table and the ring objects, by ring number.
+  Array<Ref<EquipItem>> equipRing = Array<Ref<EquipItem>>::New(100);
+  Array<Ref<Node>> equipRingList = Array<Ref<Node>>::New(100);
+  // The names of the rings worn in the four ring slots; null where none.
+  Array<String> equipActiveRingName = Array<String>::New(4);
   // The sum of everything worn, recomputed before each battle start.
   Ref<EquipItem> equipAdditive = New<EquipItem>();
+  // The gear list and the jewel list: the parents of the bags' cells.
+  Ref<Node> equipParentContent;
+  Ref<Node> equipParentContentJewel;
+  // Item pictures by slot number: 0 to 5 the gear types, 6 jewels.
+  Array<Sprite> slotSprite;
+  // Template names (Screen::registerTemplate) of every cell and of the
+  // cells the jewel sort makes.
+  std::string slotTemplate;
+  std::string jewelCellTemplate;
+  // The attribute index each roll drew last.
+  EquipAttributes equipAttributes = EquipAttributes::castTimeMultiplier;
+  EquipAttributes equipAttributesTrade = EquipAttributes::castTimeMultiplier;
+  EquipAttributes equipAttributesJewel = EquipAttributes::castTimeMultiplier;
+  EquipAttributes equipAttributesCraft = EquipAttributes::castTimeMultiplier;
+  // The next item id, shared by every roll.
+  int32_t equipID = 0;
+  // The attribute count of each roll's last item.
+  int32_t rarityRoll = 0, rarityRollTrade = 0, rarityRollJewel = 0, rarityRollCraft = 0;
+  float tierFactor = 0, tierFactorTrade = 0, tierFactorJewel = 0;
+  // The taken table of each roll's attribute roll, made anew by each roll.
+  Array<bool> rolledAttribute, rolledAttributeTrade, rolledAttributeJewel, rolledAttributeCraft;
+  // The craft panel's controls.
+  Ref<Node> tiercraftslider, craftCostText, craftTierText, ticketToggle;
+  // The smelt panel's controls: two sliders, two texts, five rarity toggles.
+  Ref<Node> tiersmeltslider, ratingsmeltslider, smeltTierText, smeltRatingText;
+  Array<Ref<Node>> smeltToggle = Array<Ref<Node>>::New(5);
+  // The crafted item's information text.
+  Ref<Node> EquipText;
+  // The craft choices.
+  int32_t crafttier = 0, craftrarity = 0, craftelement = 0, craftslot = 0;
+  bool ticket = false;
+  // The auto-smelt filter: a new gear piece at or below either threshold,
+  // or of a switched-on rarity (0 Common to 4 Boss), is smelted.
+  int32_t smelttier = 0, smeltrating = 0;
+  Array<bool> smeltrarity = Array<bool>::New(5);
+  // Orb cost of the next level, and the level, of each gear slot.
+  Array<double> equipslotcost = Array<double>::New(30);
+  Array<int32_t> equipslotlevel = Array<int32_t>::New(30);
+  // The lock toggle of the gear information panel.
+  Ref<Node> lockToggle;
+
+  // Tallies of this session for the headless summary; not saved.
+  int64_t piecesSmelted = 0;
+  double partsGained = 0;
+
+  // The craft choices' first values.
+  void Start();
+
+  // ---- Slot objects
+  // A new cell from the slot template under the gear list, scale 1 and
+  // shown; null while the screen has no template or gear list.
+  Ref<Node> gearPoolGet();
+  // Takes a cell out of its list for good.
+  void gearPoolAdd(const Ref<Node>& inst);
+  // Every cell of the worn and bagged items, made anew at a login.
+  void populateEquipsOnBoot();
+
+  // ---- Item rolls (ItemRolls.cpp)
+  // One gear drop: room in a full bag, the piece, then the auto-smelt
+  // filter or the bag.
+  void rollEquipment();
+  // One jewel drop into the jewel bag.
+  void rollJewel();
+
+  // ---- Smelting (Smelting.cpp)
+  // Credits the parts of one item; the caller takes it out of its list.
+  void smeltEquip(const Ref<EquipItem>& equipItem);
+  // Whether the auto-smelt filter catches a new gear piece.
+  bool smeltFilterCatches(const EquipItem& piece) const;
+  // The smelt panel's change handlers.
+  void slidersmeltTier();
+  void slidersmeltRating();
+  void slidersmeltRarity(int32_t slot);
+  // The largest rating threshold the slider offers for the record level
+  // reached; set at every login before setSmelt.
+  void setRatingSliderMax();
+  // Writes the stored filter into the smelt panel's controls.
+  void setSmelt();
 
   // Rebuilds equipAdditive from everything worn.
   void calculateEquipment();
+  // ---- Rings
+  // Re-reads the worn ring of each ring object and labels it with its tier.
+  void getObjScript();
+  // Puts the items of equipRing back into the ring objects.
+  void updateObjScript();
+  // After a load: each ring named in the stored worn-ring names into its slot.
+  void setRings();
+
   // The reward of a titan win in titan slot 0 to 11.
   void titanLoot(int32_t slot);
 
-  // ---- Start-up and loading.
-  // The worn gear; a new account wears nothing.
-  Array<Ref<EquipItem>> equipActive;
-  Array<Ref<EquipItem>> equipActiveJewel;
-  Array<Ref<EquipItem>> equipRing = Array<Ref<EquipItem>>::New(100);
-  Array<String> equipActiveRingName = Array<String>::New(4);
-  Array<int32_t> equipslotlevel = Array<int32_t>::New(30);
-  Array<bool> smeltrarity = Array<bool>::New(5);
-  int32_t equipID = 0;
-  int32_t smelttier = 0;
-  int32_t smeltrating = 0;
-  // The titan-ring objects (scene objects), each holding a ring item.
-  Array<Ref<Node>> equipRingList;
-  // Puts the items of equipRing back into the ring objects.
-  void updateObjScript();
-  // The gear auto-smelt rating slider; loading sets its maximum.
-  Ref<Node> ratingsmeltslider;
-  // Re-reads the worn ring of each ring object and labels it with its tier.
-  void getObjScript();
-  // After a load: the slot objects of worn gear, jewels and the bags.
-  void populateEquipsOnBoot();
-  // After a load: each ring named in the stored worn-ring names into its slot.
-  void setRings();
-  // After a load: the stored auto-smelt settings back on their controls.
-  void setSmelt();
+  // The id of a new item; the counter restarts at 0 before the int's end.
+  int32_t takeItemId();
+  // The full-bag step of the rolls into `bag`, whose cells lie in `list`:
+  // at kBagSize or more it logs `fullMessage`, sorts the bag by rating and
+  // smelts the first piece that has a cell (locked ones skipped when
+  // `skipLocked`; only the bag's first piece when `firstOnly`). Returns
+  // whether the bag has room; without, the drop becomes a "Diamond".
+  bool makeRoom(List<Ref<EquipItem>> bag, const Ref<Node>& list, const std::string& fullMessage, bool skipLocked,
+                bool firstOnly);
+  // The start of every item roll into `bag` (made when a load left none):
+  // the full-bag step, then a new record with the next id and a fresh taken
+  // table. False when the bag had no room.
+  bool beginRoll(List<Ref<EquipItem>>& bag, const Ref<Node>& list, const std::string& fullMessage, bool skipLocked,
+                 bool firstOnly, Ref<EquipItem>& record, Array<bool>& taken);
+  // Gives `record` n distinct attributes of value b^t + t, each added to its
+  // rating and rating group; element attributes need gateWorld at least the
+  // element's number. `lastIndex` receives every index drawn.
+  void attributeRoll(EquipItem& record, const Array<bool>& taken, int32_t n, float t, float b, int32_t gateWorld,
+                     EquipAttributes& lastIndex);
+
+ private:
+  Ref<Node> newCell(const Ref<EquipItem>& item, int32_t sprite, Node* parent);
 };
 
 }  // namespace fw

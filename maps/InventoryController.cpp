@@ -18,6 +18,12 @@ void InventoryController::dungeonLoot(int32_t slot) {
   (void)slot;
 }
 
+void InventoryController::AddDroppedLoot(int32_t slot, const std::string& name) {
+  // TODO(loot): the drop of that name, as a kill drop.
+  (void)slot;
+  droppedLootRequests.push_back(name);
+}
+
 }  // namespace fw
 
 namespace fw {

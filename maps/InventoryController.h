@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
+
 #include "platform/core/Ref.h"
 #include "records/EquipItem.h"
 #include "records/Loot.h"
@@ -18,9 +21,10 @@ class InventoryController {
 
   // The unique items; each item's count is its level or percent bonus.
   Array<Ref<Inventory>> inventoryUnlocked;
-  // The gear bag.
+  // The gear bag and the jewel bag: every piece owned and not worn, every
+  // jewel owned and not socketed, new ones appended at the end. The item
+  // rolls keep each at 100 at most.
   List<Ref<EquipItem>> equipInv = List<Ref<EquipItem>>::New();
-  // The jewel bag.
   List<Ref<EquipItem>> jewelInv = List<Ref<EquipItem>>::New();
   // Scene-sized flags: unique items at their cap, and the auto-train toggles.
   Array<bool> maxUnlocked;
@@ -36,6 +40,12 @@ class InventoryController {
   void AddLootHeroDeath(int32_t level);
   // Pays a dungeon kill of dungeon slot 0 to 3 and rewrites its row.
   void dungeonLoot(int32_t slot);
+  // Applies one drop named `name` as a kill drop of that name; `slot` is
+  // not read.
+  void AddDroppedLoot(int32_t slot, const std::string& name);
+  // Stand-in until the kill loot is built: every drop asked for, in order,
+  // for tests.
+  std::vector<std::string> droppedLootRequests;
 
   // ---- Start-up and loading.
   // The map bag; a new account's is empty.

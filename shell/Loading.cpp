@@ -1,5 +1,4 @@
 // The staged loading routine and the first battle.
-#include <cmath>
 
 #include "battle/BattleController.h"
 #include "duels/FireBaseController.h"
@@ -93,10 +92,7 @@ Routine GameController::ContinueLogin() {
   {
     EquipController& equip = game.equipController();
     equip.populateEquipsOnBoot();
-    if (equip.ratingsmeltslider && equip.ratingsmeltslider->slider()) {
-      const float top = static_cast<float>(std::pow(1.06, static_cast<double>(MaxEnemyLevel / 10.0f * 6.0f)));
-      equip.ratingsmeltslider->slider()->setMaxValue(top, false);
-    }
+    equip.setRatingSliderMax();
     equip.setRings();
     equip.setSmelt();
   }

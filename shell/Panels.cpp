@@ -4,7 +4,6 @@
 #include "platform/screen/Screen.h"
 #include "duels/PVPController.h"
 #include "hero/TreeController.h"
-#include "maps/InventoryController.h"
 #include "maps/PetController.h"
 #include "progression/DailyController.h"
 #include "progression/QuestController.h"
@@ -80,7 +79,7 @@ void UIController::ShowPanel(int32_t slotNumber) {
     for (const Ref<Node>& holder : equipSlotTradePicked) returnParked(holder, equipSlotParentContent);
   returnParked(equipSlotCrafted, equipSlotParentContent);
 
-  setText(equipInvCount, intText(game.inventoryController().equipInv.countOrZero()) + " / 100");
+  checkRating();
 
   if (slotNumber == 2) {
     townOpened = true;

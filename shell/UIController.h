@@ -15,6 +15,7 @@
 //   CombatEffects.cpp .... enemy pictures, strikes and death fades
 //   battle/ModeButtons.cpp the battle mode buttons, surrender and the slot
 //                          rows' texts (the battle loop's own rules)
+//   itemviews/ ........... the gear panel: the bag count, the picks
 //
 // Every screen reference below is set by the scene (scene/GameScene.cpp);
 // each operation does nothing with a reference the scene left unset, so the
@@ -29,6 +30,7 @@
 #include "platform/screen/Node.h"
 #include "platform/core/Ref.h"
 #include "platform/routines/Scheduler.h"
+#include "records/EquipItem.h"
 #include "shell/Vec3.h"
 
 namespace fw {
@@ -276,6 +278,31 @@ class UIController {
   // ---- Enemy information panel (added with the enemy damage; the hero
   // development owns it). Rebuilds the text while the combat tab is open.
   void enemyStats();
+
+  // ---- Gear panel (the item views own these; itemviews/).
+  // The 30 gear slot holders (holder s takes gear type s mod 6), the jewel
+  // socket holders (3s to 3s + 2 belong to gear slot s, s 0 to 5) and the
+  // four ring slot holders. A holder with exactly one child wears that
+  // cell's item.
+  Array<Ref<Node>> equipSlotUIPicked, equipSlotJewelPicked, equipSlotRingPicked;
+  // The jewel list: the same container as EquipController's
+  // equipParentContentJewel (the gear list is equipSlotParentContent).
+  Ref<Node> jewelContent;
+  // Writes the gear bag count into equipInvCount.
+  void checkRating();
+  // The taps on a cell of the gear, jewel and ring lists: `index` is the
+  // cell's place in its list.
+  void PickEquip(int32_t index, const Ref<EquipItem>& equipItem);
+  void PickJewel(int32_t index, const Ref<EquipItem>& equipItem);
+  void pickRing(int32_t index, const Ref<EquipItem>& equipItem);
+  // Stand-in until the picks are built: each pick's kind and index, for
+  // tests.
+  struct PickRequest {
+    EquipmentSlot kind;
+    int32_t index;
+    Ref<EquipItem> item;
+  };
+  std::vector<PickRequest> pickRequests;
 
   // ---- Combat screen texts and slot rows the battle cycle writes (scene
   // objects). The level numbers: top level reached and current level.

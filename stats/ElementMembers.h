@@ -80,7 +80,7 @@ inline void newRows(UnitStats& u) {
 // save can leave) as 0.
 template <class T>
 T valueAt(const Array<T>& a, int32_t i) {
-  return a.inRange(i) ? a[i] : T{};
+  return a.entryOrZero(i);
 }
 
 // A sum record, or a neutral one where the owner holds none.

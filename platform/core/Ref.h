@@ -83,6 +83,13 @@ class Array {
   // Length, or 0 for a null array: for loops that treat null as empty.
   int32_t lengthOrZero() const { return p_ ? p_->length : 0; }
   bool inRange(int32_t i) const { return p_ && i >= 0 && i < p_->length; }
+  // For stored arrays that a damaged or old save may leave null or short:
+  // entry i, or zero, false or null where the array lacks it; and a write
+  // that skips an entry the array lacks.
+  T entryOrZero(int32_t i) const { return inRange(i) ? p_->data[i] : T{}; }
+  void putIfHeld(int32_t i, T v) const {
+    if (inRange(i)) p_->data[i] = std::move(v);
+  }
 
   T& operator[](int32_t i) const {
     if (!p_) throwNullHandle("Array[]");

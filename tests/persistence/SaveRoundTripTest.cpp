@@ -66,8 +66,10 @@ void distinctValues(SaveData& d) {
       case MemberKind::Single: m.field<float>(&d) += 0.25f * static_cast<float>(n); break;
       case MemberKind::Double: m.field<double>(&d) += 0.5 * n; break;
       case MemberKind::String: m.field<String>(&d) = String(std::string(m.name) + " saved"); break;
+      // Within the daily tasks' day of the sessions' clock, which the login
+      // would otherwise reset.
       case MemberKind::DateTime:
-        m.field<DateTime>(&d) = DateTime::FromCivil({.year = 2024, .month = 2, .day = 3}, DateKind::Local);
+        m.field<DateTime>(&d) = DateTime::FromCivil({.year = 2024, .month = 2, .day = 29, .hour = 12}, DateKind::Local);
         break;
       default: break;
     }

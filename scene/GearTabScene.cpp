@@ -1,0 +1,163 @@
+#include "scene/GearTabScene.h"
+
+#include <string>
+#include <utility>
+
+#include "equipment/EquipController.h"
+#include "equipment/EquipSlot.h"
+#include "platform/core/NumberText.h"
+#include "platform/screen/Screen.h"
+#include "scene/SceneKit.h"
+#include "shell/Game.h"
+#include "shell/HoldButton.h"
+#include "shell/UIController.h"
+
+namespace fw {
+
+namespace {
+
+constexpr Color kHolder = Color::fromBytes(40, 46, 62);
+constexpr Color kWell = Color::fromBytes(16, 18, 24);
+constexpr Color kSocket = Color::fromBytes(70, 60, 100);
+
+constexpr int32_t kGearHolders = 30;
+constexpr int32_t kSocketHolders = 18;
+constexpr int32_t kRingHolders = 4;
+constexpr int32_t kWornJewels = 21;
+constexpr int32_t kPictures = 7;
+constexpr int32_t kGearResearchHint = 133;
+
+Ref<Node> box(Node& parent, std::string name, Vec2 pos, Vec2 size, Color face) {
+  Ref<Node> n = addNode(parent, std::move(name), pos, size);
+  n->addImage().color = face;
+  return n;
+}
+
+Ref<Node> text(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string s, int32_t font,
+               TextAlign align = TextAlign::MiddleCenter, Color colour = kPanelInk) {
+  Ref<Node> n = addNode(parent, std::move(name), pos, size);
+  addLabel(*n, std::move(s), font, colour, align);
+  n->setTakesTouch(false);
+  return n;
+}
+
+Ref<Node> list(Node& page, std::string name, Vec2 pos, Vec2 size, int32_t columns) {
+  Ref<Node> l = box(page, std::move(name), pos, size, kWell);
+  l->addScrollList().setColumns(columns);
+  l->scrollList()->setSpacing(6);
+  return l;
+}
+
+// A cell: the border at child 0, the item's picture at child 1, the tier,
+// rarity and rating texts, three hidden socket marks. The whole cell takes
+// the touch; a short tap picks its item, a long press opens its tooltip.
+Ref<Node> itemCell(Game& game) {
+  Ref<Node> cell = Node::create("ItemCell");
+  cell->setSize(90, 90);
+  cell->setTakesTouch(true);
+  cell->addCanvasGroup();
+  Ref<Node> border = box(*cell, "Border", {0, 0}, {90, 90}, Color::white);
+  Ref<Node> picture = box(*cell, "Item", {0, 0}, {78, 78}, Color::white);
+  Ref<Node> tier = text(*cell, "Tier", {-22, 32}, {46, 26}, "", 20, TextAlign::MiddleLeft, Color::white);
+  Ref<Node> rank = text(*cell, "Rank", {30, 32}, {30, 26}, "", 20, TextAlign::MiddleRight, Color::white);
+  Ref<Node> rating = text(*cell, "Rating", {0, -32}, {86, 26}, "", 20, TextAlign::MiddleCenter, Color::white);
+  EquipSlot& slot = cell->addBehaviour<EquipSlot>(game);
+  for (int32_t s = 0; s < 3; ++s) {
+    Ref<Node> mark = box(*cell, "Socket" + intText(s + 1), {-26.0f + 26.0f * s, -8}, {18, 18}, kSocket);
+    mark->setActive(false);
+    slot.jewelslots[s] = mark;
+  }
+  for (const Ref<Node>& c : cell->children()) c->setTakesTouch(false);
+  slot.border = border;
+  slot.item = picture;
+  slot.tier = tier;
+  slot.rank = rank;
+  slot.rating = rating;
+  slot.parent = cell;
+  HoldButtonEventHandler& hold = cell->addBehaviour<HoldButtonEventHandler>(game);
+  hold.tooltipRequired = true;
+  hold.equipToolTip = true;
+  hold.OnButtonHeld = [&slot] { slot.UIcall(); };
+  return cell;
+}
+
+Ref<Node> wholeSlider(Node& parent, std::string name, Vec2 pos, std::function<void()> changed) {
+  Ref<Node> n = box(parent, std::move(name), pos, {420, 36}, kWell);
+  Slider& s = n->addSlider();
+  s.setWholeNumbers(true, false);
+  s.setMinValue(0, false);
+  s.onValueChanged = [changed = std::move(changed)](float) { changed(); };
+  return n;
+}
+
+void smeltPanel(Game& game, Node& page) {
+  EquipController& ec = game.equipController();
+  Ref<Node> panel = box(page, "SmeltPanel", {250, -10}, {520, 440}, Color::fromBytes(48, 55, 78));
+  CanvasGroup& g = panel->addCanvasGroup();
+  g.setAlpha(0);
+  g.setInput(false);
+  g.renderLayer = 2;
+  text(*panel, "Title", {0, 185}, {480, 50}, "AUTO-SMELT", 34);
+  ec.smeltTierText = text(*panel, "TierText", {0, 130}, {480, 40}, "TIER: 0", 30);
+  ec.tiersmeltslider = wholeSlider(*panel, "TierSlider", {0, 85}, [&ec] { ec.slidersmeltTier(); });
+  ec.smeltRatingText = text(*panel, "RatingText", {0, 30}, {480, 40}, "RATING: 0", 30);
+  ec.ratingsmeltslider = wholeSlider(*panel, "RatingSlider", {0, -15}, [&ec] { ec.slidersmeltRating(); });
+  const char* letters[] = {"C", "M", "R", "U", "B"};
+  for (int32_t i = 0; i < 5; ++i) {
+    const float x = -180.0f + 90.0f * i;
+    Ref<Node> t = box(*panel, "Rarity" + intText(i), {x, -110}, {60, 60}, kHolder);
+    t->addToggle().onValueChanged = [&ec, i](bool) { ec.slidersmeltRarity(i); };
+    text(*panel, "RarityLabel" + intText(i), {x, -165}, {60, 40}, letters[i], 28);
+    ec.smeltToggle[i] = t;
+  }
+}
+
+}  // namespace
+
+void buildGearTab(Game& game) {
+  UIController& ui = game.uiController();
+  EquipController& ec = game.equipController();
+  Screen& screen = game.screen();
+
+  ec.slotTemplate = kItemCellTemplate;
+  ec.jewelCellTemplate = kItemCellTemplate;
+  screen.registerTemplate(kItemCellTemplate, [&game] { return itemCell(game); });
+  ec.slotSprite = Array<Sprite>::New(kPictures);
+  for (int32_t i = 0; i < kPictures; ++i) ec.slotSprite[i] = Sprite{"pic/gear", i};
+  ec.equipActive = Array<Ref<EquipItem>>::New(kGearHolders);
+  ec.equipActiveJewel = Array<Ref<EquipItem>>::New(kWornJewels);
+  ec.equipActiveRing = Array<Ref<EquipItem>>::New(kRingHolders);
+
+  Node& gear = *ui.equipPanels[0];
+  Ref<Node> holders = addNode(gear, "Holders", {-240, 0}, {520, 520});
+  ui.equipSlotUIPicked = Array<Ref<Node>>::New(kGearHolders);
+  for (int32_t s = 0; s < kGearHolders; ++s) {
+    const Vec2 at{-205.0f + 82.0f * static_cast<float>(s % 6), 170.0f - 80.0f * static_cast<float>(s / 6)};
+    ui.equipSlotUIPicked[s] = box(*holders, "Gear" + intText(s), at, {76, 76}, kHolder);
+  }
+  ui.equipSlotJewelPicked = Array<Ref<Node>>::New(kSocketHolders);
+  for (int32_t j = 0; j < kSocketHolders; ++j) {
+    const Vec2 at{-231.0f + 82.0f * static_cast<float>(j / 3) + 26.0f * static_cast<float>(j % 3), -215};
+    ui.equipSlotJewelPicked[j] = box(*holders, "Socket" + intText(j), at, {24, 24}, kSocket);
+  }
+
+  ui.equipSlotParentContent = list(gear, "GearList", {250, -10}, {520, 440}, 5);
+  ec.equipParentContent = ui.equipSlotParentContent;
+  Ref<Node> hint = text(gear, "GearHint", {250, -250}, {520, 40}, "Research Gear in the town to find gear.", 26,
+                        TextAlign::MiddleCenter, kPanelDim);
+  hint->setActive(false);
+  if (ui.hideSupply.inRange(kGearResearchHint)) ui.hideSupply[kGearResearchHint] = hint;
+  smeltPanel(game, gear);
+
+  ui.jewelContent = list(*ui.equipPanels[1], "JewelList", {0, -40}, {1000, 440}, 10);
+  ec.equipParentContentJewel = ui.jewelContent;
+
+  ui.equipSlotRingPicked = Array<Ref<Node>>::New(kRingHolders);
+  for (int32_t r = 0; r < kRingHolders; ++r)
+    ui.equipSlotRingPicked[r] = box(*ui.equipPanels[2], "Ring" + intText(r),
+                                    {-300.0f + 200.0f * static_cast<float>(r), 120}, {120, 120}, kHolder);
+
+  ec.Start();
+}
+
+}  // namespace fw

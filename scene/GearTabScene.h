@@ -1,0 +1,32 @@
+// The gear tab's own content: the item cell template and the item
+// pictures, the worn arrays, the thirty gear slot holders with their
+// eighteen jewel sockets, the four ring slot holders, the gear and jewel
+// lists, the Gear research hint and the smelt panel. The main screen builds
+// it into its item pages; the equipment controller and the UI controller
+// get their references here.
+//
+// Layout (names under the pages of the items tab):
+//   "GearPage/Holders/Gear0" .. "Gear29"    gear slot holders, six a row
+//   "GearPage/Holders/Socket0" .. "Socket17" jewel socket holders
+//   "GearPage/GearList"                     the gear bag's cells
+//   "GearPage/GearHint"                     the hint until the Gear research
+//   "GearPage/SmeltPanel"                   the auto-smelt controls (closed)
+//   "JewelPage/JewelList"                   the jewel bag's cells
+//   "RingPage/Ring0" .. "Ring3"             ring slot holders
+#pragma once
+
+#include "platform/core/Ref.h"
+#include "platform/screen/Node.h"
+
+namespace fw {
+
+class Game;
+
+inline constexpr const char* kItemCellTemplate = "ItemCell";
+
+// Builds the content into the gear, jewel and ring pages (entries 0 to 2 of
+// UIController::equipPanels), registers the cell template and wires the
+// references. The reveal arrays (hideSupply) must exist already.
+void buildGearTab(Game& game);
+
+}  // namespace fw
