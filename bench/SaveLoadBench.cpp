@@ -1,10 +1,12 @@
 // Saving and resuming a late-game character on the memory file store: the
 // fill and write of the slot file, and its read with the ten loaders and the
-// migration. Bags full: every list holds `items` items.
+// migration. Bags full: the gear and jewel bags at their 100, the map bag
+// likewise; the argument is the count of each.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
+#include "equipment/EquipController.h"
 #include "maps/InventoryController.h"
 #include "persistence/SaveLoadController.h"
 #include "platform/core/Platform.h"
@@ -69,9 +71,9 @@ void SaveReadLoad(benchmark::State& state, bool old) {
 void SaveReadLoadCurrent(benchmark::State& state) { SaveReadLoad(state, false); }
 void SaveReadLoadMigrated(benchmark::State& state) { SaveReadLoad(state, true); }
 
-BENCHMARK(SaveFillWrite)->Arg(300)->Unit(benchmark::kMillisecond);
-BENCHMARK(SaveReadLoadCurrent)->Arg(300)->Unit(benchmark::kMillisecond);
-BENCHMARK(SaveReadLoadMigrated)->Arg(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(SaveFillWrite)->Arg(kBagSize)->Unit(benchmark::kMillisecond);
+BENCHMARK(SaveReadLoadCurrent)->Arg(kBagSize)->Unit(benchmark::kMillisecond);
+BENCHMARK(SaveReadLoadMigrated)->Arg(kBagSize)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace fw
