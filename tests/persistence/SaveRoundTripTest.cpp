@@ -53,6 +53,11 @@ const std::set<std::string_view> kKeptPlain = {
     "offline", "gameVersionStored", "gameVersionStoredCone", "gameVersionStoredCtwo",
     "gameVersionStoredCthree", "NewAccountStartBool"};
 
+// What the second game's login works out anew: the boosts' times left, which
+// it resumes and counts down, and the game speed, set from its sources.
+const std::set<std::string_view> kRecomputedAtLogin = {"offline", "speedUpTimeProgressRAD",
+                                                       "speedUpTimeProgressRADExp", "gameSpeed"};
+
 // Every plain member of `d` moved off its value, so that a filler or loader
 // that misses one shows.
 void distinctValues(SaveData& d) {
@@ -76,10 +81,9 @@ void distinctValues(SaveData& d) {
   }
 }
 
-// A dump of `d` without the lines of the named members.
-std::string dumpWithout(const SaveData& d, const std::set<std::string_view>& skip) {
+// A dump's text without the lines of the named members.
+std::string withoutLines(const std::string& text, const std::set<std::string_view>& skip) {
   std::string out;
-  const std::string text = dump(d);
   size_t at = 0;
   while (at < text.size()) {
     size_t end = text.find('\n', at);
@@ -90,6 +94,11 @@ std::string dumpWithout(const SaveData& d, const std::set<std::string_view>& ski
     at = end + 1;
   }
   return out;
+}
+
+// A dump of `d` without the lines of the named members.
+std::string dumpWithout(const SaveData& d, const std::set<std::string_view>& skip) {
+  return withoutLines(dump(d), skip);
 }
 
 void expectSameText(const std::string& a, const std::string& b) {
@@ -139,7 +148,7 @@ TEST(SaveRoundTrip, ASecondGameResumesEverySavedValueAndSharesTheLoadedObjects) 
   // the tower button.
   EXPECT_EQ(b.game->battleController().legendaryTowerSet, b.saves().GlobalData->legendaryTowerSet);
   Ref<SaveData> resumed = test::fillRecord(*b.game);
-  expectSameText(saved, dumpWithout(*resumed, {"offline"}));
+  expectSameText(withoutLines(saved, kRecomputedAtLogin), dumpWithout(*resumed, kRecomputedAtLogin));
   // Each live array, list and record is the loaded record's own.
   const Ref<SaveData>& loaded = b.saves().GlobalData;
   ASSERT_TRUE(loaded);
