@@ -143,4 +143,9 @@ void EquipController::setRings() {
   // TODO(equipment): the stored worn rings back into their slots.
 }
 
+void EquipController::updateObjScript() {
+  // TODO(equipment): the items of equipRing into the ring objects (the first
+  // 6 for saves before the titan rings grew).
+}
+
 }  // namespace fw

@@ -149,6 +149,8 @@ class EquipController {
   // ---- Rings
   // Re-reads the worn ring of each ring object and labels it with its tier.
   void getObjScript();
+  // Puts the items of equipRing back into the ring objects.
+  void updateObjScript();
   // After a load: each ring named in the stored worn-ring names into its slot.
   void setRings();
 

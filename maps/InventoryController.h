@@ -26,6 +26,13 @@ class InventoryController {
   // rolls keep each at 100 at most.
   List<Ref<EquipItem>> equipInv = List<Ref<EquipItem>>::New();
   List<Ref<EquipItem>> jewelInv = List<Ref<EquipItem>>::New();
+  // Scene-sized flags: unique items at their cap, and the auto-train toggles.
+  Array<bool> maxUnlocked;
+  Array<bool> autoToggle;
+  // Drop quantities.
+  int32_t mapquant = 0, coinquant = 0, rockquant = 0, astatinequant = 0, gearquant = 0, petquant = 0,
+          essquant = 0, soulquant = 0, quantsoul = 0;
+  float quant = 0;
 
   // Buys the affordable training of every enabled auto-train toggle.
   void autoTrain();

@@ -9,6 +9,8 @@ class LootController {
   explicit LootController(Game& game);
 
   Game& game;
+  // The loot quantity bonus.
+  float quanl = 0;
 
   // One weighted drop roll for a kill.
   void CalculateLootDrop();

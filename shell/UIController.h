@@ -155,6 +155,7 @@ class UIController {
   // Screen elements revealed step by step and their saved reveal flags.
   Array<Ref<Node>> newAccountMap;
   Array<bool> newAccountMapBool;
+  Array<bool> newAccountMapBagBool;
   // Which advert offer the confirmation dialog holds.
   int32_t adOption = 0;
   // The character and version line of the settings screen.
