@@ -22,17 +22,13 @@ class QuestController {
   // The perk shop's 25 perks.
   Array<Ref<Perk>> perk;
   // The quest tables (scene-sized): one-time quests, per-kill quests with
-  // their progress, map quests, unlock quests, ascension quests.
+  // their progress, map quests.
   Array<int32_t> questGoalOne;
   Array<bool> questCompletedOne;
   Array<int32_t> questGoalPer, questTrackerPer;
   Array<float> questRewardPer;
   Array<bool> mapQuestCompleted;
   Array<int32_t> mapQuestTracker;
-  Array<int32_t> questGoalUnl;
-  Array<bool> questCompletedUnl;
-  Array<int32_t> questGoalAscend;
-  Array<bool> questCompletedAscend, questCompletedAuto;
   // Guidance objects shown at first-time events (scene objects).
   Array<Ref<Node>> firstTimeGuidance;
   // Set by an ascension: the next perk reset costs no advert. Not saved.
