@@ -18,6 +18,7 @@
 #include "platform/screen/Screen.h"
 #include "progression/DailyController.h"
 #include "scene/DailyPanelScene.h"
+#include "scene/QuestPanelScene.h"
 #include "scene/GearTabScene.h"
 #include "scene/LoginScene.h"
 #include "records/World.h"
@@ -552,7 +553,7 @@ struct Builder {
     ui.mapSlotParentContent = addNode(*ui.mapPanels[0], "MapList", {0, -40}, {1000, 440});
     ui.mapSlotParentContent->addScrollList();
 
-    page(*ui.Panels[4], "QuestPage", {0, 0}, {1040, 620}, "Quests");
+    buildQuestPanel(game, *ui.Panels[4]);
 
     Node& heroTab = *ui.Panels[5];
     Ref<Node> expText;
@@ -748,7 +749,8 @@ struct Builder {
 }  // namespace
 
 // The saved tables whose length the scene sets; a load replaces them with
-// the saved ones. Their entries start at a new account's values.
+// the saved ones. Their entries start at a new account's values. The quest
+// panel authors its own (scene/QuestPanelScene.cpp).
 void savedTables(Game& game) {
   constexpr int32_t kBagGuidanceElements = 10;
   constexpr int32_t kUniqueItems = 11;
@@ -758,9 +760,6 @@ void savedTables(Game& game) {
   constexpr int32_t kOneTimeQuests = 50;
   constexpr int32_t kPerKillQuests = 14;
   constexpr int32_t kMapQuests = 10;
-  constexpr int32_t kUnlockQuests = 20;
-  constexpr int32_t kAscendQuests = 20;
-  constexpr int32_t kPerks = 25;
   constexpr int32_t kResearch = 5;
   const auto size = [](auto& a, int32_t n) {
     if (!a) a = std::remove_reference_t<decltype(a)>::New(n);
@@ -783,17 +782,8 @@ void savedTables(Game& game) {
   size(q.questGoalPer, kPerKillQuests);
   size(q.questTrackerPer, kPerKillQuests);
   size(q.questRewardPer, kPerKillQuests);
-  size(q.questCompletedAuto, kPerKillQuests);
   size(q.mapQuestCompleted, kMapQuests);
   size(q.mapQuestTracker, kMapQuests);
-  size(q.questGoalUnl, kUnlockQuests);
-  size(q.questCompletedUnl, kUnlockQuests);
-  size(q.questGoalAscend, kAscendQuests);
-  size(q.questCompletedAscend, kAscendQuests);
-  if (!q.perk) {
-    q.perk = Array<Ref<Perk>>::New(kPerks);
-    for (Ref<Perk>& p : q.perk) p = New<Perk>();
-  }
   size(game.supplyController().researchCost, kResearch);
 }
 

@@ -197,6 +197,21 @@ class UIController {
   // Refreshes the town texts while the town tab is open.
   void supplyText();
 
+  // ---- The quest panel's six sub-panels, its tab buttons and its three
+  // automation buttons (QuestTabs.cpp). The display flags are not saved and
+  // nothing in play reads them: the automation itself follows the toggles of
+  // InventoryController.autoToggle.
+  Ref<Node> questOnePanel, questPerPanel, questUnlPanel, questPerkPanel, questAscendPanel, AscendInfoPanel;
+  Ref<Node> autoClaimText, autoAddText, autoBuyText;
+  bool autoClaimBool = false, autoAddBool = false, autoBuyBool = false;
+  void questOneButton();
+  void questPerkButton();
+  void questPerButton();
+  void questUnlButton();
+  void autoQuestClaim();
+  void AutoAddCall();
+  void autoHeroBuy();
+
   // ---- Buy multipliers and their labels.
   int32_t skillSlotScaler = 1, mapSlotScaler = 1, gearSlotScaler = 1, passiveSlotScaler = 1, trainSlotScaler = 1,
           perkSlotScaler = 1;
