@@ -7,7 +7,10 @@
 #include <limits>
 
 #include "equipment/EquipTestKit.h"
+#include "battle/BattleController.h"
+#include "platform/screen/Screen.h"
 #include "progression/QuestController.h"
+#include "stats/StatsController.h"
 #include "records/Perk.h"
 
 namespace fw {
@@ -130,6 +133,64 @@ TEST_F(EquippedSum, AShortStoredLevelArrayReadsMissingLevelsAsZero) {
   wear(ui.equipSlotUIPicked[20], valued(EquipmentSlot::Foot, 10, 0));
   ec.calculateEquipment();
   EXPECT_EQ(ec.equipAdditive->str, 10 * kBase);
+}
+
+TEST_F(EquippedSum, WornThroughTheScreenTheHeroFollowsFromTheNextBattleStart) {
+  constexpr float kFrame = 1.0f / 60;
+  StatsController& stats = game.statsController();
+  stats.BaseStats();
+  game.battleController().sumPlayerSide();
+  const double bareHp = stats.heroStats->mHP;
+  const double bareBase = stats.heroStats->scaledBase;
+
+  Ref<EquipItem> head = valued(EquipmentSlot::Head, 50, 0);
+  Ref<EquipItem> better = valued(EquipmentSlot::Head, 80, 0);
+  better->equipID = 2;
+  better->equipJewelSlot = 1;
+  Ref<EquipItem> jewel = valued(EquipmentSlot::Jewel, 20, 0);
+  Ref<EquipItem> ring = valued(EquipmentSlot::Ring, 30, 0);
+  ring->enabled = true;
+  ring->equipname = String("Fixture Ring");
+  inv.equipInv.Add(head);
+  inv.equipInv.Add(better);
+  inv.jewelInv.Add(jewel);
+  ec.populateEquipsOnBoot();
+  Ref<Node> ringCell = ec.gearPoolGet();
+  slotOf(*ringCell)->equipItemSlot = ring;
+  ringCell->setParent(ui.ringContent.get(), false);
+  ui.ShowPanel(3);
+  game.step(kFrame);
+
+  auto tap = [&](const Ref<Node>& n) {
+    game.screen().tap(*n);
+    game.step(kFrame);
+  };
+  tap(ui.equipSlotUIPicked[0]);
+  tap(ui.equipSlotParentContent->child(0));
+  EXPECT_EQ(wornItem(ui.equipSlotUIPicked[0]), head);
+  tap(ui.equipSlotUIPicked[0]);  // its information
+  tap(ui.equipInfoParent->findChild("Change"));
+  tap(ui.equipSlotParentContent->child(0));
+  EXPECT_EQ(wornItem(ui.equipSlotUIPicked[0]), better);
+  EXPECT_EQ(inv.equipInv[0], head);
+  EXPECT_EQ(stats.heroStats->mHP, bareHp);
+
+  tap(ui.equipSlotJewelPicked[0]);
+  ui.gearPanelPick(1);
+  tap(ui.jewelContent->child(0));
+  EXPECT_EQ(wornItem(ui.equipSlotJewelPicked[0]), jewel);
+  ui.gearPanelPick(2);
+  tap(ui.equipSlotRingPicked[1]);
+  tap(ui.ringContent->child(0));
+  EXPECT_EQ(ec.equipActiveRingName[1].str(), "Fixture Ring");
+
+  game.battleController().sumPlayerSide();
+  EXPECT_EQ(ec.equipAdditive->hitpoints, 80 * kBase + 20 + 30);
+  EXPECT_GT(stats.heroStats->mHP, bareHp);
+  EXPECT_GT(stats.heroStats->scaledBase, bareBase);
+  ui.updateEquipAllInfo(0);
+  EXPECT_EQ(ui.EquipTextAll->text()->text.rfind("All EQUIPMENT COMBINED\n\nTier: 3.0\nRating: 30.0\n", 0), 0u)
+      << ui.EquipTextAll->text()->text;
 }
 
 }  // namespace
