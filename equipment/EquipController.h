@@ -12,6 +12,8 @@
 //                          handlers and its restore after a load
 //   EquipSlot.cpp ........ the cell component: draw step and tap dispatch
 //   AttributeTable.cpp ... what each attribute index fills
+//   EquippedSum.cpp ...... the worn arrays and the equipped sum
+//   Upgrades.cpp ......... level and tier upgrades, the lock, the prices
 //
 // Fields the save stores (equipActive, equipActiveJewel, equipID,
 // equipslotlevel, smeltrarity, smelttier, smeltrating, equipRing,

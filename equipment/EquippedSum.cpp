@@ -5,6 +5,7 @@
 
 #include "equipment/EquipController.h"
 #include "equipment/EquipSlot.h"
+#include "equipment/ItemFields.h"
 #include "platform/core/IntMath.h"
 #include "progression/QuestController.h"
 #include "records/Perk.h"
@@ -20,17 +21,6 @@ constexpr int32_t kSockets = 21;
 constexpr int32_t kRingSlots = 4;
 constexpr int32_t kGearMultiplierPerk = 15;
 
-// Scaled by slot, growth and perk on gear, slot and perk on jewels, perk on
-// rings. HP is apart: its growth base counts the world twice.
-constexpr std::array<double EquipItem::*, 38> kScaledDoubles = {
-    &EquipItem::damageEffectiveness, &EquipItem::armorEffectiveness, &EquipItem::critMulti,
-    &EquipItem::manapoints, &EquipItem::str, &EquipItem::def, &EquipItem::stamina, &EquipItem::intelligence,
-    &EquipItem::bhp, &EquipItem::bmp, &EquipItem::pdmg, &EquipItem::fdmg, &EquipItem::idmg, &EquipItem::ldmg,
-    &EquipItem::wdmg, &EquipItem::cdmg, &EquipItem::hdmg, &EquipItem::ppdmg, &EquipItem::pfdmg,
-    &EquipItem::pidmg, &EquipItem::pldmg, &EquipItem::pwdmg, &EquipItem::pcdmg, &EquipItem::phdmg,
-    &EquipItem::pdef, &EquipItem::fdef, &EquipItem::idef, &EquipItem::ldef, &EquipItem::wdef, &EquipItem::cdef,
-    &EquipItem::hdef, &EquipItem::ppdef, &EquipItem::pfdef, &EquipItem::pidef, &EquipItem::pldef,
-    &EquipItem::pwdef, &EquipItem::pcdef, &EquipItem::phdef};
 // Jewels and rings only.
 constexpr std::array<float EquipItem::*, 5> kJewelFloats = {&EquipItem::critChance, &EquipItem::moreMagic,
                                                              &EquipItem::moreRare, &EquipItem::moreUnique,

@@ -6,6 +6,7 @@
 #include "economy/SupplyController.h"
 #include "equipment/EquipController.h"
 #include "equipment/EquipSlot.h"
+#include "equipment/ItemFields.h"
 #include "platform/core/IntMath.h"
 #include "shell/Game.h"
 #include "shell/GameController.h"
@@ -17,16 +18,9 @@ namespace {
 
 // What a tier upgrade scales; level, world, sockets and the utility
 // values stay.
-constexpr std::array<double EquipItem::*, 43> kTierDoubles = {
-    &EquipItem::rating, &EquipItem::dmgrating, &EquipItem::defrating, &EquipItem::utirating,
-    &EquipItem::hitpoints, &EquipItem::damageEffectiveness, &EquipItem::armorEffectiveness, &EquipItem::critMulti,
-    &EquipItem::manapoints, &EquipItem::str, &EquipItem::def, &EquipItem::stamina, &EquipItem::intelligence,
-    &EquipItem::bhp, &EquipItem::bmp, &EquipItem::pdmg, &EquipItem::fdmg, &EquipItem::idmg, &EquipItem::ldmg,
-    &EquipItem::wdmg, &EquipItem::cdmg, &EquipItem::hdmg, &EquipItem::ppdmg, &EquipItem::pfdmg,
-    &EquipItem::pidmg, &EquipItem::pldmg, &EquipItem::pwdmg, &EquipItem::pcdmg, &EquipItem::phdmg,
-    &EquipItem::pdef, &EquipItem::fdef, &EquipItem::idef, &EquipItem::ldef, &EquipItem::wdef, &EquipItem::cdef,
-    &EquipItem::hdef, &EquipItem::ppdef, &EquipItem::pfdef, &EquipItem::pidef, &EquipItem::pldef,
-    &EquipItem::pwdef, &EquipItem::pcdef, &EquipItem::phdef};
+constexpr std::array<double EquipItem::*, 5> kTierRatings = {&EquipItem::rating, &EquipItem::dmgrating,
+                                                             &EquipItem::defrating, &EquipItem::utirating,
+                                                             &EquipItem::hitpoints};
 constexpr std::array<float EquipItem::*, 9> kTierFloats = {
     &EquipItem::castTimeMultiplier, &EquipItem::manaMultiplier, &EquipItem::critChance,
     &EquipItem::experience,         &EquipItem::moreMagic,      &EquipItem::moreRare,
@@ -101,7 +95,8 @@ void EquipController::tierUpgrade() {
   EquipItem& it = *p.item;
   const float f = tierStep(it.tier);
   it.tier = wrapAdd(it.tier, 1);
-  for (double EquipItem::*d : kTierDoubles) it.*d = it.*d * static_cast<double>(f);
+  for (double EquipItem::*d : kTierRatings) it.*d = it.*d * static_cast<double>(f);
+  for (double EquipItem::*d : kScaledDoubles) it.*d = it.*d * static_cast<double>(f);
   for (float EquipItem::*x : kTierFloats) it.*x = it.*x * f;
   redraw(game, p);
 }

@@ -97,7 +97,7 @@ void UIController::PopulateEquip(int32_t slotID) {
 }
 
 void UIController::openEquipParent() {
-  // The trade panel's own fill of its inputs comes with the trade.
+  // TODO(itemviews): in trade mode the list fills the picked trade input.
   if (equipTradeBool) return;
   closePanel(equipInfoParent);
   const int32_t type =
@@ -127,6 +127,8 @@ void UIController::openEquipParent() {
 
 void UIController::PickEquip(int32_t index, const Ref<EquipItem>& equipItem) {
   (void)equipItem;
+  // TODO(itemviews): in trade mode the tapped piece goes into the picked
+  // trade input.
   if (equipTradeBool) return;
   const Ref<Node> holder = equipSlotUIPicked.entryOrZero(lastSlotPickedEquip);
   const Ref<Node> picked = childAt(equipSlotParentContent, index);
