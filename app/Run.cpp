@@ -195,6 +195,8 @@ int runHeadless(const Options& o, SignalWatch& signals, std::ostream& out, std::
   s.jewelBag = game->inventoryController().jewelInv.countOrZero();
   s.piecesSmelted = game->equipController().piecesSmelted;
   s.partsGained = game->equipController().partsGained;
+  for (const Ref<EquipItem>& worn : game->equipController().equipActive) s.piecesWorn += worn ? 1 : 0;
+  s.wornRating = game->equipController().equipAdditive->rating;
   s.filesWritten = game->saveLoadController().filesWritten();
   printSummary(out, s);
   return 0;
@@ -337,6 +339,7 @@ void printSummary(std::ostream& out, const HeadlessSummary& s) {
       << "  modes open    " << s.modesOpen << "\n"
       << "  bags          " << intText(s.gearBag) << " gear, " << intText(s.jewelBag) << " jewels\n"
       << "  smelted       " << intText(s.piecesSmelted) << " pieces for " << f0(s.partsGained) << " parts\n"
+      << "  worn          " << intText(s.piecesWorn) << " pieces, rating " << f0(s.wornRating) << "\n"
       << "  slot          " << intText(s.slot) << (s.newAccount ? " (a new account)" : " (loaded)") << "\n";
   out << "  files written ";
   if (s.filesWritten.empty()) out << "none";

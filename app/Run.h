@@ -54,6 +54,8 @@ struct HeadlessSummary {
   int32_t gearBag = 0;
   int32_t jewelBag = 0;
   int64_t piecesSmelted = 0;
+  int32_t piecesWorn = 0;
+  double wornRating = 0;
   double partsGained = 0;
   // The character slot played, counted from 1, and whether the run made it
   // a new account.

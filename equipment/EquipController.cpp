@@ -126,10 +126,6 @@ void EquipController::populateEquipsOnBoot() {
     }
 }
 
-void EquipController::calculateEquipment() {
-  // TODO(equipment): the sum of every worn item.
-}
-
 void EquipController::titanLoot(int32_t slot) {
   // TODO(equipment): the slot's global bonus step and its titan ring.
   (void)slot;

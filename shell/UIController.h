@@ -360,14 +360,34 @@ class UIController {
   void PickEquip(int32_t index, const Ref<EquipItem>& equipItem);
   void PickJewel(int32_t index, const Ref<EquipItem>& equipItem);
   void pickRing(int32_t index, const Ref<EquipItem>& equipItem);
-  // Stand-in until the picks are built: each pick's kind and index, for
-  // tests.
-  struct PickRequest {
-    EquipmentSlot kind;
-    int32_t index;
-    Ref<EquipItem> item;
-  };
-  std::vector<PickRequest> pickRequests;
+  // The gear list panel, the gear information panel and its text, the
+  // combined panel and its text, the trade result text, the jewel and ring
+  // pick panels with the ring list, the gear tab's panel and sub-panels,
+  // and the trade, craft and smelt panels.
+  Ref<Node> equipSlotParent, equipInfoParent, EquipText, equipInfoParentAll, EquipTextAll, equipTextTrade;
+  Ref<Node> jewelPickParent, ringContent, ringContentParent;
+  Ref<Node> gearPanel, equipTradeTransform, equipCraftPanel, equipSmeltPanel;
+  Array<Ref<Node>> gearPanels;
+  // The picked gear slot, jewel socket, ring slot and trade input; not saved.
+  int32_t lastSlotPickedEquip = 0, lastSlotPickedEquipJewel = 0, lastSlotPickedEquipRing = 0,
+          lastSlotPickedEquipTrade = 0;
+  // The tap on gear slot holder slotID (0 to 29): the worn piece's
+  // information, or the list of pieces of the slot's type.
+  void PopulateEquip(int32_t slotID);
+  void openEquipParent();
+  void removeEquip();
+  void openGear();
+  void gearPanelPick(int32_t slot);
+  void tradeEquipButton();
+  void craftEquipButton();
+  void smeltEquipButton(int32_t slot);
+  void openJewelPickPanel(int32_t slotID);
+  void openRingPickPanel(int32_t slotID);
+  // The item texts and the gear slot purchase (itemviews/ItemTexts.cpp).
+  void updateEquipInfo(const Ref<EquipItem>& equipItem);
+  void updateEquipTradeInfo(const Ref<EquipItem>& equipItem);
+  void updateEquipAllInfo(int32_t slot);
+  void equipSlotUpgrade();
 
   // ---- Combat screen texts and slot rows the battle cycle writes (scene
   // objects). The level numbers: top level reached and current level.
