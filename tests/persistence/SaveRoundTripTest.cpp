@@ -112,6 +112,10 @@ void expectSameText(const std::string& a, const std::string& b) {
                 << b.substr(lineStart, b.find('\n', lineStart) - lineStart);
 }
 
+// The worn arrays, which every battle start replaces by new ones built from
+// the holders: their entries come back, the arrays themselves do not.
+const std::set<std::string_view> kRebuiltAtBattleStart = {"equipActive", "equipActiveJewel"};
+
 // The arrays, lists and records a filler copies rather than shares.
 const std::set<std::string_view> kCopied = {
     "SkillCardActiveName", "SkillCardActiveNamePetOne", "SkillCardActiveNamePetTwo", "SkillCardActiveNamePetThree",
@@ -155,6 +159,7 @@ TEST(SaveRoundTrip, ASecondGameResumesEverySavedValueAndSharesTheLoadedObjects) 
   for (const MemberInfo& m : SaveData::classInfo().members) {
     if (!isHandle(m.kind) || kNotRestored.contains(m.name)) continue;
     ASSERT_TRUE(held(m, *loaded)) << m.name;
+    if (kRebuiltAtBattleStart.contains(m.name)) continue;
     if (kCopied.contains(m.name))
       EXPECT_NE(held(m, *resumed), held(m, *loaded)) << m.name;
     else
