@@ -217,6 +217,8 @@ int runHeadless(const Options& o, SignalWatch& signals, std::ostream& out, std::
   s.jewelBag = game->inventoryController().jewelInv.countOrZero();
   s.piecesSmelted = game->equipController().piecesSmelted;
   s.partsGained = game->equipController().partsGained;
+  for (const Ref<EquipItem>& worn : game->equipController().equipActive) s.piecesWorn += worn ? 1 : 0;
+  s.wornRating = game->equipController().equipAdditive->rating;
   const LootStocks after = LootStocks::of(*game);
   s.oresGained = after.ores - before.ores;
   s.essenceGained = after.essence - before.essence;
@@ -365,6 +367,7 @@ void printSummary(std::ostream& out, const HeadlessSummary& s) {
       << "  modes open    " << s.modesOpen << "\n"
       << "  bags          " << intText(s.gearBag) << " gear, " << intText(s.jewelBag) << " jewels\n"
       << "  smelted       " << intText(s.piecesSmelted) << " pieces for " << f0(s.partsGained) << " parts\n"
+      << "  worn          " << intText(s.piecesWorn) << " pieces, rating " << f0(s.wornRating) << "\n"
       << "  loot gained   " << f0(s.oresGained) << " ores, " << f0(s.essenceGained) << " essence, "
       << f0(s.soulsGained) << " souls, " << f0(s.astatineGained) << " astatine\n"
       << "  unique items  " << intText(s.uniqueItemsDropped) << " dropped\n"

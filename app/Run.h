@@ -54,6 +54,8 @@ struct HeadlessSummary {
   int32_t gearBag = 0;
   int32_t jewelBag = 0;
   int64_t piecesSmelted = 0;
+  int32_t piecesWorn = 0;
+  double wornRating = 0;
   double partsGained = 0;
   // What the loot gave during the run: ores, essence, souls and astatine
   // (the locked astatine with the spendable), and unique item copies.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace fw {
 
 class Game;
@@ -12,6 +14,9 @@ class FireBaseController {
 
   // The last upload of the own PVP record was sent.
   bool fireBasePosted = false;
+  // The Firebase sign-in's saved ids.
+  bool firebaseFirstTime = false;
+  std::string firebaseID, firebaseUID;
   // Uploads the own PVP record under the signed-in player's name.
   void postToDatabase();
 };

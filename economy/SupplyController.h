@@ -19,6 +19,8 @@ class SupplyController {
   Ref<Resources> resources = New<Resources>();
   // The five worker upgrades bought (saved).
   Array<bool> workerupgrade = Array<bool>::New(5);
+  // The research prices (scene-sized).
+  Array<int32_t> researchCost;
 
   // Automation switches of the twenty conversion chains (saved, set by the
   // town panel); while one is on, the frame step starts its chain whenever

@@ -126,10 +126,6 @@ void EquipController::populateEquipsOnBoot() {
     }
 }
 
-void EquipController::calculateEquipment() {
-  // TODO(equipment): the sum of every worn item.
-}
-
 void EquipController::titanLoot(int32_t slot) {
   // TODO(equipment): the slot's global bonus step and its titan ring.
   (void)slot;
@@ -141,6 +137,11 @@ void EquipController::getObjScript() {
 
 void EquipController::setRings() {
   // TODO(equipment): the stored worn rings back into their slots.
+}
+
+void EquipController::updateObjScript() {
+  // TODO(equipment): the items of equipRing into the ring objects (the first
+  // 6 for saves before the titan rings grew).
 }
 
 }  // namespace fw

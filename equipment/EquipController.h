@@ -12,6 +12,8 @@
 //                          handlers and its restore after a load
 //   EquipSlot.cpp ........ the cell component: draw step and tap dispatch
 //   AttributeTable.cpp ... what each attribute index fills
+//   EquippedSum.cpp ...... the worn arrays and the equipped sum
+//   Upgrades.cpp ......... level and tier upgrades, the lock, the prices
 //
 // Fields the save stores (equipActive, equipActiveJewel, equipID,
 // equipslotlevel, smeltrarity, smelttier, smeltrating, equipRing,
@@ -34,6 +36,21 @@ class Game;
 // A rating that is not a number, 0 or less, or infinite marks a broken
 // item: the rolls smelt it, the boot rebuild gives it no cell.
 bool brokenRating(double rating);
+// The cell a holder wears and its item: its one child; none with no child
+// or with more.
+Ref<Node> wornCell(const Ref<Node>& holder);
+Ref<EquipItem> wornItem(const Ref<Node>& holder);
+// The growth base of a gear piece, tier / 1000 + 1.1 + world / 100 in
+// float; HP counts the world term twice.
+float growthBase(const EquipItem& piece, bool hitpoints);
+// (tier / 1000 + 1.1) ^ (level + 1), the quotient in float: the level part
+// of the information panel's factor; times the tier, the level-up price.
+double levelPart(int32_t tier, int32_t level);
+// The orb price of a gear slot's next level, 1.2 ^ level + 999.
+double slotPrice(int32_t slotLevel);
+// The factor of one tier upgrade from `tier`: 1.06 ^ (tier + 1) / 1.06 ^ tier
+// in float, at least 1.05, and 1.06 where the powers leave the float range.
+float tierStep(int32_t tier);
 
 // How far the bags fill: the rolls make room, or give a "Diamond", at this.
 inline constexpr int32_t kBagSize = 100;
@@ -144,11 +161,27 @@ class EquipController {
   // Writes the stored filter into the smelt panel's controls.
   void setSmelt();
 
-  // Rebuilds equipAdditive from everything worn.
+  // ---- The equipped sum (EquippedSum.cpp)
+  // Rebuilds the worn arrays and equipAdditive from everything worn;
+  // broken gear and jewels lose their cells.
   void calculateEquipment();
+  // The worn gear and jewel arrays taken from the holders as they stand,
+  // with no rating test and no sum: after every move of the gear panel, so
+  // that a save never finds an item both worn and bagged, or neither.
+  void takeWornArrays();
+  // ---- Upgrades of the piece in the picked gear slot (Upgrades.cpp)
+  // One level for parts, up to twice the tier.
+  void levelUpgrade();
+  // One tier for a ticket, every value scaled by the tier step.
+  void tierUpgrade();
+  // The piece's lock flag from the lock toggle.
+  void lockEquip();
+
   // ---- Rings
   // Re-reads the worn ring of each ring object and labels it with its tier.
   void getObjScript();
+  // Puts the items of equipRing back into the ring objects.
+  void updateObjScript();
   // After a load: each ring named in the stored worn-ring names into its slot.
   void setRings();
 

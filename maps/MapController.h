@@ -27,6 +27,12 @@ class MapController {
   // ---- Start-up and loading.
   // The maps in the 12 active map slots; a new account has none.
   Array<Ref<MapItem>> mapActive = Array<Ref<MapItem>>::New(12);
+  int32_t mapID = 0;
+  Array<int32_t> mapslotlevel = Array<int32_t>::New(12);
+  // The map auto-smelt settings.
+  Array<bool> smeltrarity = Array<bool>::New(5);
+  int32_t smelttier = 0;
+  int32_t smeltrating = 0;
   // After a load: the stored map auto-smelt settings back on their controls.
   void setSmelt();
   // The map slots rebuilt from the active maps and the map bag.

@@ -56,6 +56,12 @@ void PetController::sendExplorers() {
   // TODO(pets): the exploring timer restarted.
 }
 
+void PetController::setPetScript() {
+  // TODO(pets): the restored records onto the pet list's objects and the
+  // pets of petActive seated in the active cells (the first 6 pets for saves
+  // before the titan pets).
+}
+
 void PetController::checkTitan() {
   // TODO(pets): titans unlocked for captured pets.
 }

@@ -6,6 +6,7 @@
 #include "platform/screen/Node.h"
 #include "platform/core/Ref.h"
 #include "records/PetItem.h"
+#include "records/UnitStats.h"
 
 namespace fw {
 
@@ -44,6 +45,19 @@ class PetController {
   // show them (scene objects).
   Array<float> raidTimes = Array<float>::New(100);
   Array<Ref<Node>> raidTimesText;
+  // The full cooldown of each raid slot (scene data).
+  Array<float> raidTimesBase = Array<float>::New(100);
+  // The pet list's records and stat records, by pet number; the names of
+  // the pets in the four active cells.
+  Array<Ref<PetItem>> petScript = Array<Ref<PetItem>>::New(100);
+  Array<Ref<UnitStats>> petStat = Array<Ref<UnitStats>>::New(100);
+  Array<String> petActive = Array<String>::New(4);
+  // Per exploring slot: seconds left, and the name of the pet sent.
+  Array<float> exploringTimes = Array<float>::New(50);
+  Array<String> petActiveExp = Array<String>::New(50);
+  // Binds the restored pet records to the pet list and seats the pets named
+  // in petActive into the active cells.
+  void setPetScript();
   // Starts the raid cooldown timer.
   void raidTimeStarter();
   // Adds one piece to pet `pet` of the pet list; the name plays no part.

@@ -23,6 +23,12 @@ class GoogleController {
 
   // The signed-in Play Games player's name: the player's PVP name.
   std::string googleIDcurrent;
+  // The Play Games sign-in's saved ids.
+  bool googleFirstTime = false;
+  std::string googleID, googleUID;
+  // Set while a cloud record is applied: the loaders and the migration then
+  // compare the record's own version.
+  bool cloudloading = false;
   // Starts the Play Games sign-in when signed out.
   void SignIn();
   // Opens the selected character's cloud saved game: with saving 1 the

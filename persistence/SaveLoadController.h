@@ -28,6 +28,7 @@
 #include "platform/core/DateTime.h"
 #include "platform/core/Ref.h"
 #include "platform/screen/Node.h"
+#include "persistence/LoadGates.h"
 #include "records/SaveData.h"
 
 namespace fw {
@@ -133,8 +134,11 @@ class SaveLoadController {
   void loadSupplyController(SaveData& data);
   void loadEquipController(SaveData& data);
   void loadPassiceController(SaveData& data);
-  // Brings the values of an older save up to date.
-  void initForExistingPlayer();
+  // Brings the values of an older save up to date: the version fix-ups of
+  // the load's version (the record's own in a cloud load).
+  void initForExistingPlayer(SaveData& data);
+  // The versions the loaders' gates compare for `data`.
+  LoadGates gates(const SaveData& data) const;
 
   // The files this game has written so far, each once, in the order of
   // their first write.

@@ -74,7 +74,7 @@ SaveLoadController::Read SaveLoadController::readFile(const std::string& name, c
     loadSupplyController(*record.value);
     loadEquipController(*record.value);
     loadPassiceController(*record.value);
-    initForExistingPlayer();
+    initForExistingPlayer(*record.value);
   } catch (const std::exception& e) {
     game.log().error("Loading " + name + " failed: " + e.what());
     return Read::Failed;

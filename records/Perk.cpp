@@ -1,5 +1,7 @@
 #include "records/Perk.h"
 
+#include "platform/core/IntMath.h"
+
 namespace fw {
 
 const ClassInfo& Perk::classInfo() {
@@ -18,6 +20,10 @@ float perkFactor(const Array<Ref<Perk>>& perks, int32_t index) {
   const Ref<Perk> p = perks.inRange(index) ? perks[index] : nullptr;
   const float bonus = p ? static_cast<float>(p->totalBonus()) : 0.0f;
   return 1.0f + bonus / 100.0f;
+}
+
+int32_t perkMultiplier(const Array<Ref<Perk>>& perks, int32_t index) {
+  return toIntSat(perkFactor(perks, index));
 }
 
 }  // namespace fw

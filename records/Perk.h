@@ -21,4 +21,8 @@ struct Perk {
 // missing perk counts as level 0.
 float perkFactor(const Array<Ref<Perk>>& perks, int32_t index);
 
+// The whole-number drop multiplier of perk `index` (the drop perks): the
+// integer part of its factor, so a level-0 or missing perk gives 1.
+int32_t perkMultiplier(const Array<Ref<Perk>>& perks, int32_t index);
+
 }  // namespace fw

@@ -4,15 +4,21 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "battle/BattleController.h"
 #include "damage/DamageController.h"
+#include "economy/SupplyController.h"
+#include "equipment/EquipController.h"
+#include "maps/InventoryController.h"
+#include "progression/QuestController.h"
 #include "maps/PetController.h"
 #include "platform/core/NumberText.h"
 #include "platform/screen/Screen.h"
 #include "progression/DailyController.h"
 #include "scene/DailyPanelScene.h"
+#include "scene/QuestPanelScene.h"
 #include "scene/GearTabScene.h"
 #include "scene/LootRevealScene.h"
 #include "scene/LoginScene.h"
@@ -548,7 +554,7 @@ struct Builder {
     ui.mapSlotParentContent = addNode(*ui.mapPanels[0], "MapList", {0, -40}, {1000, 440});
     ui.mapSlotParentContent->addScrollList();
 
-    page(*ui.Panels[4], "QuestPage", {0, 0}, {1040, 620}, "Quests");
+    buildQuestPanel(game, *ui.Panels[4]);
 
     Node& heroTab = *ui.Panels[5];
     Ref<Node> expText;
@@ -743,6 +749,45 @@ struct Builder {
 
 }  // namespace
 
+// The saved tables whose length the scene sets; a load replaces them with
+// the saved ones. Their entries start at a new account's values. The quest
+// panel authors its own (scene/QuestPanelScene.cpp).
+void savedTables(Game& game) {
+  constexpr int32_t kBagGuidanceElements = 10;
+  constexpr int32_t kUniqueItems = 11;
+  constexpr int32_t kTrainingRows = 32;
+  constexpr int32_t kGearSlots = 6;
+  constexpr int32_t kJewelSlots = 4;
+  constexpr int32_t kOneTimeQuests = 50;
+  constexpr int32_t kPerKillQuests = 14;
+  constexpr int32_t kMapQuests = 10;
+  constexpr int32_t kResearch = 5;
+  const auto size = [](auto& a, int32_t n) {
+    if (!a) a = std::remove_reference_t<decltype(a)>::New(n);
+  };
+  UIController& ui = game.uiController();
+  size(ui.newAccountMapBagBool, kBagGuidanceElements);
+  InventoryController& inv = game.inventoryController();
+  if (!inv.inventoryUnlocked) {
+    inv.inventoryUnlocked = Array<Ref<Inventory>>::New(kUniqueItems);
+    for (Ref<Inventory>& item : inv.inventoryUnlocked) item = New<Inventory>();
+  }
+  size(inv.maxUnlocked, kUniqueItems);
+  size(inv.autoToggle, kTrainingRows);
+  EquipController& equip = game.equipController();
+  size(equip.equipActive, kGearSlots);
+  size(equip.equipActiveJewel, kJewelSlots);
+  QuestController& q = game.questController();
+  size(q.questGoalOne, kOneTimeQuests);
+  size(q.questCompletedOne, kOneTimeQuests);
+  size(q.questGoalPer, kPerKillQuests);
+  size(q.questTrackerPer, kPerKillQuests);
+  size(q.questRewardPer, kPerKillQuests);
+  size(q.mapQuestCompleted, kMapQuests);
+  size(q.mapQuestTracker, kMapQuests);
+  size(game.supplyController().researchCost, kResearch);
+}
+
 Ref<Node> buildGameScene(Game& game) {
   // The world records come with the scene, as its other data do; a load
   // replaces them with the saved ones.
@@ -751,6 +796,7 @@ Ref<Node> buildGameScene(Game& game) {
     worlds.world = Array<Ref<World>>::New(WorldController::kWorlds);
     for (Ref<World>& w : worlds.world) w = New<World>();
   }
+  savedTables(game);
   Builder b{game, game.uiController(), nullptr};
   b.root = addNode(game.screen().root(), "GameScreen", {0, 0}, {Screen::canvasWidth, Screen::canvasHeight});
   b.root->addImage().color = kBackdrop;

@@ -1,5 +1,6 @@
 #include "scene/GearTabScene.h"
 
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -10,6 +11,7 @@
 #include "scene/SceneKit.h"
 #include "shell/Game.h"
 #include "shell/HoldButton.h"
+#include "shell/PanelSwitch.h"
 #include "shell/UIController.h"
 
 namespace fw {
@@ -112,6 +114,59 @@ void smeltPanel(Game& game, Node& page) {
   }
 }
 
+Ref<Node> button(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string caption,
+                 std::function<void()> tap) {
+  Ref<Node> b = addTextButton(parent, std::move(name), pos, size, std::move(caption), kHolder, 26);
+  b->button()->onClick = std::move(tap);
+  return b;
+}
+
+Ref<Node> closedPanel(Node& parent, std::string name, Vec2 pos, Vec2 size, int32_t layer) {
+  Ref<Node> panel = box(parent, std::move(name), pos, size, Color::fromBytes(48, 55, 78));
+  CanvasGroup& g = panel->addCanvasGroup();
+  g.setAlpha(0);
+  g.setInput(false);
+  g.renderLayer = layer;
+  return panel;
+}
+
+// The gear information panel over the gear list: the text, the change,
+// remove, level, tier and slot buttons, the buy multiplier, the lock and the
+// combined panel's button. Its close brings the list back.
+void infoPanel(Game& game, Node& page) {
+  UIController& ui = game.uiController();
+  EquipController& ec = game.equipController();
+  Ref<Node> panel = closedPanel(page, "InfoPanel", {250, -10}, {520, 440}, 1);
+  ui.equipInfoParent = panel;
+  ui.EquipText = text(*panel, "EquipText", {0, 40}, {500, 340}, "", 20, TextAlign::UpperLeft);
+  const float row = -180;
+  button(*panel, "Change", {-200, row}, {110, 50}, "Change", [&ui] { ui.openEquipParent(); });
+  button(*panel, "Remove", {-80, row}, {110, 50}, "Remove", [&ui] { ui.removeEquip(); });
+  button(*panel, "Level", {40, row}, {110, 50}, "Level", [&ec] { ec.levelUpgrade(); });
+  button(*panel, "Tier", {160, row}, {110, 50}, "Tier", [&ec] { ec.tierUpgrade(); });
+  const float top = 190;
+  button(*panel, "SlotUpgrade", {-190, top}, {130, 44}, "Slot +", [&ui] { ui.equipSlotUpgrade(); });
+  Ref<Node> scaler = button(*panel, "SlotScaler", {-60, top}, {100, 44}, "X1", [&ui] { ui.gearButtonScaler(); });
+  ui.gearSlotScalerText = scaler;
+  button(*panel, "All", {60, top}, {100, 44}, "All", [&ui] { ui.updateEquipAllInfo(0); });
+  Ref<Node> lock = box(*panel, "Lock", {150, top}, {44, 44}, kSocket);
+  lock->addToggle().onValueChanged = [&ec](bool) { ec.lockEquip(); };
+  ec.lockToggle = lock;
+  button(*panel, "Close", {225, top}, {50, 44}, "X", [&ui] {
+    closePanel(ui.equipInfoParent);
+    showPanel(ui.equipSlotParent);
+  });
+}
+
+// The sum of everything worn, over the whole tab until closed.
+void allPanel(Game& game, Node& page) {
+  UIController& ui = game.uiController();
+  Ref<Node> panel = closedPanel(page, "AllPanel", {0, 0}, {1000, 560}, 3);
+  ui.equipInfoParentAll = panel;
+  ui.EquipTextAll = text(*panel, "EquipTextAll", {0, -20}, {960, 500}, "", 22, TextAlign::UpperLeft);
+  button(*panel, "Close", {460, 250}, {60, 50}, "X", [&ui] { closePanel(ui.equipInfoParentAll); });
+}
+
 }  // namespace
 
 void buildGearTab(Game& game) {
@@ -134,11 +189,13 @@ void buildGearTab(Game& game) {
   for (int32_t s = 0; s < kGearHolders; ++s) {
     const Vec2 at{-205.0f + 82.0f * static_cast<float>(s % 6), 170.0f - 80.0f * static_cast<float>(s / 6)};
     ui.equipSlotUIPicked[s] = box(*holders, "Gear" + intText(s), at, {76, 76}, kHolder);
+    ui.equipSlotUIPicked[s]->addButton().onClick = [&ui, s] { ui.PopulateEquip(s); };
   }
   ui.equipSlotJewelPicked = Array<Ref<Node>>::New(kSocketHolders);
   for (int32_t j = 0; j < kSocketHolders; ++j) {
     const Vec2 at{-231.0f + 82.0f * static_cast<float>(j / 3) + 26.0f * static_cast<float>(j % 3), -215};
     ui.equipSlotJewelPicked[j] = box(*holders, "Socket" + intText(j), at, {24, 24}, kSocket);
+    ui.equipSlotJewelPicked[j]->addButton().onClick = [&ui, j] { ui.openJewelPickPanel(j); };
   }
 
   ui.equipSlotParentContent = list(gear, "GearList", {250, -10}, {520, 440}, 5);
@@ -147,7 +204,11 @@ void buildGearTab(Game& game) {
                         TextAlign::MiddleCenter, kPanelDim);
   hint->setActive(false);
   if (ui.hideSupply.inRange(kGearResearchHint)) ui.hideSupply[kGearResearchHint] = hint;
+  ui.equipSlotParent = ui.equipSlotParentContent;
   smeltPanel(game, gear);
+  ui.equipSmeltPanel = gear.findChild("SmeltPanel");
+  infoPanel(game, gear);
+  allPanel(game, gear);
 
   ui.jewelContent = list(*ui.equipPanels[1], "JewelList", {0, -40}, {1000, 440}, 10);
   ec.equipParentContentJewel = ui.jewelContent;
@@ -156,6 +217,15 @@ void buildGearTab(Game& game) {
   for (int32_t r = 0; r < kRingHolders; ++r)
     ui.equipSlotRingPicked[r] = box(*ui.equipPanels[2], "Ring" + intText(r),
                                     {-300.0f + 200.0f * static_cast<float>(r), 120}, {120, 120}, kHolder);
+  for (int32_t r = 0; r < kRingHolders; ++r)
+    ui.equipSlotRingPicked[r]->addButton().onClick = [&ui, r] { ui.openRingPickPanel(r); };
+  // The pick panels are the jewel and ring pages: a pick closes them, the
+  // page tabs switch back.
+  ui.ringContent = list(*ui.equipPanels[2], "RingList", {0, -140}, {1000, 240}, 10);
+  ui.jewelPickParent = ui.equipPanels[1];
+  ui.ringContentParent = ui.equipPanels[2];
+  ui.gearPanel = ui.equipPanels[0];
+  ui.gearPanels = ui.equipPanels;
 
   ec.Start();
 }

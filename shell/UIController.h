@@ -155,6 +155,7 @@ class UIController {
   // Screen elements revealed step by step and their saved reveal flags.
   Array<Ref<Node>> newAccountMap;
   Array<bool> newAccountMapBool;
+  Array<bool> newAccountMapBagBool;
   // Which advert offer the confirmation dialog holds.
   int32_t adOption = 0;
   // The character and version line of the settings screen.
@@ -197,6 +198,21 @@ class UIController {
   void newAccountGuidance();
   // Refreshes the town texts while the town tab is open.
   void supplyText();
+
+  // ---- The quest panel's six sub-panels, its tab buttons and its three
+  // automation buttons (QuestTabs.cpp). The display flags are not saved and
+  // nothing in play reads them: the automation itself follows the toggles of
+  // InventoryController.autoToggle.
+  Ref<Node> questOnePanel, questPerPanel, questUnlPanel, questPerkPanel, questAscendPanel, AscendInfoPanel;
+  Ref<Node> autoClaimText, autoAddText, autoBuyText;
+  bool autoClaimBool = false, autoAddBool = false, autoBuyBool = false;
+  void questOneButton();
+  void questPerkButton();
+  void questPerButton();
+  void questUnlButton();
+  void autoQuestClaim();
+  void AutoAddCall();
+  void autoHeroBuy();
 
   // ---- Buy multipliers and their labels.
   int32_t skillSlotScaler = 1, mapSlotScaler = 1, gearSlotScaler = 1, passiveSlotScaler = 1, trainSlotScaler = 1,
@@ -346,14 +362,34 @@ class UIController {
   void PickEquip(int32_t index, const Ref<EquipItem>& equipItem);
   void PickJewel(int32_t index, const Ref<EquipItem>& equipItem);
   void pickRing(int32_t index, const Ref<EquipItem>& equipItem);
-  // Stand-in until the picks are built: each pick's kind and index, for
-  // tests.
-  struct PickRequest {
-    EquipmentSlot kind;
-    int32_t index;
-    Ref<EquipItem> item;
-  };
-  std::vector<PickRequest> pickRequests;
+  // The gear list panel, the gear information panel and its text, the
+  // combined panel and its text, the trade result text, the jewel and ring
+  // pick panels with the ring list, the gear tab's panel and sub-panels,
+  // and the trade, craft and smelt panels.
+  Ref<Node> equipSlotParent, equipInfoParent, EquipText, equipInfoParentAll, EquipTextAll, equipTextTrade;
+  Ref<Node> jewelPickParent, ringContent, ringContentParent;
+  Ref<Node> gearPanel, equipTradeTransform, equipCraftPanel, equipSmeltPanel;
+  Array<Ref<Node>> gearPanels;
+  // The picked gear slot, jewel socket, ring slot and trade input; not saved.
+  int32_t lastSlotPickedEquip = 0, lastSlotPickedEquipJewel = 0, lastSlotPickedEquipRing = 0,
+          lastSlotPickedEquipTrade = 0;
+  // The tap on gear slot holder slotID (0 to 29): the worn piece's
+  // information, or the list of pieces of the slot's type.
+  void PopulateEquip(int32_t slotID);
+  void openEquipParent();
+  void removeEquip();
+  void openGear();
+  void gearPanelPick(int32_t slot);
+  void tradeEquipButton();
+  void craftEquipButton();
+  void smeltEquipButton(int32_t slot);
+  void openJewelPickPanel(int32_t slotID);
+  void openRingPickPanel(int32_t slotID);
+  // The item texts and the gear slot purchase (itemviews/ItemTexts.cpp).
+  void updateEquipInfo(const Ref<EquipItem>& equipItem);
+  void updateEquipTradeInfo(const Ref<EquipItem>& equipItem);
+  void updateEquipAllInfo(int32_t slot);
+  void equipSlotUpgrade();
 
   // ---- Combat screen texts and slot rows the battle cycle writes (scene
   // objects). The level numbers: top level reached and current level.

@@ -54,6 +54,7 @@ TEST_F(RunTest, HeadlessRunsWholeFramesAndSumsUp) {
   // No kill loot rolls items yet.
   EXPECT_TRUE(said("  bags          0 gear, 0 jewels\n")) << out.str();
   EXPECT_TRUE(said("  smelted       0 pieces for 0 parts\n")) << out.str();
+  EXPECT_TRUE(said("  worn          0 pieces, rating 0\n")) << out.str();
   EXPECT_TRUE(said("  loot gained   ")) << out.str();
   EXPECT_TRUE(said(" astatine\n  unique items  ")) << out.str();
   EXPECT_TRUE(std::filesystem::is_directory(dir));  // the data folder is made

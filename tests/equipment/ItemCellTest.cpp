@@ -57,26 +57,21 @@ TEST_F(ItemCell, TheDrawStepWritesTheLabelsAndLeavesMarksPastTheSockets) {
 TEST_F(ItemCell, ATapPicksByTheItemsKindWithTheCellsListIndex) {
   const Ref<EquipItem> gear = item(1, 10, 1, EquipRarity::Common, EquipmentSlot::Foot);
   const Ref<EquipItem> jewel = item(2, 10, 1, EquipRarity::Common, EquipmentSlot::Jewel);
-  const Ref<EquipItem> ring = item(3, 10, 1, EquipRarity::Common, EquipmentSlot::Ring);
-  listed(gear);
-  listed(jewel);
-  // A ring's tap goes to the ring pick whatever list it lies in.
-  Ref<Node> ringCell = listed(ring);
+  inv.equipInv.Add(gear);
+  listed(item(9, 5, 1, EquipRarity::Common, EquipmentSlot::Foot));
+  Ref<Node> gearCell = listed(gear);
+  Ref<Node> jewelCell = listed(jewel);
+  jewelCell->setParent(ui.jewelContent.get(), false);
+  ui.lastSlotPickedEquip = 3;
+  ui.lastSlotPickedEquipJewel = 4;
   openItems();
-  game.screen().tap(*ec.equipParentContent->child(0));
+  game.screen().tap(*gearCell);
   game.step(kFrame);
-  game.screen().tap(*ec.equipParentContent->child(1));
-  game.step(kFrame);
-  game.screen().tap(*ringCell);
-  game.step(kFrame);
-  ASSERT_EQ(ui.pickRequests.size(), 3u);
-  EXPECT_EQ(ui.pickRequests[0].kind, EquipmentSlot::Head);
-  EXPECT_EQ(ui.pickRequests[0].index, 0);
-  EXPECT_EQ(ui.pickRequests[0].item, gear);
-  EXPECT_EQ(ui.pickRequests[1].kind, EquipmentSlot::Jewel);
-  EXPECT_EQ(ui.pickRequests[1].index, 1);
-  EXPECT_EQ(ui.pickRequests[2].kind, EquipmentSlot::Ring);
-  EXPECT_EQ(ui.pickRequests[2].index, 2);
+  EXPECT_EQ(wornItem(ui.equipSlotUIPicked[3]), gear);
+  // A jewel's tap picks into the socket through the jewel list's index.
+  slotOf(*jewelCell)->UIcall();
+  EXPECT_EQ(wornItem(ui.equipSlotJewelPicked[4]), jewel);
+  EXPECT_EQ(inv.equipInv.Count(), 0);
 }
 
 TEST_F(ItemCell, ALongPressOpensTheTooltipAndPicksNothing) {
@@ -87,7 +82,7 @@ TEST_F(ItemCell, ALongPressOpensTheTooltipAndPicksNothing) {
   EXPECT_TRUE(cell->getBehaviour<HoldButtonEventHandler>()->tooltipTriggered);
   game.screen().release(*cell);
   game.step(kFrame);
-  EXPECT_TRUE(ui.pickRequests.empty());
+  EXPECT_EQ(ui.equipSlotUIPicked[0]->childCount(), 0);
 }
 
 TEST_F(ItemCell, ACellInAHolderLetsTheTapThrough) {
@@ -97,7 +92,9 @@ TEST_F(ItemCell, ACellInAHolderLetsTheTapThrough) {
   openItems();
   game.screen().tap(*cell);
   game.step(kFrame);
-  EXPECT_TRUE(ui.pickRequests.empty());
+  // Still the one cell in holder 0, none in the list.
+  EXPECT_EQ(ui.equipSlotUIPicked[0]->childCount(), 1);
+  EXPECT_EQ(ec.equipParentContent->childCount(), 0);
 }
 
 TEST_F(ItemCell, TheTabSwitchWritesTheBagCountAsTheListHoldsIt) {

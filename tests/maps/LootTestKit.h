@@ -46,6 +46,9 @@ inline void prepareLootGame(Game& game) {
   QuestController& quests = game.questController();
   quests.perk = Array<Ref<Perk>>::New(25);
   for (int32_t i = 0; i < 25; ++i) quests.perk[i] = New<Perk>();
+  // The quest tables come with the quest panel; sized as a save holds them.
+  if (!quests.questCompletedUnl) quests.questCompletedUnl = Array<bool>::New(50);
+  if (!quests.questTrackerPer) quests.questTrackerPer = Array<int32_t>::New(50);
 }
 
 class LootTest : public ::testing::Test {
