@@ -28,7 +28,9 @@
 #include "scene/TitleScene.h"
 #include "battle/BattleController.h"
 #include "equipment/EquipController.h"
+#include "economy/SupplyController.h"
 #include "maps/InventoryController.h"
+#include "records/Resources.h"
 #include "progression/AscendController.h"
 #include "shell/Game.h"
 #include "shell/GameController.h"
@@ -132,6 +134,25 @@ void summariseWorlds(Game& game, const BattleTally& tally, HeadlessSummary& s) {
   s.modesOpen = joined(open);
 }
 
+// The stocks the loot adds to, to tell what a run gained.
+struct LootStocks {
+  double ores = 0, essence = 0, souls = 0, astatine = 0;
+  int64_t uniqueItems = 0;
+
+  static LootStocks of(Game& game) {
+    LootStocks t;
+    if (const Resources* r = game.supplyController().resources.get()) {
+      t.ores = r->coin;
+      t.essence = r->essence;
+      t.souls = r->soul;
+      t.astatine = r->astatine + r->astatinelocked;
+    }
+    for (const Ref<Inventory>& item : game.inventoryController().inventoryUnlocked)
+      if (item) t.uniqueItems += item->itemCount;
+    return t;
+  }
+};
+
 // Whether the character screen offers slot 1 to 3 as taken.
 bool slotTaken(Game& game, int32_t slot) {
   const GameController& gc = game.gameController();
@@ -169,6 +190,7 @@ int runHeadless(const Options& o, SignalWatch& signals, std::ostream& out, std::
   s.newAccount = wasFree;
   s.speed = game->battleController().gameSpeed;
   BattleTally tally;
+  const LootStocks before = LootStocks::of(*game);
   // The asked time is played from the first battle on. Whole frames: the
   // run stops at the frame nearest it.
   const double begin = game->scheduler().timeExact();
@@ -197,6 +219,12 @@ int runHeadless(const Options& o, SignalWatch& signals, std::ostream& out, std::
   s.partsGained = game->equipController().partsGained;
   for (const Ref<EquipItem>& worn : game->equipController().equipActive) s.piecesWorn += worn ? 1 : 0;
   s.wornRating = game->equipController().equipAdditive->rating;
+  const LootStocks after = LootStocks::of(*game);
+  s.oresGained = after.ores - before.ores;
+  s.essenceGained = after.essence - before.essence;
+  s.soulsGained = after.souls - before.souls;
+  s.astatineGained = after.astatine - before.astatine;
+  s.uniqueItemsDropped = after.uniqueItems - before.uniqueItems;
   s.filesWritten = game->saveLoadController().filesWritten();
   printSummary(out, s);
   return 0;
@@ -340,6 +368,9 @@ void printSummary(std::ostream& out, const HeadlessSummary& s) {
       << "  bags          " << intText(s.gearBag) << " gear, " << intText(s.jewelBag) << " jewels\n"
       << "  smelted       " << intText(s.piecesSmelted) << " pieces for " << f0(s.partsGained) << " parts\n"
       << "  worn          " << intText(s.piecesWorn) << " pieces, rating " << f0(s.wornRating) << "\n"
+      << "  loot gained   " << f0(s.oresGained) << " ores, " << f0(s.essenceGained) << " essence, "
+      << f0(s.soulsGained) << " souls, " << f0(s.astatineGained) << " astatine\n"
+      << "  unique items  " << intText(s.uniqueItemsDropped) << " dropped\n"
       << "  slot          " << intText(s.slot) << (s.newAccount ? " (a new account)" : " (loaded)") << "\n";
   out << "  files written ";
   if (s.filesWritten.empty()) out << "none";

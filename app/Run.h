@@ -57,6 +57,10 @@ struct HeadlessSummary {
   int32_t piecesWorn = 0;
   double wornRating = 0;
   double partsGained = 0;
+  // What the loot gave during the run: ores, essence, souls and astatine
+  // (the locked astatine with the spendable), and unique item copies.
+  double oresGained = 0, essenceGained = 0, soulsGained = 0, astatineGained = 0;
+  int64_t uniqueItemsDropped = 0;
   // The character slot played, counted from 1, and whether the run made it
   // a new account.
   int32_t slot = 1;

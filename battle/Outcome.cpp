@@ -265,8 +265,8 @@ void BattleController::dungeonLevelStep() {
       rows[s + 1]->setActive(true);
     }
   }
-  // TODO(loot): the slot's text with the new values, without a second
-  // payment (the dungeon reward writes it).
+  // The row shows the new level; the reward was already paid.
+  game.inventoryController().dungeonSlotText(s);
 }
 
 void BattleController::updatePvpScore() {

@@ -26,13 +26,6 @@ class InventoryController {
   // rolls keep each at 100 at most.
   List<Ref<EquipItem>> equipInv = List<Ref<EquipItem>>::New();
   List<Ref<EquipItem>> jewelInv = List<Ref<EquipItem>>::New();
-  // Scene-sized flags: unique items at their cap, and the auto-train toggles.
-  Array<bool> maxUnlocked;
-  Array<bool> autoToggle;
-  // Drop quantities.
-  int32_t mapquant = 0, coinquant = 0, rockquant = 0, astatinequant = 0, gearquant = 0, petquant = 0,
-          essquant = 0, soulquant = 0, quantsoul = 0;
-  float quant = 0;
 
   // Buys the affordable training of every enabled auto-train toggle.
   void autoTrain();
@@ -40,12 +33,32 @@ class InventoryController {
   void AddLootHeroDeath(int32_t level);
   // Pays a dungeon kill of dungeon slot 0 to 3 and rewrites its row.
   void dungeonLoot(int32_t slot);
+  // Rewrites dungeon slot `slot`'s row: level, best level, kills left and
+  // the reward per kill.
+  void dungeonSlotText(int32_t slot);
   // Applies one drop named `name` as a kill drop of that name; `slot` is
   // not read.
   void AddDroppedLoot(int32_t slot, const std::string& name);
-  // Stand-in until the kill loot is built: every drop asked for, in order,
-  // for tests.
-  std::vector<std::string> droppedLootRequests;
+  // One copy of unique item `slot`, clamped to the caps; `name` is not read.
+  void unlockedLoot(int32_t slot, const std::string& name);
+  // Makes inventoryUnlocked and maxUnlocked hold an entry per unique item,
+  // keeping the ones there; an old or damaged save may lack some. Each
+  // repair leaves a bug-report line.
+  void ensureUniqueArrays();
+
+  // Unique item i has been pushed past its cap and drops no more.
+  Array<bool> maxUnlocked;
+  // Automation switches: 0 to 15 hero training, 16 per-kill quest claim,
+  // 17 map automation.
+  Array<bool> autoToggle;
+  // Set by every drop from the enemy rarity: the ore and astatine bonus and
+  // the rock bonus.
+  int32_t rarityBonus = 0, rarityRockBonus = 0;
+  // Per-kind multipliers of the last drop (perk levels), and the shared
+  // drop-quantity factor, never below 2 once a drop was applied.
+  int32_t mapquant = 0, coinquant = 0, rockquant = 0, astatinequant = 0, gearquant = 1, petquant = 1, essquant = 1,
+          soulquant = 1, quantsoul = 1;
+  float quant = 0;
 
   // ---- Start-up and loading.
   // The map bag; a new account's is empty.

@@ -21,4 +21,8 @@ void MapController::populateMaps() {
   // TODO(maps): the map slots from the active maps and the map bag.
 }
 
+void MapController::rollMap() {
+  // TODO(maps): one map drop into the map bag.
+}
+
 }  // namespace fw

@@ -21,6 +21,8 @@ class MapController {
   // Counts this battle against the first active map and rebuilds the
   // active-map sum.
   void calculateMaps();
+  // One dropped map into the map bag.
+  void rollMap();
 
   // ---- Start-up and loading.
   // The maps in the 12 active map slots; a new account has none.

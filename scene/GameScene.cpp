@@ -20,6 +20,7 @@
 #include "scene/DailyPanelScene.h"
 #include "scene/QuestPanelScene.h"
 #include "scene/GearTabScene.h"
+#include "scene/LootRevealScene.h"
 #include "scene/LoginScene.h"
 #include "records/World.h"
 #include "scene/SceneKit.h"
@@ -807,6 +808,7 @@ Ref<Node> buildGameScene(Game& game) {
   b.topBar();
   b.tabs();
   b.overlays();
+  buildLootReveals(game);
   buildLoginScreens(game, *b.root);
   game.uiController().Start();
   return b.root;

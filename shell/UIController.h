@@ -192,6 +192,8 @@ class UIController {
   void bugPanelclose();
   // A message box of the given width and height.
   void newPopUP(const std::string& text, Vec2 size);
+  // Refreshes the town bag panel's stocks.
+  void UpdateInventory();
   void adConfirmedOption();
   void newAccountGuidance();
   // Refreshes the town texts while the town tab is open.

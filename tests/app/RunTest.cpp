@@ -55,6 +55,8 @@ TEST_F(RunTest, HeadlessRunsWholeFramesAndSumsUp) {
   EXPECT_TRUE(said("  bags          0 gear, 0 jewels\n")) << out.str();
   EXPECT_TRUE(said("  smelted       0 pieces for 0 parts\n")) << out.str();
   EXPECT_TRUE(said("  worn          0 pieces, rating 0\n")) << out.str();
+  EXPECT_TRUE(said("  loot gained   ")) << out.str();
+  EXPECT_TRUE(said(" astatine\n  unique items  ")) << out.str();
   EXPECT_TRUE(std::filesystem::is_directory(dir));  // the data folder is made
   // An empty data folder: slot 1 becomes a new account, saved at its first
   // battle and at the quit.

@@ -251,12 +251,15 @@ TEST_F(GearDrop, AFullBagThatCannotBeThinnedGivesADiamondAndNoPiece) {
   for (const Ref<EquipItem>& p : inv.equipInv) p->locked = true;
   ec.equipID = 77;
   // No draw at all: the script is empty, so any would fail.
+  // The diamond drop flies its ore icon: its direction and tint.
+  random.expectFloat(-0.06f, 0.06f, 0).expectFloat(0, 1, 0).expectFloat(0, 1, 0).expectFloat(0, 1, 0);
   ec.rollEquipment();
-  EXPECT_EQ(inv.droppedLootRequests, std::vector<std::string>{"Diamond"});
+  // The diamond stands in as a Common kill drop: its ores only.
+  EXPECT_EQ(game.supplyController().resources->coin, 12);
   EXPECT_EQ(inv.equipInv.Count(), 100);
   EXPECT_EQ(ec.equipID, 77);
   EXPECT_EQ(ec.rolledEquipItem, nullptr);
-  EXPECT_EQ(logTexts(), std::vector<std::string>{"Gear inventory is full!!"});
+  EXPECT_EQ(logTexts(), (std::vector<std::string>{"Gear inventory is full!!", "(12.0) Ore(s) dropped!"}));
   EXPECT_EQ(inv.equipInv[0]->rating, 10);
   EXPECT_EQ(inv.equipInv[99]->rating, 1000);
 }

@@ -118,8 +118,11 @@ TEST_F(JewelDrop, AFullBagWhoseLowestJewelHasNoCellGivesADiamond) {
   // The lowest (rated 10) loses its cell; the others keep theirs.
   for (const Ref<Node>& cell : ec.equipParentContentJewel->children())
     if (slotOf(*cell)->equipItemSlot->rating == 10) cell->destroy();
+  // The diamond drop flies its ore icon: its direction and tint.
+  random.expectFloat(-0.06f, 0.06f, 0).expectFloat(0, 1, 0).expectFloat(0, 1, 0).expectFloat(0, 1, 0);
   ec.rollJewel();
-  EXPECT_EQ(inv.droppedLootRequests, std::vector<std::string>{"Diamond"});
+  // The diamond stands in as a Common kill drop: its ores only.
+  EXPECT_EQ(game.supplyController().resources->coin, 12);
   EXPECT_EQ(inv.jewelInv.Count(), 100);
   EXPECT_EQ(game.supplyController().resources->parts, 0);
   EXPECT_EQ(ec.rolledEquipItemJewel, nullptr);
