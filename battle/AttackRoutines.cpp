@@ -70,6 +70,7 @@ struct PetMembers {
   const char* missText;
 };
 
+// clang-format off
 constexpr std::array<PetMembers, 4> kPets{{
     {&DC::checkPetOneMana, &DC::calculatePetOneTotalHDMG, &DC::petOneDamageCalc, &SC::skillRowAttackCountPone,
      &PvpStats::skillRowAttackCountPone, "Pet 1 missed!"},
@@ -80,6 +81,7 @@ constexpr std::array<PetMembers, 4> kPets{{
     {&DC::checkPetFourMana, &DC::calculatePetFourTotalHDMG, &DC::petFourDamageCalc, &SC::skillRowAttackCountPfour,
      &PvpStats::skillRowAttackCountPfour, "Pet 4 missed!"},
 }};
+// clang-format on
 
 struct Steps {
   Step preCast;
@@ -98,6 +100,7 @@ struct EnemyMembers {
   const char* fadeName;
 };
 
+// clang-format off
 constexpr std::array<EnemyMembers, 5> kEnemies{{
     {&StatsController::enemyStats, &BattleController::enemyTurnCount, &BattleController::enemyTurnCountTotal,
      {&DC::checkEMana, &DC::calculateTotalEDMG, &DC::enemyDamageCalc},
@@ -127,6 +130,7 @@ constexpr std::array<EnemyMembers, 5> kEnemies{{
      {&DC::checkPetFourManaPVP, &DC::calculatePetFourTotalHDMGPVP, &DC::petFourDamageCalcPVP},
      &UIController::FadeoutFive, "FadeoutFive"},
 }};
+// clang-format on
 
 }  // namespace
 

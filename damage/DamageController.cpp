@@ -49,6 +49,7 @@ constexpr Vec3 kSinking{0, -0.015f, 0};
 namespace fs = floating;
 
 // The three groups of one display cycle, 0.1 seconds apart.
+// clang-format off
 const Shown kFirstGroup[] = {
     {fs::kHitOnEnemy[0], "", Color::white, kOnEnemy[0], false, false},
     {fs::kHitOnEnemy[1], "", Color::white, kOnEnemy[1], false, false},
@@ -61,6 +62,8 @@ const Shown kFirstGroup[] = {
     {fs::kHeroHPGain, "+", Color::green, kHeroHP, true, false},
     {fs::kHeroMPGain, "+", Color::cyan, kHeroMP, true, false},
 };
+// clang-format on
+// clang-format off
 const Shown kSecondGroup[] = {
     {fs::kBurnOnEnemy, "-", Color::red, kEnemyHP, false, false},
     {fs::kHeroCounterOnEnemy[0], "", Color::blue, kOnEnemy[0], false, false},
@@ -70,6 +73,8 @@ const Shown kSecondGroup[] = {
     {fs::kHeroCounterOnEnemy[4], "", Color::blue, kOnEnemy[4], false, false},
     {fs::kCounterOnHero, "-", Color::blue, kHero, false, true},
 };
+// clang-format on
+// clang-format off
 const Shown kThirdGroup[] = {
     {fs::kThornsOnEnemy[0], "", Color::yellow, kOnEnemy[0], false, false},
     {fs::kThornsOnEnemy[1], "", Color::yellow, kOnEnemy[1], false, false},
@@ -78,6 +83,7 @@ const Shown kThirdGroup[] = {
     {fs::kThornsOnEnemy[4], "", Color::yellow, kOnEnemy[4], false, false},
     {fs::kBurnOnHero, "", Color::red, kHero, false, false},
 };
+// clang-format on
 
 bool onEnemy(const Vec3& place) {
   for (const Vec3& p : kOnEnemy)

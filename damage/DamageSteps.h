@@ -80,6 +80,7 @@ struct PetMembers {
 using DC = DamageController;
 using SC = SkillController;
 
+// clang-format off
 inline constexpr std::array<PetMembers, 4> kPets{{
     {0, "Pet 1 dealt ", "Pet 1 slowed the enemy!", &DC::petOneTotalDMG, &DC::petOnedmgtype,
      {&DC::DOTDamagepone, &DC::DOTTriggerpone, &DC::RegenDamagepone, &DC::RegenTriggerpone,
@@ -114,6 +115,7 @@ inline constexpr std::array<PetMembers, 4> kPets{{
      &SC::skillRowCastEFFPfour, &SC::skillRowCritChanceEFFPfour, &SC::skillRowCritMultiEFFPfour,
      &SC::skillRowThornsPfour, &SC::skillRowManaCostPfour},
 }};
+// clang-format on
 
 // One enemy slot as the player's hits see it.
 struct EnemySlot {
@@ -128,6 +130,7 @@ struct EnemySlot {
   float DamageController::*slowFactor;
 };
 
+// clang-format off
 inline constexpr std::array<EnemySlot, 5> kEnemies{{
     {&StatsController::enemyStats, &DC::enemyTotalDMG, floating::kHitOnEnemy[0], &UIController::Fadeout, "Fadeout",
      "Enemy 1 countered the attack!", &DC::eslowedEnemy, &DC::eslowedEnemyMulti},
@@ -140,6 +143,7 @@ inline constexpr std::array<EnemySlot, 5> kEnemies{{
     {&StatsController::enemyStatsFive, &DC::enemyTotalDMGFive, floating::kHitOnEnemy[4], &UIController::FadeoutFive, "FadeoutFive",
      "Enemy 5 countered the attack!", &DC::eslowedEnemyFive, &DC::eslowedEnemyMultiFive},
 }};
+// clang-format on
 
 // Floating-number slots of the hero's regeneration from the supply pools.
 inline constexpr int32_t kHeroHPSlot = floating::kHeroHPGain;

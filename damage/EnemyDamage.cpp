@@ -60,6 +60,7 @@ struct EnemyMembers {
   const char* counterText;
 };
 
+// clang-format off
 constexpr std::array<EnemyMembers, 5> kSlots{{
     {0, &BattleController::enemyTurnCount, &BattleController::enemyTurnCountTotal, &SC::SkillActiveE,
      &SC::skillERowManaCost, &SC::skillERowDMGEFF, &SC::skillERowAMRDEFF, &SC::skillERowDMGDEFF,
@@ -101,6 +102,7 @@ constexpr std::array<EnemyMembers, 5> kSlots{{
      &DC::eDamageFive, false, false, 2, floating::kHeroCounterOnEnemy[4], floating::kThornsOnEnemy[4], "Enemy 5 dealt ", "Enemy 5 slowed the hero!",
      "Hero countered monster 5!"},
 }};
+// clang-format on
 
 // The armour rows of pets 1 to 4.
 constexpr std::array<Array<float> SkillController::*, 4> kPetArmourRows{
@@ -116,11 +118,13 @@ struct Charge {
   const char* name;
 };
 
+// clang-format off
 constexpr Charge kCharges[3] = {
     {&DC::frenzychargeE, &DC::frenzychargeboolE, &TreeItem::frenzycharge, &DC::frenzyChargeE, "frenzyChargeE"},
     {&DC::powerchargeE, &DC::powerchargeboolE, &TreeItem::powercharge, &DC::powerChargeE, "powerChargeE"},
     {&DC::armorchargeE, &DC::armorchargeboolE, &TreeItem::armorcharge, &DC::armorChargeE, "armorChargeE"},
 };
+// clang-format on
 
 // A row divisor that is missing, not positive or so small that its
 // reciprocal overflows counts as neutral: a damaged row never makes a

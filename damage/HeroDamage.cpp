@@ -60,6 +60,7 @@ struct Charge {
   const char* name;
 };
 
+// clang-format off
 constexpr Charge kCharges[3] = {
     {&DamageController::frenzycharge, &DamageController::frenzychargebool, &TreeItem::frenzycharge,
      &PetItem::frenzycharge, &DamageController::frenzyCharge, "frenzyCharge"},
@@ -68,6 +69,7 @@ constexpr Charge kCharges[3] = {
     {&DamageController::armorcharge, &DamageController::armorchargebool, &TreeItem::armorcharge,
      &PetItem::armorcharge, &DamageController::armorCharge, "armorCharge"},
 };
+// clang-format on
 
 // The factors of the hero's total that the turn scaling and the charges
 // give.

@@ -9,6 +9,7 @@ using R = Resources;
 using S = SupplyController;
 }  // namespace
 
+// clang-format off
 const std::array<ConversionChain, kConversionChains> kConversionChainTable{{
     {"coinToGold", &S::autoCoinToGold, &S::generatingGold, &R::goldWorker, nullptr, nullptr, {&R::coin},
      {&R::goldPerSec}, &S::coinToGold},
@@ -51,6 +52,7 @@ const std::array<ConversionChain, kConversionChains> kConversionChainTable{{
     {"hsTohM", &S::autoGenerateHM, &S::generatingHM, &R::HMarbleWorker, &R::HMarbleScaling, nullptr,
      {&R::gold, &R::HolyRock, &R::HStone}, {&R::HMarblePerSec, &R::HMarbleAmount}, &S::hsTohM},
 }};
+// clang-format on
 
 
 SupplyController::SupplyController(Game& g) : game(g) {}

@@ -16,10 +16,12 @@ struct RarityLook {
 };
 
 // Indexed by EquipRarity.
+// clang-format off
 constexpr RarityLook kLooks[] = {
     {"C", Color::white},   {"M", Color::blue}, {"R", Color::yellow},
     {"U", Color::magenta}, {"B", Color::cyan}, {"L", Color::red},
 };
+// clang-format on
 
 const RarityLook& lookOf(EquipRarity r) {
   const int32_t v = static_cast<int32_t>(r);

@@ -21,6 +21,7 @@ namespace {
 constexpr std::array<double EquipItem::*, 5> kTierRatings = {&EquipItem::rating, &EquipItem::dmgrating,
                                                              &EquipItem::defrating, &EquipItem::utirating,
                                                              &EquipItem::hitpoints};
+// clang-format off
 constexpr std::array<float EquipItem::*, 9> kTierFloats = {
     &EquipItem::castTimeMultiplier, &EquipItem::manaMultiplier, &EquipItem::critChance,
     &EquipItem::experience,         &EquipItem::moreMagic,      &EquipItem::moreRare,
@@ -51,6 +52,7 @@ struct Picked {
   Ref<EquipItem> item;
   Ref<Node> cell;
 };
+// clang-format on
 
 Picked pickedPiece(Game& game) {
   UIController& ui = game.uiController();

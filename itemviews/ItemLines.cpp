@@ -28,6 +28,7 @@ struct Row {
 
 using E = EquipItem;
 
+// clang-format off
 const std::array<Row, 61> kRows = {{
     {"EXP: +", &E::experience, "%\n", kNoInfoNoAll},
     {"Damage: +", &E::damageEffectiveness, "%\n", kEvery},
@@ -91,6 +92,7 @@ const std::array<Row, 61> kRows = {{
     {"Armor Charge chance: +", &E::armorcharge, "%\n", kTip},
     {"Power Charge chance: +", &E::powercharge, "%\n", kTip},
 }};
+// clang-format on
 
 // The value widened to double, or nothing when it is not above 0 in the
 // field's own width (NaN included).

@@ -227,6 +227,7 @@ double awareness(const Rebirth& b, double world, double tower, double raid, doub
 
 Rebirth& rebirth(Game& game) { return *need(game.ascendController().rebirth, "rebirth"); }
 
+// clang-format off
 const VersionFixup kFixups[] = {
     {saveVersion::lateSkillKinds, "fresh records of the skill kinds older saves lack",
      [](Game& game) { game.skillController().renewLateKinds(); }},
@@ -317,6 +318,7 @@ const VersionFixup kFixups[] = {
        r.ascendLifetime = r.ascendLifetime + r.ascend;
      }},
 };
+// clang-format on
 
 }  // namespace
 

@@ -172,6 +172,7 @@ struct Promo {
   const char* message;
 };
 
+// clang-format off
 constexpr Promo kPromos[] = {
     {"kelwaruno", PromoNeed::Nothing, "\n(50) Speed Boosters awarded!\n"},
     {"tavrel", PromoNeed::Ascension, "\n(50) Maps awarded!\n"},
@@ -181,6 +182,7 @@ constexpr Promo kPromos[] = {
     {"bremvalotus", PromoNeed::Level100, "\n(30k) Astatine awarded!\n"},
     {"garnuk", PromoNeed::Nothing, "\n250 Pet pieces awarded!\n"},
 };
+// clang-format on
 
 constexpr int32_t kBoosterRow = 130;
 

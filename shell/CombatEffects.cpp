@@ -39,12 +39,14 @@ Color strikeColour(const String& card) {
     const char* name;
     Color colour;
   };
+  // clang-format off
   static constexpr Named kCards[] = {
       {"Normal Hit", Color{0.5f, 0.5f, 0.5f, 1}},     {"Chaos Hit", Color::magenta},
       {"Lightning Hit", Color::fromBytes(255, 235, 4)}, {"Wind Hit", Color::fromBytes(0, 255, 0)},
       {"Frost Hit", Color::fromBytes(0, 255, 255)},     {"Holy Hit", Color::white},
       {"Fire Hit", Color::fromBytes(255, 0, 0)},
   };
+  // clang-format on
   for (const Named& n : kCards)
     if (card == n.name) return n.colour;
   return Color::white;

@@ -36,6 +36,7 @@ struct Element {
   double UnitStats::*result;
 };
 
+// clang-format off
 inline const Element kElements[7] = {
     {"physical", &UnitStats::scaledPDMG, &UnitStats::sPArmor, &UnitStats::PDMG},
     {"fire", &UnitStats::scaledFDMG, &UnitStats::sFArmor, &UnitStats::FDMG},
@@ -45,6 +46,7 @@ inline const Element kElements[7] = {
     {"chaos", &UnitStats::scaledCDMG, &UnitStats::sCArmor, &UnitStats::CDMG},
     {"holy", &UnitStats::scaledHDMG, &UnitStats::sHArmor, &UnitStats::HDMG},
 };
+// clang-format on
 
 // Names of the routines started, in order.
 struct StartedRoutines : Recorder {

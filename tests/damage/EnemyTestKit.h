@@ -55,6 +55,7 @@ struct EnemySlotFields {
   const char* counterText;
 };
 
+// clang-format off
 inline const std::array<EnemySlotFields, 5> kSlotFields{{
     {1, &StatsController::enemyStats, &DC::enemyTotalDMG, &BC::enemyTurnCount, &BC::enemyTurnCountTotal,
      &SC::SkillActiveE, &SC::skillERowManaCost, &SC::skillERowDMGEFF, &SC::skillERowAMRDEFF,
@@ -97,6 +98,7 @@ inline const std::array<EnemySlotFields, 5> kSlotFields{{
      &DC::eslowedEnemyMultiFive, &DC::checkEManaFive, &DC::calculateTotalEDMGFive, &DC::enemyDamageCalcFive, 16,
      18, "FadeoutFive", "Enemy 5 dealt ", "Enemy 5 slowed the hero!", "Hero countered monster 5!"},
 }};
+// clang-format on
 
 class EnemyFixture : public DamageFixture {
  protected:

@@ -36,6 +36,7 @@ struct PetFields {
   const char* slowedText;
 };
 
+// clang-format off
 const PetFields kPetFields[4] = {
     {&DC::checkPetOneMana, &DC::calculatePetOneTotalHDMG, &DC::petOneDamageCalc, &DC::petOneTotalDMG,
      &DC::petOnedmgtype, &DC::slowMultipone, &DC::slowTriggerpone, &DC::slowedEnemypone,
@@ -62,6 +63,7 @@ const PetFields kPetFields[4] = {
      &SC::skillRowThornsPfour, &SC::skillRowDMGDEFFPfour, &SC::skillRowManaCostPfour, "Pet 4 dealt 800.0 damage!",
      "Pet 4 slowed the enemy!"},
 };
+// clang-format on
 
 class PetDamage : public test::DamageFixture {
  protected:

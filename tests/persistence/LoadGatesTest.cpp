@@ -61,6 +61,7 @@ bool same(const H& live, const H& saved) {
 #define FW_SHARED(controller, field, member) \
   [](Game& g, const SaveData& d) { return same(g.controller().field, d.member); }
 
+// clang-format off
 const GateRow kRows[] = {
     {"daily tasks", &SaveLoadController::loadGameController, 0.41f, Compares::Mode,
      FW_SHARED(dailyController, dailyTracker, dailyTracker)},
@@ -119,6 +120,7 @@ const GateRow kRows[] = {
     {"raid timers", &SaveLoadController::loadPassiceController, 0.44413f, Compares::Controller,
      FW_SHARED(petController, raidTimes, raidTimes)},
 };
+// clang-format on
 #undef FW_SHARED
 
 // What the first loader makes of a slot version.

@@ -22,6 +22,7 @@ struct ExpectedClass {
   const char* members;
 };
 
+// clang-format off
 const ExpectedClass kSavedClasses[] = {
     {"globalVars", 10,
      "frenzyEff armorEff powerEff globalMonsQual globalbattletime lifeLeech manaLeech armorBlock "
@@ -148,12 +149,14 @@ const ExpectedClass kSavedClasses[] = {
      "petTwodmgtype petThreedmgtype petFourdmgtype : int[]; SkillActive SkillActivePetOne "
      "SkillActivePetTwo SkillActivePetThree SkillActivePetFour : Skill[]"},
 };
+// clang-format on
 
 struct ExpectedEnum {
   const char* name;
   const char* values;
 };
 
+// clang-format off
 const ExpectedEnum kEnums[] = {
     {"ElementType", "Normal Fire Ice Lightning Wind Chaos Holy"},
     {"RarityType", "Common Magic Rare Unique Boss Legendary"},
@@ -169,6 +172,7 @@ const ExpectedEnum kEnums[] = {
     {"MapAttributes", "castTimeMultiplier manaMultiplier hitpoints damageEffectiveness critChance critMulti experience moreMagic moreRare moreUnique moreBoss moreArmor"},
     {"MapEnemyCount", "Ten Twenty Thirty Fourty"},
 };
+// clang-format on
 
 std::vector<std::string> words(const std::string& s) {
   std::vector<std::string> w;
@@ -251,6 +255,7 @@ struct ExpectedSaveMember {
   int32_t constructedLength;  // -1: zero, false or null
 };
 
+// clang-format off
 const ExpectedSaveMember kSaveData[] = {
     {"offline", "DateTime", -1},
     {"charone", "bool", -1},
@@ -487,6 +492,7 @@ const ExpectedSaveMember kSaveData[] = {
     {"googleUID", "string", -1},
     {"googleFirstTime", "bool", -1},
 };
+// clang-format on
 
 bool isReference(MemberKind k) { return k >= MemberKind::String; }
 

@@ -39,6 +39,7 @@ struct Opening {
   std::set<int> actives;
 };
 
+// clang-format off
 const Opening kOpenings[] = {
     {0, {}, {}},
     {51, {}, {}},
@@ -65,6 +66,7 @@ const Opening kOpenings[] = {
     {1500, {1, 5, 9, 2, 6, 10, 3, 7}, {0, 4, 8}},
     {1501, {1, 5, 9, 2, 6, 10, 3, 7, 11}, {0, 4, 8}},
 };
+// clang-format on
 
 TEST_F(EnemySkills, SlotsOpenAboveTheirLevelAndSupportsDrawInRowOrder) {
   for (const Opening& o : kOpenings) {

@@ -15,6 +15,7 @@ struct Values {
 };
 
 // The value table, row by row by kind number.
+// clang-format off
 const Values kValues[18] = {
     {0, 2, 1.2f, 1.5f, 1.5f, 1, 1, 1, 5, 1.5f, 1},    // Normal Hit
     {1, 2, 1.2f, 1.5f, 1.5f, 1, 1, 1, 5, 1.5f, 1},    // Fire Hit
@@ -35,6 +36,7 @@ const Values kValues[18] = {
     {7, 0, 1.2f, 1.2f, 1.1f, 1.1f, 1, 1, 0, 1, 1},    // Less Enemy Damage
     {7, 0, 1.1f, 1.3f, 1, 1, 1.1f, 1, 0, 1, 1},       // Thorns
 };
+// clang-format on
 
 struct Kinds {
   SkillSlots slots;
@@ -42,6 +44,7 @@ struct Kinds {
   SkillElements element;
 };
 
+// clang-format off
 const Kinds kEnums[18] = {
     {SkillSlots::Active, SkillTypes::Active, SkillElements::Normal},
     {SkillSlots::Active, SkillTypes::Active, SkillElements::Fire},
@@ -62,6 +65,7 @@ const Kinds kEnums[18] = {
     {SkillSlots::Support, SkillTypes::Enhance, SkillElements::Normal},
     {SkillSlots::Support, SkillTypes::Enhance, SkillElements::Normal},
 };
+// clang-format on
 
 // Effect fields: a marker value that no table row writes shows a field
 // the table must leave alone.

@@ -25,6 +25,7 @@ struct KindArrays {
   SkillArray current;
 };
 
+// clang-format off
 inline const KindArrays kKindArrays[18] = {
     {"Normal Hit", &SkillController::skillNormalHitBase, &SkillController::skillNormalHit},
     {"Fire Hit", &SkillController::skillFireHitBase, &SkillController::skillFireHit},
@@ -45,6 +46,7 @@ inline const KindArrays kKindArrays[18] = {
     {"Less Enemy Damage", &SkillController::skillLessDMGBase, &SkillController::skillLessDMG},
     {"Thorns", &SkillController::skillThornsBase, &SkillController::skillThorns},
 };
+// clang-format on
 
 class SkillFixture : public ::testing::Test {
  protected:

@@ -232,6 +232,7 @@ struct Fault {
   bool leavesTemporary;  // a crash leaves its partial temporary behind
 };
 
+// clang-format off
 const Fault kFaults[] = {
     {"create", [](FaultyFileStore& f) { f.failNextCreate(); }, FileFailure::Create, false},
     {"write at byte 0", [](FaultyFileStore& f) { f.failWriteAfter(0); }, FileFailure::Write, false},
@@ -240,6 +241,7 @@ const Fault kFaults[] = {
     {"crash at byte 70000", [](FaultyFileStore& f) { f.crashWriteAfter(70000); }, FileFailure::Write, true},
     {"replace", [](FaultyFileStore& f) { f.failNextReplace(); }, FileFailure::Replace, false},
 };
+// clang-format on
 
 class FaultyWrites : public FileStoreContract {
  protected:
