@@ -59,8 +59,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
           return true;
         },
         "a number of seconds, 0 or more"}},
-      {"--speed",
-       {[&](const std::string& v) { return parseNumber(v, o.speed) && o.speed > 0; }, "a number above 0"}},
+      {"--speed", {[&](const std::string& v) { return parseNumber(v, o.speed) && o.speed > 0; }, "a number above 0"}},
       {"--seed",
        {[&](const std::string& v) {
           uint64_t s = 0;
@@ -118,20 +117,16 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
       }
       continue;
     }
-    bool flag = name == "--headless" || name == "--demo-scene" || name == "--title-scene" || name == "--help" ||
-                name == "-h";
+    bool flag =
+        name == "--headless" || name == "--demo-scene" || name == "--title-scene" || name == "--help" || name == "-h";
     if (flag && value) {
       r.error = name + " takes no value";
       return r;
     }
-    if (name == "--headless")
-      o.headless = true;
-    else if (name == "--demo-scene")
-      o.demoScene = true;
-    else if (name == "--title-scene")
-      o.titleScene = true;
-    else if (name == "--help" || name == "-h")
-      o.help = true;
+    if (name == "--headless") o.headless = true;
+    else if (name == "--demo-scene") o.demoScene = true;
+    else if (name == "--title-scene") o.titleScene = true;
+    else if (name == "--help" || name == "-h") o.help = true;
     else {
       r.error = (name.rfind('-', 0) == 0 ? "unknown option " : "unexpected argument ") + name;
       return r;

@@ -6,37 +6,37 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <iterator>
 #include <memory>
 #include <ostream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "app/Signals.h"
+#include "battle/BattleController.h"
+#include "economy/SupplyController.h"
+#include "equipment/EquipController.h"
+#include "maps/InventoryController.h"
+#include "persistence/SaveLoadController.h"
 #include "platform/core/App.h"
 #include "platform/core/NumberText.h"
 #include "platform/core/Platform.h"
 #include "platform/routines/Scheduler.h"
 #include "platform/screen/Screen.h"
 #include "platform/services/Services.h"
+#include "progression/AscendController.h"
+#include "records/Resources.h"
 #include "scene/AdvertPanel.h"
 #include "scene/DemoScene.h"
 #include "scene/GameScene.h"
 #include "scene/LeaderboardPanel.h"
 #include "scene/TitleScene.h"
-#include "battle/BattleController.h"
-#include "equipment/EquipController.h"
-#include "economy/SupplyController.h"
-#include "maps/InventoryController.h"
-#include "records/Resources.h"
-#include "progression/AscendController.h"
 #include "shell/Game.h"
 #include "shell/GameController.h"
-#include "shell/UIController.h"
-#include "persistence/SaveLoadController.h"
 #include "shell/PlayerSteps.h"
+#include "shell/UIController.h"
 #include "shell/WorldController.h"
 #include "stats/StatsController.h"
 
@@ -368,8 +368,8 @@ void printSummary(std::ostream& out, const HeadlessSummary& s) {
       << "  bags          " << intText(s.gearBag) << " gear, " << intText(s.jewelBag) << " jewels\n"
       << "  smelted       " << intText(s.piecesSmelted) << " pieces for " << f0(s.partsGained) << " parts\n"
       << "  worn          " << intText(s.piecesWorn) << " pieces, rating " << f0(s.wornRating) << "\n"
-      << "  loot gained   " << f0(s.oresGained) << " ores, " << f0(s.essenceGained) << " essence, "
-      << f0(s.soulsGained) << " souls, " << f0(s.astatineGained) << " astatine\n"
+      << "  loot gained   " << f0(s.oresGained) << " ores, " << f0(s.essenceGained) << " essence, " << f0(s.soulsGained)
+      << " souls, " << f0(s.astatineGained) << " astatine\n"
       << "  unique items  " << intText(s.uniqueItemsDropped) << " dropped\n"
       << "  slot          " << intText(s.slot) << (s.newAccount ? " (a new account)" : " (loaded)") << "\n";
   out << "  files written ";

@@ -42,7 +42,7 @@ struct HeadlessSummary {
   double deaths = 0;
   int32_t heroLevel = 0;
   int32_t topEnemyLevel = 0;
-  int32_t world = 0;  // counted from 1
+  int32_t world = 0;         // counted from 1
   int32_t highestWorld = 0;  // the highest chosen, counted from 1
   int64_t bossKills = 0;
   int32_t topBossLevel = 1;

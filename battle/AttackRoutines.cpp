@@ -201,12 +201,9 @@ void BattleController::heroBlocks(int32_t slot) {
     dc.damageController(shown, gain);
   };
   if (tree.nodeTaken(kHPOnBlock) && T.hpregen + P.hpregen > 0 && hero->cHP < hero->mHP)
-    restore(hero->cHP, hero->mHP, &Resources::hpPool, T.hpregen / 100.0f + P.hpregen / 100.0f,
-            floating::kHeroHPGain);
-  if (tree.nodeTaken(kMPOnBlock) && !tree.nodeTaken(kManaFromHP) && T.mpregen + P.mpregen > 0 &&
-      hero->cMP < hero->mMP)
-    restore(hero->cMP, hero->mMP, &Resources::mpPool, T.mpregen / 100.0f + P.mpregen / 100.0f,
-            floating::kHeroMPGain);
+    restore(hero->cHP, hero->mHP, &Resources::hpPool, T.hpregen / 100.0f + P.hpregen / 100.0f, floating::kHeroHPGain);
+  if (tree.nodeTaken(kMPOnBlock) && !tree.nodeTaken(kManaFromHP) && T.mpregen + P.mpregen > 0 && hero->cMP < hero->mMP)
+    restore(hero->cMP, hero->mMP, &Resources::mpPool, T.mpregen / 100.0f + P.mpregen / 100.0f, floating::kHeroMPGain);
 
   if (!tree.nodeTaken(kBlockCounters)) {
     showIcon(dc.status, kBlockIcon);
@@ -390,8 +387,7 @@ Routine BattleController::enemyAttack(int32_t slot) {
         if (T.block + P.block >= b) {
           heroBlocks(slot);
         } else if (T.dodge + items + P.dodge >= b) {
-          if (slot > 0)
-            ui.CreateCombatText("MISS!", Vec3{-450, -750, 0}, Vec3{0, 0.01f, 0}, 30, Color::green);
+          if (slot > 0) ui.CreateCombatText("MISS!", Vec3{-450, -750, 0}, Vec3{0, 0.01f, 0}, 30, Color::green);
           battle::log(game, "Enemy missed!");
         } else {
           co_await waitSeconds(0.2f / gameSpeed);

@@ -8,22 +8,14 @@ BattleController::BattleController(Game& g) : game(g) {}
 
 bool BattleController::isSet(BattleMode m) const {
   switch (m) {
-    case BattleMode::Raid:
-      return raid;
-    case BattleMode::Titan:
-      return titan;
-    case BattleMode::Tower:
-      return legendaryTower;
-    case BattleMode::Dungeon:
-      return dungeon;
-    case BattleMode::Mirror:
-      return mirror;
-    case BattleMode::Pvp:
-      return pvp;
-    case BattleMode::Boss:
-      return boss;
-    case BattleMode::Normal:
-      return !(raid || titan || legendaryTower || dungeon || mirror || pvp || boss);
+    case BattleMode::Raid: return raid;
+    case BattleMode::Titan: return titan;
+    case BattleMode::Tower: return legendaryTower;
+    case BattleMode::Dungeon: return dungeon;
+    case BattleMode::Mirror: return mirror;
+    case BattleMode::Pvp: return pvp;
+    case BattleMode::Boss: return boss;
+    case BattleMode::Normal: return !(raid || titan || legendaryTower || dungeon || mirror || pvp || boss);
   }
   return false;
 }

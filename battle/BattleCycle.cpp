@@ -71,8 +71,8 @@ Routine BattleController::StartBattle() {
   group_ = scheduler.newGroup();
   const int64_t battle = ++battleNumber_;
 
-  for (const Ref<UnitStats>& e : {stats.enemyStats, stats.enemyStatsTwo, stats.enemyStatsThree, stats.enemyStatsFour,
-                                  stats.enemyStatsFive})
+  for (const Ref<UnitStats>& e :
+       {stats.enemyStats, stats.enemyStatsTwo, stats.enemyStatsThree, stats.enemyStatsFour, stats.enemyStatsFive})
     if (e) e->cHP = e->sbHP = 0;
 
   sumPlayerSide();
@@ -88,8 +88,8 @@ Routine BattleController::StartBattle() {
   if (battle != battleNumber_ || battleSequenceEnded) co_return;
 
   double enemyHP = 0;
-  for (const Ref<UnitStats>& e : {stats.enemyStats, stats.enemyStatsTwo, stats.enemyStatsThree, stats.enemyStatsFour,
-                                  stats.enemyStatsFive})
+  for (const Ref<UnitStats>& e :
+       {stats.enemyStats, stats.enemyStatsTwo, stats.enemyStatsThree, stats.enemyStatsFour, stats.enemyStatsFive})
     if (e) enemyHP += e->cHP;
   ui.eHP = enemyHP;
   dc.calculateTotalHDMG();
@@ -118,20 +118,11 @@ void BattleController::addExtraSlot(int32_t slot) {
   put(enemyIsDead, slot - 1, false);
   enemyDefeated += 1;
   switch (slot) {
-    case 2:
-      stats.ScaledEnemyStatsTwo();
-      break;
-    case 3:
-      stats.ScaledEnemyStatsThree();
-      break;
-    case 4:
-      stats.ScaledEnemyStatsFour();
-      break;
-    case 5:
-      stats.ScaledEnemyStatsFive();
-      break;
-    default:
-      break;
+    case 2: stats.ScaledEnemyStatsTwo(); break;
+    case 3: stats.ScaledEnemyStatsThree(); break;
+    case 4: stats.ScaledEnemyStatsFour(); break;
+    case 5: stats.ScaledEnemyStatsFive(); break;
+    default: break;
   }
 }
 
@@ -230,20 +221,11 @@ void BattleController::startFight() {
 
 void BattleController::startExtraEnemyRoutine(int32_t slot) {
   switch (slot) {
-    case 2:
-      startInBattle(EnemyAttackSequenceTwo(), "EnemyAttackSequenceTwo");
-      break;
-    case 3:
-      startInBattle(EnemyAttackSequenceThree(), "EnemyAttackSequenceThree");
-      break;
-    case 4:
-      startInBattle(EnemyAttackSequenceFour(), "EnemyAttackSequenceFour");
-      break;
-    case 5:
-      startInBattle(EnemyAttackSequenceFive(), "EnemyAttackSequenceFive");
-      break;
-    default:
-      break;
+    case 2: startInBattle(EnemyAttackSequenceTwo(), "EnemyAttackSequenceTwo"); break;
+    case 3: startInBattle(EnemyAttackSequenceThree(), "EnemyAttackSequenceThree"); break;
+    case 4: startInBattle(EnemyAttackSequenceFour(), "EnemyAttackSequenceFour"); break;
+    case 5: startInBattle(EnemyAttackSequenceFive(), "EnemyAttackSequenceFive"); break;
+    default: break;
   }
 }
 
@@ -253,9 +235,7 @@ void BattleController::startEnemyRoutines() {
     for (int32_t k = 0; k < 4 && level >= kExtraSlotLevels[k]; ++k) startExtraEnemyRoutine(k + 2);
   };
   switch (modeBy({BattleMode::Tower, BattleMode::Titan, BattleMode::Mirror, BattleMode::Pvp})) {
-    case BattleMode::Tower:
-      byLevel(towerKilledCount);
-      break;
+    case BattleMode::Tower: byLevel(towerKilledCount); break;
     case BattleMode::Titan: {
       const int32_t level = wrapAdd(at(titanLevel, titanSlot), 1);
       for (int32_t k = 0; k < 4; ++k)

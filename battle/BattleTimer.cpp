@@ -31,8 +31,8 @@ float BattleController::battleTimeFor(float base) const {
   const float pets = orNeutral(game.petController().petAdditive).battleup;
   const float equip = orNeutral(game.equipController().equipAdditive).battleup;
   const float titans = orNeutral(game.gameController().gVar).globalbattletime;
-  float t = (1.0f + items / 100.0f) * base * (1.0f + tree / 100.0f) * (1.0f + pets / 100.0f) *
-            (1.0f + equip / 100.0f) * (1.0f + titans / 100.0f);
+  float t = (1.0f + items / 100.0f) * base * (1.0f + tree / 100.0f) * (1.0f + pets / 100.0f) * (1.0f + equip / 100.0f) *
+            (1.0f + titans / 100.0f);
   const Ref<Perk> perk = at(game.questController().perk, kBattleTimePerk);
   const float perkBonus = static_cast<float>(perk ? perk->totalBonus() : 0.0);
   t = t * (1.0f + perkBonus / 100.0f);

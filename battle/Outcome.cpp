@@ -166,9 +166,7 @@ void BattleController::scoreWin() {
       dungeonLevelStep();
       battle::log(game, "Zone " + general(at(dungeonLevel, dungeonSlot)) + " Dungeon enemy has died!");
       break;
-    case BattleMode::Mirror:
-      battle::log(game, "You have defeated yourself!");
-      break;
+    case BattleMode::Mirror: battle::log(game, "You have defeated yourself!"); break;
     case BattleMode::Pvp: {
       battle::log(game, "You are victorious in PVP!");
       PVPController& duels = game.pvpController();
@@ -219,16 +217,13 @@ void BattleController::rewardWin() {
       game.petController().petLootDropped(raidSlot, "");
       lootIcon(game, 5);
       break;
-    case BattleMode::Dungeon:
-      lootIcon(game, 0);
-      break;
+    case BattleMode::Dungeon: lootIcon(game, 0); break;
     case BattleMode::Titan:
       game.equipController().titanLoot(titanSlot);
       lootIcon(game, 2);
       break;
     case BattleMode::Mirror:
-    case BattleMode::Pvp:
-      break;
+    case BattleMode::Pvp: break;
     case BattleMode::Boss: {
       for (int32_t i = 0; i < 10; ++i) loot.CalculateLootDrop();
       worlds.setMaximums(worlds.currentWorld);
@@ -294,9 +289,7 @@ void BattleController::dieByMode() {
       battle::log(game, "You have died at titan level " + intText(at(titanLevel, titanSlot)) + "!");
       game.uiController().titanButton(titanSlot);
       break;
-    case BattleMode::Mirror:
-      battle::log(game, "You have died to yourself!");
-      break;
+    case BattleMode::Mirror: battle::log(game, "You have died to yourself!"); break;
     case BattleMode::Pvp:
       battle::log(game, "You have been defeated in PVP!");
       if (PvpStats* own = game.statsController().pvpStatsSave.get()) own->pvpLoss = wrapAdd(own->pvpLoss, 1);

@@ -31,9 +31,9 @@ std::unique_ptr<Game> heroTurn() {
   auto game = std::make_unique<Game>(Platform::forTests());
   UnitStats& hero = *game->statsController().heroStats;
   UnitStats& enemy = *game->statsController().enemyStats;
-  for (Array<double> UnitStats::*rows : {&UnitStats::scaledPDMG, &UnitStats::scaledFDMG, &UnitStats::scaledIDMG,
-                                         &UnitStats::scaledLDMG, &UnitStats::scaledWDMG, &UnitStats::scaledCDMG,
-                                         &UnitStats::scaledHDMG})
+  for (Array<double> UnitStats::*rows :
+       {&UnitStats::scaledPDMG, &UnitStats::scaledFDMG, &UnitStats::scaledIDMG, &UnitStats::scaledLDMG,
+        &UnitStats::scaledWDMG, &UnitStats::scaledCDMG, &UnitStats::scaledHDMG})
     hero.*rows = Array<double>::Of({1200, 900, 600});
   hero.scaledMPEFF = Array<float>::Of({1.1f, 1.2f, 1.3f});
   hero.scaledCastEFF = Array<float>::Of({0.9f, 0.8f, 0.7f});
@@ -41,9 +41,8 @@ std::unique_ptr<Game> heroTurn() {
   hero.bAS = 2.5f;
   hero.cHP = hero.mHP = 5e5;
   hero.cMP = hero.mMP = 1e15;
-  for (double UnitStats::*armour : {&UnitStats::sPArmor, &UnitStats::sFArmor, &UnitStats::sIArmor,
-                                    &UnitStats::sLArmor, &UnitStats::sWArmor, &UnitStats::sCArmor,
-                                    &UnitStats::sHArmor}) {
+  for (double UnitStats::*armour : {&UnitStats::sPArmor, &UnitStats::sFArmor, &UnitStats::sIArmor, &UnitStats::sLArmor,
+                                    &UnitStats::sWArmor, &UnitStats::sCArmor, &UnitStats::sHArmor}) {
     hero.*armour = 300;
     enemy.*armour = 450;
   }

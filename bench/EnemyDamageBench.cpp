@@ -22,9 +22,9 @@
 #include "maps/MapController.h"
 #include "maps/PetController.h"
 #include "platform/core/Platform.h"
-#include "shell/UIController.h"
 #include "shell/Game.h"
 #include "shell/GameController.h"
+#include "shell/UIController.h"
 #include "skills/SkillController.h"
 #include "stats/StatsController.h"
 
@@ -58,9 +58,9 @@ std::unique_ptr<Game> lateBattle() {
   enemy.bAS = 2.4f;
   enemy.scaledMPEFF = Array<float>::Of({1.2f, 1.1f, 1.3f});
   enemy.scaledCastEFF = Array<float>::Of({0.9f, 0.8f, 0.95f});
-  for (Array<double> UnitStats::*rows : {&UnitStats::scaledPDMG, &UnitStats::scaledFDMG, &UnitStats::scaledIDMG,
-                                         &UnitStats::scaledLDMG, &UnitStats::scaledWDMG, &UnitStats::scaledCDMG,
-                                         &UnitStats::scaledHDMG})
+  for (Array<double> UnitStats::*rows :
+       {&UnitStats::scaledPDMG, &UnitStats::scaledFDMG, &UnitStats::scaledIDMG, &UnitStats::scaledLDMG,
+        &UnitStats::scaledWDMG, &UnitStats::scaledCDMG, &UnitStats::scaledHDMG})
     enemy.*rows = Array<double>::Of({3.1e5, 2.7e5, 4.4e5});
 
   battle.enemyKilledCount = 4321;

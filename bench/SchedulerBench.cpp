@@ -65,20 +65,23 @@ void resumeBench(benchmark::State& state, Period period, int warmup) {
 
 // Every routine waits one frame (nextFrame): each frame resumes them all.
 void BM_SchedResumeNextFrame(benchmark::State& state) {
-  resumeBench(state, [](int) { return 0.0f; }, 1);
+  resumeBench(
+      state, [](int) { return 0.0f; }, 1);
 }
 BENCHMARK(BM_SchedResumeNextFrame)->Arg(1)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 // Every routine waits the frame time in seconds: a timed wait due every frame.
 void BM_SchedResumeTimed(benchmark::State& state) {
-  resumeBench(state, [](int) { return kDt; }, 1);
+  resumeBench(
+      state, [](int) { return kDt; }, 1);
 }
 BENCHMARK(BM_SchedResumeTimed)->Arg(1)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 // Seven periods of 1 to 7 frames interleaved: many short runs of due times
 // instead of one. Warmed up over a whole cycle of the seven periods.
 void BM_SchedResumeTimedMixed(benchmark::State& state) {
-  resumeBench(state, [](int i) { return kDt * static_cast<float>(i % 7 + 1); }, 420);
+  resumeBench(
+      state, [](int i) { return kDt * static_cast<float>(i % 7 + 1); }, 420);
 }
 BENCHMARK(BM_SchedResumeTimedMixed)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
@@ -240,8 +243,7 @@ void queueDueDistinct(benchmark::State& state) {
       due.push(q->top());
       q->pop();
     }
-    for (std::size_t k = 0; k < due.size(); ++k)
-      q->push(now + length[due[k].slot], ++seq, due[k].slot);
+    for (std::size_t k = 0; k < due.size(); ++k) q->push(now + length[due[k].slot], ++seq, due[k].slot);
     benchmark::DoNotOptimize(due.size());
     due.clear();
     state.PauseTiming();

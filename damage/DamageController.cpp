@@ -206,10 +206,16 @@ Routine DamageController::RegenMP(double regendamage, int32_t regencount) {
   }
 }
 
-Routine DamageController::frenzyCharge() { return heroDecay(*this, &DamageController::frenzycharge, &DamageController::frenzychargebool, 0); }
+Routine DamageController::frenzyCharge() {
+  return heroDecay(*this, &DamageController::frenzycharge, &DamageController::frenzychargebool, 0);
+}
 
-Routine DamageController::powerCharge() { return heroDecay(*this, &DamageController::powercharge, &DamageController::powerchargebool, 2); }
+Routine DamageController::powerCharge() {
+  return heroDecay(*this, &DamageController::powercharge, &DamageController::powerchargebool, 2);
+}
 
-Routine DamageController::armorCharge() { return heroDecay(*this, &DamageController::armorcharge, &DamageController::armorchargebool, 1); }
+Routine DamageController::armorCharge() {
+  return heroDecay(*this, &DamageController::armorcharge, &DamageController::armorchargebool, 1);
+}
 
 }  // namespace fw

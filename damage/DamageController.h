@@ -21,9 +21,9 @@
 
 #include <cstdint>
 
-#include "platform/screen/Node.h"
 #include "platform/core/Ref.h"
 #include "platform/routines/Scheduler.h"
+#include "platform/screen/Node.h"
 #include "records/UnitStats.h"
 
 namespace fw {

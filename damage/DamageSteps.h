@@ -37,9 +37,9 @@ struct RowEffects {
 };
 
 inline constexpr RowEffects kHeroEffects{
-    &DamageController::DOTDamage,     &DamageController::DOTTrigger,     &DamageController::RegenDamage,
-    &DamageController::RegenTrigger,  &DamageController::MPRegenDamage,  &DamageController::MPRegenTrigger,
-    &DamageController::stunTrigger,   &DamageController::slowMulti,      &DamageController::slowedEnemy,
+    &DamageController::DOTDamage,        &DamageController::DOTTrigger,    &DamageController::RegenDamage,
+    &DamageController::RegenTrigger,     &DamageController::MPRegenDamage, &DamageController::MPRegenTrigger,
+    &DamageController::stunTrigger,      &DamageController::slowMulti,     &DamageController::slowedEnemy,
     &DamageController::slowedEnemyMulti, &DamageController::slowTrigger};
 
 // The marks a fighter's total arms for the enemies: thorns with the share
@@ -51,8 +51,8 @@ struct Marks {
   float DamageController::*dmgefff;
 };
 
-inline constexpr Marks kHeroMarks{&DamageController::thorns, &DamageController::thornsdmg,
-                                  &DamageController::dmgdeff, &DamageController::dmgefff};
+inline constexpr Marks kHeroMarks{&DamageController::thorns, &DamageController::thornsdmg, &DamageController::dmgdeff,
+                                  &DamageController::dmgefff};
 
 // Everything by which the four pets differ. Cell k (0 to 3) indexes
 // petSlotPicked and petTurnCount.

@@ -178,12 +178,11 @@ void preCast(DamageController& dc, const EnemyMembers& m) {
   }
 
   // Finished turns and frenzy charges add into one divisor.
-  const float divisor = (static_cast<float>(battle.*m.turns) / 100.0f + 1.0f) +
-                        static_cast<float>(dc.frenzychargeE) / 100.0f;
+  const float divisor =
+      (static_cast<float>(battle.*m.turns) / 100.0f + 1.0f) + static_cast<float>(dc.frenzychargeE) / 100.0f;
   const double cost = rowCost(enemy, game.skillController().*m.manaCost, row);
-  float cast = enemy.cMP >= cost
-                   ? enemy.bAS * valueAt(enemy.scaledCastEFF, row) / (mapCast / 100.0f + 1.0f) / divisor
-                   : enemy.bAS / divisor;
+  float cast = enemy.cMP >= cost ? enemy.bAS * valueAt(enemy.scaledCastEFF, row) / (mapCast / 100.0f + 1.0f) / divisor
+                                 : enemy.bAS / divisor;
   cast = clampf(cast, kMinCast, kMaxCast);
   // Only the first enemy to start a turn takes the player's pending slows.
   forPlayerSide([&](const RowEffects& fx, const Marks&, const char*) {
@@ -215,10 +214,9 @@ double elementSum(DamageController& dc, const EnemyMembers& m, UnitStats& result
                             : 1.0f;
   }
   const float turnFactor = turns / 10.0f + 1.0f;
-  const float armourFactor =
-      dc.armorcharge < 1 ? 1.0f
-                         : static_cast<float>(dc.armorcharge) / 100.0f + 1.0f +
-                               orNeutral(game.GetGameInstace().gVar).armorEff / 100.0f;
+  const float armourFactor = dc.armorcharge < 1 ? 1.0f
+                                                : static_cast<float>(dc.armorcharge) / 100.0f + 1.0f +
+                                                      orNeutral(game.GetGameInstace().gVar).armorEff / 100.0f;
   const float powerFactor = dc.powerchargeE < 1 ? 1.0f : static_cast<float>(dc.powerchargeE) / 100.0f + 1.0f;
 
   // The armour rows of the hero's and every pet's current row, and this
@@ -232,8 +230,7 @@ double elementSum(DamageController& dc, const EnemyMembers& m, UnitStats& result
 
   result.totalDMG = 0;
   for (int32_t e = 0; e < elements::count; ++e) {
-    const double dealt =
-        valueAt(enemy.*elements::scaledDamage[e], row) * static_cast<double>(powerFactor) * turnFactor;
+    const double dealt = valueAt(enemy.*elements::scaledDamage[e], row) * static_cast<double>(powerFactor) * turnFactor;
     double armour = hero.*elements::scaledArmor[e] * static_cast<double>(armourFactor);
     for (float f : armourRows) armour *= f;
     armour /= dc.turnscalerHero;
@@ -305,8 +302,7 @@ void prepareEnemyRowEffects(DamageController& dc, const FreshEffects& fx, const 
         break;
       case SkillElements::Holy: {
         // The last row heals from the whole total.
-        const double amount =
-            r == 2 ? result.totalDMG * s->regenMulti * 10.0 : result.HDMG * s->regenMulti;
+        const double amount = r == 2 ? result.totalDMG * s->regenMulti * 10.0 : result.HDMG * s->regenMulti;
         heal[r] = amount;
         heals[r] = true;
         mana[r] = amount;
@@ -436,8 +432,7 @@ void hit(DamageController& dc, const EnemyMembers& m) {
     woundEnemy(dc, m.cell + 1, amount);
     dc.*marks.thorns = false;
     dc.damageController(m.thornsSlot, amount);
-    if (ui.logOpened)
-      ui.LogText(source + game.GetGameInstace().convertValue(amount) + " Thorns damage!", Color::white);
+    if (ui.logOpened) ui.LogText(source + game.GetGameInstace().convertValue(amount) + " Thorns damage!", Color::white);
   });
 }
 

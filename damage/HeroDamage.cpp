@@ -20,9 +20,9 @@ using namespace damage;
 namespace {
 
 // Talent nodes read by the hero's steps.
-constexpr int32_t kPayWithHP = 302;     // rows cost five times as much HP
-constexpr int32_t kPaySplit = 323;      // rows cost half HP, half MP
-constexpr int32_t kTurnScaling = 328;   // scalers grow with the turns
+constexpr int32_t kPayWithHP = 302;    // rows cost five times as much HP
+constexpr int32_t kPaySplit = 323;     // rows cost half HP, half MP
+constexpr int32_t kTurnScaling = 328;  // scalers grow with the turns
 
 // The row's cost before the payment mode and the turn scaler.
 float heroRowCost(Game& game, const UnitStats& hero, int32_t row) {
@@ -34,8 +34,8 @@ float heroRowCost(Game& game, const UnitStats& hero, int32_t row) {
 
 // Regeneration of HP or MP from a supply pool by a percentage of the
 // maximum; a short pool pays what it holds.
-void regenerate(DamageController& dc, double& current, double max, double& pool, float treePercent,
-                float petPercent, int32_t floatingSlot) {
+void regenerate(DamageController& dc, double& current, double max, double& pool, float treePercent, float petPercent,
+                int32_t floatingSlot) {
   if (!(treePercent + petPercent > 0) || !(current < max)) return;
   double amount = max * static_cast<double>(treePercent / 100.0f + petPercent / 100.0f);
   if (pool - amount >= 0) amount = std::min(amount, max - current);
@@ -123,8 +123,8 @@ void heroAttackTotal(DamageController& dc, const HeroFactors& f) {
     const double result = sum == 0 ? 0.0 : dealt * dealt / sum;
     total.*elements::flatDamage[e] = result < 0 ? 0.0 : result;
   }
-  total.totalDMGfromATK = total.scaledBase + total.PDMG + total.FDMG + total.IDMG + total.LDMG + total.WDMG +
-                          total.CDMG + total.HDMG;
+  total.totalDMGfromATK =
+      total.scaledBase + total.PDMG + total.FDMG + total.IDMG + total.LDMG + total.WDMG + total.CDMG + total.HDMG;
   if (total.totalDMGfromATK < 3) total.totalDMGfromATK = 3;
 
   const float roll = game.random().Range(0.0f, 100.0f);
@@ -245,8 +245,7 @@ void DamageController::calculateTotalHDMG() {
       .turn = game.treeController().nodeTaken(kTurnScaling)
                   ? static_cast<float>(battle.heroTurnCountTotal) * 0.1f + 1.0f
                   : 1.0f,
-      .power = powercharge >= 1 ? static_cast<float>(powercharge) / 100.0f + 1.0f + global.powerEff / 100.0f
-                                : 1.0f,
+      .power = powercharge >= 1 ? static_cast<float>(powercharge) / 100.0f + 1.0f + global.powerEff / 100.0f : 1.0f,
       .enemyArmor = armorchargeE >= 1 ? static_cast<float>(armorchargeE) / 100.0f + 1.0f : 1.0f,
   };
   if (valueAt(dmgtype, t) != 0) {
@@ -285,9 +284,8 @@ void DamageController::heroDamageCalc() {
   const PetItem& pets = orNeutral(game.petController().petAdditive);
   const int32_t t = battle.heroTurnCount;
 
-  turnscalerMP = treeController.nodeTaken(kTurnScaling)
-                     ? static_cast<float>(battle.heroTurnCountTotal) * 0.01f + 1.0f
-                     : 1.0f;
+  turnscalerMP =
+      treeController.nodeTaken(kTurnScaling) ? static_cast<float>(battle.heroTurnCountTotal) * 0.01f + 1.0f : 1.0f;
   const float base = heroRowCost(game, hero, t);
   bool paid = false;
   if (treeController.nodeTaken(kPayWithHP)) {

@@ -128,9 +128,9 @@ void armMarks(DamageController& dc, const Marks& marks, float thornsShare, float
 }
 
 FreshEffects renewRowEffects(DamageController& dc, const RowEffects& fx) {
-  const FreshEffects f{dc.*fx.DOTDamage,     dc.*fx.DOTTrigger,  dc.*fx.RegenDamage,
-                       dc.*fx.RegenTrigger,  dc.*fx.MPRegenDamage, dc.*fx.MPRegenTrigger,
-                       dc.*fx.stunTrigger,   dc.*fx.slowMulti,   dc.*fx.slowTrigger};
+  const FreshEffects f{dc.*fx.DOTDamage,    dc.*fx.DOTTrigger,    dc.*fx.RegenDamage,
+                       dc.*fx.RegenTrigger, dc.*fx.MPRegenDamage, dc.*fx.MPRegenTrigger,
+                       dc.*fx.stunTrigger,  dc.*fx.slowMulti,     dc.*fx.slowTrigger};
   renew(f.DOTDamage, kRows);
   renew(f.DOTTrigger, kRows);
   renew(f.RegenDamage, kRows);

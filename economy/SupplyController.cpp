@@ -54,7 +54,6 @@ const std::array<ConversionChain, kConversionChains> kConversionChainTable{{
 }};
 // clang-format on
 
-
 SupplyController::SupplyController(Game& g) : game(g) {}
 
 Routine SupplyController::convert(int chain, double amount) {

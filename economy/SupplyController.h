@@ -32,11 +32,10 @@ class SupplyController {
        autoGenerateCS = false, autoGenerateCM = false, autoGenerateHS = false, autoGenerateHM = false;
   // A chain's cycle is running (not saved). Set by whoever starts the chain,
   // cleared by the chain's routine at the end of its cycle.
-  bool generatingGold = false, generatingKN = false, generatingHerb = false, generatingHP = false,
-       generatingMP = false, generatingNS = false, generatingNM = false, generatingOB = false,
-       generatingFS = false, generatingFM = false, generatingIS = false, generatingIM = false,
-       generatingLS = false, generatingLM = false, generatingWS = false, generatingWM = false,
-       generatingCS = false, generatingCM = false, generatingHS = false, generatingHM = false;
+  bool generatingGold = false, generatingKN = false, generatingHerb = false, generatingHP = false, generatingMP = false,
+       generatingNS = false, generatingNM = false, generatingOB = false, generatingFS = false, generatingFM = false,
+       generatingIS = false, generatingIM = false, generatingLS = false, generatingLM = false, generatingWS = false,
+       generatingWM = false, generatingCS = false, generatingCM = false, generatingHS = false, generatingHM = false;
 
   // One conversion cycle of a chain; the caller starts it on its own
   // scheduler. The first step takes `amount` from each of the chain's inputs

@@ -22,13 +22,11 @@ constexpr int32_t kRingSlots = 4;
 constexpr int32_t kGearMultiplierPerk = 15;
 
 // Jewels and rings only.
-constexpr std::array<float EquipItem::*, 5> kJewelFloats = {&EquipItem::critChance, &EquipItem::moreMagic,
-                                                             &EquipItem::moreRare, &EquipItem::moreUnique,
-                                                             &EquipItem::moreBoss};
+constexpr std::array<float EquipItem::*, 5> kJewelFloats = {
+    &EquipItem::critChance, &EquipItem::moreMagic, &EquipItem::moreRare, &EquipItem::moreUnique, &EquipItem::moreBoss};
 // Rings only, with the perk factor.
-constexpr std::array<float EquipItem::*, 5> kRingFloats = {&EquipItem::battleup, &EquipItem::quality,
-                                                            &EquipItem::quantity, &EquipItem::hpsupply,
-                                                            &EquipItem::mpsupply};
+constexpr std::array<float EquipItem::*, 5> kRingFloats = {
+    &EquipItem::battleup, &EquipItem::quality, &EquipItem::quantity, &EquipItem::hpsupply, &EquipItem::mpsupply};
 // Rings only, as they stand.
 constexpr std::array<float EquipItem::*, 8> kRingPlain = {
     &EquipItem::dodge,   &EquipItem::hpregen,      &EquipItem::mpregen,     &EquipItem::block,

@@ -18,9 +18,8 @@ namespace {
 
 // What a tier upgrade scales; level, world, sockets and the utility
 // values stay.
-constexpr std::array<double EquipItem::*, 5> kTierRatings = {&EquipItem::rating, &EquipItem::dmgrating,
-                                                             &EquipItem::defrating, &EquipItem::utirating,
-                                                             &EquipItem::hitpoints};
+constexpr std::array<double EquipItem::*, 5> kTierRatings = {
+    &EquipItem::rating, &EquipItem::dmgrating, &EquipItem::defrating, &EquipItem::utirating, &EquipItem::hitpoints};
 // clang-format off
 constexpr std::array<float EquipItem::*, 9> kTierFloats = {
     &EquipItem::castTimeMultiplier, &EquipItem::manaMultiplier, &EquipItem::critChance,

@@ -60,9 +60,9 @@ struct Emitter {
   std::vector<DrawCommand>& out;
   const Viewport& vp;
   const Node& node;
-  Rect rect;         // canvas units, after any opening animation
+  Rect rect;  // canvas units, after any opening animation
   float alpha;
-  float scale;       // the node's vertical world scale, opening included
+  float scale;  // the node's vertical world scale, opening included
   PixelRect clip;
   double time;
 
@@ -175,10 +175,8 @@ struct Emitter {
   void field() {
     const InputField& f = *node.inputField();
     if (!node.image()) fill(DrawPart::FieldBox, rect, kBoxFace, units(6));
-    if (f.isFocused())
-      outline(DrawPart::FieldFrame, rect, kFocusFrame, units(kFocusFrameWidth), units(6));
-    else
-      outline(DrawPart::FieldFrame, rect, kFrame, units(kFrameWidth), units(6));
+    if (f.isFocused()) outline(DrawPart::FieldFrame, rect, kFocusFrame, units(kFocusFrameWidth), units(6));
+    else outline(DrawPart::FieldFrame, rect, kFrame, units(kFrameWidth), units(6));
     // The node's own text, if any, is the style of what is typed.
     const Text* style = node.text();
     Color c = style ? style->color : Color::black;
@@ -304,18 +302,16 @@ std::vector<DrawCommand> SceneDrawer::build(const Screen& screen, const Viewport
     if (n.button()) e.button();
     if (n.toggle()) e.toggle();
     if (n.slider()) e.slider(item);
-    if (n.inputField())
-      e.field();
-    else if (n.text())
-      e.text();
+    if (n.inputField()) e.field();
+    else if (n.text()) e.text();
     if (n.scrollList()) e.scrollBar();
 
     bool control = n.button() || n.toggle() || n.slider() || n.inputField();
     if (control) {
-      bool own = n.button()       ? n.button()->interactable
-                 : n.toggle()     ? n.toggle()->interactable
-                 : n.slider()     ? n.slider()->interactable
-                                  : n.inputField()->interactable;
+      bool own = n.button()   ? n.button()->interactable
+                 : n.toggle() ? n.toggle()->interactable
+                 : n.slider() ? n.slider()->interactable
+                              : n.inputField()->interactable;
       if (!own || !item.interactable) e.fill(DrawPart::Disabled, rect, kDisabledVeil);
     }
     if (n.particles() && n.particles()->isPlaying()) e.particles(time - burstStart(n, time));

@@ -19,15 +19,15 @@ class Screen;
 
 // What a command shows, so that tests (and a reader) can find it.
 enum class DrawPart : uint8_t {
-  Canvas,        // the canvas background inside the bars
-  Image,         // an image without a sprite: a tinted rectangle, filled from one side
-  SpriteShape,   // an image with a sprite, until art exists: a rounded tinted shape
-  SpriteLabel,   // the sprite's name on its shape
-  Picture,       // a piece of one of the game's own pictures (Pictures.h)
+  Canvas,       // the canvas background inside the bars
+  Image,        // an image without a sprite: a tinted rectangle, filled from one side
+  SpriteShape,  // an image with a sprite, until art exists: a rounded tinted shape
+  SpriteLabel,  // the sprite's name on its shape
+  Picture,      // a piece of one of the game's own pictures (Pictures.h)
   Text,
-  ButtonFace,    // a button without an image of its own
+  ButtonFace,  // a button without an image of its own
   ButtonFrame,
-  Disabled,      // the grey veil over a control that does not take input
+  Disabled,  // the grey veil over a control that does not take input
   ToggleBox,
   ToggleCheck,
   SliderTrack,
@@ -35,7 +35,7 @@ enum class DrawPart : uint8_t {
   SliderHandle,
   FieldBox,
   FieldFrame,
-  FieldText,     // the field's text, with the caret while it has focus
+  FieldText,  // the field's text, with the caret while it has focus
   ScrollTrack,
   ScrollThumb,
   Particle,
@@ -56,7 +56,7 @@ struct DrawCommand {
   std::string text;
   float fontPixels = 0;
   TextAlign align = TextAlign::UpperLeft;
-  bool caret = false;          // draw the caret after the text
+  bool caret = false;  // draw the caret after the text
   friend bool operator==(const DrawCommand&, const DrawCommand&) = default;
 };
 

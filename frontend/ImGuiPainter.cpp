@@ -18,8 +18,8 @@ constexpr float kBakedFontPixels = 48;
 // Latin, punctuation, currency, arrows, maths, shapes and symbols: what game
 // texts use beyond ASCII.
 const ImWchar kGlyphRanges[] = {
-    0x0020, 0x00FF, 0x0100, 0x017F, 0x2000, 0x206F, 0x20A0, 0x20CF, 0x2190, 0x21FF,
-    0x2200, 0x22FF, 0x25A0, 0x25FF, 0x2600, 0x26FF, 0,
+    0x0020, 0x00FF, 0x0100, 0x017F, 0x2000, 0x206F, 0x20A0, 0x20CF, 0x2190,
+    0x21FF, 0x2200, 0x22FF, 0x25A0, 0x25FF, 0x2600, 0x26FF, 0,
 };
 
 ImU32 packed(const Color& c) {
@@ -48,8 +48,8 @@ std::vector<Line> layoutLines(const ImFont& font, float size, const std::string&
     do {
       const char* cut = wrapWidth > 0 ? font.CalcWordWrapPositionA(scale, s, para, wrapWidth) : para;
       // A single glyph wider than the box still shows, whole.
-      if (cut == s && s < para)
-        do ++cut;
+      if (cut == s && s < para) do
+          ++cut;
         while (cut < para && (static_cast<unsigned char>(*cut) & 0xC0) == 0x80);
       const char* e = cut;
       while (e > s && (e[-1] == ' ' || e[-1] == '\t')) --e;
@@ -142,9 +142,7 @@ void ImGuiPainter::paint(const std::vector<DrawCommand>& commands, int width, in
     ImU32 col = packed(c.color);
     switch (c.shape) {
       case DrawShape::Fill: list.AddRectFilled(corner0(c.rect), corner1(c.rect), col, c.rounding); break;
-      case DrawShape::Outline:
-        list.AddRect(corner0(c.rect), corner1(c.rect), col, c.rounding, 0, c.thickness);
-        break;
+      case DrawShape::Outline: list.AddRect(corner0(c.rect), corner1(c.rect), col, c.rounding, 0, c.thickness); break;
       case DrawShape::Disc:
         list.AddCircleFilled({(c.rect.x0 + c.rect.x1) * 0.5f, (c.rect.y0 + c.rect.y1) * 0.5f},
                              std::min(c.rect.width(), c.rect.height()) * 0.5f, col);
@@ -178,8 +176,7 @@ void ImGuiPainter::render() {
       constexpr int stride = sizeof(ImDrawVert);
       SDL_RenderGeometryRaw(renderer_, static_cast<SDL_Texture*>(cmd.GetTexID()), &v->pos.x, stride,
                             reinterpret_cast<const SDL_Color*>(&v->col), stride, &v->uv.x, stride, count,
-                            list->IdxBuffer.Data + cmd.IdxOffset, static_cast<int>(cmd.ElemCount),
-                            sizeof(ImDrawIdx));
+                            list->IdxBuffer.Data + cmd.IdxOffset, static_cast<int>(cmd.ElemCount), sizeof(ImDrawIdx));
     }
   }
   SDL_RenderSetClipRect(renderer_, nullptr);

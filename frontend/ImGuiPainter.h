@@ -25,8 +25,8 @@ class ImGuiPainter {
   // A missing font file is not fatal: texts fall back to ImGui's small
   // built-in font and `warning` says what to install. Null (with `error`)
   // when the renderer cannot hold the font texture.
-  static std::unique_ptr<ImGuiPainter> create(SDL_Renderer* renderer, const std::string& fontPath,
-                                              std::string& warning, std::string& error);
+  static std::unique_ptr<ImGuiPainter> create(SDL_Renderer* renderer, const std::string& fontPath, std::string& warning,
+                                              std::string& error);
   ~ImGuiPainter();
   ImGuiPainter(const ImGuiPainter&) = delete;
   ImGuiPainter& operator=(const ImGuiPainter&) = delete;

@@ -30,9 +30,7 @@ void InputMapper::handle(const SDL_Event& e, const Viewport& vp, Screen& screen,
       if (notches != 0) screen.wheel(lastPointer_.x, lastPointer_.y, notches * kWheelStep);
       return;
     }
-    case SDL_TEXTINPUT:
-      screen.textInput(e.text.text);
-      return;
+    case SDL_TEXTINPUT: screen.textInput(e.text.text); return;
     case SDL_KEYDOWN:
       switch (e.key.keysym.sym) {
         // Held down, Backspace repeats as it does in any text box.

@@ -14,7 +14,8 @@ bool TreeController::nodeTaken(int32_t n) const {
 }
 
 void TreeController::showTalentPoints(int32_t points) {
-  if (Text* text = talentPointsText ? talentPointsText->text() : nullptr) text->text = "TREE POINTS: " + intText(points);
+  if (Text* text = talentPointsText ? talentPointsText->text() : nullptr)
+    text->text = "TREE POINTS: " + intText(points);
 }
 
 void TreeController::treeResetConfirm() {

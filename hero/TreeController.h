@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "platform/screen/Node.h"
 #include "platform/core/Ref.h"
+#include "platform/screen/Node.h"
 #include "records/TreeItem.h"
 
 namespace fw {

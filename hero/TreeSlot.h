@@ -1,8 +1,8 @@
 // The view on a talent-node object: the node's authored record.
 #pragma once
 
-#include "platform/screen/Node.h"
 #include "platform/core/Ref.h"
+#include "platform/screen/Node.h"
 #include "records/TreeItem.h"
 
 namespace fw {

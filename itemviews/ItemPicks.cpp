@@ -188,10 +188,8 @@ void UIController::tradeEquipButton() { showPanel(equipTradeTransform); }
 void UIController::craftEquipButton() { showPanel(equipCraftPanel); }
 
 void UIController::smeltEquipButton(int32_t slot) {
-  if (slot == 0)
-    showPanel(equipSmeltPanel);
-  else
-    closePanel(equipSmeltPanel);
+  if (slot == 0) showPanel(equipSmeltPanel);
+  else closePanel(equipSmeltPanel);
 }
 
 void UIController::openJewelPickPanel(int32_t slotID) {

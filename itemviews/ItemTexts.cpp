@@ -108,8 +108,8 @@ void UIController::equipSlotUpgrade() {
       levels[p] = wrapAdd(levels[p], 1);
       if (const Ref<EquipItem> worn = wornItem(equipSlotUIPicked.entryOrZero(p))) updateEquipInfo(worn);
     } else {
-      game.gameController().floatingMessage("Insufficient funds... only have " + game.gameController().convertValue(res.orb),
-                                            Color::white);
+      game.gameController().floatingMessage(
+          "Insufficient funds... only have " + game.gameController().convertValue(res.orb), Color::white);
     }
   }
 }

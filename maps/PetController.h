@@ -1,10 +1,10 @@
 #pragma once
 
-#include <string>
 #include <cstdint>
+#include <string>
 
-#include "platform/screen/Node.h"
 #include "platform/core/Ref.h"
+#include "platform/screen/Node.h"
 #include "records/PetItem.h"
 #include "records/UnitStats.h"
 

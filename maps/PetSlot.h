@@ -1,8 +1,8 @@
 // The pet view inside an active pet cell.
 #pragma once
 
-#include "platform/screen/Node.h"
 #include "platform/core/Ref.h"
+#include "platform/screen/Node.h"
 #include "records/PetItem.h"
 #include "records/UnitStats.h"
 

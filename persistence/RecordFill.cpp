@@ -173,20 +173,22 @@ void automationFlags(A& to, const B& from) {
 
 // The 36 skill tables: the 27 of every save, then the ten kinds added later
 // (skillPoolSprt and the pools follow their own gates).
-#define FW_SKILL_TABLES_ALWAYS(X)                                                                       \
-  X(skillNormalHitBase) X(skillNormalHit) X(skillFireHitBase) X(skillFireHit) X(skillIceHitBase)        \
-  X(skillIceHit) X(skillLightningHitBase) X(skillLightningHit) X(skillWingHitBase) X(skillWingHit)      \
-  X(skillChaosHitBase) X(skillChaosHit) X(skillHolyHitBase) X(skillHolyHit) X(skillDoubleDMGBase)       \
-  X(skillDoubleDMG) X(skillFasterHitBase) X(skillFasterHit) X(skillDoubleHitBase) X(skillDoubleHit)     \
-  X(skillCritChanceBase) X(skillCritChance) X(skillCritMultiBase) X(skillCritMulti)                     \
-  X(skillManaLeachBase) X(skillManaLeach) X(skillPoolAct)
-#define FW_SKILL_TABLES_LATE(X)                                                                         \
-  X(skillShieldBash) X(skillShieldBashBase) X(skillLessArmor) X(skillLessArmorBase) X(skillLessDMG)     \
-  X(skillLessDMGBase) X(skillMoreArmor) X(skillMoreArmorBase) X(skillThorns) X(skillThornsBase)
+#define FW_SKILL_TABLES_ALWAYS(X)                                                                                  \
+  X(skillNormalHitBase)                                                                                            \
+  X(skillNormalHit) X(skillFireHitBase) X(skillFireHit) X(skillIceHitBase) X(skillIceHit) X(skillLightningHitBase) \
+      X(skillLightningHit) X(skillWingHitBase) X(skillWingHit) X(skillChaosHitBase) X(skillChaosHit)               \
+          X(skillHolyHitBase) X(skillHolyHit) X(skillDoubleDMGBase) X(skillDoubleDMG) X(skillFasterHitBase)        \
+              X(skillFasterHit) X(skillDoubleHitBase) X(skillDoubleHit) X(skillCritChanceBase) X(skillCritChance)  \
+                  X(skillCritMultiBase) X(skillCritMulti) X(skillManaLeachBase) X(skillManaLeach) X(skillPoolAct)
+#define FW_SKILL_TABLES_LATE(X)                                                                                        \
+  X(skillShieldBash)                                                                                                   \
+  X(skillShieldBashBase) X(skillLessArmor) X(skillLessArmorBase) X(skillLessDMG) X(skillLessDMGBase) X(skillMoreArmor) \
+      X(skillMoreArmorBase) X(skillThorns) X(skillThornsBase)
 
-#define FW_QUEST_TABLES(X)                                                                              \
-  X(questGoalPer) X(questTrackerPer) X(questRewardPer) X(mapQuestCompleted) X(mapQuestTracker)          \
-  X(questGoalUnl) X(questCompletedUnl) X(questGoalAscend) X(questCompletedAscend) X(questCompletedAuto)
+#define FW_QUEST_TABLES(X)                                                                                          \
+  X(questGoalPer)                                                                                                   \
+  X(questTrackerPer) X(questRewardPer) X(mapQuestCompleted) X(mapQuestTracker) X(questGoalUnl) X(questCompletedUnl) \
+      X(questGoalAscend) X(questCompletedAscend) X(questCompletedAuto)
 
 }  // namespace
 
@@ -444,7 +446,8 @@ void SaveLoadController::loadBattleController(SaveData& data) {
   battle.legendaryTowerSet = !data.legendaryTowerSet;
   battle.mapLevel = data.mapLevel;
   if (g.at(saveVersion::raidLevels)) share(battle.raidLevel, data.raidLevel, "raidLevel");
-  if (g.at(saveVersion::dungeonUnlocks)) share(battle.dungeonLevelUnlocked, data.dungeonLevelUnlocked, "dungeonLevelUnlocked");
+  if (g.at(saveVersion::dungeonUnlocks))
+    share(battle.dungeonLevelUnlocked, data.dungeonLevelUnlocked, "dungeonLevelUnlocked");
   if (g.at(saveVersion::titansAndRings)) {
     share(battle.titanLevel, data.titanLevel, "titanLevel");
     if (!g.cloud) share(battle.dungeonLevelMax, data.dungeonLevelMax, "dungeonLevelMax");
@@ -465,11 +468,11 @@ void SaveLoadController::loadStatsController(SaveData& data) {
   hero.bHP = floorRule(hero.bHP, 30);
   hero.bMP = floorRule(hero.bMP, 15);
   hero.bEXP = floorRule(hero.bEXP, 5);
-  for (double* x : {&hero.cEXP, &hero.PDMG, &hero.FDMG, &hero.IDMG, &hero.LDMG, &hero.WDMG, &hero.CDMG,
-                    &hero.HDMG, &hero.pPDMG, &hero.pFDMG, &hero.pIDMG, &hero.pLDMG, &hero.pWDMG, &hero.pCDMG,
-                    &hero.pHDMG, &hero.PArmor, &hero.FArmor, &hero.IArmor, &hero.LArmor, &hero.WArmor,
-                    &hero.CArmor, &hero.HArmor, &hero.pPArmor, &hero.pFArmor, &hero.pIArmor, &hero.pLArmor,
-                    &hero.pWArmor, &hero.pCArmor, &hero.pHArmor})
+  for (double* x : {&hero.cEXP,    &hero.PDMG,    &hero.FDMG,    &hero.IDMG,    &hero.LDMG,    &hero.WDMG,
+                    &hero.CDMG,    &hero.HDMG,    &hero.pPDMG,   &hero.pFDMG,   &hero.pIDMG,   &hero.pLDMG,
+                    &hero.pWDMG,   &hero.pCDMG,   &hero.pHDMG,   &hero.PArmor,  &hero.FArmor,  &hero.IArmor,
+                    &hero.LArmor,  &hero.WArmor,  &hero.CArmor,  &hero.HArmor,  &hero.pPArmor, &hero.pFArmor,
+                    &hero.pIArmor, &hero.pLArmor, &hero.pWArmor, &hero.pCArmor, &hero.pHArmor})
     *x = zeroRule(*x);
 }
 
@@ -550,7 +553,8 @@ void SaveLoadController::loadQuestController(SaveData& data) {
 #undef FW_LOAD
   for (int32_t& count : quests.questTrackerPer)
     if (count <= 0) count = 0;
-  if (g.at(saveVersion::oneTimeQuestsDone)) share(quests.questCompletedOne, data.questCompletedOne, "questCompletedOne");
+  if (g.at(saveVersion::oneTimeQuestsDone))
+    share(quests.questCompletedOne, data.questCompletedOne, "questCompletedOne");
   if (g.at(saveVersion::perks)) share(quests.perk, data.perk, "perk");
 }
 
@@ -605,8 +609,6 @@ void SaveLoadController::loadPassiceController(SaveData& data) {
   }
 }
 
-void SaveLoadController::initForExistingPlayer(SaveData& data) {
-  runVersionFixups(game, gates(data).mode());
-}
+void SaveLoadController::initForExistingPlayer(SaveData& data) { runVersionFixups(game, gates(data).mode()); }
 
 }  // namespace fw

@@ -78,10 +78,8 @@ bool SaveLoadController::write(const Target& t) {
   }
   Ref<SaveData> data = New<SaveData>();
   try {
-    if (t.accountOnly)
-      saveGameController(*data);
-    else
-      fillAll(*data);
+    if (t.accountOnly) saveGameController(*data);
+    else fillAll(*data);
   } catch (const std::exception& e) {
     log.error(std::string("Saving ") + t.file + " stopped: " + e.what());
     return false;
@@ -110,8 +108,7 @@ bool SaveLoadController::write(const Target& t) {
   }
   game.gameController().persistPath = t.file;
   const std::string name = t.file + 1;
-  if (std::find(filesWritten_.begin(), filesWritten_.end(), name) == filesWritten_.end())
-    filesWritten_.push_back(name);
+  if (std::find(filesWritten_.begin(), filesWritten_.end(), name) == filesWritten_.end()) filesWritten_.push_back(name);
   return true;
 }
 

@@ -24,11 +24,11 @@
 #include <string>
 #include <vector>
 
+#include "persistence/LoadGates.h"
 #include "platform/core/App.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Ref.h"
 #include "platform/screen/Node.h"
-#include "persistence/LoadGates.h"
 #include "records/SaveData.h"
 
 namespace fw {

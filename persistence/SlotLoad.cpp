@@ -124,10 +124,8 @@ void SaveLoadController::keepDamaged(const std::string& name) {
     const std::string kept = stem + "-damaged-" + intText(n) + ".dat";
     if (files.exists(kept)) continue;
     FileResult r = files.writeAtomic(kept, *bytes);
-    if (r)
-      game.log().error("Kept " + name + " as " + kept);
-    else
-      game.log().error("Could not keep " + name + ": " + r.error);
+    if (r) game.log().error("Kept " + name + " as " + kept);
+    else game.log().error("Could not keep " + name + ": " + r.error);
     return;
   }
 }

@@ -119,10 +119,13 @@ struct Stock {
   double factor;
 };
 
-#define FW_STOCK(name, threshold, cap, factor) \
-  Stock{&Resources::name##Owned, &Resources::name##Counter, &Resources::name##Cost, &Resources::name##BaseCost, threshold, cap, factor}
+#define FW_STOCK(name, threshold, cap, factor)                                                                         \
+  Stock {                                                                                                              \
+    &Resources::name##Owned, &Resources::name##Counter, &Resources::name##Cost, &Resources::name##BaseCost, threshold, \
+        cap, factor                                                                                                    \
+  }
 
-constexpr double kStone = 3276246.6136118555;  // 1.5^37
+constexpr double kStone = 3276246.6136118555;   // 1.5^37
 constexpr double kMarble = 287626.58884932613;  // 1.5^31
 const Stock kCappedStocks[] = {
     FW_STOCK(healingHerb, 30, 29, 25287291.466622703),  // 1.8f^29
@@ -130,13 +133,20 @@ const Stock kCappedStocks[] = {
     FW_STOCK(mpPool, 40, 39, 7371554.880626675),        // 1.5^39
     FW_STOCK(knowledge, 28, 27, 33600603.55939424),     // 1.9f^27
     FW_STOCK(orb, 39, 38, 4914369.920417783),           // 1.5^38
-    FW_STOCK(NStone, 37, 37, kStone), FW_STOCK(NMarble, 32, 31, kMarble),
-    FW_STOCK(FStone, 37, 37, kStone), FW_STOCK(FMarble, 32, 31, kMarble),
-    FW_STOCK(IStone, 37, 37, kStone), FW_STOCK(IMarble, 32, 31, kMarble),
-    FW_STOCK(LStone, 37, 37, kStone), FW_STOCK(LMarble, 32, 31, kMarble),
-    FW_STOCK(WStone, 37, 37, kStone), FW_STOCK(WMarble, 32, 31, kMarble),
-    FW_STOCK(CStone, 37, 37, kStone), FW_STOCK(CMarble, 32, 31, kMarble),
-    FW_STOCK(HStone, 37, 37, kStone), FW_STOCK(HMarble, 32, 31, kMarble),
+    FW_STOCK(NStone, 37, 37, kStone),
+    FW_STOCK(NMarble, 32, 31, kMarble),
+    FW_STOCK(FStone, 37, 37, kStone),
+    FW_STOCK(FMarble, 32, 31, kMarble),
+    FW_STOCK(IStone, 37, 37, kStone),
+    FW_STOCK(IMarble, 32, 31, kMarble),
+    FW_STOCK(LStone, 37, 37, kStone),
+    FW_STOCK(LMarble, 32, 31, kMarble),
+    FW_STOCK(WStone, 37, 37, kStone),
+    FW_STOCK(WMarble, 32, 31, kMarble),
+    FW_STOCK(CStone, 37, 37, kStone),
+    FW_STOCK(CMarble, 32, 31, kMarble),
+    FW_STOCK(HStone, 37, 37, kStone),
+    FW_STOCK(HMarble, 32, 31, kMarble),
 };
 #undef FW_STOCK
 
@@ -168,11 +178,13 @@ void economyRebase(Game& game) {
     r.workerCost = kWorkerCapPrice;
     r.workerOwned = kWorkerCap;
     for (int32_t Resources::*assigned :
-         {&Resources::goldWorker, &Resources::knowledgeWorker, &Resources::orbWorker, &Resources::healingHerbWorker,
-          &Resources::hpPoolWorker, &Resources::mpPoolWorker, &Resources::NStoneWorker, &Resources::NMarbleWorker,
-          &Resources::FStoneWorker, &Resources::FMarbleWorker, &Resources::IStoneWorker, &Resources::IMarbleWorker,
-          &Resources::LStoneWorker, &Resources::LMarbleWorker, &Resources::WStoneWorker, &Resources::WMarbleWorker,
-          &Resources::CStoneWorker, &Resources::CMarbleWorker, &Resources::HStoneWorker, &Resources::HMarbleWorker})
+         {&Resources::goldWorker,        &Resources::knowledgeWorker, &Resources::orbWorker,
+          &Resources::healingHerbWorker, &Resources::hpPoolWorker,    &Resources::mpPoolWorker,
+          &Resources::NStoneWorker,      &Resources::NMarbleWorker,   &Resources::FStoneWorker,
+          &Resources::FMarbleWorker,     &Resources::IStoneWorker,    &Resources::IMarbleWorker,
+          &Resources::LStoneWorker,      &Resources::LMarbleWorker,   &Resources::WStoneWorker,
+          &Resources::WMarbleWorker,     &Resources::CStoneWorker,    &Resources::CMarbleWorker,
+          &Resources::HStoneWorker,      &Resources::HMarbleWorker})
       r.*assigned = 0;
   }
   workerScaling(game);

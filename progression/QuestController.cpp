@@ -115,8 +115,8 @@ void QuestController::perkRowText(int32_t slot, int32_t form) {
   const Ref<Node> row = questObjPerk.entryOrZero(slot);
   const Ref<Perk> p = perk.entryOrZero(slot);
   if (!row || !p || row->childCount() < 2) return;
-  std::string t = std::string(p->info.str()) + " +" + general(p->bonus) + "% (Total: " +
-                  game.gameController().convertValue(p->totalBonus()) + "%) \nCost: " + general(p->cost);
+  std::string t = std::string(p->info.str()) + " +" + general(p->bonus) +
+                  "% (Total: " + game.gameController().convertValue(p->totalBonus()) + "%) \nCost: " + general(p->cost);
   if (form == kLoaded) {
     t += " Ascend Point \nCap: ";
   } else if (form == kBought) {
@@ -245,8 +245,8 @@ void QuestController::ClaimQuestUnl(int32_t slot) {
   if (slot < 0 || slot >= kUnlockSlots) return refuseNumber(game, "unlock slot", slot, "unlock claim");
   Resources* r = game.supplyController().resources.get();
   if (!r) return;
-  claimSlot({questGoalUnl, questCompletedUnl, questObjUnl, questTextUnl, questClaimButtonUnl, 0}, slot,
-            r->astatine, "Not enough Astatine!", "Unlocked Slot ", timesFiveSat, [this] { updateUnlCost(); });
+  claimSlot({questGoalUnl, questCompletedUnl, questObjUnl, questTextUnl, questClaimButtonUnl, 0}, slot, r->astatine,
+            "Not enough Astatine!", "Unlocked Slot ", timesFiveSat, [this] { updateUnlCost(); });
 }
 
 void QuestController::writeAscendSlots(bool afterClaim) {
@@ -280,9 +280,10 @@ void QuestController::ClaimQuestAscend(int32_t slot) {
   if (slot < 1 || slot > kAscendSlots) return refuseNumber(game, "ascend slot", slot, "ascend claim");
   Resources* r = game.supplyController().resources.get();
   if (!r) return;
-  claimSlot({questGoalAscend, questCompletedAscend, questObjAscend, questTextAscend, questClaimButtonAscend, 1},
-            slot, r->ascend, "Not enough Ascend Points!", "Ascend Slot ",
-            [](int32_t price) { return wrapAdd(price, 1); }, [this] { updateAscendCost(); });
+  claimSlot(
+      {questGoalAscend, questCompletedAscend, questObjAscend, questTextAscend, questClaimButtonAscend, 1}, slot,
+      r->ascend, "Not enough Ascend Points!", "Ascend Slot ", [](int32_t price) { return wrapAdd(price, 1); },
+      [this] { updateAscendCost(); });
 }
 
 // Both slot lists: a claim spends the stock, marks the slot, reports it and
@@ -342,7 +343,6 @@ void QuestController::autoClaimPerQuest() {
 void QuestController::CheckPerQuestMilestone() {
   // TODO(quests): the per-kill quests of the enemy's element and rarity.
 }
-
 
 void QuestController::initPerks() {
   for (const Ref<Perk>& p : perk)

@@ -4,9 +4,9 @@
 #include <functional>
 #include <string>
 
-#include "platform/screen/Node.h"
 #include "platform/core/Ref.h"
 #include "platform/routines/Scheduler.h"
+#include "platform/screen/Node.h"
 #include "records/Perk.h"
 
 namespace fw {
@@ -107,8 +107,8 @@ class QuestController {
  private:
   void perkRowText(int32_t slot, int32_t form);
   void combatNote(const std::string& text);
-  void markClaimed(const Array<Ref<Node>>& objects, const Array<Ref<Node>>& texts,
-                   const Array<Ref<Node>>& buttons, int32_t slot);
+  void markClaimed(const Array<Ref<Node>>& objects, const Array<Ref<Node>>& texts, const Array<Ref<Node>>& buttons,
+                   int32_t slot);
   void writeAscendSlots(bool afterClaim);
   // One list of claimable slots; `first` is its first slot.
   struct SlotList {

@@ -7,9 +7,7 @@ namespace fw {
 namespace {
 
 // Score arithmetic wraps like the stored 32-bit counters do.
-int32_t pvpScoreOf(const PvpStats& c) {
-  return wrapMul(wrapSub(wrapAdd(c.pvpBattleCount, c.pvpWin), c.pvpLoss), 10);
-}
+int32_t pvpScoreOf(const PvpStats& c) { return wrapMul(wrapSub(wrapAdd(c.pvpBattleCount, c.pvpWin), c.pvpLoss), 10); }
 
 double rowEntry(const Array<double>& a, int32_t row) { return a.inRange(row) ? a[row] : 0.0; }
 
@@ -44,8 +42,7 @@ Ref<PvpStats> collectPVP(const PvpSources& in) {
   p.mHP = hero.mHP;
   p.mMP = hero.mMP;
   p.bAS = (hero.bAS - equip.bas) - tree.bas;
-  p.totalAMR = hero.sPArmor + hero.sFArmor + hero.sIArmor + hero.sLArmor + hero.sWArmor + hero.sCArmor +
-               hero.sHArmor;
+  p.totalAMR = hero.sPArmor + hero.sFArmor + hero.sIArmor + hero.sLArmor + hero.sWArmor + hero.sCArmor + hero.sHArmor;
   // Row by row, element by element, added left to right.
   const Array<double>* byElement[] = {&hero.scaledPDMG, &hero.scaledFDMG, &hero.scaledIDMG, &hero.scaledLDMG,
                                       &hero.scaledWDMG, &hero.scaledCDMG, &hero.scaledHDMG};
@@ -61,8 +58,8 @@ Ref<PvpStats> collectPVP(const PvpSources& in) {
   p.tree326 = talentTaken(in.talentNodes, 326);
   p.tree328 = talentTaken(in.talentNodes, 328);
 
-  bool PvpStats::*const petActive[] = {&PvpStats::petOneActive, &PvpStats::petTwoActive,
-                                       &PvpStats::petThreeActive, &PvpStats::petFourActive};
+  bool PvpStats::*const petActive[] = {&PvpStats::petOneActive, &PvpStats::petTwoActive, &PvpStats::petThreeActive,
+                                       &PvpStats::petFourActive};
   Ref<PetItem> PvpStats::*const petScript[] = {&PvpStats::petOneScript, &PvpStats::petTwoScript,
                                                &PvpStats::petThreeScript, &PvpStats::petFourScript};
   for (size_t k = 0; k < in.pickedPets.size(); ++k) {

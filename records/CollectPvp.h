@@ -37,42 +37,41 @@
 namespace fw {
 
 struct PickedPet {
-  Ref<PetItem> item;       // the cell's pet record; null when the holder is empty
-  Ref<UnitStats> stats;    // the cell's stat record, whose bAS is the live attack interval
+  Ref<PetItem> item;     // the cell's pet record; null when the holder is empty
+  Ref<UnitStats> stats;  // the cell's stat record, whose bAS is the live attack interval
 };
 
 struct PvpSources {
   Ref<UnitStats> hero;
-  Ref<PvpStats> counters;   // the record holding the player's duel counters
+  Ref<PvpStats> counters;  // the record holding the player's duel counters
   Ref<EquipItem> equipSum;
   Ref<TreeItem> talentSum;
   Ref<PetItem> petSum;
   Ref<Resources> resources;
   Array<Ref<Inventory>> uniqueItems;  // by unique item kind; entry 3 shortens the cast time
   Ref<globalVars> gVar;
-  Array<Ref<TreeItem>> talentNodes;   // by node number
+  Array<Ref<TreeItem>> talentNodes;  // by node number
   std::array<PickedPet, 4> pickedPets;
 
   // The skill controller's per-row arrays and skill tables.
   Array<float> skillRowMPEFF, skillRowCastEFF, skillRowMPEFFPone, skillRowCastEFFPone, skillRowMPEFFPtwo,
-               skillRowCastEFFPtwo, skillRowMPEFFPthree, skillRowCastEFFPthree, skillRowMPEFFPfour,
-               skillRowCastEFFPfour, skillRowDMGEFF, skillRowAMREFF, skillRowDMGDEFF, skillRowAMRDEFF,
-               skillRowCritChanceEFF, skillRowCritMultiEFF, skillRowThorns;
+      skillRowCastEFFPtwo, skillRowMPEFFPthree, skillRowCastEFFPthree, skillRowMPEFFPfour, skillRowCastEFFPfour,
+      skillRowDMGEFF, skillRowAMREFF, skillRowDMGDEFF, skillRowAMRDEFF, skillRowCritChanceEFF, skillRowCritMultiEFF,
+      skillRowThorns;
   Array<int32_t> skillRowManaCost, skillRowAttackCount, skillslotlevel;
   Array<float> skillRowDMGEFFPone, skillRowAMREFFPone, skillRowDMGDEFFPone, skillRowAMRDEFFPone,
-               skillRowCritChanceEFFPone, skillRowCritMultiEFFPone, skillRowThornsPone;
+      skillRowCritChanceEFFPone, skillRowCritMultiEFFPone, skillRowThornsPone;
   Array<int32_t> skillRowManaCostPone, skillRowAttackCountPone;
   Array<float> skillRowDMGEFFPtwo, skillRowAMREFFPtwo, skillRowDMGDEFFPtwo, skillRowAMRDEFFPtwo,
-               skillRowCritChanceEFFPtwo, skillRowCritMultiEFFPtwo, skillRowThornsPtwo;
+      skillRowCritChanceEFFPtwo, skillRowCritMultiEFFPtwo, skillRowThornsPtwo;
   Array<int32_t> skillRowManaCostPtwo, skillRowAttackCountPtwo;
   Array<float> skillRowDMGEFFPthree, skillRowAMREFFPthree, skillRowDMGDEFFPthree, skillRowAMRDEFFPthree,
-               skillRowCritChanceEFFPthree, skillRowCritMultiEFFPthree, skillRowThornsPthree;
+      skillRowCritChanceEFFPthree, skillRowCritMultiEFFPthree, skillRowThornsPthree;
   Array<int32_t> skillRowManaCostPthree, skillRowAttackCountPthree;
   Array<float> skillRowDMGEFFPfour, skillRowAMREFFPfour, skillRowDMGDEFFPfour, skillRowAMRDEFFPfour,
-               skillRowCritChanceEFFPfour, skillRowCritMultiEFFPfour, skillRowThornsPfour;
+      skillRowCritChanceEFFPfour, skillRowCritMultiEFFPfour, skillRowThornsPfour;
   Array<int32_t> skillRowManaCostPfour, skillRowAttackCountPfour;
-  Array<Ref<Skill>> SkillActive, SkillActivePetOne, SkillActivePetTwo, SkillActivePetThree,
-                    SkillActivePetFour;
+  Array<Ref<Skill>> SkillActive, SkillActivePetOne, SkillActivePetTwo, SkillActivePetThree, SkillActivePetFour;
 
   // The damage controller's damage type per row.
   Array<int32_t> dmgtype, petOnedmgtype, petTwodmgtype, petThreedmgtype, petFourdmgtype;

@@ -22,8 +22,6 @@ float perkFactor(const Array<Ref<Perk>>& perks, int32_t index) {
   return 1.0f + bonus / 100.0f;
 }
 
-int32_t perkMultiplier(const Array<Ref<Perk>>& perks, int32_t index) {
-  return toIntSat(perkFactor(perks, index));
-}
+int32_t perkMultiplier(const Array<Ref<Perk>>& perks, int32_t index) { return toIntSat(perkFactor(perks, index)); }
 
 }  // namespace fw

@@ -12,9 +12,9 @@ namespace fw {
 // them so (see the group comments).
 struct Resources {
   // Currencies, drops and materials.
-  double gem = 0, tierTicket = 0, platinum = 0, diamond = 0, booster = 0, astatine = 0, astatinelocked = 0,
-         ascend = 0, soul = 0, essence = 0, coin = 0, normalRock = 0, fireRock = 0, IceRock = 0,
-         LightningRock = 0, WindRock = 0, ChaosRock = 0, HolyRock = 0, parts = 0;
+  double gem = 0, tierTicket = 0, platinum = 0, diamond = 0, booster = 0, astatine = 0, astatinelocked = 0, ascend = 0,
+         soul = 0, essence = 0, coin = 0, normalRock = 0, fireRock = 0, IceRock = 0, LightningRock = 0, WindRock = 0,
+         ChaosRock = 0, HolyRock = 0, parts = 0;
 
   // Workers. workerCost is a double while workerBaseCost is an int.
   int32_t worker = 0, workerCounter = 0;
@@ -164,13 +164,11 @@ struct Resources {
 
   // HP pool maximum. hpPoolMaxCost is an int, unlike the chain costs.
   double hpPoolMax = 0;
-  int32_t hpPoolMaxCounter = 0, hpPoolMaxCost = 0, hpPoolMaxBaseCost = 0, hpPoolMaxIncrement = 0,
-          hpPoolMaxOwned = 0;
+  int32_t hpPoolMaxCounter = 0, hpPoolMaxCost = 0, hpPoolMaxBaseCost = 0, hpPoolMaxIncrement = 0, hpPoolMaxOwned = 0;
 
   // MP pool maximum; mpPoolMaxCost is an int too.
   double mpPoolMax = 0;
-  int32_t mpPoolMaxCounter = 0, mpPoolMaxCost = 0, mpPoolMaxBaseCost = 0, mpPoolMaxIncrement = 0,
-          mpPoolMaxOwned = 0;
+  int32_t mpPoolMaxCounter = 0, mpPoolMaxCost = 0, mpPoolMaxBaseCost = 0, mpPoolMaxIncrement = 0, mpPoolMaxOwned = 0;
 
   // All ascend points ever earned.
   double ascendLifetime = 0;

@@ -36,8 +36,7 @@ struct SaveData {
   int32_t countBattleTime = 0;
   float avgDeathLvl = 0, totalDeathLvl = 0;
   int32_t countDeath = 0;
-  float speedUpTimeProgressRAD = 0, speedUpTimeProgressRADExp = 0, rewardedAdCount = 0, reAdSpeed = 0,
-        reAdEXP = 0;
+  float speedUpTimeProgressRAD = 0, speedUpTimeProgressRADExp = 0, rewardedAdCount = 0, reAdSpeed = 0, reAdEXP = 0;
   Ref<globalVars> gVar;
   String bugText;
   bool battletextBool = false;
@@ -94,8 +93,8 @@ struct SaveData {
   Array<int32_t> statCount;
   float statBase = 0;
   Array<bool> maxUnlocked;
-  int32_t rarityBonus = 0, rarityRockBonus = 0, mapquant = 0, coinquant = 0, rockquant = 0,
-          astatinequant = 0, petquant = 0, gearquant = 0, essquant = 0, soulquant = 0, quantsoul = 0;
+  int32_t rarityBonus = 0, rarityRockBonus = 0, mapquant = 0, coinquant = 0, rockquant = 0, astatinequant = 0,
+          petquant = 0, gearquant = 0, essquant = 0, soulquant = 0, quantsoul = 0;
   float quant = 0;
   Array<bool> autoToggle;
   Ref<Rebirth> rebirth;
@@ -114,19 +113,17 @@ struct SaveData {
   int32_t smelttier = 0;
   Array<bool> smeltrarity;
   int32_t smeltrating = 0;
-  Array<String> SkillCardActiveName, SkillCardActiveNamePetOne, SkillCardActiveNamePetTwo,
-                SkillCardActiveNamePetThree, SkillCardActiveNamePetFour;
+  Array<String> SkillCardActiveName, SkillCardActiveNamePetOne, SkillCardActiveNamePetTwo, SkillCardActiveNamePetThree,
+      SkillCardActiveNamePetFour;
   Array<int32_t> skillpurchasedCount, skillunlocked;
   Array<double> skillcost;
-  Array<Ref<Skill>> skillNormalHitBase, skillFireHitBase, skillIceHitBase, skillLightningHitBase,
-                    skillWingHitBase, skillChaosHitBase, skillHolyHitBase, skillNormalHit, skillFireHit,
-                    skillIceHit, skillLightningHit, skillWingHit, skillChaosHit, skillHolyHit,
-                    skillFasterHitBase, skillDoubleHitBase, skillDoubleDMGBase, skillCritChanceBase,
-                    skillCritMultiBase, skillManaLeachBase, skillFasterHit, skillDoubleHit, skillDoubleDMG,
-                    skillCritChance, skillCritMulti, skillManaLeach, skillPoolAct, skillPoolSprt,
-                    skillShieldBashBase, skillShieldBash, skillLessArmorBase, skillLessArmor,
-                    skillMoreArmorBase, skillMoreArmor, skillLessDMGBase, skillLessDMG, skillThornsBase,
-                    skillThorns;
+  Array<Ref<Skill>> skillNormalHitBase, skillFireHitBase, skillIceHitBase, skillLightningHitBase, skillWingHitBase,
+      skillChaosHitBase, skillHolyHitBase, skillNormalHit, skillFireHit, skillIceHit, skillLightningHit, skillWingHit,
+      skillChaosHit, skillHolyHit, skillFasterHitBase, skillDoubleHitBase, skillDoubleDMGBase, skillCritChanceBase,
+      skillCritMultiBase, skillManaLeachBase, skillFasterHit, skillDoubleHit, skillDoubleDMG, skillCritChance,
+      skillCritMulti, skillManaLeach, skillPoolAct, skillPoolSprt, skillShieldBashBase, skillShieldBash,
+      skillLessArmorBase, skillLessArmor, skillMoreArmorBase, skillMoreArmor, skillLessDMGBase, skillLessDMG,
+      skillThornsBase, skillThorns;
   Array<String> questTextOne;
   Array<int32_t> questGoalOne;
   Array<bool> questCompletedOne;

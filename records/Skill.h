@@ -22,16 +22,16 @@ struct Skill {
   int32_t elementID = 0, level = 0, masteryLevel = 0, masteryMax = 0, masteryCount = 0;
   float experienceToLevel = 0;
   int32_t manaCost = 0;
-  float manaMultiplier = 0, castTimeMultiplier = 0, damageEffectiveness = 0, damageDEffectiveness = 0,
-        critChance = 0, critMulti = 0;
+  float manaMultiplier = 0, castTimeMultiplier = 0, damageEffectiveness = 0, damageDEffectiveness = 0, critChance = 0,
+        critMulti = 0;
   int32_t attackCount = 0;
   bool created = false, unlocked = false;
   float dotChance = 0, dotMulti = 0;
   int32_t dotCount = 0;
   float regenChance = 0, regenMulti = 0;
   int32_t regenCount = 0;
-  float stunChance = 0, slowMulti = 0, debuff = 0, debuffcount = 0, armorDEffectiveness = 0,
-        armorEffectiveness = 0, thorns = 0;
+  float stunChance = 0, slowMulti = 0, debuff = 0, debuffcount = 0, armorDEffectiveness = 0, armorEffectiveness = 0,
+        thorns = 0;
   fw::SkillSlots SkillSlots = fw::SkillSlots::Active;
   fw::SkillTypes SkillTypes = fw::SkillTypes::Active;
   fw::SkillElements SkillElements = fw::SkillElements::Normal;

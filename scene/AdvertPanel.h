@@ -10,9 +10,9 @@
 #include <functional>
 #include <string>
 
-#include "platform/services/Adverts.h"
-#include "platform/screen/Node.h"
 #include "platform/routines/Scheduler.h"
+#include "platform/screen/Node.h"
+#include "platform/services/Adverts.h"
 
 namespace fw {
 

@@ -30,8 +30,8 @@ class HoldArea final : public Behaviour, public PressHandler, public ReleaseHand
   void onRelease(const PointerEvent&) override {
     if (!held_) return;
     held_ = false;
-    setText(status_, (heldFor_ >= DemoScene::kLongPressSeconds ? "Long press (" : "Short press (") +
-                         f1(heldFor_) + " s" + ")");
+    setText(status_,
+            (heldFor_ >= DemoScene::kLongPressSeconds ? "Long press (" : "Short press (") + f1(heldFor_) + " s" + ")");
   }
   void tick(float dt) {
     if (held_) heldFor_ += dt;
@@ -197,8 +197,7 @@ DemoScene::DemoScene(Screen& screen) : screen_(screen) {
   }
 
   // Particles, a popup that plays its opening, and a switched-off button.
-  Ref<Node> burst =
-      addTextButton(p, "BurstButton", {-340, -900}, {300, 90}, "Burst", Color::fromBytes(250, 150, 80));
+  Ref<Node> burst = addTextButton(p, "BurstButton", {-340, -900}, {300, 90}, "Burst", Color::fromBytes(250, 150, 80));
   Ref<Node> sparks = addNode(*burst, "Sparks", {0, 0}, {300, 300});
   sparks->addParticles().startColor = Color::yellow;
   burst->button()->onClick = [sparks] { sparks->particles()->play(); };

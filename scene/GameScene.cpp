@@ -12,17 +12,17 @@
 #include "economy/SupplyController.h"
 #include "equipment/EquipController.h"
 #include "maps/InventoryController.h"
-#include "progression/QuestController.h"
 #include "maps/PetController.h"
 #include "platform/core/NumberText.h"
 #include "platform/screen/Screen.h"
 #include "progression/DailyController.h"
-#include "scene/DailyPanelScene.h"
-#include "scene/QuestPanelScene.h"
-#include "scene/GearTabScene.h"
-#include "scene/LootRevealScene.h"
-#include "scene/LoginScene.h"
+#include "progression/QuestController.h"
 #include "records/World.h"
+#include "scene/DailyPanelScene.h"
+#include "scene/GearTabScene.h"
+#include "scene/LoginScene.h"
+#include "scene/LootRevealScene.h"
+#include "scene/QuestPanelScene.h"
 #include "scene/SceneKit.h"
 #include "scene/SkillPanelScene.h"
 #include "shell/AdController.h"
@@ -205,24 +205,32 @@ struct Builder {
     }
     // Top buttons, and the row that the toggle opens.
     Ref<Node> buttons = addNode(*top, "Buttons", {0, -10}, {1080, 80});
-    button(*buttons, "Settings", {-440, 0}, {170, 70}, "Settings", [&u = ui] { u.showSettingPanel(); }, 30);
-    button(*buttons, "Shop", {-260, 0}, {170, 70}, "Shop", [&u = ui] { u.shopPanelOpen(); }, 30);
-    button(*buttons, "Log", {-80, 0}, {170, 70}, "Log", [&u = ui] { u.combatLogOpen(); }, 30);
-    button(*buttons, "Daily", {100, 0}, {170, 70}, "Daily", [&u = ui] { u.showDailyPanel(); }, 30);
-    button(*buttons, "Report", {280, 0}, {170, 70}, "Report", [&u = ui] { u.bugPanelOpen(); }, 30);
-    Ref<Node> more = button(*buttons, "More", {445, 0}, {130, 70}, "...", [&u = ui] { u.topbuttonsPanel(); }, 34);
+    button(
+        *buttons, "Settings", {-440, 0}, {170, 70}, "Settings", [&u = ui] { u.showSettingPanel(); }, 30);
+    button(
+        *buttons, "Shop", {-260, 0}, {170, 70}, "Shop", [&u = ui] { u.shopPanelOpen(); }, 30);
+    button(
+        *buttons, "Log", {-80, 0}, {170, 70}, "Log", [&u = ui] { u.combatLogOpen(); }, 30);
+    button(
+        *buttons, "Daily", {100, 0}, {170, 70}, "Daily", [&u = ui] { u.showDailyPanel(); }, 30);
+    button(
+        *buttons, "Report", {280, 0}, {170, 70}, "Report", [&u = ui] { u.bugPanelOpen(); }, 30);
+    Ref<Node> more = button(
+        *buttons, "More", {445, 0}, {130, 70}, "...", [&u = ui] { u.topbuttonsPanel(); }, 34);
     ui.pinTopBar = icon(*more, "Pin", {55, 30}, 26, Sprite{"pic/dot"}, Color::red);
     game.dailyController().pin = icon(*buttons->findChild("Daily"), "Pin", {75, 30}, 26, Sprite{"pic/dot"}, Color::red);
     ui.topbuttonspanel = panel(*root, "TopButtonsPanel", {300, 700}, {420, 220}, kCard);
     closed(*ui.topbuttonspanel);
     ui.topbuttonspanel->canvasGroup()->renderLayer = 15;
-    button(*ui.topbuttonspanel, "Quit", {0, 50}, {360, 80}, "Quit menu", [&u = ui] { u.showQuitMenu(); }, 32);
-    button(*ui.topbuttonspanel, "Help", {0, -50}, {360, 80}, "Battle log",
-           [&u = ui] {
-             u.combatLogOpen();
-             u.combatLogPanel();
-           },
-           32);
+    button(
+        *ui.topbuttonspanel, "Quit", {0, 50}, {360, 80}, "Quit menu", [&u = ui] { u.showQuitMenu(); }, 32);
+    button(
+        *ui.topbuttonspanel, "Help", {0, -50}, {360, 80}, "Battle log",
+        [&u = ui] {
+          u.combatLogOpen();
+          u.combatLogPanel();
+        },
+        32);
     // The battle timer and the frame rate.
     Ref<Node> timer = addNode(*top, "Timer", {0, -80}, {1080, 40});
     label(*timer, "Caption", {-470, 0}, {120, 40}, "TIME", 28, kPanelDim);
@@ -293,8 +301,7 @@ struct Builder {
     Ref<Node>* objects[] = {&ui.enemyObject, &ui.enemyObjectTwo, &ui.enemyObjectThree, &ui.enemyObjectFour,
                             &ui.enemyObjectFive};
     Ref<Node>* impacts[] = {&ui.slashhit1, &ui.slashhit2, &ui.slashhit3, &ui.slashhit4, &ui.slashhit5};
-    Vec3* scales[] = {&ui.enemyScale, &ui.enemyScaleTwo, &ui.enemyScaleThree, &ui.enemyScaleFour,
-                      &ui.enemyScaleFive};
+    Vec3* scales[] = {&ui.enemyScale, &ui.enemyScaleTwo, &ui.enemyScaleThree, &ui.enemyScaleFour, &ui.enemyScaleFive};
     // The far enemies first, so that the nearer ones are drawn over them.
     for (int k : {4, 3, 2, 1, 0}) {
       const std::string n = intText(k + 1);
@@ -332,8 +339,8 @@ struct Builder {
       pet->setActive(false);
     }
     (void)hero;
-    ui.surrenderButtonObj = button(*root, "Surrender", {440, -150}, {180, 70}, "Surrender",
-                                   [&u = ui] { u.surrenderButton(); }, 28, kCard);
+    ui.surrenderButtonObj = button(
+        *root, "Surrender", {440, -150}, {180, 70}, "Surrender", [&u = ui] { u.surrenderButton(); }, 28, kCard);
     setLabelColour(ui.surrenderButtonObj, kPanelInk);
 
     // The hit-on-hero flashes: over the vitals, over the hero, over the
@@ -437,8 +444,10 @@ struct Builder {
       const Ref<Node> row = slotRow(*dungeons, "Dungeon" + intText(i + 1), dungeonNames[i], {1000, 150}, 24,
                                     [&u = ui, i] { u.dungeonButton(i); });
       Node& levels = *row->child(2);
-      button(levels, "Minus", {0, 35}, {90, 60}, "-", [&battle, i] { battle.minusDungeon(i); }, 36);
-      button(levels, "Plus", {0, -35}, {90, 60}, "+", [&battle, i] { battle.plusDungeon(i); }, 36);
+      button(
+          levels, "Minus", {0, 35}, {90, 60}, "-", [&battle, i] { battle.minusDungeon(i); }, 36);
+      button(
+          levels, "Plus", {0, -35}, {90, 60}, "+", [&battle, i] { battle.plusDungeon(i); }, 36);
       ui.dungeonSlots[i] = row;
     }
     battle.dungeonLevelUnlocked[0] = true;
@@ -459,10 +468,10 @@ struct Builder {
     ui.titanButtonObj = combat.findChild("PageTitan");
 
     Node& more = *ui.combatMorePanel;
-    const Ref<Node> tower = button(more, "Tower", {-260, 120}, {440, 110}, "Tower", [&u = ui] { u.towerbutton(); },
-                                   40, kCard);
-    const Ref<Node> mirror = button(more, "Mirror", {260, 120}, {440, 110}, "Mirror", [&u = ui] { u.mirrorbutton(); },
-                                    40, kCard);
+    const Ref<Node> tower = button(
+        more, "Tower", {-260, 120}, {440, 110}, "Tower", [&u = ui] { u.towerbutton(); }, 40, kCard);
+    const Ref<Node> mirror = button(
+        more, "Mirror", {260, 120}, {440, 110}, "Mirror", [&u = ui] { u.mirrorbutton(); }, 40, kCard);
     ui.towerButtonText = tower->findChild("Label");
     ui.mirrorButtonText = mirror->findChild("Label");
     setLabelColour(ui.towerButtonText, Color::white);
@@ -500,14 +509,20 @@ struct Builder {
         {"Raid", &UIController::raidPanelOpen},    {"Dungeon", &UIController::dungeonPanelOpen},
         {"Titan", &UIController::titanPanelOpen}};
     for (int i = 0; i < 7; ++i)
-      button(combat, std::string("Page") + combatButtons[i].caption, {-450.0f + 150.0f * i, 290}, {140, 60},
-             combatButtons[i].caption, [&u = ui, open = combatButtons[i].open] { (u.*open)(); }, 28);
-    Array<Ref<Node>> combatPages =
-        pages(combat, {{"EnemyStats", "Enemy"}, {"Bosses", "Bosses"}, {"Pvp", "PVP"}, {"More", "More"},
-                       {"Raids", "Raids"}, {"Dungeons", "Dungeons"}, {"Titans", "Titans"}},
-              pageAt, pageSize, true);
-    Ref<Node>* combatRefs[] = {&ui.enemystatsPanel, &ui.bossPanel, &ui.pvpPanel, &ui.combatMorePanel,
-                               &ui.raidPanel, &ui.dungeonPanel, &ui.TitanPanel};
+      button(
+          combat, std::string("Page") + combatButtons[i].caption, {-450.0f + 150.0f * i, 290}, {140, 60},
+          combatButtons[i].caption, [&u = ui, open = combatButtons[i].open] { (u.*open)(); }, 28);
+    Array<Ref<Node>> combatPages = pages(combat,
+                                         {{"EnemyStats", "Enemy"},
+                                          {"Bosses", "Bosses"},
+                                          {"Pvp", "PVP"},
+                                          {"More", "More"},
+                                          {"Raids", "Raids"},
+                                          {"Dungeons", "Dungeons"},
+                                          {"Titans", "Titans"}},
+                                         pageAt, pageSize, true);
+    Ref<Node>* combatRefs[] = {&ui.enemystatsPanel, &ui.bossPanel,    &ui.pvpPanel,  &ui.combatMorePanel,
+                               &ui.raidPanel,       &ui.dungeonPanel, &ui.TitanPanel};
     for (int i = 0; i < 7; ++i) *combatRefs[i] = combatPages[i];
     label(*ui.enemystatsPanel, "Info", {0, -20}, {1000, 460}, "", 32, kPanelInk, TextAlign::UpperLeft);
     worldRows();
@@ -517,12 +532,15 @@ struct Builder {
     Node& skills = *ui.Panels[1];
     const char* owners[] = {"Hero", "Pet 1", "Pet 2", "Pet 3", "Pet 4"};
     for (int i = 0; i < 5; ++i)
-      button(skills, std::string("Owner") + intText(i), {-400.0f + 200.0f * i, 290}, {180, 60}, owners[i],
-             [&u = ui, i] { u.skillPanelPick(i); }, 30);
+      button(
+          skills, std::string("Owner") + intText(i), {-400.0f + 200.0f * i, 290}, {180, 60}, owners[i],
+          [&u = ui, i] { u.skillPanelPick(i); }, 30);
     Ref<Node> cards = addNode(skills, "SkillCardPage", pageAt, pageSize);
     ui.skillpetPanels = pages(*cards,
-                              {{"SkillPage0", "Hero skills"}, {"SkillPage1", "Pet 1 skills"},
-                               {"SkillPage2", "Pet 2 skills"}, {"SkillPage3", "Pet 3 skills"},
+                              {{"SkillPage0", "Hero skills"},
+                               {"SkillPage1", "Pet 1 skills"},
+                               {"SkillPage2", "Pet 2 skills"},
+                               {"SkillPage3", "Pet 3 skills"},
                                {"SkillPage4", "Pet 4 skills"}},
                               {0, 0}, pageSize, true);
     ui.skillPanels = Array<Ref<Node>>::New(0);
@@ -546,8 +564,8 @@ struct Builder {
     page(*ui.Panels[2], "TownPage", {0, 0}, {1040, 620}, "Town");
 
     Node& items = *ui.Panels[3];
-    ui.equipPanels = pages(items, {{"GearPage", "Gear"}, {"JewelPage", "Jewels"}, {"RingPage", "Rings"}}, pageAt,
-                           pageSize, true);
+    ui.equipPanels =
+        pages(items, {{"GearPage", "Gear"}, {"JewelPage", "Jewels"}, {"RingPage", "Rings"}}, pageAt, pageSize, true);
     ui.mapPanels = pages(items, {{"MapPage", "Maps"}, {"MapCraftPage", "Map crafting"}}, pageAt, pageSize, false);
     ui.equipInvCount = label(items, "BagCount", {400, 290}, {220, 60}, "0 / 100", 32);
     buildGearTab(game);
@@ -570,7 +588,8 @@ struct Builder {
       Ref<Node> b = addNode(*bottom, captions[i], {-450.0f + 180.0f * i, 0}, {170, 96});
       b->addImage().color = kCard;
       b->addButton().onClick = [&u = ui, i] { u.ShowPanel(i); };
-      Ref<Node> img = picture(*b, "Icon", {0, 14}, {44, 44}, Sprite{"pic/tab", i}, i == 0 ? Color::fromBytes(233, 197, 94) : Color::grey);
+      Ref<Node> img = picture(*b, "Icon", {0, 14}, {44, 44}, Sprite{"pic/tab", i},
+                              i == 0 ? Color::fromBytes(233, 197, 94) : Color::grey);
       label(*b, "Label", {0, -28}, {170, 36}, captions[i], 28, i == 0 ? Color::fromBytes(233, 197, 94) : Color::grey);
       ui.botButtons[i] = b;
       ui.botButtonImg[i] = img;
@@ -585,8 +604,9 @@ struct Builder {
     closed(*o);
     label(*o, "Title", {0, size.y * 0.5f - 50}, {size.x - 40, 70}, std::move(title), 44);
     if (close)
-      button(*o, "Close", {size.x * 0.5f - 70, size.y * 0.5f - 50}, {100, 80}, "X", [&u = ui, close] { (u.*close)(); },
-             40);
+      button(
+          *o, "Close", {size.x * 0.5f - 70, size.y * 0.5f - 50}, {100, 80}, "X", [&u = ui, close] { (u.*close)(); },
+          40);
     return o;
   }
 
@@ -599,21 +619,27 @@ struct Builder {
       void (UIController::*press)();
     };
     const Choice choices[] = {
-        {"LowQuality", "Low quality", &UIController::lowQual},     {"HighQuality", "High quality", &UIController::highQual},
-        {"LowFps", "30 FPS", &UIController::lowFPS},               {"HighFps", "60 FPS", &UIController::highFPS},
-        {"PatchNotes", "Patch notes", &UIController::openPatch},   {"Community", "Community", &UIController::communityLink},
+        {"LowQuality", "Low quality", &UIController::lowQual},
+        {"HighQuality", "High quality", &UIController::highQual},
+        {"LowFps", "30 FPS", &UIController::lowFPS},
+        {"HighFps", "60 FPS", &UIController::highFPS},
+        {"PatchNotes", "Patch notes", &UIController::openPatch},
+        {"Community", "Community", &UIController::communityLink},
         {"IconCredits", "Icon credits", &UIController::iconCreditsLink},
-        {"Testing", "Testing", &UIController::testProgrammeLink},  {"HelpPage", "Help page", &UIController::helpPageLink},
-        {"WebPage", "Web page", &UIController::webPageLink},       {"WebStore", "Web store", &UIController::webStoreLink},
+        {"Testing", "Testing", &UIController::testProgrammeLink},
+        {"HelpPage", "Help page", &UIController::helpPageLink},
+        {"WebPage", "Web page", &UIController::webPageLink},
+        {"WebStore", "Web store", &UIController::webStoreLink},
     };
     for (int32_t i = 0; i < static_cast<int32_t>(std::size(choices)); ++i)
-      button(settings, choices[i].name, {i % 2 == 0 ? -230.0f : 230.0f, 70.0f - 95.0f * (i / 2)}, {420, 80},
-             choices[i].caption, [&u = ui, press = choices[i].press] { (u.*press)(); }, 32);
+      button(
+          settings, choices[i].name, {i % 2 == 0 ? -230.0f : 230.0f, 70.0f - 95.0f * (i / 2)}, {420, 80},
+          choices[i].caption, [&u = ui, press = choices[i].press] { (u.*press)(); }, 32);
     ui.patchnotes = overlay("PatchNotes", {1000, 1200}, "Patch notes", &UIController::closePatch);
     ui.patchnotes->canvasGroup()->renderLayer = 25;
     label(*ui.patchnotes, "Text", {0, -40}, {940, 1000},
-          "Game speed boosters, advert boosts and promo codes.\nSettings, help pages and the quit menu.", 32,
-          kPanelInk, TextAlign::UpperLeft);
+          "Game speed boosters, advert boosts and promo codes.\nSettings, help pages and the quit menu.", 32, kPanelInk,
+          TextAlign::UpperLeft);
   }
 
   // The help topics and their pages, in the log panel.
@@ -623,18 +649,21 @@ struct Builder {
       const char* text;
     };
     const Topic topics[] = {
-        {"Battles", "The hero and the pets fight on their own. Win to raise the enemy level; a death sends the run "
-                    "back."},
-        {"Speed", "Speed boosters make the game four times faster for 180 seconds. The auto-booster uses one "
-                  "after another."},
+        {"Battles",
+         "The hero and the pets fight on their own. Win to raise the enemy level; a death sends the run "
+         "back."},
+        {"Speed",
+         "Speed boosters make the game four times faster for 180 seconds. The auto-booster uses one "
+         "after another."},
         {"Adverts", "An advert gives two hours of double game speed or EXP and a permanent bonus of 1%."},
         {"Saving", "The game saves every 300 seconds and when it quits. The quit menu can also save to the cloud."},
     };
     const int32_t count = static_cast<int32_t>(std::size(topics));
     ui.helpContent = Array<Ref<Node>>::New(count);
     for (int32_t i = 0; i < count; ++i) {
-      button(*ui.helpPanel, std::string("Topic") + topics[i].title, {0, 400.0f - 110.0f * i}, {600, 90},
-             topics[i].title, [&u = ui, i] { u.openHelpOptions(i); }, 34);
+      button(
+          *ui.helpPanel, std::string("Topic") + topics[i].title, {0, 400.0f - 110.0f * i}, {600, 90}, topics[i].title,
+          [&u = ui, i] { u.openHelpOptions(i); }, 34);
       Ref<Node> page = label(*ui.helpOptions, std::string("Page") + topics[i].title, {0, 0}, {900, 1000},
                              topics[i].text, 34, kPanelInk, TextAlign::UpperLeft);
       page->setActive(false);
@@ -646,16 +675,19 @@ struct Builder {
   // and the promo page.
   void advertSection() {
     Node& shop = *ui.shopPanel;
-    button(shop, "AdsPage", {-200, 500}, {300, 80}, "Adverts", [&u = ui] { u.openAds(); }, 34);
-    button(shop, "PromoPage", {200, 500}, {300, 80}, "Promo", [&u = ui] { u.openPromo(); }, 34);
+    button(
+        shop, "AdsPage", {-200, 500}, {300, 80}, "Adverts", [&u = ui] { u.openAds(); }, 34);
+    button(
+        shop, "PromoPage", {200, 500}, {300, 80}, "Promo", [&u = ui] { u.openPromo(); }, 34);
     ui.adsPanel = page(shop, "Adverts", {0, -80}, {960, 1060}, "");
     ui.promoPanel = page(shop, "Promo", {0, -80}, {960, 1060}, "");
     closed(*ui.promoPanel);
-    const char* offers[] = {"+100% game speed", "Reset tree", "+100% EXP", "Reset skills and slots", "New PVP players",
-                            "Reset perks"};
+    const char* offers[] = {"+100% game speed",       "Reset tree",      "+100% EXP",
+                            "Reset skills and slots", "New PVP players", "Reset perks"};
     for (int32_t i = 0; i < 6; ++i)
-      button(*ui.adsPanel, "Offer" + std::to_string(i), {0, 420.0f - 100.0f * i}, {700, 85}, offers[i],
-             [&u = ui, i] { u.adConfirmOption(i); }, 34);
+      button(
+          *ui.adsPanel, "Offer" + std::to_string(i), {0, 420.0f - 100.0f * i}, {700, 85}, offers[i],
+          [&u = ui, i] { u.adConfirmOption(i); }, 34);
     GameController& gc = game.gameController();
     Ref<Node> speedBoost = label(*ui.adsPanel, "SpeedBoost", {-240, -230}, {440, 60}, "Game speed boost", 32);
     Ref<Node> expBoost = label(*ui.adsPanel, "ExpBoost", {240, -230}, {440, 60}, "EXP boost", 32);
@@ -663,8 +695,8 @@ struct Builder {
     gc.RADBoostTextExp = expBoost;
     gc.RADBoostTimerText = label(*ui.adsPanel, "SpeedBoostTimer", {-240, -290}, {440, 60}, "00:00:00", 32, kPanelDim);
     gc.RADBoostTimerTextExp = label(*ui.adsPanel, "ExpBoostTimer", {240, -290}, {440, 60}, "00:00:00", 32, kPanelDim);
-    Ref<Node> booster = button(*ui.adsPanel, "AutoBooster", {-240, -400}, {440, 90}, "Auto booster",
-                               [&c = gc] { c.autoBoost(); }, 34);
+    Ref<Node> booster = button(
+        *ui.adsPanel, "AutoBooster", {-240, -400}, {440, 90}, "Auto booster", [&c = gc] { c.autoBoost(); }, 34);
     gc.autoBoostText = booster->findChild("Label");
     setLabelColour(gc.autoBoostText, Color::white);
     gc.BoostTimerText = label(*ui.adsPanel, "BoosterTimer", {240, -400}, {440, 60}, "00:00:00", 32, kPanelDim);
@@ -676,15 +708,17 @@ struct Builder {
     entry->addInputField().characterLimit = 32;
     addLabel(*entry, "", 40, kPanelInk, TextAlign::MiddleLeft);
     ads.promoText = entry;
-    button(*ui.promoPanel, "Claim", {0, 40}, {320, 90}, "Claim", [&a = ads] { a.checkPromoText(); }, 36);
+    button(
+        *ui.promoPanel, "Claim", {0, 40}, {320, 90}, "Claim", [&a = ads] { a.checkPromoText(); }, 36);
   }
 
   void overlays() {
     ui.popupPanel = overlay("PopupPanel", {1000, 900}, "Welcome", &UIController::closePopupButton);
     ui.confirmPanel = overlay("ConfirmPanel", {900, 500}, "Are you sure?", &UIController::closeConfirmButton);
     ui.rewardPanel = overlay("RewardPanel", {1000, 900}, "While you were away", &UIController::closeRewardButton);
-    button(*ui.rewardPanel, "DoubleByAdvert", {0, -340}, {520, 90}, "Double with an advert",
-           [&a = game.adController()] { a.ShowReAd(1); }, 34);
+    button(
+        *ui.rewardPanel, "DoubleByAdvert", {0, -340}, {520, 90}, "Double with an advert",
+        [&a = game.adController()] { a.ShowReAd(1); }, 34);
     ui.dailyPanel = overlay("DailyPanel", {1000, 1300}, "DAILY QUESTS", &UIController::closeDailyPanel);
     buildDailyPanel(game, *ui.dailyPanel);
     ui.adConfirmPanel = overlay("AdConfirmPanel", {900, 560}, "Watch an advert?", &UIController::closeAdConfirmPanel);
@@ -708,28 +742,35 @@ struct Builder {
     const char* quitChoices[] = {"Quit", "Save and quit", "Cloud save and quit", "Save, cloud save and quit",
                                  "Save and cloud save"};
     for (int32_t i = 0; i < 5; ++i)
-      button(*ui.quitPanel, "Option" + std::to_string(i), {0, 200.0f - 110.0f * i}, {700, 90}, quitChoices[i],
-             [&u = ui, i] { u.quitMenuOption(i); }, 34);
+      button(
+          *ui.quitPanel, "Option" + std::to_string(i), {0, 200.0f - 110.0f * i}, {700, 90}, quitChoices[i],
+          [&u = ui, i] { u.quitMenuOption(i); }, 34);
     ui.shopPanel = overlay("ShopPanel", {1000, 1300}, "Shop", nullptr);
-    button(*ui.shopPanel, "Close", {430, 600}, {100, 80}, "X", [&u = ui] { u.bugPanelclose(); }, 40);
+    button(
+        *ui.shopPanel, "Close", {430, 600}, {100, 80}, "X", [&u = ui] { u.bugPanelclose(); }, 40);
     advertSection();
     ui.bugPanel = overlay("BugPanel", {1000, 1300}, "Bug report", nullptr);
-    button(*ui.bugPanel, "Close", {430, 600}, {100, 80}, "X", [&u = ui] { u.bugPanelclose(); }, 40);
+    button(
+        *ui.bugPanel, "Close", {430, 600}, {100, 80}, "X", [&u = ui] { u.bugPanelclose(); }, 40);
     ui.bugText = label(*ui.bugPanel, "Text", {0, -40}, {940, 1100}, "", 28, kPanelInk, TextAlign::UpperLeft);
 
     // The log panel: the combat and death logs, and the help pages.
     ui.logPanel = overlay("LogPanel", {1000, 1400}, "Battle log", nullptr);
     Node& log = *ui.logPanel;
-    button(log, "Close", {430, 650}, {100, 80}, "X", [&u = ui] { u.bugPanelclose(); }, 40);
-    button(log, "CombatPage", {-250, 560}, {300, 80}, "Combat", [&u = ui] { u.combatLogPanel(); }, 34);
-    button(log, "DeathPage", {100, 560}, {300, 80}, "Deaths", [&u = ui] { u.deathLogPanel(); }, 34);
+    button(
+        log, "Close", {430, 650}, {100, 80}, "X", [&u = ui] { u.bugPanelclose(); }, 40);
+    button(
+        log, "CombatPage", {-250, 560}, {300, 80}, "Combat", [&u = ui] { u.combatLogPanel(); }, 34);
+    button(
+        log, "DeathPage", {100, 560}, {300, 80}, "Deaths", [&u = ui] { u.deathLogPanel(); }, 34);
     const Vec2 logPageSize{960, 1180};
     ui.combatPanel = page(log, "CombatLog", {0, -70}, logPageSize, "");
     ui.deathPanel = page(log, "DeathLog", {0, -70}, logPageSize, "");
     ui.helpPanel = page(log, "Help", {0, -70}, logPageSize, "Help");
     ui.helpOptions = page(log, "HelpTopic", {0, -70}, logPageSize, "");
     for (Ref<Node>* p : {&ui.combatPanel, &ui.deathPanel, &ui.helpPanel, &ui.helpOptions}) closed(**p);
-    button(log, "HelpPage", {370, 560}, {200, 80}, "Help", [&u = ui] { u.openHelp(); }, 34);
+    button(
+        log, "HelpPage", {370, 560}, {200, 80}, "Help", [&u = ui] { u.openHelp(); }, 34);
     helpPages();
     scrollingLog(game, *ui.combatPanel, "Lines", ui.logControl);
     scrollingLog(game, *ui.deathPanel, "Lines", ui.deathlogControl);

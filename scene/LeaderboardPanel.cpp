@@ -71,10 +71,10 @@ void LeaderboardPanel::scoresLoaded(const LeaderboardScores& page) {
   std::vector<std::string> ids;
   ids.reserve(page.scores.size());
   for (const LeaderboardScore& s : page.scores) ids.push_back(s.userId);
-  games_.loadProfiles(ids, [this, page, alive = std::weak_ptr<const int>(shown_)](
-                               const std::vector<PlayerProfile>& profiles) {
-    if (alive.lock()) fill(page, profiles);
-  });
+  games_.loadProfiles(
+      ids, [this, page, alive = std::weak_ptr<const int>(shown_)](const std::vector<PlayerProfile>& profiles) {
+        if (alive.lock()) fill(page, profiles);
+      });
 }
 
 void LeaderboardPanel::fill(const LeaderboardScores& page, const std::vector<PlayerProfile>& profiles) {

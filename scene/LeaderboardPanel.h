@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/services/GameServices.h"
-#include "platform/screen/Node.h"
 #include "platform/routines/Scheduler.h"
+#include "platform/screen/Node.h"
+#include "platform/services/GameServices.h"
 
 namespace fw {
 

@@ -63,7 +63,8 @@ Ref<Node> buildLoginScreens(Game& game, Node& root) {
   text(*login, "Title", {0, 520}, {1000, 160}, "Ferrowind", 110, Color::fromBytes(233, 197, 94));
   text(*login, "Subtitle", {0, 400}, {1000, 70}, "Idle RPG", 48, kPanelDim);
   gc.newGameText = text(*login, "NewGame", {0, 60}, {800, 80}, "", 56);
-  button(*login, "Start", {0, -80}, {520, 130}, "START", [&gc] { gc.openSelectScreen(); }, 56);
+  button(
+      *login, "Start", {0, -80}, {520, 130}, "START", [&gc] { gc.openSelectScreen(); }, 56);
   button(*login, "Options", {0, -250}, {520, 110}, "Options", [&gc] { gc.Options(); });
   button(*login, "Quit", {0, -400}, {520, 110}, "Quit", [&gc] { gc.QuitGame(); });
   gc.gameVersionText = text(*login, "Version", {0, -880}, {600, 60}, "", 34, kPanelDim);

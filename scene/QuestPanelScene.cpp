@@ -81,8 +81,10 @@ void perkPage(Game& game, Node& page) {
     Ref<Node> back = addNode(*r, "Back", {0, 0}, kRowSize);
     back->setTakesTouch(false);
     text(*r, "Text", {-110, 0}, {760, 120}, "", 26, TextAlign::MiddleLeft);
-    pressButton(*r, "Plus", {360, 0}, {100, 100}, "+", [&q = quests, k] { q.addPerk(k); }, 44);
-    pressButton(*r, "Minus", {450, 0}, {70, 100}, "-", [&q = quests, k] { q.removePerk(k); }, 44);
+    pressButton(
+        *r, "Plus", {360, 0}, {100, 100}, "+", [&q = quests, k] { q.addPerk(k); }, 44);
+    pressButton(
+        *r, "Minus", {450, 0}, {70, 100}, "-", [&q = quests, k] { q.removePerk(k); }, 44);
     quests.questObjPerk[k] = r;
   }
 }
@@ -145,8 +147,9 @@ void buildQuestPanel(Game& game, Node& tab) {
                       {"TabUnlocks", "Unlocks", &UIController::questUnlButton},
                       {"TabPerks", "Perks", &UIController::questPerkButton}};
   for (int32_t i = 0; i < 4; ++i)
-    pressButton(tab, tabs[i].name, {-450.0f + 150.0f * i, 290}, {140, 60}, tabs[i].caption,
-                [&u = ui, open = tabs[i].open] { (u.*open)(); }, 28);
+    pressButton(
+        tab, tabs[i].name, {-450.0f + 150.0f * i, 290}, {140, 60}, tabs[i].caption,
+        [&u = ui, open = tabs[i].open] { (u.*open)(); }, 28);
 
   struct Auto {
     const char* name;
@@ -158,8 +161,9 @@ void buildQuestPanel(Game& game, Node& tab) {
                         {"AutoMap", "Auto map", &UIController::AutoAddCall, &UIController::autoAddText},
                         {"AutoTrain", "Auto train", &UIController::autoHeroBuy, &UIController::autoBuyText}};
   for (int32_t i = 0; i < 3; ++i) {
-    Ref<Node> b = pressButton(tab, autos[i].name, {190.0f + 130.0f * i, 290}, {124, 60}, autos[i].caption,
-                              [&u = ui, press = autos[i].press] { (u.*press)(); }, 22);
+    Ref<Node> b = pressButton(
+        tab, autos[i].name, {190.0f + 130.0f * i, 290}, {124, 60}, autos[i].caption,
+        [&u = ui, press = autos[i].press] { (u.*press)(); }, 22);
     ui.*autos[i].label = b->findChild("Label");
     if (Text* t = (ui.*autos[i].label) ? (ui.*autos[i].label)->text() : nullptr) t->color = Color::white;
   }

@@ -80,9 +80,9 @@ Ref<Node> buildSkillPanel(Game& game, Node& parent) {
         const int32_t s = 12 * owner + local;
         // A zone takes a card only while empty, so a slot holds nothing but
         // its card; its one-column list centres the card it takes.
-        Ref<Node> slot = addNode(*block, "Slot" + intText(s),
-                                 {-180 + static_cast<float>(position) * kColumnPitch, kRowPitch * static_cast<float>(1 - row)},
-                                 kCardSize);
+        Ref<Node> slot = addNode(
+            *block, "Slot" + intText(s),
+            {-180 + static_cast<float>(position) * kColumnPitch, kRowPitch * static_cast<float>(1 - row)}, kCardSize);
         slot->addImage().color = position == 0 ? kActiveSlot : kSupportSlot;
         slot->addScrollList();
         slot->addBehaviour<DropZone>(position == 0 ? Draggable::Slot::ATK : Draggable::Slot::SPRT,

@@ -128,8 +128,8 @@ void UIController::EnemySprite(float alpha) {
     if (const Ref<Node>& image = *enemySlot(k).image) image->setRotationY(v == 0 ? 180.0f : 0.0f);
   }
 
-  const Ref<UnitStats> records[] = {stats.enemyStats, stats.enemyStatsTwo, stats.enemyStatsThree,
-                                    stats.enemyStatsFour, stats.enemyStatsFive};
+  const Ref<UnitStats> records[] = {stats.enemyStats, stats.enemyStatsTwo, stats.enemyStatsThree, stats.enemyStatsFour,
+                                    stats.enemyStatsFive};
   for (int32_t k = 1; k <= 5; ++k) {
     const Ref<Node>& ring = *enemySlot(k).rarity;
     if (ring && ring->image() && records[k - 1]) ring->image()->color = ringColour(records[k - 1]->rarityType);

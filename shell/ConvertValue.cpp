@@ -16,8 +16,15 @@ struct Step {
 
 // The short form ends at Oc: larger values stay with it (1e30 is 1000.0Oc).
 constexpr std::array<Step, 9> shortSteps{{
-    {1e27, "Oc"}, {1e24, "Sp"}, {1e21, "Sx"}, {1e18, "Qi"}, {1e15, "Qa"},
-    {1e12, "T"}, {1e9, "B"}, {1e6, "M"}, {1e3, "K"},
+    {1e27, "Oc"},
+    {1e24, "Sp"},
+    {1e21, "Sx"},
+    {1e18, "Qi"},
+    {1e15, "Qa"},
+    {1e12, "T"},
+    {1e9, "B"},
+    {1e6, "M"},
+    {1e3, "K"},
 }};
 
 // The long form: 1e3 .. 1e306 in steps of a thousand, then 1e307 and 1e308,

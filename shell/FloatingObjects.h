@@ -2,8 +2,8 @@
 // loot icons, both pooled by UIController, and the camera shake.
 #pragma once
 
-#include "platform/screen/Node.h"
 #include "platform/routines/Scheduler.h"
+#include "platform/screen/Node.h"
 #include "shell/Vec3.h"
 
 namespace fw {

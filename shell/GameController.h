@@ -72,8 +72,8 @@ class GameController {
   int32_t boosterOffline = 0;
   Array<int32_t> exploreOffline = Array<int32_t>::New(50);
   double towngold = 0, townkn = 0, townorb = 0, townherb = 0, townhp = 0, townmp = 0, townns = 0, townnm = 0,
-         townfs = 0, townfm = 0, townis = 0, townim = 0, townls = 0, townlm = 0, townws = 0, townwm = 0,
-         towncs = 0, towncm = 0, townhs = 0, townhm = 0;
+         townfs = 0, townfm = 0, townis = 0, townim = 0, townls = 0, townlm = 0, townws = 0, townwm = 0, towncs = 0,
+         towncm = 0, townhs = 0, townhm = 0;
   int32_t levelBonus = 0;
   // ---- Records of the character's lifetime and of the current run.
   int32_t MaxEnemyLevel = 0;

@@ -63,10 +63,8 @@ Routine HoldButtonEventHandler::InvokeUpdate() {
     co_return;
   }
   tooltipTriggered = true;
-  if (equipToolTip)
-    showEquipToolTip();
-  else if (mapToolTip)
-    showMapToolTip();
+  if (equipToolTip) showEquipToolTip();
+  else if (mapToolTip) showMapToolTip();
 }
 
 void HoldButtonEventHandler::showEquipToolTip() {

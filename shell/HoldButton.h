@@ -6,8 +6,8 @@
 
 #include <functional>
 
-#include "platform/screen/Node.h"
 #include "platform/routines/Scheduler.h"
+#include "platform/screen/Node.h"
 
 namespace fw {
 

@@ -43,10 +43,8 @@ void setInput(const Ref<Node>& panel, bool on) {
 
 void particles(const Ref<Node>& n, bool play) {
   if (!n || !n->particles()) return;
-  if (play)
-    n->particles()->play();
-  else
-    n->particles()->stop();
+  if (play) n->particles()->play();
+  else n->particles()->stop();
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 // The start-up sequence, the login and character screens, the login decision
 // and the new account.
 #include "battle/BattleController.h"
+#include "economy/SupplyController.h"
 #include "equipment/EquipController.h"
 #include "hero/TreeController.h"
 #include "maps/InventoryController.h"
 #include "maps/MapController.h"
-#include "economy/SupplyController.h"
 #include "persistence/GoogleController.h"
 #include "persistence/SaveLoadController.h"
 #include "platform/core/App.h"

@@ -1,10 +1,10 @@
 // Tabs, overlays, message boxes, the advert confirmation, the first-time
 // guidance and the page buttons of the combat tab and the log panel.
-#include "platform/core/NumberText.h"
-#include "platform/screen/Screen.h"
 #include "duels/PVPController.h"
 #include "hero/TreeController.h"
 #include "maps/PetController.h"
+#include "platform/core/NumberText.h"
+#include "platform/screen/Screen.h"
 #include "progression/DailyController.h"
 #include "progression/QuestController.h"
 #include "shell/AdController.h"
@@ -143,8 +143,8 @@ void UIController::closePetPopupPanel() { closePanel(petPopupPanel); }
 
 void UIController::showSettingPanel() {
   const GameController& gc = game.gameController();
-  setText(gameversionText, "CHARACTER " + intText(gc.selectedCharacter + 1) +
-                               " | GAME VERSION: " + general(gc.gameVersionStored));
+  setText(gameversionText,
+          "CHARACTER " + intText(gc.selectedCharacter + 1) + " | GAME VERSION: " + general(gc.gameVersionStored));
   showPanel(settingsPanel);
 }
 
@@ -215,23 +215,26 @@ void UIController::adConfirmedOption() {
       closeAdConfirmPanel();
       break;
     case 1:
-      freeOr(game.treeController().treeReset, [this] { game.treeController().treeResetConfirm(); }, 2);
+      freeOr(
+          game.treeController().treeReset, [this] { game.treeController().treeResetConfirm(); }, 2);
       break;
     case 2:
       game.adController().ShowReAd(3);
       closeAdConfirmPanel();
       break;
     case 3:
-      freeOr(game.gameController().slotResetbool, [this] { game.gameController().slotReset(); }, 4);
+      freeOr(
+          game.gameController().slotResetbool, [this] { game.gameController().slotReset(); }, 4);
       break;
     case 4:
-      freeOr(game.pvpController().pvpReset, [this] { game.pvpController().getPVPPlayerData(); }, 5);
+      freeOr(
+          game.pvpController().pvpReset, [this] { game.pvpController().getPVPPlayerData(); }, 5);
       break;
     case 5:
-      freeOr(game.questController().perkReset, [this] { game.questController().resetPerks(); }, 6);
+      freeOr(
+          game.questController().perkReset, [this] { game.questController().resetPerks(); }, 6);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -253,8 +256,8 @@ void UIController::supplyText() {
 // Pages of the combat tab and of the log panel
 
 void UIController::showCombatPage(const Ref<Node>& page) {
-  for (const Ref<Node>* p : {&enemystatsPanel, &bossPanel, &pvpPanel, &combatMorePanel, &raidPanel, &dungeonPanel,
-                             &TitanPanel})
+  for (const Ref<Node>* p :
+       {&enemystatsPanel, &bossPanel, &pvpPanel, &combatMorePanel, &raidPanel, &dungeonPanel, &TitanPanel})
     setPanel(*p, *p == page);
 }
 

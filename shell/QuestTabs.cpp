@@ -27,8 +27,7 @@ void whiteNote(Game& game, const std::string& text) {
 
 // One automation button: locked until its research, then flips its display
 // flag with the label's colour.
-void toggleAuto(Game& game, int32_t gate, bool& flag, const Ref<Node>& label, const char* name,
-                bool lockedMessage) {
+void toggleAuto(Game& game, int32_t gate, bool& flag, const Ref<Node>& label, const char* name, bool lockedMessage) {
   if (!game.questController().questCompletedAuto.entryOrZero(gate)) {
     if (lockedMessage) whiteNote(game, "Unlock with Ascend Points!");
     return;

@@ -51,8 +51,10 @@ UIController::UIController(Game& g) : game(g) {
 UIController::~UIController() { game.scheduler().forgetOwner(this); }
 
 void UIController::Start() {
-  for (auto [scaler, label] : {std::pair{&skillSlotScaler, &skillSlotScalerText}, {&mapSlotScaler, &mapSlotScalerText},
-                               {&gearSlotScaler, &gearSlotScalerText}, {&passiveSlotScaler, &passiveSlotScalerText},
+  for (auto [scaler, label] : {std::pair{&skillSlotScaler, &skillSlotScalerText},
+                               {&mapSlotScaler, &mapSlotScalerText},
+                               {&gearSlotScaler, &gearSlotScalerText},
+                               {&passiveSlotScaler, &passiveSlotScalerText},
                                {&trainSlotScaler, &trainSlotScalerText}}) {
     *scaler = 1;
     setText(*label, "X1");
@@ -81,8 +83,8 @@ void UIController::frameStep(float dt) {
   setText(cHeroHPText, gc.convertValue(stats.heroStats->cHP));
   setText(cHeroMPText, gc.convertValue(stats.heroStats->cMP));
 
-  const Ref<UnitStats> enemies[] = {stats.enemyStats, stats.enemyStatsTwo, stats.enemyStatsThree,
-                                    stats.enemyStatsFour, stats.enemyStatsFive};
+  const Ref<UnitStats> enemies[] = {stats.enemyStats, stats.enemyStatsTwo, stats.enemyStatsThree, stats.enemyStatsFour,
+                                    stats.enemyStatsFive};
   double hp = 0;
   double mp = 0;
   for (const Ref<UnitStats>& e : enemies) {
@@ -157,12 +159,9 @@ void UIController::conversionDriver() {
     const int32_t workers = r.*c.workers;
     if (workers < 1) continue;
     double amount;
-    if (c.intScaling)
-      amount = f * static_cast<double>(wrapMul(workers, r.*c.intScaling));
-    else if (c.doubleScaling)
-      amount = f * (r.*c.doubleScaling * workers);
-    else
-      amount = f * workers;
+    if (c.intScaling) amount = f * static_cast<double>(wrapMul(workers, r.*c.intScaling));
+    else if (c.doubleScaling) amount = f * (r.*c.doubleScaling * workers);
+    else amount = f * workers;
     bool supplied = true;
     for (double Resources::*input : c.inputs)
       if (input && !(r.*input >= amount)) supplied = false;

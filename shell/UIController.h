@@ -30,9 +30,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/screen/Node.h"
 #include "platform/core/Ref.h"
 #include "platform/routines/Scheduler.h"
+#include "platform/screen/Node.h"
 #include "records/EquipItem.h"
 #include "shell/Vec3.h"
 
@@ -109,8 +109,8 @@ class UIController {
   Ref<Node> lootIconPoolGet();
   void lootIconPoolAdd(const Ref<Node>& obj);
 
-  void CreateCombatText(const std::string& inputCombatText, Vec3 TextPosition, Vec3 Textdirection,
-                        int32_t Textsize, Color color);
+  void CreateCombatText(const std::string& inputCombatText, Vec3 TextPosition, Vec3 Textdirection, int32_t Textsize,
+                        Color color);
   void CreateLootIcon(Vec3 TextPosition, Vec3 Textdirection, int32_t lootSprite);
 
   // =========================================================================

@@ -80,10 +80,8 @@ int32_t SkillController::levellingBase() {
     a = b.towerKilledCount / 100;
   } else if (b.dungeon) {
     double level = 0;
-    if (b.dungeonLevel.inRange(b.dungeonSlot))
-      level = b.dungeonLevel[b.dungeonSlot];
-    else
-      reportRepair("Report Bug ID 23: No level for dungeon " + std::to_string(b.dungeonSlot) + "!");
+    if (b.dungeonLevel.inRange(b.dungeonSlot)) level = b.dungeonLevel[b.dungeonSlot];
+    else reportRepair("Report Bug ID 23: No level for dungeon " + std::to_string(b.dungeonSlot) + "!");
     a = toIntSat(level) / 2;
   } else if (b.boss) {
     a = currentWorldRecord()->currentBossKill / 10;

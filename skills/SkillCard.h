@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/screen/Node.h"
 #include "platform/core/Ref.h"
+#include "platform/screen/Node.h"
 #include "records/Skill.h"
 
 namespace fw {

@@ -51,13 +51,16 @@ Ref<Node> firstCardNamed(const Ref<Node>& list, const std::string& name) {
 
 }  // namespace
 
-const Ref<Node>& SkillController::cardList(SkillKind kind) const { return activeKind(kind) ? sPickPanel : sPickPanelSprt; }
+const Ref<Node>& SkillController::cardList(SkillKind kind) const {
+  return activeKind(kind) ? sPickPanel : sPickPanelSprt;
+}
 
 void SkillController::setUpCard(SkillKind kind, int copy) {
   const Ref<Node>& list = cardList(kind);
   Screen& screen = game.screen();
   if (!usable(list) || !screen.hasTemplate(sTemplate)) {
-    game.log().error("No skill card for kind " + intText(kindNumber(kind)) + ": the skill panel has no card list or template");
+    game.log().error("No skill card for kind " + intText(kindNumber(kind)) +
+                     ": the skill panel has no card list or template");
     return;
   }
   const Ref<Skill>& skill = currentArray(kind)[copy];
@@ -116,8 +119,7 @@ void SkillController::createSingleSkill(int32_t slot) {
   const SkillKind kind = kSkillKinds[static_cast<size_t>(slot)];
   const Array<Ref<Skill>>& copies = currentArray(kind);
   for (int copy = 0; copy < kCopies; ++copy)
-    if (copies.inRange(copy) && copies[copy] && copies[copy]->unlocked && !copies[copy]->created)
-      setUpCard(kind, copy);
+    if (copies.inRange(copy) && copies[copy] && copies[copy]->unlocked && !copies[copy]->created) setUpCard(kind, copy);
 }
 
 }  // namespace fw

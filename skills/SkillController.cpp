@@ -27,9 +27,9 @@ SkillController::SkillController(Game& g) : game(g) {
   skillcost = Array<double>::New(kShopEntries);
   skillslotcost = Array<double>::New(kPanelSlots);
   skillslotlevel = Array<int32_t>::New(kPanelSlots);
-  for (Array<Ref<Skill>>* a : {&SkillActive, &SkillActivePetOne, &SkillActivePetTwo, &SkillActivePetThree,
-                               &SkillActivePetFour, &SkillActiveE, &SkillActiveETwo, &SkillActiveEThree,
-                               &SkillActiveEFour, &SkillActiveEFive})
+  for (Array<Ref<Skill>>* a :
+       {&SkillActive, &SkillActivePetOne, &SkillActivePetTwo, &SkillActivePetThree, &SkillActivePetFour, &SkillActiveE,
+        &SkillActiveETwo, &SkillActiveEThree, &SkillActiveEFour, &SkillActiveEFive})
     *a = Array<Ref<Skill>>::New(kSlotsPerOwner);
   skillPoolAct = Array<Ref<Skill>>::New(7);
   skillPoolSprt = Array<Ref<Skill>>::New(9);
@@ -118,9 +118,9 @@ bool SkillController::rowsUsable(const EnemyRows& rows) {
 }
 
 SkillController::PlayerRows SkillController::heroRows() {
-  return {skillRowDMGEFF,        skillRowAMREFF,       skillRowDMGDEFF, skillRowAMRDEFF,
-          skillRowMPEFF,         skillRowCastEFF,      skillRowCritChanceEFF,
-          skillRowCritMultiEFF,  skillRowThorns,       skillRowManaCost, skillRowAttackCount};
+  return {skillRowDMGEFF, skillRowAMREFF,   skillRowDMGDEFF,       skillRowAMRDEFF,
+          skillRowMPEFF,  skillRowCastEFF,  skillRowCritChanceEFF, skillRowCritMultiEFF,
+          skillRowThorns, skillRowManaCost, skillRowAttackCount};
 }
 
 std::optional<SkillController::PlayerRows> SkillController::petRows(int pet) {

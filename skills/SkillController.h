@@ -12,12 +12,11 @@
 //                          and put back into their saved slots
 //
 // Numbering. The kinds (SkillKind, skills/SkillKind.h) index skillcost,
-// skillpurchasedCount and skillunlocked by their number. Skill slot 12 x owner + 4 x row + position (owner 0 the hero, 1 to 4 the
-// pets) indexes skillslotlevel, skillslotcost and the panel's slot
-// containers; a twelve-slot array is indexed by 4 x row + position, position
-// 0 being the row's active skill. Every row array has one entry per attack
-// row 0, 1, 2. A pet number outside 1 to 4 or an enemy slot outside 1 to 5
-// is refused (shell/Refusal.h), never taken for another.
+// skillpurchasedCount and skillunlocked by their number. Skill slot 12 x owner + 4 x row + position (owner 0 the hero,
+// 1 to 4 the pets) indexes skillslotlevel, skillslotcost and the panel's slot containers; a twelve-slot array is
+// indexed by 4 x row + position, position 0 being the row's active skill. Every row array has one entry per attack row
+// 0, 1, 2. A pet number outside 1 to 4 or an enemy slot outside 1 to 5 is refused (shell/Refusal.h), never taken for
+// another.
 //
 // Skill records are shared, never copied: the table, the pools, the slot
 // arrays and the cards refer to the same objects.
@@ -29,8 +28,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/screen/Node.h"
 #include "platform/core/Ref.h"
+#include "platform/screen/Node.h"
 #include "records/Skill.h"
 #include "skills/SkillKind.h"
 
@@ -61,10 +60,9 @@ class SkillController {
 
   Array<Ref<Skill>> skillNormalHit, skillFireHit, skillIceHit, skillLightningHit, skillWingHit, skillChaosHit,
       skillHolyHit;
-  Array<Ref<Skill>> skillFasterHitBase, skillDoubleHitBase, skillDoubleDMGBase, skillCritChanceBase,
-      skillCritMultiBase, skillManaLeachBase;
-  Array<Ref<Skill>> skillFasterHit, skillDoubleHit, skillDoubleDMG, skillCritChance, skillCritMulti,
-      skillManaLeach;
+  Array<Ref<Skill>> skillFasterHitBase, skillDoubleHitBase, skillDoubleDMGBase, skillCritChanceBase, skillCritMultiBase,
+      skillManaLeachBase;
+  Array<Ref<Skill>> skillFasterHit, skillDoubleHit, skillDoubleDMG, skillCritChance, skillCritMulti, skillManaLeach;
 
   // ---- Twelve-slot arrays of the skills in use; an empty slot holds null.
   Array<Ref<Skill>> SkillActive, SkillActivePetOne, SkillActivePetTwo, SkillActivePetThree, SkillActivePetFour;
@@ -83,8 +81,8 @@ class SkillController {
 
   // ---- Names of the slotted cards (12 each, saved) and of the rows'
   // active skills (3 each).
-  Array<String> SkillCardActiveName, SkillCardActiveNamePetOne, SkillCardActiveNamePetTwo,
-      SkillCardActiveNamePetThree, SkillCardActiveNamePetFour;
+  Array<String> SkillCardActiveName, SkillCardActiveNamePetOne, SkillCardActiveNamePetTwo, SkillCardActiveNamePetThree,
+      SkillCardActiveNamePetFour;
   Array<String> SkillActiveName, SkillActiveNameE;
 
   // ---- Hero rows.
@@ -103,14 +101,13 @@ class SkillController {
       skillRowMPEFFPthree, skillRowCastEFFPthree, skillRowCritChanceEFFPthree, skillRowCritMultiEFFPthree,
       skillRowThornsPthree;
   Array<int32_t> skillRowManaCostPthree, skillRowAttackCountPthree;
-  Array<float> skillRowDMGEFFPfour, skillRowAMREFFPfour, skillRowDMGDEFFPfour, skillRowAMRDEFFPfour,
-      skillRowMPEFFPfour, skillRowCastEFFPfour, skillRowCritChanceEFFPfour, skillRowCritMultiEFFPfour,
-      skillRowThornsPfour;
+  Array<float> skillRowDMGEFFPfour, skillRowAMREFFPfour, skillRowDMGDEFFPfour, skillRowAMRDEFFPfour, skillRowMPEFFPfour,
+      skillRowCastEFFPfour, skillRowCritChanceEFFPfour, skillRowCritMultiEFFPfour, skillRowThornsPfour;
   Array<int32_t> skillRowManaCostPfour, skillRowAttackCountPfour;
 
   // ---- Enemy rows, enemy slots one to five (no thorns).
-  Array<float> skillERowDMGEFF, skillERowMPEFF, skillERowAMREFF, skillERowDMGDEFF, skillERowAMRDEFF,
-      skillERowCastEFF, skillERowCritChanceEFF, skillERowCritMultiEFF;
+  Array<float> skillERowDMGEFF, skillERowMPEFF, skillERowAMREFF, skillERowDMGDEFF, skillERowAMRDEFF, skillERowCastEFF,
+      skillERowCritChanceEFF, skillERowCritMultiEFF;
   Array<int32_t> skillERowManaCost, skillERowAttackCount;
   Array<float> skillERowDMGEFFTwo, skillERowMPEFFTwo, skillERowAMREFFTwo, skillERowDMGDEFFTwo, skillERowAMRDEFFTwo,
       skillERowCastEFFTwo, skillERowCritChanceEFFTwo, skillERowCritMultiEFFTwo;
@@ -118,11 +115,11 @@ class SkillController {
   Array<float> skillERowDMGEFFThree, skillERowMPEFFThree, skillERowAMREFFThree, skillERowDMGDEFFThree,
       skillERowAMRDEFFThree, skillERowCastEFFThree, skillERowCritChanceEFFThree, skillERowCritMultiEFFThree;
   Array<int32_t> skillERowManaCostThree, skillERowAttackCountThree;
-  Array<float> skillERowDMGEFFFour, skillERowMPEFFFour, skillERowAMREFFFour, skillERowDMGDEFFFour,
-      skillERowAMRDEFFFour, skillERowCastEFFFour, skillERowCritChanceEFFFour, skillERowCritMultiEFFFour;
+  Array<float> skillERowDMGEFFFour, skillERowMPEFFFour, skillERowAMREFFFour, skillERowDMGDEFFFour, skillERowAMRDEFFFour,
+      skillERowCastEFFFour, skillERowCritChanceEFFFour, skillERowCritMultiEFFFour;
   Array<int32_t> skillERowManaCostFour, skillERowAttackCountFour;
-  Array<float> skillERowDMGEFFFive, skillERowMPEFFFive, skillERowAMREFFFive, skillERowDMGDEFFFive,
-      skillERowAMRDEFFFive, skillERowCastEFFFive, skillERowCritChanceEFFFive, skillERowCritMultiEFFFive;
+  Array<float> skillERowDMGEFFFive, skillERowMPEFFFive, skillERowAMREFFFive, skillERowDMGDEFFFive, skillERowAMRDEFFFive,
+      skillERowCastEFFFive, skillERowCritChanceEFFFive, skillERowCritMultiEFFFive;
   Array<int32_t> skillERowManaCostFive, skillERowAttackCountFive;
 
   // ---- Card pickers from the scene: the card template's name and the

@@ -41,8 +41,7 @@ void SkillController::collectSlots(int owner, Array<Ref<Skill>>& slots, Array<St
     }
 }
 
-void SkillController::buildPlayerRows(const PlayerRows& rows, const Array<Ref<Skill>>& slots,
-                                      int32_t firstPanelSlot) {
+void SkillController::buildPlayerRows(const PlayerRows& rows, const Array<Ref<Skill>>& slots, int32_t firstPanelSlot) {
   ensureLength(skillslotlevel, kPanelSlots, "skillslotlevel");
   for (int32_t r = 0; r < kRows; ++r)
     for (int32_t k = 0; k < 4; ++k) {

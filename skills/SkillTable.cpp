@@ -143,7 +143,7 @@ const Kind& kindRow(SkillKind k) { return kKinds[kindNumber(k)]; }
 using K = SkillKind;
 
 // The pools: the hits in element order, and the supports.
-constexpr SkillKind kActPool[7] = {K::NormalHit, K::FireHit, K::FrostHit, K::LightningHit,
+constexpr SkillKind kActPool[7] = {K::NormalHit, K::FireHit,  K::FrostHit, K::LightningHit,
                                    K::WindHit,   K::ChaosHit, K::HolyHit};
 constexpr SkillKind kSprtPool[9] = {K::FasterHit,      K::MoreDamage,         K::DoubleHit,
                                     K::MoreCritChance, K::MoreCritMultiplier, K::ManaLeech,
@@ -170,27 +170,20 @@ void writeRecord(const Kind& k, Skill& s, bool fullSetUp) {
   s.critMulti = k.critMulti;
   s.attackCount = k.attackCount;
   switch (k.effect) {
-    case Effect::None:
-      break;
+    case Effect::None: break;
     case Effect::Burn:
       s.dotChance = 10;
       s.dotMulti = 0.1f;
       s.dotCount = 2;
       break;
-    case Effect::Slow:
-      s.slowMulti = 0.2f;
-      break;
-    case Effect::Stun:
-      s.stunChance = 5;
-      break;
+    case Effect::Slow: s.slowMulti = 0.2f; break;
+    case Effect::Stun: s.stunChance = 5; break;
     case Effect::Regen:
       s.regenChance = 10;
       s.regenMulti = 0.01f;
       s.regenCount = 1;
       break;
-    case Effect::Thorns:
-      s.thorns = 1;
-      break;
+    case Effect::Thorns: s.thorns = 1; break;
   }
   if (!fullSetUp) return;
   s.created = false;

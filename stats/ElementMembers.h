@@ -28,17 +28,15 @@ inline constexpr std::array<UnitNumber, 7> percentDamage{&UnitStats::pPDMG, &Uni
 inline constexpr std::array<UnitNumber, 7> flatArmor{&UnitStats::PArmor, &UnitStats::FArmor, &UnitStats::IArmor,
                                                      &UnitStats::LArmor, &UnitStats::WArmor, &UnitStats::CArmor,
                                                      &UnitStats::HArmor};
-inline constexpr std::array<UnitNumber, 7> percentArmor{
-    &UnitStats::pPArmor, &UnitStats::pFArmor, &UnitStats::pIArmor, &UnitStats::pLArmor,
-    &UnitStats::pWArmor, &UnitStats::pCArmor, &UnitStats::pHArmor};
-inline constexpr std::array<UnitNumber, 7> scaledArmor{&UnitStats::sPArmor, &UnitStats::sFArmor,
-                                                       &UnitStats::sIArmor, &UnitStats::sLArmor,
-                                                       &UnitStats::sWArmor, &UnitStats::sCArmor,
+inline constexpr std::array<UnitNumber, 7> percentArmor{&UnitStats::pPArmor, &UnitStats::pFArmor, &UnitStats::pIArmor,
+                                                        &UnitStats::pLArmor, &UnitStats::pWArmor, &UnitStats::pCArmor,
+                                                        &UnitStats::pHArmor};
+inline constexpr std::array<UnitNumber, 7> scaledArmor{&UnitStats::sPArmor, &UnitStats::sFArmor, &UnitStats::sIArmor,
+                                                       &UnitStats::sLArmor, &UnitStats::sWArmor, &UnitStats::sCArmor,
                                                        &UnitStats::sHArmor};
-inline constexpr std::array<UnitRows, 7> scaledDamage{&UnitStats::scaledPDMG, &UnitStats::scaledFDMG,
-                                                      &UnitStats::scaledIDMG, &UnitStats::scaledLDMG,
-                                                      &UnitStats::scaledWDMG, &UnitStats::scaledCDMG,
-                                                      &UnitStats::scaledHDMG};
+inline constexpr std::array<UnitRows, 7> scaledDamage{
+    &UnitStats::scaledPDMG, &UnitStats::scaledFDMG, &UnitStats::scaledIDMG, &UnitStats::scaledLDMG,
+    &UnitStats::scaledWDMG, &UnitStats::scaledCDMG, &UnitStats::scaledHDMG};
 
 // The bonus sums name their per-element fields alike: flat damage, percent
 // damage, flat armour and percent armour.
@@ -50,12 +48,12 @@ struct SumMembers {
 inline constexpr SumMembers<EquipItem, double> equip{
     {&EquipItem::pdmg, &EquipItem::fdmg, &EquipItem::idmg, &EquipItem::ldmg, &EquipItem::wdmg, &EquipItem::cdmg,
      &EquipItem::hdmg},
-    {&EquipItem::ppdmg, &EquipItem::pfdmg, &EquipItem::pidmg, &EquipItem::pldmg, &EquipItem::pwdmg,
-     &EquipItem::pcdmg, &EquipItem::phdmg},
+    {&EquipItem::ppdmg, &EquipItem::pfdmg, &EquipItem::pidmg, &EquipItem::pldmg, &EquipItem::pwdmg, &EquipItem::pcdmg,
+     &EquipItem::phdmg},
     {&EquipItem::pdef, &EquipItem::fdef, &EquipItem::idef, &EquipItem::ldef, &EquipItem::wdef, &EquipItem::cdef,
      &EquipItem::hdef},
-    {&EquipItem::ppdef, &EquipItem::pfdef, &EquipItem::pidef, &EquipItem::pldef, &EquipItem::pwdef,
-     &EquipItem::pcdef, &EquipItem::phdef}};
+    {&EquipItem::ppdef, &EquipItem::pfdef, &EquipItem::pidef, &EquipItem::pldef, &EquipItem::pwdef, &EquipItem::pcdef,
+     &EquipItem::phdef}};
 
 inline constexpr SumMembers<TreeItem, float> tree{
     {&TreeItem::pdmg, &TreeItem::fdmg, &TreeItem::idmg, &TreeItem::ldmg, &TreeItem::wdmg, &TreeItem::cdmg,

@@ -42,9 +42,7 @@ float clampf(float v, float lo, float hi) {
 
 float minf(float a, float b) { return a < b ? a : b; }
 
-double power(float base, float exponent) {
-  return std::pow(static_cast<double>(base), static_cast<double>(exponent));
-}
+double power(float base, float exponent) { return std::pow(static_cast<double>(base), static_cast<double>(exponent)); }
 
 // Starting HP or MP that overflowed or came out non-positive.
 double repaired(double v, double fallback) { return !(v > 0) || std::isinf(v) ? fallback : v; }
@@ -88,8 +86,7 @@ constexpr RarityRow rarityRows[4] = {
     {RarityType::Unique, 5, 6, &MapItem::moreUnique, &EquipItem::moreUnique, &TreeItem::moreUnique,
      &PetItem::moreUnique},
     {RarityType::Rare, 10, 3, &MapItem::moreRare, &EquipItem::moreRare, &TreeItem::moreRare, &PetItem::moreRare},
-    {RarityType::Magic, 20, 2, &MapItem::moreMagic, &EquipItem::moreMagic, &TreeItem::moreMagic,
-     &PetItem::moreMagic},
+    {RarityType::Magic, 20, 2, &MapItem::moreMagic, &EquipItem::moreMagic, &TreeItem::moreMagic, &PetItem::moreMagic},
 };
 constexpr float commonWeight = 70;
 
@@ -181,8 +178,8 @@ std::optional<StatsController::EnemySkills> StatsController::enemySkills(int32_t
       return EnemySkills{s.SkillActiveETwo, s.skillERowDMGEFFTwo, s.skillERowMPEFFTwo, s.skillERowCastEFFTwo,
                          &SkillController::enemySkillSelectTwo};
     case 3:
-      return EnemySkills{s.SkillActiveEThree, s.skillERowDMGEFFThree, s.skillERowMPEFFThree,
-                         s.skillERowCastEFFThree, &SkillController::enemySkillSelectThree};
+      return EnemySkills{s.SkillActiveEThree, s.skillERowDMGEFFThree, s.skillERowMPEFFThree, s.skillERowCastEFFThree,
+                         &SkillController::enemySkillSelectThree};
     case 4:
       return EnemySkills{s.SkillActiveEFour, s.skillERowDMGEFFFour, s.skillERowMPEFFFour, s.skillERowCastEFFFour,
                          &SkillController::enemySkillSelectFour};

@@ -7,9 +7,9 @@
 // as written, so that results match to the last bit.
 #include <cmath>
 
+#include "battle/BattleController.h"
 #include "economy/SupplyController.h"
 #include "equipment/EquipController.h"
-#include "battle/BattleController.h"
 #include "hero/TreeController.h"
 #include "maps/InventoryController.h"
 #include "platform/core/IntMath.h"
@@ -49,13 +49,13 @@ void payFromPool(double& current, double maximum, double& pool) {
 
 // The inputs every step of the hero's scaling reads.
 struct Scaling {
-  double A;   // the awareness
-  float a;    // "Passive Multiplier": attribute points
-  float b;    // "Training Multiplier": the hero's own base values
+  double A;  // the awareness
+  float a;   // "Passive Multiplier": attribute points
+  float b;   // "Training Multiplier": the hero's own base values
   const EquipItem& E;
   const TreeItem& T;
   const Array<Ref<Perk>>& perks;
-  double L;   // the level
+  double L;  // the level
 };
 
 // A row deals only the damage of its active skill's element; a row without
@@ -64,8 +64,7 @@ void scaleDamageRows(UnitStats& h, const Scaling& in, const SkillController& ski
   const auto& [A, a, b, E, T, perks, L] = in;
   const float strPoints = h.STR * a;
   const float treeDamage = 1.0f + T.damageEffectiveness / 100.0f;
-  h.scaledBase =
-      A + (1 + (E.str + strPoints + T.str) / 100) * 3 * (1 + E.damageEffectiveness / 100) * treeDamage * L;
+  h.scaledBase = A + (1 + (E.str + strPoints + T.str) / 100) * 3 * (1 + E.damageEffectiveness / 100) * treeDamage * L;
 
   for (int32_t i = 0; i < 3; ++i) {
     const Ref<Skill> skill = valueAt(skills.SkillActive, 4 * i);

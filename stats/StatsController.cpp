@@ -1,8 +1,8 @@
 #include "stats/StatsController.h"
 
-#include "stats/ElementMembers.h"
 #include "shell/Game.h"
 #include "shell/GameController.h"
+#include "stats/ElementMembers.h"
 
 namespace fw {
 

@@ -107,7 +107,6 @@ class StatsController {
   void collectPVP();
 
  private:
-
   void scaleRaid(UnitStats& e);
   void scaleDungeon(UnitStats& e);
   void scaleTitan(UnitStats& e);

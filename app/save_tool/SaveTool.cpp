@@ -89,8 +89,7 @@ int Tool::run(const std::vector<std::string>& args) {
     if (!readSave(args[1], r, size)) return 1;
     if (cmd == "check")
       out_ << args[1] << ": reads as " << root_.name << " (" << r.bytesRead << " of " << size << " bytes)\n";
-    else
-      out_ << dump(root_, r.root.get());
+    else out_ << dump(root_, r.root.get());
     return 0;
   }
 

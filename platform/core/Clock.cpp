@@ -8,7 +8,9 @@
 namespace fw {
 namespace {
 
-DateTime clamped(int64_t ticks, DateKind kind) { return DateTime{std::clamp<int64_t>(ticks, 0, DateTime::MaxTicks), kind}; }
+DateTime clamped(int64_t ticks, DateKind kind) {
+  return DateTime{std::clamp<int64_t>(ticks, 0, DateTime::MaxTicks), kind};
+}
 
 // POSIX seconds a day beyond either end of the date range still convert
 // without overflow (no local offset reaches a day); the ticks are clamped
@@ -61,7 +63,8 @@ DateTime localFromPosix(int64_t seconds, int32_t nanoseconds) {
 }
 
 DateTime utcFromPosix(int64_t seconds, int32_t nanoseconds) {
-  return clamped(UnixEpochTicks + boundedSeconds(seconds) * TimeSpan::TicksPerSecond + nanoseconds / 100, DateKind::Utc);
+  return clamped(UnixEpochTicks + boundedSeconds(seconds) * TimeSpan::TicksPerSecond + nanoseconds / 100,
+                 DateKind::Utc);
 }
 
 DateTime SystemClock::Now() {

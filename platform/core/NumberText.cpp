@@ -95,10 +95,8 @@ std::string fixedFrom(double v, int sig, int decimals) {
     if (kept >= 0 && kept < d.count && d.digits[kept] >= '5') {
       int i = static_cast<int>(units.size()) - 1;
       while (i >= 0 && units[i] == '9') units[i--] = '0';
-      if (i >= 0)
-        ++units[i];
-      else
-        units.insert(units.begin(), '1');
+      if (i >= 0) ++units[i];
+      else units.insert(units.begin(), '1');
     }
   }
   const bool negative = v < 0 && units.find_first_not_of('0') != std::string::npos;

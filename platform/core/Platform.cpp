@@ -4,10 +4,10 @@
 
 #include "platform/core/App.h"
 #include "platform/core/Clock.h"
-#include "platform/routines/Dispatcher.h"
-#include "platform/files/FileStore.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/files/FileStore.h"
+#include "platform/routines/Dispatcher.h"
 #include "platform/routines/Scheduler.h"
 #include "platform/screen/Screen.h"
 #include "platform/services/Services.h"

@@ -75,9 +75,7 @@ std::string rangeText(DrawKind k, double a, double b) {
   return k == DrawKind::Int ? "[" + inner + ")" : "[" + inner + "]";
 }
 
-std::string drawText(DrawKind k, double a, double b) {
-  return std::string(kindName(k)) + " in " + rangeText(k, a, b);
-}
+std::string drawText(DrawKind k, double a, double b) { return std::string(kindName(k)) + " in " + rangeText(k, a, b); }
 
 std::string expectedText(DrawKind k, bool anyRange, double a, double b) {
   return anyRange ? std::string(kindName(k)) + " of any range" : drawText(k, a, b);

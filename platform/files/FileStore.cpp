@@ -43,8 +43,7 @@ std::string describeName(std::string_view name) {
 }
 
 bool safeChar(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
-         c == '.';
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.';
 }
 
 FileResult badName(std::string_view name, const char* why) {
@@ -140,13 +139,16 @@ bool ByteSource::fail(std::string message) {
 
 bool ByteSource::seek(uint64_t position) {
   if (!ok()) return false;
-  if (position > length_) return fail("position " + std::to_string(position) + " is past the end (" + std::to_string(length_) + ")");
+  if (position > length_)
+    return fail("position " + std::to_string(position) + " is past the end (" + std::to_string(length_) + ")");
   position_ = position;
   return true;
 }
 
 bool ByteSource::skip(uint64_t n) {
-  if (n > remaining()) return fail("the data ends early: " + std::to_string(n) + " bytes to skip at " + std::to_string(position_) + ", " + std::to_string(remaining()) + " left");
+  if (n > remaining())
+    return fail("the data ends early: " + std::to_string(n) + " bytes to skip at " + std::to_string(position_) + ", " +
+                std::to_string(remaining()) + " left");
   return seek(position_ + n);
 }
 
@@ -159,7 +161,8 @@ bool ByteSource::read(void* out, size_t n) {
 bool ByteSource::readAt(uint64_t position, void* out, size_t n) {
   if (!ok()) return false;
   if (position > length_ || n > length_ - position)
-    return fail("the data ends early: " + std::to_string(n) + " bytes wanted at " + std::to_string(position) + ", " + std::to_string(position > length_ ? 0 : length_ - position) + " left");
+    return fail("the data ends early: " + std::to_string(n) + " bytes wanted at " + std::to_string(position) + ", " +
+                std::to_string(position > length_ ? 0 : length_ - position) + " left");
   if (n == 0) return true;
   std::string err;
   if (!fetch(position, static_cast<uint8_t*>(out), n, err)) return fail(err.empty() ? "the read failed" : err);
@@ -184,7 +187,8 @@ FileValue<std::string> FileStore::normalizeName(std::string_view name) {
   size_t start = 0;
   for (;;) {
     size_t slash = rest.find('/', start);
-    std::string_view part = rest.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+    std::string_view part =
+        rest.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
     if (part.empty()) return badName(name, "it has an empty part");
     // Covers "." and "..", and keeps temporaries out of reach.
     if (part.front() == '.') return badName(name, "a part starts with '.'");
@@ -215,7 +219,8 @@ FileResult FileStore::writeAtomic(std::string_view name, const std::function<boo
   }
   if (!write.sink().ok())
     return FileResult::fail(FileFailure::Write, "could not write " + describeName(name) + ": " + write.sink().error());
-  if (!produced) return FileResult::fail(FileFailure::Write, "writing " + describeName(name) + " stopped before the end");
+  if (!produced)
+    return FileResult::fail(FileFailure::Write, "writing " + describeName(name) + " stopped before the end");
   // The uncommitted temporary is removed when `started` goes out of scope.
   return write.commit();
 }
@@ -242,7 +247,8 @@ namespace {
 
 class DiskSource final : public ByteSource {
  public:
-  DiskSource(std::shared_ptr<DiskOps> ops, int fd, uint64_t length) : ByteSource(length), ops_(std::move(ops)), fd_(fd) {}
+  DiskSource(std::shared_ptr<DiskOps> ops, int fd, uint64_t length)
+      : ByteSource(length), ops_(std::move(ops)), fd_(fd) {}
   ~DiskSource() override { ops_->close(fd_); }
 
  protected:
@@ -301,7 +307,8 @@ class DiskWrite final : public AtomicWrite {
   ByteSink& sink() override { return sink_; }
 
   FileResult commit() override {
-    if (done_) return FileResult::fail(FileFailure::Write, "the write of " + describeName(name_) + " has already finished");
+    if (done_)
+      return FileResult::fail(FileFailure::Write, "the write of " + describeName(name_) + " has already finished");
     FileResult failed = finishData();
     if (!failed.ok) {
       discard();
@@ -314,9 +321,9 @@ class DiskWrite final : public AtomicWrite {
     }
     done_ = true;
     if (int err = syncFolder(*ops_, folderPath_))
-      return FileResult::fail(FileFailure::Replace, "the new " + describeName(name_) +
-                                                        " is in place, but its folder could not be flushed to disk: " +
-                                                        errnoText(err));
+      return FileResult::fail(FileFailure::Replace,
+                              "the new " + describeName(name_) +
+                                  " is in place, but its folder could not be flushed to disk: " + errnoText(err));
     return FileResult::success();
   }
 
@@ -354,7 +361,8 @@ class DiskWrite final : public AtomicWrite {
     std::string err;
     if (!flushBuffer(err)) return FileResult::fail(FileFailure::Write, err);
     if (ops_->fsync(fd_) != 0)
-      return FileResult::fail(FileFailure::Write, "could not flush " + describeName(name_) + " to disk: " + errnoText(errno));
+      return FileResult::fail(FileFailure::Write,
+                              "could not flush " + describeName(name_) + " to disk: " + errnoText(errno));
     int fd = fd_;
     fd_ = -1;
     // Some file systems report a failed write only at close.
@@ -396,7 +404,8 @@ DiskFileStore::DiskFileStore(std::filesystem::path dataFolder, std::shared_ptr<D
   std::filesystem::create_directories(root_, ec);
 }
 
-FileValue<std::filesystem::path> DiskFileStore::defaultDataFolder(const std::function<const char*(const char*)>& getenv) {
+FileValue<std::filesystem::path> DiskFileStore::defaultDataFolder(
+    const std::function<const char*(const char*)>& getenv) {
   auto lookup = [&](const char* key) -> std::string {
     const char* v = getenv ? getenv(key) : std::getenv(key);
     return v ? std::string(v) : std::string();
@@ -556,8 +565,9 @@ FileResult DiskFileStore::makeFolders(DiskOps& ops, const std::string& relativeN
     int err = errno;
     struct stat st {};
     if (err == EEXIST && ops.stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) continue;
-    return FileResult::fail(FileFailure::Create, "could not create the folder for " + describeName(relativeName) + ": " +
-                                                     (err == EEXIST ? std::string("a file is in the way") : errnoText(err)));
+    return FileResult::fail(FileFailure::Create,
+                            "could not create the folder for " + describeName(relativeName) + ": " +
+                                (err == EEXIST ? std::string("a file is in the way") : errnoText(err)));
   }
   return FileResult::success();
 }
@@ -578,7 +588,8 @@ FileValue<std::unique_ptr<AtomicWrite>> beginReplace(const std::shared_ptr<DiskO
     std::string temp = (targetPath.parent_path() / tempNameFor(base, pid, counter.fetch_add(1))).string();
     int fd = ops->open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0)
-      return std::unique_ptr<AtomicWrite>(std::make_unique<DiskWrite>(ops, fd, std::string(name), temp, target, folderPath));
+      return std::unique_ptr<AtomicWrite>(
+          std::make_unique<DiskWrite>(ops, fd, std::string(name), temp, target, folderPath));
     if (errno != EEXIST)
       return FileResult::fail(FileFailure::Create, "could not create " + describeName(name) + ": " + errnoText(errno));
   }
@@ -615,7 +626,8 @@ FileResult replaceFileAt(const std::filesystem::path& path, std::span<const uint
   struct stat st {};
   if (ops->lstat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
     if (S_ISDIR(st.st_mode))
-      return FileResult::fail(FileFailure::Replace, "could not replace " + describeName(name) + ": " + errnoText(EISDIR));
+      return FileResult::fail(FileFailure::Replace,
+                              "could not replace " + describeName(name) + ": " + errnoText(EISDIR));
     return FileResult::fail(FileFailure::Replace,
                             "refused to replace " + describeName(name) + ": it is not a regular file");
   }
@@ -623,8 +635,7 @@ FileResult replaceFileAt(const std::filesystem::path& path, std::span<const uint
   auto started = beginReplace(ops, name, name, counter);
   if (!started) return started.result();
   AtomicWrite& write = **started;
-  if (!write.sink().write(bytes))
-    return FileResult::fail(FileFailure::Write, write.sink().error());
+  if (!write.sink().write(bytes)) return FileResult::fail(FileFailure::Write, write.sink().error());
   return write.commit();
 }
 
@@ -642,7 +653,8 @@ class MemoryFileStore::Write final : public AtomicWrite {
   ByteSink& sink() override { return sink_; }
 
   FileResult commit() override {
-    if (done_) return FileResult::fail(FileFailure::Write, "the write of " + describeName(target_) + " has already finished");
+    if (done_)
+      return FileResult::fail(FileFailure::Write, "the write of " + describeName(target_) + " has already finished");
     if (!sink_.ok()) {
       discard();
       return FileResult::fail(FileFailure::Write, sink_.error());
@@ -823,12 +835,14 @@ bool FaultyFileStore::takeReadFault() {
 }
 
 FileValue<Bytes> FaultyFileStore::readAll(std::string_view name) {
-  if (takeReadFault()) return FileResult::fail(FileFailure::Read, "could not read " + describeName(name) + " (injected)");
+  if (takeReadFault())
+    return FileResult::fail(FileFailure::Read, "could not read " + describeName(name) + " (injected)");
   return inner_.readAll(name);
 }
 
 FileValue<std::unique_ptr<ByteSource>> FaultyFileStore::open(std::string_view name) {
-  if (takeReadFault()) return FileResult::fail(FileFailure::Read, "could not open " + describeName(name) + " (injected)");
+  if (takeReadFault())
+    return FileResult::fail(FileFailure::Read, "could not open " + describeName(name) + " (injected)");
   return inner_.open(name);
 }
 

@@ -132,10 +132,8 @@ void TimerQueue::moveLaneHead(uint32_t lane, std::size_t head) {
 
 void TimerQueue::pop() {
   --size_;
-  if (laneFirst())
-    popLane();
-  else
-    heapPop(loose_);
+  if (laneFirst()) popLane();
+  else heapPop(loose_);
 }
 
 void TimerQueue::takeDue(double time, WakeList& out) {
@@ -261,10 +259,8 @@ void SlotLists::add(uint64_t key, uint32_t slot) {
 
 void SlotLists::remove(uint64_t key, uint32_t slot) {
   Links& l = links_[slot];
-  if (l.prev != kNoSlot)
-    links_[l.prev].next = l.next;
-  else
-    heads_[find(key)].slot = l.next;
+  if (l.prev != kNoSlot) links_[l.prev].next = l.next;
+  else heads_[find(key)].slot = l.next;
   if (l.next != kNoSlot) links_[l.next].prev = l.prev;
   l = Links{};
 }

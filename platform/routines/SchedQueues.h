@@ -22,9 +22,7 @@ struct Wake {
   uint32_t slot;
 };
 
-inline bool earlier(const Wake& a, const Wake& b) {
-  return a.due < b.due || (a.due == b.due && a.seq < b.seq);
-}
+inline bool earlier(const Wake& a, const Wake& b) { return a.due < b.due || (a.due == b.due && a.seq < b.seq); }
 
 // A growable run of wake-ups with an append that is always inlined: it is
 // on the path of every wait. Entries are written field by field; building a
@@ -125,7 +123,9 @@ class TimerQueue {
   static constexpr uint64_t kCold = 64;
 
   const Wake& front(uint32_t lane) const { return lanes_[lane].items[lanes_[lane].head]; }
-  bool laneFirst() const { return !laneHeap_.empty() && (loose_.empty() || earlier(laneHeap_.front(), loose_.front())); }
+  bool laneFirst() const {
+    return !laneHeap_.empty() && (loose_.empty() || earlier(laneHeap_.front(), loose_.front()));
+  }
   void popLane();
   // The top lane's first entry is now its entry `head` (past the end: drained).
   void moveLaneHead(uint32_t lane, std::size_t head);
@@ -139,7 +139,7 @@ class TimerQueue {
   // Lanes with entries, by first entry: each heap entry is a copy of its
   // lane's first entry with the lane's index as its slot.
   std::vector<Wake> laneHeap_;
-  std::vector<Wake> loose_;   // entries that joined no lane
+  std::vector<Wake> loose_;    // entries that joined no lane
   uint32_t open_[kOpen] = {};  // the lanes that take appends
   std::size_t openCount_ = 0;
   uint32_t last_ = kNoSlot;  // the open lane appended to last

@@ -115,10 +115,8 @@ void Scheduler::suspend(Routine::Handle h, float seconds) {
   const double due = time_ + (seconds > 0.0f ? static_cast<double>(seconds) : 0.0);
   // A wait too short to move the clock is a next-frame wait; so the timed
   // queue only holds entries due after the frame they were issued in.
-  if (due > time_)
-    timed_.push(due, t.waitSeq, slot);
-  else
-    nextFrame_.push(time_, t.waitSeq, slot);
+  if (due > time_) timed_.push(due, t.waitSeq, slot);
+  else nextFrame_.push(time_, t.waitSeq, slot);
 }
 
 void Scheduler::resume(uint32_t slot) {
@@ -182,10 +180,8 @@ void Scheduler::release(uint32_t slot, Outcome outcome) {
   // have run, so the name stays readable and nothing they start takes it.
   root.destroy();
   if (recorder_) {
-    if (outcome == Outcome::Finished)
-      recorder_->finished(taskInfo_[slot].name, owner, group);
-    else
-      recorder_->stopped(taskInfo_[slot].name, owner, group);
+    if (outcome == Outcome::Finished) recorder_->finished(taskInfo_[slot].name, owner, group);
+    else recorder_->stopped(taskInfo_[slot].name, owner, group);
   }
   freeTasks_.push_back(slot);
   if (staleWaits_ > kSweepFloor && staleWaits_ > waiting_) compactWaits();
@@ -202,10 +198,8 @@ void Scheduler::stop(RoutineHandle handle) {
   if (handle.slot >= tasks_.size()) return;
   Task& t = tasks_[handle.slot];
   if (t.gen != handle.gen || t.state == TaskState::Free) return;
-  if (t.state == TaskState::Running)
-    t.stopRequested = true;  // it is on the call stack; its step ends first
-  else
-    release(handle.slot, Outcome::Stopped);
+  if (t.state == TaskState::Running) t.stopRequested = true;  // it is on the call stack; its step ends first
+  else release(handle.slot, Outcome::Stopped);
 }
 
 void Scheduler::stopSlots(const std::vector<uint32_t>& slots) {

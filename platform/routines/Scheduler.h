@@ -142,8 +142,8 @@ struct Routine::ChildAwaiter {
 
 struct Routine::promise_type {
   Scheduler* scheduler = nullptr;
-  uint32_t slot = 0;               // the started routine this coroutine runs for
-  Handle caller;  // set while awaited as a child
+  uint32_t slot = 0;  // the started routine this coroutine runs for
+  Handle caller;      // set while awaited as a child
   std::exception_ptr error;
 
   // Frames come from the thread's frame pool (FramePool.h), so routines
@@ -338,11 +338,11 @@ class Scheduler {
   std::vector<uint32_t> freeTasks_;
   sched::SlotLists taskOwners_;
   sched::SlotLists taskGroups_;
-  sched::WakeList nextFrame_;  // waits for the next frame, in wait order
-  sched::WakeList dueNow_;     // the wakes being run this frame
-  sched::TimerQueue timed_;             // waits of a positive time
-  std::size_t waiting_ = 0;             // tasks with a pending wake
-  std::size_t staleWaits_ = 0;          // wakes of stopped tasks left in the queues
+  sched::WakeList nextFrame_;   // waits for the next frame, in wait order
+  sched::WakeList dueNow_;      // the wakes being run this frame
+  sched::TimerQueue timed_;     // waits of a positive time
+  std::size_t waiting_ = 0;     // tasks with a pending wake
+  std::size_t staleWaits_ = 0;  // wakes of stopped tasks left in the queues
   GroupId lastGroup_ = 0;
 
   // Delayed and repeating calls.

@@ -228,13 +228,13 @@ struct Values {
 
 struct Frame {
   enum class Kind { Record, Array, Skip } kind = Kind::Record;
-  void* object = nullptr;            // Record: the record being filled; Array: the record that holds it
-  const ClassInfo* cls = nullptr;    // Record: its class
+  void* object = nullptr;              // Record: the record being filled; Array: the record that holds it
+  const ClassInfo* cls = nullptr;      // Record: its class
   const MemberInfo* member = nullptr;  // Record: the member whose value comes next (null: skip it); Array: the member
-  size_t hint = 0;                   // Record: where the next key is likely to be
-  int64_t index = -1;                // Array: the entry being read
-  Values values;                     // Array: entries read so far
-  int32_t depth = 0;                 // Skip: open brackets
+  size_t hint = 0;                     // Record: where the next key is likely to be
+  int64_t index = -1;                  // Array: the entry being read
+  Values values;                       // Array: entries read so far
+  int32_t depth = 0;                   // Skip: open brackets
 };
 
 class Reader {

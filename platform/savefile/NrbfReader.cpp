@@ -165,7 +165,7 @@ enum class ObjKind : uint8_t {
 
 struct Obj {
   ObjKind kind;
-  const ClassInfo* cls;   // Record, RecordArray and List: the (element) class
+  const ClassInfo* cls;     // Record, RecordArray and List: the (element) class
   std::shared_ptr<void> p;  // the record, the array's or list's store, or a String
 };
 
@@ -265,11 +265,11 @@ struct Layout {
 struct Fix {
   enum Where : uint8_t { Member, Entry, StringEntry } where;
   int32_t id;
-  void* slot;                    // Member: the field; Entry: the array store; StringEntry: the String
-  const MemberInfo* member;      // Member: which one
-  const ClassInfo* cls;          // Member: the owner; Entry: the element class
-  int32_t arrayId, index;        // Entry, StringEntry: for messages
-  size_t at;                     // offset of the reference
+  void* slot;                // Member: the field; Entry: the array store; StringEntry: the String
+  const MemberInfo* member;  // Member: which one
+  const ClassInfo* cls;      // Member: the owner; Entry: the element class
+  int32_t arrayId, index;    // Entry, StringEntry: for messages
+  size_t at;                 // offset of the reference
 };
 
 struct ListFix {
@@ -303,7 +303,8 @@ class Parser {
         fail(0, "the root is " + (name.empty() ? std::string(objKindName(root.kind)) : "a " + name) + ", not a " +
                     std::string(expected_->name));
       if (root.kind != ObjKind::Record)
-        fail(0, "the root is " + (name.empty() ? std::string(objKindName(root.kind)) : "a " + name + ", a class this reader does not know"));
+        fail(0, "the root is " + (name.empty() ? std::string(objKindName(root.kind))
+                                               : "a " + name + ", a class this reader does not know"));
       r.root = root.p;
       r.rootClass = root.cls;
       r.bytesRead = pos_;
@@ -327,8 +328,8 @@ class Parser {
   // ---- bytes
   void need(size_t n) const {
     if (b_.size() - pos_ < n)
-      fail(pos_, "the stream ends early (" + std::to_string(n) + " bytes needed, " +
-                     std::to_string(b_.size() - pos_) + " left)");
+      fail(pos_, "the stream ends early (" + std::to_string(n) + " bytes needed, " + std::to_string(b_.size() - pos_) +
+                     " left)");
   }
   size_t left() const { return b_.size() - pos_; }
   uint8_t u8() {
@@ -414,7 +415,9 @@ class Parser {
         case RecordKind::ArraySinglePrimitive: arraySinglePrimitive(at); break;
         case RecordKind::ArraySingleString: arraySingleString(at); break;
         case RecordKind::BinaryArray: binaryArray(at); break;
-        default: fail(at, std::string("record kind ") + std::to_string(k) + " (" + recordKindName(k) + ") is not allowed here");
+        default:
+          fail(at,
+               std::string("record kind ") + std::to_string(k) + " (" + recordKindName(k) + ") is not allowed here");
       }
     }
   }
@@ -446,7 +449,9 @@ class Parser {
 
   // Whether a member of kind m.kind can take values stored as sm.
   bool fits(const MemberInfo& m, const StreamMember& sm) const {
-    auto prim = [&](PrimitiveType p) { return sm.type == BinaryType::Primitive && sm.primitive == static_cast<uint8_t>(p); };
+    auto prim = [&](PrimitiveType p) {
+      return sm.type == BinaryType::Primitive && sm.primitive == static_cast<uint8_t>(p);
+    };
     auto primArray = [&](PrimitiveType p) {
       return sm.type == BinaryType::PrimitiveArray && sm.primitive == static_cast<uint8_t>(p);
     };
@@ -489,7 +494,8 @@ class Parser {
     for (StreamMember& sm : l.members) {
       size_t tat = pos_;
       uint8_t t = u8();
-      if (t > static_cast<uint8_t>(BinaryType::PrimitiveArray)) fail(tat, "binary type " + std::to_string(t) + " is not defined");
+      if (t > static_cast<uint8_t>(BinaryType::PrimitiveArray))
+        fail(tat, "binary type " + std::to_string(t) + " is not defined");
       sm.type = static_cast<BinaryType>(t);
     }
     for (StreamMember& sm : l.members) {
@@ -532,8 +538,8 @@ class Parser {
       // the one after the last match before searching.
       size_t next = 0;
       for (StreamMember& sm : l.members) {
-        const MemberInfo* m = next < c->members.size() && c->members[next].name == sm.name ? &c->members[next]
-                                                                                           : c->find(sm.name);
+        const MemberInfo* m =
+            next < c->members.size() && c->members[next].name == sm.name ? &c->members[next] : c->find(sm.name);
         if (!m) continue;  // a member the class no longer has: read and dropped
         next = static_cast<size_t>(m - c->members.data()) + 1;
         if (!fits(*m, sm))
@@ -546,7 +552,9 @@ class Parser {
       l.cls = e;
       for (size_t i = 0; i < l.members.size(); ++i) {
         const StreamMember& sm = l.members[i];
-        auto isInt = [&] { return sm.type == BinaryType::Primitive && sm.primitive == static_cast<uint8_t>(PrimitiveType::Int32); };
+        auto isInt = [&] {
+          return sm.type == BinaryType::Primitive && sm.primitive == static_cast<uint8_t>(PrimitiveType::Int32);
+        };
         bool ok = true;
         if (sm.name == "_items") {
           ok = sm.type == BinaryType::Class && sm.typeName == std::string(e->name) + "[]";
@@ -584,7 +592,8 @@ class Parser {
       size_t mat = pos_;
       int32_t meta = i32();
       auto it = layoutById_.find(meta);
-      if (it == layoutById_.end()) fail(mat, "ClassWithId refers to metadata id " + std::to_string(meta) + ", which no class record defines");
+      if (it == layoutById_.end())
+        fail(mat, "ClassWithId refers to metadata id " + std::to_string(meta) + ", which no class record defines");
       l = it->second;
     } else {
       if (layoutById_.count(id)) fail(at, "object id " + std::to_string(id) + " is defined twice");
@@ -640,9 +649,7 @@ class Parser {
           if (id == 0) fail(at, "a list's items refer to id 0");
           return id;
         }
-        default:
-          (void)depth;
-          fail(at, std::string("a list's items are a ") + recordKindName(k) + " record");
+        default: (void)depth; fail(at, std::string("a list's items are a ") + recordKindName(k) + " record");
       }
     }
   }
@@ -793,7 +800,8 @@ class Parser {
     if (size == 0) {
       if (p != static_cast<uint8_t>(PrimitiveType::Char) && p != static_cast<uint8_t>(PrimitiveType::Decimal))
         fail(at, "an array of primitive type " + std::to_string(p));
-      if (static_cast<size_t>(n) > left()) fail(at, "an array of " + std::to_string(n) + " entries with " + std::to_string(left()) + " bytes left");
+      if (static_cast<size_t>(n) > left())
+        fail(at, "an array of " + std::to_string(n) + " entries with " + std::to_string(left()) + " bytes left");
       for (int32_t i = 0; i < n; ++i) skipPrimitive(p);
       return Obj{ObjKind::Other, nullptr, nullptr};
     }
@@ -802,15 +810,14 @@ class Parser {
     switch (static_cast<PrimitiveType>(p)) {
       case PrimitiveType::Boolean: {
         for (int32_t i = 0; i < n; ++i)
-          if (b_[pos_ + static_cast<size_t>(i)] > 1) fail(pos_ + static_cast<size_t>(i), "a bool holds " + std::to_string(b_[pos_ + static_cast<size_t>(i)]));
+          if (b_[pos_ + static_cast<size_t>(i)] > 1)
+            fail(pos_ + static_cast<size_t>(i), "a bool holds " + std::to_string(b_[pos_ + static_cast<size_t>(i)]));
         return Obj{ObjKind::BoolArray, nullptr, rawArray<bool>(n)};
       }
       case PrimitiveType::Int32: return Obj{ObjKind::Int32Array, nullptr, rawArray<int32_t>(n)};
       case PrimitiveType::Single: return Obj{ObjKind::SingleArray, nullptr, rawArray<float>(n)};
       case PrimitiveType::Double: return Obj{ObjKind::DoubleArray, nullptr, rawArray<double>(n)};
-      default:
-        pos_ += size * static_cast<size_t>(n);
-        return Obj{ObjKind::Other, nullptr, nullptr};
+      default: pos_ += size * static_cast<size_t>(n); return Obj{ObjKind::Other, nullptr, nullptr};
     }
   }
 
@@ -874,8 +881,7 @@ class Parser {
         case RecordKind::MemberReference:
           fixes_.push_back(Fix{Fix::StringEntry, i32(), &a[i], nullptr, nullptr, id, i, eat});
           break;
-        default:
-          fail(eat, std::string("a ") + recordKindName(k) + " record in string array #" + std::to_string(id));
+        default: fail(eat, std::string("a ") + recordKindName(k) + " record in string array #" + std::to_string(id));
       }
     });
   }
@@ -884,7 +890,8 @@ class Parser {
     int32_t id = i32();
     size_t sat = pos_;
     uint8_t shape = u8();
-    if (shape > static_cast<uint8_t>(ArrayShape::RectangularOffset)) fail(sat, "array shape " + std::to_string(shape) + " is not defined");
+    if (shape > static_cast<uint8_t>(ArrayShape::RectangularOffset))
+      fail(sat, "array shape " + std::to_string(shape) + " is not defined");
     int32_t rank = count("an array rank");
     if (rank < 1 || rank > 32) fail(sat, "an array of rank " + std::to_string(rank));
     int64_t total = 1;
@@ -897,7 +904,8 @@ class Parser {
       for (int32_t r = 0; r < rank; ++r) i32();
     size_t tat = pos_;
     uint8_t t = u8();
-    if (t > static_cast<uint8_t>(BinaryType::PrimitiveArray)) fail(tat, "binary type " + std::to_string(t) + " is not defined");
+    if (t > static_cast<uint8_t>(BinaryType::PrimitiveArray))
+      fail(tat, "binary type " + std::to_string(t) + " is not defined");
     auto type = static_cast<BinaryType>(t);
     std::string typeName;
     uint8_t prim = 0;
@@ -958,7 +966,9 @@ class Parser {
   void resolve() {
     for (const Fix& f : fixes_) {
       if (f.where == Fix::StringEntry) {
-        auto from = [&] { return "entry " + std::to_string(f.index) + " of string array #" + std::to_string(f.arrayId); };
+        auto from = [&] {
+          return "entry " + std::to_string(f.index) + " of string array #" + std::to_string(f.arrayId);
+        };
         const Obj& o = object(f.id, f.at, from);
         if (o.kind != ObjKind::String) fail(f.at, from() + " refers to " + objKindName(o.kind));
         *static_cast<String*>(f.slot) = *static_cast<const String*>(o.p.get());
@@ -969,7 +979,8 @@ class Parser {
         const Obj& o = object(f.id, f.at, from);
         if (o.kind != ObjKind::Record || o.cls != f.cls)
           fail(f.at, from() + " of " + std::string(f.cls->name) + " refers to #" + std::to_string(f.id) + ", " +
-                         objKindName(o.kind) + (o.cls && o.kind == ObjKind::Record ? " of " + std::string(o.cls->name) : ""));
+                         objKindName(o.kind) +
+                         (o.cls && o.kind == ObjKind::Record ? " of " + std::string(o.cls->name) : ""));
         f.cls->arraySet(f.slot, f.index, o.p);
         continue;
       }
@@ -1055,8 +1066,10 @@ class Parser {
             const MemberInfo& m = f.c->members[static_cast<size_t>(f.next++)];
             void* addr = m.address(const_cast<void*>(f.p));
             if (m.kind == MemberKind::Record) cc = m.recordClass(), child = cc->getRef(addr).get();
-            else if (m.kind == MemberKind::RecordArray) cc = m.recordClass(), child = cc->getArray(addr).get(), ck = ObjKind::RecordArray;
-            else if (m.kind == MemberKind::RecordList) cc = m.recordClass(), child = cc->getList(addr).get(), ck = ObjKind::List;
+            else if (m.kind == MemberKind::RecordArray)
+              cc = m.recordClass(), child = cc->getArray(addr).get(), ck = ObjKind::RecordArray;
+            else if (m.kind == MemberKind::RecordList)
+              cc = m.recordClass(), child = cc->getList(addr).get(), ck = ObjKind::List;
           }
         } else {
           int32_t n = f.kind == ObjKind::List ? f.c->listCount(f.p) : f.c->arrayLength(f.p);

@@ -106,7 +106,9 @@ class Filler {
       case MemberKind::Double: m.field<double>(o) = aDouble(); break;
       case MemberKind::DateTime: m.field<DateTime>(o) = aDate(); break;
       case MemberKind::String: m.field<String>(o) = aText(); break;
-      case MemberKind::Enum: m.setEnum(o, static_cast<int32_t>(tick() % static_cast<uint32_t>(m.enumInfo()->count() + 1))); break;
+      case MemberKind::Enum:
+        m.setEnum(o, static_cast<int32_t>(tick() % static_cast<uint32_t>(m.enumInfo()->count() + 1)));
+        break;
       case MemberKind::Record: {
         const ClassInfo& c = *m.recordClass();
         c.setRef(m.address(o), child(c, depth));
@@ -145,7 +147,8 @@ class Filler {
         const ClassInfo& c = *m.recordClass();
         if (depth >= s_.maxDepth || hole()) return;
         std::shared_ptr<void> l = c.newList(s_.listCount + s_.listSpare);
-        for (int32_t i = 0; i < s_.listCount; ++i) c.listAdd(l.get(), depth + 1 < s_.maxDepth ? record(c, depth + 1) : nullptr);
+        for (int32_t i = 0; i < s_.listCount; ++i)
+          c.listAdd(l.get(), depth + 1 < s_.maxDepth ? record(c, depth + 1) : nullptr);
         c.listSetShape(l.get(), s_.listCount + s_.listSpare, static_cast<int32_t>(tick() % 1000));
         c.setList(m.address(o), l);
         break;
@@ -168,8 +171,6 @@ class Filler {
 
 }  // namespace
 
-std::shared_ptr<void> makeSample(const ClassInfo& c, const SampleShape& shape) {
-  return Filler(shape).record(c, 0);
-}
+std::shared_ptr<void> makeSample(const ClassInfo& c, const SampleShape& shape) { return Filler(shape).record(c, 0); }
 
 }  // namespace fw

@@ -16,9 +16,9 @@ struct SampleShape {
   uint32_t seed = 1;
   int32_t arrayLength = 5;  // arrays the walk creates; constructed ones keep their length
   int32_t listCount = 5;
-  int32_t listSpare = 3;    // capacity beyond the count
-  bool holes = true;        // now and then a null member, entry or text
-  bool share = true;        // now and then an array or record held twice
+  int32_t listSpare = 3;  // capacity beyond the count
+  bool holes = true;      // now and then a null member, entry or text
+  bool share = true;      // now and then an array or record held twice
   bool oddFloats = true;
   int32_t longNullRun = 0;  // > 0: the first record array made holds this many nulls in a row
   int32_t maxDepth = 6;     // records nested deeper stay null

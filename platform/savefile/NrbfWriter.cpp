@@ -119,9 +119,9 @@ class Writer {
   enum class Shape : uint8_t { Record, RecordArray, List, ListItems, PrimitiveArray, StringArray };
   struct Pending {
     Shape shape;
-    MemberKind kind;         // PrimitiveArray: which one
-    const ClassInfo* cls;    // Record, RecordArray, List, ListItems
-    const void* object;      // the record, or the array's or list's store
+    MemberKind kind;       // PrimitiveArray: which one
+    const ClassInfo* cls;  // Record, RecordArray, List, ListItems
+    const void* object;    // the record, or the array's or list's store
     int32_t id;
   };
 

@@ -78,11 +78,11 @@ struct EnumInfo {
 // Declares `enum class Name : int32_t { ... }` and, beside it, the function
 // that gives its EnumInfo (found by argument-dependent lookup, so FW_ENUM
 // works in any namespace). Values are implicit (0, 1, 2, ...).
-#define FW_ENUM(Name, ...)                                                       \
-  enum class Name : int32_t { __VA_ARGS__ };                                     \
-  [[maybe_unused]] inline const ::fw::EnumInfo& fwEnumInfo(Name) {               \
-    static const ::fw::EnumInfo i = ::fw::EnumInfo::parse(#Name, #__VA_ARGS__);  \
-    return i;                                                                    \
+#define FW_ENUM(Name, ...)                                                      \
+  enum class Name : int32_t { __VA_ARGS__ };                                    \
+  [[maybe_unused]] inline const ::fw::EnumInfo& fwEnumInfo(Name) {              \
+    static const ::fw::EnumInfo i = ::fw::EnumInfo::parse(#Name, #__VA_ARGS__); \
+    return i;                                                                   \
   }
 
 template <class E>
@@ -111,9 +111,13 @@ struct MemberInfo {
   const ClassInfo* (*recordClass)() = nullptr;
 
   template <class T>
-  T& field(void* object) const { return *static_cast<T*>(address(object)); }
+  T& field(void* object) const {
+    return *static_cast<T*>(address(object));
+  }
   template <class T>
-  const T& field(const void* object) const { return *static_cast<const T*>(address(const_cast<void*>(object))); }
+  const T& field(const void* object) const {
+    return *static_cast<const T*>(address(const_cast<void*>(object)));
+  }
 };
 
 // A record class with type-erased operations on its handles, so that codecs

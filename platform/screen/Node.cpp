@@ -56,10 +56,8 @@ float Slider::normalizedValue() const {
 
 void Slider::apply(float v, bool notify) {
   if (std::isnan(v)) v = min_;
-  if (v < min_)
-    v = min_;
-  else if (v > max_)
-    v = max_;
+  if (v < min_) v = min_;
+  else if (v > max_) v = max_;
   if (whole_ && std::isfinite(v)) {
     float r = std::nearbyint(v);
     if (r > max_) r = std::floor(max_);
@@ -216,7 +214,8 @@ bool Node::isDescendantOf(const Node& ancestor) const {
 void Node::checkCanAttachTo(const Node* newParent) const {
   if (destroyed_) throw ScreenError("a destroyed node cannot be attached: \"" + name_ + "\"");
   if (!newParent) return;
-  if (newParent->destroyed_) throw ScreenError("cannot attach \"" + name_ + "\" to destroyed \"" + newParent->name_ + "\"");
+  if (newParent->destroyed_)
+    throw ScreenError("cannot attach \"" + name_ + "\" to destroyed \"" + newParent->name_ + "\"");
   if (newParent == this || newParent->isDescendantOf(*this))
     throw ScreenError("cannot attach \"" + name_ + "\" under itself");
 }
@@ -394,10 +393,8 @@ void Node::destroy() {
   for (Node* n : gone)
     for (size_t i = 0; i < n->behaviours_.size(); ++i) n->behaviours_[i]->onDestroy();
   for (Node* n : gone) {
-    if (s)
-      s->bury(n->behaviours_);
-    else
-      n->behaviours_.clear();
+    if (s) s->bury(n->behaviours_);
+    else n->behaviours_.clear();
   }
 }
 

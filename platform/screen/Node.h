@@ -300,9 +300,9 @@ class Particles {
 // under the pointer up through its ancestors, that has a receiver for it.
 
 struct PointerEvent {
-  Vec2 position;        // canvas coordinates now
-  Vec2 pressPosition;   // where the press began
-  Vec2 delta;           // movement since the previous pointer report
+  Vec2 position;            // canvas coordinates now
+  Vec2 pressPosition;       // where the press began
+  Vec2 delta;               // movement since the previous pointer report
   Node* pressed = nullptr;  // the node the press went down on (null: none)
   Node* dragged = nullptr;  // the node receiving the drag (null: no drag)
 };
@@ -529,8 +529,8 @@ class Node : public std::enable_shared_from_this<Node> {
   void placeAt(const Xform& world, const Xform& parent);
   void detachFromParent();
   void checkCanAttachTo(const Node* newParent) const;
-  void layoutChanged();        // tells the parent's list to lay out again
-  void noteMaybeActivated();   // queues the first-active hooks when due
+  void layoutChanged();       // tells the parent's list to lay out again
+  void noteMaybeActivated();  // queues the first-active hooks when due
   void markDestroyed(std::vector<Node*>& out);
   Ref<Node> cloneInto(CloneMap& map) const;
   void cloneBehaviours(const Node& original, const CloneMap& map);
@@ -584,9 +584,9 @@ T& Node::addBehaviour(A&&... args) {
 
 template <class T>
 inline constexpr bool isBuiltInComponent =
-    std::is_same_v<T, Text> || std::is_same_v<T, Image> || std::is_same_v<T, Button> ||
-    std::is_same_v<T, Toggle> || std::is_same_v<T, Slider> || std::is_same_v<T, InputField> ||
-    std::is_same_v<T, ScrollList> || std::is_same_v<T, CanvasGroup> || std::is_same_v<T, Particles>;
+    std::is_same_v<T, Text> || std::is_same_v<T, Image> || std::is_same_v<T, Button> || std::is_same_v<T, Toggle> ||
+    std::is_same_v<T, Slider> || std::is_same_v<T, InputField> || std::is_same_v<T, ScrollList> ||
+    std::is_same_v<T, CanvasGroup> || std::is_same_v<T, Particles>;
 
 template <class T>
 T* Node::component() const {

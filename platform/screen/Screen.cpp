@@ -366,7 +366,8 @@ void Screen::tapNode(Node& n, const PointerEvent& e) {
 }
 
 void Screen::handleWheel(Vec2 p, float delta) {
-  if (Node* n = findUp(hitTest(p), takesWheel)) n->scrollList()->setScrollOffset(n->scrollList()->scrollOffset() - delta);
+  if (Node* n = findUp(hitTest(p), takesWheel))
+    n->scrollList()->setScrollOffset(n->scrollList()->scrollOffset() - delta);
 }
 
 // ---------------------------------------------------------------------------

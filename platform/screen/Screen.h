@@ -50,10 +50,10 @@ enum class Key : uint8_t { Backspace, Enter };
 // node and its components.
 struct DrawItem {
   const Node* node = nullptr;
-  Rect rect;            // the node's world rectangle on the canvas
-  Vec2 scale;           // world scale; x < 0 means mirrored
-  float alpha = 1;      // product of the canvas-group alphas from the root
-  Rect clip;            // where it may draw: the scroll lists around it
+  Rect rect;                 // the node's world rectangle on the canvas
+  Vec2 scale;                // world scale; x < 0 means mirrored
+  float alpha = 1;           // product of the canvas-group alphas from the root
+  Rect clip;                 // where it may draw: the scroll lists around it
   bool interactable = true;  // every canvas group around it interactable
 };
 

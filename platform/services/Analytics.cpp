@@ -5,8 +5,8 @@
 #include <chrono>
 #include <utility>
 
-#include "platform/files/FileStore.h"
 #include "platform/core/Log.h"
+#include "platform/files/FileStore.h"
 
 namespace fw {
 

@@ -27,7 +27,7 @@ const char* analyticsEventName(AnalyticsEventKind kind);
 
 struct AnalyticsEvent {
   AnalyticsEventKind kind = AnalyticsEventKind::GameStart;
-  std::string name;            // a level's name; may be empty
+  std::string name;              // a level's name; may be empty
   std::optional<int32_t> index;  // a level's index, or the tutorial step
   friend bool operator==(const AnalyticsEvent&, const AnalyticsEvent&) = default;
 };

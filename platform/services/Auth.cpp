@@ -105,8 +105,8 @@ void LocalAuth::signInWithCredential(const AuthCredential& credential, std::func
       result.user = AuthUser{uid, player->name, credentials_->issueIdToken(uid)};
     } else {
       result.outcome = AuthOutcome::Faulted;
-      result.error = pending->code.empty() ? "No sign-in code was given."
-                                           : "The sign-in code is unknown or was already used.";
+      result.error =
+          pending->code.empty() ? "No sign-in code was given." : "The sign-in code is unknown or was already used.";
     }
     if (log_ && result.outcome == AuthOutcome::Faulted) log_->warning("Local sign-in failed: " + result.error);
     poster_.post([this, pending, result = std::move(result)] {

@@ -12,9 +12,9 @@
 
 #include <atomic>
 #include <cstdint>
-#include <memory>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -38,7 +38,7 @@ enum class AuthOutcome : uint8_t { Completed, Cancelled, Faulted };
 
 struct AuthResult {
   AuthOutcome outcome = AuthOutcome::Faulted;
-  std::string error;            // Faulted: the text the game shows
+  std::string error;             // Faulted: the text the game shows
   std::optional<AuthUser> user;  // Completed: the user, now the current one
 };
 

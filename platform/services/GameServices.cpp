@@ -7,8 +7,8 @@
 #include <map>
 #include <utility>
 
-#include "platform/services/Auth.h"
 #include "platform/core/Log.h"
+#include "platform/services/Auth.h"
 #include "platform/services/Rest.h"
 
 namespace fw {
@@ -30,8 +30,8 @@ std::string savedGameNameError(const std::string& name) {
   if (name.empty() || name.size() > 100) return "A saved game's name has 1 to 100 characters.";
   if (name.front() == '.') return "A saved game's name cannot start with '.'.";
   for (char c : name) {
-    bool good = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                c == '_' || c == '.';
+    bool good =
+        (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.';
     if (!good) return "A saved game's name holds only letters, digits, '-', '_' and '.'.";
   }
   return {};
@@ -133,7 +133,8 @@ FileResult writeBoards(FileStore& files, const Boards& b) {
   json boards = json::object();
   for (const auto& [board, entries] : b.boards) {
     json rows = json::array();
-    for (const BoardEntry& e : entries) rows.push_back({{"id", e.id}, {"name", e.name}, {"score", e.score}, {"order", e.order}});
+    for (const BoardEntry& e : entries)
+      rows.push_back({{"id", e.id}, {"name", e.name}, {"score", e.score}, {"order", e.order}});
     boards[board] = std::move(rows);
   }
   return writeJsonFile(files, LocalGameServices::kLeaderboardFile, json{{"next", b.nextOrder}, {"boards", boards}});
@@ -320,8 +321,8 @@ void LocalGameServices::loadScores(const std::string& board, ScoreStart start, i
     ranked.reserve(entries.size());
     std::optional<size_t> own;
     for (size_t i = 0; i < entries.size(); ++i) {
-      int32_t rank = i > 0 && entries[i].score == entries[i - 1].score ? ranked.back().rank
-                                                                        : static_cast<int32_t>(i + 1);
+      int32_t rank =
+          i > 0 && entries[i].score == entries[i - 1].score ? ranked.back().rank : static_cast<int32_t>(i + 1);
       ranked.push_back({entries[i].id, rank, entries[i].score});
       if (entries[i].id == signedIn_->id) own = i;
     }
@@ -403,11 +404,10 @@ FileValue<std::optional<LocalGameServices::StoredGame>> LocalGameServices::readS
 }
 
 FileResult LocalGameServices::writeStoredGame(const std::string& file, const StoredGame& game) {
-  std::string meta = json{{"playedTimeTicks", game.playedTime.ticks},
-                          {"description", game.description},
-                          {"length", game.bytes.size()}}
-                         .dump() +
-                     "\n";
+  std::string meta =
+      json{{"playedTimeTicks", game.playedTime.ticks}, {"description", game.description}, {"length", game.bytes.size()}}
+          .dump() +
+      "\n";
   return files_.writeAtomic(file, [&](ByteSink& sink) {
     return sink.write(meta.data(), meta.size()) && sink.write(game.bytes.data(), game.bytes.size());
   });
@@ -525,7 +525,9 @@ void UnavailableGameServices::signIn(SignInMode, Done done) {
   });
 }
 
-void UnavailableGameServices::reportScore(const std::string&, int64_t, Done done) { signIn(SignInMode::Silent, std::move(done)); }
+void UnavailableGameServices::reportScore(const std::string&, int64_t, Done done) {
+  signIn(SignInMode::Silent, std::move(done));
+}
 
 void UnavailableGameServices::loadScores(const std::string&, ScoreStart, int, ScoreCollection, ScoreTimeSpan,
                                          ScoresDone done) {

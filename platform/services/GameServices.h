@@ -55,7 +55,7 @@ struct LeaderboardScore {
 
 struct LeaderboardScores {
   ServiceStatus status = ServiceStatus::Success;
-  std::vector<LeaderboardScore> scores;  // best first
+  std::vector<LeaderboardScore> scores;    // best first
   std::optional<LeaderboardScore> player;  // the signed-in player's entry, wherever it ranks
 };
 
@@ -128,7 +128,15 @@ class GameServices {
 // LocalGameServices
 
 // Calls whose next completion a test can make fail.
-enum class GameServicesCall : uint8_t { SignIn, ReportScore, LoadScores, LoadProfiles, OpenSaved, ReadSaved, CommitSaved };
+enum class GameServicesCall : uint8_t {
+  SignIn,
+  ReportScore,
+  LoadScores,
+  LoadProfiles,
+  OpenSaved,
+  ReadSaved,
+  CommitSaved
+};
 
 // The desktop layer. Its state lives in the file store:
 //   localcloud/profile.json              the local accounts and the current one
@@ -155,8 +163,8 @@ class LocalGameServices final : public GameServices {
   std::string serverAuthCode() override;
 
   void reportScore(const std::string& board, int64_t score, Done done) override;
-  void loadScores(const std::string& board, ScoreStart start, int count, ScoreCollection collection,
-                  ScoreTimeSpan span, ScoresDone done) override;
+  void loadScores(const std::string& board, ScoreStart start, int count, ScoreCollection collection, ScoreTimeSpan span,
+                  ScoresDone done) override;
   void loadProfiles(const std::vector<std::string>& ids, ProfilesDone done) override;
   void showBoard(const std::string& board) override;
 
@@ -228,8 +236,8 @@ class UnavailableGameServices final : public GameServices {
   std::string userId() const override { return {}; }
   std::string serverAuthCode() override { return {}; }
   void reportScore(const std::string& board, int64_t score, Done done) override;
-  void loadScores(const std::string& board, ScoreStart start, int count, ScoreCollection collection,
-                  ScoreTimeSpan span, ScoresDone done) override;
+  void loadScores(const std::string& board, ScoreStart start, int count, ScoreCollection collection, ScoreTimeSpan span,
+                  ScoresDone done) override;
   void loadProfiles(const std::vector<std::string>& ids, ProfilesDone done) override;
   void showBoard(const std::string&) override {}
   void openSavedGame(const std::string& name, SavedGameDone done) override;

@@ -7,9 +7,9 @@
 #include <chrono>
 #include <utility>
 
-#include "platform/services/Auth.h"
-#include "platform/files/FileStore.h"
 #include "platform/core/Log.h"
+#include "platform/files/FileStore.h"
+#include "platform/services/Auth.h"
 
 namespace fw {
 
@@ -94,8 +94,7 @@ ScriptedRestClient::Handler pvpStoreHandler(std::shared_ptr<PvpRecordStore> stor
 // ---------------------------------------------------------------------------
 // LocalPvpServer
 
-LocalPvpServer::LocalPvpServer(std::shared_ptr<PvpRecordStore> store, Log* log)
-    : store_(std::move(store)), log_(log) {}
+LocalPvpServer::LocalPvpServer(std::shared_ptr<PvpRecordStore> store, Log* log) : store_(std::move(store)), log_(log) {}
 
 LocalPvpServer::~LocalPvpServer() {
   if (server_) server_->stop();

@@ -315,7 +315,8 @@ CurlRestClient::CurlRestClient(Dispatcher& dispatcher, RestSettings settings, Lo
           failure = {RestFailureKind::BadAddress, 0, "The address of " + what + " is refused.", {}};
         } else {
           std::string detail = request->errorText[0] ? request->errorText : curl_easy_strerror(code);
-          failure = {RestFailureKind::ConnectionFailed, 0, "Could not reach the database for " + what + ": " + detail, {}};
+          failure = {
+              RestFailureKind::ConnectionFailed, 0, "Could not reach the database for " + what + ": " + detail, {}};
         }
         if (failed) {
           poster->post([request, failure = std::move(failure)] {
@@ -342,8 +343,7 @@ CurlRestClient::~CurlRestClient() {
   worker_->thread.join();
 }
 
-void CurlRestClient::get(const std::string& path, const std::string& token, RestAnswer onAnswer,
-                         RestFailed onFailure) {
+void CurlRestClient::get(const std::string& path, const std::string& token, RestAnswer onAnswer, RestFailed onFailure) {
   auto request = std::make_unique<Request>();
   request->method = "GET";
   request->path = path;
@@ -421,8 +421,8 @@ void CurlRestClient::send(std::unique_ptr<Request> request) {
 
 std::function<void()> deliverRestReply(const RestReply& reply, RestAnswer onAnswer, RestFailed onFailure) {
   if (reply.failure) {
-    RestFailure failure{*reply.failure, 0, std::string("The request failed: ") + restFailureKindName(*reply.failure),
-                        {}};
+    RestFailure failure{
+        *reply.failure, 0, std::string("The request failed: ") + restFailureKindName(*reply.failure), {}};
     return [failure, onFailure = std::move(onFailure)] {
       if (onFailure) onFailure(failure);
     };

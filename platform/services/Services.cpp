@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "platform/core/App.h"
-#include "platform/files/FileStore.h"
 #include "platform/core/Log.h"
+#include "platform/files/FileStore.h"
 
 namespace fw {
 

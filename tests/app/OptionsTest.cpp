@@ -90,11 +90,12 @@ TEST(FramePacing, TheWindowDrawsNoFasterThanTheDisplayRefreshes) {
     double interval;
   };
   const Case cases[] = {
-      {60, 144, 1.0 / 60}, {120, 60, 1.0 / 60}, {120, 144, 1.0 / 120}, {30, 60, 1.0 / 30},
-      {300, 0, 1.0 / 60},  // refresh unknown: about 60
+      {60, 144, 1.0 / 60}, {120, 60, 1.0 / 60}, {120, 144, 1.0 / 120},
+      {30, 60, 1.0 / 30},  {300, 0, 1.0 / 60},  // refresh unknown: about 60
       {-1, 50, 1.0 / 50},
   };
-  for (const Case& c : cases) EXPECT_DOUBLE_EQ(windowFrameInterval(c.target, c.refresh), c.interval) << c.target << " " << c.refresh;
+  for (const Case& c : cases)
+    EXPECT_DOUBLE_EQ(windowFrameInterval(c.target, c.refresh), c.interval) << c.target << " " << c.refresh;
 }
 
 }  // namespace

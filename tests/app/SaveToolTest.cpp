@@ -54,8 +54,8 @@ class SaveToolTest : public ::testing::Test {
     fs::remove_all(dir);
     fs::create_directories(dir / "folder");
     const std::vector<uint8_t> save = writeNrbf(SaveData::classInfo(), makeSample<SaveData>().get());
-    std::ofstream(dir / "save.dat", std::ios::binary).write(reinterpret_cast<const char*>(save.data()),
-                                                           static_cast<std::streamsize>(save.size()));
+    std::ofstream(dir / "save.dat", std::ios::binary)
+        .write(reinterpret_cast<const char*>(save.data()), static_cast<std::streamsize>(save.size()));
     std::ofstream(dir / "keep.txt") << "keep";
     // Over the cap without taking the room: a sparse file.
     const int fd = ::open((dir / "huge.dat").c_str(), O_WRONLY | O_CREAT, 0644);
@@ -74,7 +74,7 @@ TEST_F(SaveToolTest, BadInputsAndOutputsFailWithTheReason) {
     const char* what;
     std::vector<std::string> args;  // "@" stands for the scratch folder
     int status;
-    std::string said;                // in what the tool wrote to stderr
+    std::string said;                  // in what the tool wrote to stderr
     const char* unreadable = nullptr;  // a path that cannot be opened
   };
   const std::vector<Case> cases = {
@@ -84,11 +84,16 @@ TEST_F(SaveToolTest, BadInputsAndOutputsFailWithTheReason) {
       {"input a device", {"dump", "/dev/zero"}, 1, "\"/dev/zero\" is not a file"},
       {"input missing", {"check", "@/none.dat"}, 1, "no file \"@/none.dat\""},
       {"input unreadable", {"dump", "@/save.dat"}, 1, "could not open \"@/save.dat\": Permission denied", "@/save.dat"},
-      {"input over the cap", {"check", "@/huge.dat"}, 1, "\"@/huge.dat\" is larger (268435457 bytes) than the 268435456"},
+      {"input over the cap",
+       {"check", "@/huge.dat"},
+       1,
+       "\"@/huge.dat\" is larger (268435457 bytes) than the 268435456"},
       {"input not a save", {"check", "@/keep.txt"}, 1, "@/keep.txt: does not read: "},
       {"output a folder", {"roundtrip", "@/save.dat", "@/folder"}, 1, "could not replace \"@/folder\": Is a directory"},
       {"csharp output a folder", {"csharp", "@/folder"}, 1, "could not replace \"@/folder\": Is a directory"},
-      {"output in a missing folder", {"roundtrip", "@/save.dat", "@/none/out.dat"}, 1,
+      {"output in a missing folder",
+       {"roundtrip", "@/save.dat", "@/none/out.dat"},
+       1,
        "could not create \"@/none/out.dat\": No such file or directory"},
       {"output a link", {"csharp", "@/link.txt"}, 1, "refused to replace \"@/link.txt\": it is not a regular file"},
       {"output a device", {"csharp", "/dev/null"}, 1, "refused to replace \"/dev/null\": it is not a regular file"},
@@ -126,7 +131,7 @@ TEST_F(SaveToolTest, GoodRunsWriteWholeFilesAndHelpIsNoError) {
   const std::string save = (dir / "save.dat").string();
   const std::string copy = (dir / "copy.dat").string();
   ASSERT_EQ(runSaveTool({"roundtrip", save, copy}, out, err), 0) << err.str();
-  EXPECT_EQ(slurp(copy), slurp(save));  // the codec writes what it read
+  EXPECT_EQ(slurp(copy), slurp(save));                                          // the codec writes what it read
   ASSERT_EQ(runSaveTool({"roundtrip", save, copy}, out, err), 0) << err.str();  // over an existing file
   ASSERT_EQ(runSaveTool({"check", copy}, out, err), 0) << err.str();
   EXPECT_NE(out.str().find("reads as SaveData"), std::string::npos) << out.str();

@@ -41,10 +41,10 @@ TEST(BattleSoak, TenThousandBattlesStayFinite) {
     ASSERT_GE(tally.fought, kBattlesEach) << "game " << i;
     StatsController& stats = g.game->statsController();
     DamageController& dc = g.game->damageController();
-    for (const Ref<UnitStats>& r : {stats.heroStats, stats.enemyStats, stats.enemyStatsTwo, stats.enemyStatsThree,
-                                    stats.enemyStatsFour, stats.enemyStatsFive, dc.heroTotalDMG, dc.enemyTotalDMG,
-                                    dc.enemyTotalDMGTwo, dc.enemyTotalDMGThree, dc.enemyTotalDMGFour,
-                                    dc.enemyTotalDMGFive})
+    for (const Ref<UnitStats>& r :
+         {stats.heroStats, stats.enemyStats, stats.enemyStatsTwo, stats.enemyStatsThree, stats.enemyStatsFour,
+          stats.enemyStatsFive, dc.heroTotalDMG, dc.enemyTotalDMG, dc.enemyTotalDMGTwo, dc.enemyTotalDMGThree,
+          dc.enemyTotalDMGFour, dc.enemyTotalDMGFive})
       EXPECT_FALSE(hasNonFinite(dump(*r))) << "game " << i << "\n" << dump(*r);
     EXPECT_FALSE(hasNonFinite(dump(*g.game->supplyController().resources))) << "game " << i;
     EXPECT_FALSE(hasNonFinite(dump(*g.game->ascendController().rebirth))) << "game " << i;

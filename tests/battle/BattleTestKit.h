@@ -17,8 +17,8 @@
 #include "shell/UIController.h"
 #include "shell/WorldController.h"
 #include "stats/StatsController.h"
-#include "support/TalentNodes.h"
 #include "support/ShellScreen.h"
+#include "support/TalentNodes.h"
 #include "support/TestGame.h"
 
 namespace fw::test {
@@ -88,8 +88,7 @@ class BattleFixture : public ::testing::Test {
   // The open message boxes' texts, oldest first (game screen only).
   std::vector<std::string> popups() const {
     std::vector<std::string> out;
-    for (const Ref<Node>& box : ui.mainCanvas->children())
-      out.push_back(box->find("Frame/Message")->text()->text);
+    for (const Ref<Node>& box : ui.mainCanvas->children()) out.push_back(box->find("Frame/Message")->text()->text);
     return out;
   }
 

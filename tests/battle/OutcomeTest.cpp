@@ -47,7 +47,8 @@ void win(Outcome& t) {
 
 TEST_F(Outcome, EachModesWin) {
   const Case cases[] = {
-      {"normal world", [](Outcome& t) {
+      {"normal world",
+       [](Outcome& t) {
          win(t);
          t.world(0).currentBossKill = 5;
          t.battle.enemyKilledCount = 41;
@@ -58,7 +59,8 @@ TEST_F(Outcome, EachModesWin) {
          EXPECT_TRUE(t.logged("Level 42 Magic enemy has died!"));
          EXPECT_EQ(t.g.game->ascendController().rebirth->killsTotal, 1);
        }},
-      {"normal world at the cap", [](Outcome& t) {
+      {"normal world at the cap",
+       [](Outcome& t) {
          win(t);
          t.battle.enemyKilledCount = 10;
        },
@@ -66,12 +68,14 @@ TEST_F(Outcome, EachModesWin) {
          EXPECT_EQ(t.battle.enemyKilledCount, 10);
          EXPECT_TRUE(t.shownText("Max World level reached!"));
        }},
-      {"normal world above the cap", [](Outcome& t) {
+      {"normal world above the cap",
+       [](Outcome& t) {
          win(t);
          t.battle.enemyKilledCount = 15;
        },
        [](Outcome& t) { EXPECT_EQ(t.battle.enemyKilledCount, 10); }},
-      {"the reaper beaten", [](Outcome& t) {
+      {"the reaper beaten",
+       [](Outcome& t) {
          win(t);
          t.world(0).currentBossKill = 5;
          t.battle.enemyKilledCount = 40;
@@ -81,7 +85,8 @@ TEST_F(Outcome, EachModesWin) {
          EXPECT_FALSE(t.battle.reaper);
          EXPECT_EQ(t.battle.enemyKilledCount, 41);
        }},
-      {"tower, cap from the boss slot's world", [](Outcome& t) {
+      {"tower, cap from the boss slot's world",
+       [](Outcome& t) {
          win(t);
          t.battle.legendaryTower = t.battle.legendaryTowerSet = true;
          t.g.game->worldController().currentBoss = 2;
@@ -89,7 +94,8 @@ TEST_F(Outcome, EachModesWin) {
          t.battle.towerKilledCount = 9;
        },
        [](Outcome& t) { EXPECT_EQ(t.battle.towerKilledCount, 10); }},
-      {"tower at the cap", [](Outcome& t) {
+      {"tower at the cap",
+       [](Outcome& t) {
          win(t);
          t.battle.legendaryTower = true;
          t.battle.towerKilledCount = 5;
@@ -98,7 +104,8 @@ TEST_F(Outcome, EachModesWin) {
          EXPECT_EQ(t.battle.towerKilledCount, 5);
          EXPECT_TRUE(t.shownText("Max Tower level reached!"));
        }},
-      {"raid", [](Outcome& t) {
+      {"raid",
+       [](Outcome& t) {
          win(t);
          t.battle.raid = true;
          t.battle.raidSlot = 2;
@@ -111,7 +118,8 @@ TEST_F(Outcome, EachModesWin) {
          EXPECT_TRUE(t.logged("Level 5 Raid enemy has died!"));
          EXPECT_TRUE(t.logged("(1) Pet piece has dropped!"));
        }},
-      {"titan", [](Outcome& t) {
+      {"titan",
+       [](Outcome& t) {
          win(t);
          t.battle.titan = true;
          t.battle.titanSlot = 1;
@@ -120,7 +128,8 @@ TEST_F(Outcome, EachModesWin) {
          EXPECT_EQ(t.battle.titanLevel[1], 1);
          EXPECT_TRUE(t.logged("Level 1 Titan enemy has died!"));
        }},
-      {"boss: 2 + 25 / 10 + 1 ascend points", [](Outcome& t) {
+      {"boss: 2 + 25 / 10 + 1 ascend points",
+       [](Outcome& t) {
          win(t);
          t.battle.boss = t.battle.bossSet = true;
          t.g.game->worldController().currentBoss = 2;
@@ -132,7 +141,8 @@ TEST_F(Outcome, EachModesWin) {
          EXPECT_EQ(t.g.game->supplyController().resources->ascend, 5);
          EXPECT_EQ(t.g.game->supplyController().resources->ascendLifetime, 5);
        }},
-      {"dungeon: the 100th kill at the maximum level", [](Outcome& t) {
+      {"dungeon: the 100th kill at the maximum level",
+       [](Outcome& t) {
          win(t);
          t.battle.dungeon = true;
          t.battle.dungeonLevelCount[0] = 99;
@@ -143,7 +153,8 @@ TEST_F(Outcome, EachModesWin) {
          EXPECT_EQ(t.battle.dungeonLevelCount[0], 0);
          EXPECT_TRUE(t.logged("Zone 1 Dungeon enemy has died!"));
        }},
-      {"dungeon below its maximum", [](Outcome& t) {
+      {"dungeon below its maximum",
+       [](Outcome& t) {
          win(t);
          t.battle.dungeon = true;
          t.battle.dungeonLevelMax[0] = 3;
@@ -153,7 +164,8 @@ TEST_F(Outcome, EachModesWin) {
          EXPECT_EQ(t.battle.dungeonLevel[0], 0);
          EXPECT_EQ(t.battle.dungeonLevelCount[0], 0);
        }},
-      {"PVP", [](Outcome& t) {
+      {"PVP",
+       [](Outcome& t) {
          win(t);
          t.battle.pvp = t.battle.pvpSet = true;
          PvpStats& own = *t.stats.pvpStatsSave;
@@ -183,7 +195,8 @@ void die(Outcome& t) {
 
 TEST_F(Outcome, EachModesDeath) {
   const Case cases[] = {
-      {"first death in the normal world: no cost, the reaper comes", [](Outcome& t) {
+      {"first death in the normal world: no cost, the reaper comes",
+       [](Outcome& t) {
          die(t);
          t.battle.enemyKilledCount = 40;
        },
@@ -194,7 +207,8 @@ TEST_F(Outcome, EachModesDeath) {
          EXPECT_TRUE(t.logLines().size() >= 1);
          EXPECT_FALSE(t.logged("You have died at world level 40!"));
        }},
-      {"dying to the reaper at 40", [](Outcome& t) {
+      {"dying to the reaper at 40",
+       [](Outcome& t) {
          die(t);
          t.battle.enemyKilledCount = 40;
          t.battle.reaper = true;
@@ -210,7 +224,8 @@ TEST_F(Outcome, EachModesDeath) {
          EXPECT_EQ(gc.totalDeathLvl, 40);
          EXPECT_TRUE(t.battle.heroIsDeadBool);
        }},
-      {"tower at 30 falls to 28", [](Outcome& t) {
+      {"tower at 30 falls to 28",
+       [](Outcome& t) {
          die(t);
          t.battle.legendaryTower = true;
          t.battle.reaper = true;
@@ -220,14 +235,16 @@ TEST_F(Outcome, EachModesDeath) {
          EXPECT_EQ(t.battle.towerKilledCount, 28);
          EXPECT_TRUE(t.logged("You have died at tower level 30!"));
        }},
-      {"tower at 1 falls to 0", [](Outcome& t) {
+      {"tower at 1 falls to 0",
+       [](Outcome& t) {
          die(t);
          t.battle.legendaryTower = true;
          t.battle.reaper = true;
          t.battle.towerKilledCount = 1;
        },
        [](Outcome& t) { EXPECT_EQ(t.battle.towerKilledCount, 0); }},
-      {"a raid keeps the world level", [](Outcome& t) {
+      {"a raid keeps the world level",
+       [](Outcome& t) {
          die(t);
          t.battle.raid = t.battle.raidSet = true;
          t.battle.enemyKilledCount = 40;
@@ -240,7 +257,8 @@ TEST_F(Outcome, EachModesDeath) {
          EXPECT_EQ(t.g.game->gameController().countDeath, 1);
          EXPECT_EQ(t.g.game->gameController().currentPlayerDeath, 1);
        }},
-      {"dungeon: the level's kills are lost", [](Outcome& t) {
+      {"dungeon: the level's kills are lost",
+       [](Outcome& t) {
          die(t);
          t.battle.dungeon = true;
          t.battle.dungeonLevel[0] = 2;
@@ -251,7 +269,8 @@ TEST_F(Outcome, EachModesDeath) {
          EXPECT_EQ(t.battle.dungeonLevelCount[0], 0);
          EXPECT_TRUE(t.logged("You have died at dungeon level 2!"));
        }},
-      {"PVP loss", [](Outcome& t) {
+      {"PVP loss",
+       [](Outcome& t) {
          die(t);
          t.battle.pvp = t.battle.pvpSet = true;
          t.stats.pvpStatsSave->pvpWin = 3;
@@ -263,7 +282,8 @@ TEST_F(Outcome, EachModesDeath) {
          EXPECT_EQ(own.pvpScore, (1 + 3 - 1) * 10);
          EXPECT_FALSE(t.battle.pvpSet);
        }},
-      {"boss", [](Outcome& t) {
+      {"boss",
+       [](Outcome& t) {
          die(t);
          t.battle.boss = t.battle.bossSet = true;
        },
@@ -271,7 +291,8 @@ TEST_F(Outcome, EachModesDeath) {
          EXPECT_FALSE(t.battle.bossSet);
          EXPECT_TRUE(t.logged("You have died to the boss!"));
        }},
-      {"a skip's death gets neither last stand nor reaper", [](Outcome& t) {
+      {"a skip's death gets neither last stand nor reaper",
+       [](Outcome& t) {
          die(t);
          t.take(327);
          t.battle.skipped = true;
@@ -283,7 +304,8 @@ TEST_F(Outcome, EachModesDeath) {
          EXPECT_FALSE(t.battle.reaper);
          EXPECT_EQ(t.battle.enemyKilledCount, 21);
        }},
-      {"a NaN hero counts as dead", [](Outcome& t) {
+      {"a NaN hero counts as dead",
+       [](Outcome& t) {
          die(t);
          t.hero.cHP = std::numeric_limits<double>::quiet_NaN();
          t.battle.reaper = true;
@@ -293,7 +315,8 @@ TEST_F(Outcome, EachModesDeath) {
          EXPECT_EQ(t.hero.cHP, 0);
          EXPECT_EQ(t.battle.enemyKilledCount, 4);
        }},
-      {"a stored death count of 0 divides nothing", [](Outcome& t) {
+      {"a stored death count of 0 divides nothing",
+       [](Outcome& t) {
          die(t);
          t.battle.reaper = true;
          t.g.game->gameController().countDeath = 0;

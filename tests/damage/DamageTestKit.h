@@ -70,9 +70,9 @@ class DamageFixture : public ::testing::Test {
         global(*g.game->gameController().gVar),
         pools(*g.game->supplyController().resources) {
     g.game->scheduler().setRecorder(&started);
-    for (Array<double> UnitStats::*rows : {&UnitStats::scaledPDMG, &UnitStats::scaledFDMG, &UnitStats::scaledIDMG,
-                                           &UnitStats::scaledLDMG, &UnitStats::scaledWDMG, &UnitStats::scaledCDMG,
-                                           &UnitStats::scaledHDMG})
+    for (Array<double> UnitStats::*rows :
+         {&UnitStats::scaledPDMG, &UnitStats::scaledFDMG, &UnitStats::scaledIDMG, &UnitStats::scaledLDMG,
+          &UnitStats::scaledWDMG, &UnitStats::scaledCDMG, &UnitStats::scaledHDMG})
       hero.*rows = Array<double>::New(3);
     hero.scaledMPEFF = Array<float>::Of({1, 1, 1});
     hero.scaledCastEFF = Array<float>::Of({1, 1, 1});

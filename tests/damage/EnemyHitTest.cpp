@@ -271,9 +271,9 @@ TEST_F(EnemyHit, PendingThornsAreReleasedOnceOnTheStrikingEnemy) {
     EXPECT_EQ(dc.floatingDMG[f.thornsSlot], 300) << "slot " << f.slot;
     EXPECT_FALSE(dc.thorns || dc.thornspthree) << "slot " << f.slot;
     EXPECT_EQ(dc.thornsdmg, 0.5f) << "slot " << f.slot;
-    EXPECT_EQ(logLines(), (std::vector<std::string>{f.dealt + std::string("160.0 damage!"),
-                                                     "Hero dealt 200.0 Thorns damage!",
-                                                     "Pet 3 dealt 100.0 Thorns damage!"}))
+    EXPECT_EQ(logLines(),
+              (std::vector<std::string>{f.dealt + std::string("160.0 damage!"), "Hero dealt 200.0 Thorns damage!",
+                                        "Pet 3 dealt 100.0 Thorns damage!"}))
         << "slot " << f.slot;
   }
   // The next hit releases none.
@@ -299,7 +299,7 @@ TEST_F(EnemyHit, ACounterKillIsFollowedByTheThornsKill) {
     EXPECT_TRUE(battle.enemyIsDead[f.slot - 1]) << "slot " << f.slot;
     EXPECT_EQ(startedCount(f.fade), 2) << "slot " << f.slot;
     EXPECT_EQ(logLines(), (std::vector<std::string>{f.dealt + std::string("400.0 damage!"), f.counterText,
-                                                     "Pet 4 dealt 200.0 Thorns damage!"}))
+                                                    "Pet 4 dealt 200.0 Thorns damage!"}))
         << "slot " << f.slot;
   }
 }

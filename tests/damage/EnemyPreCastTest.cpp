@@ -20,8 +20,7 @@ TEST_F(EnemyPreCast, HealthGrowsWithTheKillCount) {
   const Case cases[] = {
       {"no kills", 0, 500, 500},
       {"250 kills", 250, 500, 525},
-      {"333 kills, the share in single precision", 333, 500,
-       500 + 1000.0 * static_cast<double>(333 / 100.0f) / 100.0},
+      {"333 kills, the share in single precision", 333, 500, 500 + 1000.0 * static_cast<double>(333 / 100.0f) / 100.0},
       {"10,000 kills refill", 10000, 500, 1000},
       {"full health", 10000, 1000, 1000},
   };

@@ -6,9 +6,9 @@
 namespace fw {
 namespace {
 
+using test::Element;
 using test::EnemyFixture;
 using test::EnemySlotFields;
-using test::Element;
 using test::kElements;
 using test::kSlotFields;
 
@@ -246,8 +246,7 @@ TEST_F(EnemyTotal, RowEffectsOfTheActiveSkills) {
     noCrit();
     (dc.*f.totalStep)();
     EXPECT_EQ((dc.*f.slow)[2], 0) << "slot " << f.slot;
-    EXPECT_FALSE((dc.*f.burns)[2] || (dc.*f.heals)[2] || (dc.*f.manas)[2] || (dc.*f.stuns)[2] ||
-                 (dc.*f.slows)[2])
+    EXPECT_FALSE((dc.*f.burns)[2] || (dc.*f.heals)[2] || (dc.*f.manas)[2] || (dc.*f.stuns)[2] || (dc.*f.slows)[2])
         << "slot " << f.slot;
     slots[0] = slots[4] = nullptr;
   }

@@ -244,8 +244,8 @@ TEST_F(PetDamage, RowEffectsFromThePetsOwnTotal) {
   // Lightning draws on every call, held at 75.
   Ref<Skill> lightning = skill(SkillElements::Lightning);
   skills.SkillActivePetOne[0] = lightning;
-  for (auto [chance, draw, stuns] : {std::tuple{0.0f, 0, true}, {0.0f, 1, false}, {200.0f, 75, true},
-                                     {200.0f, 76, false}}) {
+  for (auto [chance, draw, stuns] :
+       {std::tuple{0.0f, 0, true}, {0.0f, 1, false}, {200.0f, 75, true}, {200.0f, 76, false}}) {
     lightning->stunChance = chance;
     g.random->expectInt(0, 101, draw);
     dc.calculatePetOneTotalHDMG();

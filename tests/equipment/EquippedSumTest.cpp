@@ -6,12 +6,12 @@
 #include <cmath>
 #include <limits>
 
-#include "equipment/EquipTestKit.h"
 #include "battle/BattleController.h"
+#include "equipment/EquipTestKit.h"
 #include "platform/screen/Screen.h"
 #include "progression/QuestController.h"
-#include "stats/StatsController.h"
 #include "records/Perk.h"
+#include "stats/StatsController.h"
 
 namespace fw {
 namespace {
@@ -62,7 +62,7 @@ TEST_F(EquippedSum, EachKindAddsItsFieldsWithItsFactors) {
     int32_t world;
     int32_t slotLevel;  // of gear slot 1
     double perkBonus;
-    double hp, str;  // per 10 of the value
+    double hp, str;             // per 10 of the value
     float crit, supply, dodge;  // per 2 of the value
   };
   const Case cases[] = {

@@ -148,8 +148,7 @@ TEST_F(GearPanel, TheInformationTextShowsTheSlotAndLevelPricesScaled) {
   equip(0, bagged(piece));
   const std::string text = ui.EquipText->text()->text;
   EXPECT_EQ(text.rfind("Slot bonus: +0%\nSlot Cost: 1.0a Orbs  |  Bag: 0.0\nLevel: 1.0\n", 0), 0u) << text;
-  EXPECT_NE(text.find("\nRating: 120.0\nRarity: Legendary\nSlot: Head\nStrength: +12.0\n"), std::string::npos)
-      << text;
+  EXPECT_NE(text.find("\nRating: 120.0\nRarity: Legendary\nSlot: Head\nStrength: +12.0\n"), std::string::npos) << text;
 }
 
 TEST_F(GearPanel, TheSlotPurchasePaysEachLevelAtItsPriceAndGoesOnPastARefusal) {

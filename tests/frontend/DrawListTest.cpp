@@ -23,9 +23,7 @@ class DrawListTest : public ::testing::Test {
     parent.append(n);
     return n;
   }
-  Ref<Node> add(const char* name, Vec2 pos = {}, Vec2 size = {200, 100}) {
-    return add(screen.root(), name, pos, size);
-  }
+  Ref<Node> add(const char* name, Vec2 pos = {}, Vec2 size = {200, 100}) { return add(screen.root(), name, pos, size); }
   const std::vector<DrawCommand>& build(double time = 0) {
     cmds = drawer.build(screen, viewport, time);
     return cmds;
@@ -46,7 +44,8 @@ class DrawListTest : public ::testing::Test {
     return cmds.size();
   }
   size_t countOf(const Node& n) const {
-    return static_cast<size_t>(std::count_if(cmds.begin(), cmds.end(), [&](const DrawCommand& c) { return c.node == &n; }));
+    return static_cast<size_t>(
+        std::count_if(cmds.begin(), cmds.end(), [&](const DrawCommand& c) { return c.node == &n; }));
   }
 
   Screen screen;
@@ -168,7 +167,8 @@ TEST_F(DrawListTest, ControlsShowTheirState) {
   ASSERT_NE(h, nullptr);
   EXPECT_FLOAT_EQ((h->rect.x0 + h->rect.x1) / 2, 320);
   EXPECT_FLOAT_EQ(one(*slider, DrawPart::SliderFill)->rect.x1, 320);
-  EXPECT_FLOAT_EQ((one(*flipped, DrawPart::SliderHandle)->rect.x0 + one(*flipped, DrawPart::SliderHandle)->rect.x1) / 2, 220);
+  EXPECT_FLOAT_EQ((one(*flipped, DrawPart::SliderHandle)->rect.x0 + one(*flipped, DrawPart::SliderHandle)->rect.x1) / 2,
+                  220);
   EXPECT_NE(one(*on, DrawPart::ToggleCheck), nullptr);
   EXPECT_EQ(one(*off, DrawPart::ToggleCheck), nullptr);
   EXPECT_FALSE(all(*off, DrawPart::ToggleBox).empty());

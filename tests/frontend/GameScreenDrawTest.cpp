@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "battle/BattleController.h"
 #include "frontend/DrawList.h"
 #include "frontend/Pictures.h"
-#include "battle/BattleController.h"
 #include "platform/screen/Screen.h"
 #include "shell/GameController.h"
+#include "shell/PlayerSteps.h"
 #include "shell/UIController.h"
 #include "stats/StatsController.h"
-#include "shell/PlayerSteps.h"
 #include "support/TestGame.h"
 
 namespace fw {
@@ -62,7 +62,8 @@ TEST_F(GameScreenDraw, TheHeroTheEnemyOnShowAndTheHudAreDrawn) {
 
 TEST_F(GameScreenDraw, FloatingNumbersAreDrawnOverTheField) {
   UIController& ui = game.uiController();
-  for (int i = 0; i < 60; ++i) ui.CreateCombatText("-" + std::to_string(i), {0, -500, 0}, {0, 0.02f, 0}, 40, Color::red);
+  for (int i = 0; i < 60; ++i)
+    ui.CreateCombatText("-" + std::to_string(i), {0, -500, 0}, {0, 0.02f, 0}, 40, Color::red);
   const auto cmds = build();
   size_t texts = 0;
   for (const DrawCommand& c : cmds)

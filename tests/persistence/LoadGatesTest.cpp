@@ -15,8 +15,8 @@
 #include "maps/MapController.h"
 #include "maps/PetController.h"
 #include "persistence/GoogleController.h"
-#include "persistence/SaveLoadController.h"
 #include "persistence/RecordKit.h"
+#include "persistence/SaveLoadController.h"
 #include "progression/AscendController.h"
 #include "progression/DailyController.h"
 #include "progression/QuestController.h"
@@ -52,10 +52,8 @@ struct GateRow {
 
 template <class H>
 bool same(const H& live, const H& saved) {
-  if constexpr (requires { live.sameAs(saved); })
-    return live.sameAs(saved);
-  else
-    return live == saved;
+  if constexpr (requires { live.sameAs(saved); }) return live.sameAs(saved);
+  else return live == saved;
 }
 
 #define FW_SHARED(controller, field, member) \
@@ -143,10 +141,8 @@ TEST(LoadGates, EachGroupComesBackFromItsGateOnInTheVersionOfItsMode) {
         d->gameVersionStored = cloud ? version : kNow;
         d->gameVersionStoredCone = slot;
         float controller = slot;
-        if (row.loader == &SaveLoadController::loadGameController)
-          controller = raised(slot);
-        else
-          gc.gameVersionStored = slot;
+        if (row.loader == &SaveLoadController::loadGameController) controller = raised(slot);
+        else gc.gameVersionStored = slot;
         (game.saveLoadController().*row.loader)(*d);
         bool expected = false;
         switch (row.compares) {
@@ -171,9 +167,7 @@ struct Loaded {
     d->gameVersionStoredCone = slotVersion;
     d->gameVersionStored = recordVersion;
   }
-  void loadAll() {
-    test::loadRecord(*g.game, *d);
-  }
+  void loadAll() { test::loadRecord(*g.game, *d); }
   Game& game() { return *g.game; }
   test::TestGame g;
   Ref<SaveData> d;
@@ -197,9 +191,7 @@ TEST(LoadGates, ASlotVersionUpTo044IsRaisedJustBelowTheDungeonGate) {
 TEST(LoadGates, TheHeroAndTheCurrenciesAreRepairedAfterTheCopy) {
   const double inf = std::numeric_limits<double>::infinity();
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  const struct {
-    double saved, bHP;
-  } hp[] = {{12, 30}, {30, 30}, {30.5, 30.5}, {nan, 30}, {inf, 30}, {-inf, 30}};
+  const struct { double saved, bHP; } hp[] = {{12, 30}, {30, 30}, {30.5, 30.5}, {nan, 30}, {inf, 30}, {-inf, 30}};
   for (const auto& c : hp) {
     SCOPED_TRACE(c.saved);
     Loaded l(kNow, kNow);

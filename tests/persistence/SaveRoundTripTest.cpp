@@ -6,14 +6,14 @@
 #include <string>
 
 #include "battle/BattleController.h"
-#include "shell/GameController.h"
 #include "persistence/RecordKit.h"
 #include "persistence/SessionKit.h"
 #include "platform/savefile/Nrbf.h"
 #include "platform/savefile/RecordDump.h"
-#include "stats/StatsController.h"
 #include "records/SaveData.h"
+#include "shell/GameController.h"
 #include "skills/SkillController.h"
+#include "stats/StatsController.h"
 
 namespace fw {
 namespace {
@@ -23,9 +23,7 @@ using test::Session;
 
 const std::string kMain = "GameDataInfoOne.dat";
 
-bool isHandle(MemberKind k) {
-  return k == MemberKind::Record || k >= MemberKind::BoolArray;
-}
+bool isHandle(MemberKind k) { return k == MemberKind::Record || k >= MemberKind::BoolArray; }
 
 // The object a member holds, or null for a plain value or a null member.
 std::shared_ptr<void> held(const MemberInfo& m, const SaveData& d) {
@@ -45,18 +43,21 @@ std::shared_ptr<void> held(const MemberInfo& m, const SaveData& d) {
 // Members no loader restores (the account file gives the slot flags), or
 // that no filler takes, or that a filler takes but the loading rebuilds.
 const std::set<std::string_view> kNotRestored = {
-    "charone", "chartwo", "charthree", "gameVersion", "forceReset", "persistPath", "raidPetFactor",
-    "titanFactor", "enemyStats", "skillslotcost", "inventory", "rarityBonus", "rarityRockBonus", "loot",
-    "questTextOne", "questTextPer", "questTextUnl", "titanUnlocked"};
+    "charone",         "chartwo",     "charthree",    "gameVersion",   "forceReset",   "persistPath",
+    "raidPetFactor",   "titanFactor", "enemyStats",   "skillslotcost", "inventory",    "rarityBonus",
+    "rarityRockBonus", "loot",        "questTextOne", "questTextPer",  "questTextUnl", "titanUnlocked"};
 // Plain members a distinct value would send the loading elsewhere.
-const std::set<std::string_view> kKeptPlain = {
-    "offline", "gameVersionStored", "gameVersionStoredCone", "gameVersionStoredCtwo",
-    "gameVersionStoredCthree", "NewAccountStartBool"};
+const std::set<std::string_view> kKeptPlain = {"offline",
+                                               "gameVersionStored",
+                                               "gameVersionStoredCone",
+                                               "gameVersionStoredCtwo",
+                                               "gameVersionStoredCthree",
+                                               "NewAccountStartBool"};
 
 // What the second game's login works out anew: the boosts' times left, which
 // it resumes and counts down, and the game speed, set from its sources.
-const std::set<std::string_view> kRecomputedAtLogin = {"offline", "speedUpTimeProgressRAD",
-                                                       "speedUpTimeProgressRADExp", "gameSpeed"};
+const std::set<std::string_view> kRecomputedAtLogin = {"offline", "speedUpTimeProgressRAD", "speedUpTimeProgressRADExp",
+                                                       "gameSpeed"};
 
 // Every plain member of `d` moved off its value, so that a filler or loader
 // that misses one shows.
@@ -117,9 +118,10 @@ void expectSameText(const std::string& a, const std::string& b) {
 const std::set<std::string_view> kRebuiltAtBattleStart = {"equipActive", "equipActiveJewel"};
 
 // The arrays, lists and records a filler copies rather than shares.
-const std::set<std::string_view> kCopied = {
-    "SkillCardActiveName", "SkillCardActiveNamePetOne", "SkillCardActiveNamePetTwo", "SkillCardActiveNamePetThree",
-    "SkillCardActiveNamePetFour", "skillcost", "skillpurchasedCount", "skillunlocked"};
+const std::set<std::string_view> kCopied = {"SkillCardActiveName",        "SkillCardActiveNamePetOne",
+                                            "SkillCardActiveNamePetTwo",  "SkillCardActiveNamePetThree",
+                                            "SkillCardActiveNamePetFour", "skillcost",
+                                            "skillpurchasedCount",        "skillunlocked"};
 
 TEST(SaveRoundTrip, ASecondGameResumesEverySavedValueAndSharesTheLoadedObjects) {
   DataFolder folder;
@@ -160,10 +162,8 @@ TEST(SaveRoundTrip, ASecondGameResumesEverySavedValueAndSharesTheLoadedObjects) 
     if (!isHandle(m.kind) || kNotRestored.contains(m.name)) continue;
     ASSERT_TRUE(held(m, *loaded)) << m.name;
     if (kRebuiltAtBattleStart.contains(m.name)) continue;
-    if (kCopied.contains(m.name))
-      EXPECT_NE(held(m, *resumed), held(m, *loaded)) << m.name;
-    else
-      EXPECT_EQ(held(m, *resumed), held(m, *loaded)) << m.name;
+    if (kCopied.contains(m.name)) EXPECT_NE(held(m, *resumed), held(m, *loaded)) << m.name;
+    else EXPECT_EQ(held(m, *resumed), held(m, *loaded)) << m.name;
   }
 }
 

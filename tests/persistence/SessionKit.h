@@ -43,8 +43,8 @@ struct DataFolder {
 // One run of the game on the folder, with the whole scene. The files go
 // through the fault-injecting store, which passes everything until armed.
 struct Session {
-  explicit Session(DataFolder& folder, DateTime now = DateTime::FromCivil({.year = 2024, .month = 3, .day = 1},
-                                                                         DateKind::Local)) {
+  explicit Session(DataFolder& folder,
+                   DateTime now = DateTime::FromCivil({.year = 2024, .month = 3, .day = 1}, DateKind::Local)) {
     Platform p = Platform::forTests();
     clock = static_cast<ManualClock*>(p.clock.get());
     clock->set(now);

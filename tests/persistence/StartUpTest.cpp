@@ -92,7 +92,7 @@ TEST(StartUp, ANewAccountLoadsInElevenStagesStartsItsFirstBattleAndAutosavesAfte
     }
   }
   EXPECT_EQ(stages, (std::vector<std::string>{"USER INTERFACE", "PVP", "GEARS", "MAPS", "INVENTORY", "TREE", "SKILLS",
-                                               "DAILY", "QUESTS", "PETS", "DONE!"}));
+                                              "DAILY", "QUESTS", "PETS", "DONE!"}));
   // The bar as each stage's text turns: the stage before has added its ten.
   EXPECT_EQ(bars, (std::vector<float>{10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 100}));
   // Eleven waits of 0.35 s, each ending on the first frame past it.
@@ -134,7 +134,8 @@ TEST(StartUp, ARestartOffersTheSavedSlotAsTakenAndLoadsItWithTheAccountFlags) {
     EXPECT_TRUE(a.logged("Saved OnQuit"));
   }
   const DateTime saved = DateTime::FromCivil({.year = 2024, .month = 3, .day = 1}, DateKind::Local);
-  Session b(folder, saved + TimeSpan{TimeSpan::TicksPerHour + 2 * TimeSpan::TicksPerMinute + 5 * TimeSpan::TicksPerSecond});
+  Session b(folder,
+            saved + TimeSpan{TimeSpan::TicksPerHour + 2 * TimeSpan::TicksPerMinute + 5 * TimeSpan::TicksPerSecond});
   GameController& gc = b.gc();
   gc.Start();
   EXPECT_TRUE(gc.charone);
@@ -189,9 +190,9 @@ TEST(StartUp, ASlotWhoseFilesBothFailIsNeverSavedOverAndTheFilesAreKept) {
   folder.put(kBackup, {});
   Session b(folder);
   b.play(0);
-  EXPECT_EQ(b.popups(), (std::vector<std::string>{
-                            "\nError found in Character 1 save file. Loading backup save file.\n",
-                            "\nError found in Character 1 save file. Loading backup save file.\n"}));
+  EXPECT_EQ(b.popups(),
+            (std::vector<std::string>{"\nError found in Character 1 save file. Loading backup save file.\n",
+                                      "\nError found in Character 1 save file. Loading backup save file.\n"}));
   EXPECT_TRUE(b.saves().slotBlocked(0));
   EXPECT_EQ(folder.bytes("GameDataInfoOne-damaged-1.dat"), kGarbage);
   // Neither the first battle's save, the autosave, a pause nor the quit
@@ -208,9 +209,9 @@ TEST(StartUp, ASlotWhoseFilesBothFailIsNeverSavedOverAndTheFilesAreKept) {
   folder.put(kBackup, kGarbage);
   Session c(folder);
   c.gc().Start();
-  EXPECT_EQ(c.popups(), (std::vector<std::string>{
-                            "\nError found in Character 1 save file. Loading backup save file.\n",
-                            "\nError found in Character 1 save file. Please cloud load via options.\n"}));
+  EXPECT_EQ(c.popups(),
+            (std::vector<std::string>{"\nError found in Character 1 save file. Loading backup save file.\n",
+                                      "\nError found in Character 1 save file. Please cloud load via options.\n"}));
   EXPECT_FALSE(c.gc().charone);
   ASSERT_TRUE(chooseSlot(*c.game, 0));
   EXPECT_EQ(folder.bytes("GameDataInfoOne-damaged-2.dat"), kGarbage);
@@ -243,10 +244,8 @@ TEST(StartUp, AMissingAccountFileTakesTheSlotsFromTheirFilesInsteadOfMakingANewA
     SCOPED_TRACE(how);
     DataFolder folder;
     savedHero(folder, 6);
-    if (std::string(how) == "missing")
-      folder.disk.remove(kAccount);
-    else
-      folder.put(kAccount, std::string(how) == "empty" ? Bytes{} : kGarbage);
+    if (std::string(how) == "missing") folder.disk.remove(kAccount);
+    else folder.put(kAccount, std::string(how) == "empty" ? Bytes{} : kGarbage);
     Session b(folder);
     GameController& gc = b.gc();
     gc.Start();

@@ -46,9 +46,7 @@ class QuestPanel : public ::testing::Test {
     return out;
   }
   const std::vector<AnalyticsEvent>& events() const { return game.services().recordedAnalytics->events(); }
-  bool claimable(const Array<Ref<Node>>& buttons, int32_t k) const {
-    return buttons[k]->button()->interactable;
-  }
+  bool claimable(const Array<Ref<Node>>& buttons, int32_t k) const { return buttons[k]->button()->interactable; }
 };
 
 TEST_F(QuestPanel, InitPerksWritesTheTableAndKeepsComplete) {
@@ -61,11 +59,16 @@ TEST_F(QuestPanel, InitPerksWritesTheTableAndKeepsComplete) {
     const char* info;
     double bonus, cost, cap;
   };
-  const Row rows[] = {{0, "Game Speed Up", 0.1, 1, 1000},       {3, "Drop Quantity Up", 0.1, 1, 1000},
-                      {4, "Damage Up", 1, 1, 10000},            {8, "Worker Effectiveness", 100, 100, 100},
-                      {9, "HP Supply", 10, 1, 10000},           {12, "Training Multiplier", 1, 10, 1000},
-                      {13, "Tree Multiplier", 1, 100, 1000},    {16, "Pet Pieces drop quantity", 100, 1000, 10},
-                      {23, "Rock drop quantity", 100, 100, 10}, {24, "Quest reward quantity", 100, 100, 10}};
+  const Row rows[] = {{0, "Game Speed Up", 0.1, 1, 1000},
+                      {3, "Drop Quantity Up", 0.1, 1, 1000},
+                      {4, "Damage Up", 1, 1, 10000},
+                      {8, "Worker Effectiveness", 100, 100, 100},
+                      {9, "HP Supply", 10, 1, 10000},
+                      {12, "Training Multiplier", 1, 10, 1000},
+                      {13, "Tree Multiplier", 1, 100, 1000},
+                      {16, "Pet Pieces drop quantity", 100, 1000, 10},
+                      {23, "Rock drop quantity", 100, 100, 10},
+                      {24, "Quest reward quantity", 100, 100, 10}};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.k);
     EXPECT_EQ(perk(r.k).info.str(), r.info);
@@ -145,8 +148,7 @@ TEST_F(QuestPanel, TheThreeRowFormsAndThePointsLine) {
   quests.removePerk(4);  // one level back whatever the multiplier
   EXPECT_EQ(perk(4).level, 999);
   EXPECT_EQ(res.ascend, 1);
-  EXPECT_EQ(rowText(4),
-            "Damage Up +1% (Total: " + cv(999) + "%) \nCost: 1 Ascend Point  |  Bag: 1\nCap: 999 / 10000");
+  EXPECT_EQ(rowText(4), "Damage Up +1% (Total: " + cv(999) + "%) \nCost: 1 Ascend Point  |  Bag: 1\nCap: 999 / 10000");
   // A sale leaves the points line stale; the perk tab refreshes it.
   EXPECT_EQ(points(), cv(0) + " / " + cv(150) + " Ascend Points");
   ui.questPerkButton();
@@ -219,10 +221,11 @@ TEST_F(QuestPanel, LockedAstatineIsNotSpendable) {
   EXPECT_EQ(floating(), std::vector<std::string>{"Not enough Astatine!"});
   EXPECT_TRUE(events().empty());
   ui.questUnlButton();
-  EXPECT_EQ(unlText(11),
-            "Astatine only drops while a Map is active. \nUnlock costs increases by x5 after each purchase. \nAscend to "
-            "unlock and use Astatine gathered this run: " +
-                cv(500));
+  EXPECT_EQ(
+      unlText(11),
+      "Astatine only drops while a Map is active. \nUnlock costs increases by x5 after each purchase. \nAscend to "
+      "unlock and use Astatine gathered this run: " +
+          cv(500));
   EXPECT_EQ(panelAlpha(ui.questUnlPanel), 1.0f);
 }
 
@@ -265,14 +268,17 @@ TEST_F(QuestPanel, AscendSlotsRaiseEveryPriceByOne) {
   EXPECT_EQ(res.ascend, 2);
   EXPECT_TRUE(quests.questCompletedAscend[4]);
   for (int32_t k = 0; k <= QuestController::kAscendSlots; ++k) EXPECT_EQ(quests.questGoalAscend[k], 2) << k;
-  EXPECT_EQ(firstText(quests.questTextAscend[4])->text, "Increase Rock drop quantity +100% \n(Cost: 2 Ascend Point  |  Bag: 2)");
-  EXPECT_EQ(firstText(quests.questTextAscend[0])->text,
-            "Ascend after beating level 50 enemy. \nAscend cost increases by 1 per purchase.  \nAscend to receive these "
-            "points: 3");
+  EXPECT_EQ(firstText(quests.questTextAscend[4])->text,
+            "Increase Rock drop quantity +100% \n(Cost: 2 Ascend Point  |  Bag: 2)");
+  EXPECT_EQ(
+      firstText(quests.questTextAscend[0])->text,
+      "Ascend after beating level 50 enemy. \nAscend cost increases by 1 per purchase.  \nAscend to receive these "
+      "points: 3");
   EXPECT_EQ(events().back().name, "Ascend Slot 4");
 
   quests.PopulateQuestAscendText();
-  EXPECT_EQ(firstText(quests.questTextAscend[4])->text, "Increase Rock points +100% \n(Cost: 2 Ascend Point  |  Bag: 2)");
+  EXPECT_EQ(firstText(quests.questTextAscend[4])->text,
+            "Increase Rock points +100% \n(Cost: 2 Ascend Point  |  Bag: 2)");
   EXPECT_FALSE(quests.questObjAscend[4]->activeSelf());
   EXPECT_TRUE(quests.questObjAscend[5]->activeSelf());
 
@@ -314,8 +320,8 @@ TEST_F(QuestPanel, AutomationButtons) {
     (ui.*c.press)();
     EXPECT_FALSE(ui.*c.flag);
     EXPECT_EQ(firstText(ui.*c.label)->color, Color::white);
-    EXPECT_EQ(floating(), (std::vector<std::string>{std::string(c.name) + " Actived!",
-                                                    std::string(c.name) + " Not Actived!"}));
+    EXPECT_EQ(floating(),
+              (std::vector<std::string>{std::string(c.name) + " Actived!", std::string(c.name) + " Not Actived!"}));
   }
 }
 
@@ -336,8 +342,8 @@ TEST_F(QuestPanel, TabsShowOnePanelEach) {
       {&UIController::questUnlButton, &UIController::questUnlPanel},
       {&UIController::questPerkButton, &UIController::questPerkPanel},
       {&UIController::questOneButton, &UIController::questOnePanel}};
-  Ref<Node> UIController::*all[] = {&UIController::questOnePanel, &UIController::questPerPanel,
-                                    &UIController::questUnlPanel, &UIController::questPerkPanel,
+  Ref<Node> UIController::*all[] = {&UIController::questOnePanel,    &UIController::questPerPanel,
+                                    &UIController::questUnlPanel,    &UIController::questPerkPanel,
                                     &UIController::questAscendPanel, &UIController::AscendInfoPanel};
   for (auto [press, shown] : tabs) {
     (ui.*press)();

@@ -30,8 +30,8 @@ class CollectPvp : public ::testing::Test {
     UnitStats& h = *in.hero;
     h.mHP = 1500;
     h.mMP = 300;
-    for (Array<double>* a : {&h.scaledPDMG, &h.scaledFDMG, &h.scaledIDMG, &h.scaledLDMG, &h.scaledWDMG,
-                             &h.scaledCDMG, &h.scaledHDMG})
+    for (Array<double>* a :
+         {&h.scaledPDMG, &h.scaledFDMG, &h.scaledIDMG, &h.scaledLDMG, &h.scaledWDMG, &h.scaledCDMG, &h.scaledHDMG})
       *a = rows(1, 2, 3);
     h.scaledMPEFF = Array<float>::Of({1, 1, 1});
     h.scaledCastEFF = Array<float>::Of({1, 1, 1});
@@ -123,8 +123,8 @@ TEST_F(CollectPvp, TotalsAddLeftToRightRowByRow) {
   // 2^53 + 1 rounds back to 2^53, so each later 1 is lost one at a time;
   // summing the ones first would keep them.
   const double big = 9007199254740992.0;
-  for (Array<double>* a : {&h.scaledPDMG, &h.scaledFDMG, &h.scaledIDMG, &h.scaledLDMG, &h.scaledWDMG,
-                           &h.scaledCDMG, &h.scaledHDMG})
+  for (Array<double>* a :
+       {&h.scaledPDMG, &h.scaledFDMG, &h.scaledIDMG, &h.scaledLDMG, &h.scaledWDMG, &h.scaledCDMG, &h.scaledHDMG})
     *a = rows(1, 1, 1);
   h.scaledPDMG[0] = big;
   h.sPArmor = big;

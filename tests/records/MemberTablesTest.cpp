@@ -7,13 +7,12 @@
 #include <map>
 #include <sstream>
 
-#include "records/TreeItem.h"
 #include "records/RecordTestKit.h"
 #include "records/SaveData.h"
+#include "records/TreeItem.h"
 
 namespace fw {
 namespace {
-
 
 struct ExpectedClass {
   const char* name;

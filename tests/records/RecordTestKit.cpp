@@ -14,8 +14,8 @@ struct Filler {
 
   bool flag() { return next() % 2 == 0; }
   int32_t integer() {
-    static const int32_t pool[] = {7, -1, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(),
-                                   0, 123456789};
+    static const int32_t pool[] = {
+        7, -1, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), 0, 123456789};
     uint32_t i = next();
     return pool[i % 6] + static_cast<int32_t>(i % 6 == 0 ? i : 0);
   }
@@ -32,15 +32,25 @@ struct Filler {
     return i % 9 == 8 ? static_cast<float>(i) * 0.37f : pool[i % 9];
   }
   double real() {
-    static const double pool[] = {0.1,  -0.0, std::numeric_limits<double>::denorm_min(),
-                                  std::numeric_limits<double>::max(), 1e21, 123456789012345680.0,
-                                  1.0 / 3.0, -2.5e-300};
+    static const double pool[] = {0.1,
+                                  -0.0,
+                                  std::numeric_limits<double>::denorm_min(),
+                                  std::numeric_limits<double>::max(),
+                                  1e21,
+                                  123456789012345680.0,
+                                  1.0 / 3.0,
+                                  -2.5e-300};
     uint32_t i = next();
     return i % 9 == 8 ? static_cast<double>(i) * 1.37 : pool[i % 9];
   }
   String text() {
-    static const char* pool[] = {"Normal Hit", "quote \" backslash \\ newline \n tab \t", "",
-                                 "\xC3\x9C" "ber \xE2\x9C\x93", nullptr, "\x01 control"};
+    static const char* pool[] = {"Normal Hit",
+                                 "quote \" backslash \\ newline \n tab \t",
+                                 "",
+                                 "\xC3\x9C"
+                                 "ber \xE2\x9C\x93",
+                                 nullptr,
+                                 "\x01 control"};
     return String(pool[next() % 6]);
   }
 };
@@ -144,12 +154,8 @@ std::string difference(const void* a, const void* b, const ClassInfo& c, const s
         d = arrayDifference(m.field<Array<int32_t>>(a), m.field<Array<int32_t>>(b), p);
         break;
       case MemberKind::SingleArray: d = arrayDifference(m.field<Array<float>>(a), m.field<Array<float>>(b), p); break;
-      case MemberKind::DoubleArray:
-        d = arrayDifference(m.field<Array<double>>(a), m.field<Array<double>>(b), p);
-        break;
-      case MemberKind::StringArray:
-        d = arrayDifference(m.field<Array<String>>(a), m.field<Array<String>>(b), p);
-        break;
+      case MemberKind::DoubleArray: d = arrayDifference(m.field<Array<double>>(a), m.field<Array<double>>(b), p); break;
+      case MemberKind::StringArray: d = arrayDifference(m.field<Array<String>>(a), m.field<Array<String>>(b), p); break;
       case MemberKind::RecordArray:
       case MemberKind::RecordList: {
         const ClassInfo& rc = *m.recordClass();
@@ -189,6 +195,5 @@ void fillRecord(void* record, const ClassInfo& c, uint32_t seed) {
 std::string recordDifference(const void* a, const void* b, const ClassInfo& c) {
   return difference(a, b, c, std::string(c.name));
 }
-
 
 }  // namespace fw::test

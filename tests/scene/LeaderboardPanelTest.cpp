@@ -88,9 +88,8 @@ TEST_F(LeaderboardPanelTest, AShownBoardListsItsScoresInRankOrderWithThePlayersR
   EXPECT_EQ(status(), "Loading the scores...");
   frames(2);  // the scores, then the players' names
   EXPECT_EQ(status(), "");
-  EXPECT_EQ(rows(), (std::vector<Row>{{"1", "Ann", "80", false},
-                                      {"2", "LocalPlayer", "50", true},
-                                      {"2", "Bob", "50", false}}));
+  EXPECT_EQ(rows(),
+            (std::vector<Row>{{"1", "Ann", "80", false}, {"2", "LocalPlayer", "50", true}, {"2", "Bob", "50", false}}));
 }
 
 TEST_F(LeaderboardPanelTest, CloseAndTheBackKeyCloseTheBoard) {

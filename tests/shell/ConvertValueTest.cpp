@@ -25,7 +25,7 @@ TEST(ConvertValue, ShortForm) {
       {999.6, "1000"},  // no decimals below 1000, so rounding reaches 1000 without a suffix
       {1000, "1.0K"},
       {1249.9, "1.2K"},
-      {1250, "1.3K"},  // half away from zero
+      {1250, "1.3K"},       // half away from zero
       {999999, "1000.0K"},  // the decimal carries to a thousand, the suffix stays
       {1e6, "1.0M"},
       {2.5e9, "2.5B"},
@@ -46,28 +46,11 @@ TEST(ConvertValue, ShortForm) {
 TEST(ConvertValue, LongFormEdges) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const Case cases[] = {
-      {0, "0.0"},
-      {999, "999.0"},
-      {999.96, "1000.0"},
-      {1234, "1.2a"},
-      {1e78, "1.0z"},
-      {1e81, "1.0ab"},
-      {1e84, "1.0bb"},
-      {1e156, "1.0zb"},
-      {1e159, "1.0ac"},
-      {1e234, "1.0zc"},
-      {1e237, "1.0ad"},
-      {1e303, "1.0wd"},
-      {1e306, "1.0xd"},
-      {5e306, "5.0xd"},
-      {9.99e306, "10.0xd"},
-      {1e307, "1.0yd"},
-      {5e307, "5.0yd"},  // from 1e307 on the divisor is 1e307
-      {1e308, "1.0zd"},
-      {1.5e308, "1.5zd"},
-      {-1e10, "-10000000000.0"},
-      {-0.04, "0.0"},
-      {nan, "NaN"},
+      {0, "0.0"},       {999, "999.0"},     {999.96, "1000.0"},        {1234, "1.2a"},   {1e78, "1.0z"},
+      {1e81, "1.0ab"},  {1e84, "1.0bb"},    {1e156, "1.0zb"},          {1e159, "1.0ac"}, {1e234, "1.0zc"},
+      {1e237, "1.0ad"}, {1e303, "1.0wd"},   {1e306, "1.0xd"},          {5e306, "5.0xd"}, {9.99e306, "10.0xd"},
+      {1e307, "1.0yd"}, {5e307, "5.0yd"},  // from 1e307 on the divisor is 1e307
+      {1e308, "1.0zd"}, {1.5e308, "1.5zd"}, {-1e10, "-10000000000.0"}, {-0.04, "0.0"},   {nan, "NaN"},
   };
   for (const Case& c : cases) EXPECT_EQ(convertValue(c.value, false), c.text) << c.value;
 }

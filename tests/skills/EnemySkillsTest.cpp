@@ -86,10 +86,8 @@ TEST_F(EnemySkills, SlotsOpenAboveTheirLevelAndSupportsDrawInRowOrder) {
         continue;
       }
       auto at = std::find(o.supports.begin(), o.supports.end(), s);
-      if (at == o.supports.end())
-        EXPECT_EQ(got, nullptr) << "slot " << s;
-      else
-        EXPECT_EQ(got, sc.skillPoolSprt[drawn[at - o.supports.begin()]]) << "slot " << s;
+      if (at == o.supports.end()) EXPECT_EQ(got, nullptr) << "slot " << s;
+      else EXPECT_EQ(got, sc.skillPoolSprt[drawn[at - o.supports.begin()]]) << "slot " << s;
     }
   }
 }
@@ -114,10 +112,10 @@ TEST_F(EnemySkills, ActiveFollowsTheElementAndOtherValuesMeanNormal) {
   const struct {
     int32_t element;
     test::SkillArray kind;
-  } cases[] = {{0, &SkillController::skillNormalHitBase},    {1, &SkillController::skillFireHitBase},
-               {2, &SkillController::skillIceHitBase},       {3, &SkillController::skillLightningHitBase},
-               {4, &SkillController::skillWingHitBase},      {5, &SkillController::skillChaosHitBase},
-               {6, &SkillController::skillHolyHitBase},      {7, &SkillController::skillNormalHitBase},
+  } cases[] = {{0, &SkillController::skillNormalHitBase}, {1, &SkillController::skillFireHitBase},
+               {2, &SkillController::skillIceHitBase},    {3, &SkillController::skillLightningHitBase},
+               {4, &SkillController::skillWingHitBase},   {5, &SkillController::skillChaosHitBase},
+               {6, &SkillController::skillHolyHitBase},   {7, &SkillController::skillNormalHitBase},
                {-1, &SkillController::skillNormalHitBase}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.element);
@@ -258,8 +256,8 @@ TEST_F(EnemySkills, LevellingBaseComesFromTheBattleMode) {
   const struct {
     bool tower, dungeon, boss;
     int32_t a;
-  } cases[] = {{false, false, false, 1}, {false, false, true, 1},  {false, true, false, 3},
-               {true, false, false, 2},  {true, true, true, 2},    {false, true, true, 3}};
+  } cases[] = {{false, false, false, 1}, {false, false, true, 1}, {false, true, false, 3},
+               {true, false, false, 2},  {true, true, true, 2},   {false, true, true, 3}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.tower << c.dungeon << c.boss);
     battle.legendaryTower = c.tower;
@@ -313,8 +311,8 @@ TEST_F(EnemySkills, CastMultiplierNeverReachesZero) {
   const struct {
     int32_t a;
     float expected;
-  } cases[] = {{147, static_cast<float>(148) * -0.01f + 1.5f}, {148, at148}, {149, at148}, {150, at148},
-               {100000, at148}};
+  } cases[] = {
+      {147, static_cast<float>(148) * -0.01f + 1.5f}, {148, at148}, {149, at148}, {150, at148}, {100000, at148}};
   world().MaxEnemyLevel = 52;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.a);
@@ -340,9 +338,9 @@ TEST_F(EnemySkills, RowsMultiplyTheStoredValuesAndStartCritChanceAtOne) {
   EXPECT_EQ(sc.skillERowManaCost[0], 3);
   EXPECT_EQ(sc.SkillActiveNameE[0], "Wind Hit");
   for (int r = 1; r < 3; ++r) {
-    for (const Array<float>* a : {&sc.skillERowDMGEFF, &sc.skillERowMPEFF, &sc.skillERowAMREFF,
-                                  &sc.skillERowDMGDEFF, &sc.skillERowAMRDEFF, &sc.skillERowCastEFF,
-                                  &sc.skillERowCritChanceEFF, &sc.skillERowCritMultiEFF})
+    for (const Array<float>* a :
+         {&sc.skillERowDMGEFF, &sc.skillERowMPEFF, &sc.skillERowAMREFF, &sc.skillERowDMGDEFF, &sc.skillERowAMRDEFF,
+          &sc.skillERowCastEFF, &sc.skillERowCritChanceEFF, &sc.skillERowCritMultiEFF})
       EXPECT_EQ((*a)[r], 1.0f);
     EXPECT_EQ(sc.skillERowAttackCount[r], 1);
     EXPECT_EQ(sc.skillERowManaCost[r], 0);
@@ -395,8 +393,8 @@ TEST(EnemySkillRows, StartNeutralSoThatAnUnchosenSlotDividesByNoZero) {
   test::TestGame g;
   SkillController& sc = g.game->skillController();
   const Array<float>* floats[] = {
-      &sc.skillERowDMGEFF,      &sc.skillERowDMGDEFFTwo,   &sc.skillERowAMRDEFFThree,
-      &sc.skillERowCastEFFFour, &sc.skillERowMPEFFFive,    &sc.skillERowAMRDEFFFive,
+      &sc.skillERowDMGEFF,      &sc.skillERowDMGDEFFTwo,       &sc.skillERowAMRDEFFThree,
+      &sc.skillERowCastEFFFour, &sc.skillERowMPEFFFive,        &sc.skillERowAMRDEFFFive,
       &sc.skillERowDMGDEFFFive, &sc.skillERowCritMultiEFFFour, &sc.skillERowCritChanceEFFThree};
   for (const Array<float>* a : floats) {
     ASSERT_EQ(a->Length(), 3);

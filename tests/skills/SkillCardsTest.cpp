@@ -47,9 +47,7 @@ class SkillCards : public test::SkillFixture {
     return out;
   }
   // Every card on the panel, wherever it lies.
-  std::vector<SkillCard*> allCards() {
-    return screen().find("SkillPanel")->getBehavioursInChildren<SkillCard>(true);
-  }
+  std::vector<SkillCard*> allCards() { return screen().find("SkillPanel")->getBehavioursInChildren<SkillCard>(true); }
   Node& cardOf(const Ref<Skill>& s) {
     for (SkillCard* c : allCards())
       if (c->skill == s) return c->node();
@@ -179,8 +177,8 @@ TEST_F(SkillCards, NewCopiesGetCardsOnceAndOutOfRangeKindsNothing) {
 
   own("Fire Hit", 1);
   sc.createSingleSkill(1);
-  EXPECT_EQ(records(activeList()), (std::vector<Ref<Skill>>{owned("Normal Hit"), owned("Fire Hit", 0),
-                                                            owned("Fire Hit", 1)}));
+  EXPECT_EQ(records(activeList()),
+            (std::vector<Ref<Skill>>{owned("Normal Hit"), owned("Fire Hit", 0), owned("Fire Hit", 1)}));
   EXPECT_TRUE(owned("Fire Hit", 1)->created);
   sc.createSingleSkill(1);
   for (int32_t kind : {-1, 18, 1000}) sc.createSingleSkill(kind);

@@ -25,33 +25,31 @@ struct RowArrays {
 };
 
 RowArrays heroRows(const SkillController& sc) {
-  return {sc.skillRowDMGEFF,        sc.skillRowAMREFF,       sc.skillRowDMGDEFF, sc.skillRowAMRDEFF,
-          sc.skillRowMPEFF,         sc.skillRowCastEFF,      sc.skillRowCritChanceEFF,
-          sc.skillRowCritMultiEFF,  sc.skillRowThorns,       sc.skillRowManaCost, sc.skillRowAttackCount};
+  return {sc.skillRowDMGEFF, sc.skillRowAMREFF,   sc.skillRowDMGDEFF,       sc.skillRowAMRDEFF,
+          sc.skillRowMPEFF,  sc.skillRowCastEFF,  sc.skillRowCritChanceEFF, sc.skillRowCritMultiEFF,
+          sc.skillRowThorns, sc.skillRowManaCost, sc.skillRowAttackCount};
 }
 
 RowArrays petRows(const SkillController& sc, int pet) {
   switch (pet) {
     case 1:
-      return {sc.skillRowDMGEFFPone,   sc.skillRowAMREFFPone,        sc.skillRowDMGDEFFPone,
-              sc.skillRowAMRDEFFPone,  sc.skillRowMPEFFPone,         sc.skillRowCastEFFPone,
-              sc.skillRowCritChanceEFFPone, sc.skillRowCritMultiEFFPone, sc.skillRowThornsPone,
-              sc.skillRowManaCostPone, sc.skillRowAttackCountPone};
+      return {sc.skillRowDMGEFFPone, sc.skillRowAMREFFPone,   sc.skillRowDMGDEFFPone,       sc.skillRowAMRDEFFPone,
+              sc.skillRowMPEFFPone,  sc.skillRowCastEFFPone,  sc.skillRowCritChanceEFFPone, sc.skillRowCritMultiEFFPone,
+              sc.skillRowThornsPone, sc.skillRowManaCostPone, sc.skillRowAttackCountPone};
     case 2:
-      return {sc.skillRowDMGEFFPtwo,   sc.skillRowAMREFFPtwo,        sc.skillRowDMGDEFFPtwo,
-              sc.skillRowAMRDEFFPtwo,  sc.skillRowMPEFFPtwo,         sc.skillRowCastEFFPtwo,
-              sc.skillRowCritChanceEFFPtwo, sc.skillRowCritMultiEFFPtwo, sc.skillRowThornsPtwo,
-              sc.skillRowManaCostPtwo, sc.skillRowAttackCountPtwo};
+      return {sc.skillRowDMGEFFPtwo, sc.skillRowAMREFFPtwo,   sc.skillRowDMGDEFFPtwo,       sc.skillRowAMRDEFFPtwo,
+              sc.skillRowMPEFFPtwo,  sc.skillRowCastEFFPtwo,  sc.skillRowCritChanceEFFPtwo, sc.skillRowCritMultiEFFPtwo,
+              sc.skillRowThornsPtwo, sc.skillRowManaCostPtwo, sc.skillRowAttackCountPtwo};
     case 3:
-      return {sc.skillRowDMGEFFPthree,   sc.skillRowAMREFFPthree,        sc.skillRowDMGDEFFPthree,
-              sc.skillRowAMRDEFFPthree,  sc.skillRowMPEFFPthree,         sc.skillRowCastEFFPthree,
+      return {sc.skillRowDMGEFFPthree,        sc.skillRowAMREFFPthree,       sc.skillRowDMGDEFFPthree,
+              sc.skillRowAMRDEFFPthree,       sc.skillRowMPEFFPthree,        sc.skillRowCastEFFPthree,
               sc.skillRowCritChanceEFFPthree, sc.skillRowCritMultiEFFPthree, sc.skillRowThornsPthree,
-              sc.skillRowManaCostPthree, sc.skillRowAttackCountPthree};
+              sc.skillRowManaCostPthree,      sc.skillRowAttackCountPthree};
     default:
-      return {sc.skillRowDMGEFFPfour,   sc.skillRowAMREFFPfour,        sc.skillRowDMGDEFFPfour,
-              sc.skillRowAMRDEFFPfour,  sc.skillRowMPEFFPfour,         sc.skillRowCastEFFPfour,
+      return {sc.skillRowDMGEFFPfour,        sc.skillRowAMREFFPfour,       sc.skillRowDMGDEFFPfour,
+              sc.skillRowAMRDEFFPfour,       sc.skillRowMPEFFPfour,        sc.skillRowCastEFFPfour,
               sc.skillRowCritChanceEFFPfour, sc.skillRowCritMultiEFFPfour, sc.skillRowThornsPfour,
-              sc.skillRowManaCostPfour, sc.skillRowAttackCountPfour};
+              sc.skillRowManaCostPfour,      sc.skillRowAttackCountPfour};
   }
 }
 
@@ -67,8 +65,8 @@ void expectNeutralRow(const RowArrays& rows, int r) {
 TEST_F(SkillRows, BeforeTheFirstBattleStartHeroRowsHoldZeroAndPetRowsTheirStartValues) {
   const RowArrays hero = heroRows(sc);
   for (int r = 0; r < 3; ++r) {
-    for (const Array<float>* a : {&hero.dmg, &hero.amr, &hero.dmgD, &hero.amrD, &hero.mp, &hero.cast,
-                                  &hero.critChance, &hero.critMulti, &hero.thorns})
+    for (const Array<float>* a : {&hero.dmg, &hero.amr, &hero.dmgD, &hero.amrD, &hero.mp, &hero.cast, &hero.critChance,
+                                  &hero.critMulti, &hero.thorns})
       EXPECT_EQ((*a)[r], 0.0f);
     EXPECT_EQ(hero.attackCount[r], 0);
     for (int pet = 1; pet <= 4; ++pet) expectNeutralRow(petRows(sc, pet), r);
@@ -254,9 +252,9 @@ TEST_F(SkillRows, EachPetReadsOnlyItsOwnSlotsAndLevels) {
       actives[owner]->masteryLevel = 5;
       slot(12 * owner, actives[owner]);
     }
-    void (SkillController::*collectors[4])() = {&SkillController::getPetOneSkillDMG, &SkillController::getPetTwoSkillDMG,
-                                                &SkillController::getPetThreeSkillDMG,
-                                                &SkillController::getPetFourSkillDMG};
+    void (SkillController::*collectors[4])() = {
+        &SkillController::getPetOneSkillDMG, &SkillController::getPetTwoSkillDMG, &SkillController::getPetThreeSkillDMG,
+        &SkillController::getPetFourSkillDMG};
     (sc.*collectors[pet - 1])();
     const RowArrays rows = petRows(sc, pet);
     EXPECT_EQ(rows.dmg[0], 1.0f * f(2, 12 * pet, 5));

@@ -77,8 +77,7 @@ void markEffects(Skill& s) {
 }
 
 void expectEffects(int kind, const Skill& s) {
-  const bool burn = kind == 1, slow = kind == 2, stun = kind == 3, regen = kind == 6 || kind == 12,
-             thorns = kind == 17;
+  const bool burn = kind == 1, slow = kind == 2, stun = kind == 3, regen = kind == 6 || kind == 12, thorns = kind == 17;
   EXPECT_EQ(s.dotChance, burn ? 10 : kUntouched);
   EXPECT_EQ(s.dotMulti, burn ? 0.1f : kUntouched);
   EXPECT_EQ(s.dotCount, burn ? 2 : -7);
@@ -184,8 +183,9 @@ TEST_F(SkillTable, OnlyShieldBashIsGivenDefenceDamage) {
 TEST_F(SkillTable, PoolsHoldBaseCopyTwoOfTheirKindsThemselves) {
   // Kind numbers: hits by element value; supports in the pool's order.
   const int act[7] = {0, 1, 2, 3, 4, 5, 6};
-  const char* sprt[9] = {"Faster Hit",       "More Damage", "Double Hit",       "More Crit Chance", "More Crit Multiplier",
-                         "Mana Leech",       "Less Enemy Armor", "Less Enemy Damage", "More Armor"};
+  const char* sprt[9] = {"Faster Hit",       "More Damage",          "Double Hit",
+                         "More Crit Chance", "More Crit Multiplier", "Mana Leech",
+                         "Less Enemy Armor", "Less Enemy Damage",    "More Armor"};
   for (bool ascending : {false, true}) {
     SCOPED_TRACE(ascending ? "value reset" : "full set-up");
     const Array<Ref<Skill>> actBefore = sc.skillPoolAct, sprtBefore = sc.skillPoolSprt;

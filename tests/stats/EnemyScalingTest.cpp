@@ -149,14 +149,14 @@ TEST_F(EnemyScaling, NormalWorldMiddleLevelWithBonuses) {
   EXPECT_EQ(enemy.scaledCastEFF[2], 1);
 
   const double P = pw(2.0f / 100.0f + 1.08f, sf);
-  const double hp = P * ((50 + static_cast<double>(30.0f * sf / 1000.0f)) * rf) * static_cast<double>(1.0f + 15.0f / 100.0f) *
+  const double hp = P * ((50 + static_cast<double>(30.0f * sf / 1000.0f)) * rf) *
+                    static_cast<double>(1.0f + 15.0f / 100.0f) *
                     static_cast<double>(1.0f + 2.0f / 100.0f * sf / 1000.0f) *
                     static_cast<double>(1.0f + sf * (3.0f / 100.0f) / 1000.0f);
   EXPECT_EQ(enemy.sbHP, hp);
-  const double mp = (5 + static_cast<double>(12.0f * sf / 500.0f)) * rf * pw(1.05f, sf) *
-                    static_cast<double>(1.0f + 10.0f / 100.0f) *
-                    static_cast<double>(1.0f + 1.5f / 100.0f * sf / 500.0f) *
-                    static_cast<double>(1.0f + 2.5f / 100.0f * sf / 500.0f);
+  const double mp =
+      (5 + static_cast<double>(12.0f * sf / 500.0f)) * rf * pw(1.05f, sf) * static_cast<double>(1.0f + 10.0f / 100.0f) *
+      static_cast<double>(1.0f + 1.5f / 100.0f * sf / 500.0f) * static_cast<double>(1.0f + 2.5f / 100.0f * sf / 500.0f);
   EXPECT_EQ(enemy.sbMP, mp);
   expectFull(enemy);
 
@@ -198,12 +198,9 @@ TEST_F(EnemyScaling, NormalProfileSwitchesAfter99Kills) {
     double armor[7];
   };
   const Case cases[] = {
-      {0, 99, 20, 5, {5, 1, 1, 1, 1, 1, 1}},
-      {0, 100, 50, 5, {10, 1, 1, 1, 1, 1, 1}},
-      {1, 99, 20, 5, {1, 10, 0.5, 1, 1, 1, 1}},
-      {1, 100, 50, 5, {1, 10, 0.5, 1, 1, 1, 1}},
-      {4, 0, 50, 5, {1, 0.5, 1, 1, 10, 1, 1}},
-      {6, 0, 50, 5, {1, 1, 1, 1, 1, 0.5, 10}},
+      {0, 99, 20, 5, {5, 1, 1, 1, 1, 1, 1}},    {0, 100, 50, 5, {10, 1, 1, 1, 1, 1, 1}},
+      {1, 99, 20, 5, {1, 10, 0.5, 1, 1, 1, 1}}, {1, 100, 50, 5, {1, 10, 0.5, 1, 1, 1, 1}},
+      {4, 0, 50, 5, {1, 0.5, 1, 1, 10, 1, 1}},  {6, 0, 50, 5, {1, 1, 1, 1, 1, 0.5, 10}},
   };
   for (const Case& c : cases) {
     g.worlds.currentWorld = c.world;
@@ -289,7 +286,7 @@ TEST_F(EnemyScaling, RaidByLevel) {
   EXPECT_EQ(g.game->damageController().enemyTotalDMG->totalDMG, 0);
   EXPECT_EQ(g.stats.rarityType, RarityType::Unique);
   EXPECT_EQ(g.stats.elementType, ElementType::Normal);
-  EXPECT_EQ(enemy.bAS, 1.25f);  // the reset's value
+  EXPECT_EQ(enemy.bAS, 1.25f);             // the reset's value
   EXPECT_TRUE(enemy.scaledPDMG.isNull());  // the raid leaves the rows alone
 }
 
@@ -494,8 +491,8 @@ TEST_F(EnemyScaling, ExtraSlotsRollTheirOwnAndDivideTreeHPBy500) {
   openActiveRows(2);
   g.skills.skillPoolSprt[1]->damageEffectiveness = 2.5f;
   g.skills.skillPoolSprt[1]->manaMultiplier = 1.5f;
-  g.random->expectFloat(0, 106, 0).expectInt(0, 9, 0);      // Boss for slot 1
-  g.random->expectFloat(0, 106, 106).expectInt(0, 9, 1);    // Common for slot 2
+  g.random->expectFloat(0, 106, 0).expectInt(0, 9, 0);    // Boss for slot 1
+  g.random->expectFloat(0, 106, 106).expectInt(0, 9, 1);  // Common for slot 2
   g.stats.ScaledEnemyStats();
   g.stats.ScaledEnemyStatsTwo();
   g.random->expectDone();

@@ -1,6 +1,6 @@
-#include "platform/services/Services.h"
 #include <cmath>
 #include <limits>
+#include "platform/services/Services.h"
 
 #include <gtest/gtest.h>
 
@@ -114,9 +114,11 @@ TEST_F(Experience, GainTakesEveryBonusInItsPrecision) {
   g.battle.enemyKilledCount = 9999999;
   g.battle.towerKilledCount = 5;
   g.stats.ExpAdd();
-  const float quant = (1.0f + 12.5f / 100.0f) * (1.0f + 7.0f / 100.0f) * (1.0f + 3.3f / 100.0f) * (1.0f + 1.7f / 100.0f);
-  const double expected = static_cast<double>(quant) * static_cast<double>(3.0f * 9999999.0f) *
-                          static_cast<double>(2.0f + 7.0f / 100.0f) + 1;
+  const float quant =
+      (1.0f + 12.5f / 100.0f) * (1.0f + 7.0f / 100.0f) * (1.0f + 3.3f / 100.0f) * (1.0f + 1.7f / 100.0f);
+  const double expected =
+      static_cast<double>(quant) * static_cast<double>(3.0f * 9999999.0f) * static_cast<double>(2.0f + 7.0f / 100.0f) +
+      1;
   EXPECT_EQ(g.stats.expquant, static_cast<double>(quant));
   EXPECT_EQ(g.stats.reAdEXPbonus, 2.0f);
   EXPECT_EQ(hero.cEXP, expected);
@@ -129,8 +131,9 @@ TEST_F(Experience, GainTakesEveryBonusInItsPrecision) {
   g.battle.legendaryTower = true;
   g.stats.ExpAdd();
   EXPECT_EQ(g.stats.reAdEXPbonus, 1.0f);
-  EXPECT_EQ(hero.cEXP, static_cast<double>(quant) * static_cast<double>(3.0f * 5.0f) *
-                           static_cast<double>(1.0f + 7.0f / 100.0f) + 1);
+  EXPECT_EQ(
+      hero.cEXP,
+      static_cast<double>(quant) * static_cast<double>(3.0f * 5.0f) * static_cast<double>(1.0f + 7.0f / 100.0f) + 1);
 }
 
 TEST_F(Experience, AZeroFactorGivesOne) {
@@ -144,8 +147,8 @@ TEST_F(Experience, RefusesNegativeAndNotANumberGains) {
   bug->addText().text = "earlier\n";
   g.ui.bugText = bug;
   g.shell.gameVersionStored = 0.446f;
-  g.clock->set(DateTime::FromCivil({.year = 2024, .month = 3, .day = 5, .hour = 14, .minute = 7, .second = 9},
-                                   DateKind::Local));
+  g.clock->set(
+      DateTime::FromCivil({.year = 2024, .month = 3, .day = 5, .hour = 14, .minute = 7, .second = 9}, DateKind::Local));
   auto [cell, pet] = petCell(0, 10, 1);
   g.game->petController().petSlotPicked = Array<Ref<Node>>::Of({cell, nullptr, nullptr, nullptr});
 

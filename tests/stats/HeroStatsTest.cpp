@@ -40,8 +40,8 @@ TEST_F(HeroStats, NewGameWithNeutralBonuses) {
   EXPECT_EQ(hero.scaledCastEFF[2], 0.7f);
   EXPECT_EQ(hero.mHP, 40);
   EXPECT_EQ(hero.mMP, 20.0 / 3);
-  for (double armor : {hero.sPArmor, hero.sFArmor, hero.sIArmor, hero.sLArmor, hero.sWArmor, hero.sCArmor,
-                       hero.sHArmor})
+  for (double armor :
+       {hero.sPArmor, hero.sFArmor, hero.sIArmor, hero.sLArmor, hero.sWArmor, hero.sCArmor, hero.sHArmor})
     EXPECT_EQ(armor, 2);
   // The reset's first-time flag fills the hero and is used up.
   EXPECT_EQ(hero.cHP, 40);
@@ -64,11 +64,11 @@ TEST_F(HeroStats, PutsNewRowArraysInEveryTime) {
 TEST_F(HeroStats, EveryBonusSourceWithItsPrecision) {
   const double A = 12.5;
   g.game->ascendController().rebirth->awarenesspre = A;
-  g.setPerk(12, 2.5, 3);   // Training Multiplier
-  g.setPerk(11, 1.5, 7);   // Passive Multiplier
-  g.setPerk(6, 3, 1.1);    // HP Up
-  g.setPerk(7, 0.7, 3);    // MP Up
-  g.setPerk(5, 1.3, 2);    // Armor Up
+  g.setPerk(12, 2.5, 3);  // Training Multiplier
+  g.setPerk(11, 1.5, 7);  // Passive Multiplier
+  g.setPerk(6, 3, 1.1);   // HP Up
+  g.setPerk(7, 0.7, 3);   // MP Up
+  g.setPerk(5, 1.3, 2);   // Armor Up
   g.setUnique(8, 7);
   g.setUnique(10, 3);
   EquipItem& E = g.equip;
@@ -94,8 +94,8 @@ TEST_F(HeroStats, EveryBonusSourceWithItsPrecision) {
                               (1 + 7.7 / 100) * static_cast<double>(1.0f + 2.1f / 100.0f) * L;
   EXPECT_EQ(hero.scaledBase, base);
   // The same terms all in double land elsewhere: the case tells them apart.
-  EXPECT_NE(hero.scaledBase, A + (1 + (12.3 + 11.0 * (1 + 10.5 / 100) + 3.3) / 100) * 3 * (1 + 7.7 / 100) *
-                                     (1 + 2.1 / 100) * L);
+  EXPECT_NE(hero.scaledBase,
+            A + (1 + (12.3 + 11.0 * (1 + 10.5 / 100) + 3.3) / 100) * 3 * (1 + 7.7 / 100) * (1 + 2.1 / 100) * L);
 
   const double fire = A + (base + 4.5 * b + 13 + static_cast<double>(2.2f)) *
                               (1 + (12 * static_cast<double>(b) + 17.5 + static_cast<double>(4.4f)) / 100) *
@@ -106,35 +106,35 @@ TEST_F(HeroStats, EveryBonusSourceWithItsPrecision) {
                                         2.0);
   EXPECT_EQ(hero.scaledPDMG[0], A + (base + 2 * static_cast<double>(b) + 0 + 0) * (1 + (0 + 0 + 0) / 100.0) * 1.5);
 
-  const double hp = (A + (30 * static_cast<double>(b) + 10 + 45 + static_cast<double>(7.5f)) *
-                             (1 + 4 * static_cast<double>(b) / 100) *
-                             (1 + (9.1 + static_cast<double>(9.0f * a) + static_cast<double>(1.7f)) / 100) * L *
-                             static_cast<double>(1.0f + 7.0f / 100.0f) * (1 + 6.6 / 100) *
-                             static_cast<double>(1.0f + 1.1f / 100.0f)) *
-                    static_cast<double>(1.0f + static_cast<float>(3 * 1.1) / 100.0f);
+  const double hp =
+      (A +
+       (30 * static_cast<double>(b) + 10 + 45 + static_cast<double>(7.5f)) * (1 + 4 * static_cast<double>(b) / 100) *
+           (1 + (9.1 + static_cast<double>(9.0f * a) + static_cast<double>(1.7f)) / 100) * L *
+           static_cast<double>(1.0f + 7.0f / 100.0f) * (1 + 6.6 / 100) * static_cast<double>(1.0f + 1.1f / 100.0f)) *
+      static_cast<double>(1.0f + static_cast<float>(3 * 1.1) / 100.0f);
   EXPECT_EQ(hero.mHP, hp);
-  const double mp = (0.1 * A + (15 * static_cast<double>(b) + 5 + 21 + static_cast<double>(2.25f)) *
-                                   (1 + 2 * static_cast<double>(b) / 100) *
-                                   (1 + (4.4 + static_cast<double>(5.0f * a) + static_cast<double>(0.3f)) / 100) * L / 3 *
-                                   static_cast<double>(1.0f + 3.0f / 100.0f) * (1 + 3.3 / 100) *
-                                   static_cast<double>(1.0f + 0.7f / 100.0f)) *
-                    static_cast<double>(1.0f + static_cast<float>(0.7 * 3) / 100.0f);
+  const double mp =
+      (0.1 * A +
+       (15 * static_cast<double>(b) + 5 + 21 + static_cast<double>(2.25f)) * (1 + 2 * static_cast<double>(b) / 100) *
+           (1 + (4.4 + static_cast<double>(5.0f * a) + static_cast<double>(0.3f)) / 100) * L / 3 *
+           static_cast<double>(1.0f + 3.0f / 100.0f) * (1 + 3.3 / 100) * static_cast<double>(1.0f + 0.7f / 100.0f)) *
+      static_cast<double>(1.0f + static_cast<float>(0.7 * 3) / 100.0f);
   EXPECT_EQ(hero.mMP, mp);
 
   const float armorUp = 1.0f + static_cast<float>(1.3 * 2) / 100.0f;
   const float defPoints = 1.0f + 6.0f / 100.0f * a;
-  const double fireArmor = (A + (3.5 * static_cast<double>(b) + 1 + 8 + static_cast<double>(0.6f)) *
-                                    (1 + 2 * static_cast<double>(b) / 100) * L * static_cast<double>(defPoints) *
-                                    (1 + 2.2 / 100) * (1 + 1.9 / 100) * (1 + 4.5 / 100) *
-                                    static_cast<double>(1.0f + 0.9f / 100.0f) * static_cast<double>(1.0f + 1.3f / 100.0f) *
-                                    static_cast<double>(1.0f + 0.35f / 100.0f)) *
-                           static_cast<double>(armorUp);
+  const double fireArmor =
+      (A + (3.5 * static_cast<double>(b) + 1 + 8 + static_cast<double>(0.6f)) * (1 + 2 * static_cast<double>(b) / 100) *
+               L * static_cast<double>(defPoints) * (1 + 2.2 / 100) * (1 + 1.9 / 100) * (1 + 4.5 / 100) *
+               static_cast<double>(1.0f + 0.9f / 100.0f) * static_cast<double>(1.0f + 1.3f / 100.0f) *
+               static_cast<double>(1.0f + 0.35f / 100.0f)) *
+      static_cast<double>(armorUp);
   EXPECT_EQ(hero.sFArmor, fireArmor);
-  const double normalArmor = (A + (1 * static_cast<double>(b) + 1 + 3 + 0) * (1 + 0 * static_cast<double>(b) / 100) * L *
-                                      static_cast<double>(defPoints) * (1 + 2.2 / 100) * (1 + 1.9 / 100) *
-                                      (1 + 1.5 / 100) * static_cast<double>(1.0f + 0.9f / 100.0f) *
-                                      static_cast<double>(1.0f + 1.3f / 100.0f) * 1.0) *
-                             static_cast<double>(armorUp);
+  const double normalArmor =
+      (A + (1 * static_cast<double>(b) + 1 + 3 + 0) * (1 + 0 * static_cast<double>(b) / 100) * L *
+               static_cast<double>(defPoints) * (1 + 2.2 / 100) * (1 + 1.9 / 100) * (1 + 1.5 / 100) *
+               static_cast<double>(1.0f + 0.9f / 100.0f) * static_cast<double>(1.0f + 1.3f / 100.0f) * 1.0) *
+      static_cast<double>(armorUp);
   EXPECT_EQ(hero.sPArmor, normalArmor);
 }
 

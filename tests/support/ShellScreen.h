@@ -25,7 +25,7 @@ struct ShownText {
   std::string text;
   Color color;
   int32_t size = 0;
-  Vec3 position;    // where it was put; it drifts from there
+  Vec3 position;  // where it was put; it drifts from there
   Vec3 direction;
 };
 // The floating texts on screen, in the layer's order: the order they were

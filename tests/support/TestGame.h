@@ -8,10 +8,10 @@
 
 #include "platform/core/App.h"
 #include "platform/core/Clock.h"
-#include "platform/routines/Dispatcher.h"
-#include "platform/files/FileStore.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/files/FileStore.h"
+#include "platform/routines/Dispatcher.h"
 #include "platform/routines/Scheduler.h"
 #include "platform/screen/Screen.h"
 #include "platform/services/Services.h"
@@ -36,10 +36,8 @@ struct TestGame {
     files = static_cast<MemoryFileStore*>(p.files.get());
     log = p.log.get();
     game = std::make_unique<Game>(std::move(p));
-    if (gameScene)
-      buildGameScene(*game);
-    else
-      addShellScreen(*game);
+    if (gameScene) buildGameScene(*game);
+    else addShellScreen(*game);
   }
 
   // A refusal (shell/Refusal.h) is a fault in the caller, so a test fails

@@ -54,7 +54,9 @@ TEST(AppSettings, OnlyWebAddressesAreOpened) {
       {"https://example.com/a b", false},
       {"https://example.com/\n", false},
       {"https://example.com/\t", false},
-      {"https://ex\x7f" "ample.com", false},
+      {"https://ex\x7f"
+       "ample.com",
+       false},
       {"", false},
   };
   for (auto [url, web] : cases) EXPECT_EQ(isWebAddress(url), web) << url;

@@ -25,9 +25,17 @@ TEST(Clock, CivilFieldsMatchTheTickCount) {
   const Case cases[] = {
       {{.year = 1970, .month = 1, .day = 1}, UnixEpochTicks},
       {{.year = 2000, .month = 1, .day = 1}, 630'822'816'000'000'000},
-      {{.year = 2000, .month = 2, .day = 29, .hour = 12}, 630'822'816'000'000'000 + (59 * 24 + 12) * TimeSpan::TicksPerHour},
+      {{.year = 2000, .month = 2, .day = 29, .hour = 12},
+       630'822'816'000'000'000 + (59 * 24 + 12) * TimeSpan::TicksPerHour},
       {{.year = 1900, .month = 3, .day = 1}, 599'317'056'000'000'000},
-      {{.year = 9999, .month = 12, .day = 31, .hour = 23, .minute = 59, .second = 59, .millisecond = 999, .subTicks = 9999},
+      {{.year = 9999,
+        .month = 12,
+        .day = 31,
+        .hour = 23,
+        .minute = 59,
+        .second = 59,
+        .millisecond = 999,
+        .subTicks = 9999},
        DateTime::MaxTicks},
   };
   for (const Case& c : cases) {
@@ -39,7 +47,7 @@ TEST(Clock, CivilFieldsMatchTheTickCount) {
   EXPECT_EQ(leap.subTicks, 4567);
   EXPECT_EQ((at(2024, 3, 1) - at(2024, 2, 28)).TotalDays(), 2);  // leap year
   EXPECT_EQ((at(2023, 3, 1) - at(2023, 2, 28)).TotalDays(), 1);
-  EXPECT_EQ((at(2100, 3, 1) - at(2100, 2, 28)).TotalDays(), 1);  // a century is not
+  EXPECT_EQ((at(2100, 3, 1) - at(2100, 2, 28)).TotalDays(), 1);   // a century is not
   EXPECT_EQ((at(2001, 1, 1) - at(2000, 1, 1)).TotalDays(), 366);  // but every fourth one is
 }
 
@@ -62,15 +70,27 @@ TEST(Clock, EveryDayOfTheRangeConvertsBothWays) {
 
 TEST(Clock, BadFieldsAreRefusedAndBadTicksStillConvert) {
   const CivilTime bad[] = {
-      {.year = 2023, .month = 2, .day = 29}, {.year = 1900, .month = 2, .day = 29}, {.year = 0},
-      {.year = 10000},                       {.month = 13},                         {.day = 32},
-      {.hour = 24},                          {.second = 60},                        {.millisecond = 1000},
+      {.year = 2023, .month = 2, .day = 29},
+      {.year = 1900, .month = 2, .day = 29},
+      {.year = 0},
+      {.year = 10000},
+      {.month = 13},
+      {.day = 32},
+      {.hour = 24},
+      {.second = 60},
+      {.millisecond = 1000},
       {.subTicks = -1},
   };
   for (const CivilTime& c : bad) EXPECT_THROW(DateTime::FromCivil(c), std::out_of_range);
   // A damaged file can hold ticks outside the range; they still give fields.
-  EXPECT_EQ(DateTime{-1}.civil(), (CivilTime{.year = 0, .month = 12, .day = 31, .hour = 23, .minute = 59,
-                                             .second = 59, .millisecond = 999, .subTicks = 9999}));
+  EXPECT_EQ(DateTime{-1}.civil(), (CivilTime{.year = 0,
+                                             .month = 12,
+                                             .day = 31,
+                                             .hour = 23,
+                                             .minute = 59,
+                                             .second = 59,
+                                             .millisecond = 999,
+                                             .subTicks = 9999}));
   EXPECT_EQ(DateTime{DateTime::MaxTicks + 1}.civil().year, 10000);
 }
 
@@ -108,10 +128,8 @@ class LocalZone : public ::testing::Test {
     tzset();
   }
   void TearDown() override {
-    if (saved_)
-      setenv("TZ", saved_->c_str(), 1);
-    else
-      unsetenv("TZ");
+    if (saved_) setenv("TZ", saved_->c_str(), 1);
+    else unsetenv("TZ");
     tzset();
   }
   // The local date-time of a universal one.
@@ -152,9 +170,8 @@ TEST_F(LocalZone, RepeatedHourAtTheEndOfDaylightSaving) {
       {at(2023, 12, 31, 23, 30, 0), at(2024, 1, 1, 0, 30, 0, L)},
   };
   for (const Case& c : cases)
-    EXPECT_TRUE(local(c.utc).identical(c.local))
-        << generalDateTime(c.utc) << " gives " << generalDateTime(local(c.utc)) << " kind "
-        << static_cast<int>(local(c.utc).kind);
+    EXPECT_TRUE(local(c.utc).identical(c.local)) << generalDateTime(c.utc) << " gives " << generalDateTime(local(c.utc))
+                                                 << " kind " << static_cast<int>(local(c.utc).kind);
   // The two passes show the same wall time.
   EXPECT_EQ(local(at(2024, 10, 27, 0, 30)), local(at(2024, 10, 27, 1, 30)));
 }

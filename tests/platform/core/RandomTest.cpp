@@ -13,7 +13,9 @@ namespace {
 
 // Int literals pick the integer draw; double or mixed arguments do not compile.
 template <class A, class B>
-concept RangeTakes = requires(Random& r, A a, B b) { r.Range(a, b); };
+concept RangeTakes = requires(Random& r, A a, B b) {
+  r.Range(a, b);
+};
 static_assert(std::is_same_v<decltype(std::declval<Random&>().Range(0, 100)), int32_t>);
 static_assert(std::is_same_v<decltype(std::declval<Random&>().Range(0.0f, 100.0f)), float>);
 static_assert(!RangeTakes<double, double>);

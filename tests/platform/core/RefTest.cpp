@@ -30,9 +30,9 @@ struct Box {
   List<Ref<Part>> spares;
   static const ClassInfo& classInfo() {
     static const ClassInfo c = ClassInfo::of<Box>(
-        "Box", {FW_FIELD(Box, label), FW_FIELD(Box, open), FW_FIELD(Box, weight), FW_FIELD(Box, price),
-                FW_FIELD(Box, made), FW_FIELD(Box, shade), FW_FIELD(Box, sizes), FW_FIELD(Box, part),
-                FW_FIELD(Box, parts), FW_FIELD(Box, spares)});
+        "Box",
+        {FW_FIELD(Box, label), FW_FIELD(Box, open), FW_FIELD(Box, weight), FW_FIELD(Box, price), FW_FIELD(Box, made),
+         FW_FIELD(Box, shade), FW_FIELD(Box, sizes), FW_FIELD(Box, part), FW_FIELD(Box, parts), FW_FIELD(Box, spares)});
     return c;
   }
 };
@@ -77,10 +77,10 @@ TEST(Schema, TableGivesKindsInOrderAndBlankBuildsSkipConstructor) {
   const ClassInfo& c = Box::classInfo();
   std::vector<MemberKind> kinds;
   for (const MemberInfo& m : c.members) kinds.push_back(m.kind);
-  EXPECT_EQ(kinds, (std::vector<MemberKind>{MemberKind::String, MemberKind::Bool, MemberKind::Single,
-                                            MemberKind::Double, MemberKind::DateTime, MemberKind::Enum,
-                                            MemberKind::Int32Array, MemberKind::Record, MemberKind::RecordArray,
-                                            MemberKind::RecordList}));
+  EXPECT_EQ(kinds,
+            (std::vector<MemberKind>{MemberKind::String, MemberKind::Bool, MemberKind::Single, MemberKind::Double,
+                                     MemberKind::DateTime, MemberKind::Enum, MemberKind::Int32Array, MemberKind::Record,
+                                     MemberKind::RecordArray, MemberKind::RecordList}));
   auto blankBox = std::static_pointer_cast<Box>(c.newBlank());
   EXPECT_TRUE(blankBox->sizes.isNull());
   auto built = std::static_pointer_cast<Box>(c.newConstructed());

@@ -124,16 +124,16 @@ TEST_P(WaitFrames, EndOnTheFirstFrameThatReachesTheDueTime) {
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 INSTANTIATE_TEST_SUITE_P(Scheduler, WaitFrames,
-                         ::testing::Values(WaitCase{0.0f, 0.125f, 1},      // zero: the next frame
-                                           WaitCase{-3.0f, 0.125f, 1},     // negative: the next frame
-                                           WaitCase{kNaN, 0.125f, 1},      // NaN: the next frame
-                                           WaitCase{1e-30f, 0.125f, 1},    // too short to move the clock
-                                           WaitCase{0.0f, 0.0f, 1},        // even a frame of dt 0 ends it
-                                           WaitCase{0.05f, 0.125f, 1},     // shorter than a frame
-                                           WaitCase{0.125f, 0.125f, 1},    // exactly one frame
-                                           WaitCase{0.25f, 0.125f, 2},     // exactly two
-                                           WaitCase{0.3f, 0.125f, 3},      // between frames: the later one
-                                           WaitCase{0.3f, 0.1f, 4}));     // 3 x 0.1f is still below 0.3f
+                         ::testing::Values(WaitCase{0.0f, 0.125f, 1},    // zero: the next frame
+                                           WaitCase{-3.0f, 0.125f, 1},   // negative: the next frame
+                                           WaitCase{kNaN, 0.125f, 1},    // NaN: the next frame
+                                           WaitCase{1e-30f, 0.125f, 1},  // too short to move the clock
+                                           WaitCase{0.0f, 0.0f, 1},      // even a frame of dt 0 ends it
+                                           WaitCase{0.05f, 0.125f, 1},   // shorter than a frame
+                                           WaitCase{0.125f, 0.125f, 1},  // exactly one frame
+                                           WaitCase{0.25f, 0.125f, 2},   // exactly two
+                                           WaitCase{0.3f, 0.125f, 3},    // between frames: the later one
+                                           WaitCase{0.3f, 0.1f, 4}));    // 3 x 0.1f is still below 0.3f
 
 TEST_F(SchedulerTest, NextFrameWaitsNeverEndInTheFrameTheyBegin) {
   // Issued from each phase of frame 1, each ends in frame 2.
@@ -194,8 +194,8 @@ TEST_F(SchedulerTest, FrameRunsInputThenUpdatesThenRoutinesThenCalls) {
   s.onUpdate(&a, [&](float) { log.push_back("update 2"); });
   log.clear();
   s.step(0.5f);
-  EXPECT_EQ(log, (Log{"input", "update 1 dt 0.500000", "update 2", "D end", "B end", "C end", "A end",
-                      "call 0.05", "call 0.1", "call from update"}));
+  EXPECT_EQ(log, (Log{"input", "update 1 dt 0.500000", "update 2", "D end", "B end", "C end", "A end", "call 0.05",
+                      "call 0.1", "call from update"}));
 }
 
 TEST_F(SchedulerTest, EqualDueTimesResumeInTheOrderTheWaitsBegan) {
@@ -242,9 +242,8 @@ TEST_F(SchedulerTest, ManyRoutinesKeepTheirOrderFrameAfterFrame) {
     now += 0.125;
     std::vector<Pending> due, rest;
     for (const Pending& p : pending) (p.due <= now ? due : rest).push_back(p);
-    std::sort(due.begin(), due.end(), [](const Pending& x, const Pending& y) {
-      return x.due < y.due || (x.due == y.due && x.seq < y.seq);
-    });
+    std::sort(due.begin(), due.end(),
+              [](const Pending& x, const Pending& y) { return x.due < y.due || (x.due == y.due && x.seq < y.seq); });
     for (const Pending& p : due) {
       expected.push_back(p.id);
       rest.push_back({now + periods[(p.id * 7) % 3], seq++, p.id});
@@ -367,8 +366,8 @@ TEST_F(SchedulerTest, StopDuringTheFrameCancelsALaterResumeOfTheSameFrame) {
     log->push_back("killer");
   };
   s.start(&a, killer(&log, &s, &hb, &hc));
-  hb = s.start(&b, guarded(&log, "B", &destroyedB, 0.1f));    // due in the same frame, later
-  hc = s.start(&c, guarded(&log, "C", &destroyedC, 5.0f));    // due much later
+  hb = s.start(&b, guarded(&log, "B", &destroyedB, 0.1f));  // due in the same frame, later
+  hc = s.start(&c, guarded(&log, "C", &destroyedC, 5.0f));  // due much later
   log.clear();
   s.step(0.1f);
   EXPECT_EQ(log, Log{"killer"});
@@ -641,8 +640,8 @@ TEST_F(SchedulerTest, HundredThousandChildrenWithoutWaitsEndWithinTheStep) {
     SCOPED_TRACE(nested ? "nested" : "one after another");
     int runs = 0;
     log.clear();
-    const RoutineHandle h = s.start(&a, nested ? nestedChildren(kChildren, &runs, &log)
-                                               : childAfterChild(kChildren, &runs, &log));
+    const RoutineHandle h =
+        s.start(&a, nested ? nestedChildren(kChildren, &runs, &log) : childAfterChild(kChildren, &runs, &log));
     EXPECT_EQ(runs, kChildren);
     EXPECT_EQ(log, Log{"children done"});
     s.step(0.1f);
@@ -770,8 +769,8 @@ TEST_F(SchedulerTest, ThrowingRoutineIsReportedAndStoppedWhileOthersGoOn) {
   EXPECT_FALSE(s.isRunning(h));
   EXPECT_EQ(errors.back(), "Routine \"Thrower\" failed: bad step");
   EXPECT_EQ(log, (Log{"before 0", "after 0", "before 1", "after 1"}));
-  EXPECT_EQ(rec.events, (Log{"start Early g0", "stop Early", "start  g0", "start Thrower g0", "start  g0",
-                             "stop Thrower"}));
+  EXPECT_EQ(rec.events,
+            (Log{"start Early g0", "stop Early", "start  g0", "start Thrower g0", "start  g0", "stop Thrower"}));
 }
 
 TEST_F(SchedulerTest, ThrowingCallbacksAndCallsAreReportedAndTheFrameGoesOn) {
@@ -784,10 +783,9 @@ TEST_F(SchedulerTest, ThrowingCallbacksAndCallsAreReportedAndTheFrameGoesOn) {
   s.step(0.1f);
   s.step(0.1f);
   EXPECT_EQ(later, 2);
-  EXPECT_EQ(errors, (Log{"Input callback failed: input", "Update callback failed: update",
-                         "Delayed call failed: once", "Repeating call failed: again",
-                         "Input callback failed: input", "Update callback failed: update",
-                         "Repeating call failed: again"}));
+  EXPECT_EQ(errors, (Log{"Input callback failed: input", "Update callback failed: update", "Delayed call failed: once",
+                         "Repeating call failed: again", "Input callback failed: input",
+                         "Update callback failed: update", "Repeating call failed: again"}));
 }
 
 TEST_F(SchedulerTest, StepInsideAFrameIsRefused) {
@@ -923,9 +921,8 @@ TEST_F(SchedulerTest, RepeatingCallCanCancelItself) {
 TEST_F(SchedulerTest, ManyCancelledCallsLeaveTheOthersIntact) {
   std::vector<int> ran;
   std::vector<CallHandle> handles;
-  for (int i = 0; i < 3000; ++i) handles.push_back(s.invoke(&a, 0.001f * static_cast<float>(i % 7), [&ran, i] {
-    ran.push_back(i);
-  }));
+  for (int i = 0; i < 3000; ++i)
+    handles.push_back(s.invoke(&a, 0.001f * static_cast<float>(i % 7), [&ran, i] { ran.push_back(i); }));
   for (int i = 0; i < 3000; ++i)
     if (i % 5 != 0) s.cancel(handles[i]);
   s.step(1.0f);
@@ -1196,7 +1193,8 @@ TEST(SchedQueues, TimerQueueTakesDueWakesInOrderWhateverThePushOrder) {
       std::sort(reference.begin(), reference.end(), sched::earlier);
       sched::WakeList due;
       q.takeDue(now, due);
-      const auto end = std::find_if(reference.begin(), reference.end(), [&](const sched::Wake& w) { return w.due > now; });
+      const auto end =
+          std::find_if(reference.begin(), reference.end(), [&](const sched::Wake& w) { return w.due > now; });
       ASSERT_EQ(due.size(), static_cast<std::size_t>(end - reference.begin()));
       for (std::size_t i = 0; i < due.size(); ++i) ASSERT_EQ(due[i].seq, reference[i].seq) << i;
       reference.erase(reference.begin(), end);

@@ -59,7 +59,9 @@ TEST(JsonCodec, WritesTheExactCompactForm) {
   item->itemID = -1;
   item->eleInvType = ElementType::Holy;
   item->itemName = "Ring \"A\"\n\xE2\x9C\x93";
-  EXPECT_EQ(writeJson(item), "{\"itemCount\":2,\"itemID\":-1,\"eleInvType\":6,\"itemName\":\"Ring \\\"A\\\"\\n\xE2\x9C\x93\",\"itemCost\":0}");
+  EXPECT_EQ(
+      writeJson(item),
+      "{\"itemCount\":2,\"itemID\":-1,\"eleInvType\":6,\"itemName\":\"Ring \\\"A\\\"\\n\xE2\x9C\x93\",\"itemCost\":0}");
 
   auto loot = New<Loot>();
   loot->dropWeight = 0.1f;
@@ -118,12 +120,11 @@ TEST(JsonCodec, NonFiniteNumbersAreStringsThatReadBack) {
 
 TEST(JsonCodec, ReaderTakesMissingKeysNullsUnknownKeysAndAnyOrder) {
   Ref<PvpStats> rec;
-  JsonResult r = readJson(
-      R"({"zzz":{"a":[1,2,{"b":"c"}],"d":null},"pvpWin":5.0,"mHP":1.25,)"
-      R"("SkillActive":[null,{"name":"Fire Hit","SkillElements":1,"future":true},null],)"
-      R"("scaledPDMG":[1,null,2e3],"dmgtype":null,"petOneScript":null,"gVar":{},)"
-      R"("bAS":2,"tree302":true,"other":"x"})",
-      rec);
+  JsonResult r = readJson(R"({"zzz":{"a":[1,2,{"b":"c"}],"d":null},"pvpWin":5.0,"mHP":1.25,)"
+                          R"("SkillActive":[null,{"name":"Fire Hit","SkillElements":1,"future":true},null],)"
+                          R"("scaledPDMG":[1,null,2e3],"dmgtype":null,"petOneScript":null,"gVar":{},)"
+                          R"("bAS":2,"tree302":true,"other":"x"})",
+                          rec);
   ASSERT_TRUE(r) << r.error;
   EXPECT_EQ(rec->mHP, 1.25);
   EXPECT_EQ(rec->pvpWin, 5);

@@ -8,8 +8,8 @@
 #include "platform/savefile/Nrbf.h"
 #include "platform/savefile/NrbfSample.h"
 #include "platform/savefile/RecordDump.h"
-#include "tests/platform/savefile/MonoPeer.h"
 #include "records/SaveData.h"
+#include "tests/platform/savefile/MonoPeer.h"
 #include "tests/platform/savefile/TestSchema.h"
 
 namespace fw {
@@ -17,8 +17,8 @@ namespace {
 
 using namespace monopeer;
 
-#define SKIP_WITHOUT_MONO()                            \
-  do {                                                 \
+#define SKIP_WITHOUT_MONO()                                             \
+  do {                                                                  \
     if (std::string why = missing(); !why.empty()) GTEST_SKIP() << why; \
   } while (0)
 
@@ -45,8 +45,8 @@ void monoWritesCppReads(const ClassInfo& root, const std::vector<int>& seeds) {
   ASSERT_TRUE(peer.ok()) << peer.log();
   NrbfReader reader(root);
   for (int seed : seeds) {
-    ASSERT_TRUE(peer.run({"fill", std::string(root.name), std::to_string(seed), peer.path("mono.bin"),
-                          peer.path("mono.txt")}))
+    ASSERT_TRUE(
+        peer.run({"fill", std::string(root.name), std::to_string(seed), peer.path("mono.bin"), peer.path("mono.txt")}))
         << peer.log();
     std::string monoDump = readText(peer.path("mono.txt"));
     NrbfReadResult r = reader.readAs(root, readBytes(peer.path("mono.bin")));
@@ -74,7 +74,8 @@ void olderStreamReads(const ClassInfo& root, const std::vector<std::string>& rem
   older.without = removed;
   Peer peer(root, older);
   ASSERT_TRUE(peer.ok()) << peer.log();
-  ASSERT_TRUE(peer.run({"fill", std::string(root.name), "3", peer.path("old.bin"), peer.path("old.txt")})) << peer.log();
+  ASSERT_TRUE(peer.run({"fill", std::string(root.name), "3", peer.path("old.bin"), peer.path("old.txt")}))
+      << peer.log();
   NrbfReadResult r = NrbfReader(root).readAs(root, readBytes(peer.path("old.bin")));
   ASSERT_TRUE(r.ok()) << r.error;
 
@@ -139,9 +140,9 @@ TEST(MonoCross, SaveDataMonoWritesCppReads) {
 
 TEST(MonoCross, SaveDataOlderStreamLeavesMissingMembersBlank) {
   SKIP_WITHOUT_MONO();
-  olderStreamReads(SaveData::classInfo(), {"SaveData.offline", "SaveData.questRewardPer", "SaveData.jewelInv",
-                                           "SaveData.rebirth", "EquipItem.utirating", "Skill.thorns",
-                                           "PetItem.petcomment", "MapItem.MapEnemyCount"});
+  olderStreamReads(SaveData::classInfo(),
+                   {"SaveData.offline", "SaveData.questRewardPer", "SaveData.jewelInv", "SaveData.rebirth",
+                    "EquipItem.utirating", "Skill.thorns", "PetItem.petcomment", "MapItem.MapEnemyCount"});
 }
 
 }  // namespace

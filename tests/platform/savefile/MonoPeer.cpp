@@ -11,7 +11,9 @@ namespace fw::monopeer {
 
 namespace {
 
-bool onPath(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0; }
+bool onPath(const char* tool) {
+  return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
 
 std::string quote(const std::string& s) {
   std::string q = "'";

@@ -11,9 +11,9 @@ namespace fw {
 namespace {
 
 using namespace testschema;
+using nrbf::RecordKind;
 using streamkit::Rec;
 using streamkit::scan;
-using nrbf::RecordKind;
 
 uint8_t k(RecordKind r) { return static_cast<uint8_t>(r); }
 
@@ -165,7 +165,8 @@ TEST(NrbfLayout, ConfiguredLibraryAndListNamesAreWritten) {
   EXPECT_EQ(recs[1].name, cfg.libraryName);
   bool found = false;
   for (const Rec& r : recs)
-    found |= r.name == "System.Collections.Generic.List`1[[Gem, Other, Version=1.2.3.4, Culture=neutral, PublicKeyToken=null]]";
+    found |= r.name ==
+             "System.Collections.Generic.List`1[[Gem, Other, Version=1.2.3.4, Culture=neutral, PublicKeyToken=null]]";
   EXPECT_TRUE(found);
   // And the default reader takes it: any library name.
   EXPECT_TRUE(readRoot<Crate>(writeNrbf(Crate::classInfo(), &c, cfg)).ok());

@@ -65,18 +65,20 @@ TEST(NrbfRead, ForwardReferencesSharedStringsAndInlineRecordsConnect) {
   // type name carries another library.
   Builder b;
   b.header().library();
-  b.classWithTypes(1, "Crate",
-                   {Builder::str("label"), Builder::str("note"), Builder::cls("gem", "Gem"), Builder::cls("spareGem", "Gem"),
-                    Builder::prim("tone", P::Int32),
-                    M{"bag", nrbf::BinaryType::SystemClass, {}, "System.Collections.Generic.List`1[[Gem, Elsewhere]]"}});
+  b.classWithTypes(
+      1, "Crate",
+      {Builder::str("label"), Builder::str("note"), Builder::cls("gem", "Gem"), Builder::cls("spareGem", "Gem"),
+       Builder::prim("tone", P::Int32),
+       M{"bag", nrbf::BinaryType::SystemClass, {}, "System.Collections.Generic.List`1[[Gem, Elsewhere]]"}});
   b.string(3, "shared").ref(3).ref(10);
   b.classWithTypes(4, "Gem", gemMembers).string(5, "inline").i32(1).enumValue(-6, "Tone", 0).raw(0.0f);
   b.i32(2).ref(11);
   b.library(12, "Lib2");
   b.classWithId(10, 4).null().i32(2).enumValue(-13, "Tone", 1, -6).raw(3.0f);
-  b.classWithTypes(11, "System.Collections.Generic.List`1[[Gem, Elsewhere]]",
-                   {Builder::cls("_items", "Gem[]"), Builder::prim("_size", P::Int32), Builder::prim("_version", P::Int32)},
-                   2, true);
+  b.classWithTypes(
+      11, "System.Collections.Generic.List`1[[Gem, Elsewhere]]",
+      {Builder::cls("_items", "Gem[]"), Builder::prim("_size", P::Int32), Builder::prim("_version", P::Int32)}, 2,
+      true);
   b.ref(14).i32(2).i32(7);
   b.recordArray(14, "Gem", 4).ref(10).ref(4).nulls(2);
   b.end();
@@ -166,7 +168,8 @@ std::vector<Refusal> refusals() {
   {
     Builder b = crate({Builder::prim("count", P::Double)});
     b.raw(1.0).end();
-    v.push_back({"stored type the class cannot take", b.b, "member count of Crate is stored as Double, but the class holds int"});
+    v.push_back({"stored type the class cannot take", b.b,
+                 "member count of Crate is stored as Double, but the class holds int"});
   }
   {
     Builder b = crate({Builder::cls("gem", "Part")});

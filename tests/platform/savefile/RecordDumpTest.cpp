@@ -27,14 +27,13 @@ TEST(RecordDump, PrintsValuesCanonicallyAndLabelsSharedObjects) {
   c.bag = List<Ref<Gem>>::New(4);
   c.bag.Add(c.gem);
   std::string d = dump(c);
-  for (const char* line : {"#1 Crate\n", "ratio = float 0.100000001 0x3DCCCCCD\n",
-                           "amount = double -1E+20 0xC415AF1D78B58C40\n", "stamp = DateTime ticks=5 kind=Local\n",
-                           "label = string \"a\\\"b\\\\c\\n\\u0001\\u00C4\\uD83D\\uDE00\\xFF\"\n", "note = null\n",
-                           "grade = Grade 2 C\n", "tone = Tone 9\n", "gem = Gem #2\n", "gem.name = null\n",
-                           "spareGem = ref #2\n", "counts = int[1] #3\n", "counts[0] = int 3\n",
-                           "countsAgain = ref #3\n", "amounts[0] = double NaN 0x7FF8000000000000\n",
-                           "amounts[1] = double -0 0x8000000000000000\n",
-                           "bag = List<Gem> count=1 capacity=4 #5\n", "bag[0] = ref #2\n"})
+  for (const char* line :
+       {"#1 Crate\n", "ratio = float 0.100000001 0x3DCCCCCD\n", "amount = double -1E+20 0xC415AF1D78B58C40\n",
+        "stamp = DateTime ticks=5 kind=Local\n", "label = string \"a\\\"b\\\\c\\n\\u0001\\u00C4\\uD83D\\uDE00\\xFF\"\n",
+        "note = null\n", "grade = Grade 2 C\n", "tone = Tone 9\n", "gem = Gem #2\n", "gem.name = null\n",
+        "spareGem = ref #2\n", "counts = int[1] #3\n", "counts[0] = int 3\n", "countsAgain = ref #3\n",
+        "amounts[0] = double NaN 0x7FF8000000000000\n", "amounts[1] = double -0 0x8000000000000000\n",
+        "bag = List<Gem> count=1 capacity=4 #5\n", "bag[0] = ref #2\n"})
     EXPECT_NE(d.find(line), std::string::npos) << line << "\nin\n" << d;
 }
 

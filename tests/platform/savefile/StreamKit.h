@@ -21,7 +21,10 @@ using nrbf::RecordKind;
 struct Builder {
   std::vector<uint8_t> b;
 
-  Builder& u8(uint8_t v) { b.push_back(v); return *this; }
+  Builder& u8(uint8_t v) {
+    b.push_back(v);
+    return *this;
+  }
   Builder& kind(RecordKind k) { return u8(static_cast<uint8_t>(k)); }
   Builder& i32(int32_t v) {
     uint8_t t[4];
@@ -44,7 +47,9 @@ struct Builder {
     return *this;
   }
   Builder& header(int32_t root = 1) { return kind(RecordKind::SerializedStreamHeader).i32(root).i32(-1).i32(1).i32(0); }
-  Builder& library(int32_t id = 2, const std::string& name = "Lib") { return kind(RecordKind::BinaryLibrary).i32(id).text(name); }
+  Builder& library(int32_t id = 2, const std::string& name = "Lib") {
+    return kind(RecordKind::BinaryLibrary).i32(id).text(name);
+  }
   Builder& end() { return kind(RecordKind::MessageEnd); }
   Builder& null() { return kind(RecordKind::ObjectNull); }
   Builder& ref(int32_t id) { return kind(RecordKind::MemberReference).i32(id); }
@@ -83,7 +88,14 @@ struct Builder {
     return i32(v);
   }
   Builder& recordArray(int32_t id, const std::string& elem, int32_t length, int32_t lib = 2) {
-    return kind(RecordKind::BinaryArray).i32(id).u8(0).i32(1).i32(length).u8(static_cast<uint8_t>(BinaryType::Class)).text(elem).i32(lib);
+    return kind(RecordKind::BinaryArray)
+        .i32(id)
+        .u8(0)
+        .i32(1)
+        .i32(length)
+        .u8(static_cast<uint8_t>(BinaryType::Class))
+        .text(elem)
+        .i32(lib);
   }
   Builder& primitiveArray(int32_t id, PrimitiveType p, int32_t length) {
     return kind(RecordKind::ArraySinglePrimitive).i32(id).i32(length).u8(static_cast<uint8_t>(p));
@@ -151,8 +163,10 @@ class Scanner {
   static size_t primSize(uint8_t p) {
     switch (p) {
       case 1: return 1;
-      case 8: case 11: return 4;
-      case 6: case 13: return 8;
+      case 8:
+      case 11: return 4;
+      case 6:
+      case 13: return 8;
       default: throw std::runtime_error("primitive " + std::to_string(p));
     }
   }
@@ -190,7 +204,12 @@ class Scanner {
     r.depth = depth;
     r.kind = u8();
     switch (r.kind) {
-      case 0: r.id = i32(); i32(); i32(); i32(); break;
+      case 0:
+        r.id = i32();
+        i32();
+        i32();
+        i32();
+        break;
       case 1: {
         r.id = i32();
         r.meta = i32();
@@ -207,7 +226,10 @@ class Scanner {
         values(layouts_[r.id], depth);
         return take();
       }
-      case 6: r.id = i32(); r.name = text(); break;
+      case 6:
+        r.id = i32();
+        r.name = text();
+        break;
       case 7: {
         r.id = i32();
         if (u8() != 0 || i32() != 1) throw std::runtime_error("array shape");
@@ -222,7 +244,10 @@ class Scanner {
       case 9: r.id = i32(); break;
       case 10: r.meta = 1; break;
       case 11: break;
-      case 12: r.id = i32(); r.name = text(); break;
+      case 12:
+        r.id = i32();
+        r.name = text();
+        break;
       case 13: r.meta = u8(); break;
       case 14: r.meta = i32(); break;
       case 15: {

@@ -43,9 +43,9 @@ struct Stats {
   Grade grade = Grade::A;
   Array<Ref<Gem>> slots;
   static const ClassInfo& classInfo() {
-    static const ClassInfo c = ClassInfo::of<Stats>(
-        "Stats", {FW_FIELD(Stats, hp), FW_FIELD(Stats, dmg), FW_FIELD(Stats, eff), FW_FIELD(Stats, grade),
-                  FW_FIELD(Stats, slots)});
+    static const ClassInfo c =
+        ClassInfo::of<Stats>("Stats", {FW_FIELD(Stats, hp), FW_FIELD(Stats, dmg), FW_FIELD(Stats, eff),
+                                       FW_FIELD(Stats, grade), FW_FIELD(Stats, slots)});
     return c;
   }
 };
@@ -81,14 +81,13 @@ struct Crate {
   Array<Ref<Stats>> allStats;
   static const ClassInfo& classInfo() {
     static const ClassInfo c = ClassInfo::of<Crate>(
-        "Crate", {FW_FIELD(Crate, flag),     FW_FIELD(Crate, count),    FW_FIELD(Crate, ratio),
-                  FW_FIELD(Crate, amount),   FW_FIELD(Crate, stamp),    FW_FIELD(Crate, label),
-                  FW_FIELD(Crate, note),     FW_FIELD(Crate, tone),     FW_FIELD(Crate, grade),
-                  FW_FIELD(Crate, rank),     FW_FIELD(Crate, gem),      FW_FIELD(Crate, spareGem),
-                  FW_FIELD(Crate, stats),    FW_FIELD(Crate, flags),    FW_FIELD(Crate, counts),
-                  FW_FIELD(Crate, ratios),   FW_FIELD(Crate, amounts),  FW_FIELD(Crate, names),
-                  FW_FIELD(Crate, gems),     FW_FIELD(Crate, bag),      FW_FIELD(Crate, stash),
-                  FW_FIELD(Crate, parts),    FW_FIELD(Crate, countsAgain), FW_FIELD(Crate, allStats)});
+        "Crate",
+        {FW_FIELD(Crate, flag),    FW_FIELD(Crate, count), FW_FIELD(Crate, ratio),       FW_FIELD(Crate, amount),
+         FW_FIELD(Crate, stamp),   FW_FIELD(Crate, label), FW_FIELD(Crate, note),        FW_FIELD(Crate, tone),
+         FW_FIELD(Crate, grade),   FW_FIELD(Crate, rank),  FW_FIELD(Crate, gem),         FW_FIELD(Crate, spareGem),
+         FW_FIELD(Crate, stats),   FW_FIELD(Crate, flags), FW_FIELD(Crate, counts),      FW_FIELD(Crate, ratios),
+         FW_FIELD(Crate, amounts), FW_FIELD(Crate, names), FW_FIELD(Crate, gems),        FW_FIELD(Crate, bag),
+         FW_FIELD(Crate, stash),   FW_FIELD(Crate, parts), FW_FIELD(Crate, countsAgain), FW_FIELD(Crate, allStats)});
     return c;
   }
 };
@@ -99,8 +98,8 @@ struct Node {
   Ref<Node> next;
   Array<Ref<Node>> kids;
   static const ClassInfo& classInfo() {
-    static const ClassInfo c = ClassInfo::of<Node>(
-        "Node", {FW_FIELD(Node, value), FW_FIELD(Node, next), FW_FIELD(Node, kids)});
+    static const ClassInfo c =
+        ClassInfo::of<Node>("Node", {FW_FIELD(Node, value), FW_FIELD(Node, next), FW_FIELD(Node, kids)});
     return c;
   }
 };

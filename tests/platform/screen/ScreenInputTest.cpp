@@ -90,8 +90,8 @@ TEST_F(ScreenInput, HitTestingTakesTheTopNodeThatTakesTouch) {
     bool interactable, blocks;
     const char* hit;
   } cases[] = {
-      {1, true, true, "front"},   {1, true, false, "back"},  {0, false, true, "back"},
-      {0, true, true, "front"},   {1, false, true, "front"}, {0.5f, false, true, "front"},
+      {1, true, true, "front"}, {1, true, false, "back"},  {0, false, true, "back"},
+      {0, true, true, "front"}, {1, false, true, "front"}, {0.5f, false, true, "front"},
   };
   CanvasGroup& group = front->addCanvasGroup();
   Ref<Node> inner = box(*front, "inner", 0, 0, 20, 20);

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/files/FileStore.h"
 #include "platform/core/Log.h"
+#include "platform/files/FileStore.h"
 
 namespace fw {
 namespace {

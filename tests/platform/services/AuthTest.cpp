@@ -113,7 +113,8 @@ TEST(LocalAuth, ADestroyedLayerDeliversNothing) {
   bool called = false;
   {
     LocalAuth auth(dispatcher, credentials);
-    auth.signInWithCredential({credentials->issueAuthCode({"local-0001", "P"})}, [&](const AuthResult&) { called = true; });
+    auth.signInWithCredential({credentials->issueAuthCode({"local-0001", "P"})},
+                              [&](const AuthResult&) { called = true; });
   }
   // The destructor waited for the worker, whose completion is now dropped.
   EXPECT_EQ(dispatcher.pending(), 1u);

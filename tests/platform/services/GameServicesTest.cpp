@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/services/Auth.h"
 #include "platform/core/Log.h"
+#include "platform/services/Auth.h"
 
 namespace fw {
 namespace {
@@ -189,8 +189,9 @@ TEST_F(GameServicesFixture, EqualScoresShareARankAndTheFirstToReachItListsFirst)
   playerScores("Ann", "pvp", 20);  // below her best: she keeps 30 and her place
   LeaderboardScores page = load("pvp", ScoreStart::TopScores, 100);
   ASSERT_EQ(page.status, ServiceStatus::Success);
-  EXPECT_EQ(page.scores, (std::vector<LeaderboardScore>{
-                             {"local-0002", 1, 50}, {"local-0001", 2, 30}, {"local-0003", 2, 30}, {"local-0004", 4, 10}}));
+  EXPECT_EQ(page.scores,
+            (std::vector<LeaderboardScore>{
+                {"local-0002", 1, 50}, {"local-0001", 2, 30}, {"local-0003", 2, 30}, {"local-0004", 4, 10}}));
   EXPECT_EQ(page.player, (LeaderboardScore{"local-0001", 2, 30}));
 
   // Passing Bob puts Cid first.
@@ -206,10 +207,10 @@ TEST_F(GameServicesFixture, PlayerCenteredPagesSitAroundThePlayerWithinTheBoard)
     std::vector<int32_t> ranks;
   };
   for (const Case& c : std::vector<Case>{{"P5", 3, {4, 5, 6}},
-                                        {"P1", 3, {1, 2, 3}},
-                                        {"P9", 4, {6, 7, 8, 9}},
-                                        {"P5", 4, {3, 4, 5, 6}},
-                                        {"P5", 20, {1, 2, 3, 4, 5, 6, 7, 8, 9}}}) {
+                                         {"P1", 3, {1, 2, 3}},
+                                         {"P9", 4, {6, 7, 8, 9}},
+                                         {"P5", 4, {3, 4, 5, 6}},
+                                         {"P5", 20, {1, 2, 3, 4, 5, 6, 7, 8, 9}}}) {
     playerScores(c.player, "world", 0);  // signs the player in; not a new best
     LeaderboardScores page = load("world", ScoreStart::PlayerCentered, c.count);
     std::vector<int32_t> ranks;
@@ -330,8 +331,8 @@ TEST_F(GameServicesFixture, SavedGamesBelongToTheirPlayer) {
 
 TEST_F(GameServicesFixture, SavedGameFailuresLeaveTheStoredVersionAlone) {
   ASSERT_TRUE(signIn());
-  for (const std::string& bad : {std::string(), std::string("../profile"), std::string(".hidden"), std::string("a b"),
-                                 std::string(101, 'x')}) {
+  for (const std::string& bad :
+       {std::string(), std::string("../profile"), std::string(".hidden"), std::string("a b"), std::string(101, 'x')}) {
     EXPECT_EQ(open(bad).first, ServiceStatus::BadInput) << bad;
   }
   save("CloudDataOne", hours(1), "good");
@@ -365,9 +366,11 @@ TEST(UnavailableGameServices, EveryCallCompletesUnavailableOnALaterDrain) {
   games.reportScore("world", 3, [&](bool ok) { seen.push_back(ok ? "posted" : "not posted"); });
   games.loadScores("world", ScoreStart::TopScores, 5, ScoreCollection::Public, ScoreTimeSpan::AllTime,
                    [&](const LeaderboardScores& p) { seen.push_back(serviceStatusName(p.status)); });
-  games.openSavedGame("CloudDataOne", [&](ServiceStatus s, const SavedGameMeta&) { seen.push_back(serviceStatusName(s)); });
+  games.openSavedGame("CloudDataOne",
+                      [&](ServiceStatus s, const SavedGameMeta&) { seen.push_back(serviceStatusName(s)); });
   games.readSavedGame({}, [&](ServiceStatus s, const Bytes&) { seen.push_back(serviceStatusName(s)); });
-  games.commitSavedGame({}, {}, {}, [&](ServiceStatus s, const SavedGameMeta&) { seen.push_back(serviceStatusName(s)); });
+  games.commitSavedGame({}, {}, {},
+                        [&](ServiceStatus s, const SavedGameMeta&) { seen.push_back(serviceStatusName(s)); });
   EXPECT_TRUE(seen.empty());
   dispatcher.runUntilIdle();
   EXPECT_EQ(seen, (std::vector<std::string>{"no sign-in", "not posted", "Unavailable", "Unavailable", "Unavailable",

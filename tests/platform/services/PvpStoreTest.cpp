@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/services/Auth.h"
-#include "platform/files/FileStore.h"
 #include "platform/core/Log.h"
+#include "platform/files/FileStore.h"
+#include "platform/services/Auth.h"
 #include "platform/services/ServicesTestSupport.h"
 
 namespace fw {
@@ -81,8 +81,8 @@ TEST_F(StoreFixture, StorageFaultsAnswer500AndKeepTheOldRecord) {
 
 TEST(PvpRecordStore, EveryGoodNameHasItsOwnSafeFileName) {
   std::set<std::string> seen;
-  for (const std::string& name : std::vector<std::string>{"a b", "a_20b", "a_b", "A b", "\xC3\xA9t\xC3\xA9", "~",
-                                                          std::string(64, '%')}) {
+  for (const std::string& name :
+       std::vector<std::string>{"a b", "a_20b", "a_b", "A b", "\xC3\xA9t\xC3\xA9", "~", std::string(64, '%')}) {
     ASSERT_TRUE(isValidPlayerName(name)) << name;
     std::string file = PvpRecordStore::fileNameFor(name);
     EXPECT_TRUE(FileStore::normalizeName(std::string(PvpRecordStore::kFolder) + "/" + file)) << file;

@@ -27,11 +27,11 @@ TEST(RestNames, PathSegmentsEscapeEverythingButUnreservedCharacters) {
     std::string plain, escaped;
   };
   for (const Case& c : std::vector<Case>{{"Vaskor111", "Vaskor111"},
-                                        {"a b", "a%20b"},
-                                        {"x/../y", "x%2F..%2Fy"},
-                                        {"q?r#s%", "q%3Fr%23s%25"},
-                                        {"~A-z_0.", "~A-z_0."},
-                                        {"\xC3\xA9", "%C3%A9"}}) {
+                                         {"a b", "a%20b"},
+                                         {"x/../y", "x%2F..%2Fy"},
+                                         {"q?r#s%", "q%3Fr%23s%25"},
+                                         {"~A-z_0.", "~A-z_0."},
+                                         {"\xC3\xA9", "%C3%A9"}}) {
     EXPECT_EQ(escapePathSegment(c.plain), c.escaped);
     EXPECT_EQ(unescapePathSegment(c.escaped), c.plain);
   }
@@ -39,16 +39,16 @@ TEST(RestNames, PathSegmentsEscapeEverythingButUnreservedCharacters) {
 }
 
 TEST(RestNames, PlayerNamesThatCouldChangeThePathOrAreNotTextAreRefused) {
-  for (const std::string& good : std::vector<std::string>{"Vaskor111", "Quenby1", "Bob Smith", "Ren\xC3\xA9", "x-y_z~!",
-                                                          std::string(64, 'n')}) {
+  for (const std::string& good :
+       std::vector<std::string>{"Vaskor111", "Quenby1", "Bob Smith", "Ren\xC3\xA9", "x-y_z~!", std::string(64, 'n')}) {
     EXPECT_EQ(playerNameError(good), "") << good;
     EXPECT_EQ(pvpRecordPath(good), "PVP/" + escapePathSegment(good) + ".json");
   }
-  for (const std::string& bad : {std::string(), std::string(65, 'n'), std::string("a/b"), std::string(".."),
-                                std::string("a.json"), std::string("back\\slash"), std::string("$x"),
-                                std::string("[0]"), std::string("#1"), std::string("line\nbreak"),
-                                std::string("nul\0x", 5), std::string("\xC3"), std::string("\xC0\xAF"),
-                                std::string("\xED\xA0\x80"), std::string("\xC2\x85")}) {
+  for (const std::string& bad :
+       {std::string(), std::string(65, 'n'), std::string("a/b"), std::string(".."), std::string("a.json"),
+        std::string("back\\slash"), std::string("$x"), std::string("[0]"), std::string("#1"),
+        std::string("line\nbreak"), std::string("nul\0x", 5), std::string("\xC3"), std::string("\xC0\xAF"),
+        std::string("\xED\xA0\x80"), std::string("\xC2\x85")}) {
     EXPECT_NE(playerNameError(bad), "") << bad;
     EXPECT_FALSE(pvpRecordPath(bad)) << bad;
   }
@@ -132,8 +132,8 @@ struct CurlFixture : ::testing::Test {
   TestServer server{[this](httplib::Server& s) {
     auto note = [this](const httplib::Request& r) {
       std::lock_guard lock(seenMutex);
-      seen.push_back(r.method + " " + r.target + " auth=" + r.get_header_value("Authorization") + " type=" +
-                     r.get_header_value("Content-Type") + " body=" + r.body);
+      seen.push_back(r.method + " " + r.target + " auth=" + r.get_header_value("Authorization") +
+                     " type=" + r.get_header_value("Content-Type") + " body=" + r.body);
     };
     s.Get("/doc.json", [note](const httplib::Request& r, httplib::Response& res) {
       note(r);
@@ -175,7 +175,9 @@ struct CurlFixture : ::testing::Test {
   RestFailed failed(Outcome& o) {
     return [&o](const RestFailure& f) { o.failure = f; };
   }
-  void wait(Outcome& o) { ASSERT_TRUE(testing::drainUntil(dispatcher, [&] { return o.done(); })); }
+  void wait(Outcome& o) {
+    ASSERT_TRUE(testing::drainUntil(dispatcher, [&] { return o.done(); }));
+  }
 };
 
 TEST_F(CurlFixture, GetAndPutReachTheServerAndAnswerOnTheMainThreadAfterADrain) {
@@ -297,7 +299,9 @@ TEST(ScriptedRestClient, RecordsCallsAndReleasesHeldAnswersInAnyOrder) {
   for (const char* path : {"PVP/a.json", "PVP/b.json", "PVP/gone.json", "PVP/down.json"}) {
     client.get(
         path, "tok", [&](int, const std::string& body) { order.push_back(body); },
-        [&](const RestFailure& f) { order.push_back(std::string(restFailureKindName(f.kind)) + " " + std::to_string(f.httpStatus)); });
+        [&](const RestFailure& f) {
+          order.push_back(std::string(restFailureKindName(f.kind)) + " " + std::to_string(f.httpStatus));
+        });
   }
   client.put("PVP/a.json", "{}", "tok", nullptr, nullptr);
   EXPECT_EQ(client.calls().size(), 5u);
@@ -318,7 +322,8 @@ TEST(ScriptedRestClient, RefusesBadPathsAndAnswersNullByDefault) {
   ScriptedRestClient client(dispatcher);
   Outcome bad, fine;
   client.get("/etc/passwd", "", nullptr, [&](const RestFailure& f) { bad.failure = f; });
-  client.get("PVP/x.json", "", [&](int s, const std::string& b) { fine.status = s, fine.body = b; }, nullptr);
+  client.get(
+      "PVP/x.json", "", [&](int s, const std::string& b) { fine.status = s, fine.body = b; }, nullptr);
   dispatcher.runUntilIdle();
   EXPECT_EQ(bad.failure->kind, RestFailureKind::BadAddress);
   EXPECT_EQ(fine.body, "null");

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/core/App.h"
-#include "platform/files/FileStore.h"
 #include "platform/core/Log.h"
+#include "platform/files/FileStore.h"
 #include "platform/services/ServicesTestSupport.h"
 
 namespace fw {
@@ -80,7 +80,8 @@ TEST(DesktopServices, EveryFlowRunsEndToEndOnTheDataFolder) {
   s.rest->get(*pvpRecordPath("Nobody"), token, x.answer(), x.failed());
   ASSERT_TRUE(testing::drainUntil(dispatcher, [&] { return x.answers.size() == 3; }));
   std::sort(x.answers.begin() + 1, x.answers.end());
-  EXPECT_EQ(x.answers, (std::vector<std::string>{R"(200 {"SkillActive":[]})", "200 null", R"(200 {"SkillActive":[]})"}));
+  EXPECT_EQ(x.answers,
+            (std::vector<std::string>{R"(200 {"SkillActive":[]})", "200 null", R"(200 {"SkillActive":[]})"}));
 
   std::optional<bool> posted;
   s.games->reportScore(LeaderboardIds{}.pvp, 120, [&](bool ok) { posted = ok; });
