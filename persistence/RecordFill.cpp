@@ -173,6 +173,7 @@ void automationFlags(A& to, const B& from) {
 
 // The 36 skill tables: the 27 of every save, then the ten kinds added later
 // (skillPoolSprt and the pools follow their own gates).
+// clang-format off
 #define FW_SKILL_TABLES_ALWAYS(X)                                                                                  \
   X(skillNormalHitBase)                                                                                            \
   X(skillNormalHit) X(skillFireHitBase) X(skillFireHit) X(skillIceHitBase) X(skillIceHit) X(skillLightningHitBase) \
@@ -189,6 +190,7 @@ void automationFlags(A& to, const B& from) {
   X(questGoalPer)                                                                                                   \
   X(questTrackerPer) X(questRewardPer) X(mapQuestCompleted) X(mapQuestTracker) X(questGoalUnl) X(questCompletedUnl) \
       X(questGoalAscend) X(questCompletedAscend) X(questCompletedAuto)
+// clang-format on
 
 }  // namespace
 
