@@ -174,22 +174,56 @@ void automationFlags(A& to, const B& from) {
 // The 36 skill tables: the 27 of every save, then the ten kinds added later
 // (skillPoolSprt and the pools follow their own gates).
 // clang-format off
-#define FW_SKILL_TABLES_ALWAYS(X)                                                                                  \
-  X(skillNormalHitBase)                                                                                            \
-  X(skillNormalHit) X(skillFireHitBase) X(skillFireHit) X(skillIceHitBase) X(skillIceHit) X(skillLightningHitBase) \
-      X(skillLightningHit) X(skillWingHitBase) X(skillWingHit) X(skillChaosHitBase) X(skillChaosHit)               \
-          X(skillHolyHitBase) X(skillHolyHit) X(skillDoubleDMGBase) X(skillDoubleDMG) X(skillFasterHitBase)        \
-              X(skillFasterHit) X(skillDoubleHitBase) X(skillDoubleHit) X(skillCritChanceBase) X(skillCritChance)  \
-                  X(skillCritMultiBase) X(skillCritMulti) X(skillManaLeachBase) X(skillManaLeach) X(skillPoolAct)
-#define FW_SKILL_TABLES_LATE(X)                                                                                        \
-  X(skillShieldBash)                                                                                                   \
-  X(skillShieldBashBase) X(skillLessArmor) X(skillLessArmorBase) X(skillLessDMG) X(skillLessDMGBase) X(skillMoreArmor) \
-      X(skillMoreArmorBase) X(skillThorns) X(skillThornsBase)
-
-#define FW_QUEST_TABLES(X)                                                                                          \
-  X(questGoalPer)                                                                                                   \
-  X(questTrackerPer) X(questRewardPer) X(mapQuestCompleted) X(mapQuestTracker) X(questGoalUnl) X(questCompletedUnl) \
-      X(questGoalAscend) X(questCompletedAscend) X(questCompletedAuto)
+#define FW_SKILL_TABLES_ALWAYS(X) \
+  X(skillNormalHitBase) \
+  X(skillNormalHit) \
+  X(skillFireHitBase) \
+  X(skillFireHit) \
+  X(skillIceHitBase) \
+  X(skillIceHit) \
+  X(skillLightningHitBase) \
+  X(skillLightningHit) \
+  X(skillWingHitBase) \
+  X(skillWingHit) \
+  X(skillChaosHitBase) \
+  X(skillChaosHit) \
+  X(skillHolyHitBase) \
+  X(skillHolyHit) \
+  X(skillDoubleDMGBase) \
+  X(skillDoubleDMG) \
+  X(skillFasterHitBase) \
+  X(skillFasterHit) \
+  X(skillDoubleHitBase) \
+  X(skillDoubleHit) \
+  X(skillCritChanceBase) \
+  X(skillCritChance) \
+  X(skillCritMultiBase) \
+  X(skillCritMulti) \
+  X(skillManaLeachBase) \
+  X(skillManaLeach) \
+  X(skillPoolAct)
+#define FW_SKILL_TABLES_LATE(X) \
+  X(skillShieldBash) \
+  X(skillShieldBashBase) \
+  X(skillLessArmor) \
+  X(skillLessArmorBase) \
+  X(skillLessDMG) \
+  X(skillLessDMGBase) \
+  X(skillMoreArmor) \
+  X(skillMoreArmorBase) \
+  X(skillThorns) \
+  X(skillThornsBase)
+#define FW_QUEST_TABLES(X) \
+  X(questGoalPer) \
+  X(questTrackerPer) \
+  X(questRewardPer) \
+  X(mapQuestCompleted) \
+  X(mapQuestTracker) \
+  X(questGoalUnl) \
+  X(questCompletedUnl) \
+  X(questGoalAscend) \
+  X(questCompletedAscend) \
+  X(questCompletedAuto)
 // clang-format on
 
 }  // namespace
