@@ -222,7 +222,7 @@ void UIController::appendBugText(const std::string& message) {
 }
 
 void UIController::UpdateInventory() {
-  // TODO(town): the town bag panel's stock texts.
+  // TODO(economy): the town bag panel's stock texts.
 }
 
 void UIController::skillInfo() {
