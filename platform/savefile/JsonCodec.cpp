@@ -652,4 +652,90 @@ JsonResult readJson(std::string_view text, const ClassInfo& c, std::shared_ptr<v
   return r;
 }
 
+namespace {
+
+bool jsonSpace(char ch) { return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r'; }
+
+// The end of the JSON value starting at `at` (strings and nesting skipped
+// over), or npos when the text ends inside it.
+size_t valueEnd(std::string_view text, size_t at) {
+  int32_t depth = 0;
+  bool inString = false;
+  for (size_t i = at; i < text.size(); ++i) {
+    char ch = text[i];
+    if (inString) {
+      if (ch == '\\') ++i;
+      else if (ch == '"') inString = false;
+      continue;
+    }
+    if (ch == '"') inString = true;
+    else if (ch == '{' || ch == '[') ++depth;
+    else if (ch == '}' || ch == ']') {
+      if (depth == 0) return i;  // the list's own end: a bare value ends here
+      if (--depth == 0) return i + 1;
+    } else if (ch == ',' && depth == 0) {
+      return i;
+    }
+  }
+  return depth == 0 && !inString ? text.size() : std::string_view::npos;
+}
+
+}  // namespace
+
+JsonResult readJsonList(std::string_view text, const ClassInfo& c, std::vector<std::shared_ptr<void>>& out) {
+  JsonResult r;
+  size_t i = 0;
+  auto skip = [&] {
+    while (i < text.size() && jsonSpace(text[i])) ++i;
+  };
+  skip();
+  if (i >= text.size() || text[i] != '[') {
+    r.error = std::string(c.name) + " list: expected an array";
+    return r;
+  }
+  ++i;
+  std::vector<std::shared_ptr<void>> read;
+  skip();
+  if (i < text.size() && text[i] == ']') {
+    ++i;
+  } else {
+    for (;;) {
+      skip();
+      size_t end = valueEnd(text, i);
+      std::string entry = std::to_string(read.size());
+      if (end == std::string_view::npos || end == i) {
+        r.error = std::string(c.name) + " list, entry " + entry + ": not valid JSON";
+        return r;
+      }
+      std::shared_ptr<void> one;
+      JsonResult e = readJson(text.substr(i, end - i), c, one);
+      if (!e) {
+        r.error = std::string(c.name) + " list, entry " + entry + ": " + e.error;
+        return r;
+      }
+      read.push_back(std::move(one));
+      i = end;
+      skip();
+      if (i < text.size() && text[i] == ',') {
+        ++i;
+        continue;
+      }
+      if (i < text.size() && text[i] == ']') {
+        ++i;
+        break;
+      }
+      r.error = std::string(c.name) + " list: expected ',' or ']' after entry " + entry;
+      return r;
+    }
+  }
+  skip();
+  if (i != text.size()) {
+    r.error = std::string(c.name) + " list: text after the array";
+    return r;
+  }
+  out = std::move(read);
+  r.ok = true;
+  return r;
+}
+
 }  // namespace fw

@@ -30,6 +30,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/savefile/Schema.h"
 
@@ -58,6 +59,21 @@ JsonResult readJson(std::string_view text, Ref<T>& out) {
   std::shared_ptr<void> read;
   JsonResult r = readJson(text, T::classInfo(), read);
   if (r) out = std::static_pointer_cast<T>(std::move(read));
+  return r;
+}
+
+// A JSON array of records of class `c` (an authored table). On success
+// `out` holds one entry per element, null for `null`; on failure `out` is
+// left untouched and the error names the element.
+JsonResult readJsonList(std::string_view text, const ClassInfo& c, std::vector<std::shared_ptr<void>>& out);
+
+template <class T>
+JsonResult readJsonList(std::string_view text, std::vector<Ref<T>>& out) {
+  std::vector<std::shared_ptr<void>> read;
+  JsonResult r = readJsonList(text, T::classInfo(), read);
+  if (!r) return r;
+  out.clear();
+  for (std::shared_ptr<void>& e : read) out.push_back(std::static_pointer_cast<T>(std::move(e)));
   return r;
 }
 

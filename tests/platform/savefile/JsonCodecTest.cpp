@@ -268,5 +268,36 @@ TEST(JsonCodec, DatesAndListsUseTheirDocumentedForms) {
   EXPECT_TRUE(back->promoClaimed.isNull());  // read into a blank record
 }
 
+TEST(JsonCodec, ListsReadEveryEntryOrFailNamingIt) {
+  std::vector<Ref<TreeItem>> items;
+  JsonResult r = readJsonList(R"( [ {"passivename":"a, [b]","slot":0,"hitpoints":0.1},
+                                    null , {"passivename":"q\"}","slot":7} ] )",
+                              items);
+  ASSERT_TRUE(r) << r.error;
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[0]->passivename, "a, [b]");
+  EXPECT_EQ(items[0]->hitpoints, 0.1f);  // read from its own text, not through a double
+  EXPECT_EQ(items[1], nullptr);
+  EXPECT_EQ(items[2]->passivename, "q\"}");
+  EXPECT_EQ(items[2]->slot, 7);
+
+  ASSERT_TRUE(readJsonList("[]", items));
+  EXPECT_TRUE(items.empty());
+
+  items.push_back(New<TreeItem>());
+  struct Bad {
+    const char* text;
+    const char* error;
+  };
+  for (const Bad& bad : {Bad{R"({"slot":1})", "expected an array"}, Bad{R"([{"slot":1},{"slot":"x"}])", "entry 1"},
+                         Bad{R"([{"slot":1} {"slot":2}])", "after entry 0"}, Bad{R"([{"slot":1},)", "entry 1"},
+                         Bad{R"([{"slot":1}] x)", "text after"}}) {
+    JsonResult e = readJsonList(bad.text, items);
+    EXPECT_FALSE(e) << bad.text;
+    EXPECT_NE(e.error.find(bad.error), std::string::npos) << bad.text << " -> " << e.error;
+    EXPECT_EQ(items.size(), 1u) << "a failed read leaves the list as it was";
+  }
+}
+
 }  // namespace
 }  // namespace fw
