@@ -215,6 +215,10 @@ void UIController::passiveAttributes() {
   // TODO(hero): rewrite the attribute panel.
 }
 
+void UIController::updateHeroTrainText() {
+  // TODO(hero): the rows' bonus, level, cost and stock.
+}
+
 void UIController::appendBugText(const std::string& message) {
   Text* text = bugText ? bugText->text() : nullptr;
   if (!text) return;

@@ -324,6 +324,8 @@ class UIController {
   // Owned by other subsystems
   // Refreshes the hero attribute panel.
   void passiveAttributes();
+  // Rewrites the 32 hero training rows.
+  void updateHeroTrainText();
   // Appends a bug-report line to bugText: the local date and time, the
   // message (" Report Bug ID n: ... v"), the stored game version and "\n".
   void appendBugText(const std::string& message);
