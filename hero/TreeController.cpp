@@ -24,10 +24,13 @@ constexpr int32_t kTreePerk = 13;
 
 TreeSlot* slotView(const Ref<Node>& node) { return node ? node->getBehaviourInChildren<TreeSlot>(true) : nullptr; }
 
-// A taken node's images in pure green, its mark shown.
+// A taken node's images shown in pure green, and its mark. The images come
+// back also after a load: a reset or an earlier character may have hidden
+// them.
 void showTaken(Node& node) {
   if (node.childCount() > 2) node.child(2)->setActive(true);
   if (node.childCount() < 1) return;
+  node.child(0)->setActive(true);
   for (Image* image : node.child(0)->getBehavioursInChildren<Image>(true)) image->color = Color::green;
 }
 
@@ -127,7 +130,6 @@ void TreeController::confirmPassive() {
   activePassives[n] = true;
   view->treeItemSlot->enabled = true;
   Node& node = *treebuttons[n];
-  if (node.childCount() > 0) node.child(0)->setActive(true);
   showTaken(node);
   ui.closepassiveConfirmPanel();
   gc.floatingMessage("Allocation confirmed!", Color::white);

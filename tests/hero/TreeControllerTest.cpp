@@ -184,6 +184,7 @@ TEST_F(Tree, ALoadMakesEveryNodeFollowTheSavedArray) {
   EXPECT_FALSE(record(0).enabled);
   EXPECT_FALSE(node(0).child(2)->activeSelf());
   EXPECT_TRUE(record(37).enabled);
+  EXPECT_TRUE(node(37).child(0)->activeSelf()) << "the images the first load hid come back";
   EXPECT_EQ(tree.treeAdditive->damageEffectiveness, record(37).damageEffectiveness);
   EXPECT_EQ(tree.treeAdditive->hitpoints, record(37).hitpoints) << "node 0's bonus is gone";
 
