@@ -10,6 +10,9 @@
 //   AccountStart.cpp ........ the account file and the character buttons at
 //                             start-up
 //   RecordFill.cpp .......... the fillers and the loaders
+//   SaveDialogs.cpp ......... the questions before a cloud save, a cloud
+//                             load, a hard reset and deleting the account
+//                             file, and carrying them out
 //
 // Files: the data folder's "/GameDataInfoOne.dat", "...Two.dat",
 // "...Three.dat" (slots 0 to 2), "/GameDataInfo.dat" (the account), each
@@ -112,6 +115,24 @@ class SaveLoadController {
   void LoadJustAccount();
   void existingPlayerCheck();
   void checkCharacters();
+
+  // ---- The save, cloud and reset questions (SaveDialogs.cpp). The choice
+  // the confirm panel's accept carries out: 0 cloud load, 1 cloud save,
+  // 2 hard reset of GameController::selectedCharacter; others do nothing.
+  int32_t confirmOption = 0;
+  void confirmPopup(int32_t option);
+  // The same for slot 0, 1 or 2; option 1 saves the game into that slot
+  // first. No hard reset here.
+  void confirmPopupOne(int32_t option);
+  void confirmPopupTwo(int32_t option);
+  void confirmPopupThree(int32_t option);
+  void resetCharacter(int32_t slot);
+  void confirmedPopUp();
+  // The delete question; confirmOption stays.
+  void confirmDeleteFile();
+  // Deletes the account file and reads the account again, or says there is
+  // none.
+  void deleteSaveFile();
 
   // ---- Filling a record and loading one into the game (RecordFill.cpp).
   void saveGameController(SaveData& data);
