@@ -28,33 +28,6 @@ constexpr Vec2 kNotHerePopup{1000, 500};
 // record stamped 0.44 holds the float just below it and is refused.
 constexpr double kOldestCloudRecord = 0.44;
 
-void fillRecord(SaveLoadController& s, SaveData& data) {
-  s.saveGameController(data);
-  s.saveBattleController(data);
-  s.saveStatsController(data);
-  s.saveInvController(data);
-  s.saveMapController(data);
-  s.saveSkillController(data);
-  s.saveQuestController(data);
-  s.saveSupplyController(data);
-  s.saveEquipController(data);
-  s.savePassiveController(data);
-}
-
-void loadRecord(SaveLoadController& s, SaveData& data) {
-  s.loadGameController(data);
-  s.loadBattleController(data);
-  s.loadStatsController(data);
-  s.loadInvController(data);
-  s.loadMapController(data);
-  s.loadSkillController(data);
-  s.loadQuestController(data);
-  s.loadSupplyController(data);
-  s.loadEquipController(data);
-  s.loadPassiceController(data);
-  s.initForExistingPlayer(data);
-}
-
 // Why the cloud record in `bytes` cannot be applied to `live`, or "" when it
 // can. The loaders and the migration are run on an in-memory copy of the
 // live game (its own state first, so that the tables they check have the
@@ -62,7 +35,7 @@ void loadRecord(SaveLoadController& s, SaveData& data) {
 std::string cloudRecordError(Game& live, const Bytes& bytes) {
   Ref<SaveData> own = New<SaveData>();
   try {
-    fillRecord(live.saveLoadController(), *own);
+    live.saveLoadController().fillAll(*own);
   } catch (const std::exception& e) {
     return std::string("the running game could not be copied: ") + e.what();
   }
@@ -75,7 +48,7 @@ std::string cloudRecordError(Game& live, const Bytes& bytes) {
   NrbfRead<SaveData> copy = readRoot<SaveData>(writeRoot(*own));
   if (copy.value) {
     try {
-      loadRecord(saves, *copy.value);
+      saves.loadAll(*copy.value);
     } catch (const std::exception&) {
       // The scratch game keeps what it has; the record's own test follows.
     }
@@ -85,7 +58,7 @@ std::string cloudRecordError(Game& live, const Bytes& bytes) {
   GoogleController& google = scratch.googleController();
   google.cloudloading = true;
   try {
-    loadRecord(saves, *record.value);
+    saves.loadAll(*record.value);
   } catch (const std::exception& e) {
     return e.what();
   }
@@ -173,7 +146,7 @@ void GoogleController::SaveGameOpened(ServiceStatus status, const SavedGameMeta&
   Bytes bytes;
   try {
     Ref<SaveData> data = New<SaveData>();
-    fillRecord(game.saveLoadController(), *data);
+    game.saveLoadController().fillAll(*data);
     bytes = writeRoot(*data);
   } catch (const std::exception& e) {
     game.log().error(std::string("Cloud save stopped: ") + e.what());
@@ -221,7 +194,7 @@ void GoogleController::SaveRead(ServiceStatus status, const Bytes& bytes) {
   cloudloading = true;
   try {
     saves.GlobalData = record.value;
-    loadRecord(saves, *record.value);
+    saves.loadAll(*record.value);
   } catch (const std::exception& e) {
     cloudloading = false;
     return give_up("\nUnable to load!\n", e.what());

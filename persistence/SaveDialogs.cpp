@@ -53,41 +53,18 @@ void SaveLoadController::confirmPopup(int32_t option) {
   if (option >= 0 && option <= 2) askChoice(game.uiController(), option);
 }
 
-void SaveLoadController::confirmPopupOne(int32_t option) {
+// A question about slot 0 to 2; the cloud save writes the game into that
+// slot's file first, asked or not.
+void SaveLoadController::confirmPopupSlot(int32_t slot, int32_t option) {
   confirmOption = option;
-  GameController& gc = game.gameController();
-  gc.selectedCharacter = 0;
-  if (option == 1) {
-    SaveTestDummy();
-    SaveOne();
-    Save();
-  }
+  game.gameController().selectedCharacter = slot;
+  if (option == 1) saveSequence();
   if (option == 0 || option == 1) askChoice(game.uiController(), option);
 }
 
-void SaveLoadController::confirmPopupTwo(int32_t option) {
-  confirmOption = option;
-  GameController& gc = game.gameController();
-  gc.selectedCharacter = 1;
-  if (option == 1) {
-    SaveTestDummy();
-    SaveTwo();
-    Save();
-  }
-  if (option == 0 || option == 1) askChoice(game.uiController(), option);
-}
-
-void SaveLoadController::confirmPopupThree(int32_t option) {
-  confirmOption = option;
-  GameController& gc = game.gameController();
-  gc.selectedCharacter = 2;
-  if (option == 1) {
-    SaveTestDummy();
-    SaveThree();
-    Save();
-  }
-  if (option == 0 || option == 1) askChoice(game.uiController(), option);
-}
+void SaveLoadController::confirmPopupOne(int32_t option) { confirmPopupSlot(0, option); }
+void SaveLoadController::confirmPopupTwo(int32_t option) { confirmPopupSlot(1, option); }
+void SaveLoadController::confirmPopupThree(int32_t option) { confirmPopupSlot(2, option); }
 
 void SaveLoadController::resetCharacter(int32_t slot) {
   game.gameController().selectedCharacter = slot;

@@ -134,7 +134,8 @@ class SaveLoadController {
   // none.
   void deleteSaveFile();
 
-  // ---- Filling a record and loading one into the game (RecordFill.cpp).
+  // ---- Filling a record and loading one into the game (RecordFill.cpp,
+  // SaveLoadController.cpp).
   void saveGameController(SaveData& data);
   void saveBattleController(SaveData& data);
   void saveStatsController(SaveData& data);
@@ -155,6 +156,10 @@ class SaveLoadController {
   void loadSupplyController(SaveData& data);
   void loadEquipController(SaveData& data);
   void loadPassiceController(SaveData& data);
+  // All ten fillers in order, and all ten loaders in order followed by the
+  // fix-ups; a loader's SaveLoadError passes on.
+  void fillAll(SaveData& data);
+  void loadAll(SaveData& data);
   // Brings the values of an older save up to date: the version fix-ups of
   // the load's version (the record's own in a cloud load).
   void initForExistingPlayer(SaveData& data);
@@ -175,10 +180,10 @@ class SaveLoadController {
     int32_t slot;  // the character slot whose file it is, or -1
   };
   bool write(const Target& t);
-  void fillAll(SaveData& data);
   // Reads F into the game; an empty result means it read.
   enum class Read { Missing, Empty, Ok, Failed };
   Read readFile(const std::string& name, const char* logLine);
+  void confirmPopupSlot(int32_t slot, int32_t option);
   // Keeps a file that does not read under a new name beside it.
   void keepDamaged(const std::string& name);
   // The slots whose files exist, when the account file cannot tell: true
