@@ -175,30 +175,30 @@ void GoogleController::SaveRead(ServiceStatus status, const Bytes& bytes) {
   Log& log = game.log();
   UIController& ui = game.uiController();
   log.error(std::string("load status: ") + serviceStatusName(status));
-  const auto give_up = [&](const char* popup, const std::string& why) {
+  const auto giveUp = [&](const char* popup, const std::string& why) {
     if (!why.empty()) log.error("Cloud load refused: " + why);
     ui.newPopUP(popup, kCloudPopup);
     finishCloud(false);
   };
-  if (status != ServiceStatus::Success) return give_up("\nUnable to load!\n", "");
-  if (bytes.empty()) return give_up("\nNo cloud save found!\n", "the saved game was never written");
+  if (status != ServiceStatus::Success) return giveUp("\nUnable to load!\n", "");
+  if (bytes.empty()) return giveUp("\nNo cloud save found!\n", "the saved game was never written");
   NrbfRead<SaveData> record = readRoot<SaveData>(bytes);
-  if (!record.value) return give_up("\nUnable to load!\n", record.error);
+  if (!record.value) return giveUp("\nUnable to load!\n", record.error);
   if (static_cast<double>(record.value->gameVersionStored) < kOldestCloudRecord)
-    return give_up("\nCloud file is not compatible anymore!\n", "");
-  if (std::string why = cloudRecordError(game, bytes); !why.empty()) return give_up("\nUnable to load!\n", why);
+    return giveUp("\nCloud file is not compatible anymore!\n", "");
+  if (std::string why = cloudRecordError(game, bytes); !why.empty()) return giveUp("\nUnable to load!\n", why);
 
   GameController& gc = game.gameController();
   const bool held[] = {gc.charone, gc.chartwo, gc.charthree};
   SaveLoadController& saves = game.saveLoadController();
   cloudloading = true;
   try {
-    saves.GlobalData = record.value;
     saves.loadAll(*record.value);
   } catch (const std::exception& e) {
     cloudloading = false;
-    return give_up("\nUnable to load!\n", e.what());
+    return giveUp("\nUnable to load!\n", e.what());
   }
+  saves.GlobalData = record.value;
   // The record's slot flags are from when it was written: the slot loaded
   // now holds a character, and so does every slot that held one before, as
   // their files are untouched.

@@ -239,6 +239,21 @@ TEST_F(Cloud, ALoadedSlotIsMarkedAsHoldingACharacterAndTheOthersKeepTheirs) {
   EXPECT_EQ(folder.record(kCopy)->charone, true);
 }
 
+TEST_F(Cloud, ACloudLoadGivesBackASlotWhoseFilesDidNotRead) {
+  level() = 12;
+  ASSERT_TRUE(cloud(1));
+  const Bytes garbage = {0x00, 0x01, 0x00, 0x00, 0x00, 0xff, 0x13, 0x37};
+  folder.put("GameDataInfoOne.dat", garbage);
+  folder.put("GameDataInfoOneB.dat", garbage);
+  s.saves().loadSlot(0);
+  ASSERT_TRUE(s.saves().slotBlocked(0));
+  ASSERT_TRUE(cloud(0));
+  EXPECT_FALSE(s.saves().slotBlocked(0));
+  s.game->advance(6, 1.0f / 60);
+  ASSERT_TRUE(folder.record("GameDataInfoOne.dat"));
+  EXPECT_EQ(folder.record("GameDataInfoOne.dat")->heroStats->LVL, 12);
+}
+
 TEST_F(Cloud, OneCloudOperationAtATime) {
   level() = 10;
   ASSERT_TRUE(cloud(1));
