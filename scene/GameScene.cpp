@@ -23,6 +23,7 @@
 #include "scene/LoginScene.h"
 #include "scene/LootRevealScene.h"
 #include "scene/QuestPanelScene.h"
+#include "scene/SaveDialogScene.h"
 #include "scene/SceneKit.h"
 #include "scene/SkillPanelScene.h"
 #include "scene/TreePanelScene.h"
@@ -854,6 +855,7 @@ Ref<Node> buildGameScene(Game& game) {
   buildTreePanel(game, *addNode(*game.uiController().Panels[5], "TreeTab", {0, -30}, {1040, 560}));
   buildLootReveals(game);
   buildLoginScreens(game, *b.root);
+  buildSaveDialogs(game);
   game.uiController().Start();
   return b.root;
 }
