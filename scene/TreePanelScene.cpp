@@ -68,8 +68,7 @@ void connector(Node& canvas, int32_t a, int32_t b, Vec2 from, Vec2 to) {
 Ref<Node> nodeObject(Game& game, Node& canvas, const Ref<TreeItem>& record, Vec2 at) {
   Ref<Node> n = addNode(canvas, "Node" + intText(record->slot), at, kNodeSize);
   n->addImage().color = kNodeFace;
-  Ref<Node> art = bar(*n, "Art", {0, 0}, {kNodeSize.x - 12, kNodeSize.y - 12}, kNodeArt);
-  (void)art;
+  bar(*n, "Art", {0, 0}, {kNodeSize.x - 12, kNodeSize.y - 12}, kNodeArt);
   Ref<Node> label = addNode(*n, "Label", {0, 0}, {kNodeSize.x + 40, kNodeSize.y});
   addLabel(*label, record->passivename.str(), 15, kPanelInk);
   label->setTakesTouch(false);
