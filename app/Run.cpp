@@ -17,6 +17,7 @@
 #include "app/Signals.h"
 #include "battle/BattleController.h"
 #include "economy/SupplyController.h"
+#include "economy/TownBag.h"
 #include "equipment/EquipController.h"
 #include "maps/InventoryController.h"
 #include "persistence/SaveLoadController.h"
@@ -225,6 +226,7 @@ int runHeadless(const Options& o, SignalWatch& signals, std::ostream& out, std::
   s.soulsGained = after.souls - before.souls;
   s.astatineGained = after.astatine - before.astatine;
   s.uniqueItemsDropped = after.uniqueItems - before.uniqueItems;
+  s.stocks = nonZeroStocks(*game->supplyController().resources);
   s.filesWritten = game->saveLoadController().filesWritten();
   printSummary(out, s);
   return 0;
@@ -371,6 +373,7 @@ void printSummary(std::ostream& out, const HeadlessSummary& s) {
       << "  loot gained   " << f0(s.oresGained) << " ores, " << f0(s.essenceGained) << " essence, " << f0(s.soulsGained)
       << " souls, " << f0(s.astatineGained) << " astatine\n"
       << "  unique items  " << intText(s.uniqueItemsDropped) << " dropped\n"
+      << "  stocks        " << s.stocks << "\n"
       << "  slot          " << intText(s.slot) << (s.newAccount ? " (a new account)" : " (loaded)") << "\n";
   out << "  files written ";
   if (s.filesWritten.empty()) out << "none";

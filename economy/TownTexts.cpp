@@ -6,6 +6,7 @@
 #include "economy/ConversionChains.h"
 #include "economy/Research.h"
 #include "economy/SupplyController.h"
+#include "economy/TownBag.h"
 #include "platform/core/IntMath.h"
 #include "platform/core/NumberText.h"
 #include "shell/Game.h"
@@ -18,15 +19,6 @@ namespace fw {
 namespace {
 
 using R = Resources;
-
-// The bag counters, in the panel's order.
-constexpr std::array<double R::*, 36> kBagStocks = {
-    &R::coin,    &R::gold,     &R::healingHerb, &R::hpPool,   &R::mpPool,        &R::normalRock,
-    &R::NStone,  &R::NMarble,  &R::knowledge,   &R::orb,      &R::fireRock,      &R::FStone,
-    &R::FMarble, &R::IceRock,  &R::IStone,      &R::IMarble,  &R::LightningRock, &R::LStone,
-    &R::LMarble, &R::WindRock, &R::WStone,      &R::WMarble,  &R::ChaosRock,     &R::CStone,
-    &R::CMarble, &R::HolyRock, &R::HStone,      &R::HMarble,  &R::gem,           &R::tierTicket,
-    &R::soul,    &R::essence,  &R::booster,     &R::astatine, &R::ascend,        &R::parts};
 
 // Upgrade rows by chain slot.
 constexpr std::array<const char*, kConversionChains> kUpgradeLabels = {
@@ -159,8 +151,8 @@ void UIController::UpdateInventory() {
     const GameController& gc = game.gameController();
     const Resources& r = *game.supplyController().resources;
     setText(goldText, "$" + gc.convertValue(r.gold));
-    for (size_t i = 0; i < kBagStocks.size(); ++i)
-      writeAt(resourcesText, static_cast<int32_t>(i), gc.convertValue(r.*kBagStocks[i]));
+    for (size_t i = 0; i < kTownBag.size(); ++i)
+      writeAt(resourcesText, static_cast<int32_t>(i), gc.convertValue(r.*kTownBag[i].stock));
   }
   updateHeroTrainText();
 }

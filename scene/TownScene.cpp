@@ -8,6 +8,7 @@
 #include "economy/ConversionChains.h"
 #include "economy/Research.h"
 #include "economy/SupplyController.h"
+#include "economy/TownBag.h"
 #include "platform/core/NumberText.h"
 #include "platform/screen/Screen.h"
 #include "scene/SceneKit.h"
@@ -33,18 +34,11 @@ constexpr std::array<int32_t, kConversionChains> kSupplyRowReveal = {
     -1, 0, 1, 2, 98, 100, 12, 29, 102, 104, 106, 108, 110, 112, 114, 116, 118, 120, 122, 124};
 constexpr std::array<int32_t, kConversionChains> kUpgradeRowReveal = {
     -1, 3, 4, 5, 99, 101, 26, 30, 103, 105, 107, 109, 111, 113, 115, 117, 119, 121, 123, 125};
-// The bag counters: caption and reveal object (-1 shown from the start), in
-// the order of the bag texts.
-struct BagRow { const char* caption; int32_t reveal; };
-constexpr std::array<BagRow, 36> kBagRows = {{
-    {"Ores", -1}, {"Gold", -1}, {"Healing Herbs", 6}, {"HP Potions", 7}, {"MP Potions", 8},
-    {"N. Rocks", 9}, {"N. Stones", 10}, {"N. Marbles", 13}, {"Knowledge", -1}, {"Orbs", 28},
-    {"F. Rocks", 81}, {"F. Stones", 80}, {"F. Marbles", 82}, {"I. Rocks", 84}, {"I. Stones", 83},
-    {"I. Marbles", 85}, {"L. Rocks", 87}, {"L. Stones", 86}, {"L. Marbles", 88}, {"W. Rocks", 90},
-    {"W. Stones", 89}, {"W. Marbles", 91}, {"C. Rocks", 93}, {"C. Stones", 92}, {"C. Marbles", 94},
-    {"H. Rocks", 96}, {"H. Stones", 95}, {"H. Marbles", 97}, {"Gems", -1}, {"Tier Tickets", -1},
-    {"Souls", -1}, {"Essence", 129}, {"Boosters", 130}, {"Astatine", -1}, {"Ascend Points", -1},
-    {"Parts", -1}}};
+// The bag counters' reveal objects (-1 shown from the start), in the order of
+// the bag.
+constexpr std::array<int32_t, 36> kBagReveal = {
+    -1, -1, 6, 7, 8, 9, 10, 13, -1, 28, 81, 80, 82, 84, 83, 85, 87, 86, 88, 90, 89, 91, 93, 92, 94, 96, 95, 97,
+    -1, -1, -1, 129, 130, -1, -1, -1};
 // The buy button element of each chain slot's level (the colouring's order).
 constexpr std::array<int32_t, kConversionChains> kBuyButtonOfSlot = {
     0, 1, 2, 3, 6, 7, 4, 5, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19};
@@ -141,12 +135,12 @@ void supplyPanel(Game& game, UIController& ui, SupplyController& supply) {
 void bagPanel(UIController& ui) {
   Node& p = *ui.townBagPanel;
   Ref<Node> counters = list(p, "Counters", {0, 0}, {1000, 460}, 3);
-  ui.resourcesText = Array<Ref<Node>>::New(static_cast<int32_t>(kBagRows.size()));
-  for (size_t i = 0; i < kBagRows.size(); ++i) {
+  ui.resourcesText = Array<Ref<Node>>::New(static_cast<int32_t>(kTownBag.size()));
+  for (size_t i = 0; i < kTownBag.size(); ++i) {
     Ref<Node> r = row(*counters, "Stock" + intText(static_cast<int64_t>(i)), {320, 50});
-    text(*r, "Caption", {-60, 0}, {190, 46}, kBagRows[i].caption, 22, TextAlign::MiddleLeft, kPanelDim);
+    text(*r, "Caption", {-60, 0}, {190, 46}, kTownBag[i].caption, 22, TextAlign::MiddleLeft, kPanelDim);
     ui.resourcesText[static_cast<int32_t>(i)] = text(*r, "Amount", {95, 0}, {120, 46}, "0", 24, TextAlign::MiddleRight);
-    revealable(ui, kBagRows[i].reveal, r);
+    revealable(ui, kBagReveal[i], r);
   }
 }
 
