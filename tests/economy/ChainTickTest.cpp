@@ -134,9 +134,7 @@ TEST_F(Ticks, WhenGoldIsShortTheFirstChainVisitedStarts) {
     TestGame t2{false, true};
     Game& g = *t2.game;
     SupplyController& s = g.supplyController();
-    s.baseResources();
-    g.gameController().gameStarted = true;
-    Resources& r = *s.resources;
+    Resources& r = openTown(g);
     r.workerScaling = 5;
     for (int32_t slot : {c.first, c.second}) {
       const ConversionChain& chain = chainAtSlot(slot);
@@ -192,9 +190,7 @@ TEST_F(Ticks, TheOrbTotalStopsGrowingOnceAboveItsCap) {
     TestGame t2{false, true};
     Game& g = *t2.game;
     SupplyController& s = g.supplyController();
-    s.baseResources();
-    g.gameController().gameStarted = true;
-    Resources& r = *s.resources;
+    Resources& r = openTown(g);
     r.orbCounter = 2;
     r.orbWorker = 1;
     s.autoGenerateOB = true;

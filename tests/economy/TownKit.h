@@ -25,10 +25,16 @@ struct TownKit : ::testing::Test {
   GameController& gc = game.gameController();
 
   TownKit() {
-    supply.baseResources();
+    openTown(game);
     gc.shorthand = true;
-    gc.gameStarted = true;
-    game.battleController().gameSpeed = 1;
+  }
+
+  // A new account's economy, the frame step running.
+  static Resources& openTown(Game& g) {
+    g.supplyController().baseResources();
+    g.gameController().gameStarted = true;
+    g.battleController().gameSpeed = 1;
+    return *g.supplyController().resources;
   }
 
   Resources& res() { return *supply.resources; }
