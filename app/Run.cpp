@@ -20,6 +20,7 @@
 #include "economy/TownBag.h"
 #include "equipment/EquipController.h"
 #include "maps/InventoryController.h"
+#include "persistence/GoogleController.h"
 #include "persistence/SaveLoadController.h"
 #include "platform/core/App.h"
 #include "platform/core/NumberText.h"
@@ -228,6 +229,8 @@ int runHeadless(const Options& o, SignalWatch& signals, std::ostream& out, std::
   s.uniqueItemsDropped = after.uniqueItems - before.uniqueItems;
   s.stocks = nonZeroStocks(*game->supplyController().resources);
   s.filesWritten = game->saveLoadController().filesWritten();
+  if (const GameServices* services = game->googleController().platform; services && services->isSignedIn())
+    s.player = services->userName();
   printSummary(out, s);
   return 0;
 }
@@ -375,6 +378,7 @@ void printSummary(std::ostream& out, const HeadlessSummary& s) {
       << "  unique items  " << intText(s.uniqueItemsDropped) << " dropped\n"
       << "  stocks        " << s.stocks << "\n"
       << "  slot          " << intText(s.slot) << (s.newAccount ? " (a new account)" : " (loaded)") << "\n";
+  out << "  player        " << (s.player.empty() ? std::string("none (signed out)") : s.player) << "\n";
   out << "  files written ";
   if (s.filesWritten.empty()) out << "none";
   for (size_t i = 0; i < s.filesWritten.size(); ++i) out << (i ? ", " : "") << s.filesWritten[i];
