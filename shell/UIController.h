@@ -137,6 +137,9 @@ class UIController {
   Array<Ref<Node>> skillpetPanels;
   bool mapChange = false;
   bool mapTradeBool = false;
+  // The twelve active map slot holders, and the one opened last (0 to 11).
+  Array<Ref<Node>> mapSlotUIPicked;
+  int32_t lastSlotPickedMap = 0;
   bool equipChange = false;
   bool equipTradeBool = false;
   // Holders of an item parked for a trade or a craft, and the lists the
@@ -150,6 +153,8 @@ class UIController {
   Ref<Node> mainCanvas;
   Ref<Node> popupPanel, confirmPanel, rewardPanel, dailyPanel, adConfirmPanel, passiveConfirmPanel, petPopupPanel,
       tooltipPanel, settingsPanel, quitPanel, topbuttonspanel, shopPanel, bugPanel, logPanel;
+  // The item tooltip's text, and the rectangle whose size the tooltips set.
+  Ref<Node> tooltipText, tooltipPanelSize;
   bool topbuttonspanelopen = false;
   Ref<Node> pinTopBar;
   // Screen elements revealed step by step and their saved reveal flags.
