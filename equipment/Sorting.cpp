@@ -64,16 +64,22 @@ void moveToFront(const List<Ref<EquipItem>>& bag, Node* list, RatingGroup key) {
   }
 }
 
+// The bag sorted up by the group of `sortid` and its cells moved highest
+// first; false, with nothing changed, for an id that names no group.
+bool sortUpWithCells(List<Ref<EquipItem>>& bag, Node* list, int32_t sortid) {
+  const RatingGroup key = groupOf(sortid);
+  if (!key) return false;
+  sortBag(bag, key, false);
+  moveToFront(bag, list, key);
+  return true;
+}
+
 }  // namespace
 
 void EquipController::sortGears(int32_t sortid) {
   const int32_t picked = game.uiController().lastSlotPickedEquip;
   const int32_t type = picked >= 0 && picked < kGearHolders ? picked % kTypes : 0;
-  const RatingGroup key = groupOf(sortid);
-  if (!key) return;
-  List<Ref<EquipItem>>& bag = game.inventoryController().equipInv;
-  sortBag(bag, key, false);
-  moveToFront(bag, equipParentContent.get(), key);
+  if (!sortUpWithCells(game.inventoryController().equipInv, equipParentContent.get(), sortid)) return;
   if (!equipParentContent) return;
   for (const Ref<Node>& cell : equipParentContent->children()) {
     const EquipSlot* s = slotOf(*cell);
@@ -82,11 +88,7 @@ void EquipController::sortGears(int32_t sortid) {
 }
 
 void EquipController::sortJewel(int32_t sortid) {
-  const RatingGroup key = groupOf(sortid);
-  if (!key) return;
-  List<Ref<EquipItem>>& bag = game.inventoryController().jewelInv;
-  sortBag(bag, key, false);
-  moveToFront(bag, equipParentContentJewel.get(), key);
+  if (!sortUpWithCells(game.inventoryController().jewelInv, equipParentContentJewel.get(), sortid)) return;
   if (!equipParentContentJewel) return;
   for (const Ref<Node>& cell : equipParentContentJewel->children()) cell->setActive(true);
 }

@@ -52,6 +52,27 @@ Ref<Node> list(Node& page, std::string name, Vec2 pos, Vec2 size, int32_t column
   return l;
 }
 
+// The labels an EquipSlot draws.
+struct CellLabels {
+  Ref<Node> border, picture, tier, rank, rating;
+};
+
+// Links the labels to the slot and gives the cell's root the presses of
+// every item cell: a short tap picks its item, a long press opens its
+// tooltip.
+void wire(Game& game, EquipSlot& slot, const Ref<Node>& root, const CellLabels& labels) {
+  slot.border = labels.border;
+  slot.item = labels.picture;
+  slot.tier = labels.tier;
+  slot.rank = labels.rank;
+  slot.rating = labels.rating;
+  slot.parent = root;
+  HoldButtonEventHandler& hold = root->addBehaviour<HoldButtonEventHandler>(game);
+  hold.tooltipRequired = true;
+  hold.equipToolTip = true;
+  hold.OnButtonHeld = [&slot] { slot.UIcall(); };
+}
+
 // A cell: the border at child 0, the item's picture at child 1, the tier,
 // rarity and rating texts, three hidden socket marks. The whole cell takes
 // the touch; a short tap picks its item, a long press opens its tooltip.
@@ -72,16 +93,7 @@ Ref<Node> itemCell(Game& game) {
     slot.jewelslots[s] = mark;
   }
   for (const Ref<Node>& c : cell->children()) c->setTakesTouch(false);
-  slot.border = border;
-  slot.item = picture;
-  slot.tier = tier;
-  slot.rank = rank;
-  slot.rating = rating;
-  slot.parent = cell;
-  HoldButtonEventHandler& hold = cell->addBehaviour<HoldButtonEventHandler>(game);
-  hold.tooltipRequired = true;
-  hold.equipToolTip = true;
-  hold.OnButtonHeld = [&slot] { slot.UIcall(); };
+  wire(game, slot, cell, {border, picture, tier, rank, rating});
   return cell;
 }
 
@@ -105,16 +117,7 @@ Ref<Node> ringObject(Game& game, int32_t ring, const Ref<EquipItem>& record) {
   for (const Ref<Node>& c : {border, tier, cell, picture}) c->setTakesTouch(false);
   EquipSlot& slot = cell->addBehaviour<EquipSlot>(game);
   slot.equipItemSlot = record;
-  slot.border = border;
-  slot.item = picture;
-  slot.tier = tier;
-  slot.rank = rank;
-  slot.rating = rating;
-  slot.parent = obj;
-  HoldButtonEventHandler& hold = obj->addBehaviour<HoldButtonEventHandler>(game);
-  hold.tooltipRequired = true;
-  hold.equipToolTip = true;
-  hold.OnButtonHeld = [&slot] { slot.UIcall(); };
+  wire(game, slot, obj, {border, picture, tier, rank, rating});
   obj->setActive(false);
   return obj;
 }
