@@ -17,7 +17,8 @@
 //   CombatEffects.cpp .... enemy pictures, strikes and death fades
 //   battle/ModeButtons.cpp the battle mode buttons, surrender and the slot
 //                          rows' texts (the battle loop's own rules)
-//   itemviews/ ........... the gear panel: the bag count, the picks
+//   itemviews/ ........... the gear panel: the bag count, the picks, the
+//                          long-press tooltips (Tooltips.cpp)
 //
 // Every screen reference below is set by the scene (scene/GameScene.cpp);
 // each operation does nothing with a reference the scene left unset, so the

@@ -130,5 +130,35 @@ TEST(TitanRingScenario, KillsUnlockAndImproveTheRingsAndWornRingsSurviveARestart
   EXPECT_EQ(ec.equipActiveRing[2], ec.equipRing[10]);
 }
 
+TEST(TitanRingScenario, ACharacterResetDuringPlayStartsTheRingsAfresh) {
+  test::DataFolder folder;
+  test::Session a(folder);
+  a.play(0);
+  Game& game = *a.game;
+  takeFirstSteps(game);
+  EquipController& ec = game.equipController();
+  UIController& ui = game.uiController();
+  ec.titanLoot(4);
+  ringOf(ec, 4)->armorcharge = 0.5f;
+  ui.ShowPanel(3);
+  ui.gearPanelPick(2);
+  game.step(kFrame);
+  tap(game, ui.equipSlotRingPicked[1]);
+  tap(game, ec.equipRingList[4]);
+  ASSERT_EQ(wornCell(ui.equipSlotRingPicked[1]), ec.equipRingList[4]);
+  const Ref<EquipItem> old = ringOf(ec, 4);
+
+  game.gameController().FullAccountReset();
+  game.advance(6, kFrame);
+  EXPECT_EQ(ui.equipSlotRingPicked[1]->childCount(), 0);
+  EXPECT_EQ(ui.ringContent->childCount(), kTitanRings);
+  EXPECT_NE(ringOf(ec, 4), old);
+  EXPECT_FALSE(ringOf(ec, 4)->enabled);
+  EXPECT_EQ(ringOf(ec, 4)->armorcharge, 0);
+  EXPECT_EQ(ec.equipRing[4], ringOf(ec, 4));
+  EXPECT_FALSE(ec.equipRingList[4]->activeSelf());
+  for (const String& name : ec.equipActiveRingName) EXPECT_TRUE(name.isNull());
+}
+
 }  // namespace
 }  // namespace fw
