@@ -61,16 +61,16 @@ const std::array<TitanReward, kTitanRings> kRewards = {{
 
 // Every single-width value field, from dodge to bas.
 constexpr std::array<float E::*, 22> kRingFloats = {
-    &E::dodge,       &E::hpregen,      &E::mpregen,            &E::battleup,       &E::quality,
-    &E::quantity,    &E::hpsupply,     &E::mpsupply,           &E::block,          &E::counter,
-    &E::frenzycharge, &E::powercharge, &E::armorcharge,        &E::castTimeMultiplier, &E::manaMultiplier,
-    &E::critChance,  &E::experience,   &E::moreMagic,          &E::moreRare,       &E::moreUnique,
-    &E::moreBoss,    &E::bas};
+    &E::dodge,       &E::hpregen,        &E::mpregen,        &E::battleup,   &E::quality,    &E::quantity,
+    &E::hpsupply,    &E::mpsupply,       &E::block,          &E::counter,    &E::frenzycharge, &E::powercharge,
+    &E::armorcharge, &E::castTimeMultiplier, &E::manaMultiplier, &E::critChance, &E::experience, &E::moreMagic,
+    &E::moreRare,    &E::moreUnique,     &E::moreBoss,       &E::bas};
 // clang-format on
 
 constexpr float kRingTierFactor = 1.1f;
 
-// The loaded save is from before the rings grew; compared as stored.
+// The loaded save is from before the rings grew, which they did with the
+// global bonuses; compared as stored, in single precision.
 bool oldRingSave(Game& game) { return game.gameController().gameVersionStored < saveVersion::globalBonuses; }
 
 // A cell in a list takes the touch; in a holder it lets the tap through to
