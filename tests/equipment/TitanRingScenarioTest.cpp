@@ -24,6 +24,13 @@ constexpr float kFrame = 1.0f / 60;
 
 Ref<EquipItem> ringOf(EquipController& ec, int32_t i) { return slotOf(*ec.equipRingList[i])->equipItemSlot; }
 
+// A new character in slot 0, past its welcome.
+Game& playing(test::Session& s) {
+  s.play(0);
+  takeFirstSteps(*s.game);
+  return *s.game;
+}
+
 void tap(Game& game, const Ref<Node>& n) {
   game.screen().tap(*n);
   game.step(kFrame);
@@ -34,9 +41,7 @@ TEST(TitanRingScenario, KillsUnlockAndImproveTheRingsAndWornRingsSurviveARestart
   std::vector<String> names;
   {
     test::Session a(folder);
-    a.play(0);
-    Game& game = *a.game;
-    takeFirstSteps(game);
+    Game& game = playing(a);
     BattleController& battle = game.battleController();
     EquipController& ec = game.equipController();
     UIController& ui = game.uiController();
@@ -133,9 +138,7 @@ TEST(TitanRingScenario, KillsUnlockAndImproveTheRingsAndWornRingsSurviveARestart
 TEST(TitanRingScenario, ACharacterResetDuringPlayStartsTheRingsAfresh) {
   test::DataFolder folder;
   test::Session a(folder);
-  a.play(0);
-  Game& game = *a.game;
-  takeFirstSteps(game);
+  Game& game = playing(a);
   EquipController& ec = game.equipController();
   UIController& ui = game.uiController();
   ec.titanLoot(4);
