@@ -14,6 +14,9 @@
 //   AttributeTable.cpp ... what each attribute index fills
 //   EquippedSum.cpp ...... the worn arrays and the equipped sum
 //   Upgrades.cpp ......... level and tier upgrades, the lock, the prices
+//   TitanRings.cpp ....... the titan reward, the ring table, the rings'
+//                          restore after a load and their fresh start
+//   Sorting.cpp .......... the sorts of the gear and jewel bags
 //
 // Fields the save stores (equipActive, equipActiveJewel, equipID,
 // equipslotlevel, smeltrarity, smelttier, smeltrating, equipRing,
@@ -177,16 +180,33 @@ class EquipController {
   // The piece's lock flag from the lock toggle.
   void lockEquip();
 
-  // ---- Rings
-  // Re-reads the worn ring of each ring object and labels it with its tier.
+  // ---- Titan rings (TitanRings.cpp)
+  // The ring table taken from the ring objects, and each one's tier label.
   void getObjScript();
   // Puts the items of equipRing back into the ring objects.
   void updateObjScript();
   // After a load: each ring named in the stored worn-ring names into its slot.
   void setRings();
-
   // The reward of a titan win in titan slot 0 to 11.
   void titanLoot(int32_t slot);
+  // One tier of ring 0 or 1, every value field grown by a tenth.
+  void ringTierUpgrade(int32_t slot);
+  // A new character's rings: every ring object a fresh record from the
+  // authored table, none worn.
+  void renewRings();
+  // The ring table at least as long as the ring object list, its entries
+  // kept (an old save brings a shorter one).
+  void fitRingTable();
+
+  // ---- Sorting of the bags and their lists (Sorting.cpp); sortid 0 damage,
+  // 1 defence, 2 utility rating, anything else does nothing.
+  // Bag ascending, cells moved so that the highest stand first, only the
+  // picked gear type's shown.
+  void sortGears(int32_t sortid);
+  // The same for the jewel bag and list, every cell shown.
+  void sortJewel(int32_t sortid);
+  // Jewel bag descending, the jewel list made anew from it.
+  void sortJewels(int32_t sortid);
 
   // The id of a new item; the counter restarts at 0 before the int's end.
   int32_t takeItemId();

@@ -786,7 +786,10 @@ struct Builder {
     ui.tooltipPanel->canvasGroup()->renderLayer = 30;
     ui.tooltipPanel->canvasGroup()->setAlpha(0);
     ui.tooltipPanel->canvasGroup()->blocksRaycasts = false;
-    label(*ui.tooltipPanel, "Text", {0, 0}, {860, 560}, "", 30, kPanelInk, TextAlign::UpperLeft);
+    // The tooltips resize the panel around its centre; the text, centred
+    // too, stays inside it.
+    ui.tooltipText = label(*ui.tooltipPanel, "Text", {0, 0}, {660, 960}, "", 24, kPanelInk, TextAlign::MiddleLeft);
+    ui.tooltipPanelSize = ui.tooltipPanel;
 
     // Message boxes open in their own container, over every dialog.
     ui.mainCanvas = addNode(*root, "MessageBoxes", {0, 0}, {Screen::canvasWidth, Screen::canvasHeight});

@@ -17,7 +17,8 @@
 //   CombatEffects.cpp .... enemy pictures, strikes and death fades
 //   battle/ModeButtons.cpp the battle mode buttons, surrender and the slot
 //                          rows' texts (the battle loop's own rules)
-//   itemviews/ ........... the gear panel: the bag count, the picks
+//   itemviews/ ........... the gear panel: the bag count, the picks, the
+//                          long-press tooltips (Tooltips.cpp)
 //
 // Every screen reference below is set by the scene (scene/GameScene.cpp);
 // each operation does nothing with a reference the scene left unset, so the
@@ -137,6 +138,9 @@ class UIController {
   Array<Ref<Node>> skillpetPanels;
   bool mapChange = false;
   bool mapTradeBool = false;
+  // The twelve active map slot holders, and the one opened last (0 to 11).
+  Array<Ref<Node>> mapSlotUIPicked;
+  int32_t lastSlotPickedMap = 0;
   bool equipChange = false;
   bool equipTradeBool = false;
   // Holders of an item parked for a trade or a craft, and the lists the
@@ -150,6 +154,8 @@ class UIController {
   Ref<Node> mainCanvas;
   Ref<Node> popupPanel, confirmPanel, rewardPanel, dailyPanel, adConfirmPanel, passiveConfirmPanel, petPopupPanel,
       tooltipPanel, settingsPanel, quitPanel, topbuttonspanel, shopPanel, bugPanel, logPanel;
+  // The item tooltip's text, and the rectangle whose size the tooltips set.
+  Ref<Node> tooltipText, tooltipPanelSize;
   bool topbuttonspanelopen = false;
   // The talent node panel's text: the tapped node's title, bonuses and comment.
   Ref<Node> treeText;
