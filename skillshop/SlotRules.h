@@ -1,7 +1,7 @@
 // What the skill shop's routines share about the skill slot grid: which
-// slots take active cards, and the growth of a
-// skill's figures by one upgrade, which the upgrade applies and the
-// information text shows ahead.
+// slots take active cards, and the growth of a skill's figures by one
+// upgrade, which the upgrade applies and the information text shows ahead.
+// A slot level's price is the gear slots' (equipment/EquipController.h).
 #pragma once
 
 #include <cstdint>
