@@ -156,7 +156,7 @@ void buildShop(Game& game, Node& dock) {
   ui.skillBuyButtonObj = Array<Ref<Node>>::New(18);
   for (int32_t k = 0; k < 18; ++k) {
     const float x = -420.0f + 168.0f * static_cast<float>(k % 6);
-    const float y = 70.0f - 74.0f * static_cast<float>(k / 6);
+    const float y = 60.0f - 74.0f * static_cast<float>(k / 6);
     Ref<Node> b = textButton(
         *kinds, "Kind" + intText(k), {x, y}, {160, 66}, kKindCaptions[k], [&ui, k] { ui.skillBuy(k); }, 20);
     b->setActive(false);
@@ -242,9 +242,9 @@ Ref<Node> buildSkillPanel(Game& game, Node& parent) {
       }
   }
 
-  // A card dragged out of a list moves into its picker's dock, so it is
-  // drawn over the slots; one dragged out of a slot moves into its owner
-  // block.
+  // A card dragged out of a list moves into its picker, which is drawn
+  // after the slots, so the card stays over them; one dragged out of a slot
+  // moves into its owner block.
   buildDock(game, *panel);
 
   skills.sTemplate = kSkillCardTemplate;

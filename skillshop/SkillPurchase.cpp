@@ -69,9 +69,11 @@ void UIController::skillPurchaseButton() {
   SkillController& skills = game.skillController();
   const int32_t k = lastSlotPickedSkillBuy;
   if (isKind(k)) {
-    if (const Ref<Skill> copy = firstUnowned(skills, k)) {
+    // A kind without a price entry is not sold, rather than given away.
+    const Ref<Skill> copy = skills.skillcost.inRange(k) ? firstUnowned(skills, k) : nullptr;
+    if (copy) {
       Resources& r = *game.supplyController().resources;
-      const double price = skills.skillcost.entryOrZero(k);
+      const double price = skills.skillcost[k];
       if (price > r.orb) {
         // The pick stays, so the player can try again.
         announce(game, k, "Insufficient funds");
