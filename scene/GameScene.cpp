@@ -23,6 +23,7 @@
 #include "scene/LoginScene.h"
 #include "scene/LootRevealScene.h"
 #include "scene/QuestPanelScene.h"
+#include "scene/SaveDialogScene.h"
 #include "scene/SceneKit.h"
 #include "scene/SkillPanelScene.h"
 #include "shell/AdController.h"
@@ -849,6 +850,7 @@ Ref<Node> buildGameScene(Game& game) {
   b.overlays();
   buildLootReveals(game);
   buildLoginScreens(game, *b.root);
+  buildSaveDialogs(game);
   game.uiController().Start();
   return b.root;
 }

@@ -159,6 +159,9 @@ class UIController {
   Array<bool> newAccountMapBagBool;
   // Which advert offer the confirmation dialog holds.
   int32_t adOption = 0;
+  // The confirm panel's question and the node whose size sets the panel's.
+  Ref<Node> ConfirmText;
+  Ref<Node> confirmPanelSize;
   // The character and version line of the settings screen.
   Ref<Node> gameversionText;
   // The bug-report text (a text element of the bug panel); failure lines are
