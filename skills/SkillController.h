@@ -230,7 +230,6 @@ class SkillController {
   Array<Ref<Skill>>& currentArray(SkillKind kind);
 
  private:
-
   // Table (SkillTable.cpp)
   void writeTableRecords(bool fullSetUp);
   void fillPools(bool newArrays);
