@@ -152,6 +152,8 @@ class UIController {
   Ref<Node> popupPanel, confirmPanel, rewardPanel, dailyPanel, adConfirmPanel, passiveConfirmPanel, petPopupPanel,
       tooltipPanel, settingsPanel, quitPanel, topbuttonspanel, shopPanel, bugPanel, logPanel;
   bool topbuttonspanelopen = false;
+  // The talent node panel's text: the tapped node's title, bonuses and comment.
+  Ref<Node> treeText;
   Ref<Node> pinTopBar;
   // Screen elements revealed step by step and their saved reveal flags.
   Array<Ref<Node>> newAccountMap;
@@ -180,6 +182,7 @@ class UIController {
   void closeDailyPanel();
   void showAdConfirmPanel();
   void closeAdConfirmPanel();
+  void showpassiveConfirmPanel();
   void closepassiveConfirmPanel();
   void showPetPopupPanel();
   void closePetPopupPanel();
