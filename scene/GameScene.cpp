@@ -548,8 +548,9 @@ struct Builder {
                               {0, 0}, pageSize, true);
     ui.skillPanels = Array<Ref<Node>>::New(0);
     // The cards' own panel is laid out as one tall sheet; here each owner's
-    // block of slots goes onto that owner's page, and the two card lists sit
-    // below, shared by every page.
+    // block of slots goes onto that owner's page, and the dock (the two card
+    // pickers, the shop and the information panels) sits below, shared by
+    // every page.
     Ref<Node> sheet = buildSkillPanel(game, *cards);
     sheet->setSize(pageSize);
     const char* blocks[] = {"Hero", "PetOne", "PetTwo", "PetThree", "PetFour"};
@@ -559,10 +560,7 @@ struct Builder {
       block->setParent(ui.skillpetPanels[i].get(), false);
       block->setPosition(0, pageSize.y / 2 - block->size().y / 2);
     }
-    for (const char* list : {"ActiveList", "SupportList"}) {
-      Ref<Node> l = sheet->findChild(list);
-      if (l) l->setPosition(l->position().x, -pageSize.y / 2 + l->size().y / 2);
-    }
+    if (Ref<Node> dock = sheet->findChild("Dock")) dock->setPosition(0, -pageSize.y / 2 + dock->size().y / 2);
 
     Ref<Node> townPage = page(*ui.Panels[2], "TownPage", {0, 0}, {1040, 620}, "Town");
 

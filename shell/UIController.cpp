@@ -225,24 +225,6 @@ void UIController::appendBugText(const std::string& message) {
   text->text += generalDateTime(game.clock().Now()) + message + general(game.gameController().gameVersionStored) + "\n";
 }
 
-void UIController::skillInfo() {
-  // TODO(skillshop): the skill information text of the picked slot.
-}
-
-void UIController::skillRowInfoInfo() {
-  // TODO(skillshop): the hero's row summary on the skill panel.
-}
-
-void UIController::PickSkills(int32_t index) {
-  // TODO(skillshop): move the list's card at `index` into the picked slot,
-  // returning the slot's card to its list.
-  (void)index;
-}
-
-void UIController::skillBuyButtonInitialize() {
-  // TODO(skillshop): the buy buttons of the unlocked skill kinds.
-}
-
 void UIController::enemyStats() {
   // TODO(hero): enemy slot 1's level, rarity, element, HP, MP and, per row,
   // its skills, recorded damage, mana cost and attack speed.

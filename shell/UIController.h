@@ -35,6 +35,7 @@
 #include "platform/routines/Scheduler.h"
 #include "platform/screen/Node.h"
 #include "records/EquipItem.h"
+#include "records/Skill.h"
 #include "shell/Vec3.h"
 
 namespace fw {
@@ -372,6 +373,38 @@ class UIController {
   // Refreshes the summary of the hero's rows while the skill panel is open.
   void skillRowInfoInfo();
 
+  // ---- Skill shop and slots (skillshop/; the scene sets the references).
+  // The shop: one buy button per skill kind, in kind order; the list of
+  // kinds; the description area with its title and text; the kind last
+  // described and whether the purchase button may act on it.
+  Array<Ref<Node>> skillBuyButtonObj;
+  Ref<Node> sBuyPanel, sBuyInfo, skillBuyTitle, skillBuyCurrent;
+  int32_t lastSlotPickedSkillBuy = 0;
+  bool skillBuyPicked = false;
+  void skillBuyButton();
+  void skillPickButton();
+  // The tap on kind `slot`'s buy button: describes the kind and picks it.
+  void skillBuy(int32_t slot);
+  // Buys one copy of the picked kind.
+  void skillPurchaseButton();
+  // The slot information panel and its two texts, the two card pickers
+  // (their lists are sSlotParentContent and sSlotParentSprtContent), and
+  // the row summary panel with its text.
+  Ref<Node> sInfoParent, skillTitle, skillCurrent;
+  Ref<Node> sSlotParent, sSlotParentSprt;
+  Ref<Node> skillRowInfoPanel, skillRowText;
+  // The tap on slot holder slotID: picks it and shows its information.
+  void PopulateSkills(int32_t slotID);
+  // Opens the card picker of the picked slot's kind.
+  void openSParent();
+  void removeSkill();
+  void removeSkillAll();
+  // Up to skillSlotScaler upgrades of the picked slot's skill, or of the
+  // picked slot itself.
+  void skillsUpgradeButton();
+  void skillSlotUpgrade();
+  void skillRowInfo();
+
   // ---- Enemy information panel (added with the enemy damage; the hero
   // development owns it). Rebuilds the text while the combat tab is open.
   void enemyStats();
@@ -467,8 +500,9 @@ class UIController {
   Ref<Node> sSlotParentContent;
   Ref<Node> sSlotParentSprtContent;
   // A card tapped in its list, at position `index`, goes into the picked
-  // slot.
-  void PickSkills(int32_t index);
+  // slot; `skill` is the tapped card's, so that a card of the other list
+  // at that position is never taken for it.
+  void PickSkills(int32_t index, const Ref<Skill>& skill);
 
  private:
   struct EnemySlot {
