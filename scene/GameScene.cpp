@@ -20,6 +20,7 @@
 #include "records/World.h"
 #include "scene/DailyPanelScene.h"
 #include "scene/GearTabScene.h"
+#include "scene/TradeCraftScene.h"
 #include "scene/LoginScene.h"
 #include "scene/LootRevealScene.h"
 #include "scene/QuestPanelScene.h"
@@ -569,6 +570,7 @@ struct Builder {
     ui.mapPanels = pages(items, {{"MapPage", "Maps"}, {"MapCraftPage", "Map crafting"}}, pageAt, pageSize, false);
     ui.equipInvCount = label(items, "BagCount", {400, 290}, {220, 60}, "0 / 100", 32);
     buildGearTab(game);
+    buildTradeCraftPanels(game);
     ui.mapSlotParentContent = addNode(*ui.mapPanels[0], "MapList", {0, -40}, {1000, 440});
     ui.mapSlotParentContent->addScrollList();
 
