@@ -1,6 +1,7 @@
 // The craft panel: the player's choice of tier, rarity, element and gear
 // type, its price in materials or one tier ticket, the craft roll that makes
 // the paid piece and the text that describes it.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -105,7 +106,9 @@ void EquipController::sliderTier() {
   if (!s) return;
   // The bound first, so that a value past it is lowered before it is read.
   s->setMaxValue(static_cast<float>(game.gameController().MaxEnemyLevel / kLevelsPerTier), false);
-  crafttier = toIntSat(s->value());
+  // A whole-number slider whose end fell below its start of 1 still
+  // reads 1: the end is what the record level allows.
+  crafttier = toIntSat(std::min(s->value(), s->maxValue()));
   setText(craftTierText, "TIER: " + intText(crafttier));
   craftCost();
 }

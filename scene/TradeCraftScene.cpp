@@ -25,6 +25,7 @@ constexpr Color kChoice = Color::fromBytes(120, 130, 160);
 constexpr int32_t kInputs = 3;
 // The holders' and the cells' size: a one-column list of one cell centres it.
 constexpr float kCell = 90;
+constexpr float kFirstTierReach = 100;
 
 Ref<Node> caption(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string s, int32_t font,
                   TextAlign align = TextAlign::MiddleCenter) {
@@ -124,8 +125,10 @@ void craftPanel(Game& game, Node& page) {
   Ref<Node> slider = addNode(*panel, "TierSlider", {-250, 145}, {460, 36});
   slider->addImage().color = kWell;
   Slider& s = slider->addSlider();
+  // A first reach wide enough to move: the handler sets the real end from
+  // the record level at every change.
   s.setWholeNumbers(true, false);
-  s.setMaxValue(1, false);
+  s.setMaxValue(kFirstTierReach, false);
   s.setMinValue(1, false);
   s.setValue(1, false);
   s.onValueChanged = [&ec](float) { ec.sliderTier(); };
