@@ -62,14 +62,14 @@ Ref<Node> holder(Node& parent, std::string name, Vec2 pos, std::function<void()>
 
 // Toggles of which exactly one is on: turning one on turns the others off
 // and passes its fixed number; turning the chosen one off is undone.
-void choiceRow(Node& parent, const std::string& name, float y, float width,
-               const std::vector<std::string>& captions, std::function<void(int32_t)> chosen) {
+void choiceRow(Node& parent, const std::string& name, float y, float width, const std::vector<std::string>& captions,
+               std::function<void(int32_t)> chosen) {
   const float step = width + 8;
   const float left = -0.5f * step * static_cast<float>(captions.size() - 1) - 250;
   auto row = std::make_shared<std::vector<Ref<Node>>>();
   for (size_t i = 0; i < captions.size(); ++i) {
-    Ref<Node> t = addNode(parent, name + intText(static_cast<int64_t>(i)),
-                          {left + step * static_cast<float>(i), y}, {width, 44});
+    Ref<Node> t =
+        addNode(parent, name + intText(static_cast<int64_t>(i)), {left + step * static_cast<float>(i), y}, {width, 44});
     t->addImage().color = kSlot;
     caption(*t, "Label", {0, -30}, {width, 20}, captions[i], 16);
     row->push_back(t);

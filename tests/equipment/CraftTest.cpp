@@ -33,10 +33,9 @@ class Craft : public test::EquipTest {
   }
   // Every material of every element at `amount`.
   void stock(double amount) {
-    for (double Resources::*f :
-         {&Resources::gold, &Resources::parts, &Resources::astatine, &Resources::normalRock, &Resources::fireRock,
-          &Resources::IceRock, &Resources::NStone, &Resources::FStone, &Resources::IStone, &Resources::NMarble,
-          &Resources::FMarble, &Resources::IMarble})
+    for (double Resources::*f : {&Resources::gold, &Resources::parts, &Resources::astatine, &Resources::normalRock,
+                                 &Resources::fireRock, &Resources::IceRock, &Resources::NStone, &Resources::FStone,
+                                 &Resources::IStone, &Resources::NMarble, &Resources::FMarble, &Resources::IMarble})
       res.*f = amount;
   }
   // The socket draw, the element draws, then the general draws.
@@ -85,8 +84,8 @@ TEST_F(Craft, CostsGrowWithTierAndRarityAndAreCheckedAndPaidInFull) {
     res.FMarble = k.marbles;
     ec.craftCost();
     EXPECT_EQ(costText(), "Gold: " + cv(k.gold) + "/" + cv(k.gold) + "\nParts: " + cv(k.parts) + "/" + cv(k.parts) +
-                              "\nAstatine: " + cv(k.astatine) + "/" + cv(k.astatine) + "\nRocks: " + cv(k.rocks) +
-                              "/" + cv(k.rocks) + "\nStones: " + cv(k.stones) + "/" + cv(k.stones) +
+                              "\nAstatine: " + cv(k.astatine) + "/" + cv(k.astatine) + "\nRocks: " + cv(k.rocks) + "/" +
+                              cv(k.rocks) + "\nStones: " + cv(k.stones) + "/" + cv(k.stones) +
                               "\nMarbles: " + cv(k.marbles) + "/" + cv(k.marbles) + "\n");
     random.thenSeeded(static_cast<uint64_t>(k.tier));
     ec.craftgear();
@@ -108,8 +107,7 @@ TEST_F(Craft, OneMaterialShortRefusesWithNothingPaid) {
   res.IMarble = std::nan("");
   ec.craftgear();
   EXPECT_EQ(messages(), (std::vector<std::string>{"Insufficient funds..", "Insufficient funds.."}));
-  for (double left : {res.gold, res.parts, res.astatine, res.IceRock, res.IStone, res.fireRock})
-    EXPECT_EQ(left, 1e6);
+  for (double left : {res.gold, res.parts, res.astatine, res.IceRock, res.IStone, res.fireRock}) EXPECT_EQ(left, 1e6);
   EXPECT_EQ(inv.equipInv.countOrZero(), 0);
   EXPECT_EQ(crafts(), 0);
 }
@@ -118,8 +116,9 @@ TEST_F(Craft, TheElementChoosesWhichStocksAreShownAndPaid) {
   choose(1, 0, 2);
   stock(1000);
   ec.craftCost();
-  EXPECT_EQ(costText(), "Gold: 100.0/1.0a\nParts: 100.0/1.0a\nAstatine: 25.0/1.0a\nRocks: 100.0/1.0a\n"
-                        "Stones: 50.0/1.0a\nMarbles: 10.0/1.0a\n");
+  EXPECT_EQ(costText(),
+            "Gold: 100.0/1.0a\nParts: 100.0/1.0a\nAstatine: 25.0/1.0a\nRocks: 100.0/1.0a\n"
+            "Stones: 50.0/1.0a\nMarbles: 10.0/1.0a\n");
   scriptCraft(0, {0});
   ec.craftgear();
   EXPECT_EQ(res.IceRock, 900);
@@ -208,11 +207,11 @@ TEST_F(Craft, ElementAttributesComeFirstAndTheGeneralDrawsContinueTheRoll) {
     std::vector<int32_t> elementDraws, generalDraws, given;
   };
   const Case cases[] = {
-      {0, 1, 0, {0}, {}, {26}},                     // Common Fire: fdmg
-      {1, 0, 0, {1, 1, 3}, {}, {21, 23}},           // Magic Normal: a repeat gives nothing
+      {0, 1, 0, {0}, {}, {26}},                           // Common Fire: fdmg
+      {1, 0, 0, {1, 1, 3}, {}, {21, 23}},                 // Magic Normal: a repeat gives nothing
       {2, 3, 0, {2, 3}, {32, 33, 47, 14}, {14, 32, 33}},  // Rare Lightning: the rest of the element gated by the world
       {4, 6, 0, {0, 1}, {44, 46, 24, 2, 3, 11}, {2, 3, 11, 46, 47}},  // Boss Holy with no world
-      {3, 5, 5, {3, 2}, {43, 40, 42}, {40, 41, 42, 43}},  // Unique Chaos: the element's others once reached
+      {3, 5, 5, {3, 2}, {43, 40, 42}, {40, 41, 42, 43}},              // Unique Chaos: the element's others once reached
   };
   for (const Case& k : cases) {
     game.worldController().maxWorld = k.maxWorld;
