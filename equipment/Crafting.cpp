@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "economy/SupplyController.h"
 #include "equipment/AttributeTable.h"
@@ -91,6 +92,14 @@ int32_t materials(int32_t element, std::array<Material, 6>& out) {
   return 6;
 }
 
+// The panel offers the numbers below `count` only: another would index
+// past the roll's tables.
+bool offered(Game& game, int32_t slot, int32_t count, std::string_view what) {
+  if (slot >= 0 && slot < count) return true;
+  refuseNumber(game, what, slot, "craft panel");
+  return false;
+}
+
 Slider* sliderOf(const Ref<Node>& n) { return n ? n->slider() : nullptr; }
 
 // tier x unit x (2 x rarity + 1), multiplied in float left to right.
@@ -114,28 +123,19 @@ void EquipController::sliderTier() {
 }
 
 void EquipController::rarityTogle(int32_t slot) {
-  if (slot < 0 || slot >= kRarities) {
-    refuseNumber(game, "craft rarity", slot, "craft panel");
-    return;
-  }
+  if (!offered(game, slot, kRarities, "craft rarity")) return;
   craftrarity = slot;
   craftCost();
 }
 
 void EquipController::elementTogle(int32_t slot) {
-  if (slot < 0 || slot >= kElements) {
-    refuseNumber(game, "craft element", slot, "craft panel");
-    return;
-  }
+  if (!offered(game, slot, kElements, "craft element")) return;
   craftelement = slot;
   craftCost();
 }
 
 void EquipController::slotTogle(int32_t slot) {
-  if (slot < 0 || slot >= kGearTypes) {
-    refuseNumber(game, "craft gear type", slot, "craft panel");
-    return;
-  }
+  if (!offered(game, slot, kGearTypes, "craft gear type")) return;
   craftslot = slot;
   craftCost();
 }
@@ -221,11 +221,7 @@ void EquipController::rollCraft() {
     while (given < wanted) {
       const int32_t i = static_cast<int32_t>(own[static_cast<size_t>(random.Range(0, 4))]);
       if (rolledAttributeCraft[i]) continue;
-      const AttributeRow& row = kAttributeTable[static_cast<size_t>(i)];
-      piece.*row.doubleField = v;
-      piece.rating = piece.rating + v;
-      double& group = piece.*ratingGroupField(row.group);
-      group = group + v;
+      giveAttribute(piece, kAttributeTable[static_cast<size_t>(i)], v);
       rolledAttributeCraft[i] = true;
       ++given;
     }

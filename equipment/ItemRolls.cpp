@@ -125,10 +125,7 @@ void EquipController::attributeRoll(EquipItem& record, const Array<bool>& taken,
     if (!row.rolled() || !open || taken[i]) continue;
     const double power = std::pow(static_cast<double>(b), static_cast<double>(t));
     const double v = trade && row.attribute == EquipAttributes::phdmg ? power : power + static_cast<double>(t);
-    record.*row.doubleField = v;
-    record.rating = record.rating + v;
-    double& group = record.*ratingGroupField(row.group);
-    group = group + v;
+    giveAttribute(record, row, v);
     taken[i] = true;
     ++given;
   }

@@ -27,14 +27,6 @@ constexpr int32_t kInputs = 3;
 constexpr float kCell = 90;
 constexpr float kFirstTierReach = 100;
 
-Ref<Node> caption(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string s, int32_t font,
-                  TextAlign align = TextAlign::MiddleCenter) {
-  Ref<Node> n = addNode(parent, std::move(name), pos, size);
-  addLabel(*n, std::move(s), font, kPanelInk, align);
-  n->setTakesTouch(false);
-  return n;
-}
-
 Ref<Node> tapButton(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string s, std::function<void()> tap) {
   Ref<Node> b = addTextButton(parent, std::move(name), pos, size, std::move(s), kChoice, 26);
   b->button()->onClick = std::move(tap);
@@ -71,7 +63,7 @@ void choiceRow(Node& parent, const std::string& name, float y, float width, cons
     Ref<Node> t =
         addNode(parent, name + intText(static_cast<int64_t>(i)), {left + step * static_cast<float>(i), y}, {width, 44});
     t->addImage().color = kSlot;
-    caption(*t, "Label", {0, -30}, {width, 20}, captions[i], 16);
+    addCaption(*t, "Label", {0, -30}, {width, 20}, captions[i], 16);
     row->push_back(t);
   }
   for (size_t i = 0; i < row->size(); ++i) {
@@ -94,11 +86,11 @@ void tradePanel(Game& game, Node& page) {
   UIController& ui = game.uiController();
   Ref<Node> panel = hiddenPanel(page, "TradePanel", {250, -10}, {520, 440}, 2);
   ui.equipTradeTransform = panel;
-  caption(*panel, "Title", {0, 185}, {400, 50}, "TRADE THREE FOR ONE", 30);
+  addCaption(*panel, "Title", {0, 185}, {400, 50}, "TRADE THREE FOR ONE", 30);
   for (int32_t i = 0; i < kInputs; ++i)
     ui.equipSlotTradePicked[i] = holder(*panel, "Input" + intText(i), {-150.0f + 150.0f * static_cast<float>(i), 90},
                                         [&ui, i] { ui.PopulateEquipTrade(i); });
-  caption(*panel, "Arrow", {0, 10}, {100, 40}, "v", 30);
+  addCaption(*panel, "Arrow", {0, 10}, {100, 40}, "v", 30);
   ui.equipSlotTraded = holder(*panel, "Result", {0, -70}, [&ui] { ui.PopulateEquipTrade(kInputs); });
   tapButton(*panel, "AutoFill", {-130, -180}, {200, 56}, "Auto-fill", [&ui] { ui.autoEquipTrade(); });
   tapButton(*panel, "Trade", {130, -180}, {200, 56}, "Trade", [&ui] { ui.tradeEquipEnter(); });
@@ -109,7 +101,7 @@ void tradePanel(Game& game, Node& page) {
 
   Ref<Node> info = hiddenPanel(page, "TradeInfoPanel", {250, -10}, {520, 440}, 3);
   ui.equipTradeInfo = info;
-  ui.equipTextTrade = caption(*info, "Text", {0, -10}, {500, 400}, "", 20, TextAlign::UpperLeft);
+  ui.equipTextTrade = addCaption(*info, "Text", {0, -10}, {500, 400}, "", 20, TextAlign::UpperLeft);
   tapButton(*info, "Close", {225, 190}, {50, 44}, "X", [&ui] { ui.equipTradeCloseButton(); });
 }
 
@@ -118,10 +110,10 @@ void craftPanel(Game& game, Node& page) {
   EquipController& ec = game.equipController();
   Ref<Node> panel = hiddenPanel(page, "CraftPanel", {0, -10}, {1020, 540}, 2);
   ui.equipCraftPanel = panel;
-  caption(*panel, "Title", {0, 240}, {600, 50}, "CRAFT GEAR", 32);
+  addCaption(*panel, "Title", {0, 240}, {600, 50}, "CRAFT GEAR", 32);
   tapButton(*panel, "Close", {475, 240}, {50, 44}, "X", [&ui] { closePanel(ui.equipCraftPanel); });
 
-  ec.craftTierText = caption(*panel, "TierText", {-250, 190}, {480, 40}, "TIER: 1", 28);
+  ec.craftTierText = addCaption(*panel, "TierText", {-250, 190}, {480, 40}, "TIER: 1", 28);
   Ref<Node> slider = addNode(*panel, "TierSlider", {-250, 145}, {460, 36});
   slider->addImage().color = kWell;
   Slider& s = slider->addSlider();
@@ -145,11 +137,11 @@ void craftPanel(Game& game, Node& page) {
   ticket->addImage().color = kSlot;
   ticket->addToggle().onValueChanged = [&ec](bool) { ec.tktToggle(); };
   ec.ticketToggle = ticket;
-  caption(*panel, "TicketLabel", {-260, -115}, {340, 40}, "Pay with one tier ticket", 22, TextAlign::MiddleLeft);
-  ec.craftCostText = caption(*panel, "CostText", {-250, -205}, {480, 130}, "", 20, TextAlign::UpperLeft);
+  addCaption(*panel, "TicketLabel", {-260, -115}, {340, 40}, "Pay with one tier ticket", 22, TextAlign::MiddleLeft);
+  ec.craftCostText = addCaption(*panel, "CostText", {-250, -205}, {480, 130}, "", 20, TextAlign::UpperLeft);
 
   ui.equipSlotCrafted = holder(*panel, "Crafted", {250, 170}, nullptr);
-  ec.EquipText = caption(*panel, "ItemText", {250, -10}, {480, 240}, "", 20, TextAlign::UpperLeft);
+  ec.EquipText = addCaption(*panel, "ItemText", {250, -10}, {480, 240}, "", 20, TextAlign::UpperLeft);
   tapButton(*panel, "Craft", {250, -210}, {220, 60}, "CRAFT", [&ec] { ec.craftgear(); });
 }
 
