@@ -63,7 +63,7 @@ void choiceRow(Node& parent, const std::string& name, float y, float width, cons
     Ref<Node> t =
         addNode(parent, name + intText(static_cast<int64_t>(i)), {left + step * static_cast<float>(i), y}, {width, 44});
     t->addImage().color = kSlot;
-    addCaption(*t, "Label", {0, -30}, {width, 20}, captions[i], 16);
+    addCaption(*t, "Label", {0, -30}, {width + 8, 20}, captions[i], 14);
     row->push_back(t);
   }
   for (size_t i = 0; i < row->size(); ++i) {
@@ -160,7 +160,6 @@ void buildTradeCraftPanels(Game& game) {
     ui.equipInfoUpgradeControls[1] = ui.equipInfoParent->findChild("Tier");
     ui.equipInfoUpgradeControls[2] = game.equipController().lockToggle;
   }
-  game.equipController().craftCost();
 }
 
 }  // namespace fw

@@ -63,7 +63,7 @@ TEST_F(TradeCraftDraw, BothPanelsShowTheirControlsOnlyWhenOpened) {
   for (const char* path : {"CraftPanel/Rarity4", "CraftPanel/Element6", "CraftPanel/Slot5", "CraftPanel/Ticket"})
     EXPECT_TRUE(drawn(cmds, path, DrawPart::ToggleBox)) << path;
   EXPECT_TRUE(drawn(cmds, "CraftPanel/Rarity0", DrawPart::ToggleCheck));
-  for (const char* path : {"CraftPanel/TierText", "CraftPanel/CostText", "CraftPanel/Craft/Label"})
+  for (const char* path : {"CraftPanel/TierText", "CraftPanel/TicketLabel", "CraftPanel/Craft/Label"})
     EXPECT_TRUE(drawn(cmds, path, DrawPart::Text)) << path;
   EXPECT_TRUE(drawn(cmds, "CraftPanel/Crafted", DrawPart::Image));
 }
