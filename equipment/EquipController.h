@@ -17,6 +17,9 @@
 //   TitanRings.cpp ....... the titan reward, the ring table, the rings'
 //                          restore after a load and their fresh start
 //   Sorting.cpp .......... the sorts of the gear and jewel bags
+//   TradeRoll.cpp ........ the trade of three pieces for one
+//   Crafting.cpp ......... the craft panel's handlers and cost, the craft
+//                          roll and the crafted piece's text
 //
 // Fields the save stores (equipActive, equipActiveJewel, equipID,
 // equipslotlevel, smeltrarity, smelttier, smeltrating, equipRing,
@@ -148,6 +151,24 @@ class EquipController {
   void rollEquipment();
   // One jewel drop into the jewel bag.
   void rollJewel();
+  // The trade of three pieces (only read) for one new piece in the bag and
+  // the trade panel's result holder (TradeRoll.cpp).
+  void rollTradeEquipment(const Ref<EquipItem>& eq1, const Ref<EquipItem>& eq2, const Ref<EquipItem>& eq3);
+
+  // ---- The craft panel (Crafting.cpp)
+  void sliderTier();
+  void rarityTogle(int32_t slot);
+  void elementTogle(int32_t slot);
+  void slotTogle(int32_t slot);
+  void tktToggle();
+  // Rewrites the cost lines from the choices and the stocks.
+  void craftCost();
+  // Pays for the chosen piece and crafts it, or refuses.
+  void craftgear();
+  // The paid piece: into the bag and the crafted-item holder.
+  void rollCraft();
+  // The crafted piece's text, and one step of the daily craft task.
+  void craftedInfo(const Ref<EquipItem>& equipItem);
 
   // ---- Smelting (Smelting.cpp)
   // Credits the parts of one item; the caller takes it out of its list.
@@ -222,11 +243,15 @@ class EquipController {
   // table. False when the bag had no room.
   bool beginRoll(List<Ref<EquipItem>>& bag, const Ref<Node>& list, const std::string& fullMessage, bool skipLocked,
                  bool firstOnly, Ref<EquipItem>& record, Array<bool>& taken);
+  // The socket count of a new gear piece, its weights growing with `world`.
+  int32_t rollSockets(int32_t world);
   // Gives `record` n distinct attributes of value b^t + t, each added to its
   // rating and rating group; element attributes need gateWorld at least the
   // element's number. `lastIndex` receives every index drawn.
+  // With `trade` the holy indexes open by the record level (600 on, asked
+  // at every draw) in place of gateWorld, and phdmg gets b^t alone.
   void attributeRoll(EquipItem& record, const Array<bool>& taken, int32_t n, float t, float b, int32_t gateWorld,
-                     EquipAttributes& lastIndex);
+                     EquipAttributes& lastIndex, bool trade = false);
 
  private:
   Ref<Node> newCell(const Ref<EquipItem>& item, int32_t sprite, Node* parent);

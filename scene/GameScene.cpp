@@ -27,6 +27,7 @@
 #include "scene/SceneKit.h"
 #include "scene/SkillPanelScene.h"
 #include "scene/TownScene.h"
+#include "scene/TradeCraftScene.h"
 #include "scene/TreePanelScene.h"
 #include "shell/AdController.h"
 #include "shell/FloatingObjects.h"
@@ -570,6 +571,7 @@ struct Builder {
     ui.mapPanels = pages(items, {{"MapPage", "Maps"}, {"MapCraftPage", "Map crafting"}}, pageAt, pageSize, false);
     ui.equipInvCount = label(items, "BagCount", {400, 290}, {220, 60}, "0 / 100", 32);
     buildGearTab(game);
+    buildTradeCraftPanels(game);
     ui.mapSlotParentContent = addNode(*ui.mapPanels[0], "MapList", {0, -40}, {1000, 440});
     ui.mapSlotParentContent->addScrollList();
 

@@ -23,8 +23,8 @@ Text& addLabel(Node& n, std::string text, int32_t fontSize, Color color, TextAli
   return t;
 }
 
-Ref<Node> addTextNode(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string text, int32_t fontSize,
-                      Color color, TextAlign align) {
+Ref<Node> addCaption(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string text, int32_t fontSize,
+                     TextAlign align, Color color) {
   Ref<Node> n = addNode(parent, std::move(name), pos, size);
   addLabel(*n, std::move(text), fontSize, color, align);
   n->setTakesTouch(false);

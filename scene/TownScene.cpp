@@ -57,7 +57,7 @@ constexpr int32_t kDiamondsButton = 134;
 
 Ref<Node> text(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string s, int32_t font,
                TextAlign align = TextAlign::MiddleLeft, Color colour = kPanelInk) {
-  return addTextNode(parent, std::move(name), pos, size, std::move(s), font, colour, align);
+  return addCaption(parent, std::move(name), pos, size, std::move(s), font, align, colour);
 }
 
 Ref<Node> button(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string caption,

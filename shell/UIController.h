@@ -453,6 +453,21 @@ class UIController {
   void updateEquipTradeInfo(const Ref<EquipItem>& equipItem);
   void updateEquipAllInfo(int32_t slot);
   void equipSlotUpgrade();
+  // ---- Trade panel (itemviews/TradePanel.cpp). Input slot 0 to 2, or the
+  // result holder for a greater slotID.
+  void PopulateEquipTrade(int32_t slotID);
+  void autoEquipTrade();
+  void tradeEquipEnter();
+  void equipTradeCloseButton();
+  // openEquipParent and PickEquip while a trade input waits to be filled.
+  void openEquipParentTrade();
+  void PickEquipTrade(int32_t index);
+  // The gear information panel's level, tier and lock controls work only
+  // while it serves a gear slot: on a trade input they would act on, and
+  // charge for, the picked gear slot's piece instead.
+  void equipInfoServesTrade(bool trade);
+  Ref<Node> equipTradeInfo;
+  Array<Ref<Node>> equipInfoUpgradeControls;
 
   // ---- Combat screen texts and slot rows the battle cycle writes (scene
   // objects). The level numbers: top level reached and current level.
