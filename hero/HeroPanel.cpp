@@ -74,8 +74,8 @@ void UIController::updateHeroTrainText() {
   for (int32_t s = 0; s < rows; ++s) {
     const TrainingSlot& row = kTrainingSlots[s];
     setText(heroTrainText[s], row.label + gain + (row.percent ? "%  |  Level: " : "  |  Level: ") +
-                                  intText(stats.statCount.entryOrZero(s)) + "\nCost: " +
-                                  gc.convertValue(stats.statCost.entryOrZero(s)) + row.currency +
+                                  intText(stats.statCount.entryOrZero(s)) +
+                                  "\nCost: " + gc.convertValue(stats.statCost.entryOrZero(s)) + row.currency +
                                   gc.convertValue(res.*row.stock));
   }
 }

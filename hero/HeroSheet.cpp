@@ -80,9 +80,7 @@ void UIController::heroStats() {
   const TreeItem& t = orNeutral(game.treeController().treeAdditive);
   const PetItem& p = orNeutral(game.petController().petAdditive);
   const Array<Ref<Inventory>>& items = game.inventoryController().inventoryUnlocked;
-  const auto u = [&items](int32_t k) -> int32_t {
-    return items.inRange(k) && items[k] ? items[k]->itemCount : 0;
-  };
+  const auto u = [&items](int32_t k) -> int32_t { return items.inRange(k) && items[k] ? items[k]->itemCount : 0; };
   const auto rowSum = [&h](int32_t row) {
     double sum = 0;
     for (UnitRows d : scaledDamage) sum += valueAt(h.*d, row);

@@ -77,12 +77,9 @@ int32_t flagOfRow(int32_t slot) {
 void trainingPage(Game& game, Node& page) {
   UIController& ui = game.uiController();
   InventoryController& inv = game.inventoryController();
-  pressButton(
-      page, "BuyAllDamage", {-330, 210}, {300, 60}, "Buy all damage", [&inv] { inv.buyAll(0); });
-  pressButton(
-      page, "BuyAllArmor", {0, 210}, {300, 60}, "Buy all armor", [&inv] { inv.buyAll(1); });
-  Ref<Node> scaler = pressButton(
-      page, "Multiplier", {330, 210}, {200, 60}, "X1", [&ui] { ui.trainButtonScaler(); });
+  pressButton(page, "BuyAllDamage", {-330, 210}, {300, 60}, "Buy all damage", [&inv] { inv.buyAll(0); });
+  pressButton(page, "BuyAllArmor", {0, 210}, {300, 60}, "Buy all armor", [&inv] { inv.buyAll(1); });
+  Ref<Node> scaler = pressButton(page, "Multiplier", {330, 210}, {200, 60}, "X1", [&ui] { ui.trainButtonScaler(); });
   ui.trainSlotScalerText = scaler->findChild("Label");
 
   Ref<Node> rows = list(page, "TrainList", {0, -35}, {1020, 410});
@@ -100,12 +97,10 @@ void trainingPage(Game& game, Node& page) {
 void attributePage(Game& game, Node& page) {
   UIController& ui = game.uiController();
   StatsController& stats = game.statsController();
-  Ref<Node> scaler = pressButton(
-      page, "Multiplier", {380, 210}, {200, 60}, "X1", [&ui] { ui.passiveButtonScaler(); });
+  Ref<Node> scaler = pressButton(page, "Multiplier", {380, 210}, {200, 60}, "X1", [&ui] { ui.passiveButtonScaler(); });
   ui.passiveSlotScalerText = scaler->findChild("Label");
   ui.heroPassivesText = Array<Ref<Node>>::New(kAttributes + 1);
-  ui.heroPassivesText[kAttributes] =
-      text(page, "Points", {-130, 210}, {760, 60}, "", 28, TextAlign::MiddleLeft);
+  ui.heroPassivesText[kAttributes] = text(page, "Points", {-130, 210}, {760, 60}, "", 28, TextAlign::MiddleLeft);
   for (int32_t a = 0; a < kAttributes; ++a) {
     Ref<Node> r = addNode(page, "Attribute" + intText(a), {0, 120.0f - 85.0f * a}, {1000, 80});
     r->addImage().color = kRow;
@@ -119,8 +114,7 @@ void attributePage(Game& game, Node& page) {
 
 void sheetPage(Game& game, Node& page) {
   Ref<Node> scroll = list(page, "SheetList", {0, 0}, {1020, 480});
-  game.uiController().heroStatText =
-      text(*scroll, "Sheet", {0, 0}, {1000, kSheetHeight}, "", 26, TextAlign::UpperLeft);
+  game.uiController().heroStatText = text(*scroll, "Sheet", {0, 0}, {1000, kSheetHeight}, "", 26, TextAlign::UpperLeft);
 }
 
 }  // namespace
