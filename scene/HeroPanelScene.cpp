@@ -28,21 +28,6 @@ constexpr int32_t kAttributes = 5;
 // Enough for the sheet's some 200 lines.
 constexpr float kSheetHeight = 7200;
 
-Ref<Node> text(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string value, int32_t font,
-               TextAlign align = TextAlign::MiddleCenter) {
-  Ref<Node> n = addNode(parent, std::move(name), pos, size);
-  addLabel(*n, std::move(value), font, kPanelInk, align);
-  n->setTakesTouch(false);
-  return n;
-}
-
-Ref<Node> pressButton(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string caption,
-                      std::function<void()> onClick, int32_t font = 28) {
-  Ref<Node> b = addTextButton(parent, std::move(name), pos, size, std::move(caption), kButtonFace, font);
-  b->button()->onClick = std::move(onClick);
-  return b;
-}
-
 Ref<Node> tabPage(Node& tab, std::string name, bool shown) {
   Ref<Node> p = addNode(tab, std::move(name), kPageAt, kPageSize);
   CanvasGroup& g = p->addCanvasGroup();
@@ -62,7 +47,7 @@ Ref<Node> autoToggle(Game& game, Node& parent, std::string name, Vec2 pos, const
   Ref<Node> t = addNode(parent, std::move(name), pos, {56, 56});
   t->addImage().color = kToggleFace;
   t->addToggle().onValueChanged = [&inv = game.inventoryController(), flag](bool) { inv.autoToggleSet(flag); };
-  text(*t, "Caption", {0, -44}, {120, 30}, caption, 22);
+  addTextNode(*t, "Caption", {0, -44}, {120, 30}, caption, 22);
   game.inventoryController().autoToggles[flag] = t;
   return t;
 }
@@ -77,9 +62,11 @@ int32_t flagOfRow(int32_t slot) {
 void trainingPage(Game& game, Node& page) {
   UIController& ui = game.uiController();
   InventoryController& inv = game.inventoryController();
-  pressButton(page, "BuyAllDamage", {-330, 210}, {300, 60}, "Buy all damage", [&inv] { inv.buyAll(0); });
-  pressButton(page, "BuyAllArmor", {0, 210}, {300, 60}, "Buy all armor", [&inv] { inv.buyAll(1); });
-  Ref<Node> scaler = pressButton(page, "Multiplier", {330, 210}, {200, 60}, "X1", [&ui] { ui.trainButtonScaler(); });
+  addPressButton(page, "BuyAllDamage", {-330, 210}, {300, 60}, "Buy all damage", kButtonFace, 28,
+                 [&inv] { inv.buyAll(0); });
+  addPressButton(page, "BuyAllArmor", {0, 210}, {300, 60}, "Buy all armor", kButtonFace, 28, [&inv] { inv.buyAll(1); });
+  Ref<Node> scaler = addPressButton(page, "Multiplier", {330, 210}, {200, 60}, "X1", kButtonFace, 28,
+                                    [&ui] { ui.trainButtonScaler(); });
   ui.trainSlotScalerText = scaler->findChild("Label");
 
   Ref<Node> rows = list(page, "TrainList", {0, -35}, {1020, 410});
@@ -87,34 +74,34 @@ void trainingPage(Game& game, Node& page) {
   for (int32_t s = 0; s < kTrainingSlotCount; ++s) {
     Ref<Node> r = addNode(*rows, "Train" + intText(s), {0, 0}, kRowSize);
     r->addImage().color = kRow;
-    ui.heroTrainText[s] = text(*r, "Text", {-140, 0}, {700, 104}, "", 24, TextAlign::MiddleLeft);
+    ui.heroTrainText[s] = addTextNode(*r, "Text", {-140, 0}, {700, 104}, "", 24, TextAlign::MiddleLeft);
     if (const int32_t flag = flagOfRow(s); flag >= 0) autoToggle(game, *r, "Auto", {280, 12}, "Auto", flag);
-    pressButton(
-        *r, "Buy", {420, 0}, {140, 80}, "Buy", [&inv, s] { inv.SpendCoins(s); }, 32);
+    addPressButton(*r, "Buy", {420, 0}, {140, 80}, "Buy", kButtonFace, 32, [&inv, s] { inv.SpendCoins(s); });
   }
 }
 
 void attributePage(Game& game, Node& page) {
   UIController& ui = game.uiController();
   StatsController& stats = game.statsController();
-  Ref<Node> scaler = pressButton(page, "Multiplier", {380, 210}, {200, 60}, "X1", [&ui] { ui.passiveButtonScaler(); });
+  Ref<Node> scaler = addPressButton(page, "Multiplier", {380, 210}, {200, 60}, "X1", kButtonFace, 28,
+                                    [&ui] { ui.passiveButtonScaler(); });
   ui.passiveSlotScalerText = scaler->findChild("Label");
   ui.heroPassivesText = Array<Ref<Node>>::New(kAttributes + 1);
-  ui.heroPassivesText[kAttributes] = text(page, "Points", {-130, 210}, {760, 60}, "", 28, TextAlign::MiddleLeft);
+  ui.heroPassivesText[kAttributes] = addTextNode(page, "Points", {-130, 210}, {760, 60}, "", 28, TextAlign::MiddleLeft);
   for (int32_t a = 0; a < kAttributes; ++a) {
     Ref<Node> r = addNode(page, "Attribute" + intText(a), {0, 120.0f - 85.0f * a}, {1000, 80});
     r->addImage().color = kRow;
-    ui.heroPassivesText[a] = text(*r, "Text", {-130, 0}, {720, 76}, "", 26, TextAlign::MiddleLeft);
-    pressButton(
-        *r, "Plus", {330, 0}, {110, 70}, "+", [&stats, a] { stats.passivePointsApply(a); }, 40);
-    pressButton(
-        *r, "Minus", {450, 0}, {90, 70}, "-", [&stats, a] { stats.passivePointsRemove(a); }, 40);
+    ui.heroPassivesText[a] = addTextNode(*r, "Text", {-130, 0}, {720, 76}, "", 26, TextAlign::MiddleLeft);
+    addPressButton(*r, "Plus", {330, 0}, {110, 70}, "+", kButtonFace, 40, [&stats, a] { stats.passivePointsApply(a); });
+    addPressButton(*r, "Minus", {450, 0}, {90, 70}, "-", kButtonFace, 40,
+                   [&stats, a] { stats.passivePointsRemove(a); });
   }
 }
 
 void sheetPage(Game& game, Node& page) {
   Ref<Node> scroll = list(page, "SheetList", {0, 0}, {1020, 480});
-  game.uiController().heroStatText = text(*scroll, "Sheet", {0, 0}, {1000, kSheetHeight}, "", 26, TextAlign::UpperLeft);
+  game.uiController().heroStatText =
+      addTextNode(*scroll, "Sheet", {0, 0}, {1000, kSheetHeight}, "", 26, TextAlign::UpperLeft);
 }
 
 }  // namespace
@@ -131,9 +118,8 @@ void buildHeroPanel(Game& game, Node& tab) {
                       {"TabStats", "Stats", &UIController::heroStatsButton},
                       {"TabTree", "Tree", &UIController::heroTreeButton}};
   for (int32_t i = 0; i < 4; ++i)
-    pressButton(
-        tab, tabs[i].name, {-390.0f + 260.0f * i, 225}, {240, 56}, tabs[i].caption,
-        [&ui, open = tabs[i].open] { (ui.*open)(); }, 30);
+    addPressButton(tab, tabs[i].name, {-390.0f + 260.0f * i, 225}, {240, 56}, tabs[i].caption, kButtonFace, 30,
+                   [&ui, open = tabs[i].open] { (ui.*open)(); });
 
   ui.heroTrainPanel = tabPage(tab, "heroTrainPanel", true);
   ui.heroPassivePanel = tabPage(tab, "heroPassivePanel", false);

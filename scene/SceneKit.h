@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/screen/Node.h"
@@ -23,6 +24,12 @@ Text& addLabel(Node& n, std::string text, int32_t fontSize, Color color, TextAli
 // touches through to the button.
 Ref<Node> addTextButton(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string caption, Color face,
                         int32_t fontSize = 44);
+// A text node in the panels' ink that lets touches through.
+Ref<Node> addTextNode(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string text, int32_t fontSize,
+                      TextAlign align = TextAlign::MiddleCenter);
+// addTextButton that runs `onClick` when tapped.
+Ref<Node> addPressButton(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string caption, Color face,
+                         int32_t fontSize, std::function<void()> onClick);
 // A dimmed layer over the whole canvas, appended to the root and drawn over
 // every sibling of a lower render layer. It catches every touch, so nothing
 // beneath reacts while it is open.
