@@ -18,6 +18,9 @@
 //   battle/ModeButtons.cpp the battle mode buttons, surrender and the slot
 //                          rows' texts (the battle loop's own rules)
 //   itemviews/ ........... the gear panel: the bag count, the picks
+//   hero/ ................ the hero panel's tabs, training rows, attributes
+//                          and stat sheet, the enemy information and the
+//                          death log
 //
 // Every screen reference below is set by the scene (scene/GameScene.cpp);
 // each operation does nothing with a reference the scene left unset, so the

@@ -12,6 +12,7 @@
 #include "hero/TrainingSlots.h"
 #include "maps/InventoryController.h"
 #include "persistence/SaveLoadController.h"
+#include "persistence/SessionKit.h"
 #include "records/Resources.h"
 #include "records/SaveData.h"
 #include "shell/GameController.h"
@@ -268,6 +269,38 @@ TEST_F(Training, AShortStoredArrayIsExtendedAfterALoad) {
   game.saveLoadController().initForExistingPlayer(*record);
   EXPECT_TRUE(inv.autoToggle.sameAs(flags));
   EXPECT_TRUE(stats.statCost.sameAs(prices));
+}
+
+}  // namespace
+}  // namespace fw
+
+namespace fw {
+namespace {
+
+TEST(TrainingSession, FlagsAndRowsComeBackAfterARestart) {
+  test::DataFolder folder;
+  {
+    test::Session a(folder);
+    a.play(0);
+    InventoryController& inv = a.game->inventoryController();
+    Toggle& toggle = *inv.autoToggles[9]->toggle();
+    toggle.setIsOn(true, true);
+    toggle.setIsOn(false, true);
+    inv.autoToggles[14]->toggle()->setIsOn(true, true);
+    a.game->supplyController().resources->soul = 2;
+    inv.SpendCoins(29);
+    a.quit();
+  }
+  test::Session b(folder);
+  b.play(0);
+  InventoryController& inv = b.game->inventoryController();
+  for (int32_t k = 0; k < 18; ++k) {
+    EXPECT_EQ(inv.autoToggle[k], k == 14) << k;
+    EXPECT_EQ(inv.autoToggles[k]->toggle()->isOn(), k == 14) << k;
+  }
+  const StatsController& stats = b.game->statsController();
+  EXPECT_EQ(stats.statCount[29], 2);
+  EXPECT_EQ(stats.statCost[29], std::pow(static_cast<double>(1.12f), 2.0) + 2);
 }
 
 }  // namespace
