@@ -19,6 +19,7 @@
 #include "economy/SupplyController.h"
 #include "equipment/EquipController.h"
 #include "maps/InventoryController.h"
+#include "persistence/GoogleController.h"
 #include "persistence/SaveLoadController.h"
 #include "platform/core/App.h"
 #include "platform/core/NumberText.h"
@@ -226,6 +227,8 @@ int runHeadless(const Options& o, SignalWatch& signals, std::ostream& out, std::
   s.astatineGained = after.astatine - before.astatine;
   s.uniqueItemsDropped = after.uniqueItems - before.uniqueItems;
   s.filesWritten = game->saveLoadController().filesWritten();
+  if (const GameServices* services = game->googleController().platform; services && services->isSignedIn())
+    s.player = services->userName();
   printSummary(out, s);
   return 0;
 }
@@ -372,6 +375,7 @@ void printSummary(std::ostream& out, const HeadlessSummary& s) {
       << " souls, " << f0(s.astatineGained) << " astatine\n"
       << "  unique items  " << intText(s.uniqueItemsDropped) << " dropped\n"
       << "  slot          " << intText(s.slot) << (s.newAccount ? " (a new account)" : " (loaded)") << "\n";
+  out << "  player        " << (s.player.empty() ? std::string("none (signed out)") : s.player) << "\n";
   out << "  files written ";
   if (s.filesWritten.empty()) out << "none";
   for (size_t i = 0; i < s.filesWritten.size(); ++i) out << (i ? ", " : "") << s.filesWritten[i];

@@ -65,6 +65,8 @@ struct HeadlessSummary {
   // a new account.
   int32_t slot = 1;
   bool newAccount = false;
+  // The game-services player signed in at the end, "" when signed out.
+  std::string player;
   // The save files the run wrote, by name in the data folder.
   std::vector<std::string> filesWritten;
 };

@@ -1,28 +1,20 @@
 #include "persistence/GoogleController.h"
 
+#include "platform/services/Services.h"
+#include "shell/Game.h"
+
 namespace fw {
 
-GoogleController::GoogleController(Game& g) : game(g) {}
+GoogleController::GoogleController(Game& g) : game(g) {
+  // The game's own clients; a second game in the process has its own.
+  OnlineServices& services = game.services();
+  platform = services.games.get();
+  auth = services.auth.get();
+}
 
 void GoogleController::postToLeaderboardPVP(int32_t newScore) {
   // TODO(persistence): the duel leaderboard post.
   (void)newScore;
-}
-
-}  // namespace fw
-
-namespace fw {
-
-void GoogleController::SignIn() {
-  // TODO(persistence): the Play Games sign-in and its completion.
-}
-
-void GoogleController::OpenSave(int32_t saving, std::function<void(bool finished)> done) {
-  // TODO(persistence): sign in when needed, open "CloudDataOne" .. "Three"
-  // of the selected slot and write (saving 1) or load (0) it; call `done`
-  // once the transfer has finished or failed.
-  (void)saving;
-  (void)done;
 }
 
 }  // namespace fw

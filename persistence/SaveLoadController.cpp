@@ -125,6 +125,20 @@ void SaveLoadController::fillAll(SaveData& data) {
   savePassiveController(data);
 }
 
+void SaveLoadController::loadAll(SaveData& data) {
+  loadGameController(data);
+  loadBattleController(data);
+  loadStatsController(data);
+  loadInvController(data);
+  loadMapController(data);
+  loadSkillController(data);
+  loadQuestController(data);
+  loadSupplyController(data);
+  loadEquipController(data);
+  loadPassiceController(data);
+  initForExistingPlayer(data);
+}
+
 // ---------------------------------------------------------------------------
 // The application's notifications
 

@@ -10,6 +10,9 @@
 //   AccountStart.cpp ........ the account file and the character buttons at
 //                             start-up
 //   RecordFill.cpp .......... the fillers and the loaders
+//   SaveDialogs.cpp ......... the questions before a cloud save, a cloud
+//                             load, a hard reset and deleting the account
+//                             file, and carrying them out
 //
 // Files: the data folder's "/GameDataInfoOne.dat", "...Two.dat",
 // "...Three.dat" (slots 0 to 2), "/GameDataInfo.dat" (the account), each
@@ -113,7 +116,26 @@ class SaveLoadController {
   void existingPlayerCheck();
   void checkCharacters();
 
-  // ---- Filling a record and loading one into the game (RecordFill.cpp).
+  // ---- The save, cloud and reset questions (SaveDialogs.cpp). The choice
+  // the confirm panel's accept carries out: 0 cloud load, 1 cloud save,
+  // 2 hard reset of GameController::selectedCharacter; others do nothing.
+  int32_t confirmOption = 0;
+  void confirmPopup(int32_t option);
+  // The same for slot 0, 1 or 2; option 1 saves the game into that slot
+  // first. No hard reset here.
+  void confirmPopupOne(int32_t option);
+  void confirmPopupTwo(int32_t option);
+  void confirmPopupThree(int32_t option);
+  void resetCharacter(int32_t slot);
+  void confirmedPopUp();
+  // The delete question; confirmOption stays.
+  void confirmDeleteFile();
+  // Deletes the account file and reads the account again, or says there is
+  // none.
+  void deleteSaveFile();
+
+  // ---- Filling a record and loading one into the game (RecordFill.cpp,
+  // SaveLoadController.cpp).
   void saveGameController(SaveData& data);
   void saveBattleController(SaveData& data);
   void saveStatsController(SaveData& data);
@@ -134,6 +156,10 @@ class SaveLoadController {
   void loadSupplyController(SaveData& data);
   void loadEquipController(SaveData& data);
   void loadPassiceController(SaveData& data);
+  // All ten fillers in order, and all ten loaders in order followed by the
+  // fix-ups; a loader's SaveLoadError passes on.
+  void fillAll(SaveData& data);
+  void loadAll(SaveData& data);
   // Brings the values of an older save up to date: the version fix-ups of
   // the load's version (the record's own in a cloud load).
   void initForExistingPlayer(SaveData& data);
@@ -154,10 +180,10 @@ class SaveLoadController {
     int32_t slot;  // the character slot whose file it is, or -1
   };
   bool write(const Target& t);
-  void fillAll(SaveData& data);
   // Reads F into the game; an empty result means it read.
   enum class Read { Missing, Empty, Ok, Failed };
   Read readFile(const std::string& name, const char* logLine);
+  void confirmPopupSlot(int32_t slot, int32_t option);
   // Keeps a file that does not read under a new name beside it.
   void keepDamaged(const std::string& name);
   // The slots whose files exist, when the account file cannot tell: true

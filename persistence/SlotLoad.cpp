@@ -64,17 +64,7 @@ SaveLoadController::Read SaveLoadController::readFile(const std::string& name, c
   // main file leaves nothing behind for the backup's values to mix with.
   GlobalData = record.value;
   try {
-    loadGameController(*record.value);
-    loadBattleController(*record.value);
-    loadStatsController(*record.value);
-    loadInvController(*record.value);
-    loadMapController(*record.value);
-    loadSkillController(*record.value);
-    loadQuestController(*record.value);
-    loadSupplyController(*record.value);
-    loadEquipController(*record.value);
-    loadPassiceController(*record.value);
-    initForExistingPlayer(*record.value);
+    loadAll(*record.value);
   } catch (const std::exception& e) {
     game.log().error("Loading " + name + " failed: " + e.what());
     return Read::Failed;

@@ -24,8 +24,10 @@
 #include "scene/LoginScene.h"
 #include "scene/LootRevealScene.h"
 #include "scene/QuestPanelScene.h"
+#include "scene/SaveDialogScene.h"
 #include "scene/SceneKit.h"
 #include "scene/SkillPanelScene.h"
+#include "scene/TreePanelScene.h"
 #include "shell/AdController.h"
 #include "shell/FloatingObjects.h"
 #include "shell/Game.h"
@@ -850,8 +852,11 @@ Ref<Node> buildGameScene(Game& game) {
   b.topBar();
   b.tabs();
   b.overlays();
+  // The hero panel's tree tab is this canvas's place.
+  buildTreePanel(game, *addNode(*game.uiController().Panels[5], "TreeTab", {0, -30}, {1040, 560}));
   buildLootReveals(game);
   buildLoginScreens(game, *b.root);
+  buildSaveDialogs(game);
   game.uiController().Start();
   return b.root;
 }

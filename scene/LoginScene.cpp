@@ -6,6 +6,7 @@
 #include "persistence/SaveLoadController.h"
 #include "platform/core/NumberText.h"
 #include "platform/screen/Screen.h"
+#include "scene/SaveDialogScene.h"
 #include "scene/SceneKit.h"
 #include "shell/Game.h"
 #include "shell/GameController.h"
@@ -76,8 +77,31 @@ Ref<Node> buildLoginScreens(Game& game, Node& root) {
   og.setAlpha(0);
   og.setInput(false);
   text(*options, "Title", {0, 270}, {800, 80}, "Options", 52);
-  text(*options, "Note", {0, 60}, {800, 240}, "Saves are kept in the game's data folder.", 36, kPanelDim);
-  button(*options, "Back", {0, -240}, {400, 110}, "Back", [&gc] { gc.Back(); });
+  text(*options, "Note", {0, 190}, {800, 60}, "Saves are kept in the game's data folder.", 32, kPanelDim);
+  // Per character slot, before any character is played: a cloud load and a
+  // hard reset, each asked first.
+  Game* g = &game;
+  void (SaveLoadController::*cloudLoads[])(int32_t) = {&SaveLoadController::confirmPopupOne,
+                                                       &SaveLoadController::confirmPopupTwo,
+                                                       &SaveLoadController::confirmPopupThree};
+  for (int32_t k = 0; k < 3; ++k) {
+    const float y = 90.0f - 100.0f * k;
+    button(
+        *options, "CloudLoad" + intText(k + 1), {-210, y}, {400, 85}, "Cloud load " + intText(k + 1),
+        [g, &saves, load = cloudLoads[k]] {
+          acceptFor(*g, false);
+          (saves.*load)(0);
+        },
+        32);
+    button(
+        *options, "HardReset" + intText(k + 1), {210, y}, {400, 85}, "Hard reset " + intText(k + 1),
+        [g, &saves, k] {
+          acceptFor(*g, false);
+          saves.resetCharacter(k);
+        },
+        32);
+  }
+  button(*options, "Back", {0, -260}, {400, 100}, "Back", [&gc] { gc.Back(); });
   gc.optionPanel = options;
 
   // The character screen.

@@ -137,6 +137,7 @@ void UIController::closeDailyPanel() {
 
 void UIController::showAdConfirmPanel() { showPanel(adConfirmPanel); }
 void UIController::closeAdConfirmPanel() { closePanel(adConfirmPanel); }
+void UIController::showpassiveConfirmPanel() { showPanel(passiveConfirmPanel); }
 void UIController::closepassiveConfirmPanel() { closePanel(passiveConfirmPanel); }
 void UIController::showPetPopupPanel() { showPanel(petPopupPanel); }
 void UIController::closePetPopupPanel() { closePanel(petPopupPanel); }

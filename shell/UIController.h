@@ -154,6 +154,8 @@ class UIController {
   Ref<Node> popupPanel, confirmPanel, rewardPanel, dailyPanel, adConfirmPanel, passiveConfirmPanel, petPopupPanel,
       tooltipPanel, settingsPanel, quitPanel, topbuttonspanel, shopPanel, bugPanel, logPanel;
   bool topbuttonspanelopen = false;
+  // The talent node panel's text: the tapped node's title, bonuses and comment.
+  Ref<Node> treeText;
   Ref<Node> pinTopBar;
   // Screen elements revealed step by step and their saved reveal flags.
   Array<Ref<Node>> newAccountMap;
@@ -161,6 +163,9 @@ class UIController {
   Array<bool> newAccountMapBagBool;
   // Which advert offer the confirmation dialog holds.
   int32_t adOption = 0;
+  // The confirm panel's question and the node whose size sets the panel's.
+  Ref<Node> ConfirmText;
+  Ref<Node> confirmPanelSize;
   // The character and version line of the settings screen.
   Ref<Node> gameversionText;
   // The bug-report text (a text element of the bug panel); failure lines are
@@ -179,6 +184,7 @@ class UIController {
   void closeDailyPanel();
   void showAdConfirmPanel();
   void closeAdConfirmPanel();
+  void showpassiveConfirmPanel();
   void closepassiveConfirmPanel();
   void showPetPopupPanel();
   void closePetPopupPanel();

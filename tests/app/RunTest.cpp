@@ -60,6 +60,8 @@ TEST_F(RunTest, HeadlessRunsWholeFramesAndSumsUp) {
   // An empty data folder: slot 1 becomes a new account, saved at its first
   // battle and at the quit.
   EXPECT_TRUE(said("  slot          1 (a new account)\n")) << out.str();
+  // A fresh data folder signs in to the default local account.
+  EXPECT_TRUE(said("  player        LocalPlayer\n")) << out.str();
   EXPECT_TRUE(said("  files written GameDataInfoMain.dat, GameDataInfoOne.dat, GameDataInfo.dat\n")) << out.str();
   EXPECT_TRUE(std::filesystem::is_regular_file(dir / "GameDataInfoOne.dat"));
 

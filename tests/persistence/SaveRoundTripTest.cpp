@@ -8,6 +8,7 @@
 #include "battle/BattleController.h"
 #include "persistence/RecordKit.h"
 #include "persistence/SessionKit.h"
+#include "platform/routines/Dispatcher.h"
 #include "platform/savefile/Nrbf.h"
 #include "platform/savefile/RecordDump.h"
 #include "records/SaveData.h"
@@ -148,6 +149,9 @@ TEST(SaveRoundTrip, ASecondGameResumesEverySavedValueAndSharesTheLoadedObjects) 
   }
   Session b(folder);
   b.gc().Start();
+  // The start-up sign-in completes first: its Firebase sign-in replaces the
+  // bug-report text, which the slot's load then brings back.
+  b.game->dispatcher().runUntilIdle();
   ASSERT_TRUE(chooseSlot(*b.game, 0));
   ASSERT_TRUE(b.logged("Loaded game"));
   // Loaded negated, the tower flag was turned back by the loading's press of

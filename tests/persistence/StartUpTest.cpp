@@ -143,7 +143,9 @@ TEST(StartUp, ARestartOffersTheSavedSlotAsTakenAndLoadsItWithTheAccountFlags) {
   EXPECT_FALSE(gc.charthree);
   EXPECT_EQ(gc.NewAccountStartBool, 0);
   EXPECT_EQ(textOf(gc.newGameText), "");
-  EXPECT_EQ(textOf(b.saves().charOne), "Character 1 (v0.446)\nCurrent / Max Level: 57/250\n01:02:05");
+  // The first session signed in to the local account, which the character
+  // recorded as its own.
+  EXPECT_EQ(textOf(b.saves().charOne), "LocalPlayer (v0.446)\nCurrent / Max Level: 57/250\n01:02:05");
   EXPECT_EQ(textOf(b.saves().charTwo), "New Character 2");
 
   ASSERT_TRUE(chooseSlot(*b.game, 0));

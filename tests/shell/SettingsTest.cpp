@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "persistence/GoogleController.h"
 #include "persistence/SaveLoadController.h"
 #include "platform/core/App.h"
 #include "shell/GameController.h"
 #include "shell/PanelSwitch.h"
 #include "shell/UIController.h"
+#include "support/ShellScreen.h"
 #include "support/TestGame.h"
 
 namespace fw {
@@ -137,14 +139,40 @@ TEST_F(Settings, QuitOptionFourSavesAndPlayGoesOn) {
   EXPECT_FALSE(app.quitRequested());
 }
 
-TEST_F(Settings, ACloudQuitSavesLocallyAndWaitsForTheCloudWrite) {
+TEST_F(Settings, ACloudQuitSavesLocallyAndQuitsOnceTheCloudWriteHasFinished) {
   ui.quitMenuOption(2);
   EXPECT_NE(std::find(written().begin(), written().end(), "GameDataInfoOne.dat"), written().end());
   EXPECT_FALSE(app.quitRequested());
   EXPECT_TRUE(ui.quitWaiting());
   ui.quitMenuOption(0);  // a second choice while waiting is not taken
   EXPECT_FALSE(app.quitRequested());
-  // The cloud write never reports here: the wait gives up.
+  // Sign-in, open and commit complete on the next frames.
+  game.advance(0.5, kFrame);
+  EXPECT_TRUE(app.quitRequested());
+  EXPECT_EQ(test::popupTexts(game), std::vector<std::string>{"\nCloud save successful!\n"});
+}
+
+// A game-services client that never answers.
+struct Silent final : GameServices {
+  bool isSignedIn() const override { return false; }
+  void signIn(SignInMode, Done) override {}
+  void signOut() override {}
+  std::string userName() const override { return {}; }
+  std::string userId() const override { return {}; }
+  std::string serverAuthCode() override { return {}; }
+  void reportScore(const std::string&, int64_t, Done) override {}
+  void loadScores(const std::string&, ScoreStart, int, ScoreCollection, ScoreTimeSpan, ScoresDone) override {}
+  void loadProfiles(const std::vector<std::string>&, ProfilesDone) override {}
+  void showBoard(const std::string&) override {}
+  void openSavedGame(const std::string&, SavedGameDone) override {}
+  void readSavedGame(const SavedGameMeta&, SavedBytesDone) override {}
+  void commitSavedGame(const SavedGameMeta&, const SavedGameUpdate&, const Bytes&, SavedGameDone) override {}
+};
+
+TEST_F(Settings, ACloudQuitGivesUpWaitingForACloudThatNeverAnswers) {
+  Silent silent;
+  game.googleController().platform = &silent;
+  ui.quitMenuOption(2);
   game.advance(UIController::kCloudSaveTimeout - 1, kFrame);
   EXPECT_FALSE(app.quitRequested());
   game.advance(2, kFrame);

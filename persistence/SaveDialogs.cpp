@@ -1,0 +1,113 @@
+// The questions asked on the confirm panel before a save is overwritten or
+// removed, and the accept that carries them out.
+#include <string>
+
+#include "persistence/GoogleController.h"
+#include "persistence/SaveLoadController.h"
+#include "platform/core/Log.h"
+#include "platform/files/FileStore.h"
+#include "shell/Game.h"
+#include "shell/GameController.h"
+#include "shell/PanelSwitch.h"
+#include "shell/UIController.h"
+
+namespace fw {
+
+namespace {
+
+constexpr Vec2 kQuestionSize{1000, 600};
+constexpr Vec2 kDeleteSize{1000, 400};
+constexpr const char* kAccountFile = "/GameDataInfo.dat";
+
+struct Question {
+  const char* first;
+  const char* second;
+};
+
+// Choices 0, 1 and 2.
+constexpr Question kQuestions[] = {
+    {"\n\n\nAre you sure you want to load from the cloud?\n", "Your local save file will be overwritten.\n"},
+    {"\n\n\nAre you sure you want to save to the cloud?\n", "Your cloud save file will be overwritten.\n"},
+    {"\n\n\nAre you sure you want to hard reset?\n", "Your current save file will be overwritten.\n"},
+};
+
+void ask(UIController& ui, const std::string& text, Vec2 size) {
+  if (Text* t = firstText(ui.ConfirmText)) {
+    t->text.clear();
+    t->text += text;
+    t->align = TextAlign::UpperCenter;
+  }
+  if (ui.confirmPanelSize) ui.confirmPanelSize->setSize(size);
+  ui.showConfirmPanel();
+}
+
+void askChoice(UIController& ui, int32_t option) {
+  const Question& q = kQuestions[option];
+  ask(ui, std::string(q.first) + q.second, kQuestionSize);
+}
+
+}  // namespace
+
+void SaveLoadController::confirmPopup(int32_t option) {
+  confirmOption = option;
+  if (option >= 0 && option <= 2) askChoice(game.uiController(), option);
+}
+
+// A question about slot 0 to 2; the cloud save writes the game into that
+// slot's file first, asked or not.
+void SaveLoadController::confirmPopupSlot(int32_t slot, int32_t option) {
+  confirmOption = option;
+  game.gameController().selectedCharacter = slot;
+  if (option == 1) saveSequence();
+  if (option == 0 || option == 1) askChoice(game.uiController(), option);
+}
+
+void SaveLoadController::confirmPopupOne(int32_t option) { confirmPopupSlot(0, option); }
+void SaveLoadController::confirmPopupTwo(int32_t option) { confirmPopupSlot(1, option); }
+void SaveLoadController::confirmPopupThree(int32_t option) { confirmPopupSlot(2, option); }
+
+void SaveLoadController::resetCharacter(int32_t slot) {
+  game.gameController().selectedCharacter = slot;
+  confirmPopup(2);
+}
+
+void SaveLoadController::confirmedPopUp() {
+  UIController& ui = game.uiController();
+  switch (confirmOption) {
+    case 0:
+      ui.closeConfirmButton();
+      game.googleController().OpenSave(0);
+      break;
+    case 1:
+      ui.closeConfirmButton();
+      game.googleController().OpenSave(1);
+      break;
+    case 2:
+      ui.closeConfirmButton();
+      game.gameController().LoginMenu(1);
+      break;
+    default: break;
+  }
+}
+
+void SaveLoadController::confirmDeleteFile() {
+  ask(game.uiController(), "\n\nAre you sure you want to delete your save file?\n", kDeleteSize);
+}
+
+void SaveLoadController::deleteSaveFile() {
+  FileStore& files = game.files();
+  UIController& ui = game.uiController();
+  if (!files.exists(kAccountFile)) {
+    ask(ui, "\n\nNo save file found!\n", kDeleteSize);
+    return;
+  }
+  if (FileResult r = files.remove(kAccountFile); !r) {
+    // The file is still there: the question stays for another try.
+    game.log().error(std::string("Deleting ") + kAccountFile + " failed: " + r.error);
+    return;
+  }
+  ui.closeConfirmButton();
+  LoadJustAccount();
+}
+
+}  // namespace fw
