@@ -853,7 +853,7 @@ Ref<Node> buildGameScene(Game& game) {
   b.tabs();
   b.overlays();
   // The hero panel's tree tab is this canvas's place.
-  buildTreePanel(game, *addNode(*game.uiController().Panels[5], "TreeTab", {0, -30}, {1040, 560}));
+  buildTreePanel(game, *game.uiController().heroTreePanel);
   buildLootReveals(game);
   buildLoginScreens(game, *b.root);
   buildSaveDialogs(game);
