@@ -27,6 +27,7 @@
 #include "scene/SaveDialogScene.h"
 #include "scene/SceneKit.h"
 #include "scene/SkillPanelScene.h"
+#include "scene/TownScene.h"
 #include "scene/TreePanelScene.h"
 #include "shell/AdController.h"
 #include "shell/FloatingObjects.h"
@@ -66,7 +67,7 @@ constexpr int32_t kRaidSlots = 4;
 constexpr int32_t kDungeonSlots = 4;
 constexpr int32_t kTitanSlots = 12;
 constexpr int32_t kGuidanceElements = 25;
-constexpr int32_t kSupplyElements = 141;
+constexpr int32_t kSupplyElements = 150;
 
 // Closed: transparent and not taking input.
 void closed(Node& n) {
@@ -564,7 +565,7 @@ struct Builder {
       if (l) l->setPosition(l->position().x, -pageSize.y / 2 + l->size().y / 2);
     }
 
-    page(*ui.Panels[2], "TownPage", {0, 0}, {1040, 620}, "Town");
+    Ref<Node> townPage = page(*ui.Panels[2], "TownPage", {0, 0}, {1040, 620}, "Town");
 
     Node& items = *ui.Panels[3];
     ui.equipPanels =
@@ -576,6 +577,9 @@ struct Builder {
     ui.mapSlotParentContent->addScrollList();
 
     buildQuestPanel(game, *ui.Panels[4]);
+    // After the item pages: the town's research buttons are the reveal objects
+    // that name them.
+    buildTownScene(game, *townPage);
 
     Node& heroTab = *ui.Panels[5];
     Ref<Node> expText;
@@ -805,7 +809,6 @@ void savedTables(Game& game) {
   constexpr int32_t kOneTimeQuests = 50;
   constexpr int32_t kPerKillQuests = 14;
   constexpr int32_t kMapQuests = 10;
-  constexpr int32_t kResearch = 5;
   const auto size = [](auto& a, int32_t n) {
     if (!a) a = std::remove_reference_t<decltype(a)>::New(n);
   };
@@ -829,7 +832,6 @@ void savedTables(Game& game) {
   size(q.questRewardPer, kPerKillQuests);
   size(q.mapQuestCompleted, kMapQuests);
   size(q.mapQuestTracker, kMapQuests);
-  size(game.supplyController().researchCost, kResearch);
 }
 
 Ref<Node> buildGameScene(Game& game) {

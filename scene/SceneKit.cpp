@@ -23,6 +23,14 @@ Text& addLabel(Node& n, std::string text, int32_t fontSize, Color color, TextAli
   return t;
 }
 
+Ref<Node> addTextNode(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string text, int32_t fontSize,
+                      Color color, TextAlign align) {
+  Ref<Node> n = addNode(parent, std::move(name), pos, size);
+  addLabel(*n, std::move(text), fontSize, color, align);
+  n->setTakesTouch(false);
+  return n;
+}
+
 Ref<Node> addTextButton(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string caption, Color face,
                         int32_t fontSize) {
   Ref<Node> b = addNode(parent, std::move(name), pos, size);

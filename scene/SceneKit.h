@@ -20,6 +20,9 @@ inline constexpr Color kPanelDim = Color::fromBytes(170, 178, 196);
 Ref<Node> addNode(Node& parent, std::string name, Vec2 pos, Vec2 size);
 // Gives n a text component and returns it.
 Text& addLabel(Node& n, std::string text, int32_t fontSize, Color color, TextAlign align = TextAlign::MiddleCenter);
+// A node holding one text that lets touches through.
+Ref<Node> addTextNode(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string text, int32_t fontSize,
+                      Color color, TextAlign align);
 // A button with a coloured face and a centred "Label" child that lets
 // touches through to the button.
 Ref<Node> addTextButton(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string caption, Color face,

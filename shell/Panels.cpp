@@ -248,11 +248,6 @@ void UIController::newAccountGuidance() {
   }
 }
 
-void UIController::supplyText() {
-  // TODO(economy): the town's net rates and its supply, worker and bag texts,
-  // while the town tab is open.
-}
-
 // ---------------------------------------------------------------------------
 // Pages of the combat tab and of the log panel
 

@@ -217,10 +217,6 @@ void UIController::appendBugText(const std::string& message) {
   text->text += generalDateTime(game.clock().Now()) + message + general(game.gameController().gameVersionStored) + "\n";
 }
 
-void UIController::UpdateInventory() {
-  // TODO(economy): the town bag panel's stock texts.
-}
-
 void UIController::skillInfo() {
   // TODO(skillshop): the skill information text of the picked slot.
 }

@@ -208,6 +208,22 @@ class UIController {
   // Refreshes the town texts while the town tab is open.
   void supplyText();
 
+  // ---- The town tab's five panels and their texts (economy/TownTexts.cpp).
+  Ref<Node> townSupplyPanel, townBagPanel, townUpgradePanel, townResearchPanel, townAutoPanel;
+  Ref<Node> goldText;
+  Array<Ref<Node>> resourcesText, townUpgradeText, townResearchText;
+  // The supply panel: the hiring line and each chain's description, rate,
+  // worker count and cast bar, by chain slot, and the free workers.
+  Array<Ref<Node>> townSupplyText, townSupplyTextSec, townSupplyTextWorker, supplyCastBar;
+  Ref<Node> townSupplyWorkerText;
+  void townSupplyButton();
+  void townBagButton();
+  void townUpgradeButton();
+  void townResearchButton();
+  void townAutoButton();
+  void townUpgradeTextUpdate();
+  void townResearchTextUpdate();
+
   // ---- The quest panel's six sub-panels, its tab buttons and its three
   // automation buttons (QuestTabs.cpp). The display flags are not saved and
   // nothing in play reads them: the automation itself follows the toggles of
