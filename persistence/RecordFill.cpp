@@ -646,6 +646,9 @@ void SaveLoadController::loadPassiceController(SaveData& data) {
   }
 }
 
-void SaveLoadController::initForExistingPlayer(SaveData& data) { runVersionFixups(game, gates(data).mode()); }
+void SaveLoadController::initForExistingPlayer(SaveData& data) {
+  runVersionFixups(game, gates(data).mode());
+  game.inventoryController().extendTrainingArrays();
+}
 
 }  // namespace fw

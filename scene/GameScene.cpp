@@ -20,6 +20,7 @@
 #include "records/World.h"
 #include "scene/DailyPanelScene.h"
 #include "scene/GearTabScene.h"
+#include "scene/HeroPanelScene.h"
 #include "scene/LoginScene.h"
 #include "scene/LootRevealScene.h"
 #include "scene/QuestPanelScene.h"
@@ -528,7 +529,7 @@ struct Builder {
     Ref<Node>* combatRefs[] = {&ui.enemystatsPanel, &ui.bossPanel,    &ui.pvpPanel,  &ui.combatMorePanel,
                                &ui.raidPanel,       &ui.dungeonPanel, &ui.TitanPanel};
     for (int i = 0; i < 7; ++i) *combatRefs[i] = combatPages[i];
-    label(*ui.enemystatsPanel, "Info", {0, -20}, {1000, 460}, "", 32, kPanelInk, TextAlign::UpperLeft);
+    ui.enemyText = label(*ui.enemystatsPanel, "Info", {0, -20}, {1000, 500}, "", 22, kPanelInk, TextAlign::UpperLeft);
     worldRows();
     modePages();
 
@@ -584,7 +585,7 @@ struct Builder {
     Ref<Node> expText;
     ui.expBar = bar(heroTab, "ExpBar", {0, 280}, {1000, 44}, kExpFill, &expText, 32);
     ui.cHeroEXPText = expText;
-    page(heroTab, "HeroPage", {0, -30}, {1040, 560}, "Hero");
+    buildHeroPanel(game, heroTab);
 
     // The bottom buttons.
     Ref<Node> bottom = panel(*root, "BottomBar", {0, -905}, {1080, 110}, kBar);
@@ -857,7 +858,7 @@ Ref<Node> buildGameScene(Game& game) {
   b.tabs();
   b.overlays();
   // The hero panel's tree tab is this canvas's place.
-  buildTreePanel(game, *addNode(*game.uiController().Panels[5], "TreeTab", {0, -30}, {1040, 560}));
+  buildTreePanel(game, *game.uiController().heroTreePanel);
   buildLootReveals(game);
   buildLoginScreens(game, *b.root);
   buildSaveDialogs(game);

@@ -42,6 +42,13 @@ Ref<Node> addTextButton(Node& parent, std::string name, Vec2 pos, Vec2 size, std
   return b;
 }
 
+Ref<Node> addPressButton(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string caption, Color face,
+                         int32_t fontSize, std::function<void()> onClick) {
+  Ref<Node> b = addTextButton(parent, std::move(name), pos, size, std::move(caption), face, fontSize);
+  b->button()->onClick = std::move(onClick);
+  return b;
+}
+
 Ref<Node> addOverlay(Screen& screen, std::string name, int32_t renderLayer) {
   Ref<Node> overlay = addNode(screen.root(), std::move(name), {0, 0}, {Screen::canvasWidth, Screen::canvasHeight});
   overlay->addImage().color = Color::fromBytes(0, 0, 0, 170);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/screen/Node.h"
@@ -26,6 +27,9 @@ Ref<Node> addCaption(Node& parent, std::string name, Vec2 pos, Vec2 size, std::s
 // touches through to the button.
 Ref<Node> addTextButton(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string caption, Color face,
                         int32_t fontSize = 44);
+// addTextButton that runs `onClick` when tapped.
+Ref<Node> addPressButton(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string caption, Color face,
+                         int32_t fontSize, std::function<void()> onClick);
 // A dimmed layer over the whole canvas, appended to the root and drawn over
 // every sibling of a lower render layer. It catches every touch, so nothing
 // beneath reacts while it is open.

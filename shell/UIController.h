@@ -19,6 +19,9 @@
 //                          rows' texts (the battle loop's own rules)
 //   itemviews/ ........... the gear panel: the bag count, the picks, the
 //                          long-press tooltips (Tooltips.cpp)
+//   hero/ ................ the hero panel's tabs, training rows, attributes
+//                          and stat sheet, the enemy information and the
+//                          death log
 //
 // Every screen reference below is set by the scene (scene/GameScene.cpp);
 // each operation does nothing with a reference the scene left unset, so the
@@ -351,10 +354,24 @@ class UIController {
 
   // =========================================================================
   // Owned by other subsystems
+  // ---- The hero panel (hero/HeroPanel.cpp, hero/HeroSheet.cpp): its four
+  // tab pages (the tree page is also switched inactive while another tab
+  // is chosen), the 32 training rows' texts, the six attribute texts and
+  // the stat sheet's text.
+  Ref<Node> heroTrainPanel, heroPassivePanel, heroStatPanel, heroTreePanel;
+  Array<Ref<Node>> heroTrainText;
+  Array<Ref<Node>> heroPassivesText;
+  Ref<Node> heroStatText;
+  void heroTrainButton();
+  void heroPassiveButton();
+  void heroStatsButton();
+  void heroTreeButton();
   // Refreshes the hero attribute panel.
   void passiveAttributes();
-  // Rewrites the 32 hero training rows.
+  // Rewrites the 32 hero training rows while the hero panel is open.
   void updateHeroTrainText();
+  // Rebuilds the stat sheet from empty.
+  void heroStats();
   // Appends a bug-report line to bugText: the local date and time, the
   // message (" Report Bug ID n: ... v"), the stored game version and "\n".
   void appendBugText(const std::string& message);
@@ -406,8 +423,12 @@ class UIController {
   void skillRowInfo();
 
   // ---- Enemy information panel (added with the enemy damage; the hero
-  // development owns it). Rebuilds the text while the combat tab is open.
+  // development owns it, hero/EnemyInfo.cpp). Rebuilds the text while the
+  // combat tab is open.
+  Ref<Node> enemyText;
   void enemyStats();
+  // The death-log line composed last.
+  std::string deathStrings;
 
   // ---- Gear panel (the item views own these; itemviews/).
   // The 30 gear slot holders (holder s takes gear type s mod 6), the jewel

@@ -69,6 +69,7 @@ TEST(TreeNodePanel, ATapOpensTheNodeAndTheConfirmTakesIt) {
   hero.talentPoints = 1;
   tree.showTalentPoints(hero.talentPoints);
   ui.ShowPanel(5);
+  ui.heroTreeButton();
   game.step(1.0f / 60);
 
   const TreeItem& root = *tree.treebuttons[39]->getBehaviour<TreeSlot>()->treeItemSlot;
