@@ -116,9 +116,7 @@ Ref<Node> bar(Node& parent, std::string name, Vec2 pos, Vec2 size, Color fill, R
 
 Ref<Node> button(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string caption,
                  std::function<void()> onClick, int32_t font = 36, Color face = kButton) {
-  Ref<Node> b = addTextButton(parent, std::move(name), pos, size, std::move(caption), face, font);
-  b->button()->onClick = std::move(onClick);
-  return b;
+  return addPressButton(parent, std::move(name), pos, size, std::move(caption), face, font, std::move(onClick));
 }
 
 // A small icon that other parts of the game show and hide.

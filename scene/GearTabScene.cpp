@@ -154,9 +154,7 @@ void smeltPanel(Game& game, Node& page) {
 }
 
 Ref<Node> button(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string caption, std::function<void()> tap) {
-  Ref<Node> b = addTextButton(parent, std::move(name), pos, size, std::move(caption), kHolder, 26);
-  b->button()->onClick = std::move(tap);
-  return b;
+  return addPressButton(parent, std::move(name), pos, size, std::move(caption), kHolder, 26, std::move(tap));
 }
 
 Ref<Node> closedPanel(Node& parent, std::string name, Vec2 pos, Vec2 size, int32_t layer) {

@@ -68,9 +68,7 @@ const char* const kKindCaptions[18] = {
 
 Ref<Node> textButton(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string caption,
                      std::function<void()> onClick, int32_t font = 24) {
-  Ref<Node> b = addTextButton(parent, std::move(name), pos, size, std::move(caption), kButtonFace, font);
-  b->button()->onClick = std::move(onClick);
-  return b;
+  return addPressButton(parent, std::move(name), pos, size, std::move(caption), kButtonFace, font, std::move(onClick));
 }
 
 Ref<Node> textNode(Node& parent, std::string name, Vec2 pos, Vec2 size, int32_t font,

@@ -62,9 +62,7 @@ Ref<Node> text(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string 
 
 Ref<Node> button(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string caption,
                  std::function<void()> onClick, int32_t font = 30) {
-  Ref<Node> b = addTextButton(parent, std::move(name), pos, size, std::move(caption), kButton, font);
-  b->button()->onClick = std::move(onClick);
-  return b;
+  return addPressButton(parent, std::move(name), pos, size, std::move(caption), kButton, font, std::move(onClick));
 }
 
 Ref<Node> panel(Node& parent, std::string name, bool shown) {

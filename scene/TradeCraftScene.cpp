@@ -28,9 +28,7 @@ constexpr float kCell = 90;
 constexpr float kFirstTierReach = 100;
 
 Ref<Node> tapButton(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string s, std::function<void()> tap) {
-  Ref<Node> b = addTextButton(parent, std::move(name), pos, size, std::move(s), kChoice, 26);
-  b->button()->onClick = std::move(tap);
-  return b;
+  return addPressButton(parent, std::move(name), pos, size, std::move(s), kChoice, 26, std::move(tap));
 }
 
 Ref<Node> hiddenPanel(Node& page, std::string name, Vec2 pos, Vec2 size, int32_t layer) {
