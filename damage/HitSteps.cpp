@@ -84,6 +84,16 @@ void takeEnemySlows(DamageController& dc, float& cast) {
   }
 }
 
+void takePlayerSlows(DamageController& dc, float& cast) {
+  const auto take = [&](const RowEffects& fx) {
+    if (!(dc.*fx.slowedEnemy)) return;
+    cast = cast / (dc.*fx.slowedEnemyMulti);
+    dc.*fx.slowedEnemy = false;
+  };
+  take(kHeroEffects);
+  for (const PetMembers& p : kPets) take(p.effects);
+}
+
 int32_t firstLivingTarget(Game& game) {
   const BattleController& battle = game.battleController();
   const StatsController& stats = game.statsController();
@@ -98,7 +108,7 @@ int32_t firstLivingTarget(Game& game) {
 
 double unpaidAmount(double total, const Array<float>& dmgEff, int32_t row) {
   float eff = valueAt(dmgEff, row);
-  if (eff <= 1) {
+  if (!(eff > 1)) {
     eff = 1;
     put(dmgEff, row, eff);
   }
