@@ -176,6 +176,11 @@ class DuelFixture : public EnemyFixture {
          {&PS::skillRowDMGEFF, &PS::skillRowAMRDEFF, &PS::skillRowDMGDEFF, &PS::skillRowCritMultiEFF})
       record.*row = Array<float>::Of({1, 1, 1});
     skills.skillERowAMREFF = Array<float>::Of({1, 1, 1});
+    // The player's pets' crit rows add nothing to the mirror's crit unless
+    // a test says so.
+    for (Array<float> SC::*row : {&SC::skillRowCritMultiEFFPone, &SC::skillRowCritMultiEFFPtwo,
+                                  &SC::skillRowCritMultiEFFPthree, &SC::skillRowCritMultiEFFPfour})
+      skills.*row = Array<float>::Of({0, 0, 0});
     hero.scaledCastEFF = Array<float>::Of({1, 1, 1});
   }
 
