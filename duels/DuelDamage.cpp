@@ -61,7 +61,7 @@ void prepareEffects(DamageController& dc, const RowEffects& fx, const EffectSour
   const Array<Ref<Skill>>& list = *src.skills;
 
   for (int32_t r = 0; r < kRows; ++r) {
-    const Ref<Skill> s = valueAt(list, 4 * r);
+    const Skill* s = skillAt(list, 4 * r);
     if (!s) continue;
     const float level = src.slotLevels ? static_cast<float>(valueAt(*src.slotLevels, 4 * r)) / 100.0f + 1.0f : 1.0f;
     switch (s->SkillElements) {
@@ -94,7 +94,7 @@ void prepareEffects(DamageController& dc, const RowEffects& fx, const EffectSour
 
   for (int32_t position = 1; position <= 3; ++position) {
     for (int32_t r = 0; r < kRows; ++r) {
-      const Ref<Skill> s = valueAt(list, 4 * r + position);
+      const Skill* s = skillAt(list, 4 * r + position);
       if (!s || !skills.isKind(*s, SkillKind::ManaLeech)) continue;
       mana[r] += src.leechBase * s->regenMulti;
       manas[r] = true;

@@ -113,16 +113,18 @@ struct HeroMode {
 
 // ---- The mirror: the player's own live values.
 
-PayMode payModeOf(bool withHP, bool split) {
-  if (withHP) return PayMode::HP;
-  return split ? PayMode::Split : PayMode::MP;
+// HP payment, when taken, decides; the split is looked at only without it.
+template <class Taken>
+PayMode payModeOf(Taken&& taken) {
+  if (taken(kPayWithHP)) return PayMode::HP;
+  return taken(kPaySplit) ? PayMode::Split : PayMode::MP;
 }
 
 Payment mirrorPayment(Game& game) {
   const TreeController& tree = game.treeController();
   const float equipCut = orNeutral(game.equipController().equipAdditive).manaMultiplier;
   const float treeCut = orNeutral(tree.treeAdditive).manaMultiplier;
-  return {tree.nodeTaken(kTurnScaling), payModeOf(tree.nodeTaken(kPayWithHP), tree.nodeTaken(kPaySplit)),
+  return {tree.nodeTaken(kTurnScaling), payModeOf([&](int32_t node) { return tree.nodeTaken(node); }),
           (100.0f - equipCut) / 100.0f * (100.0f - treeCut) / 100.0f, &game.skillController().skillRowManaCost};
 }
 
@@ -206,7 +208,8 @@ bool mirrorHit(Game& game, HitSources& s) {
 const PvpStats* opponent(Game& game) { return game.statsController().pvpStatsPVP.get(); }
 
 Payment pvpPayment(const PvpStats& rec) {
-  return {rec.tree328, payModeOf(rec.tree302, rec.tree323), rec.manaMulti, &rec.skillRowManaCost};
+  return {rec.tree328, payModeOf([&](int32_t node) { return node == kPayWithHP ? rec.tree302 : rec.tree323; }),
+          rec.manaMulti, &rec.skillRowManaCost};
 }
 
 bool pvpPreCast(Game& game, int32_t, PreCastSources& s) {
@@ -412,7 +415,8 @@ void total(DamageController& dc, const HeroMode& m) {
   if (m.refreshTypes) {
     const Array<Ref<Skill>>& active = game.skillController().SkillActive;
     for (int32_t k = 0; k < kRows; ++k)
-      if (const Ref<Skill> first = valueAt(active, 4 * k)) put(dc.dmgtype, k, damageTypeOf(first));
+      if (const Skill* first = skillAt(active, 4 * k))
+        put(dc.dmgtype, k, first->skillDMGType == SkillDMGType::DEF ? 1 : 0);
   }
 
   const float turn = s.scaling ? static_cast<float>(battle.enemyTurnCountTotal) * 0.1f + 1.0f : 1.0f;

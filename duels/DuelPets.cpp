@@ -178,7 +178,7 @@ void total(DamageController& dc, const OpposingPet& p, Mode mode) {
     Array<int32_t>& types = dc.*p.dmgtype;
     renew(types, kRows);
     for (int32_t k = 0; k < kRows; ++k)
-      if (const Ref<Skill> first = valueAt(*s.skills, 4 * k)) types[k] = damageTypeOf(first);
+      if (const Skill* first = skillAt(*s.skills, 4 * k)) types[k] = first->skillDMGType == SkillDMGType::DEF ? 1 : 0;
   }
   t.totalDMG = t.totalDMGfromDef = t.totalDMGfromATK = 0;
 

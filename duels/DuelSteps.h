@@ -61,6 +61,12 @@ void prepareEffects(DamageController& dc, const RowEffects& fx, const EffectSour
 void strikeHero(DamageController& dc, double amount, bool paid, const RowEffects& fx, int32_t row,
                 const HitTexts& texts);
 
+// The skill at place i of a list, or null for an empty or missing place;
+// read without taking a share of it.
+inline const Skill* skillAt(const Array<Ref<Skill>>& list, int32_t i) {
+  return list.inRange(i) ? list[i].get() : nullptr;
+}
+
 // The guard of an element part: below 0 or not a number is 0, overflow the
 // largest amount.
 double finitePart(double v);
