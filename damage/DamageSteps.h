@@ -11,6 +11,7 @@
 #include "damage/DamageController.h"
 #include "damage/FloatingSlots.h"
 #include "records/Skill.h"
+#include "records/World.h"
 #include "shell/UIController.h"
 #include "skills/SkillController.h"
 #include "stats/ElementMembers.h"
@@ -221,9 +222,6 @@ void renew(Array<T>& a, int32_t n) {
 // Shows status or charge icon i when the scene has it.
 void showIcon(const Array<Ref<Node>>& icons, int32_t i);
 
-// The level factor of a panel skill slot: level / 100 + 1.
-float slotFactor(const SkillController& skills, int32_t panelSlot);
-
 // Divides `cast` by every pending enemy slow, slots 1 to 5 in order, and
 // clears each one taken: the first player-side pre-cast step takes them.
 void takeEnemySlows(DamageController& dc, float& cast);
@@ -279,11 +277,44 @@ struct FreshEffects {
 // over from one turn to the next.
 FreshEffects renewRowEffects(DamageController& dc, const RowEffects& fx);
 
-// Makes the nine effect arrays anew and prepares every row's effects from
-// its active skill: the burn from `burnBase`, the Holy drains from enemy
-// slot 1. Draws one stun roll per Lightning row.
+// The sources of one fighter's row effects (`skills` is never null; the
+// list it points to may be). Row k's level factor is entry firstSlot + 4k of
+// `slotLevels` / 100 + 1, or 1 without slot levels. Three bases per row feed
+// the Holy rows' HP and MP amounts.
+struct EffectSources {
+  const Array<Ref<Skill>>* skills;
+  const Array<int32_t>* slotLevels;
+  int32_t firstSlot;
+  // A stun chance held to [0, 75], or taken as it is.
+  bool stunCap;
+  double burnBase;
+  std::array<double, 3> holyHP, holyMP;
+  // Mana-leech supports add their share of `leechBase` to the row's MP
+  // amount; without `leechSupports` they add nothing.
+  bool leechSupports;
+  double leechBase;
+  // The global life and mana leeches, taken of these amounts; none when
+  // `global` is null.
+  const globalVars* global;
+  double lifeBase, manaBase;
+};
+
+// Makes the nine effect arrays anew and sets every row's effects from its
+// active skill, then from its mana-leech supports and the global leeches.
+// Draws one stun roll per Lightning row.
+void prepareEffects(DamageController& dc, const RowEffects& fx, const EffectSources& src);
+
+// The effect block of the player's side: the burn from `burnBase`, the Holy
+// drains from enemy slot 1, levels from the panel slots from
+// `firstPanelSlot`, the stun chance held to 75.
 void prepareRowEffects(DamageController& dc, const RowEffects& fx, const Array<Ref<Skill>>& slots,
                        int32_t firstPanelSlot, double burnBase);
+
+// The skill at place i of a list, or null for an empty or missing place;
+// read without taking a share of it.
+inline const Skill* skillAt(const Array<Ref<Skill>>& list, int32_t i) {
+  return list.inRange(i) ? list[i].get() : nullptr;
+}
 
 // 1 for a row whose active skill deals damage from defence, 0 otherwise
 // (also for an empty row).

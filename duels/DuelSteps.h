@@ -16,6 +16,7 @@
 
 namespace fw::duels {
 
+using damage::EffectSources;
 using damage::orNeutral;
 using damage::RowEffects;
 using damage::valueAt;
@@ -32,40 +33,11 @@ struct HitTexts {
   const char* slowed;
 };
 
-// The sources of one fighter's row effects (`skills` is never null; the
-// list it points to may be). Three bases per row feed the Holy rows' HP and
-// MP regeneration; a null `slotLevels` gives every row the level factor 1.
-struct EffectSources {
-  const Array<Ref<Skill>>* skills;
-  const Array<int32_t>* slotLevels;
-  // The hero's stun chance is held to [0, 75]; a pet's is not.
-  bool stunCap;
-  double burnBase;
-  std::array<double, 3> holyHP, holyMP;
-  // The share of a mana-leech support is taken of this amount.
-  double leechBase;
-  // The global life and mana leeches, taken of these amounts; none when
-  // `global` is null.
-  const globalVars* global;
-  double lifeBase, manaBase;
-};
-
-// Makes the fighter's nine effect arrays anew and sets every row's effects
-// from its active skill, its mana-leech supports and the global leeches.
-// Draws one stun roll per Lightning row.
-void prepareEffects(DamageController& dc, const RowEffects& fx, const EffectSources& src);
-
 // One hit of an opposing fighter that struck the hero: the log line, the
 // hero's HP (never below 0) and its floating number; a paid hit then starts
 // the row's burn, regenerations, stun and slow.
 void strikeHero(DamageController& dc, double amount, bool paid, const RowEffects& fx, int32_t row,
                 const HitTexts& texts);
-
-// The skill at place i of a list, or null for an empty or missing place;
-// read without taking a share of it.
-inline const Skill* skillAt(const Array<Ref<Skill>>& list, int32_t i) {
-  return list.inRange(i) ? list[i].get() : nullptr;
-}
 
 // The guard of an element part: below 0 or not a number is 0, overflow the
 // largest amount.

@@ -45,14 +45,9 @@ inline const std::array<HeroVariant, 2> kHeroVariants{{
 }};
 // clang-format on
 
-struct PetVariant {
-  std::string name;
-  int32_t cell;  // 0 to 3; enemy slot cell + 2
-  bool BC::*mode;
-  void (DC::*preCast)();
-  void (DC::*total)();
-  void (DC::*hit)();
-  // The mirror's rows and the record's of the same names.
+// The rows of one opposing pet: the mirror's and the record's of the same
+// names, with the record's active flag and pet item.
+struct PetRows {
   Array<float> SC::*mpEff;
   Array<int32_t> SC::*manaCost;
   Array<float> SC::*castEff;
@@ -66,6 +61,16 @@ struct PetVariant {
   Array<int32_t> PS::*pvpDmgtype;
   bool PS::*active;
   Ref<PetItem> PS::*item;
+};
+
+struct PetVariant {
+  std::string name;
+  int32_t cell;  // 0 to 3; enemy slot cell + 2
+  bool BC::*mode;
+  void (DC::*preCast)();
+  void (DC::*total)();
+  void (DC::*hit)();
+  PetRows rows;
   std::string texts;  // "Mirror Pet 1" or "PVP Pet 1"
   bool pvp() const { return mode == &BC::pvp; }
   const EnemySlotFields& slot() const { return kSlotFields[static_cast<size_t>(cell) + 1]; }
@@ -83,23 +88,8 @@ inline std::array<PetVariant, 8> petVariants() {
       {&DC::checkPetThreeManaPVP, &DC::calculatePetThreeTotalHDMGPVP, &DC::petThreeDamageCalcPVP},
       {&DC::checkPetFourManaPVP, &DC::calculatePetFourTotalHDMGPVP, &DC::petFourDamageCalcPVP},
   }};
-  struct Rows {
-    Array<float> SC::*mpEff;
-    Array<int32_t> SC::*manaCost;
-    Array<float> SC::*castEff;
-    Array<float> SC::*dmgEff;
-    Array<Ref<Skill>> SC::*skills;
-    Array<float> PS::*pvpMpEff;
-    Array<int32_t> PS::*pvpManaCost;
-    Array<float> PS::*pvpCastEff;
-    Array<float> PS::*pvpDmgEff;
-    Array<Ref<Skill>> PS::*pvpSkills;
-    Array<int32_t> PS::*pvpDmgtype;
-    bool PS::*active;
-    Ref<PetItem> PS::*item;
-  };
   // clang-format off
-  const std::array<Rows, 4> rows{{
+  const std::array<PetRows, 4> rows{{
       {&SC::skillRowMPEFFPone, &SC::skillRowManaCostPone, &SC::skillRowCastEFFPone, &SC::skillRowDMGEFFPone,
        &SC::SkillActivePetOne, &PS::skillRowMPEFFPone, &PS::skillRowManaCostPone, &PS::skillRowCastEFFPone,
        &PS::skillRowDMGEFFPone, &PS::SkillActivePetOne, &PS::petOnedmgtype, &PS::petOneActive, &PS::petOneScript},
@@ -119,29 +109,12 @@ inline std::array<PetVariant, 8> petVariants() {
   for (int32_t i = 0; i < 8; ++i) {
     const int32_t cell = i % 4;
     const bool pvp = i >= 4;
-    const Rows& r = rows[static_cast<size_t>(cell)];
+    const PetRows& r = rows[static_cast<size_t>(cell)];
     const Steps& s = steps[static_cast<size_t>(i)];
     const std::string pet = "Pet " + std::to_string(cell + 1);
-    out[static_cast<size_t>(i)] = {(pvp ? "pvp " : "mirror ") + pet,
-                                   cell,
-                                   pvp ? &BC::pvp : &BC::mirror,
-                                   s[0],
-                                   s[1],
-                                   s[2],
-                                   r.mpEff,
-                                   r.manaCost,
-                                   r.castEff,
-                                   r.dmgEff,
-                                   r.skills,
-                                   r.pvpMpEff,
-                                   r.pvpManaCost,
-                                   r.pvpCastEff,
-                                   r.pvpDmgEff,
-                                   r.pvpSkills,
-                                   r.pvpDmgtype,
-                                   r.active,
-                                   r.item,
-                                   (pvp ? "PVP " : "Mirror ") + pet};
+    out[static_cast<size_t>(i)] = {
+        (pvp ? "pvp " : "mirror ") + pet, cell, pvp ? &BC::pvp : &BC::mirror, s[0], s[1], s[2], r,
+        (pvp ? "PVP " : "Mirror ") + pet};
   }
   return out;
 }
@@ -237,11 +210,11 @@ class DuelFixture : public EnemyFixture {
   // Puts opposing pet v into the battle with its rows all 1 and free.
   void placeOpposingPet(const PetVariant& v, float dmgBase, float bAS) {
     if (v.pvp()) {
-      record.*v.active = true;
+      record.*v.rows.active = true;
       Ref<PetItem> item = New<PetItem>();
       item->dmgBase = dmgBase;
       item->bAS = bAS;
-      record.*v.item = item;
+      record.*v.rows.item = item;
     } else {
       placePet(v.cell, dmgBase, bAS);
     }
@@ -250,11 +223,15 @@ class DuelFixture : public EnemyFixture {
     petCastEff(v) = Array<float>::Of({1, 1, 1});
     petDmgEff(v) = Array<float>::Of({1, 1, 1});
   }
-  Array<float>& petMpEff(const PetVariant& v) { return v.pvp() ? record.*v.pvpMpEff : skills.*v.mpEff; }
-  Array<int32_t>& petManaCost(const PetVariant& v) { return v.pvp() ? record.*v.pvpManaCost : skills.*v.manaCost; }
-  Array<float>& petCastEff(const PetVariant& v) { return v.pvp() ? record.*v.pvpCastEff : skills.*v.castEff; }
-  Array<float>& petDmgEff(const PetVariant& v) { return v.pvp() ? record.*v.pvpDmgEff : skills.*v.dmgEff; }
-  Array<Ref<Skill>>& petSkills(const PetVariant& v) { return v.pvp() ? record.*v.pvpSkills : skills.*v.skills; }
+  Array<float>& petMpEff(const PetVariant& v) { return v.pvp() ? record.*v.rows.pvpMpEff : skills.*v.rows.mpEff; }
+  Array<int32_t>& petManaCost(const PetVariant& v) {
+    return v.pvp() ? record.*v.rows.pvpManaCost : skills.*v.rows.manaCost;
+  }
+  Array<float>& petCastEff(const PetVariant& v) { return v.pvp() ? record.*v.rows.pvpCastEff : skills.*v.rows.castEff; }
+  Array<float>& petDmgEff(const PetVariant& v) { return v.pvp() ? record.*v.rows.pvpDmgEff : skills.*v.rows.dmgEff; }
+  Array<Ref<Skill>>& petSkills(const PetVariant& v) {
+    return v.pvp() ? record.*v.rows.pvpSkills : skills.*v.rows.skills;
+  }
 
   PvpStats& record;
 };

@@ -265,7 +265,7 @@ TEST(DuelPetTotals, AShareOfTheOpposingHerosTotal) {
       list = Array<Ref<Skill>>::New(12);
       if (defence) {
         list[4] = t.skill(SkillElements::Normal, SkillDMGType::DEF);
-        if (v.pvp()) t.record.*v.pvpDmgtype = Array<int32_t>::Of({0, 1, 0});
+        if (v.pvp()) t.record.*v.rows.pvpDmgtype = Array<int32_t>::Of({0, 1, 0});
       }
       (t.dc.*v.total)();
       const UnitStats& r = *(t.dc.*v.slot().total);
@@ -283,7 +283,7 @@ TEST(DuelPetTotals, AbsentPetsDealNothingButTheirRowsStillArm) {
     t.enter(v);
     if (v.pvp()) {
       // Marked active, but without its item.
-      t.record.*v.active = true;
+      t.record.*v.rows.active = true;
     }
     t.dc.enemyTotalDMG->totalDMG = 1000;
     Array<Ref<Skill>>& list = t.petSkills(v);
