@@ -1,11 +1,14 @@
 // The hit step of the opposing hero and pets in both duel modes: payment
 // at its thresholds, paid and unpaid damage, effects on paid hits only, the
 // opposing side's charges and the hero's counter.
+#include <cmath>
+
 #include "duels/DuelTestKit.h"
 
 namespace fw {
 namespace {
 
+using test::DC;
 using test::DuelFixture;
 using test::EnemySlotFields;
 using test::HeroVariant;
@@ -56,6 +59,8 @@ TEST(DuelHeroHits, PaymentModesAtTheirThresholds) {
        2.5f, "320.0"},
       {"unpaid, an efficiency below 1 is raised to 1", 0, 100, 1000, 0, 0.4f, 5000, false, 800, 4200, 1000, 0, 1,
        "800.0"},
+      {"unpaid, an efficiency that is not a number counts as 1", 0, 100, 1000, 0, std::nanf(""), 5000, false, 800, 4200,
+       1000, 0, 1, "800.0"},
       {"HP mode, exactly five times", 302, 100, 500, 1000, 1, 5000, true, 800, 4200, 0, 1000, 1, "800.0"},
       {"split, both halves", 323, 100, 50, 50, 1, 5000, true, 800, 4200, 0, 0, 1, "800.0"},
       {"split, enough HP, MP short", 323, 100, 1000, 49, 2, 5000, false, 400, 4600, 1000, 49, 2, "400.0"},
@@ -202,6 +207,24 @@ TEST(DuelHeroHits, NothingDuringTheLastStandAtZeroHPOrAfterTheEnd) {
       EXPECT_TRUE(t.logLines().empty()) << v.name << k;
     }
   }
+}
+
+TEST_F(DuelHit, APvpDuelWithoutItsRecordDoesNothing) {
+  enter(kHeroVariants[1]);
+  for (const PetVariant& v : test::petVariants())
+    if (v.pvp()) placeOpposingPet(v, 0.5f, 2);
+  stats.pvpStatsPVP = nullptr;
+  dc.enemyTotalDMG->totalDMG = 100;
+  const std::array<void (DC::*)(), 15> steps{
+      &DC::checkManaPVP,         &DC::calculateTotalEDMGPVP,         &DC::heroDamageCalcPVP,
+      &DC::checkPetOneManaPVP,   &DC::calculatePetOneTotalHDMGPVP,   &DC::petOneDamageCalcPVP,
+      &DC::checkPetTwoManaPVP,   &DC::calculatePetTwoTotalHDMGPVP,   &DC::petTwoDamageCalcPVP,
+      &DC::checkPetThreeManaPVP, &DC::calculatePetThreeTotalHDMGPVP, &DC::petThreeDamageCalcPVP,
+      &DC::checkPetFourManaPVP,  &DC::calculatePetFourTotalHDMGPVP,  &DC::petFourDamageCalcPVP};
+  for (void (DC::*step)() : steps) (dc.*step)();
+  EXPECT_DOUBLE_EQ(hero.cHP, 1000);
+  EXPECT_FLOAT_EQ(enemy.cAS, 0);
+  EXPECT_TRUE(logLines().empty());
 }
 
 TEST_F(DuelHit, TheMirrorsHitScalesItsPriceWithTheOpponentsOwnTurns) {
