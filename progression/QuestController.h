@@ -153,6 +153,7 @@ class QuestController {
   int32_t perkFactor() const;
   int32_t quantityFactor() const;
   void writePerQuestTexts(bool refreshed);
+  Routine rollBatch(int32_t roll, void (*drop)(Game&), int32_t sprite, bool endsOffline);
   void setPerRowsShown();
 };
 

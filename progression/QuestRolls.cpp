@@ -28,34 +28,32 @@ void lootIcon(Game& game, int32_t sprite) {
 
 }  // namespace
 
-// The waits are plain seconds: a batch keeps its pace whatever the game
-// speed.
 Routine QuestController::rollequip(int32_t roll) {
-  for (int32_t count = 0; count < roll; ++count) {
-    game.equipController().rollEquipment();
-    lootIcon(game, kGearSprite);
-    co_await waitSeconds(kDropInterval);
-  }
-  // Any finished gear batch ends the offline credit's rarity rules, also one
-  // that an offline batch is still running beside.
-  game.gameController().offlineInProgress = false;
+  return rollBatch(
+      roll, [](Game& g) { g.equipController().rollEquipment(); }, kGearSprite, true);
 }
 
 Routine QuestController::rollmap(int32_t roll) {
-  for (int32_t count = 0; count < roll; ++count) {
-    game.mapController().rollMap();
-    lootIcon(game, kMapSprite);
-    co_await waitSeconds(kDropInterval);
-  }
-  game.gameController().offlineInProgress = false;
+  return rollBatch(
+      roll, [](Game& g) { g.mapController().rollMap(); }, kMapSprite, true);
 }
 
 Routine QuestController::rollpet(int32_t roll) {
+  return rollBatch(
+      roll, [](Game& g) { g.lootController().calculatePetDrop(); }, kPetPieceSprite, false);
+}
+
+// The waits are plain seconds: a batch keeps its pace whatever the game
+// speed.
+Routine QuestController::rollBatch(int32_t roll, void (*drop)(Game&), int32_t sprite, bool endsOffline) {
   for (int32_t count = 0; count < roll; ++count) {
-    game.lootController().calculatePetDrop();
-    lootIcon(game, kPetPieceSprite);
+    drop(game);
+    lootIcon(game, sprite);
     co_await waitSeconds(kDropInterval);
   }
+  // Any finished gear or map batch ends the offline credit's rarity rules,
+  // also one that an offline batch is still running beside.
+  if (endsOffline) game.gameController().offlineInProgress = false;
 }
 
 }  // namespace fw

@@ -139,30 +139,31 @@ Ref<Node> questRow(Node& rows, std::string name, Ref<Node>& textOut, Ref<Node>& 
   return r;
 }
 
-void oneTimePage(Game& game, Node& page) {
-  QuestController& quests = game.questController();
-  constexpr int32_t n = QuestController::kOneTimeQuests;
-  quests.questObj = Array<Ref<Node>>::New(n);
-  quests.questTextOne = Array<Ref<Node>>::New(n);
-  quests.questClaimButtonOne = Array<Ref<Node>>::New(n);
-  Ref<Node> rows = list(page, "QuestList", {0, 40}, {1000, 380});
+// `n` quest rows named `prefix` and their number, each claiming through
+// `claim` with its number.
+void questRows(QuestController& quests, Node& rows, const char* prefix, int32_t n, Array<Ref<Node>>& objects,
+               Array<Ref<Node>>& texts, Array<Ref<Node>>& buttons, void (QuestController::*claim)(int32_t)) {
+  objects = Array<Ref<Node>>::New(n);
+  texts = Array<Ref<Node>>::New(n);
+  buttons = Array<Ref<Node>>::New(n);
   for (int32_t k = 0; k < n; ++k)
-    quests.questObj[k] = questRow(*rows, "Quest" + intText(k), quests.questTextOne[k], quests.questClaimButtonOne[k],
-                                  [&q = quests, k] { q.ClaimQuest(k); });
+    objects[k] = questRow(rows, prefix + intText(k), texts[k], buttons[k], [&quests, claim, k] { (quests.*claim)(k); });
+}
+
+void oneTimePage(Game& game, Node& page) {
+  QuestController& q = game.questController();
+  Ref<Node> rows = list(page, "QuestList", {0, 40}, {1000, 380});
+  questRows(q, *rows, "Quest", QuestController::kOneTimeQuests, q.questObj, q.questTextOne, q.questClaimButtonOne,
+            &QuestController::ClaimQuest);
   text(page, "CompletedTitle", {0, -170}, {1000, 30}, "Completed", 24);
-  quests.completedParentOne = list(page, "CompletedList", {0, -225}, {1000, 90});
+  q.completedParentOne = list(page, "CompletedList", {0, -225}, {1000, 90});
 }
 
 void perKillPage(Game& game, Node& page) {
-  QuestController& quests = game.questController();
-  constexpr int32_t n = QuestController::kPerKillQuests;
-  quests.questObjPer = Array<Ref<Node>>::New(n);
-  quests.questTextPer = Array<Ref<Node>>::New(n);
-  quests.questClaimButtonPer = Array<Ref<Node>>::New(n);
+  QuestController& q = game.questController();
   Ref<Node> rows = list(page, "PerKillList", {0, -20}, {1000, 480});
-  for (int32_t k = 0; k < n; ++k)
-    quests.questObjPer[k] = questRow(*rows, "PerKill" + intText(k), quests.questTextPer[k],
-                                     quests.questClaimButtonPer[k], [&q = quests, k] { q.ClaimPerQuest(k); });
+  questRows(q, *rows, "PerKill", QuestController::kPerKillQuests, q.questObjPer, q.questTextPer, q.questClaimButtonPer,
+            &QuestController::ClaimPerQuest);
 }
 
 // The first-time guidance markers, hidden until their event: 2 and 8 mark
