@@ -312,6 +312,13 @@ TEST_F(Quests, QuestZeroGivesTheSecondNormalHitOnce) {
   EXPECT_EQ(std::count_if(popups.begin(), popups.end(),
                           [](const std::string& p) { return p.starts_with("\n\nYou have acquired an active skill!"); }),
             1);
+
+  // The next login leaves the claimed quest out and writes the others anew.
+  quests.questGoalOne[1] = 0;
+  quests.PopulateQuestText();
+  EXPECT_FALSE(shown(quests.questObj, 0));
+  EXPECT_TRUE(shown(quests.questObj, 1));
+  EXPECT_EQ(quests.questGoalOne[1], 100);
 }
 
 // An old save whose claims were lost holds the copy already: claiming it
