@@ -50,10 +50,6 @@ constexpr OneTimeQuest kOneTime[QuestController::kOneTimeQuests] = {
 };
 // clang-format on
 
-void bump(const Array<int32_t>& counts, int32_t k) {
-  if (counts.inRange(k)) counts[k] = wrapAdd(counts[k], 1);
-}
-
 // Hides the covers of every gate whose threshold `top` has reached.
 template <class Opened>
 void openGates(const Array<int32_t>& thresholds, int32_t top, const Array<Ref<Node>>& covers, Opened opened) {

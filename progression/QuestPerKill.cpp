@@ -70,10 +70,6 @@ constexpr PerKillQuest kPerKill[QuestController::kPerKillQuests] = {
 
 bool isDropBatch(int32_t q) { return q == kBossQuest || q == kNonCommonQuest; }
 
-void bump(const Array<int32_t>& counts, int32_t k) {
-  if (counts.inRange(k)) counts[k] = wrapAdd(counts[k], 1);
-}
-
 }  // namespace
 
 int32_t QuestController::perKillQuestCount() const {

@@ -2,6 +2,7 @@
 // A scene that lacks a row, a button or a text is written around.
 #pragma once
 
+#include "platform/core/IntMath.h"
 #include "platform/core/Ref.h"
 #include "platform/screen/Node.h"
 #include "shell/PanelSwitch.h"
@@ -29,6 +30,11 @@ inline bool buttonTakesInput(const Ref<Node>& n) {
 inline void setClaimable(const Ref<Node>& button, bool on) {
   if (Button* b = claimButton(button)) b->interactable = on;
   colourText(button, on ? Color::green : Color::white);
+}
+
+// One more on count `k`, where the array holds it.
+inline void bump(const Array<int32_t>& counts, int32_t k) {
+  if (counts.inRange(k)) counts[k] = wrapAdd(counts[k], 1);
 }
 
 }  // namespace fw
