@@ -22,6 +22,7 @@
 #include "scene/GearTabScene.h"
 #include "scene/LoginScene.h"
 #include "scene/LootRevealScene.h"
+#include "scene/PvpPanelScene.h"
 #include "scene/QuestPanelScene.h"
 #include "scene/SaveDialogScene.h"
 #include "scene/SceneKit.h"
@@ -528,6 +529,7 @@ struct Builder {
     label(*ui.enemystatsPanel, "Info", {0, -20}, {1000, 460}, "", 32, kPanelInk, TextAlign::UpperLeft);
     worldRows();
     modePages();
+    buildPvpPanel(game, *ui.pvpPanel);
 
     // Skills: the skill cards' page, with one sub-page per owner.
     Node& skills = *ui.Panels[1];
