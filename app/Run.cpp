@@ -17,6 +17,7 @@
 #include "app/Signals.h"
 #include "battle/BattleController.h"
 #include "economy/SupplyController.h"
+#include "economy/TownBag.h"
 #include "equipment/EquipController.h"
 #include "maps/InventoryController.h"
 #include "persistence/GoogleController.h"
@@ -226,6 +227,7 @@ int runHeadless(const Options& o, SignalWatch& signals, std::ostream& out, std::
   s.soulsGained = after.souls - before.souls;
   s.astatineGained = after.astatine - before.astatine;
   s.uniqueItemsDropped = after.uniqueItems - before.uniqueItems;
+  s.stocks = nonZeroStocks(*game->supplyController().resources);
   s.filesWritten = game->saveLoadController().filesWritten();
   if (const GameServices* services = game->googleController().platform; services && services->isSignedIn())
     s.player = services->userName();
@@ -374,6 +376,7 @@ void printSummary(std::ostream& out, const HeadlessSummary& s) {
       << "  loot gained   " << f0(s.oresGained) << " ores, " << f0(s.essenceGained) << " essence, " << f0(s.soulsGained)
       << " souls, " << f0(s.astatineGained) << " astatine\n"
       << "  unique items  " << intText(s.uniqueItemsDropped) << " dropped\n"
+      << "  stocks        " << s.stocks << "\n"
       << "  slot          " << intText(s.slot) << (s.newAccount ? " (a new account)" : " (loaded)") << "\n";
   out << "  player        " << (s.player.empty() ? std::string("none (signed out)") : s.player) << "\n";
   out << "  files written ";

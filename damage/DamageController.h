@@ -345,7 +345,7 @@ class DamageController {
 
   // ---- The mirror (Self) and PVP opponents in enemy slot 1 (the opponent
   // hero) and 2 to 5 (its pets 1 to 4): pre-cast step, damage total, hit.
-  // Their bodies belong to the duels (duels/DuelDamage.cpp).
+  // Their bodies belong to the duels (duels/DuelHero.cpp, duels/DuelPets.cpp).
   void checkManaSelf();
   void calculateTotalEDMGSelf();
   void heroDamageCalcSelf();

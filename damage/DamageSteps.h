@@ -4,11 +4,14 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "damage/DamageController.h"
 #include "damage/FloatingSlots.h"
 #include "records/Skill.h"
+#include "records/World.h"
 #include "shell/UIController.h"
 #include "skills/SkillController.h"
 #include "stats/ElementMembers.h"
@@ -145,6 +148,28 @@ inline constexpr std::array<EnemySlot, 5> kEnemies{{
 }};
 // clang-format on
 
+// The row effects of enemy slots 1 to 5 (an opposing hero and its pets in
+// the duels), with each slot's pending slow on the player's side.
+// clang-format off
+inline constexpr std::array<RowEffects, 5> kEnemyEffects{{
+    {&DC::eDOTDamage, &DC::eDOTTrigger, &DC::eRegenDamage, &DC::eRegenTrigger, &DC::eMPRegenDamage,
+     &DC::eMPRegenTrigger, &DC::estunTrigger, &DC::eslowMulti, &DC::eslowedEnemy, &DC::eslowedEnemyMulti,
+     &DC::eslowTrigger},
+    {&DC::eDOTDamageTwo, &DC::eDOTTriggerTwo, &DC::eRegenDamageTwo, &DC::eRegenTriggerTwo,
+     &DC::eMPRegenDamageTwo, &DC::eMPRegenTriggerTwo, &DC::estunTriggerTwo, &DC::eslowMultiTwo,
+     &DC::eslowedEnemyTwo, &DC::eslowedEnemyMultiTwo, &DC::eslowTriggerTwo},
+    {&DC::eDOTDamageThree, &DC::eDOTTriggerThree, &DC::eRegenDamageThree, &DC::eRegenTriggerThree,
+     &DC::eMPRegenDamageThree, &DC::eMPRegenTriggerThree, &DC::estunTriggerThree, &DC::eslowMultiThree,
+     &DC::eslowedEnemyThree, &DC::eslowedEnemyMultiThree, &DC::eslowTriggerThree},
+    {&DC::eDOTDamageFour, &DC::eDOTTriggerFour, &DC::eRegenDamageFour, &DC::eRegenTriggerFour,
+     &DC::eMPRegenDamageFour, &DC::eMPRegenTriggerFour, &DC::estunTriggerFour, &DC::eslowMultiFour,
+     &DC::eslowedEnemyFour, &DC::eslowedEnemyMultiFour, &DC::eslowTriggerFour},
+    {&DC::eDOTDamageFive, &DC::eDOTTriggerFive, &DC::eRegenDamageFive, &DC::eRegenTriggerFive,
+     &DC::eMPRegenDamageFive, &DC::eMPRegenTriggerFive, &DC::estunTriggerFive, &DC::eslowMultiFive,
+     &DC::eslowedEnemyFive, &DC::eslowedEnemyMultiFive, &DC::eslowTriggerFive},
+}};
+// clang-format on
+
 // Floating-number slots of the hero's regeneration from the supply pools.
 inline constexpr int32_t kHeroHPSlot = floating::kHeroHPGain;
 inline constexpr int32_t kHeroMPSlot = floating::kHeroMPGain;
@@ -161,6 +186,21 @@ void put(const Array<T>& a, int32_t i, T v) {
 inline float clampf(float v, float lo, float hi) {
   if (v < lo) return lo;
   if (v > hi) return hi;
+  return v;
+}
+
+// A row divisor that is missing, not positive or so small that its
+// reciprocal overflows counts as neutral: a damaged row never makes a
+// figure infinite or not a number.
+inline bool usableDivisor(float v) { return v > 0 && std::isfinite(1.0f / v); }
+
+inline float reciprocal(float v) { return usableDivisor(v) ? 1.0f / v : 1.0f; }
+
+// The last guard of a total: overflow stays the largest amount, and a total
+// that is not a number falls to the smallest total a turn can have.
+inline double finiteTotal(double v) {
+  if (std::isnan(v)) return 1;
+  if (std::isinf(v)) return v > 0 ? std::numeric_limits<double>::max() : 1.0;
   return v;
 }
 
@@ -182,12 +222,14 @@ void renew(Array<T>& a, int32_t n) {
 // Shows status or charge icon i when the scene has it.
 void showIcon(const Array<Ref<Node>>& icons, int32_t i);
 
-// The level factor of a panel skill slot: level / 100 + 1.
-float slotFactor(const SkillController& skills, int32_t panelSlot);
-
 // Divides `cast` by every pending enemy slow, slots 1 to 5 in order, and
 // clears each one taken: the first player-side pre-cast step takes them.
 void takeEnemySlows(DamageController& dc, float& cast);
+
+// The same for the player's side: divides `cast` by every pending slow of
+// the hero and the pets, in that order, and clears each one taken; the
+// first enemy-side pre-cast step takes them.
+void takePlayerSlows(DamageController& dc, float& cast);
 
 // Takes `amount` from enemy slot `slot`'s HP (1 to 5). An amount at least
 // as large as the HP kills: HP exactly 0, the death mark set and the slot's
@@ -202,8 +244,8 @@ void burnHero(DamageController& dc, double dotdamage);
 int32_t firstLivingTarget(Game& game);
 
 // What an unpaid hit deals: the total without the row's damage
-// efficiency. An efficiency of 1 or less is raised to 1 in the table, so an
-// unpaid hit never deals more than a paid one.
+// efficiency. An efficiency of 1 or less (or not a number) is raised to 1 in
+// the table, so an unpaid hit never deals more than a paid one.
 double unpaidAmount(double total, const Array<float>& dmgEff, int32_t row);
 
 // One hit of the player's side that found its target: the text style and the
@@ -235,11 +277,44 @@ struct FreshEffects {
 // over from one turn to the next.
 FreshEffects renewRowEffects(DamageController& dc, const RowEffects& fx);
 
-// Makes the nine effect arrays anew and prepares every row's effects from
-// its active skill: the burn from `burnBase`, the Holy drains from enemy
-// slot 1. Draws one stun roll per Lightning row.
+// The sources of one fighter's row effects (`skills` is never null; the
+// list it points to may be). Row k's level factor is entry firstSlot + 4k of
+// `slotLevels` / 100 + 1, or 1 without slot levels. Three bases per row feed
+// the Holy rows' HP and MP amounts.
+struct EffectSources {
+  const Array<Ref<Skill>>* skills;
+  const Array<int32_t>* slotLevels;
+  int32_t firstSlot;
+  // A stun chance held to [0, 75], or taken as it is.
+  bool stunCap;
+  double burnBase;
+  std::array<double, 3> holyHP, holyMP;
+  // Mana-leech supports add their share of `leechBase` to the row's MP
+  // amount; without `leechSupports` they add nothing.
+  bool leechSupports;
+  double leechBase;
+  // The global life and mana leeches, taken of these amounts; none when
+  // `global` is null.
+  const globalVars* global;
+  double lifeBase, manaBase;
+};
+
+// Makes the nine effect arrays anew and sets every row's effects from its
+// active skill, then from its mana-leech supports and the global leeches.
+// Draws one stun roll per Lightning row.
+void prepareEffects(DamageController& dc, const RowEffects& fx, const EffectSources& src);
+
+// The effect block of the player's side: the burn from `burnBase`, the Holy
+// drains from enemy slot 1, levels from the panel slots from
+// `firstPanelSlot`, the stun chance held to 75.
 void prepareRowEffects(DamageController& dc, const RowEffects& fx, const Array<Ref<Skill>>& slots,
                        int32_t firstPanelSlot, double burnBase);
+
+// The skill at place i of a list, or null for an empty or missing place;
+// read without taking a share of it.
+inline const Skill* skillAt(const Array<Ref<Skill>>& list, int32_t i) {
+  return list.inRange(i) ? list[i].get() : nullptr;
+}
 
 // 1 for a row whose active skill deals damage from defence, 0 otherwise
 // (also for an empty row).

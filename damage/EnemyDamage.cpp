@@ -65,40 +65,30 @@ constexpr std::array<EnemyMembers, 5> kSlots{{
     {0, &BattleController::enemyTurnCount, &BattleController::enemyTurnCountTotal, &SC::SkillActiveE,
      &SC::skillERowManaCost, &SC::skillERowDMGEFF, &SC::skillERowAMRDEFF, &SC::skillERowDMGDEFF,
      &SC::skillERowCritChanceEFF, &SC::skillERowCritMultiEFF,
-     {&DC::eDOTDamage, &DC::eDOTTrigger, &DC::eRegenDamage, &DC::eRegenTrigger, &DC::eMPRegenDamage,
-      &DC::eMPRegenTrigger, &DC::estunTrigger, &DC::eslowMulti, &DC::eslowedEnemy, &DC::eslowedEnemyMulti,
-      &DC::eslowTrigger},
+     kEnemyEffects[0],
      &DC::eDamage, true, true, 1, floating::kHeroCounterOnEnemy[0], floating::kThornsOnEnemy[0], "Enemy 1 dealt ", "Enemy 1 slowed the hero!", "Hero countered enemy 1!"},
     {1, &BattleController::enemyTurnCountTwo, &BattleController::enemyTurnCountTotalTwo, &SC::SkillActiveETwo,
      &SC::skillERowManaCostTwo, &SC::skillERowDMGEFFTwo, &SC::skillERowAMRDEFFTwo, &SC::skillERowDMGDEFFTwo,
      &SC::skillERowCritChanceEFFTwo, &SC::skillERowCritMultiEFFTwo,
-     {&DC::eDOTDamageTwo, &DC::eDOTTriggerTwo, &DC::eRegenDamageTwo, &DC::eRegenTriggerTwo,
-      &DC::eMPRegenDamageTwo, &DC::eMPRegenTriggerTwo, &DC::estunTriggerTwo, &DC::eslowMultiTwo,
-      &DC::eslowedEnemyTwo, &DC::eslowedEnemyMultiTwo, &DC::eslowTriggerTwo},
+     kEnemyEffects[1],
      &DC::eDamageTwo, false, false, 2, floating::kHeroCounterOnEnemy[1], floating::kThornsOnEnemy[1], "Enemy 2 dealt ", "Enemy 2 slowed the hero!",
      "Hero countered enemy 2!"},
     {2, &BattleController::enemyTurnCountThree, &BattleController::enemyTurnCountTotalThree,
      &SC::SkillActiveEThree, &SC::skillERowManaCostThree, &SC::skillERowDMGEFFThree, &SC::skillERowAMRDEFFThree,
      &SC::skillERowDMGDEFFThree, &SC::skillERowCritChanceEFFThree, &SC::skillERowCritMultiEFFThree,
-     {&DC::eDOTDamageThree, &DC::eDOTTriggerThree, &DC::eRegenDamageThree, &DC::eRegenTriggerThree,
-      &DC::eMPRegenDamageThree, &DC::eMPRegenTriggerThree, &DC::estunTriggerThree, &DC::eslowMultiThree,
-      &DC::eslowedEnemyThree, &DC::eslowedEnemyMultiThree, &DC::eslowTriggerThree},
+     kEnemyEffects[2],
      &DC::eDamageThree, false, false, 2, floating::kHeroCounterOnEnemy[2], floating::kThornsOnEnemy[2], "Enemy 3 dealt ", "Enemy 3 slowed the hero!",
      "Hero countered monster 3!"},
     {3, &BattleController::enemyTurnCountFour, &BattleController::enemyTurnCountTotalFour, &SC::SkillActiveEFour,
      &SC::skillERowManaCostFour, &SC::skillERowDMGEFFFour, &SC::skillERowAMRDEFFFour, &SC::skillERowDMGDEFFFour,
      &SC::skillERowCritChanceEFFFour, &SC::skillERowCritMultiEFFFour,
-     {&DC::eDOTDamageFour, &DC::eDOTTriggerFour, &DC::eRegenDamageFour, &DC::eRegenTriggerFour,
-      &DC::eMPRegenDamageFour, &DC::eMPRegenTriggerFour, &DC::estunTriggerFour, &DC::eslowMultiFour,
-      &DC::eslowedEnemyFour, &DC::eslowedEnemyMultiFour, &DC::eslowTriggerFour},
+     kEnemyEffects[3],
      &DC::eDamageFour, false, false, 2, floating::kHeroCounterOnEnemy[3], floating::kThornsOnEnemy[3], "Enemy 4 dealt ", "Enemy 4 slowed the hero!",
      "Hero countered monster 4!"},
     {4, &BattleController::enemyTurnCountFive, &BattleController::enemyTurnCountTotalFive, &SC::SkillActiveEFive,
      &SC::skillERowManaCostFive, &SC::skillERowDMGEFFFive, &SC::skillERowAMRDEFFFive, &SC::skillERowDMGDEFFFive,
      &SC::skillERowCritChanceEFFFive, &SC::skillERowCritMultiEFFFive,
-     {&DC::eDOTDamageFive, &DC::eDOTTriggerFive, &DC::eRegenDamageFive, &DC::eRegenTriggerFive,
-      &DC::eMPRegenDamageFive, &DC::eMPRegenTriggerFive, &DC::estunTriggerFive, &DC::eslowMultiFive,
-      &DC::eslowedEnemyFive, &DC::eslowedEnemyMultiFive, &DC::eslowTriggerFive},
+     kEnemyEffects[4],
      &DC::eDamageFive, false, false, 2, floating::kHeroCounterOnEnemy[4], floating::kThornsOnEnemy[4], "Enemy 5 dealt ", "Enemy 5 slowed the hero!",
      "Hero countered monster 5!"},
 }};
@@ -125,21 +115,6 @@ constexpr Charge kCharges[3] = {
     {&DC::armorchargeE, &DC::armorchargeboolE, &TreeItem::armorcharge, &DC::armorChargeE, "armorChargeE"},
 };
 // clang-format on
-
-// A row divisor that is missing, not positive or so small that its
-// reciprocal overflows counts as neutral: a damaged row never makes a
-// figure infinite or not a number.
-bool usableDivisor(float v) { return v > 0 && std::isfinite(1.0f / v); }
-
-float reciprocal(float v) { return usableDivisor(v) ? 1.0f / v : 1.0f; }
-
-// The last guard of a total: overflow stays the largest amount, and a total
-// that is not a number falls to the smallest total a turn can have.
-double finiteTotal(double v) {
-  if (std::isnan(v)) return 1;
-  if (std::isinf(v)) return v > 0 ? std::numeric_limits<double>::max() : 1.0;
-  return v;
-}
 
 // The row's mana cost, in single precision.
 float rowCost(const UnitStats& enemy, const Array<int32_t>& manaCost, int32_t row) {
@@ -185,11 +160,7 @@ void preCast(DamageController& dc, const EnemyMembers& m) {
                                  : enemy.bAS / divisor;
   cast = clampf(cast, kMinCast, kMaxCast);
   // Only the first enemy to start a turn takes the player's pending slows.
-  forPlayerSide([&](const RowEffects& fx, const Marks&, const char*) {
-    if (!(dc.*fx.slowedEnemy)) return;
-    cast = cast / (dc.*fx.slowedEnemyMulti);
-    dc.*fx.slowedEnemy = false;
-  });
+  takePlayerSlows(dc, cast);
   cast = clampf(cast, kMinCast, kMaxCast);
   enemy.cAS = cast;
   put(dc.eAS, row, cast);

@@ -72,16 +72,22 @@ void showIcon(const Array<Ref<Node>>& icons, int32_t i) {
   if (icon) icon->setActive(true);
 }
 
-float slotFactor(const SkillController& skills, int32_t panelSlot) {
-  return static_cast<float>(valueAt(skills.skillslotlevel, panelSlot)) / 100.0f + 1.0f;
-}
-
 void takeEnemySlows(DamageController& dc, float& cast) {
   for (const EnemySlot& e : kEnemies) {
     if (!(dc.*e.slowed)) continue;
     cast = cast / (dc.*e.slowFactor);
     dc.*e.slowed = false;
   }
+}
+
+void takePlayerSlows(DamageController& dc, float& cast) {
+  const auto take = [&](const RowEffects& fx) {
+    if (!(dc.*fx.slowedEnemy)) return;
+    cast = cast / (dc.*fx.slowedEnemyMulti);
+    dc.*fx.slowedEnemy = false;
+  };
+  take(kHeroEffects);
+  for (const PetMembers& p : kPets) take(p.effects);
 }
 
 int32_t firstLivingTarget(Game& game) {
@@ -98,7 +104,7 @@ int32_t firstLivingTarget(Game& game) {
 
 double unpaidAmount(double total, const Array<float>& dmgEff, int32_t row) {
   float eff = valueAt(dmgEff, row);
-  if (eff <= 1) {
+  if (!(eff > 1)) {
     eff = 1;
     put(dmgEff, row, eff);
   }
@@ -143,20 +149,20 @@ FreshEffects renewRowEffects(DamageController& dc, const RowEffects& fx) {
   return f;
 }
 
-void prepareRowEffects(DamageController& dc, const RowEffects& fx, const Array<Ref<Skill>>& slots,
-                       int32_t firstPanelSlot, double burnBase) {
+void prepareEffects(DamageController& dc, const RowEffects& fx, const EffectSources& src) {
   Game& game = dc.game;
   const SkillController& skills = game.skillController();
-  const UnitStats& enemy = orNeutral(game.statsController().enemyStats);
-  auto [burn, burns, drain, drains, manaDrain, manaDrains, stuns, slow, slows] = renewRowEffects(dc, fx);
+  auto [burn, burns, heal, heals, mana, manas, stuns, slow, slows] = renewRowEffects(dc, fx);
+  const Array<Ref<Skill>>& list = *src.skills;
 
   for (int32_t r = 0; r < kRows; ++r) {
-    const Ref<Skill> s = valueAt(slots, 4 * r);
+    const Skill* s = skillAt(list, 4 * r);
     if (!s) continue;
-    const float level = slotFactor(skills, firstPanelSlot + 4 * r);
+    const float level =
+        src.slotLevels ? static_cast<float>(valueAt(*src.slotLevels, src.firstSlot + 4 * r)) / 100.0f + 1.0f : 1.0f;
     switch (s->SkillElements) {
       case SkillElements::Fire:
-        burn[r] = burnBase * s->dotMulti * level;
+        burn[r] = src.burnBase * s->dotMulti * level;
         burns[r] = true;
         break;
       case SkillElements::Frost:
@@ -165,21 +171,65 @@ void prepareRowEffects(DamageController& dc, const RowEffects& fx, const Array<R
         break;
       case SkillElements::Lightning: {
         const int32_t roll = game.random().Range(0, 101);
-        if (clampf(s->stunChance * level, 0.0f, 75.0f) >= static_cast<float>(roll)) stuns[r] = true;
+        const float chance = src.stunCap ? clampf(s->stunChance * level, 0.0f, 75.0f) : s->stunChance;
+        if (chance >= static_cast<float>(roll)) stuns[r] = true;
         break;
       }
       case SkillElements::Holy:
-        drain[r] += enemy.cHP * s->regenMulti;
-        drains[r] = true;
-        manaDrain[r] += enemy.cMP * s->regenMulti;
-        manaDrains[r] = true;
+        heal[r] += src.holyHP[static_cast<size_t>(r)] * s->regenMulti;
+        heals[r] = true;
+        mana[r] += src.holyMP[static_cast<size_t>(r)] * s->regenMulti;
+        manas[r] = true;
         break;
       default:
-        burns[r] = drains[r] = manaDrains[r] = stuns[r] = slows[r] = false;
+        burns[r] = heals[r] = manas[r] = stuns[r] = slows[r] = false;
         slow[r] = 1;
         break;
     }
   }
+
+  if (src.leechSupports) {
+    for (int32_t position = 1; position <= 3; ++position) {
+      for (int32_t r = 0; r < kRows; ++r) {
+        const Skill* s = skillAt(list, 4 * r + position);
+        if (!s || !skills.isKind(*s, SkillKind::ManaLeech)) continue;
+        mana[r] += src.leechBase * s->regenMulti;
+        manas[r] = true;
+      }
+    }
+  }
+
+  if (!src.global) return;
+  if (src.global->lifeLeech > 0) {
+    for (int32_t r = 0; r < kRows; ++r) {
+      heal[r] += src.lifeBase * static_cast<double>(src.global->lifeLeech / 100.0f);
+      heals[r] = true;
+    }
+  }
+  if (src.global->manaLeech > 0) {
+    for (int32_t r = 0; r < kRows; ++r) {
+      mana[r] += src.manaBase * static_cast<double>(src.global->manaLeech / 100.0f);
+      manas[r] = true;
+    }
+  }
+}
+
+void prepareRowEffects(DamageController& dc, const RowEffects& fx, const Array<Ref<Skill>>& slots,
+                       int32_t firstPanelSlot, double burnBase) {
+  const UnitStats& enemy = orNeutral(dc.game.statsController().enemyStats);
+  prepareEffects(dc, fx,
+                 {.skills = &slots,
+                  .slotLevels = &dc.game.skillController().skillslotlevel,
+                  .firstSlot = firstPanelSlot,
+                  .stunCap = true,
+                  .burnBase = burnBase,
+                  .holyHP = {enemy.cHP, enemy.cHP, enemy.cHP},
+                  .holyMP = {enemy.cMP, enemy.cMP, enemy.cMP},
+                  .leechSupports = false,
+                  .leechBase = 0,
+                  .global = nullptr,
+                  .lifeBase = 0,
+                  .manaBase = 0});
 }
 
 }  // namespace fw::damage

@@ -1,126 +1,69 @@
-// The opponent side of the mirror and PVP duels.
-#include "damage/DamageController.h"
+// Steps the opposing hero and its pets share in both duel modes.
+#include <cmath>
+#include <limits>
 
-namespace fw {
+#include "battle/BattleController.h"
+#include "duels/DuelSteps.h"
+#include "platform/core/Random.h"
+#include "shell/Game.h"
+#include "shell/GameController.h"
 
-void DamageController::checkManaSelf() {
-  // TODO(duels): the pre-cast step.
+namespace fw::duels {
+
+using namespace damage;
+
+namespace {
+
+constexpr int32_t kBurnTicks = 2;
+constexpr int32_t kRegenTicks = 1;
+
+// Status icons of the hero: [0] slowed, [1] stunned.
+constexpr int32_t kSlowedIcon = 0;
+constexpr int32_t kStunnedIcon = 1;
+
+void startPaidEffects(DamageController& dc, const RowEffects& fx, int32_t row, const HitTexts& texts) {
+  Game& game = dc.game;
+  Scheduler& scheduler = game.scheduler();
+  if (valueAt(dc.*fx.DOTTrigger, row)) {
+    logLine(game, texts.burned);
+    scheduler.start(&dc, dc.eDoT(valueAt(dc.*fx.DOTDamage, row), kBurnTicks), 0, "eDoT");
+  }
+  if (valueAt(dc.*fx.RegenTrigger, row))
+    scheduler.start(&dc, dc.eRegen(valueAt(dc.*fx.RegenDamage, row), kRegenTicks), 0, "eRegen");
+  if (valueAt(dc.*fx.MPRegenTrigger, row))
+    scheduler.start(&dc, dc.eRegenMP(valueAt(dc.*fx.MPRegenDamage, row), kRegenTicks), 0, "eRegenMP");
+  if (valueAt(dc.*fx.stunTrigger, row)) {
+    logLine(game, texts.stunned);
+    game.battleController().StunnedHero = true;
+    showIcon(dc.status, kStunnedIcon);
+  }
+  if (valueAt(dc.*fx.slowTrigger, row)) {
+    dc.*fx.slowedEnemy = true;
+    dc.*fx.slowedEnemyMulti = valueAt(dc.*fx.slowMulti, row);
+    showIcon(dc.status, kSlowedIcon);
+    logLine(game, texts.slowed);
+    game.uiController().ehit();
+  }
 }
 
-void DamageController::calculateTotalEDMGSelf() {
-  // TODO(duels): the damage total.
+}  // namespace
+
+double finitePart(double v) {
+  if (!(v > 0)) return 0;
+  if (std::isinf(v)) return std::numeric_limits<double>::max();
+  return v;
 }
 
-void DamageController::heroDamageCalcSelf() {
-  // TODO(duels): one hit on the hero.
+void strikeHero(DamageController& dc, double amount, bool paid, const RowEffects& fx, int32_t row,
+                const HitTexts& texts) {
+  Game& game = dc.game;
+  UIController& ui = game.uiController();
+  UnitStats& hero = *game.statsController().heroStats;
+  if (ui.logOpened) ui.LogText(texts.dealt + game.GetGameInstace().convertValue(amount) + " damage!", Color::white);
+  ui.ehit();
+  hero.cHP = hero.cHP <= amount ? 0 : hero.cHP - amount;
+  dc.damageController(floating::kHitOnHero, amount);
+  if (paid) startPaidEffects(dc, fx, row, texts);
 }
 
-void DamageController::checkPetOneManaSelf() {
-  // TODO(duels): the pre-cast step.
-}
-
-void DamageController::calculatePetOneTotalHDMGSelf() {
-  // TODO(duels): the damage total.
-}
-
-void DamageController::petOneDamageCalcSelf() {
-  // TODO(duels): one hit on the hero.
-}
-
-void DamageController::checkPetTwoManaSelf() {
-  // TODO(duels): the pre-cast step.
-}
-
-void DamageController::calculatePetTwoTotalHDMGSelf() {
-  // TODO(duels): the damage total.
-}
-
-void DamageController::petTwoDamageCalcSelf() {
-  // TODO(duels): one hit on the hero.
-}
-
-void DamageController::checkPetThreeManaSelf() {
-  // TODO(duels): the pre-cast step.
-}
-
-void DamageController::calculatePetThreeTotalHDMGSelf() {
-  // TODO(duels): the damage total.
-}
-
-void DamageController::petThreeDamageCalcSelf() {
-  // TODO(duels): one hit on the hero.
-}
-
-void DamageController::checkPetFourManaSelf() {
-  // TODO(duels): the pre-cast step.
-}
-
-void DamageController::calculatePetFourTotalHDMGSelf() {
-  // TODO(duels): the damage total.
-}
-
-void DamageController::petFourDamageCalcSelf() {
-  // TODO(duels): one hit on the hero.
-}
-
-void DamageController::checkManaPVP() {
-  // TODO(duels): the pre-cast step.
-}
-
-void DamageController::calculateTotalEDMGPVP() {
-  // TODO(duels): the damage total.
-}
-
-void DamageController::heroDamageCalcPVP() {
-  // TODO(duels): one hit on the hero.
-}
-
-void DamageController::checkPetOneManaPVP() {
-  // TODO(duels): the pre-cast step.
-}
-
-void DamageController::calculatePetOneTotalHDMGPVP() {
-  // TODO(duels): the damage total.
-}
-
-void DamageController::petOneDamageCalcPVP() {
-  // TODO(duels): one hit on the hero.
-}
-
-void DamageController::checkPetTwoManaPVP() {
-  // TODO(duels): the pre-cast step.
-}
-
-void DamageController::calculatePetTwoTotalHDMGPVP() {
-  // TODO(duels): the damage total.
-}
-
-void DamageController::petTwoDamageCalcPVP() {
-  // TODO(duels): one hit on the hero.
-}
-
-void DamageController::checkPetThreeManaPVP() {
-  // TODO(duels): the pre-cast step.
-}
-
-void DamageController::calculatePetThreeTotalHDMGPVP() {
-  // TODO(duels): the damage total.
-}
-
-void DamageController::petThreeDamageCalcPVP() {
-  // TODO(duels): one hit on the hero.
-}
-
-void DamageController::checkPetFourManaPVP() {
-  // TODO(duels): the pre-cast step.
-}
-
-void DamageController::calculatePetFourTotalHDMGPVP() {
-  // TODO(duels): the damage total.
-}
-
-void DamageController::petFourDamageCalcPVP() {
-  // TODO(duels): one hit on the hero.
-}
-
-}  // namespace fw
+}  // namespace fw::duels

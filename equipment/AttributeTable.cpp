@@ -89,4 +89,11 @@ double EquipItem::*ratingGroupField(RatingGroup group) {
   return nullptr;
 }
 
+void giveAttribute(EquipItem& record, const AttributeRow& row, double v) {
+  record.*row.doubleField = v;
+  record.rating = record.rating + v;
+  double& group = record.*ratingGroupField(row.group);
+  group = group + v;
+}
+
 }  // namespace fw

@@ -38,4 +38,8 @@ extern const std::array<AttributeRow, kAttributeCount> kAttributeTable;
 // null for NeverRolled.
 double EquipItem::*ratingGroupField(RatingGroup group);
 
+// Writes v into a rolled row's field and adds it to the rating and to the
+// row's rating group.
+void giveAttribute(EquipItem& record, const AttributeRow& row, double v);
+
 }  // namespace fw

@@ -126,22 +126,4 @@ void EquipController::populateEquipsOnBoot() {
     }
 }
 
-void EquipController::titanLoot(int32_t slot) {
-  // TODO(equipment): the slot's global bonus step and its titan ring.
-  (void)slot;
-}
-
-void EquipController::getObjScript() {
-  // TODO(equipment): the worn ring of each ring object and its tier label.
-}
-
-void EquipController::setRings() {
-  // TODO(equipment): the stored worn rings back into their slots.
-}
-
-void EquipController::updateObjScript() {
-  // TODO(equipment): the items of equipRing into the ring objects (the first
-  // 6 for saves before the titan rings grew).
-}
-
 }  // namespace fw

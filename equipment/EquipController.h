@@ -14,6 +14,12 @@
 //   AttributeTable.cpp ... what each attribute index fills
 //   EquippedSum.cpp ...... the worn arrays and the equipped sum
 //   Upgrades.cpp ......... level and tier upgrades, the lock, the prices
+//   TitanRings.cpp ....... the titan reward, the ring table, the rings'
+//                          restore after a load and their fresh start
+//   Sorting.cpp .......... the sorts of the gear and jewel bags
+//   TradeRoll.cpp ........ the trade of three pieces for one
+//   Crafting.cpp ......... the craft panel's handlers and cost, the craft
+//                          roll and the crafted piece's text
 //
 // Fields the save stores (equipActive, equipActiveJewel, equipID,
 // equipslotlevel, smeltrarity, smelttier, smeltrating, equipRing,
@@ -145,6 +151,24 @@ class EquipController {
   void rollEquipment();
   // One jewel drop into the jewel bag.
   void rollJewel();
+  // The trade of three pieces (only read) for one new piece in the bag and
+  // the trade panel's result holder (TradeRoll.cpp).
+  void rollTradeEquipment(const Ref<EquipItem>& eq1, const Ref<EquipItem>& eq2, const Ref<EquipItem>& eq3);
+
+  // ---- The craft panel (Crafting.cpp)
+  void sliderTier();
+  void rarityTogle(int32_t slot);
+  void elementTogle(int32_t slot);
+  void slotTogle(int32_t slot);
+  void tktToggle();
+  // Rewrites the cost lines from the choices and the stocks.
+  void craftCost();
+  // Pays for the chosen piece and crafts it, or refuses.
+  void craftgear();
+  // The paid piece: into the bag and the crafted-item holder.
+  void rollCraft();
+  // The crafted piece's text, and one step of the daily craft task.
+  void craftedInfo(const Ref<EquipItem>& equipItem);
 
   // ---- Smelting (Smelting.cpp)
   // Credits the parts of one item; the caller takes it out of its list.
@@ -177,16 +201,33 @@ class EquipController {
   // The piece's lock flag from the lock toggle.
   void lockEquip();
 
-  // ---- Rings
-  // Re-reads the worn ring of each ring object and labels it with its tier.
+  // ---- Titan rings (TitanRings.cpp)
+  // The ring table taken from the ring objects, and each one's tier label.
   void getObjScript();
   // Puts the items of equipRing back into the ring objects.
   void updateObjScript();
   // After a load: each ring named in the stored worn-ring names into its slot.
   void setRings();
-
   // The reward of a titan win in titan slot 0 to 11.
   void titanLoot(int32_t slot);
+  // One tier of ring 0 or 1, every value field grown by a tenth.
+  void ringTierUpgrade(int32_t slot);
+  // A new character's rings: every ring object a fresh record from the
+  // authored table, none worn.
+  void renewRings();
+  // The ring table at least as long as the ring object list, its entries
+  // kept (an old save brings a shorter one).
+  void fitRingTable();
+
+  // ---- Sorting of the bags and their lists (Sorting.cpp); sortid 0 damage,
+  // 1 defence, 2 utility rating, anything else does nothing.
+  // Bag ascending, cells moved so that the highest stand first, only the
+  // picked gear type's shown.
+  void sortGears(int32_t sortid);
+  // The same for the jewel bag and list, every cell shown.
+  void sortJewel(int32_t sortid);
+  // Jewel bag descending, the jewel list made anew from it.
+  void sortJewels(int32_t sortid);
 
   // The id of a new item; the counter restarts at 0 before the int's end.
   int32_t takeItemId();
@@ -202,11 +243,15 @@ class EquipController {
   // table. False when the bag had no room.
   bool beginRoll(List<Ref<EquipItem>>& bag, const Ref<Node>& list, const std::string& fullMessage, bool skipLocked,
                  bool firstOnly, Ref<EquipItem>& record, Array<bool>& taken);
+  // The socket count of a new gear piece, its weights growing with `world`.
+  int32_t rollSockets(int32_t world);
   // Gives `record` n distinct attributes of value b^t + t, each added to its
   // rating and rating group; element attributes need gateWorld at least the
   // element's number. `lastIndex` receives every index drawn.
+  // With `trade` the holy indexes open by the record level (600 on, asked
+  // at every draw) in place of gateWorld, and phdmg gets b^t alone.
   void attributeRoll(EquipItem& record, const Array<bool>& taken, int32_t n, float t, float b, int32_t gateWorld,
-                     EquipAttributes& lastIndex);
+                     EquipAttributes& lastIndex, bool trade = false);
 
  private:
   Ref<Node> newCell(const Ref<EquipItem>& item, int32_t sprite, Node* parent);

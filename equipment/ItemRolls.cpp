@@ -22,6 +22,11 @@ namespace {
 // The counter restarts before it could reach the int's end.
 constexpr int64_t kIdRestart = 2147483646;
 
+// A trade may give holy attributes from this record level on, whatever the
+// worlds reached.
+constexpr int32_t kHolyElement = 6;
+constexpr int32_t kTradeHolyLevel = 600;
+
 // A rating that is not a number sorts below every number.
 bool lowerRating(const Ref<EquipItem>& a, const Ref<EquipItem>& b) {
   const double ra = a ? a->rating : std::nan("");
@@ -108,22 +113,33 @@ bool EquipController::makeRoom(List<Ref<EquipItem>> bag, const Ref<Node>& list, 
 }
 
 void EquipController::attributeRoll(EquipItem& record, const Array<bool>& taken, int32_t n, float t, float b,
-                                    int32_t gateWorld, EquipAttributes& lastIndex) {
+                                    int32_t gateWorld, EquipAttributes& lastIndex, bool trade) {
   Random& random = game.random();
   int32_t given = 0;
   while (given < n) {
     const int32_t i = random.Range(0, kAttributeCount);
     lastIndex = static_cast<EquipAttributes>(i);
     const AttributeRow& row = kAttributeTable[static_cast<size_t>(i)];
-    if (!row.rolled() || row.element > gateWorld || taken[i]) continue;
-    const double v = std::pow(static_cast<double>(b), static_cast<double>(t)) + static_cast<double>(t);
-    record.*row.doubleField = v;
-    record.rating = record.rating + v;
-    double& group = record.*ratingGroupField(row.group);
-    group = group + v;
+    const bool open = trade && row.element == kHolyElement ? game.gameController().MaxEnemyLevel >= kTradeHolyLevel
+                                                           : row.element <= gateWorld;
+    if (!row.rolled() || !open || taken[i]) continue;
+    const double power = std::pow(static_cast<double>(b), static_cast<double>(t));
+    const double v = trade && row.attribute == EquipAttributes::phdmg ? power : power + static_cast<double>(t);
+    giveAttribute(record, row, v);
     taken[i] = true;
     ++given;
   }
+}
+
+int32_t EquipController::rollSockets(int32_t world) {
+  struct Sockets {
+    float weight;
+    int32_t count;
+  };
+  const float f = static_cast<float>(world) * 0.5f + 1.0f;
+  const Sockets sockets[] = {{5.0f * f, 3}, {30.0f * f, 2}, {45.0f * f, 1}, {20.0f * f, 0}};
+  const Sockets* chosen = nullptr;
+  return pick(sockets, game.random().Range(0.0f, 100.0f), chosen) ? chosen->count : 0;
 }
 
 void EquipController::rollEquipment() {
@@ -143,8 +159,8 @@ void EquipController::rollEquipment() {
   piece.tier = toIntSat(tierFactor);
   piece.world = w;
 
-  const float f = static_cast<float>(w) * 0.5f + 1.0f;
   // Offline rewards draw the rarity even for tower kills.
+  const float f = static_cast<float>(w) * 0.5f + 1.0f;
   if (tower && !game.gameController().offlineInProgress) {
     piece.EquipRarity = EquipRarity::Legendary;
     rarityRoll = 6;
@@ -162,13 +178,7 @@ void EquipController::rollEquipment() {
     }
   }
 
-  struct Sockets {
-    float weight;
-    int32_t count;
-  };
-  const Sockets sockets[] = {{5.0f * f, 3}, {30.0f * f, 2}, {45.0f * f, 1}, {20.0f * f, 0}};
-  const Sockets* socketChoice = nullptr;
-  piece.equipJewelSlot = pick(sockets, game.random().Range(0.0f, 100.0f), socketChoice) ? socketChoice->count : 0;
+  piece.equipJewelSlot = rollSockets(w);
 
   const int32_t slot = game.random().Range(0, 6);
   piece.EquipmentSlot = static_cast<EquipmentSlot>(slot);

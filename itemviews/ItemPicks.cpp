@@ -1,5 +1,6 @@
 // The gear panel: the gear slot holders, the gear list and the picks of a
 // tapped cell in the gear, jewel and ring lists.
+#include "equipment/CellMoves.h"
 #include "equipment/EquipController.h"
 #include "equipment/EquipSlot.h"
 #include "maps/InventoryController.h"
@@ -21,24 +22,6 @@ constexpr int32_t kRingHolders = 4;
 const Color kGreen{0, 1, 0, 1};
 const Color kRed{1, 0, 0, 1};
 
-// A cell in a list takes the touch; in a holder it lets the tap through to
-// the holder's own control.
-void setTouch(const Ref<Node>& cell, bool on) {
-  if (!cell) return;
-  CanvasGroup& g = cell->canvasGroup() ? *cell->canvasGroup() : cell->addCanvasGroup();
-  g.blocksRaycasts = on;
-}
-
-void colourRating(const Ref<Node>& cell, Color c) {
-  const EquipSlot* s = cell ? slotOf(*cell) : nullptr;
-  if (s && s->rating && s->rating->text()) s->rating->text()->color = c;
-}
-
-Ref<EquipItem> itemOf(const Ref<Node>& cell) {
-  const EquipSlot* s = cell ? slotOf(*cell) : nullptr;
-  return s ? s->equipItemSlot : nullptr;
-}
-
 // Takes out the first entry with the item's id; a bag without it loses
 // nothing.
 void takeOut(List<Ref<EquipItem>>& bag, const Ref<EquipItem>& item) {
@@ -53,16 +36,6 @@ void takeOut(List<Ref<EquipItem>>& bag, const Ref<EquipItem>& item) {
 void addTo(List<Ref<EquipItem>>& bag, const Ref<EquipItem>& item) {
   if (!bag) bag = List<Ref<EquipItem>>::New();
   bag.Add(item);
-}
-
-// A cell out of a holder, back to the end of its list.
-void backToList(const Ref<Node>& cell, const Ref<Node>& list) {
-  setTouch(cell, true);
-  if (list) cell->setParent(list.get(), false);
-}
-
-Ref<Node> childAt(const Ref<Node>& list, int32_t index) {
-  return list && index >= 0 && index < list->childCount() ? list->child(index) : nullptr;
 }
 
 }  // namespace
@@ -86,6 +59,7 @@ void UIController::PopulateEquip(int32_t slotID) {
   if (slotID < 0 || slotID >= kGearHolders || !equipSlotUIPicked.inRange(slotID)) return;
   lastSlotPickedEquip = slotID;
   equipChange = false;
+  equipInfoServesTrade(false);
   setText(EquipText, "");
   if (const Ref<EquipItem> worn = wornItem(equipSlotUIPicked[slotID])) {
     updateEquipInfo(worn);
@@ -97,8 +71,10 @@ void UIController::PopulateEquip(int32_t slotID) {
 }
 
 void UIController::openEquipParent() {
-  // TODO(itemviews): in trade mode the list fills the picked trade input.
-  if (equipTradeBool) return;
+  if (equipTradeBool) {
+    openEquipParentTrade();
+    return;
+  }
   closePanel(equipInfoParent);
   const int32_t type =
       lastSlotPickedEquip >= 0 && lastSlotPickedEquip < kGearHolders ? lastSlotPickedEquip % kTypes : 0;
@@ -127,9 +103,10 @@ void UIController::openEquipParent() {
 
 void UIController::PickEquip(int32_t index, const Ref<EquipItem>& equipItem) {
   (void)equipItem;
-  // TODO(itemviews): in trade mode the tapped piece goes into the picked
-  // trade input.
-  if (equipTradeBool) return;
+  if (equipTradeBool) {
+    PickEquipTrade(index);
+    return;
+  }
   const Ref<Node> holder = equipSlotUIPicked.entryOrZero(lastSlotPickedEquip);
   const Ref<Node> picked = childAt(equipSlotParentContent, index);
   if (!holder || !picked || holder->childCount() > 1) return;

@@ -71,10 +71,6 @@ InventoryController::InventoryController(Game& g)
       maxUnlocked(Array<bool>::New(kUniqueItems)),
       autoToggle(Array<bool>::New(kAutoToggles)) {}
 
-void InventoryController::autoTrain() {
-  // TODO(hero): the auto-train purchases.
-}
-
 void InventoryController::ensureUniqueArrays() {
   UIController& ui = game.uiController();
   if (inventoryUnlocked.lengthOrZero() < kUniqueItems) {
@@ -321,14 +317,6 @@ void InventoryController::unlockedLoot(int32_t slot, const std::string& name) {
     }
   }
   if (slot == 0) game.gameController().setGameSpeed();
-}
-
-}  // namespace fw
-
-namespace fw {
-
-void InventoryController::autoTrainSet() {
-  // TODO(hero): each auto-train toggle from its stored flag.
 }
 
 }  // namespace fw

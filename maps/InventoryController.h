@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/Ref.h"
+#include "platform/screen/Node.h"
 #include "records/EquipItem.h"
 #include "records/Loot.h"
 #include "records/MapItem.h"
@@ -29,6 +30,17 @@ class InventoryController {
 
   // Buys the affordable training of every enabled auto-train toggle.
   void autoTrain();
+  // ---- Hero training (hero/Training.cpp).
+  // One purchase of training row `slot` (0 to 31), repeated as often as the
+  // training multiplier says; each repetition pays the price it then has.
+  void SpendCoins(int32_t slot);
+  // 0 buys the 14 damage rows, any other value the 14 armour rows.
+  void buyAll(int32_t slot);
+  // Copies automation toggle `slot`'s state into its flag.
+  void autoToggleSet(int32_t slot);
+  // After a load: the flags, levels and prices that a short stored array
+  // lacks, as cleared flags at level 1 and price 1.
+  void extendTrainingArrays();
   // The loot and counters of a hero death at `level`.
   void AddLootHeroDeath(int32_t level);
   // Pays a dungeon kill of dungeon slot 0 to 3 and rewrites its row.
@@ -51,6 +63,8 @@ class InventoryController {
   // Automation switches: 0 to 15 hero training, 16 per-kill quest claim,
   // 17 map automation.
   Array<bool> autoToggle;
+  // The automation toggles, one per flag in flag order (scene objects).
+  Array<Ref<Node>> autoToggles;
   // Set by every drop from the enemy rarity: the ore and astatine bonus and
   // the rock bonus.
   int32_t rarityBonus = 0, rarityRockBonus = 0;

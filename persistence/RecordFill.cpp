@@ -597,7 +597,8 @@ void SaveLoadController::loadQuestController(SaveData& data) {
 void SaveLoadController::loadSupplyController(SaveData& data) {
   SupplyController& supply = game.supplyController();
   share(supply.resources, data.resources, "resources");
-  share(supply.researchCost, data.researchCost, "researchCost");
+  // A missing or short price table is read as the starting prices.
+  supply.researchCost = data.researchCost;
   automationFlags(supply, data);
   share(supply.workerupgrade, data.workerupgrade, "workerupgrade");
   Resources& r = *supply.resources;
@@ -645,6 +646,9 @@ void SaveLoadController::loadPassiceController(SaveData& data) {
   }
 }
 
-void SaveLoadController::initForExistingPlayer(SaveData& data) { runVersionFixups(game, gates(data).mode()); }
+void SaveLoadController::initForExistingPlayer(SaveData& data) {
+  runVersionFixups(game, gates(data).mode());
+  game.inventoryController().extendTrainingArrays();
+}
 
 }  // namespace fw

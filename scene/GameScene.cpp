@@ -20,6 +20,7 @@
 #include "records/World.h"
 #include "scene/DailyPanelScene.h"
 #include "scene/GearTabScene.h"
+#include "scene/HeroPanelScene.h"
 #include "scene/LoginScene.h"
 #include "scene/LootRevealScene.h"
 #include "scene/PvpPanelScene.h"
@@ -27,6 +28,9 @@
 #include "scene/SaveDialogScene.h"
 #include "scene/SceneKit.h"
 #include "scene/SkillPanelScene.h"
+#include "scene/TownScene.h"
+#include "scene/TradeCraftScene.h"
+#include "scene/TreePanelScene.h"
 #include "shell/AdController.h"
 #include "shell/FloatingObjects.h"
 #include "shell/Game.h"
@@ -65,7 +69,7 @@ constexpr int32_t kRaidSlots = 4;
 constexpr int32_t kDungeonSlots = 4;
 constexpr int32_t kTitanSlots = 12;
 constexpr int32_t kGuidanceElements = 25;
-constexpr int32_t kSupplyElements = 141;
+constexpr int32_t kSupplyElements = 150;
 
 // Closed: transparent and not taking input.
 void closed(Node& n) {
@@ -113,9 +117,7 @@ Ref<Node> bar(Node& parent, std::string name, Vec2 pos, Vec2 size, Color fill, R
 
 Ref<Node> button(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string caption,
                  std::function<void()> onClick, int32_t font = 36, Color face = kButton) {
-  Ref<Node> b = addTextButton(parent, std::move(name), pos, size, std::move(caption), face, font);
-  b->button()->onClick = std::move(onClick);
-  return b;
+  return addPressButton(parent, std::move(name), pos, size, std::move(caption), face, font, std::move(onClick));
 }
 
 // A small icon that other parts of the game show and hide.
@@ -526,7 +528,7 @@ struct Builder {
     Ref<Node>* combatRefs[] = {&ui.enemystatsPanel, &ui.bossPanel,    &ui.pvpPanel,  &ui.combatMorePanel,
                                &ui.raidPanel,       &ui.dungeonPanel, &ui.TitanPanel};
     for (int i = 0; i < 7; ++i) *combatRefs[i] = combatPages[i];
-    label(*ui.enemystatsPanel, "Info", {0, -20}, {1000, 460}, "", 32, kPanelInk, TextAlign::UpperLeft);
+    ui.enemyText = label(*ui.enemystatsPanel, "Info", {0, -20}, {1000, 500}, "", 22, kPanelInk, TextAlign::UpperLeft);
     worldRows();
     modePages();
     buildPvpPanel(game, *ui.pvpPanel);
@@ -548,8 +550,9 @@ struct Builder {
                               {0, 0}, pageSize, true);
     ui.skillPanels = Array<Ref<Node>>::New(0);
     // The cards' own panel is laid out as one tall sheet; here each owner's
-    // block of slots goes onto that owner's page, and the two card lists sit
-    // below, shared by every page.
+    // block of slots goes onto that owner's page, and the dock (the two card
+    // pickers, the shop and the information panels) sits below, shared by
+    // every page.
     Ref<Node> sheet = buildSkillPanel(game, *cards);
     sheet->setSize(pageSize);
     const char* blocks[] = {"Hero", "PetOne", "PetTwo", "PetThree", "PetFour"};
@@ -559,12 +562,9 @@ struct Builder {
       block->setParent(ui.skillpetPanels[i].get(), false);
       block->setPosition(0, pageSize.y / 2 - block->size().y / 2);
     }
-    for (const char* list : {"ActiveList", "SupportList"}) {
-      Ref<Node> l = sheet->findChild(list);
-      if (l) l->setPosition(l->position().x, -pageSize.y / 2 + l->size().y / 2);
-    }
+    if (Ref<Node> dock = sheet->findChild("Dock")) dock->setPosition(0, -pageSize.y / 2 + dock->size().y / 2);
 
-    page(*ui.Panels[2], "TownPage", {0, 0}, {1040, 620}, "Town");
+    Ref<Node> townPage = page(*ui.Panels[2], "TownPage", {0, 0}, {1040, 620}, "Town");
 
     Node& items = *ui.Panels[3];
     ui.equipPanels =
@@ -572,16 +572,20 @@ struct Builder {
     ui.mapPanels = pages(items, {{"MapPage", "Maps"}, {"MapCraftPage", "Map crafting"}}, pageAt, pageSize, false);
     ui.equipInvCount = label(items, "BagCount", {400, 290}, {220, 60}, "0 / 100", 32);
     buildGearTab(game);
+    buildTradeCraftPanels(game);
     ui.mapSlotParentContent = addNode(*ui.mapPanels[0], "MapList", {0, -40}, {1000, 440});
     ui.mapSlotParentContent->addScrollList();
 
     buildQuestPanel(game, *ui.Panels[4]);
+    // After the item pages: the town's research buttons are the reveal objects
+    // that name them.
+    buildTownScene(game, *townPage);
 
     Node& heroTab = *ui.Panels[5];
     Ref<Node> expText;
     ui.expBar = bar(heroTab, "ExpBar", {0, 280}, {1000, 44}, kExpFill, &expText, 32);
     ui.cHeroEXPText = expText;
-    page(heroTab, "HeroPage", {0, -30}, {1040, 560}, "Hero");
+    buildHeroPanel(game, heroTab);
 
     // The bottom buttons.
     Ref<Node> bottom = panel(*root, "BottomBar", {0, -905}, {1080, 110}, kBar);
@@ -783,7 +787,10 @@ struct Builder {
     ui.tooltipPanel->canvasGroup()->renderLayer = 30;
     ui.tooltipPanel->canvasGroup()->setAlpha(0);
     ui.tooltipPanel->canvasGroup()->blocksRaycasts = false;
-    label(*ui.tooltipPanel, "Text", {0, 0}, {860, 560}, "", 30, kPanelInk, TextAlign::UpperLeft);
+    // The tooltips resize the panel around its centre; the text, centred
+    // too, stays inside it.
+    ui.tooltipText = label(*ui.tooltipPanel, "Text", {0, 0}, {660, 960}, "", 24, kPanelInk, TextAlign::MiddleLeft);
+    ui.tooltipPanelSize = ui.tooltipPanel;
 
     // Message boxes open in their own container, over every dialog.
     ui.mainCanvas = addNode(*root, "MessageBoxes", {0, 0}, {Screen::canvasWidth, Screen::canvasHeight});
@@ -805,7 +812,6 @@ void savedTables(Game& game) {
   constexpr int32_t kOneTimeQuests = 50;
   constexpr int32_t kPerKillQuests = 14;
   constexpr int32_t kMapQuests = 10;
-  constexpr int32_t kResearch = 5;
   const auto size = [](auto& a, int32_t n) {
     if (!a) a = std::remove_reference_t<decltype(a)>::New(n);
   };
@@ -829,7 +835,6 @@ void savedTables(Game& game) {
   size(q.questRewardPer, kPerKillQuests);
   size(q.mapQuestCompleted, kMapQuests);
   size(q.mapQuestTracker, kMapQuests);
-  size(game.supplyController().researchCost, kResearch);
 }
 
 Ref<Node> buildGameScene(Game& game) {
@@ -852,6 +857,8 @@ Ref<Node> buildGameScene(Game& game) {
   b.topBar();
   b.tabs();
   b.overlays();
+  // The hero panel's tree tab is this canvas's place.
+  buildTreePanel(game, *game.uiController().heroTreePanel);
   buildLootReveals(game);
   buildLoginScreens(game, *b.root);
   buildSaveDialogs(game);

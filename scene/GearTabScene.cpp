@@ -3,9 +3,11 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "equipment/EquipController.h"
 #include "equipment/EquipSlot.h"
+#include "equipment/TitanRings.h"
 #include "platform/core/NumberText.h"
 #include "platform/screen/Screen.h"
 #include "scene/SceneKit.h"
@@ -50,6 +52,27 @@ Ref<Node> list(Node& page, std::string name, Vec2 pos, Vec2 size, int32_t column
   return l;
 }
 
+// The labels an EquipSlot draws.
+struct CellLabels {
+  Ref<Node> border, picture, tier, rank, rating;
+};
+
+// Links the labels to the slot and gives the cell's root the presses of
+// every item cell: a short tap picks its item, a long press opens its
+// tooltip.
+void wire(Game& game, EquipSlot& slot, const Ref<Node>& root, const CellLabels& labels) {
+  slot.border = labels.border;
+  slot.item = labels.picture;
+  slot.tier = labels.tier;
+  slot.rank = labels.rank;
+  slot.rating = labels.rating;
+  slot.parent = root;
+  HoldButtonEventHandler& hold = root->addBehaviour<HoldButtonEventHandler>(game);
+  hold.tooltipRequired = true;
+  hold.equipToolTip = true;
+  hold.OnButtonHeld = [&slot] { slot.UIcall(); };
+}
+
 // A cell: the border at child 0, the item's picture at child 1, the tier,
 // rarity and rating texts, three hidden socket marks. The whole cell takes
 // the touch; a short tap picks its item, a long press opens its tooltip.
@@ -70,17 +93,33 @@ Ref<Node> itemCell(Game& game) {
     slot.jewelslots[s] = mark;
   }
   for (const Ref<Node>& c : cell->children()) c->setTakesTouch(false);
-  slot.border = border;
-  slot.item = picture;
-  slot.tier = tier;
-  slot.rank = rank;
-  slot.rating = rating;
-  slot.parent = cell;
-  HoldButtonEventHandler& hold = cell->addBehaviour<HoldButtonEventHandler>(game);
-  hold.tooltipRequired = true;
-  hold.equipToolTip = true;
-  hold.OnButtonHeld = [&slot] { slot.UIcall(); };
+  wire(game, slot, cell, {border, picture, tier, rank, rating});
   return cell;
+}
+
+// A ring object: the rarity border at child 0, the tier label at child 1,
+// the cell that carries the ring's EquipSlot at child 2 (its parent the
+// ring object, whose place in the ring list the pick reads). Hidden until
+// the ring pick panel offers it unlocked; it draws itself when first shown.
+Ref<Node> ringObject(Game& game, int32_t ring, const Ref<EquipItem>& record) {
+  Ref<Node> obj = Node::create("TitanRing" + intText(ring));
+  obj->setSize(90, 90);
+  obj->setTakesTouch(true);
+  obj->addCanvasGroup();
+  Ref<Node> border = box(*obj, "Border", {0, 0}, {90, 90}, Color::white);
+  Ref<Node> tier =
+      text(*obj, "Tier", {-22, 32}, {46, 26}, "T" + intText(record->tier), 20, TextAlign::MiddleLeft, Color::white);
+  Ref<Node> cell = addNode(*obj, "Cell", {0, 0}, {90, 90});
+  Ref<Node> picture = addNode(*cell, "Item", {0, 0}, {70, 70});
+  picture->addImage().sprite = Sprite{"pic/ring", 0};
+  Ref<Node> rank = text(*cell, "Rank", {30, 32}, {30, 26}, "", 20, TextAlign::MiddleRight, Color::white);
+  Ref<Node> rating = text(*cell, "Rating", {0, -32}, {86, 26}, "", 20, TextAlign::MiddleCenter, Color::white);
+  for (const Ref<Node>& c : {border, tier, cell, picture}) c->setTakesTouch(false);
+  EquipSlot& slot = cell->addBehaviour<EquipSlot>(game);
+  slot.equipItemSlot = record;
+  wire(game, slot, obj, {border, picture, tier, rank, rating});
+  obj->setActive(false);
+  return obj;
 }
 
 Ref<Node> wholeSlider(Node& parent, std::string name, Vec2 pos, std::function<void()> changed) {
@@ -115,9 +154,7 @@ void smeltPanel(Game& game, Node& page) {
 }
 
 Ref<Node> button(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string caption, std::function<void()> tap) {
-  Ref<Node> b = addTextButton(parent, std::move(name), pos, size, std::move(caption), kHolder, 26);
-  b->button()->onClick = std::move(tap);
-  return b;
+  return addPressButton(parent, std::move(name), pos, size, std::move(caption), kHolder, 26, std::move(tap));
 }
 
 Ref<Node> closedPanel(Node& parent, std::string name, Vec2 pos, Vec2 size, int32_t layer) {
@@ -127,6 +164,17 @@ Ref<Node> closedPanel(Node& parent, std::string name, Vec2 pos, Vec2 size, int32
   g.setInput(false);
   g.renderLayer = layer;
   return panel;
+}
+
+// The three sort buttons of a list, damage, defence and utility rating, in
+// a row from `at` to the right.
+void sortButtons(Node& page, Vec2 at, const std::function<void(int32_t)>& sort) {
+  const char* names[] = {"SortDamage", "SortDefence", "SortUtility"};
+  const char* captions[] = {"DMG", "DEF", "UTI"};
+  for (int32_t id = 0; id < 3; ++id) {
+    button(page, names[id], {at.x + 110.0f * static_cast<float>(id), at.y}, {100, 44}, captions[id],
+           [sort, id] { sort(id); });
+  }
 }
 
 // The gear information panel over the gear list: the text, the change,
@@ -209,8 +257,11 @@ void buildGearTab(Game& game) {
   infoPanel(game, gear);
   allPanel(game, gear);
 
+  sortButtons(gear, {160, 240}, [&ec](int32_t id) { ec.sortGears(id); });
+
   ui.jewelContent = list(*ui.equipPanels[1], "JewelList", {0, -40}, {1000, 440}, 10);
   ec.equipParentContentJewel = ui.jewelContent;
+  sortButtons(*ui.equipPanels[1], {250, 230}, [&ec](int32_t id) { ec.sortJewels(id); });
 
   ui.equipSlotRingPicked = Array<Ref<Node>>::New(kRingHolders);
   for (int32_t r = 0; r < kRingHolders; ++r)
@@ -221,6 +272,11 @@ void buildGearTab(Game& game) {
   // The pick panels are the jewel and ring pages: a pick closes them, the
   // page tabs switch back.
   ui.ringContent = list(*ui.equipPanels[2], "RingList", {0, -140}, {1000, 240}, 10);
+  const std::vector<Ref<EquipItem>> rings = authoredRings();
+  for (int32_t i = 0; i < static_cast<int32_t>(rings.size()) && i < ec.equipRingList.lengthOrZero(); ++i) {
+    ec.equipRingList[i] = ringObject(game, i, rings[static_cast<size_t>(i)]);
+    ui.ringContent->append(ec.equipRingList[i]);
+  }
   ui.jewelPickParent = ui.equipPanels[1];
   ui.ringContentParent = ui.equipPanels[2];
   ui.gearPanel = ui.equipPanels[0];

@@ -1,7 +1,8 @@
 // The gear tab's own content: the item cell template and the item
 // pictures, the worn arrays, the thirty gear slot holders with their
 // eighteen jewel sockets, the four ring slot holders, the gear and jewel
-// lists, the Gear research hint and the smelt panel. The main screen builds
+// lists with their sort buttons, the ring objects of the ring list, the
+// Gear research hint and the smelt panel. The main screen builds
 // it into its item pages; the equipment controller and the UI controller
 // get their references here.
 //
@@ -12,7 +13,10 @@
 //   "GearPage/GearHint"                     the hint until the Gear research
 //   "GearPage/SmeltPanel"                   the auto-smelt controls (closed)
 //   "JewelPage/JewelList"                   the jewel bag's cells
+//   "GearPage/SortDamage" .. "SortUtility"  the gear list's sorts
+//   "JewelPage/SortDamage" .. "SortUtility" the jewel list's sorts
 //   "RingPage/Ring0" .. "Ring3"             ring slot holders
+//   "RingPage/RingList/TitanRing0" .. "11"  the ring objects, until worn
 #pragma once
 
 #include "platform/core/Ref.h"

@@ -30,9 +30,6 @@ void buildLootReveals(Game& game) {
   if (!ui.Panels.inRange(2) || !ui.Panels[2] || !ui.Panels.inRange(0) || !ui.Panels[0]) return;
   Node& town = *ui.Panels[2];
   Node& combat = *ui.Panels[0];
-  // The town bag's stocks that the first drops reveal.
-  put(ui.hideSupply, 9, hint(town, "RockStock", {-300, 180}, {400, 50}, "Element rocks", 28));
-  put(ui.hideSupply, 129, hint(town, "EssenceStock", {300, 180}, {400, 50}, "Essence", 28));
   // The first death: where HP and MP supplies come from.
   put(ui.hideSupply, 11, hint(town, "SupplyPools", {0, 110}, {900, 50}, "HP and MP supply pools", 28));
   put(ui.hideSupply, 128, hint(town, "SupplyHint", {0, 50}, {900, 50}, "Buy supplies to refill HP and MP", 26));

@@ -32,17 +32,12 @@ constexpr int32_t kAscendPrice = 1;
 
 Ref<Node> text(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string value, int32_t font,
                TextAlign align = TextAlign::MiddleCenter) {
-  Ref<Node> n = addNode(parent, std::move(name), pos, size);
-  addLabel(*n, std::move(value), font, kPanelInk, align);
-  n->setTakesTouch(false);
-  return n;
+  return addCaption(parent, std::move(name), pos, size, std::move(value), font, align);
 }
 
 Ref<Node> pressButton(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string caption,
                       std::function<void()> onClick, int32_t font = 30) {
-  Ref<Node> b = addTextButton(parent, std::move(name), pos, size, std::move(caption), kButtonFace, font);
-  b->button()->onClick = std::move(onClick);
-  return b;
+  return addPressButton(parent, std::move(name), pos, size, std::move(caption), kButtonFace, font, std::move(onClick));
 }
 
 Ref<Node> subPage(Node& tab, std::string name, std::string title, bool shown) {

@@ -24,9 +24,7 @@ constexpr int32_t kSavesLayer = 21;
 
 Ref<Node> button(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string caption,
                  std::function<void()> onClick, int32_t font = 34) {
-  Ref<Node> b = addTextButton(parent, std::move(name), pos, size, std::move(caption), kButton, font);
-  b->button()->onClick = std::move(onClick);
-  return b;
+  return addPressButton(parent, std::move(name), pos, size, std::move(caption), kButton, font, std::move(onClick));
 }
 
 }  // namespace

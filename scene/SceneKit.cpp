@@ -23,6 +23,14 @@ Text& addLabel(Node& n, std::string text, int32_t fontSize, Color color, TextAli
   return t;
 }
 
+Ref<Node> addCaption(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string text, int32_t fontSize,
+                     TextAlign align, Color color) {
+  Ref<Node> n = addNode(parent, std::move(name), pos, size);
+  addLabel(*n, std::move(text), fontSize, color, align);
+  n->setTakesTouch(false);
+  return n;
+}
+
 Ref<Node> addTextButton(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string caption, Color face,
                         int32_t fontSize) {
   Ref<Node> b = addNode(parent, std::move(name), pos, size);
@@ -31,6 +39,13 @@ Ref<Node> addTextButton(Node& parent, std::string name, Vec2 pos, Vec2 size, std
   Ref<Node> label = addNode(*b, "Label", {0, 0}, size);
   addLabel(*label, std::move(caption), fontSize, Color::fromBytes(20, 22, 30));
   label->setTakesTouch(false);
+  return b;
+}
+
+Ref<Node> addPressButton(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string caption, Color face,
+                         int32_t fontSize, std::function<void()> onClick) {
+  Ref<Node> b = addTextButton(parent, std::move(name), pos, size, std::move(caption), face, fontSize);
+  b->button()->onClick = std::move(onClick);
   return b;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/screen/Node.h"
@@ -19,10 +20,16 @@ inline constexpr Color kPanelDim = Color::fromBytes(170, 178, 196);
 Ref<Node> addNode(Node& parent, std::string name, Vec2 pos, Vec2 size);
 // Gives n a text component and returns it.
 Text& addLabel(Node& n, std::string text, int32_t fontSize, Color color, TextAlign align = TextAlign::MiddleCenter);
+// A text that lets touches through to what lies beneath.
+Ref<Node> addCaption(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string text, int32_t fontSize,
+                     TextAlign align = TextAlign::MiddleCenter, Color color = kPanelInk);
 // A button with a coloured face and a centred "Label" child that lets
 // touches through to the button.
 Ref<Node> addTextButton(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string caption, Color face,
                         int32_t fontSize = 44);
+// addTextButton that runs `onClick` when tapped.
+Ref<Node> addPressButton(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string caption, Color face,
+                         int32_t fontSize, std::function<void()> onClick);
 // A dimmed layer over the whole canvas, appended to the root and drawn over
 // every sibling of a lower render layer. It catches every touch, so nothing
 // beneath reacts while it is open.

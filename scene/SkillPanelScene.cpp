@@ -1,11 +1,13 @@
 #include "scene/SkillPanelScene.h"
 
+#include <functional>
 #include <string>
 
 #include "platform/core/NumberText.h"
 #include "platform/screen/Screen.h"
 #include "scene/SceneKit.h"
 #include "shell/Game.h"
+#include "shell/PanelSwitch.h"
 #include "shell/UIController.h"
 #include "skills/SkillCard.h"
 #include "skills/SkillController.h"
@@ -48,16 +50,162 @@ Ref<Node> buildCard() {
   return card;
 }
 
-// A list that lays its cards out two to a line and scrolls.
-Ref<Node> addCardList(Node& panel, const char* name, const char* title, float x) {
-  constexpr float top = -kPanelHeight / 2 + 340;
-  addLabel(*addNode(panel, std::string(name) + "Title", {x, top - 20}, {520, 40}), title, 30, kPanelInk);
-  Ref<Node> list = addNode(panel, name, {x, top - 190}, {530, 300});
-  list->addImage().color = kListFace;
+constexpr Vec2 kDockSize{1040, 300};
+constexpr float kBarHeight = 44;
+// The area under the dock's bar where its panels open.
+constexpr Vec2 kDockPanelSize{kDockSize.x, kDockSize.y - kBarHeight};
+constexpr float kDockPanelY = -kBarHeight / 2;
+
+constexpr Color kButtonFace = Color::fromBytes(233, 197, 94);
+constexpr Color kDockFace = Color::fromBytes(40, 46, 64);
+
+// The shop's buy buttons, in kind order.
+const char* const kKindCaptions[18] = {
+    "Normal Hit", "Fire Hit",    "Frost Hit",         "Lightning Hit", "Wind Hit",           "Chaos Hit",
+    "Holy Hit",   "More Damage", "Faster Hit",        "Double Hit",    "More Crit\nChance",  "More Crit\nMultiplier",
+    "Mana Leech", "Shield Bash", "Less Enemy\nArmor", "More Armor",    "Less Enemy\nDamage", "Thorns",
+};
+
+Ref<Node> textButton(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string caption,
+                     std::function<void()> onClick, int32_t font = 24) {
+  return addPressButton(parent, std::move(name), pos, size, std::move(caption), kButtonFace, font, std::move(onClick));
+}
+
+Ref<Node> textNode(Node& parent, std::string name, Vec2 pos, Vec2 size, int32_t font,
+                   TextAlign align = TextAlign::UpperLeft) {
+  Ref<Node> n = addNode(parent, std::move(name), pos, size);
+  addLabel(*n, "", font, kPanelInk, align);
+  n->setTakesTouch(false);
+  return n;
+}
+
+// A long text in a list of its own, so that it scrolls.
+Ref<Node> scrollingText(Node& parent, std::string name, Vec2 pos, Vec2 size, float textHeight, int32_t font) {
+  Ref<Node> list = addNode(parent, std::move(name), pos, size);
+  list->addScrollList();
+  return textNode(*list, "Text", {0, 0}, {size.x - 10, textHeight}, font);
+}
+
+// A panel of the dock, closed, over what lies under it when open.
+Ref<Node> dockPanel(Node& dock, std::string name, Vec2 pos, Vec2 size, int32_t layer, bool open = false) {
+  Ref<Node> p = addNode(dock, std::move(name), pos, size);
+  p->addImage().color = kDockFace;
+  p->addCanvasGroup().renderLayer = layer;
+  setPanel(p, open);
+  return p;
+}
+
+// A close control: the panel hides, nothing else changes.
+void closeButton(Node& panel, Vec2 size) {
+  textButton(
+      panel, "Close", {size.x / 2 - 30, size.y / 2 - 22}, {52, 40}, "X",
+      [p = panel.shared_from_this()] { closePanel(p); }, 26);
+}
+
+// A picker: a title over a list that lays its cards out two to a line and
+// scrolls. Both are open at first, side by side.
+Ref<Node> addPicker(Node& dock, const char* name, const char* listName, const char* title, float x, Ref<Node>& list) {
+  const Vec2 size{kDockPanelSize.x / 2 - kGap, kDockPanelSize.y};
+  Ref<Node> picker = dockPanel(dock, name, {x, kDockPanelY}, size, 1, true);
+  picker->image()->color = kListFace;
+  addLabel(*addNode(*picker, std::string(listName) + "Title", {0, size.y / 2 - 18}, {size.x, 32}), title, 26,
+           kPanelInk);
+  list = addNode(*picker, listName, {0, -18}, {size.x, size.y - 36});
   ScrollList& rows = list->addScrollList();
   rows.setColumns(2);
   rows.setSpacing(kGap);
-  return list;
+  return picker;
+}
+
+// The information of the picked slot, with its upgrade, mastery, choose
+// and remove buttons on the right.
+void buildSlotInfo(Game& game, Node& dock) {
+  UIController& ui = game.uiController();
+  SkillController& skills = game.skillController();
+  Ref<Node> info = dockPanel(dock, "SlotInfo", {0, kDockPanelY}, kDockPanelSize, 2);
+  ui.sInfoParent = info;
+  ui.skillTitle = textNode(*info, "Title", {-190, 90}, {640, 60}, 22);
+  ui.skillCurrent = scrollingText(*info, "Figures", {-190, -36}, {640, 180}, 560, 20);
+  struct Control {
+    const char* name;
+    const char* caption;
+    std::function<void()> press;
+  };
+  const Control controls[] = {
+      {"UpgradeSkill", "Upgrade skill", [&ui] { ui.skillsUpgradeButton(); }},
+      {"UpgradeSlot", "Upgrade slot", [&ui] { ui.skillSlotUpgrade(); }},
+      {"MasteryPlus", "Mastery +", [&skills] { skills.plusMastery(); }},
+      {"MasteryMinus", "Mastery -", [&skills] { skills.minusMastery(); }},
+      {"Choose", "Choose", [&ui] { ui.openSParent(); }},
+      {"Remove", "Remove", [&ui] { ui.removeSkill(); }},
+  };
+  for (int i = 0; i < 6; ++i)
+    textButton(*info, controls[i].name, {260.0f + 170.0f * static_cast<float>(i % 2), 50.0f - 62.0f * (i / 2)},
+               {160, 54}, controls[i].caption, controls[i].press, 22);
+  closeButton(*info, kDockPanelSize);
+}
+
+// The shop: the list of kinds, and the description of the picked kind with
+// its purchase button.
+void buildShop(Game& game, Node& dock) {
+  UIController& ui = game.uiController();
+  Ref<Node> kinds = dockPanel(dock, "ShopList", {0, kDockPanelY}, kDockPanelSize, 3);
+  ui.sBuyPanel = kinds;
+  ui.skillBuyButtonObj = Array<Ref<Node>>::New(18);
+  for (int32_t k = 0; k < 18; ++k) {
+    const float x = -420.0f + 168.0f * static_cast<float>(k % 6);
+    const float y = 60.0f - 74.0f * static_cast<float>(k / 6);
+    Ref<Node> b = textButton(
+        *kinds, "Kind" + intText(k), {x, y}, {160, 66}, kKindCaptions[k], [&ui, k] { ui.skillBuy(k); }, 20);
+    b->setActive(false);
+    ui.skillBuyButtonObj[k] = b;
+  }
+  closeButton(*kinds, kDockPanelSize);
+
+  Ref<Node> info = dockPanel(dock, "ShopInfo", {0, kDockPanelY}, kDockPanelSize, 3);
+  ui.sBuyInfo = info;
+  ui.skillBuyTitle = textNode(*info, "Title", {-110, 100}, {780, 40}, 22);
+  ui.skillBuyCurrent = scrollingText(*info, "Description", {-110, -26}, {780, 200}, 420, 20);
+  textButton(
+      *info, "Purchase", {400, 30}, {180, 60}, "Buy", [&ui] { ui.skillPurchaseButton(); }, 26);
+  textButton(
+      *info, "Kinds", {400, -40}, {180, 60}, "Back", [&ui] { ui.skillPickButton(); }, 26);
+  closeButton(*info, kDockPanelSize);
+}
+
+void buildRowSummary(Game& game, Node& dock) {
+  UIController& ui = game.uiController();
+  Ref<Node> rows = dockPanel(dock, "RowInfo", {0, kDockPanelY}, kDockPanelSize, 3);
+  ui.skillRowInfoPanel = rows;
+  ui.skillRowText = scrollingText(*rows, "Rows", {-40, 0}, {900, kDockPanelSize.y - 10}, 560, 20);
+  closeButton(*rows, kDockPanelSize);
+}
+
+// The dock under the slots: a bar of shop buttons, the two pickers and the
+// panels that open over them.
+Ref<Node> buildDock(Game& game, Node& panel) {
+  UIController& ui = game.uiController();
+  SkillController& skills = game.skillController();
+  Ref<Node> dock = addNode(panel, "Dock", {0, -kPanelHeight / 2 + kDockSize.y / 2}, kDockSize);
+
+  Ref<Node> bar = addNode(*dock, "Bar", {0, kDockSize.y / 2 - kBarHeight / 2}, {kDockSize.x, kBarHeight});
+  textButton(*bar, "Shop", {-420, 0}, {190, 40}, "Skill shop", [&ui] { ui.skillPickButton(); });
+  textButton(*bar, "Rows", {-220, 0}, {190, 40}, "Row info", [&ui] { ui.skillRowInfo(); });
+  textButton(*bar, "RemoveAll", {-20, 0}, {190, 40}, "Remove all", [&ui] { ui.removeSkillAll(); });
+  Ref<Node> scaler = textButton(*bar, "Scaler", {420, 0}, {150, 40}, "X1", [&ui] { ui.shopButtonScaler(); });
+  ui.skillSlotScalerText = scaler->findChild("Label");
+
+  Ref<Node> active, support;
+  ui.sSlotParent = addPicker(*dock, "ActivePicker", "ActiveList", "Active skills", -kDockPanelSize.x / 4, active);
+  ui.sSlotParentSprt =
+      addPicker(*dock, "SupportPicker", "SupportList", "Support skills", kDockPanelSize.x / 4, support);
+  skills.sPickPanel = ui.sSlotParentContent = active;
+  skills.sPickPanelSprt = ui.sSlotParentSprtContent = support;
+
+  buildSlotInfo(game, *dock);
+  buildShop(game, *dock);
+  buildRowSummary(game, *dock);
+  return dock;
 }
 
 }  // namespace
@@ -87,17 +235,15 @@ Ref<Node> buildSkillPanel(Game& game, Node& parent) {
         slot->addScrollList();
         slot->addBehaviour<DropZone>(position == 0 ? Draggable::Slot::ATK : Draggable::Slot::SPRT,
                                      static_cast<DropZone::SlotNumber>(local));
+        slot->addButton().onClick = [&ui, s] { ui.PopulateSkills(s); };
         ui.skillSlotUIPicked[s] = slot;
       }
   }
 
-  // A card dragged out of a list moves into the panel as its last child, so
-  // it is drawn over the slots; one dragged out of a slot moves into its
-  // owner block.
-  Ref<Node> active = addCardList(*panel, "ActiveList", "Active skills", -270);
-  Ref<Node> support = addCardList(*panel, "SupportList", "Support skills", 270);
-  skills.sPickPanel = ui.sSlotParentContent = active;
-  skills.sPickPanelSprt = ui.sSlotParentSprtContent = support;
+  // A card dragged out of a list moves into its picker, which is drawn
+  // after the slots, so the card stays over them; one dragged out of a slot
+  // moves into its owner block.
+  buildDock(game, *panel);
 
   skills.sTemplate = kSkillCardTemplate;
   game.screen().registerTemplate(kSkillCardTemplate, buildCard);

@@ -67,15 +67,7 @@ Routine HoldButtonEventHandler::InvokeUpdate() {
   else if (mapToolTip) showMapToolTip();
 }
 
-void HoldButtonEventHandler::showEquipToolTip() {
-  // TODO(itemviews): the tooltip text of the held gear piece beside the one
-  // worn in its slot, its size, then showToolTipPanel.
-}
-
-void HoldButtonEventHandler::showMapToolTip() {
-  // TODO(itemviews): the tooltip text of the held map, its size, then
-  // showToolTipPanel.
-}
+// showEquipToolTip and showMapToolTip: itemviews/Tooltips.cpp.
 
 void UIController::showToolTipPanel() {
   if (!tooltipPanel) return;

@@ -37,7 +37,8 @@ class HoldButtonEventHandler final : public Behaviour, public PressHandler, publ
   void onTap(const PointerEvent& e) override;
   void onDestroy() override;
 
-  // The tooltips of the held cell's gear piece or map.
+  // The tooltips of the held cell's gear piece or map
+  // (itemviews/Tooltips.cpp).
   void showEquipToolTip();
   void showMapToolTip();
 

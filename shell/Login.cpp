@@ -189,6 +189,9 @@ void GameController::FullAccountReset() {
   battle.mapLevel = 0;
   fill(game.treeController().activePassives, false);
   EquipController& equip = game.equipController();
+  // A reset during play leaves the rings of the old character on the ring
+  // objects: the new one starts with none.
+  equip.renewRings();
   equip.getObjScript();
   StatsController& stats = game.statsController();
   stats.BaseStats();

@@ -137,6 +137,7 @@ void UIController::closeDailyPanel() {
 
 void UIController::showAdConfirmPanel() { showPanel(adConfirmPanel); }
 void UIController::closeAdConfirmPanel() { closePanel(adConfirmPanel); }
+void UIController::showpassiveConfirmPanel() { showPanel(passiveConfirmPanel); }
 void UIController::closepassiveConfirmPanel() { closePanel(passiveConfirmPanel); }
 void UIController::showPetPopupPanel() { showPanel(petPopupPanel); }
 void UIController::closePetPopupPanel() { closePanel(petPopupPanel); }
@@ -245,11 +246,6 @@ void UIController::newAccountGuidance() {
     const bool revealed = newAccountMapBool && newAccountMapBool.inRange(i) && newAccountMapBool[i];
     if (!revealed) newAccountMap[i]->setActive(false);
   }
-}
-
-void UIController::supplyText() {
-  // TODO(economy): the town's net rates and its supply, worker and bag texts,
-  // while the town tab is open.
 }
 
 // ---------------------------------------------------------------------------

@@ -211,50 +211,10 @@ Routine UIController::castFill(Ref<Node> bar, float castingTime, bool heroSide) 
 // ---------------------------------------------------------------------------
 // Operations of other subsystems
 
-void UIController::passiveAttributes() {
-  // TODO(hero): rewrite the attribute panel.
-}
-
-void UIController::updateHeroTrainText() {
-  // TODO(hero): the rows' bonus, level, cost and stock.
-}
-
 void UIController::appendBugText(const std::string& message) {
   Text* text = bugText ? bugText->text() : nullptr;
   if (!text) return;
   text->text += generalDateTime(game.clock().Now()) + message + general(game.gameController().gameVersionStored) + "\n";
-}
-
-void UIController::UpdateInventory() {
-  // TODO(economy): the town bag panel's stock texts.
-}
-
-void UIController::skillInfo() {
-  // TODO(skillshop): the skill information text of the picked slot.
-}
-
-void UIController::skillRowInfoInfo() {
-  // TODO(skillshop): the hero's row summary on the skill panel.
-}
-
-void UIController::PickSkills(int32_t index) {
-  // TODO(skillshop): move the list's card at `index` into the picked slot,
-  // returning the slot's card to its list.
-  (void)index;
-}
-
-void UIController::skillBuyButtonInitialize() {
-  // TODO(skillshop): the buy buttons of the unlocked skill kinds.
-}
-
-void UIController::enemyStats() {
-  // TODO(hero): enemy slot 1's level, rarity, element, HP, MP and, per row,
-  // its skills, recorded damage, mana cost and attack speed.
-}
-
-void UIController::deathLogEntry(const std::string& cause) {
-  // TODO(hero): the death log entry with the level and the top level.
-  (void)cause;
 }
 
 }  // namespace fw

@@ -17,7 +17,11 @@
 //   CombatEffects.cpp .... enemy pictures, strikes and death fades
 //   battle/ModeButtons.cpp the battle mode buttons, surrender and the slot
 //                          rows' texts (the battle loop's own rules)
-//   itemviews/ ........... the gear panel: the bag count, the picks
+//   itemviews/ ........... the gear panel: the bag count, the picks, the
+//                          long-press tooltips (Tooltips.cpp)
+//   hero/ ................ the hero panel's tabs, training rows, attributes
+//                          and stat sheet, the enemy information and the
+//                          death log
 //
 // Every screen reference below is set by the scene (scene/GameScene.cpp);
 // each operation does nothing with a reference the scene left unset, so the
@@ -34,6 +38,7 @@
 #include "platform/routines/Scheduler.h"
 #include "platform/screen/Node.h"
 #include "records/EquipItem.h"
+#include "records/Skill.h"
 #include "shell/Vec3.h"
 
 namespace fw {
@@ -137,6 +142,9 @@ class UIController {
   Array<Ref<Node>> skillpetPanels;
   bool mapChange = false;
   bool mapTradeBool = false;
+  // The twelve active map slot holders, and the one opened last (0 to 11).
+  Array<Ref<Node>> mapSlotUIPicked;
+  int32_t lastSlotPickedMap = 0;
   bool equipChange = false;
   bool equipTradeBool = false;
   // Holders of an item parked for a trade or a craft, and the lists the
@@ -150,7 +158,11 @@ class UIController {
   Ref<Node> mainCanvas;
   Ref<Node> popupPanel, confirmPanel, rewardPanel, dailyPanel, adConfirmPanel, passiveConfirmPanel, petPopupPanel,
       tooltipPanel, settingsPanel, quitPanel, topbuttonspanel, shopPanel, bugPanel, logPanel;
+  // The item tooltip's text, and the rectangle whose size the tooltips set.
+  Ref<Node> tooltipText, tooltipPanelSize;
   bool topbuttonspanelopen = false;
+  // The talent node panel's text: the tapped node's title, bonuses and comment.
+  Ref<Node> treeText;
   Ref<Node> pinTopBar;
   // Screen elements revealed step by step and their saved reveal flags.
   Array<Ref<Node>> newAccountMap;
@@ -179,6 +191,7 @@ class UIController {
   void closeDailyPanel();
   void showAdConfirmPanel();
   void closeAdConfirmPanel();
+  void showpassiveConfirmPanel();
   void closepassiveConfirmPanel();
   void showPetPopupPanel();
   void closePetPopupPanel();
@@ -201,6 +214,22 @@ class UIController {
   void newAccountGuidance();
   // Refreshes the town texts while the town tab is open.
   void supplyText();
+
+  // ---- The town tab's five panels and their texts (economy/TownTexts.cpp).
+  Ref<Node> townSupplyPanel, townBagPanel, townUpgradePanel, townResearchPanel, townAutoPanel;
+  Ref<Node> goldText;
+  Array<Ref<Node>> resourcesText, townUpgradeText, townResearchText;
+  // The supply panel: the hiring line and each chain's description, rate,
+  // worker count and cast bar, by chain slot, and the free workers.
+  Array<Ref<Node>> townSupplyText, townSupplyTextSec, townSupplyTextWorker, supplyCastBar;
+  Ref<Node> townSupplyWorkerText;
+  void townSupplyButton();
+  void townBagButton();
+  void townUpgradeButton();
+  void townResearchButton();
+  void townAutoButton();
+  void townUpgradeTextUpdate();
+  void townResearchTextUpdate();
 
   // ---- The quest panel's six sub-panels, its tab buttons and its three
   // automation buttons (QuestTabs.cpp). The display flags are not saved and
@@ -325,10 +354,24 @@ class UIController {
 
   // =========================================================================
   // Owned by other subsystems
+  // ---- The hero panel (hero/HeroPanel.cpp, hero/HeroSheet.cpp): its four
+  // tab pages (the tree page is also switched inactive while another tab
+  // is chosen), the 32 training rows' texts, the six attribute texts and
+  // the stat sheet's text.
+  Ref<Node> heroTrainPanel, heroPassivePanel, heroStatPanel, heroTreePanel;
+  Array<Ref<Node>> heroTrainText;
+  Array<Ref<Node>> heroPassivesText;
+  Ref<Node> heroStatText;
+  void heroTrainButton();
+  void heroPassiveButton();
+  void heroStatsButton();
+  void heroTreeButton();
   // Refreshes the hero attribute panel.
   void passiveAttributes();
-  // Rewrites the 32 hero training rows.
+  // Rewrites the 32 hero training rows while the hero panel is open.
   void updateHeroTrainText();
+  // Rebuilds the stat sheet from empty.
+  void heroStats();
   // Appends a bug-report line to bugText: the local date and time, the
   // message (" Report Bug ID n: ... v"), the stored game version and "\n".
   void appendBugText(const std::string& message);
@@ -347,9 +390,45 @@ class UIController {
   // Refreshes the summary of the hero's rows while the skill panel is open.
   void skillRowInfoInfo();
 
+  // ---- Skill shop and slots (skillshop/; the scene sets the references).
+  // The shop: one buy button per skill kind, in kind order; the list of
+  // kinds; the description area with its title and text; the kind last
+  // described and whether the purchase button may act on it.
+  Array<Ref<Node>> skillBuyButtonObj;
+  Ref<Node> sBuyPanel, sBuyInfo, skillBuyTitle, skillBuyCurrent;
+  int32_t lastSlotPickedSkillBuy = 0;
+  bool skillBuyPicked = false;
+  void skillBuyButton();
+  void skillPickButton();
+  // The tap on kind `slot`'s buy button: describes the kind and picks it.
+  void skillBuy(int32_t slot);
+  // Buys one copy of the picked kind.
+  void skillPurchaseButton();
+  // The slot information panel and its two texts, the two card pickers
+  // (their lists are sSlotParentContent and sSlotParentSprtContent), and
+  // the row summary panel with its text.
+  Ref<Node> sInfoParent, skillTitle, skillCurrent;
+  Ref<Node> sSlotParent, sSlotParentSprt;
+  Ref<Node> skillRowInfoPanel, skillRowText;
+  // The tap on slot holder slotID: picks it and shows its information.
+  void PopulateSkills(int32_t slotID);
+  // Opens the card picker of the picked slot's kind.
+  void openSParent();
+  void removeSkill();
+  void removeSkillAll();
+  // Up to skillSlotScaler upgrades of the picked slot's skill, or of the
+  // picked slot itself.
+  void skillsUpgradeButton();
+  void skillSlotUpgrade();
+  void skillRowInfo();
+
   // ---- Enemy information panel (added with the enemy damage; the hero
-  // development owns it). Rebuilds the text while the combat tab is open.
+  // development owns it, hero/EnemyInfo.cpp). Rebuilds the text while the
+  // combat tab is open.
+  Ref<Node> enemyText;
   void enemyStats();
+  // The death-log line composed last.
+  std::string deathStrings;
 
   // ---- Gear panel (the item views own these; itemviews/).
   // The 30 gear slot holders (holder s takes gear type s mod 6), the jewel
@@ -395,6 +474,21 @@ class UIController {
   void updateEquipTradeInfo(const Ref<EquipItem>& equipItem);
   void updateEquipAllInfo(int32_t slot);
   void equipSlotUpgrade();
+  // ---- Trade panel (itemviews/TradePanel.cpp). Input slot 0 to 2, or the
+  // result holder for a greater slotID.
+  void PopulateEquipTrade(int32_t slotID);
+  void autoEquipTrade();
+  void tradeEquipEnter();
+  void equipTradeCloseButton();
+  // openEquipParent and PickEquip while a trade input waits to be filled.
+  void openEquipParentTrade();
+  void PickEquipTrade(int32_t index);
+  // The gear information panel's level, tier and lock controls work only
+  // while it serves a gear slot: on a trade input they would act on, and
+  // charge for, the picked gear slot's piece instead.
+  void equipInfoServesTrade(bool trade);
+  Ref<Node> equipTradeInfo;
+  Array<Ref<Node>> equipInfoUpgradeControls;
 
   // ---- Combat screen texts and slot rows the battle cycle writes (scene
   // objects). The level numbers: top level reached and current level.
@@ -442,8 +536,9 @@ class UIController {
   Ref<Node> sSlotParentContent;
   Ref<Node> sSlotParentSprtContent;
   // A card tapped in its list, at position `index`, goes into the picked
-  // slot.
-  void PickSkills(int32_t index);
+  // slot; `skill` is the tapped card's, so that a card of the other list
+  // at that position is never taken for it.
+  void PickSkills(int32_t index, const Ref<Skill>& skill);
 
  private:
   struct EnemySlot {

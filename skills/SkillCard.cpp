@@ -36,7 +36,7 @@ void SkillCard::UIcall() {
   // slot passing its place there would move some other card of the list.
   const int32_t index = listIndex();
   if (index < 0) return;
-  game->uiController().PickSkills(index);
+  game->uiController().PickSkills(index, skill);
 }
 
 std::unique_ptr<Behaviour> SkillCard::clone(const CloneMap& map) const {

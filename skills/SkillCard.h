@@ -39,8 +39,8 @@ class SkillCard : public Behaviour, public TapHandler {
   // part in a frame.
   void onFirstEnable() override;
   void onTap(const PointerEvent& e) override;
-  // The tap: passes the card's position in its card list to the skill
-  // panel, which moves it into the picked slot.
+  // The tap: passes the card's position in its card list and its record to
+  // the skill panel, which moves it into the picked slot.
   void UIcall();
   // The card's position among the cards of the list it lies in, or -1 when
   // it lies elsewhere (in a slot, or on its way in a drag): only a card in

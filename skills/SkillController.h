@@ -223,12 +223,13 @@ class SkillController {
   Array<String>* petCardNames(int pet);
   Array<Ref<Skill>>* enemySlots(int slot);
 
- private:
-  // The two arrays of a kind.
+  // ---- The two arrays of a kind: the base copies (copy 0 the kind's
+  // template) and the player's three copies.
   Array<Ref<Skill>>& baseArray(SkillKind kind);
   const Array<Ref<Skill>>& baseArray(SkillKind kind) const;
   Array<Ref<Skill>>& currentArray(SkillKind kind);
 
+ private:
   // Table (SkillTable.cpp)
   void writeTableRecords(bool fullSetUp);
   void fillPools(bool newArrays);

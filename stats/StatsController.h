@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "platform/core/Ref.h"
+#include "platform/routines/Scheduler.h"
 #include "records/Elements.h"
 #include "records/PvpStats.h"
 #include "records/Skill.h"
@@ -46,6 +47,10 @@ class StatsController {
   Array<double> statCost;
   Array<int32_t> statCount;
   float statBase = 0;
+  // The raise of one training purchase: `amount` steps of 1.0 on row
+  // `slot`'s field, the first at once, each followed by a battle wait of
+  // 0.01 s (hero/Training.cpp).
+  Routine heroTrain(int32_t slot, int32_t amount);
   // The five rarity weights of the last weighted roll: Boss, Unique, Rare,
   // Magic, Common.
   Array<float> weight;

@@ -34,6 +34,13 @@ class RunTest : public ::testing::Test {
   std::ostringstream err;
 };
 
+TEST_F(RunTest, HeadlessSummaryListsTheStocksTheKillsBrought) {
+  ASSERT_EQ(run({"--headless", "--seconds", "15", "--speed", "4", "--seed", "9", "--data-dir", dir.string()}), 0)
+      << err.str();
+  EXPECT_TRUE(said("\n  stocks        Ores ")) << out.str();
+  EXPECT_FALSE(said("Gold 0")) << out.str();
+}
+
 TEST_F(RunTest, HeadlessRunsWholeFramesAndSumsUp) {
   ASSERT_EQ(run({"--headless", "--seconds", "2", "--speed", "4", "--seed", "9", "--data-dir", dir.string()}), 0)
       << err.str();
@@ -56,6 +63,8 @@ TEST_F(RunTest, HeadlessRunsWholeFramesAndSumsUp) {
   EXPECT_TRUE(said("  worn          0 pieces, rating 0\n")) << out.str();
   EXPECT_TRUE(said("  loot gained   ")) << out.str();
   EXPECT_TRUE(said(" astatine\n  unique items  ")) << out.str();
+  // A new account's bag is empty before the first kill.
+  EXPECT_TRUE(said(" dropped\n  stocks        none\n")) << out.str();
   EXPECT_TRUE(std::filesystem::is_directory(dir));  // the data folder is made
   // An empty data folder: slot 1 becomes a new account, saved at its first
   // battle and at the quit.

@@ -192,7 +192,10 @@ TEST_F(TimedEffects, PvpOpponentsAttackWithTheirOwnCounts) {
   stats.pvpStatsPVP->skillRowAttackCount = Array<int32_t>::Of({2, 0, 0});
   // Every attack is blocked, so the count is the number of block lines.
   g.game->treeController().treeAdditive->block = 100;
-  stats.enemyStats->cAS = 1;
+  // The opponent's pre-cast step makes its cast time 1 second.
+  stats.enemyStats->bAS = 1;
+  stats.enemyStats->scaledCastEFF = Array<float>::Of({1, 1, 1});
+  stats.pvpStatsPVP->castMulti = 1;
   stats.enemyStats->cHP = 10;
   g.game->scheduler().start(&battle, battle.EnemyAttackSequence(), 0, "EnemyAttackSequence");
   g.game->advance(1.05, kFrame);

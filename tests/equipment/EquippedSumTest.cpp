@@ -181,7 +181,7 @@ TEST_F(EquippedSum, WornThroughTheScreenTheHeroFollowsFromTheNextBattleStart) {
   EXPECT_EQ(wornItem(ui.equipSlotJewelPicked[0]), jewel);
   ui.gearPanelPick(2);
   tap(ui.equipSlotRingPicked[1]);
-  tap(ui.ringContent->child(0));
+  tap(ringCell);  // after the titan rings, which are locked
   EXPECT_EQ(ec.equipActiveRingName[1].str(), "Fixture Ring");
 
   game.battleController().sumPlayerSide();

@@ -227,6 +227,9 @@ TEST(Migration, TitanRingTiersComeFromTheirBonuses) {
   equip.equipRing[3]->moreBoss = 2.35f;
   equip.equipRing[4]->armorcharge = 0.5f;
   equip.equipRing[5]->powercharge = 1.26f;
+  // As the loader leaves them: the stored records on the ring objects.
+  m.gc().gameVersionStored = 0.444f;
+  equip.updateObjScript();
   m.step(0.4441f);
   EXPECT_EQ(equip.equipRing[2]->tier, 7);
   EXPECT_EQ(equip.equipRing[3]->tier, static_cast<int32_t>(2.35f * 10.0f));

@@ -1,0 +1,73 @@
+// What the window draws of the gear page's trade and craft panels once
+// their buttons open them: the holders, the choices, the slider, the texts.
+#ifdef FW_WITH_WINDOW
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "equipment/EquipController.h"
+#include "frontend/DrawList.h"
+#include "platform/screen/Screen.h"
+#include "shell/UIController.h"
+#include "support/TestGame.h"
+
+namespace fw {
+namespace {
+
+class TradeCraftDraw : public ::testing::Test {
+ protected:
+  TradeCraftDraw() {
+    g.random->thenSeeded(3);
+    tap(game.screen().find("GameScreen/BottomBar/Items"));
+  }
+  void tap(const Ref<Node>& n) {
+    ASSERT_TRUE(n);
+    game.screen().tap(*n);
+    game.step(1.0f / 60);
+  }
+  Ref<Node> gearPage(const std::string& path) const { return game.uiController().equipPanels[0]->find(path); }
+  bool drawn(const std::vector<DrawCommand>& cmds, const std::string& path, DrawPart part) const {
+    const Ref<Node> n = gearPage(path);
+    EXPECT_TRUE(n) << path;
+    for (const DrawCommand& c : cmds)
+      if (c.node == n.get() && c.part == part) return true;
+    return false;
+  }
+  // Once the opening animations have played.
+  std::vector<DrawCommand> build() {
+    drawer.build(game.screen(), Viewport::letterbox(540, 960), time);
+    time += 5;
+    return drawer.build(game.screen(), Viewport::letterbox(540, 960), time);
+  }
+
+  test::TestGame g{false, true};
+  Game& game = *g.game;
+  SceneDrawer drawer;
+  double time = 0;
+};
+
+TEST_F(TradeCraftDraw, BothPanelsShowTheirControlsOnlyWhenOpened) {
+  EXPECT_FALSE(drawn(build(), "TradePanel/Trade", DrawPart::Text));
+  tap(gearPage("TradeOpen"));
+  auto cmds = build();
+  for (const char* path : {"TradePanel/Input0", "TradePanel/Input2", "TradePanel/Result"})
+    EXPECT_TRUE(drawn(cmds, path, DrawPart::Image)) << path;
+  for (const char* path : {"TradePanel/AutoFill/Label", "TradePanel/Trade/Label", "TradePanel/Close/Label"})
+    EXPECT_TRUE(drawn(cmds, path, DrawPart::Text)) << path;
+  tap(gearPage("TradePanel/Close"));
+
+  tap(gearPage("CraftOpen"));
+  cmds = build();
+  EXPECT_TRUE(drawn(cmds, "CraftPanel/TierSlider", DrawPart::SliderHandle));
+  for (const char* path : {"CraftPanel/Rarity4", "CraftPanel/Element6", "CraftPanel/Slot5", "CraftPanel/Ticket"})
+    EXPECT_TRUE(drawn(cmds, path, DrawPart::ToggleBox)) << path;
+  EXPECT_TRUE(drawn(cmds, "CraftPanel/Rarity0", DrawPart::ToggleCheck));
+  for (const char* path : {"CraftPanel/TierText", "CraftPanel/TicketLabel", "CraftPanel/Craft/Label"})
+    EXPECT_TRUE(drawn(cmds, path, DrawPart::Text)) << path;
+  EXPECT_TRUE(drawn(cmds, "CraftPanel/Crafted", DrawPart::Image));
+}
+
+}  // namespace
+}  // namespace fw
+#endif
