@@ -4,6 +4,7 @@
 
 #include "battle/BattleController.h"
 #include "duels/PVPController.h"
+#include "persistence/BugText.h"
 #include "persistence/GoogleController.h"
 #include "platform/core/Log.h"
 #include "platform/savefile/JsonCodec.h"
@@ -173,8 +174,7 @@ void FireBaseController::checkDatabaseNew(int32_t slot) {
       [this, slot, name, table](Ref<PvpStats> record) {
         if (!record) return;
         if (!usable(record.get())) {
-          if (const Ref<Node>& bug = game.uiController().bugText; bug && bug->text())
-            bug->text()->text += name + " is no good\n";
+          appendBugLine(game, name + " is no good\n");
           return;
         }
         enter(slot, record, table);

@@ -6,6 +6,7 @@
 
 #include "battle/BattleController.h"
 #include "duels/FireBaseController.h"
+#include "persistence/BugText.h"
 #include "persistence/GoogleController.h"
 #include "platform/core/App.h"
 #include "platform/core/Clock.h"
@@ -23,21 +24,6 @@ namespace {
 
 constexpr Vec2 kFailurePopup{1000, 325};
 constexpr Vec2 kBrowserPopup{1000, 500};
-
-Text* bugReport(Game& game) {
-  const Ref<Node>& node = game.uiController().bugText;
-  return node ? node->text() : nullptr;
-}
-
-void appendBugLine(Game& game, const std::string& line) {
-  if (Text* t = bugReport(game)) t->text += line;
-}
-
-void replaceBugText(Game& game, const std::string& text) {
-  if (Text* t = bugReport(game)) t->text = text;
-}
-
-std::string now(Game& game) { return generalDateTime(game.clock().Now()); }
 
 std::vector<std::string> userIds(const LeaderboardScores& page) {
   std::vector<std::string> ids;
@@ -164,13 +150,22 @@ void GoogleController::boardSteps(int32_t board, bool rows) {
   }
 }
 
+void GoogleController::newLeaderboardRows(int32_t n) {
+  leaderboardName = Array<std::string>::New(n);
+  leaderboardRank = Array<int32_t>::New(n);
+  leaderboardScore = Array<int64_t>::New(n);
+  leaderboardFought = Array<bool>::New(n);
+  leaderboardUsable = Array<bool>::New(n);
+  leaderboardPresented = Array<bool>::New(n);
+}
+
 void GoogleController::pullLeaderBoardData(std::function<void(bool)> loaded) {
   if (!platform->isSignedIn()) {
     if (loaded) loaded(false);
     return;
   }
   googleIDcurrent = platform->userName();
-  replaceBugText(game, "PVP Data called " + now(game) + "\n");
+  replaceBugText(game, "PVP Data called " + bugTextNow(game) + "\n");
   platform->loadScores(boards.pvp, leaderboardStart, scoresToDisplay, leaderboardType, leaderboardTimeSpan,
                        [this, loaded](const LeaderboardScores& page) {
                          if (page.status != ServiceStatus::Success) {
@@ -179,37 +174,36 @@ void GoogleController::pullLeaderBoardData(std::function<void(bool)> loaded) {
                          }
                          platform->loadProfiles(userIds(page),
                                                 [this, page, loaded](const std::vector<PlayerProfile>& profiles) {
-                                                  const std::map<std::string, std::string> names = namesById(profiles);
-                                                  const int32_t n = static_cast<int32_t>(page.scores.size());
-                                                  leaderboardName = Array<std::string>::New(n);
-                                                  leaderboardRank = Array<int32_t>::New(n);
-                                                  leaderboardScore = Array<int64_t>::New(n);
-                                                  leaderboardFought = Array<bool>::New(n);
-                                                  leaderboardUsable = Array<bool>::New(n);
-                                                  leaderboardPresented = Array<bool>::New(n);
-                                                  std::string lines;
-                                                  for (int32_t i = 0; i < n; ++i) {
-                                                    const LeaderboardScore& s = page.scores[static_cast<size_t>(i)];
-                                                    leaderboardName[i] = nameOf(names, s.userId);
-                                                    leaderboardRank[i] = s.rank;
-                                                    leaderboardScore[i] = s.value;
-                                                    lines += rowLine(s.rank, leaderboardName[i], s.value);
-                                                  }
-                                                  appendBugLine(game, lines);
+                                                  pvpRowsLoaded(page, profiles);
                                                   if (loaded) loaded(true);
                                                 });
                        });
+}
+
+void GoogleController::pvpRowsLoaded(const LeaderboardScores& page, const std::vector<PlayerProfile>& profiles) {
+  const std::map<std::string, std::string> names = namesById(profiles);
+  const int32_t n = static_cast<int32_t>(page.scores.size());
+  newLeaderboardRows(n);
+  std::string lines;
+  for (int32_t i = 0; i < n; ++i) {
+    const LeaderboardScore& s = page.scores[static_cast<size_t>(i)];
+    leaderboardName[i] = nameOf(names, s.userId);
+    leaderboardRank[i] = s.rank;
+    leaderboardScore[i] = s.value;
+    lines += rowLine(s.rank, leaderboardName[i], s.value);
+  }
+  appendBugLine(game, lines);
 }
 
 void GoogleController::pullLeaderBoardDataNormal() {
   if (!platform->isSignedIn()) return;
   googleIDcurrent = platform->userName();
   game.log().error("Data called");
-  replaceBugText(game, "Data called " + now(game) + "\n");
+  replaceBugText(game, "Data called " + bugTextNow(game) + "\n");
   platform->loadScores(boards.world, leaderboardStart, scoresToDisplay, leaderboardType, leaderboardTimeSpan,
                        [this](const LeaderboardScores& page) {
                          game.log().error("Data loaded");
-                         appendBugLine(game, "Data loaded " + now(game) + "\n");
+                         appendBugLine(game, "Data loaded " + bugTextNow(game) + "\n");
                          platform->loadProfiles(userIds(page), [this, page](const std::vector<PlayerProfile>& p) {
                            const std::map<std::string, std::string> names = namesById(p);
                            std::string lines;

@@ -2,6 +2,7 @@
 
 #include "battle/BattleController.h"
 #include "duels/FireBaseController.h"
+#include "persistence/BugText.h"
 #include "persistence/GoogleController.h"
 #include "platform/core/IntMath.h"
 #include "platform/core/NumberText.h"
@@ -26,11 +27,6 @@ void setSecondText(const Ref<Node>& node, std::string text) {
   if (Text* t = secondText(node)) t->text = std::move(text);
 }
 
-Text* bugReport(Game& game) {
-  const Ref<Node>& node = game.uiController().bugText;
-  return node ? node->text() : nullptr;
-}
-
 }  // namespace
 
 PVPController::PVPController(Game& g) : game(g) {}
@@ -44,7 +40,7 @@ void PVPController::getPVPPlayerData() {
   if (game.gameController().ascendCount < 1 || !services || !services->isSignedIn()) return;
   GoogleController& google = game.googleController();
   google.googleIDcurrent = services->userName();
-  if (Text* bug = bugReport(game)) bug->text = "Called player data " + google.googleIDcurrent + "\n";
+  replaceBugText(game, "Called player data " + google.googleIDcurrent + "\n");
   // The checks start once the rows are in, so that every check, flag and
   // downloaded record belongs to the list the slots are filled from.
   google.pullLeaderBoardData([this](bool loaded) {
@@ -86,7 +82,7 @@ void PVPController::populateSlots() {
                                      "\nScore: " + intText(google.leaderboardScore.entryOrZero(i)) +
                                      "\nPower: " + powerText(*record));
       pvpSlots[s]->setActive(true);
-      if (Text* bug = bugReport(game)) bug->text += intText(s) + " populated " + intText(i) + " " + name + "\n";
+      appendBugLine(game, intText(s) + " populated " + intText(i) + " " + name + "\n");
       break;
     }
   }
@@ -142,7 +138,7 @@ void PVPController::updateScore() {
 void PVPController::getPvpPlayerData() {
   GoogleController& google = game.googleController();
   google.googleIDcurrent = google.platform ? google.platform->userName() : std::string();
-  if (Text* bug = bugReport(game)) bug->text = "Called player data New " + google.googleIDcurrent + "\n";
+  replaceBugText(game, "Called player data New " + google.googleIDcurrent + "\n");
   game.statsController().pvpStatsDatabaseAll = Array<Ref<PvpStats>>::New(pvpNames.lengthOrZero());
   game.scheduler().start(this, checkDatabaseNew(), 0, "checkDatabaseNew");
 }

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/core/Ref.h"
 #include "platform/services/GameServices.h"
@@ -122,6 +123,10 @@ class GoogleController {
   void boardSignInCompleted(int32_t board, bool success);
   // A world or tower record to its board, with the account test.
   void postRecord(bool tower, int32_t newScore);
+  // The six PVP row arrays replaced by `n` empty rows.
+  void newLeaderboardRows(int32_t n);
+  // A PVP board load's rows into the six arrays and the bug-report text.
+  void pvpRowsLoaded(const LeaderboardScores& page, const std::vector<PlayerProfile>& profiles);
 
   void signInCompleted(bool success);
   void retrySignInCompleted(bool success);

@@ -12,8 +12,6 @@
 
 #include "battle/BattleTestKit.h"
 #include "duels/PvpKit.h"
-#include "skills/SkillCard.h"
-#include "skills/SkillController.h"
 
 namespace fw {
 namespace {
@@ -23,15 +21,7 @@ class PvpDuelOnline : public test::BattleFixture {
  public:
   PvpDuelOnline() : test::BattleFixture(true) {
     g.random->thenSeeded(11);
-    SkillController& skills = g.game->skillController();
-    skills.skillData();
-    stats.BaseStats();
-    ui.skillSlotUIPicked = Array<Ref<Node>>::New(60);
-    for (Ref<Node>& slot : ui.skillSlotUIPicked) slot = Node::create("slot");
-    Ref<Node> card = Node::create("card");
-    card->addBehaviour<SkillCard>().skill = skills.skillNormalHit[0];
-    ui.skillSlotUIPicked[0]->append(card);
-    hero.LVL = 60;
+    armedHero(60);
     g.game->gameController().ascendCount = 1;
   }
   void settle() { g.game->dispatcher().runUntilIdle(); }
@@ -43,11 +33,6 @@ class PvpDuelOnline : public test::BattleFixture {
     g.game->googleController().SignIn();
     settle();
     ASSERT_TRUE(s.auth->currentUser());
-  }
-  void fight(double seconds) {
-    battle.nextBattle = true;
-    g.game->scheduler().start(&battle, battle.StartBattle(), 0, "StartBattle");
-    for (double t = 0; t < seconds && !logged("Battle has ended!"); t += 0.5) g.game->advance(0.5, 1.0f / 60);
   }
   std::string slotText(int32_t s) { return pvp().pvpSlots[s]->child(1)->text()->text; }
   std::string cardText() { return pvp().pvpMySlots->child(1)->text()->text; }
@@ -82,7 +67,7 @@ TEST_F(PvpDuelOnline, TheSecondAccountFightsTheFirstsUploadedRecordAndPostsItsNe
   // The current battle's end makes the request the mode; the next start
   // builds the opponent from the record.
   battle.pvp = battle.pvpSet;
-  fight(120);
+  fightToTheEnd(120);
   settle();
 
   ASSERT_TRUE(logged("You are victorious in PVP!"));
