@@ -46,7 +46,8 @@ void buildPvpPanel(Game& game, Node& page) {
   Ref<Node> title = addNode(*pvp.pvpMySlots, "Title", {0, 85}, {460, 40});
   addLabel(*title, "YOU", 28, kPanelDim);
   Ref<Node> own = addNode(*pvp.pvpMySlots, "Text", {0, -20}, {460, 170});
-  addLabel(*own, "Unlocks after Ascending once!", 26, kPanelInk);
+  // Written by the card refresh; empty until the first one.
+  addLabel(*own, "", 26, kPanelInk);
 
   const char* boards[] = {"WorldBoard", "TowerBoard", "PvpBoard"};
   const char* captions[] = {"World board", "Tower board", "PVP board"};
