@@ -10,9 +10,9 @@
 #include "persistence/GoogleController.h"
 #include "platform/core/App.h"
 #include "platform/core/Clock.h"
-#include "platform/core/IntMath.h"
 #include "platform/core/Log.h"
 #include "platform/core/NumberText.h"
+#include "records/CollectPvp.h"
 #include "shell/Game.h"
 #include "shell/GameController.h"
 #include "shell/UIController.h"
@@ -52,8 +52,7 @@ std::string rowLine(int32_t rank, const std::string& name, int64_t value) {
 
 int32_t ownPvpScore(Game& game) {
   const PvpStats* own = game.statsController().pvpStatsSave.get();
-  if (!own) return 0;
-  return wrapMul(wrapSub(wrapAdd(own->pvpBattleCount, own->pvpWin), own->pvpLoss), 10);
+  return own ? pvpScoreOf(*own) : 0;
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 #include "duels/FireBaseController.h"
 #include "persistence/BugText.h"
 #include "persistence/GoogleController.h"
-#include "platform/core/IntMath.h"
 #include "platform/core/NumberText.h"
+#include "records/CollectPvp.h"
 #include "shell/Game.h"
 #include "shell/GameController.h"
 #include "shell/UIController.h"
@@ -130,7 +130,7 @@ void PVPController::updateScore() {
     return;
   }
   const PvpStats* own = stats.pvpStatsSave.get();
-  const int32_t score = own ? wrapMul(wrapSub(wrapAdd(own->pvpBattleCount, own->pvpWin), own->pvpLoss), 10) : 0;
+  const int32_t score = own ? pvpScoreOf(*own) : 0;
   setSecondText(pvpMySlots, me + "\nRank: " + intText(rank) + "\nScore: " + intText(score) +
                                 "\nPower: " + powerText(*stats.pvpStats));
 }
