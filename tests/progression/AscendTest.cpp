@@ -428,6 +428,17 @@ TEST_F(AscendRun, ALaterAscendRollsNoMapsAndKeepsEveryFreeReset) {
             (AnalyticsEvent{AnalyticsEventKind::LevelStart, "Ascend Start", 2}));
 }
 
+TEST_F(AscendRun, AnOldSavesShorterTrainingCountsAreResetAsFarAsTheyReach) {
+  StatsController& stats = game->statsController();
+  stats.statCount = Array<int32_t>::Of({7, 7, 7, 7});
+  stats.statCost[20] = 900;
+  gc().currentEnemyLevel = 50;
+  pressProceed();
+  EXPECT_EQ(gc().ascendCount, 1);
+  for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(stats.statCount[i], 1) << i;
+  for (int32_t i = 0; i < stats.statCost.Length(); ++i) EXPECT_EQ(stats.statCost[i], 1.0) << i;
+}
+
 // ---------------------------------------------------------------------------
 // Awareness
 
