@@ -131,29 +131,10 @@ void GameController::ascendReset() {
   battle.towerKilledCount = 0;
   battle.enemyKilledCount = 0;
   currentPlayedTime = 0;
-  currentEnemyLevel = 0;
-  avgBattleTime = 5;
-  totalBattleTime = 0;
-  countBattleTime = 1;
-  avgDeathLvl = 10;
-  totalDeathLvl = 0;
-  countDeath = 1;
-  currentTowerLevel = 0;
-  currentTowerKill = 0;
-  currentEnemyKill = 0;
-  currentPlayerDeath = 0;
-
+  clearRunRecords();
   WorldController& worlds = game.worldController();
-  for (const Ref<World>& w : worlds.world) {
-    if (!w) continue;
-    w->currentEnemyKill = 0;
-    w->currentEnemyLevel = 0;
-    w->currentTowerKill = 0;
-    w->currentTowerLevel = 0;
-    w->enemyKilledCount = 0;
-    w->towerKilledCount = 0;
-    w->currentBossKill = 0;
-  }
+  for (const Ref<World>& w : worlds.world)
+    if (w) w->currentBossKill = 0;
 
   // A failed write shows its own message; the Ascend goes on.
   game.saveLoadController().saveSequence();
@@ -177,6 +158,29 @@ void GameController::ascendReset() {
 
   battle.nextBattle = true;
   game.scheduler().start(&battle, battle.StartBattle(), 0, "StartBattle");
+}
+
+void GameController::clearRunRecords() {
+  currentEnemyLevel = 0;
+  currentEnemyKill = 0;
+  currentPlayerDeath = 0;
+  currentTowerLevel = 0;
+  currentTowerKill = 0;
+  avgBattleTime = 5;
+  totalBattleTime = 0;
+  countBattleTime = 1;
+  avgDeathLvl = 10;
+  totalDeathLvl = 0;
+  countDeath = 1;
+  for (const Ref<World>& w : game.worldController().world) {
+    if (!w) continue;
+    w->currentEnemyKill = 0;
+    w->currentEnemyLevel = 0;
+    w->currentTowerKill = 0;
+    w->currentTowerLevel = 0;
+    w->enemyKilledCount = 0;
+    w->towerKilledCount = 0;
+  }
 }
 
 void GameController::slotReset() {

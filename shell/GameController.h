@@ -10,7 +10,8 @@
 //   Saving.cpp .......... the save and backup sequences, the autosave
 //                         countdown, the repair step, options and quit
 //   Boosts.cpp .......... game speed, the speed booster, the advert boosts
-//   progression/AscendReset.cpp  the Ascend and the skill and slot reset
+//   progression/AscendReset.cpp  the Ascend, the skill and slot reset, the
+//                         run records cleared
 //
 // Screen references (panels, labels, the particle effect) are set by the
 // scene; every operation skips a reference the scene left unset.
@@ -231,6 +232,9 @@ class GameController {
   // Every skill back to level 1, every map, gear and skill slot to level 0,
   // and the orbs held back to the lifetime tally.
   void slotReset();
+  // The current run's levels, kills, deaths and battle averages back to a
+  // new run's, game-wide and in every world; the maxima stay.
+  void clearRunRecords();
 
   // The loading routine runs (between a choice and its first battle).
   bool loading() const;
