@@ -40,10 +40,10 @@ void buildAscendPanels(Game& game) {
   AscendController& ascend = game.ascendController();
   if (ui.Panels.inRange(4) && ui.Panels[4]) {
     Node& tab = *ui.Panels[4];
-    // On the pages' title line, over every sub-page.
-    addPressButton(tab, "TabAscend", {300, 205}, {130, 50}, "Ascend", kButtonFace, 26,
+    // Between the tab row and the pages, clear of what the pages show.
+    addPressButton(tab, "TabAscend", {300, 225}, {130, 40}, "Ascend", kButtonFace, 26,
                    [&ui] { ui.questAscendButton(); });
-    addPressButton(tab, "TabAscendInfo", {445, 205}, {130, 50}, "Info", kButtonFace, 26,
+    addPressButton(tab, "TabAscendInfo", {445, 225}, {130, 40}, "Info", kButtonFace, 26,
                    [&ui] { ui.AscendInfoButton(); });
   }
   if (ui.questAscendPanel) {

@@ -439,6 +439,30 @@ TEST_F(AscendRun, AnOldSavesShorterTrainingCountsAreResetAsFarAsTheyReach) {
   for (int32_t i = 0; i < stats.statCost.Length(); ++i) EXPECT_EQ(stats.statCost[i], 1.0) << i;
 }
 
+TEST_F(AscendRun, TheTwoTabsShowTheirPageAndTheFreshText) {
+  QuestController& quests = game->questController();
+  quests.firstTimeGuidance = Array<Ref<Node>>::New(9);
+  for (Ref<Node>& n : quests.firstTimeGuidance) n = Node::create("guide");
+  gc().currentEnemyLevel = 30;
+  tap(ui().botButtons[4]);
+  tap(ui().Panels[4]->findChild("TabAscendInfo"));
+  EXPECT_EQ(panelAlpha(ui().AscendInfoPanel), 1);
+  for (const Ref<Node>* p :
+       {&ui().questAscendPanel, &ui().questOnePanel, &ui().questPerPanel, &ui().questUnlPanel, &ui().questPerkPanel})
+    EXPECT_EQ(panelAlpha(*p), 0);
+  EXPECT_FALSE(quests.firstTimeGuidance[5]->activeSelf());
+  EXPECT_FALSE(quests.firstTimeGuidance[6]->activeSelf());
+  EXPECT_TRUE(quests.firstTimeGuidance[4]->activeSelf());
+  const std::string& text = game->ascendController().awareText->text()->text;
+  EXPECT_NE(text.find("\nWorld Level (30): +" + cv(std::pow(1.03, 30)) + "\n"), std::string::npos) << text;
+
+  gc().currentEnemyLevel = 31;
+  tap(ui().Panels[4]->findChild("TabAscend"));
+  EXPECT_EQ(panelAlpha(ui().questAscendPanel), 1);
+  EXPECT_EQ(panelAlpha(ui().AscendInfoPanel), 0);
+  EXPECT_NE(text.find("\nWorld Level (31): +"), std::string::npos) << text;
+}
+
 // ---------------------------------------------------------------------------
 // Awareness
 
