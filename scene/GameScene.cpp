@@ -18,6 +18,7 @@
 #include "progression/DailyController.h"
 #include "progression/QuestController.h"
 #include "records/World.h"
+#include "scene/AscendScene.h"
 #include "scene/DailyPanelScene.h"
 #include "scene/GearTabScene.h"
 #include "scene/HeroPanelScene.h"
@@ -582,6 +583,7 @@ struct Builder {
     // After the item pages: the town's research buttons are the reveal objects
     // that name them.
     buildTownScene(game, *townPage);
+    buildAscendPanels(game);
 
     Node& heroTab = *ui.Panels[5];
     Ref<Node> expText;
