@@ -23,6 +23,7 @@
 #include "scene/HeroPanelScene.h"
 #include "scene/LoginScene.h"
 #include "scene/LootRevealScene.h"
+#include "scene/PetPanelScene.h"
 #include "scene/QuestPanelScene.h"
 #include "scene/SaveDialogScene.h"
 #include "scene/SceneKit.h"
@@ -855,6 +856,7 @@ Ref<Node> buildGameScene(Game& game) {
   b.topBar();
   b.tabs();
   b.overlays();
+  buildPetPanel(game, *b.root);
   // The hero panel's tree tab is this canvas's place.
   buildTreePanel(game, *game.uiController().heroTreePanel);
   buildLootReveals(game);
