@@ -136,6 +136,13 @@ class PetController {
   // Rebuilds the info panel for the slot opened last and the slot name
   // lists; for active slots also the sum.
   void updatePetInfo();
+
+ private:
+  // Sets `running`, then runs `tick` once a real second while `keepGoing`
+  // holds; one instance per flag.
+  Routine everySecond(bool PetController::*running, bool PetController::*keepGoing, void (PetController::*tick)());
+  // Shows the info panel with the open slot's pet, or emptied.
+  void openInfo(bool holdsPet);
 };
 
 }  // namespace fw

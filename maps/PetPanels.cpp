@@ -84,19 +84,17 @@ void PetController::openPetPanel(int32_t slot) {
 void PetController::openPetInfo(int32_t slotID) {
   lastSlotPickedPet = slotID;
   exploring = false;
-  if (!placedPet(slotID)) {
-    setText(petInfo, "");
-    setText(petInfoTitle, "");
-  } else {
-    updatePetInfo();
-  }
-  setPanel(petInfoPanel, true);
+  openInfo(placedPet(slotID) != nullptr);
 }
 
 void PetController::openExplorer(int32_t slot) {
   lastSlotPickedPetExp = slot;
   exploring = true;
-  if (!exploringPetAt(slot)) {
+  openInfo(exploringPetAt(slot) != nullptr);
+}
+
+void PetController::openInfo(bool holdsPet) {
+  if (!holdsPet) {
     setText(petInfo, "");
     setText(petInfoTitle, "");
   } else {

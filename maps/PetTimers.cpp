@@ -38,12 +38,17 @@ void PetController::sendExplorers() {
 }
 
 Routine PetController::exploringTime() {
-  exploringTimer = true;
-  while (exploringPet) {
+  return everySecond(&PetController::exploringTimer, &PetController::exploringPet, &PetController::exploringTimerDown);
+}
+
+Routine PetController::everySecond(bool PetController::*running, bool PetController::*keepGoing,
+                                   void (PetController::*tick)()) {
+  this->*running = true;
+  while (this->*keepGoing) {
     co_await waitSeconds(1);
-    exploringTimerDown();
+    (this->*tick)();
   }
-  exploringTimer = false;
+  this->*running = false;
 }
 
 void PetController::exploringTimerDown() {
@@ -144,12 +149,7 @@ void PetController::raidTimeStarter() {
 }
 
 Routine PetController::raidTime() {
-  raidTimer = true;
-  while (raidTimerContinue) {
-    co_await waitSeconds(1);
-    raidTimerDown();
-  }
-  raidTimer = false;
+  return everySecond(&PetController::raidTimer, &PetController::raidTimerContinue, &PetController::raidTimerDown);
 }
 
 void PetController::raidTimerDown() {

@@ -112,15 +112,16 @@ void exploringTab(PetController& pets, Node& tab) {
   }
 }
 
+// Over the collection, so that the slots above stay in reach.
 void infoPanel(PetController& pets, Node& screen) {
-  Ref<Node> info = closedPanel(screen, "PetInfo", {0, -60}, {900, 760}, false);
+  Ref<Node> info = closedPanel(screen, "PetInfo", {0, -420}, {1000, 660}, false);
   info->canvasGroup()->renderLayer = 2;
-  pets.petInfoTitle = addCaption(*info, "Title", {0, 330}, {700, 60}, "", 38);
-  pets.petInfo = addCaption(*info, "Body", {0, 20}, {840, 520}, "", 26, TextAlign::UpperLeft);
-  addPressButton(*info, "Choose", {-280, -320}, {240, 80}, "Choose", kButtonFace, 30, [&pets] { pets.populatePet(); });
-  addPressButton(*info, "Remove", {0, -320}, {240, 80}, "Remove", kButtonFace, 30, [&pets] { pets.removePet(); });
-  addPressButton(*info, "Advance", {280, -320}, {240, 80}, "Advance", kButtonFace, 30, [&pets] { pets.petAdvance(); });
-  addPressButton(*info, "Close", {400, 330}, {80, 70}, "X", kButtonFace, 36,
+  pets.petInfoTitle = addCaption(*info, "Title", {0, 285}, {760, 60}, "", 38);
+  pets.petInfo = addCaption(*info, "Body", {0, 10}, {940, 480}, "", 26, TextAlign::UpperLeft);
+  addPressButton(*info, "Choose", {-300, -275}, {260, 80}, "Choose", kButtonFace, 30, [&pets] { pets.populatePet(); });
+  addPressButton(*info, "Remove", {0, -275}, {260, 80}, "Remove", kButtonFace, 30, [&pets] { pets.removePet(); });
+  addPressButton(*info, "Advance", {300, -275}, {260, 80}, "Advance", kButtonFace, 30, [&pets] { pets.petAdvance(); });
+  addPressButton(*info, "Close", {440, 285}, {80, 70}, "X", kButtonFace, 36,
                  [&pets] { closePanel(pets.petInfoPanel); });
   pets.petInfoPanel = info;
 }
