@@ -24,6 +24,7 @@
 #include "scene/LoginScene.h"
 #include "scene/LootRevealScene.h"
 #include "scene/PetPanelScene.h"
+#include "scene/PvpPanelScene.h"
 #include "scene/QuestPanelScene.h"
 #include "scene/SaveDialogScene.h"
 #include "scene/SceneKit.h"
@@ -531,6 +532,7 @@ struct Builder {
     ui.enemyText = label(*ui.enemystatsPanel, "Info", {0, -20}, {1000, 500}, "", 22, kPanelInk, TextAlign::UpperLeft);
     worldRows();
     modePages();
+    buildPvpPanel(game, *ui.pvpPanel);
 
     // Skills: the skill cards' page, with one sub-page per owner.
     Node& skills = *ui.Panels[1];
