@@ -24,6 +24,7 @@
 #include "scene/HeroPanelScene.h"
 #include "scene/LoginScene.h"
 #include "scene/LootRevealScene.h"
+#include "scene/PetPanelScene.h"
 #include "scene/PvpPanelScene.h"
 #include "scene/QuestGateCovers.h"
 #include "scene/QuestPanelScene.h"
@@ -861,6 +862,7 @@ Ref<Node> buildGameScene(Game& game) {
   b.topBar();
   b.tabs();
   b.overlays();
+  buildPetPanel(game, *b.root);
   // The hero panel's tree tab is this canvas's place.
   buildTreePanel(game, *game.uiController().heroTreePanel);
   buildLootReveals(game);
