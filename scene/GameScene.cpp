@@ -863,6 +863,8 @@ Ref<Node> buildGameScene(Game& game) {
   b.tabs();
   b.overlays();
   buildPetPanel(game, *b.root);
+  // The pet gates were made with the quest panel, before the pet cells.
+  placePetGateCovers(game, game.petController().petSlotPicked);
   // The hero panel's tree tab is this canvas's place.
   buildTreePanel(game, *game.uiController().heroTreePanel);
   buildLootReveals(game);
