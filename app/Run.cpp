@@ -62,6 +62,7 @@ std::unique_ptr<Game> makeGame(const Options& o) {
   Platform::DesktopOptions desktop;
   desktop.dataDir = o.dataDir;
   desktop.seed = o.seed;
+  desktop.pvpDatabase = o.pvpDatabase;
   return std::make_unique<Game>(Platform::forDesktop(desktop));
 }
 
