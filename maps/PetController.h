@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/core/Ref.h"
+#include "platform/routines/Scheduler.h"
 #include "platform/screen/Node.h"
 #include "records/PetItem.h"
 #include "records/UnitStats.h"
@@ -55,6 +56,16 @@ class PetController {
   // Per exploring slot: seconds left, and the name of the pet sent.
   Array<float> exploringTimes = Array<float>::New(50);
   Array<String> petActiveExp = Array<String>::New(50);
+
+  // ---- Exploring slots, as the offline credit reads them.
+  // The exploring slot containers (scene; entries may be absent); a slot
+  // holds a pet while it has a child.
+  Array<Ref<Node>> petSlotPickedExp = Array<Ref<Node>>::New(50);
+  // Each exploring slot's cycle length in seconds at game speed 1 (scene).
+  Array<float> exploringTimesBase = Array<float>::New(50);
+  // `roll` cycles' payouts of exploring slot `slot`, 0.05 s apart.
+  Routine rollExplore(int32_t roll, int32_t slot);
+  // ----
   // Binds the restored pet records to the pet list and seats the pets named
   // in petActive into the active cells.
   void setPetScript();

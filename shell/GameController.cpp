@@ -19,17 +19,4 @@ void GameController::slotReset() {
   // TODO(progression): rebuild the skill table and refund the slot currency.
 }
 
-void GameController::calcOffline() {
-  // TODO(economy): the offline gains of the time since `offline` and the
-  // welcome-back report.
-  online = game.clock().Now();
-  timeSpan = online - offline;
-}
-
-void GameController::calcOfflineAdd() {
-  // TODO(economy): credit the offline gains (doubled once when rewardedBonus
-  // is set, which it clears), start the offline drop rolls and close the
-  // report.
-}
-
 }  // namespace fw
