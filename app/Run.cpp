@@ -29,6 +29,8 @@
 #include "platform/screen/Screen.h"
 #include "platform/services/Services.h"
 #include "progression/AscendController.h"
+#include "progression/QuestController.h"
+#include "records/Rebirth.h"
 #include "records/Resources.h"
 #include "scene/AdvertPanel.h"
 #include "scene/DemoScene.h"
@@ -108,6 +110,16 @@ std::string joined(const std::vector<std::string>& names) {
   std::string out;
   for (const std::string& n : names) out += (out.empty() ? "" : ", ") + n;
   return out.empty() ? "none" : out;
+}
+
+void summarisePerKillQuests(Game& game, float claimsBefore, HeadlessSummary& s) {
+  const QuestController& quests = game.questController();
+  std::string counts;
+  for (int32_t k = 0; k < quests.perKillQuestCount(); ++k)
+    counts += (k ? " " : "") + intText(quests.questTrackerPer[k]);
+  if (!counts.empty()) s.perKillCounts = counts;
+  if (const Rebirth* r = game.ascendController().rebirth.get())
+    s.perKillClaims = static_cast<int64_t>(r->questTotal - claimsBefore);
 }
 
 void summariseWorlds(Game& game, const BattleTally& tally, HeadlessSummary& s) {
@@ -216,6 +228,8 @@ int runHeadless(const Options& o, SignalWatch& signals, std::ostream& out, std::
   s.speed = game->battleController().gameSpeed;
   BattleTally tally;
   const LootStocks before = LootStocks::of(*game);
+  const Rebirth* tallies = game->ascendController().rebirth.get();
+  const float claimsBefore = tallies ? tallies->questTotal : 0;
   // The asked time is played from the first battle on. Whole frames: the
   // run stops at the frame nearest it.
   const double begin = game->scheduler().timeExact();
@@ -251,6 +265,7 @@ int runHeadless(const Options& o, SignalWatch& signals, std::ostream& out, std::
   s.astatineGained = after.astatine - before.astatine;
   s.uniqueItemsDropped = after.uniqueItems - before.uniqueItems;
   s.stocks = nonZeroStocks(*game->supplyController().resources);
+  summarisePerKillQuests(*game, claimsBefore, s);
   s.filesWritten = game->saveLoadController().filesWritten();
   if (const GameServices* services = game->googleController().platform; services && services->isSignedIn())
     s.player = services->userName();
@@ -399,6 +414,7 @@ void printSummary(std::ostream& out, const HeadlessSummary& s) {
       << "  loot gained   " << f0(s.oresGained) << " ores, " << f0(s.essenceGained) << " essence, " << f0(s.soulsGained)
       << " souls, " << f0(s.astatineGained) << " astatine\n"
       << "  unique items  " << intText(s.uniqueItemsDropped) << " dropped\n"
+      << "  per-kill      counts " << s.perKillCounts << ", " << intText(s.perKillClaims) << " claims\n"
       << "  stocks        " << s.stocks << "\n"
       << "  slot          " << intText(s.slot) << (s.newAccount ? " (a new account)" : " (loaded)") << "\n";
   out << "  offline       ";

@@ -29,6 +29,8 @@ class MapController {
   Array<Ref<MapItem>> mapActive = Array<Ref<MapItem>>::New(12);
   int32_t mapID = 0;
   Array<int32_t> mapslotlevel = Array<int32_t>::New(12);
+  // The last worked-out price of each map slot; not saved.
+  Array<double> mapslotcost = Array<double>::New(12);
   // The map auto-smelt settings.
   Array<bool> smeltrarity = Array<bool>::New(5);
   int32_t smelttier = 0;

@@ -18,6 +18,7 @@
 #include "progression/DailyController.h"
 #include "progression/QuestController.h"
 #include "records/World.h"
+#include "scene/AscendScene.h"
 #include "scene/DailyPanelScene.h"
 #include "scene/GearTabScene.h"
 #include "scene/HeroPanelScene.h"
@@ -25,6 +26,7 @@
 #include "scene/LootRevealScene.h"
 #include "scene/OfflinePanelScene.h"
 #include "scene/PvpPanelScene.h"
+#include "scene/QuestGateCovers.h"
 #include "scene/QuestPanelScene.h"
 #include "scene/SaveDialogScene.h"
 #include "scene/SceneKit.h"
@@ -578,9 +580,11 @@ struct Builder {
     ui.mapSlotParentContent->addScrollList();
 
     buildQuestPanel(game, *ui.Panels[4]);
+    buildQuestGateCovers(game);
     // After the item pages: the town's research buttons are the reveal objects
     // that name them.
     buildTownScene(game, *townPage);
+    buildAscendPanels(game);
 
     Node& heroTab = *ui.Panels[5];
     Ref<Node> expText;
@@ -811,7 +815,7 @@ void savedTables(Game& game) {
   constexpr int32_t kJewelSlots = 4;
   constexpr int32_t kOneTimeQuests = 50;
   constexpr int32_t kPerKillQuests = 14;
-  constexpr int32_t kMapQuests = 10;
+  constexpr int32_t kMapQuests = 12;
   const auto size = [](auto& a, int32_t n) {
     if (!a) a = std::remove_reference_t<decltype(a)>::New(n);
   };

@@ -15,8 +15,4 @@ void GameController::floatingMessage(const std::string& text, Color color) {
   game.uiController().CreateCombatText(text, floatextpos, floatextspeed, 30, color);
 }
 
-void GameController::slotReset() {
-  // TODO(progression): rebuild the skill table and refund the slot currency.
-}
-
 }  // namespace fw

@@ -247,6 +247,11 @@ class UIController {
   void autoQuestClaim();
   void AutoAddCall();
   void autoHeroBuy();
+  // The ascend tab, the ascend information tab and the ascend panel's
+  // proceed button (progression/AscendTabs.cpp).
+  void questAscendButton();
+  void AscendInfoButton();
+  void ascendButtonProceed();
 
   // ---- Buy multipliers and their labels.
   int32_t skillSlotScaler = 1, mapSlotScaler = 1, gearSlotScaler = 1, passiveSlotScaler = 1, trainSlotScaler = 1,

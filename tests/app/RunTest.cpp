@@ -64,7 +64,8 @@ TEST_F(RunTest, HeadlessRunsWholeFramesAndSumsUp) {
   EXPECT_TRUE(said("  loot gained   ")) << out.str();
   EXPECT_TRUE(said(" astatine\n  unique items  ")) << out.str();
   // A new account's bag is empty before the first kill.
-  EXPECT_TRUE(said(" dropped\n  stocks        none\n")) << out.str();
+  EXPECT_TRUE(said(" dropped\n  per-kill      counts ")) << out.str();
+  EXPECT_TRUE(said(" claims\n  stocks        none\n")) << out.str();
   EXPECT_TRUE(std::filesystem::is_directory(dir));  // the data folder is made
   // An empty data folder: slot 1 becomes a new account, saved at its first
   // battle and at the quit.

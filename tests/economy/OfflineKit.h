@@ -50,6 +50,9 @@ inline void pressReward(Game& game, const char* control) {
 
 struct OfflineGame {
   OfflineGame() {
+    // The credit's drop batches roll their first drops at once; which drops
+    // they are is the rolls' own concern.
+    g.random->thenSeeded(35);
     StatsController& stats = game.statsController();
     stats.weight = Array<float>::New(5);
     for (int32_t i = 0; i < 5; ++i) stats.weight[i] = 0;
