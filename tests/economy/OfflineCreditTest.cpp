@@ -40,9 +40,7 @@ TEST(OfflineCredit, AWatchedAdvertDoublesEveryGainOnce) {
     StatsController& stats = o.game.statsController();
     const float w[] = {1, 1, 1, 1};
     for (int32_t i = 0; i < 4; ++i) stats.weight[i] = w[i];
-    o.res.goldPerSecAdjusted = 1;
-    o.res.goldWorker = 1;
-    o.res.coin = 1e9;
+    o.goldChain(1, 1, 1e9);
     o.res.orbPerSec = 2;
     o.res.orbWorker = 1;
     o.res.HStonePerSecAdjusted = 3;
@@ -206,9 +204,7 @@ struct Owed : OfflineGame {
   Owed() {
     game.services().localAdverts->setAutomaticAnswer(std::nullopt);
     game.services().localAdverts->setPresenter(held);
-    res.goldPerSecAdjusted = 1;
-    res.goldWorker = 1;
-    res.coin = 1e6;
+    goldChain(1, 1, 1e6);
   }
   void frames(int n = 3) {
     for (int i = 0; i < n; ++i) game.step(kFrame);

@@ -163,9 +163,7 @@ const ChainCase kChains[] = {
     {"ores found join the stock when they do not cover the gold chain",
      [](OfflineGame& o) {
        o.game.inventoryController().quant = 12.5f;  // 250 ores found
-       o.res.goldPerSecAdjusted = 2;
-       o.res.goldWorker = 3;
-       o.res.coin = 100;
+       o.goldChain(2, 3, 100);
      },
      [](OfflineGame& o) {
        EXPECT_EQ(o.res.coin, 50);
@@ -177,9 +175,7 @@ const ChainCase kChains[] = {
     {"ores found cover the gold chain",
      [](OfflineGame& o) {
        o.game.inventoryController().quant = 50;  // 1000 ores found
-       o.res.goldPerSecAdjusted = 2;
-       o.res.goldWorker = 3;
-       o.res.coin = 100;
+       o.goldChain(2, 3, 100);
      },
      [](OfflineGame& o) {
        EXPECT_EQ(o.res.coin, 100);
@@ -188,9 +184,7 @@ const ChainCase kChains[] = {
      }},
     {"too few ores: gold for what there is",
      [](OfflineGame& o) {
-       o.res.goldPerSecAdjusted = 2;
-       o.res.goldWorker = 4;
-       o.res.coin = 80;  // with 20 found: 100 of the 400 needed
+       o.goldChain(2, 4, 80);  // with 20 found: 100 of the 400 needed
      },
      [](OfflineGame& o) {
        EXPECT_EQ(o.res.coin, 0);

@@ -84,6 +84,12 @@ struct OfflineGame {
     g.clock->advance(TimeSpan::fromSeconds(seconds));
     gc.calcOffline();
   }
+  // The gold chain's net rate and workers, and the ores in stock.
+  void goldChain(double rate, int32_t workers, double coin) {
+    res.goldPerSecAdjusted = rate;
+    res.goldWorker = workers;
+    res.coin = coin;
+  }
   std::string report() const {
     const Text* t = firstText(game.uiController().rewardText);
     return t ? t->text : std::string();
