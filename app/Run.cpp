@@ -201,6 +201,28 @@ bool playSlot(Game& game, const RunScene& scene, int32_t slot, double speed) {
   return true;
 }
 
+// The welcome-back report of a loaded slot, taken with its control as a
+// player would once the loading is done.
+void takeOfflineRewards(Game& game, HeadlessSummary& s) {
+  GameController& gc = game.gameController();
+  UIController& ui = game.uiController();
+  if (!gc.offlineCreditOwed() || !ui.rewardPanel) return;
+  Ref<Node> take = ui.rewardPanel->findChild("TakeRewards");
+  if (!take) return;
+  Resources& r = *game.supplyController().resources;
+  const Ref<UnitStats> hero = game.statsController().heroStats;
+  const double ores = r.coin, gold = r.gold, exp = hero ? hero->cEXP : 0;
+  game.screen().tap(*take);
+  game.step(kHeadlessFrameSeconds);
+  if (gc.offlineCreditOwed()) return;
+  s.offlineTaken = true;
+  s.offlineSeconds = gc.secondsOffline;
+  s.offlineBattles = gc.offlineInterationCount;
+  s.offlineOres = r.coin - ores;
+  s.offlineGold = r.gold - gold;
+  s.offlineExp = (hero ? hero->cEXP : 0) - exp;
+}
+
 int runHeadless(const Options& o, SignalWatch& signals, std::ostream& out, std::ostream& err) {
   std::unique_ptr<Game> game = makeGame(o);
   RunScene scene(*game, o);
@@ -215,6 +237,7 @@ int runHeadless(const Options& o, SignalWatch& signals, std::ostream& out, std::
     return 1;
   }
   s.newAccount = wasFree;
+  takeOfflineRewards(*game, s);
   s.speed = game->battleController().gameSpeed;
   BattleTally tally;
   const LootStocks before = LootStocks::of(*game);
@@ -414,6 +437,11 @@ void printSummary(std::ostream& out, const HeadlessSummary& s) {
       << "  pets          " << intText(s.petPiecesDropped) << " pieces dropped, " << intText(s.petsCaptured)
       << " captured, " << intText(s.titansUnlocked) << " titans unlocked\n"
       << "  slot          " << intText(s.slot) << (s.newAccount ? " (a new account)" : " (loaded)") << "\n";
+  out << "  offline       ";
+  if (s.offlineTaken)
+    out << intText(s.offlineSeconds) << " s away, " << intText(s.offlineBattles) << " battles won; credited "
+        << f0(s.offlineOres) << " ores, " << f0(s.offlineGold) << " gold, " << f0(s.offlineExp) << " EXP\n";
+  else out << "none\n";
   out << "  player        " << (s.player.empty() ? std::string("none (signed out)") : s.player) << "\n";
   out << "  files written ";
   if (s.filesWritten.empty()) out << "none";

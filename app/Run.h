@@ -75,6 +75,12 @@ struct HeadlessSummary {
   // a new account.
   int32_t slot = 1;
   bool newAccount = false;
+  // The welcome-back report at the login, taken with its control: the
+  // seconds credited, the battles won and what the credit added.
+  bool offlineTaken = false;
+  int32_t offlineSeconds = 0;
+  int32_t offlineBattles = 0;
+  double offlineOres = 0, offlineGold = 0, offlineExp = 0;
   // The game-services player signed in at the end, "" when signed out.
   std::string player;
   // The save files the run wrote, by name in the data folder.

@@ -51,6 +51,8 @@ struct ConversionChain {
 };
 
 inline constexpr int kConversionChains = 20;
+// orblifetime stops growing past this, in a tick and in the offline credit.
+inline constexpr double kOrbTotalCap = 1932735232.0;
 
 // In the order the frame step visits them (gold, knowledge, herbs, the pools,
 // the normal stones and marbles, orbs, then the elements' stone and marble).

@@ -26,8 +26,6 @@ namespace {
 // knowledge to spend.
 constexpr int32_t kKnowledgeRow = 12, kKnowledgeUpgrade = 26;
 constexpr int32_t kResearchTab = 24, kFirstResearch = 23;
-// orblifetime stops growing past this.
-constexpr double kOrbTotalCap = 1932735232.0;
 constexpr int32_t kHpSupplyPerk = 9, kMpSupplyPerk = 10;
 
 // The buy buttons in the colouring's order, by chain slot; the worker last.

@@ -24,6 +24,7 @@
 #include "scene/HeroPanelScene.h"
 #include "scene/LoginScene.h"
 #include "scene/LootRevealScene.h"
+#include "scene/OfflinePanelScene.h"
 #include "scene/PetPanelScene.h"
 #include "scene/PvpPanelScene.h"
 #include "scene/QuestGateCovers.h"
@@ -727,10 +728,9 @@ struct Builder {
   void overlays() {
     ui.popupPanel = overlay("PopupPanel", {1000, 900}, "Welcome", &UIController::closePopupButton);
     ui.confirmPanel = overlay("ConfirmPanel", {900, 500}, "Are you sure?", &UIController::closeConfirmButton);
-    ui.rewardPanel = overlay("RewardPanel", {1000, 900}, "While you were away", &UIController::closeRewardButton);
-    button(
-        *ui.rewardPanel, "DoubleByAdvert", {0, -340}, {520, 90}, "Double with an advert",
-        [&a = game.adController()] { a.ShowReAd(1); }, 34);
+    // No close control: the panel closes only as its rewards are taken.
+    ui.rewardPanel = overlay("RewardPanel", {1000, 1650}, "While you were away", nullptr);
+    buildOfflinePanel(game, *ui.rewardPanel);
     ui.dailyPanel = overlay("DailyPanel", {1000, 1300}, "DAILY QUESTS", &UIController::closeDailyPanel);
     buildDailyPanel(game, *ui.dailyPanel);
     ui.adConfirmPanel = overlay("AdConfirmPanel", {900, 560}, "Watch an advert?", &UIController::closeAdConfirmPanel);

@@ -12,6 +12,7 @@
 //   Boosts.cpp .......... game speed, the speed booster, the advert boosts
 //   progression/AscendReset.cpp  the Ascend, the skill and slot reset, the
 //                         run records cleared
+//   economy/Offline.cpp . the offline estimate, its report and its credit
 //
 // Screen references (panels, labels, the particle effect) are set by the
 // scene; every operation skips a reference the scene left unset.
@@ -77,6 +78,11 @@ class GameController {
          townfs = 0, townfm = 0, townis = 0, townim = 0, townls = 0, townlm = 0, townws = 0, townwm = 0, towncs = 0,
          towncm = 0, townhs = 0, townhm = 0;
   int32_t levelBonus = 0;
+  // The report on screen still owes its credit, and the load it was
+  // estimated in: a credit is owed once, and only to that load's character.
+  bool offlineCreditPending = false;
+  int64_t offlineCreditLoad = -1;
+  bool offlineCreditOwed() const { return offlineCreditPending && offlineCreditLoad == loads_; }
   // ---- Records of the character's lifetime and of the current run.
   int32_t MaxEnemyLevel = 0;
   double MaxEnemyKill = 0;
@@ -247,6 +253,11 @@ class GameController {
   // character acts in the next one.
   void beginLoad();
   void startLoading();
+  // The offline estimate's town chains and report, and the credit of the
+  // report on screen with multiplier `a` (economy/Offline.cpp).
+  void offlineChains();
+  void offlineReport(double spanSeconds);
+  void creditOffline(int32_t a);
   Routine autosaveCountdown(float length);
   // Game speed times `factor`, as a boost starts or ends.
   void scaleGameSpeed(float factor);

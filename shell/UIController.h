@@ -178,6 +178,8 @@ class UIController {
   // The bug-report text (a text element of the bug panel); failure lines are
   // appended to it.
   Ref<Node> bugText;
+  // The reward panel's report text, and the node whose size sets the panel's.
+  Ref<Node> rewardText, rewardPanelSize;
 
   void ShowPanel(int32_t slotNumber);
   void skillPanelPick(int32_t slot);

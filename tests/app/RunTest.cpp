@@ -80,6 +80,8 @@ TEST_F(RunTest, HeadlessRunsWholeFramesAndSumsUp) {
   // The next run finds slot 1 taken and loads it; slot 2 is still free.
   ASSERT_EQ(run({"--headless", "--seconds", "1", "--data-dir", dir.string()}), 0) << err.str();
   EXPECT_TRUE(said("  slot          1 (loaded)\n")) << out.str();
+  // Back within the minute: no welcome-back report to take.
+  EXPECT_TRUE(said("  offline       none\n")) << out.str();
   ASSERT_EQ(run({"--headless", "--seconds", "1", "--slot", "2", "--data-dir", dir.string()}), 0) << err.str();
   EXPECT_TRUE(said("  slot          2 (a new account)\n")) << out.str();
   EXPECT_TRUE(said("GameDataInfoTwo.dat")) << out.str();
@@ -106,6 +108,21 @@ TEST_F(RunTest, WithoutADisplayTheGameSaysSoAndRunsHeadless) {
   EXPECT_EQ(run({"--screenshot", (dir / "shot.png").string(), "--data-dir", dir.string()}), 1);
   EXPECT_NE(err.str().find("--screenshot needs a window"), std::string::npos) << err.str();
   EXPECT_FALSE(std::filesystem::exists(dir / "shot.png"));
+}
+
+TEST(RunSummary, TheTakenWelcomeBackReportIsSummedUp) {
+  HeadlessSummary s;
+  s.offlineTaken = true;
+  s.offlineSeconds = 7200;
+  s.offlineBattles = 720;
+  s.offlineOres = 1440;
+  s.offlineGold = 14400;
+  s.offlineExp = 1440.4;
+  std::ostringstream out;
+  printSummary(out, s);
+  EXPECT_NE(out.str().find("  offline       7200 s away, 720 battles won; credited 1440 ores, 14400 gold, 1440 EXP\n"),
+            std::string::npos)
+      << out.str();
 }
 
 TEST_F(RunTest, BadArgumentsGiveUsageAndExitCode2) {

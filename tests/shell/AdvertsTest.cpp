@@ -9,6 +9,7 @@
 
 #include "battle/BattleController.h"
 #include "duels/PVPController.h"
+#include "economy/SupplyController.h"
 #include "hero/TreeController.h"
 #include "platform/core/Log.h"
 #include "platform/services/Services.h"
@@ -61,6 +62,11 @@ TEST_F(Adverts, EveryCaseIsGrantedOnlyWhenTheAdvertWasWatched) {
       Game& gm = *t.game;
       GameController& c = gm.gameController();
       gm.services().localAdverts->setAutomaticAnswer(o.result);
+      // A welcome-back report owes 10 ores.
+      c.coinOffline = 10;
+      c.offlineCreditPending = true;
+      c.offlineCreditLoad = c.loadCount();
+      const double ores = gm.supplyController().resources->coin;
       gm.adController().ShowReAd(reward);
       for (int i = 0; i < 3; ++i) gm.step(kFrame);
       const bool watched = o.result == AdResult::Finished;
@@ -70,7 +76,8 @@ TEST_F(Adverts, EveryCaseIsGrantedOnlyWhenTheAdvertWasWatched) {
       EXPECT_EQ(c.reAdSpeed, watched && reward == 0 ? 1 : 0) << why;
       EXPECT_EQ(c.RADBoostBool, watched && reward == 0) << why;
       EXPECT_FLOAT_EQ(gm.battleController().gameSpeed, watched && reward == 0 ? 2.02f : 1) << why;
-      EXPECT_EQ(c.rewardedBonus, watched && reward == 1) << why;
+      EXPECT_FALSE(c.rewardedBonus) << why;
+      EXPECT_EQ(gm.supplyController().resources->coin - ores, reward != 1 ? 0 : watched ? 20 : 10) << why;
       EXPECT_EQ(c.reAdEXP, watched && reward == 3 ? 1 : 0) << why;
       EXPECT_EQ(gm.statsController().reAdEXPbool, watched && reward == 3) << why;
       // The boosts open their own box before the advert's.
@@ -205,8 +212,13 @@ TEST_F(BrowserAdverts, BoostsAndOfflineGainsAreGrantedAtOnceAndResetsRefused) {
   EXPECT_EQ(gc.reAdSpeed, 1);  // refused while it runs: no permanent +1 either
   ads.ShowReAd(3);
   EXPECT_EQ(gc.reAdEXP, 1);
+  gc.coinOffline = 10;
+  gc.offlineCreditPending = true;
+  gc.offlineCreditLoad = gc.loadCount();
+  const double ores = game.supplyController().resources->coin;
   ads.ShowReAd(1);
-  EXPECT_TRUE(gc.rewardedBonus);
+  EXPECT_FALSE(gc.rewardedBonus);
+  EXPECT_EQ(game.supplyController().resources->coin - ores, 20);
   for (int32_t reset : {2, 4, 5, 6}) ads.ShowReAd(reset);
   ads.ShowReAd(7);
   EXPECT_EQ(gc.rewardedAdCount, 0);
