@@ -20,6 +20,7 @@
 #include "economy/TownBag.h"
 #include "equipment/EquipController.h"
 #include "maps/InventoryController.h"
+#include "maps/MapController.h"
 #include "persistence/GoogleController.h"
 #include "persistence/SaveLoadController.h"
 #include "platform/core/App.h"
@@ -140,6 +141,8 @@ void summariseWorlds(Game& game, const BattleTally& tally, HeadlessSummary& s) {
 struct LootStocks {
   double ores = 0, essence = 0, souls = 0, astatine = 0;
   int64_t uniqueItems = 0;
+  double mapsDropped = 0, mapsCompleted = 0;
+  int64_t mapsSmelted = 0;
 
   static LootStocks of(Game& game) {
     LootStocks t;
@@ -151,6 +154,9 @@ struct LootStocks {
     }
     for (const Ref<Inventory>& item : game.inventoryController().inventoryUnlocked)
       if (item) t.uniqueItems += item->itemCount;
+    t.mapsDropped = game.gameController().maxMapDropped;
+    t.mapsCompleted = game.gameController().maxMapCompleted;
+    t.mapsSmelted = game.mapController().mapsSmelted;
     return t;
   }
 };
@@ -227,6 +233,9 @@ int runHeadless(const Options& o, SignalWatch& signals, std::ostream& out, std::
   s.soulsGained = after.souls - before.souls;
   s.astatineGained = after.astatine - before.astatine;
   s.uniqueItemsDropped = after.uniqueItems - before.uniqueItems;
+  s.mapsDropped = static_cast<int64_t>(after.mapsDropped - before.mapsDropped);
+  s.mapsSmelted = after.mapsSmelted - before.mapsSmelted;
+  s.mapsCompleted = static_cast<int64_t>(after.mapsCompleted - before.mapsCompleted);
   s.stocks = nonZeroStocks(*game->supplyController().resources);
   s.filesWritten = game->saveLoadController().filesWritten();
   if (const GameServices* services = game->googleController().platform; services && services->isSignedIn())
@@ -376,6 +385,8 @@ void printSummary(std::ostream& out, const HeadlessSummary& s) {
       << "  loot gained   " << f0(s.oresGained) << " ores, " << f0(s.essenceGained) << " essence, " << f0(s.soulsGained)
       << " souls, " << f0(s.astatineGained) << " astatine\n"
       << "  unique items  " << intText(s.uniqueItemsDropped) << " dropped\n"
+      << "  maps          " << intText(s.mapsDropped) << " dropped, " << intText(s.mapsSmelted) << " smelted, "
+      << intText(s.mapsCompleted) << " completed\n"
       << "  stocks        " << s.stocks << "\n"
       << "  slot          " << intText(s.slot) << (s.newAccount ? " (a new account)" : " (loaded)") << "\n";
   out << "  player        " << (s.player.empty() ? std::string("none (signed out)") : s.player) << "\n";

@@ -61,6 +61,8 @@ struct HeadlessSummary {
   // (the locked astatine with the spendable), and unique item copies.
   double oresGained = 0, essenceGained = 0, soulsGained = 0, astatineGained = 0;
   int64_t uniqueItemsDropped = 0;
+  // Maps dropped (traded ones with them), smelted and completed in the run.
+  int64_t mapsDropped = 0, mapsSmelted = 0, mapsCompleted = 0;
   // The town bag's stocks that are not 0 at the end: "Ores 12, Gold 3".
   std::string stocks = "none";
   // The character slot played, counted from 1, and whether the run made it

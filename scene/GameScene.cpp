@@ -23,6 +23,7 @@
 #include "scene/HeroPanelScene.h"
 #include "scene/LoginScene.h"
 #include "scene/LootRevealScene.h"
+#include "scene/MapPanelScene.h"
 #include "scene/QuestPanelScene.h"
 #include "scene/SaveDialogScene.h"
 #include "scene/SceneKit.h"
@@ -573,6 +574,7 @@ struct Builder {
     buildTradeCraftPanels(game);
     ui.mapSlotParentContent = addNode(*ui.mapPanels[0], "MapList", {0, -40}, {1000, 440});
     ui.mapSlotParentContent->addScrollList();
+    buildMapPanels(game);
 
     buildQuestPanel(game, *ui.Panels[4]);
     // After the item pages: the town's research buttons are the reveal objects
@@ -809,7 +811,7 @@ void savedTables(Game& game) {
   constexpr int32_t kJewelSlots = 4;
   constexpr int32_t kOneTimeQuests = 50;
   constexpr int32_t kPerKillQuests = 14;
-  constexpr int32_t kMapQuests = 10;
+  constexpr int32_t kMapQuests = 12;  // one per active map slot
   const auto size = [](auto& a, int32_t n) {
     if (!a) a = std::remove_reference_t<decltype(a)>::New(n);
   };
