@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <unordered_map>
 
 #include "battle/BattleController.h"
 #include "economy/SupplyController.h"
@@ -84,19 +85,21 @@ bool MapController::makeRoom() {
       if (!a || !b) return !a && b;
       return a->qualquant < b->qualquant;
     });
+    // Each map's cell: the first list cell in child order that shows its id.
+    std::unordered_map<int32_t, Ref<Node>> cells;
+    if (MapParentContent)
+      for (const Ref<Node>& child : MapParentContent->children())
+        if (const Ref<MapItem> shown = mapOf(child)) cells.try_emplace(shown->mapID, child);
     // The map that moves into a freed place waits for the next pass.
     for (int32_t i = 0; i < bag.Count(); ++i) {
       const Ref<MapItem> map = bag[i];
-      if (!map || map->locked || !MapParentContent) continue;
-      Ref<Node> cell;
-      for (const Ref<Node>& child : MapParentContent->children()) {
-        const Ref<MapItem> shown = mapOf(child);
-        if (shown && shown->mapID == map->mapID) {
-          cell = child;
-          break;
-        }
-      }
-      if (!cell) continue;
+      if (!map || map->locked) continue;
+      const auto found = cells.find(map->mapID);
+      if (found == cells.end()) continue;
+      const Ref<Node> cell = found->second;
+      // A second map of the same id finds the cell already given back.
+      const Ref<MapItem> shown = mapOf(cell);
+      if (!shown || shown->mapID != map->mapID) continue;
       smeltMap(map);
       map->tier = 0;
       mapPoolAdd(cell);
