@@ -38,30 +38,12 @@ Ref<Node> tapButton(Node& parent, std::string name, Vec2 pos, Vec2 size, std::st
 }
 
 Ref<Node> hiddenPanel(Node& page, std::string name, Vec2 pos, Vec2 size, int32_t layer) {
-  Ref<Node> p = addNode(page, std::move(name), pos, size);
-  p->addImage().color = kFace;
-  CanvasGroup& g = p->addCanvasGroup();
-  g.setAlpha(0);
-  g.setInput(false);
-  g.renderLayer = layer;
-  return p;
-}
-
-Ref<Node> label(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string s, int32_t font,
-                TextAlign align = TextAlign::MiddleCenter) {
-  Ref<Node> n = addNode(parent, std::move(name), pos, size);
-  addLabel(*n, std::move(s), font, kPanelInk, align);
-  n->setTakesTouch(false);
-  return n;
+  return addClosedPanel(page, std::move(name), pos, size, kFace, layer);
 }
 
 // A holder of one map cell; its tap is the holder's own.
 Ref<Node> holder(Node& parent, std::string name, Vec2 pos, std::function<void()> tap) {
-  Ref<Node> h = addNode(parent, std::move(name), pos, {kCell, kCell});
-  h->addImage().color = kWell;
-  h->addScrollList().setColumns(1);
-  if (tap) h->addButton().onClick = std::move(tap);
-  return h;
+  return addCellHolder(parent, std::move(name), pos, kCell, kWell, std::move(tap));
 }
 
 // The map cell: the rarity border, then the runs (the first text, which the
@@ -73,10 +55,10 @@ Ref<Node> mapCell(Game& game) {
   cell->addCanvasGroup();
   Ref<Node> border = addNode(*cell, "Border", {0, 0}, {kCell, kCell});
   border->addImage().color = Color::white;
-  Ref<Node> runs = label(*cell, "Runs", {24, 26}, {30, 22}, "", 16);
-  Ref<Node> tier = label(*cell, "Tier", {-22, 26}, {36, 22}, "", 16);
-  Ref<Node> rank = label(*cell, "Rank", {0, 26}, {20, 22}, "", 16);
-  Ref<Node> bonuses = label(*cell, "QualQuant", {0, -12}, {74, 44}, "", 13);
+  Ref<Node> runs = addCaption(*cell, "Runs", {24, 26}, {30, 22}, "", 16);
+  Ref<Node> tier = addCaption(*cell, "Tier", {-22, 26}, {36, 22}, "", 16);
+  Ref<Node> rank = addCaption(*cell, "Rank", {0, 26}, {20, 22}, "", 16);
+  Ref<Node> bonuses = addCaption(*cell, "QualQuant", {0, -12}, {74, 44}, "", 13);
   for (const Ref<Node>& c : cell->children()) c->setTakesTouch(false);
   MapSlot& slot = cell->addBehaviour<MapSlot>(game);
   slot.border = border;
@@ -108,7 +90,7 @@ Ref<Node> toggleBox(Node& parent, std::string name, Vec2 pos, std::string captio
   Ref<Node> t = addNode(parent, std::move(name), pos, {44, 44});
   t->addImage().color = kSlot;
   t->addToggle().onValueChanged = std::move(changed);
-  label(*t, "Label", {0, -34}, {90, 22}, std::move(caption), 16);
+  addCaption(*t, "Label", {0, -34}, {90, 22}, std::move(caption), 16);
   return t;
 }
 
@@ -128,7 +110,7 @@ void activeSlots(Game& game, Node& page) {
   for (int32_t i = 0; i < kActiveSlots; ++i) {
     Ref<Node> cover = addNode(page, "Lock" + intText(i), ui.mapSlotUIPicked[i]->position(), {kCell, kCell});
     cover->addImage().color = kLock;
-    label(*cover, "Label", {0, 0}, {kCell, 30}, "LOCK", 16);
+    addCaption(*cover, "Label", {0, 0}, {kCell, 30}, "LOCK", 16);
     ui.mapSlotLock[i] = cover;
   }
 }
@@ -138,7 +120,7 @@ void infoPanel(Game& game, Node& page) {
   MapController& maps = game.mapController();
   Ref<Node> p = hiddenPanel(page, "InfoPanel", {0, -95}, {1000, 350}, 1);
   ui.mapInfoParent = p;
-  ui.MapText = label(*p, "Text", {-180, 0}, {600, 330}, "", 18, TextAlign::UpperLeft);
+  ui.MapText = addCaption(*p, "Text", {-180, 0}, {600, 330}, "", 18, TextAlign::UpperLeft);
   tapButton(*p, "Change", {250, 110}, {150, 50}, "Change", [&ui] { ui.openMapParent(); });
   tapButton(*p, "Remove", {410, 110}, {150, 50}, "Remove", [&ui] { ui.removeMap(); });
   tapButton(*p, "Upgrade", {250, 40}, {150, 50}, "Slot +", [&ui] { ui.mapSlotUpgrade(); });
@@ -152,7 +134,7 @@ void allPanel(Game& game, Node& page) {
   UIController& ui = game.uiController();
   Ref<Node> p = hiddenPanel(page, "AllPanel", {0, 0}, {1000, 540}, 4);
   ui.mapInfoParentAll = p;
-  ui.MapTextAll = label(*p, "Text", {0, -20}, {960, 480}, "", 20, TextAlign::UpperLeft);
+  ui.MapTextAll = addCaption(*p, "Text", {0, -20}, {960, 480}, "", 20, TextAlign::UpperLeft);
   tapButton(*p, "Close", {460, 240}, {60, 50}, "X", [&ui] { closePanel(ui.mapInfoParentAll); });
 }
 
@@ -161,11 +143,11 @@ void smeltPanel(Game& game, Node& page) {
   MapController& maps = game.mapController();
   Ref<Node> p = hiddenPanel(page, "SmeltPanel", {0, -60}, {700, 420}, 3);
   ui.mapSmeltPanel = p;
-  label(*p, "Title", {0, 180}, {500, 40}, "AUTO-SMELT DROPPED MAPS", 26);
-  maps.smeltTierText = label(*p, "TierText", {0, 130}, {400, 36}, "TIER: 0", 24);
+  addCaption(*p, "Title", {0, 180}, {500, 40}, "AUTO-SMELT DROPPED MAPS", 26);
+  maps.smeltTierText = addCaption(*p, "TierText", {0, 130}, {400, 36}, "TIER: 0", 24);
   maps.tiersmeltslider =
       wholeSlider(*p, "TierSlider", {0, 90}, 0, kFirstTierReach, [&maps] { maps.slidersmeltTier(); });
-  maps.smeltRatingText = label(*p, "RatingText", {0, 40}, {400, 36}, "RATING: 0", 24);
+  maps.smeltRatingText = addCaption(*p, "RatingText", {0, 40}, {400, 36}, "RATING: 0", 24);
   maps.ratingsmeltslider =
       wholeSlider(*p, "RatingSlider", {0, 0}, 0, kSmeltRatingTop, [&maps] { maps.slidersmeltRating(); });
   maps.smeltToggle = Array<Ref<Node>>::New(5);
@@ -179,19 +161,19 @@ void tradePanel(Game& game, Node& page) {
   UIController& ui = game.uiController();
   Ref<Node> p = hiddenPanel(page, "TradePanel", {0, -95}, {700, 350}, 2);
   ui.mapTradeTransform = p;
-  label(*p, "Title", {0, 140}, {400, 40}, "TRADE THREE FOR ONE", 26);
+  addCaption(*p, "Title", {0, 140}, {400, 40}, "TRADE THREE FOR ONE", 26);
   ui.mapSlotTradePicked = Array<Ref<Node>>::New(kTradeInputs);
   for (int32_t i = 0; i < kTradeInputs; ++i)
     ui.mapSlotTradePicked[i] = holder(*p, "Input" + intText(i), {-120.0f + 120.0f * static_cast<float>(i), 60},
                                       [&ui, i] { ui.PopulateMapTrade(i); });
-  label(*p, "Arrow", {0, -5}, {100, 30}, "v", 26);
+  addCaption(*p, "Arrow", {0, -5}, {100, 30}, "v", 26);
   ui.mapSlotTraded = holder(*p, "Result", {0, -65}, [&ui] { ui.PopulateMapTrade(kTradeInputs); });
   tapButton(*p, "Trade", {0, -145}, {200, 50}, "Trade", [&ui] { ui.tradeEnter(); });
   tapButton(*p, "Close", {320, 140}, {50, 44}, "X", [&ui] { closePanel(ui.mapTradeTransform); });
 
   Ref<Node> info = hiddenPanel(page, "TradeInfoPanel", {0, -95}, {700, 350}, 3);
   ui.mapTradeInfo = info;
-  ui.MapTextTrade = label(*info, "Text", {0, -10}, {660, 320}, "", 18, TextAlign::UpperLeft);
+  ui.MapTextTrade = addCaption(*info, "Text", {0, -10}, {660, 320}, "", 18, TextAlign::UpperLeft);
   tapButton(*info, "Close", {320, 140}, {50, 44}, "X", [&ui] { ui.MapCloseButton(); });
 }
 
@@ -199,7 +181,7 @@ void craftPanel(Game& game, Node& page) {
   UIController& ui = game.uiController();
   MapController& maps = game.mapController();
   ui.mapCraftPanel = page.shared_from_this();
-  maps.craftTierText = label(page, "TierText", {-250, 190}, {480, 40}, "TIER: 1", 26);
+  maps.craftTierText = addCaption(page, "TierText", {-250, 190}, {480, 40}, "TIER: 1", 26);
   // From 0: below record level 50 the slider's top is 0, and the craft
   // button refuses it.
   maps.tiercraftslider =
@@ -225,10 +207,10 @@ void craftPanel(Game& game, Node& page) {
     };
   }
   maps.ticketToggle = toggleBox(page, "Ticket", {-450, -30}, "Ticket", [&maps](bool) { maps.tktToggle(); });
-  label(page, "TicketLabel", {-230, -30}, {340, 40}, "Pay with one tier ticket", 20, TextAlign::MiddleLeft);
-  maps.craftCostText = label(page, "CostText", {-250, -150}, {480, 130}, "", 20, TextAlign::UpperLeft);
+  addCaption(page, "TicketLabel", {-230, -30}, {340, 40}, "Pay with one tier ticket", 20, TextAlign::MiddleLeft);
+  maps.craftCostText = addCaption(page, "CostText", {-250, -150}, {480, 130}, "", 20, TextAlign::UpperLeft);
   ui.mapSlotCrafted = holder(page, "Crafted", {250, 170}, nullptr);
-  maps.MapText = label(page, "MapText", {250, -20}, {480, 260}, "", 18, TextAlign::UpperLeft);
+  maps.MapText = addCaption(page, "MapText", {250, -20}, {480, 260}, "", 18, TextAlign::UpperLeft);
   tapButton(page, "Craft", {250, -210}, {220, 56}, "CRAFT", [&maps] { maps.craftgear(); });
   tapButton(page, "Close", {480, 240}, {50, 44}, "X", [&ui] { closePanel(ui.mapCraftPanel); });
 }
@@ -267,7 +249,7 @@ void buildMapPanels(Game& game) {
   tapButton(page, "Trade", {110, row}, {90, 44}, "Trade", [&ui] { ui.tradeButton(); });
   tapButton(page, "All", {205, row}, {90, 44}, "All", [&ui] { ui.updateAllMapInfo(0); });
   tapButton(page, "RemoveAll", {300, row}, {90, 44}, "Clear", [&ui] { ui.removeMapAll(); });
-  ui.MapInvCount = label(page, "MapCount", {0, -262}, {300, 30}, "0 / 100", 22);
+  ui.MapInvCount = addCaption(page, "MapCount", {0, -262}, {300, 30}, "0 / 100", 22);
 
   infoPanel(game, page);
   tradePanel(game, page);
