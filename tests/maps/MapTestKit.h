@@ -13,6 +13,7 @@
 #include "economy/SupplyController.h"
 #include "maps/InventoryController.h"
 #include "maps/MapController.h"
+#include "maps/MapPlaces.h"
 #include "maps/MapSlot.h"
 #include "progression/QuestController.h"
 #include "records/Resources.h"
@@ -53,14 +54,6 @@ class MapTest : public ::testing::Test {
   // A Common tier-1 map kept by the default filter.
   void dropCommon() { scriptDrop(1, 1, 100, {0}); }
 
-  // Cells that show a map, by holder.
-  static std::vector<Ref<Node>> shownCells(const Ref<Node>& holder) {
-    std::vector<Ref<Node>> out;
-    if (!holder) return out;
-    for (const Ref<Node>& c : holder->children())
-      if (c->activeSelf() && !c->isDestroyed() && mapOf(c)) out.push_back(c);
-    return out;
-  }
   Ref<Node> listCell(int32_t n) const {
     int32_t seen = 0;
     for (const Ref<Node>& c : ui.mapSlotParentContent->children())
@@ -69,30 +62,7 @@ class MapTest : public ::testing::Test {
   }
   int32_t listIndex(int32_t n) const { return listCell(n)->siblingIndex(); }
 
-  // Each map in an active slot is out of the bag; every other owned map is
-  // in the bag once, with exactly one cell outside the active slots.
-  void expectOnePlace(const std::string& step) const {
-    SCOPED_TRACE(step);
-    std::map<const MapItem*, int32_t> cells;
-    std::vector<Ref<Node>> holders = {ui.mapSlotParentContent, ui.mapSlotTraded, ui.mapSlotCrafted};
-    for (const Ref<Node>& h : ui.mapSlotTradePicked) holders.push_back(h);
-    for (const Ref<Node>& h : holders)
-      for (const Ref<Node>& c : shownCells(h)) ++cells[mapOf(c).get()];
-    const List<Ref<MapItem>>& bag = inv.mapInv;
-    for (const Ref<Node>& slot : ui.mapSlotUIPicked) {
-      ASSERT_LE(slot->childCount(), 1);
-      if (slot->childCount() == 1) {
-        EXPECT_FALSE(bag.Contains(mapOf(slot->child(0))));
-      }
-    }
-    std::map<const MapItem*, int32_t> inBag;
-    for (const Ref<MapItem>& m : bag) ++inBag[m.get()];
-    for (auto [m, n] : inBag) {
-      EXPECT_EQ(n, 1) << "map " << m->mapID << " in the bag twice";
-      EXPECT_EQ(cells[m], 1) << "map " << m->mapID << " cells";
-    }
-    for (auto [m, n] : cells) EXPECT_EQ(inBag.count(m), 1u) << "a cell shows map " << m->mapID << " out of the bag";
-  }
+  void expectOnePlace(const std::string& step) const { expectMapsInOnePlace(game, step); }
 
   TestGame g{false, true};
   Game& game = *g.game;
