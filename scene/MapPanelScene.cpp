@@ -1,6 +1,7 @@
 #include "scene/MapPanelScene.h"
 
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -256,6 +257,11 @@ void buildMapPanels(Game& game) {
   smeltPanel(game, page);
   allPanel(game, page);
   craftPanel(game, *ui.mapPanels[1]);
+  // A tab switch closes the map pages and every panel over them.
+  const Ref<Node> pages[] = {ui.mapPanels[0],  ui.mapPanels[1],      ui.mapInfoParent, ui.mapInfoParentAll,
+                             ui.mapSmeltPanel, ui.mapTradeTransform, ui.mapTradeInfo};
+  ui.mapPanels = Array<Ref<Node>>::New(static_cast<int32_t>(std::size(pages)));
+  for (int32_t i = 0; i < ui.mapPanels.Length(); ++i) ui.mapPanels[i] = pages[i];
 
   maps.Start();
 }

@@ -22,8 +22,8 @@ namespace fw {
 class Game;
 
 // Builds the map page's panels into entry 0 and 1 of UIController::mapPanels
-// around the map list already there, registers the map cell and fills the
-// first pooled cells.
+// around the map list already there, adds the panels to mapPanels after the
+// two pages, registers the map cell and fills the first pooled cells.
 void buildMapPanels(Game& game);
 
 }  // namespace fw

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "maps/MapTestKit.h"
+#include "shell/PanelSwitch.h"
 
 namespace fw::test {
 namespace {
@@ -202,6 +203,25 @@ TEST_F(MapTest, TheSumWeighsEachSlotAndSpendsOnlyTheFirstMap) {
   EXPECT_EQ(maps.mapAdditive->tier, 10);
   EXPECT_EQ(maps.mapAdditive->quantity, 82);
   EXPECT_FLOAT_EQ(maps.mapAdditive->hitpoints, 1500);
+}
+
+TEST_F(MapTest, ATabSwitchClosesTheMapPanelsAndReturnsTheTradeResult) {
+  for (int32_t i = 0; i < 3; ++i) dropCommon();
+  for (int32_t i = 0; i < 3; ++i) maps.rollMap();
+  for (int32_t s = 0; s < 3; ++s) {
+    ui.PopulateMapTrade(s);
+    ui.PickMap(listIndex(0), nullptr, 0);
+  }
+  random.expectInt(0, 3, 0);
+  attributes({0});
+  ui.tradeEnter();
+  ui.PopulateMapTrade(0);
+  ASSERT_GT(panelAlpha(ui.mapInfoParent), 0);
+  ui.ShowPanel(3);
+  EXPECT_EQ(panelAlpha(ui.mapInfoParent), 0);
+  EXPECT_FALSE(ui.mapTradeBool);
+  EXPECT_EQ(ui.mapSlotTraded->childCount(), 0);
+  expectOnePlace("tab switch");
 }
 
 }  // namespace
