@@ -10,7 +10,6 @@
 #include "maps/MapSlot.h"
 #include "platform/core/IntMath.h"
 #include "platform/core/NumberText.h"
-#include "progression/QuestController.h"
 #include "shell/Game.h"
 #include "shell/GameController.h"
 #include "shell/PanelSwitch.h"
@@ -59,8 +58,7 @@ void MapController::populateMaps() {
     for (const Ref<Node>& child : std::vector<Ref<Node>>(h->children()))
       if (mapOf(child)) child->destroy();
 
-  const Array<bool>& unlocked = game.questController().mapQuestCompleted;
-  for (int32_t i = 0; i < kActiveSlots; ++i) setActive(ui.mapSlotLock.entryOrZero(i), !unlocked.entryOrZero(i));
+  ui.showMapSlotLocks();
 
   for (int32_t i = 0; i < kActiveSlots; ++i) {
     const Ref<MapItem> map = mapActive.entryOrZero(i);

@@ -153,6 +153,8 @@ class UIController {
   Array<Ref<Node>> mapSlotTradePicked = Array<Ref<Node>>::New(3);
   // Covers of the active slots not yet unlocked, one per slot.
   Array<Ref<Node>> mapSlotLock;
+  // Each cover shown while its slot is locked.
+  void showMapSlotLocks();
   int32_t lastSlotPickedMapTrade = 0;
   void PopulateMaps(int32_t slotID);
   void openMapParent();

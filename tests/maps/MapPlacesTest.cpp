@@ -224,5 +224,40 @@ TEST_F(MapTest, ATabSwitchClosesTheMapPanelsAndReturnsTheTradeResult) {
   expectOnePlace("tab switch");
 }
 
+TEST_F(MapTest, ThePlayerOpensTheMapPageFillsASlotAndReadsTheSummary) {
+  constexpr float kFrame = 1.0f / 60;
+  auto tap = [&](const std::string& path) {
+    const Ref<Node> n = game.screen().find(path);
+    ASSERT_TRUE(n) << path;
+    game.screen().tap(*n);
+    game.step(kFrame);
+  };
+  dropCommon();
+  maps.rollMap();
+  // The login takes the covers off the unlocked slots.
+  quests.mapQuestCompleted[6] = false;
+  maps.populateMaps();
+  EXPECT_FALSE(ui.mapSlotLock[5]->activeSelf());
+  EXPECT_TRUE(ui.mapSlotLock[6]->activeSelf());
+  ui.ShowPanel(3);
+  game.step(kFrame);
+  tap("GameScreen/Tabs/ItemsTab/MapsOpen");
+  EXPECT_GT(panelAlpha(ui.mapPanels[0]), 0);
+  game.screen().tap(*ui.mapSlotUIPicked[5]);
+  game.step(kFrame);
+  EXPECT_TRUE(ui.mapChange);
+  game.screen().tap(*listCell(0));
+  game.step(kFrame);
+  EXPECT_EQ(ui.mapSlotUIPicked[5]->childCount(), 1);
+  EXPECT_GT(panelAlpha(ui.mapInfoParent), 0);
+  EXPECT_NE(ui.MapText->text()->text.find("Rarity: Common\nRuns: " + gc.convertValue(15) + "\n"), std::string::npos);
+  maps.calculateMaps();
+  EXPECT_EQ(ui.MapInvCount->text()->text, "0 / 100");
+  // The run counter of the slot is the cell's runs label.
+  EXPECT_EQ(mapSlotOf(*ui.mapSlotUIPicked[5]->child(0))->ecount->text()->text, "14");
+  ui.updateAllMapInfo(0);
+  EXPECT_EQ(ui.MapTextAll->text()->text.rfind("ALL MAPS COMBINED\n\nTier level: " + gc.convertValue(1) + "\n", 0), 0u);
+}
+
 }  // namespace
 }  // namespace fw::test
