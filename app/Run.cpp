@@ -30,6 +30,8 @@
 #include "platform/screen/Screen.h"
 #include "platform/services/Services.h"
 #include "progression/AscendController.h"
+#include "progression/QuestController.h"
+#include "records/Rebirth.h"
 #include "records/Resources.h"
 #include "scene/AdvertPanel.h"
 #include "scene/DemoScene.h"
@@ -109,6 +111,16 @@ std::string joined(const std::vector<std::string>& names) {
   std::string out;
   for (const std::string& n : names) out += (out.empty() ? "" : ", ") + n;
   return out.empty() ? "none" : out;
+}
+
+void summarisePerKillQuests(Game& game, float claimsBefore, HeadlessSummary& s) {
+  const QuestController& quests = game.questController();
+  std::string counts;
+  for (int32_t k = 0; k < quests.perKillQuestCount(); ++k)
+    counts += (k ? " " : "") + intText(quests.questTrackerPer[k]);
+  if (!counts.empty()) s.perKillCounts = counts;
+  if (const Rebirth* r = game.ascendController().rebirth.get())
+    s.perKillClaims = static_cast<int64_t>(r->questTotal - claimsBefore);
 }
 
 void summariseWorlds(Game& game, const BattleTally& tally, HeadlessSummary& s) {
@@ -199,6 +211,8 @@ int runHeadless(const Options& o, SignalWatch& signals, std::ostream& out, std::
   s.speed = game->battleController().gameSpeed;
   BattleTally tally;
   const LootStocks before = LootStocks::of(*game);
+  const Rebirth* tallies = game->ascendController().rebirth.get();
+  const float claimsBefore = tallies ? tallies->questTotal : 0;
   // The asked time is played from the first battle on. Whole frames: the
   // run stops at the frame nearest it.
   const double begin = game->scheduler().timeExact();
@@ -237,6 +251,7 @@ int runHeadless(const Options& o, SignalWatch& signals, std::ostream& out, std::
   s.mapsSmelted = after.mapsSmelted - before.mapsSmelted;
   s.mapsCompleted = static_cast<int64_t>(after.mapsCompleted - before.mapsCompleted);
   s.stocks = nonZeroStocks(*game->supplyController().resources);
+  summarisePerKillQuests(*game, claimsBefore, s);
   s.filesWritten = game->saveLoadController().filesWritten();
   if (const GameServices* services = game->googleController().platform; services && services->isSignedIn())
     s.player = services->userName();
@@ -387,6 +402,7 @@ void printSummary(std::ostream& out, const HeadlessSummary& s) {
       << "  unique items  " << intText(s.uniqueItemsDropped) << " dropped\n"
       << "  maps          " << intText(s.mapsDropped) << " dropped, " << intText(s.mapsSmelted) << " smelted, "
       << intText(s.mapsCompleted) << " completed\n"
+      << "  per-kill      counts " << s.perKillCounts << ", " << intText(s.perKillClaims) << " claims\n"
       << "  stocks        " << s.stocks << "\n"
       << "  slot          " << intText(s.slot) << (s.newAccount ? " (a new account)" : " (loaded)") << "\n";
   out << "  player        " << (s.player.empty() ? std::string("none (signed out)") : s.player) << "\n";

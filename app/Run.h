@@ -63,6 +63,10 @@ struct HeadlessSummary {
   int64_t uniqueItemsDropped = 0;
   // Maps dropped (traded ones with them), smelted and completed in the run.
   int64_t mapsDropped = 0, mapsSmelted = 0, mapsCompleted = 0;
+  // The per-kill quests' counts at the end, "0 3 0 ...", and the claims made
+  // during the run.
+  std::string perKillCounts = "none";
+  int64_t perKillClaims = 0;
   // The town bag's stocks that are not 0 at the end: "Ores 12, Gold 3".
   std::string stocks = "none";
   // The character slot played, counted from 1, and whether the run made it

@@ -64,6 +64,8 @@ class BattleController {
   bool StunnedHero = false;
   // Tells the battle timer to stop.
   bool stopTimer = false;
+  // Cleared by the Ascend as it ends the running battle; nothing reads it.
+  bool newEnemySpawnBool = false;
   // The latest finished timer ran out (true) or was stopped (false).
   bool timeRanOut = false;
   // The level-50 guidance has been shown; not saved.
@@ -238,6 +240,8 @@ class BattleController {
   // The battle whose end has been started; compared with battleNumber_.
   int64_t battleNumber_ = 0;
   int64_t endedBattle_ = -1;
+  // The latest battle end started.
+  RoutineHandle endRoutine_;
 };
 
 }  // namespace fw

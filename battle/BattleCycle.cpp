@@ -285,13 +285,19 @@ void BattleController::sumPlayerSide() {
 // EndBattle
 
 void BattleController::startEndBattle() {
+  Scheduler& scheduler = game.scheduler();
   // The ascension ends the battle on its own path and sets up the next
   // battle itself; every other end is taken once per battle.
   if (!game.gameController().ascending) {
     if (endedBattle_ == battleNumber_) return;
     endedBattle_ = battleNumber_;
+  } else {
+    // An end already under way would go on into the battle the ascension
+    // starts, and start a second one after it.
+    scheduler.stop(endRoutine_);
+    endedBattle_ = battleNumber_;
   }
-  game.scheduler().start(this, EndBattle(), 0, "EndBattle");
+  endRoutine_ = scheduler.start(this, EndBattle(), 0, "EndBattle");
 }
 
 Routine BattleController::EndBattle() {
@@ -309,7 +315,11 @@ Routine BattleController::EndBattle() {
     stopBattleRoutines();
     cannotdie = false;
     scheduler.start(&game.damageController(), game.uiController().Fadeout(1.0f / gameSpeed), 0, "Fadeout");
+    const int64_t ended = battleNumber_;
     co_await waitSeconds(1.0f);
+    // The ascension has started the next battle by now, whose set-up took
+    // these flags over.
+    if (ended != battleNumber_) co_return;
     battleSequenceEndTime = scheduler.time();
     nextBattle = true;
     co_return;

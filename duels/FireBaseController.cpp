@@ -1,15 +1,226 @@
 #include "duels/FireBaseController.h"
 
+#include <cmath>
+
+#include "battle/BattleController.h"
+#include "duels/PVPController.h"
+#include "persistence/BugText.h"
+#include "persistence/GoogleController.h"
+#include "platform/core/Log.h"
+#include "platform/savefile/JsonCodec.h"
+#include "platform/services/Services.h"
+#include "shell/Game.h"
+#include "shell/Refusal.h"
+#include "shell/UIController.h"
+#include "stats/StatsController.h"
+
 namespace fw {
+
+namespace {
+
+constexpr Vec2 kPopup{1000, 325};
+
+// Every float and double a record reaches, nested records and their arrays
+// included. A downloaded record owns its graph and JSON has no cycles.
+bool allFinite(const void* object, const ClassInfo& c) {
+  for (const MemberInfo& m : c.members) {
+    switch (m.kind) {
+      case MemberKind::Single:
+        if (!std::isfinite(m.field<float>(object))) return false;
+        break;
+      case MemberKind::Double:
+        if (!std::isfinite(m.field<double>(object))) return false;
+        break;
+      case MemberKind::SingleArray:
+        for (float v : m.field<Array<float>>(object))
+          if (!std::isfinite(v)) return false;
+        break;
+      case MemberKind::DoubleArray:
+        for (double v : m.field<Array<double>>(object))
+          if (!std::isfinite(v)) return false;
+        break;
+      case MemberKind::Record: {
+        const ClassInfo& r = *m.recordClass();
+        std::shared_ptr<void> nested = r.getRef(m.address(const_cast<void*>(object)));
+        if (nested && !allFinite(nested.get(), r)) return false;
+        break;
+      }
+      case MemberKind::RecordArray: {
+        const ClassInfo& r = *m.recordClass();
+        std::shared_ptr<void> store = r.getArray(m.address(const_cast<void*>(object)));
+        if (!store) break;
+        for (int32_t i = 0, n = r.arrayLength(store.get()); i < n; ++i) {
+          std::shared_ptr<void> e = r.arrayGet(store.get(), i);
+          if (e && !allFinite(e.get(), r)) return false;
+        }
+        break;
+      }
+      case MemberKind::RecordList: {
+        const ClassInfo& r = *m.recordClass();
+        std::shared_ptr<void> store = r.getList(m.address(const_cast<void*>(object)));
+        if (!store) break;
+        for (int32_t i = 0, n = r.listCount(store.get()); i < n; ++i) {
+          std::shared_ptr<void> e = r.listGet(store.get(), i);
+          if (e && !allFinite(e.get(), r)) return false;
+        }
+        break;
+      }
+      default: break;
+    }
+  }
+  return true;
+}
+
+}  // namespace
 
 FireBaseController::FireBaseController(Game& g) : game(g) {}
 
-}  // namespace fw
+bool FireBaseController::usable(const PvpStats* record) { return record && record->SkillActive.lengthOrZero() > 0; }
 
-namespace fw {
+bool FireBaseController::findUser() {
+  GoogleController& google = game.googleController();
+  Auth* auth = game.services().auth.get();
+  userSelf = auth ? auth->currentUser() : std::nullopt;
+  if (!userSelf && auth) {
+    google.fireBaseAuth();
+    userSelf = auth->currentUser();
+  }
+  if (userSelf) return true;
+  fireBasePosted = false;
+  game.uiController().newPopUP("\nFailed to reach the database.\n", kPopup);
+  return false;
+}
 
 void FireBaseController::postToDatabase() {
-  // TODO(duels): the database sign-in, collectPVP and the PUT of the record.
+  if (!findUser()) return;
+  StatsController& stats = game.statsController();
+  stats.collectPVP();
+  const std::string& name = game.googleController().googleIDcurrent;
+  std::optional<std::string> path = pvpRecordPath(name);
+  if (!path) {
+    // Not a name the database can key a record by: nothing is sent, and the
+    // caller posts no score.
+    fireBasePosted = false;
+    game.log().error("PVP record not sent: " + playerNameError(name));
+    return;
+  }
+  game.services().rest->put(*path, writeJson(stats.pvpStats), userSelf->idToken, nullptr,
+                            [this](const RestFailure& f) { game.log().error("PVP record upload: " + f.message); });
+  fireBasePosted = true;
+}
+
+void FireBaseController::download(const std::string& name, std::function<void(Ref<PvpStats>)> answer,
+                                  std::function<void()> failed) {
+  std::optional<std::string> path = pvpRecordPath(name);
+  if (!path) return;
+  // The token of whoever is signed in when the request goes out.
+  Auth* auth = game.services().auth.get();
+  std::optional<AuthUser> user = auth ? auth->currentUser() : std::nullopt;
+  const std::string token = user ? user->idToken : std::string();
+  game.services().rest->get(
+      *path, token,
+      [answer = std::move(answer)](int, const std::string& body) {
+        Ref<PvpStats> record;
+        if (!readJson(body, record)) return;
+        if (record && !allFinite(record.get(), PvpStats::classInfo())) record = nullptr;
+        answer(record);
+      },
+      [failed = std::move(failed)](const RestFailure&) {
+        if (failed) failed();
+      });
+}
+
+void FireBaseController::enter(int32_t slot, const Ref<PvpStats>& record, const Array<Ref<PvpStats>>& table) {
+  GoogleController& google = game.googleController();
+  StatsController& stats = game.statsController();
+  // A newer refresh replaced the tables: this position belongs to another
+  // list now.
+  if (!stats.pvpStatsDatabaseAll.sameAs(table)) return;
+  if (!google.leaderboardUsable.inRange(slot) || !table.inRange(slot)) return;
+  google.leaderboardUsable[slot] = true;
+  table[slot] = record;
+}
+
+void FireBaseController::checkDatabase(int32_t slot) {
+  if (!findUser()) return;
+  GoogleController& google = game.googleController();
+  if (!google.leaderboardName.inRange(slot)) {
+    refuseNumber(game, "PVP board row", slot, "record check");
+    return;
+  }
+  const Array<std::string> names = google.leaderboardName;
+  const Array<Ref<PvpStats>> table = game.statsController().pvpStatsDatabaseAll;
+  download(
+      names[slot],
+      [this, slot, names, table](Ref<PvpStats> record) {
+        if (!usable(record.get())) return;
+        if (!game.googleController().leaderboardName.sameAs(names)) return;
+        enter(slot, record, table);
+      },
+      nullptr);
+}
+
+void FireBaseController::checkDatabaseNew(int32_t slot) {
+  if (!findUser()) return;
+  const Array<std::string>& fixed = game.pvpController().pvpNames;
+  if (!fixed.inRange(slot)) {
+    refuseNumber(game, "fixed PVP name", slot, "record check");
+    return;
+  }
+  const std::string name = fixed[slot];
+  const Array<Ref<PvpStats>> table = game.statsController().pvpStatsDatabaseAll;
+  download(
+      name,
+      [this, slot, name, table](Ref<PvpStats> record) {
+        if (!record) return;
+        if (!usable(record.get())) {
+          appendBugLine(game, name + " is no good\n");
+          return;
+        }
+        enter(slot, record, table);
+      },
+      nullptr);
+}
+
+void FireBaseController::pullFromDatabase(int32_t slot) {
+  if (!findUser()) return;
+  GoogleController& google = game.googleController();
+  if (!google.leaderboardName.inRange(slot)) {
+    refuseNumber(game, "PVP board row", slot, "duel request");
+    return;
+  }
+  const std::string name = google.leaderboardName[slot];
+  download(
+      name,
+      [this, name](Ref<PvpStats> record) {
+        if (!record) return;
+        game.statsController().pvpStatsDatabase = record;
+        game.uiController().newPopUP("\nPVP against " + name + " Next!\n", kPopup);
+        game.battleController().pvpSet = true;
+      },
+      nullptr);
+}
+
+void FireBaseController::pullDatabase() {
+  Log& log = game.log();
+  log.error("Triggered");
+  struct Pull {
+    const std::string& name;
+    const char* label;
+    bool logsFailure;
+  };
+  const Pull pulls[] = {{pullNameFirst, " Vaskor111", true}, {pullNameSecond, " Quenby", false}};
+  for (const Pull& p : pulls) {
+    const std::string label = p.label;
+    download(
+        p.name,
+        [this, label](Ref<PvpStats> record) {
+          if (!record) return;
+          game.log().error(label + (usable(record.get()) ? " greater than zero" : " zero"));
+          game.statsController().pvpStatsDatabase = record;
+        },
+        p.logsFailure ? std::function<void()>([this] { game.log().error(" Rejected"); }) : nullptr);
+  }
 }
 
 }  // namespace fw

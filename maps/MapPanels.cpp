@@ -207,14 +207,7 @@ void UIController::mapSlotUpgrade() {
   }
 }
 
-void UIController::showMapSlotLocks() {
-  const Array<bool>& unlocked = game.questController().mapQuestCompleted;
-  for (int32_t i = 0; i < mapSlotLock.lengthOrZero(); ++i) setActive(mapSlotLock[i], !unlocked.entryOrZero(i));
-}
-
 void UIController::UpdateMapCount() {
-  // A slot unlocked since the last battle loses its cover.
-  showMapSlotLocks();
   for (const Ref<Node>& slot : mapSlotUIPicked) {
     if (!slot || slot->childCount() == 0) continue;
     if (const Ref<MapItem> map = mapOf(slot->child(0)))

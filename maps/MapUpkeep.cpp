@@ -58,8 +58,6 @@ void MapController::populateMaps() {
     for (const Ref<Node>& child : std::vector<Ref<Node>>(h->children()))
       if (mapOf(child)) child->destroy();
 
-  ui.showMapSlotLocks();
-
   for (int32_t i = 0; i < kActiveSlots; ++i) {
     const Ref<MapItem> map = mapActive.entryOrZero(i);
     const Ref<Node> slot = ui.mapSlotUIPicked.entryOrZero(i);

@@ -10,11 +10,8 @@ GoogleController::GoogleController(Game& g) : game(g) {
   OnlineServices& services = game.services();
   platform = services.games.get();
   auth = services.auth.get();
-}
-
-void GoogleController::postToLeaderboardPVP(int32_t newScore) {
-  // TODO(persistence): the duel leaderboard post.
-  (void)newScore;
+  // The PVP rows before the first board load: 100 rows without names.
+  newLeaderboardRows(100);
 }
 
 }  // namespace fw

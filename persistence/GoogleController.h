@@ -2,7 +2,9 @@
 // leaderboards and the cloud saved games.
 //
 // Index of the operations and the files that hold them
-//   GoogleController.cpp .. creation, the leaderboard posts
+//   GoogleController.cpp .. creation
+//   duels/Leaderboards.cpp  the score posts, the board buttons and the
+//                           board loads
 //   SignIn.cpp ............ the Play Games sign-in, the Firebase sign-in with
 //                           its one retry, the two status controls
 //   CloudSaves.cpp ........ opening, writing and reading the cloud saved
@@ -16,9 +18,11 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/core/Ref.h"
 #include "platform/services/GameServices.h"
+#include "platform/services/Services.h"
 
 namespace fw {
 
@@ -48,10 +52,31 @@ class GoogleController {
   // current user.
   Auth* auth = nullptr;
 
-  // Per listed player: beaten in PVP.
+  // ---- Leaderboards (duels/Leaderboards.cpp).
+  // The game-services ids of the world, tower and PVP boards.
+  LeaderboardIds boards;
+  // The rows of the last PVP board load, by position: the player's name
+  // (the key of its PVP record), rank and score; beaten since the load, its
+  // record downloaded and usable, shown in an opponent slot. A load
+  // replaces all six together, sized to the rows it brought.
+  Array<std::string> leaderboardName;
+  Array<int32_t> leaderboardRank;
+  Array<int64_t> leaderboardScore;
   Array<bool> leaderboardFought;
+  Array<bool> leaderboardUsable;
+  Array<bool> leaderboardPresented;
+  // A new world or tower record: the tower board during the legendary
+  // tower, the world board otherwise.
+  void postToLeaderboard(int32_t newScore);
   // Reports the duel score when signed in.
   void postToLeaderboardPVP(int32_t newScore);
+  // The three board buttons: 0 world, 1 tower, 2 PVP.
+  void showLeaderboard(int32_t board);
+  // Loads the PVP board's rows into the six arrays. `loaded`, when given,
+  // hears once whether the rows arrived and replaced the arrays.
+  void pullLeaderBoardData(std::function<void(bool loaded)> loaded = nullptr);
+  // Lists the world board's rows in the bug-report text.
+  void pullLeaderBoardDataNormal();
 
   // ---- Sign-in (SignIn.cpp).
   // The start-up sign-in: interactive, so a device without an account is
@@ -86,6 +111,22 @@ class GoogleController {
   bool isSaving = false;
   // The last server auth code fetched from the game-services client.
   std::string authCode;
+  // How a board load asks for its page.
+  ScoreStart leaderboardStart = ScoreStart::PlayerCentered;
+  int32_t scoresToDisplay = 100;
+  ScoreCollection leaderboardType = ScoreCollection::Public;
+  ScoreTimeSpan leaderboardTimeSpan = ScoreTimeSpan::AllTime;
+
+  // The board steps of a button once signed in; `rows` loads or lists the
+  // board's rows after it is shown.
+  void boardSteps(int32_t board, bool rows);
+  void boardSignInCompleted(int32_t board, bool success);
+  // A world or tower record to its board, with the account test.
+  void postRecord(bool tower, int32_t newScore);
+  // The six PVP row arrays replaced by `n` empty rows.
+  void newLeaderboardRows(int32_t n);
+  // A PVP board load's rows into the six arrays and the bug-report text.
+  void pvpRowsLoaded(const LeaderboardScores& page, const std::vector<PlayerProfile>& profiles);
 
   void signInCompleted(bool success);
   void retrySignInCompleted(bool success);

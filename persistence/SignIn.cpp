@@ -3,6 +3,7 @@
 #include <string>
 
 #include "duels/FireBaseController.h"
+#include "persistence/BugText.h"
 #include "persistence/GoogleController.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"
@@ -15,21 +16,6 @@ namespace fw {
 namespace {
 
 constexpr Vec2 kFailurePopup{1000, 325};
-
-Text* bugReport(Game& game) {
-  const Ref<Node>& node = game.uiController().bugText;
-  return node ? node->text() : nullptr;
-}
-
-void appendBugLine(Game& game, const std::string& line) {
-  if (Text* t = bugReport(game)) t->text += line;
-}
-
-void replaceBugText(Game& game, const std::string& text) {
-  if (Text* t = bugReport(game)) t->text = text;
-}
-
-std::string now(Game& game) { return generalDateTime(game.clock().Now()); }
 
 }  // namespace
 
@@ -78,7 +64,7 @@ void GoogleController::fireBaseAuth() {
     appendBugLine(game, "FireBase: " + user->displayName + " " + user->uid + "\n");
     return;
   }
-  replaceBugText(game, "Fire start " + now(game) + "\n");
+  replaceBugText(game, "Fire start " + bugTextNow(game) + "\n");
   authCode = platform->serverAuthCode();
   auth->signInWithCredential(auth->credentialFromAuthCode(authCode),
                              [this](const AuthResult& r) { firebaseCompleted(r, false); });
@@ -106,7 +92,7 @@ void GoogleController::firebaseCompleted(const AuthResult& result, bool retry) {
   switch (result.outcome) {
     case AuthOutcome::Cancelled:
       log.error("SignInWithCredentialAsync was canceled.");
-      appendBugLine(game, "SignInWithCredentialAsync was canceled " + now(game) + "\n");
+      appendBugLine(game, "SignInWithCredentialAsync was canceled " + bugTextNow(game) + "\n");
       return;
     case AuthOutcome::Faulted: {
       const std::string line = "SignInWithCredentialAsync encountered an error: " + result.error;

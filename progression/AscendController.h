@@ -1,6 +1,17 @@
+// The ascension: the run tallies with their lifetime copies, the awareness a
+// run is worth, its text on the ascend panels, and the banking of a run at
+// the Ascend.
+//
+// Index of the operations and the files that hold them
+//   AscendController.cpp ...... the awareness, its text, the banking
+//   AscendReset.cpp ........... GameController::ascendReset (the Ascend) and
+//                               GameController::slotReset
+//   AscendTabs.cpp ............ the ascend tab, the ascend information tab and
+//                               the proceed button (UIController)
 #pragma once
 
 #include "platform/core/Ref.h"
+#include "platform/screen/Node.h"
 #include "records/Rebirth.h"
 
 namespace fw {
@@ -14,9 +25,18 @@ class AscendController {
   Game& game;
 
   Ref<Rebirth> rebirth = New<Rebirth>();
+  // The awareness text of the ascend panels (scene).
+  Ref<Node> awareText;
 
-  // Refreshes the ascension text while the quest panel is open.
+  // Copies the current levels into the tallies and sets awareness: the sum
+  // of the level, quest and kill terms times the run's factors, divided by
+  // the death term; 0 where that is not a finite number of at least 0.
+  void calculateAwareness();
+  // Rewrites the awareness text while the quest panel is open.
   void updateAwarenessText();
+  // Banks the run: each tally into its lifetime copy, awareness + 100 into
+  // the total, then every tally and the awareness back to 0.
+  void ascendReset();
 };
 
 }  // namespace fw

@@ -9,6 +9,7 @@
 #include "platform/core/NumberText.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/Services.h"
+#include "progression/QuestRows.h"
 #include "records/Resources.h"
 #include "shell/Game.h"
 #include "shell/GameController.h"
@@ -83,19 +84,6 @@ int32_t timesFiveSat(int32_t v) {
   const int64_t r = static_cast<int64_t>(v) * 5;
   return static_cast<int32_t>(
       std::clamp<int64_t>(r, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
-
-void colourText(const Ref<Node>& n, Color c) {
-  if (Text* t = firstText(n)) t->color = c;
-}
-
-void stopButton(const Ref<Node>& n) {
-  if (Button* b = n ? n->getBehaviourInChildren<Button>(true) : nullptr) b->interactable = false;
-}
-
-bool buttonTakesInput(const Ref<Node>& n) {
-  Button* b = n ? n->getBehaviourInChildren<Button>(true) : nullptr;
-  return !b || b->interactable;
 }
 
 }  // namespace
@@ -194,10 +182,6 @@ void QuestController::resetPerks() {
   // levels' game speed and quest rewards until something recomputed them.
   updatePerks(0);
   updatePerks(24);
-}
-
-void QuestController::updatePerQuestQty() {
-  // TODO(quests): the per-kill quest texts with the reward multiplier of perk 24.
 }
 
 // ---- Unlock and ascend slots.
@@ -314,36 +298,6 @@ void QuestController::recolourClaimed(const SlotList& list) {
     if (list.done[k]) markClaimed(list.objects, list.texts, list.buttons, k);
 }
 
-Routine QuestController::rollequip(int32_t roll) {
-  // TODO(progression): `roll` gear drops 0.05 s apart; clears offlineInProgress.
-  (void)roll;
-  co_return;
-}
-
-Routine QuestController::rollmap(int32_t roll) {
-  // TODO(progression): `roll` map drops 0.05 s apart; clears offlineInProgress.
-  (void)roll;
-  co_return;
-}
-
-Routine QuestController::rollpet(int32_t roll) {
-  // TODO(progression): `roll` pet-piece drops 0.05 s apart.
-  (void)roll;
-  co_return;
-}
-
-void QuestController::CheckQuestMilestone() {
-  // TODO(quests): the one-time quest check.
-}
-
-void QuestController::autoClaimPerQuest() {
-  // TODO(quests): the automatic claim of per-kill quests.
-}
-
-void QuestController::CheckPerQuestMilestone() {
-  // TODO(quests): the per-kill quests of the enemy's element and rarity.
-}
-
 void QuestController::initPerks() {
   for (const Ref<Perk>& p : perk)
     if (p) p->level = 0;
@@ -355,18 +309,6 @@ void QuestController::initPerks() {
     p->cost = kPerkTable[k].cost;
     p->cap = kPerkTable[k].cap;
   }
-}
-
-void QuestController::PopulateQuestText() {
-  // TODO(quests): the one-time quest texts.
-}
-
-void QuestController::PopulatePerQuestText() {
-  // TODO(quests): the per-kill quest texts.
-}
-
-void QuestController::mapBlockCheck() {
-  // TODO(quests): the unlock blocks the top world level has reached.
 }
 
 }  // namespace fw

@@ -31,6 +31,24 @@ class QuestController {
   Array<int32_t> mapQuestTracker;
   // Guidance objects shown at first-time events (scene objects).
   Array<Ref<Node>> firstTimeGuidance;
+
+  // ---- One-time quests and progress gates (scene objects unless said).
+  static constexpr int32_t kOneTimeQuests = 18;
+  Array<Ref<Node>> questObj;
+  // The covers of the map, skill, pet, gear and pet-skill gates, and the
+  // skill and gear buttons of each pet slot, shown when its gate opens.
+  Array<Ref<Node>> mapBlockObj, skillBlockObj, petBlockObj, equipBlockObj;
+  Array<Ref<Node>> petskillbuttons, petgearbuttons;
+  Array<Ref<Node>> petskilllock;
+  Array<Ref<Node>> questTextOne, questClaimButtonOne;
+  // The top enemy levels that open each gate; the map ones are saved.
+  Array<int32_t> skillQuestTracker, petQuestTracker, equipQuestTracker, petskillQuestTracker;
+  // The list that receives the rows of claimed one-time quests.
+  Ref<Node> completedParentOne;
+
+  // ---- Per-kill quests.
+  static constexpr int32_t kPerKillQuests = 14;
+  Array<Ref<Node>> questObjPer, questTextPer, questClaimButtonPer;
   // Set by an ascension: the next perk reset costs no advert. Not saved.
   bool perkReset = false;
   // One row per perk; the row's child 1 holds the perk's text.
@@ -89,6 +107,13 @@ class QuestController {
   void autoClaimPerQuest();
   // Advances the per-kill quests for the enemy just fought.
   void CheckPerQuestMilestone();
+  // The claim buttons of one-time quest `slot` (0..17) and per-kill quest
+  // `slot` (0..13).
+  void ClaimQuest(int32_t slot);
+  void ClaimPerQuest(int32_t slot);
+  // The per-kill quests the loops may reach: those with a tracker, a goal,
+  // a reward and a row.
+  int32_t perKillQuestCount() const;
 
   // ---- Start-up and loading.
   // All 25 perks at level 0 with their texts, bonuses, costs and caps.
@@ -98,7 +123,8 @@ class QuestController {
   void PopulatePerQuestText();
   void PopulateQuestUnlText();
   void PopulateQuestPerkText();
-  // Hides the unlock blocks whose level the top world level has reached.
+  // Opens the gates whose threshold the top enemy level has reached; the
+  // map gates only once the player has ascended.
   void mapBlockCheck();
 
   // The points line: Ascend Points held and earned.
@@ -122,6 +148,13 @@ class QuestController {
   void claimSlot(const SlotList& list, int32_t slot, double& stock, const char* refusal, const char* eventName,
                  int32_t (*reprice)(int32_t), const std::function<void()>& refresh);
   void recolourClaimed(const SlotList& list);
+  // The per-kill claim's two factors: the quest reward perk and the map
+  // quantity.
+  int32_t perkFactor() const;
+  int32_t quantityFactor() const;
+  void writePerQuestTexts(bool refreshed);
+  Routine rollBatch(int32_t roll, void (*drop)(Game&), int32_t sprite, bool endsOffline);
+  void setPerRowsShown();
 };
 
 }  // namespace fw

@@ -4,10 +4,10 @@
 
 namespace fw {
 
-namespace {
-
 // Score arithmetic wraps like the stored 32-bit counters do.
 int32_t pvpScoreOf(const PvpStats& c) { return wrapMul(wrapSub(wrapAdd(c.pvpBattleCount, c.pvpWin), c.pvpLoss), 10); }
+
+namespace {
 
 double rowEntry(const Array<double>& a, int32_t row) { return a.inRange(row) ? a[row] : 0.0; }
 

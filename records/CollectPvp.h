@@ -88,4 +88,8 @@ struct PvpSources {
 // as not taken, a missing unique item 3 as a count of 0.
 Ref<PvpStats> collectPVP(const PvpSources& in);
 
+// The PVP score of a record's duel counters: (battles + wins - losses) x 10,
+// in wrapping 32-bit arithmetic.
+int32_t pvpScoreOf(const PvpStats& counters);
+
 }  // namespace fw

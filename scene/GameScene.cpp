@@ -18,12 +18,15 @@
 #include "progression/DailyController.h"
 #include "progression/QuestController.h"
 #include "records/World.h"
+#include "scene/AscendScene.h"
 #include "scene/DailyPanelScene.h"
 #include "scene/GearTabScene.h"
 #include "scene/HeroPanelScene.h"
 #include "scene/LoginScene.h"
 #include "scene/LootRevealScene.h"
 #include "scene/MapPanelScene.h"
+#include "scene/PvpPanelScene.h"
+#include "scene/QuestGateCovers.h"
 #include "scene/QuestPanelScene.h"
 #include "scene/SaveDialogScene.h"
 #include "scene/SceneKit.h"
@@ -531,6 +534,7 @@ struct Builder {
     ui.enemyText = label(*ui.enemystatsPanel, "Info", {0, -20}, {1000, 500}, "", 22, kPanelInk, TextAlign::UpperLeft);
     worldRows();
     modePages();
+    buildPvpPanel(game, *ui.pvpPanel);
 
     // Skills: the skill cards' page, with one sub-page per owner.
     Node& skills = *ui.Panels[1];
@@ -577,9 +581,11 @@ struct Builder {
     buildMapPanels(game);
 
     buildQuestPanel(game, *ui.Panels[4]);
+    buildQuestGateCovers(game);
     // After the item pages: the town's research buttons are the reveal objects
     // that name them.
     buildTownScene(game, *townPage);
+    buildAscendPanels(game);
 
     Node& heroTab = *ui.Panels[5];
     Ref<Node> expText;
@@ -811,7 +817,7 @@ void savedTables(Game& game) {
   constexpr int32_t kJewelSlots = 4;
   constexpr int32_t kOneTimeQuests = 50;
   constexpr int32_t kPerKillQuests = 14;
-  constexpr int32_t kMapQuests = 12;  // one per active map slot
+  constexpr int32_t kMapQuests = 12;
   const auto size = [](auto& a, int32_t n) {
     if (!a) a = std::remove_reference_t<decltype(a)>::New(n);
   };

@@ -25,7 +25,6 @@ constexpr Color kFace = Color::fromBytes(48, 55, 78);
 constexpr Color kSlot = Color::fromBytes(40, 46, 62);
 constexpr Color kWell = Color::fromBytes(16, 18, 24);
 constexpr Color kChoice = Color::fromBytes(120, 130, 160);
-constexpr Color kLock = Color::fromBytes(20, 20, 26, 230);
 
 constexpr const char* kMapCellTemplate = "MapCell";
 constexpr int32_t kActiveSlots = 12;
@@ -101,18 +100,9 @@ void activeSlots(Game& game, Node& page) {
   UIController& ui = game.uiController();
   ui.mapSlotUIPicked = Array<Ref<Node>>::New(kActiveSlots);
   for (int32_t i = 0; i < kActiveSlots; ++i) {
-    Ref<Node> h = holder(page, "Active" + intText(i), {-451.0f + 82.0f * static_cast<float>(i), 150},
+    Ref<Node> h = holder(page, "Active" + intText(i), {-458.0f + 83.3f * static_cast<float>(i), 215},
                          [&ui, i] { ui.PopulateMaps(i); });
     ui.mapSlotUIPicked[i] = h;
-  }
-  // The covers of the slots still locked, over their holders and taking
-  // their taps; a holder holds nothing but its one cell.
-  ui.mapSlotLock = Array<Ref<Node>>::New(kActiveSlots);
-  for (int32_t i = 0; i < kActiveSlots; ++i) {
-    Ref<Node> cover = addNode(page, "Lock" + intText(i), ui.mapSlotUIPicked[i]->position(), {kCell, kCell});
-    cover->addImage().color = kLock;
-    addCaption(*cover, "Label", {0, 0}, {kCell, 30}, "LOCK", 16);
-    ui.mapSlotLock[i] = cover;
   }
 }
 
@@ -240,7 +230,7 @@ void buildMapPanels(Game& game) {
   maps.MapParentContent = list;
 
   activeSlots(game, page);
-  const float row = 235;
+  const float row = 145;
   tapButton(page, "Gear", {-460, row}, {90, 44}, "Gear", [&ui] { closePanel(ui.mapPanels[0]); });
   tapButton(page, "SortQuality", {-365, row}, {90, 44}, "QL", [&maps] { maps.sortMaps(0); });
   tapButton(page, "SortQuantity", {-270, row}, {90, 44}, "QT", [&maps] { maps.sortMaps(1); });

@@ -2,8 +2,8 @@
 //
 // Layout (names under "MapPage" of the items tab, MapCraftPage beside it):
 //   "ItemsTab/MapsOpen"                       opens the map page
-//   "MapPage/Active0" .. "Active11"           the active map slots
-//   "MapPage/Lock0" .. "Lock11"               covers of the slots not yet unlocked
+//   "MapPage/Active0" .. "Active11"           the active map slots, under the quest
+//                                             gates' covers of the locked ones
 //   "MapPage/MapList"                         the map list
 //   "MapPage/Gear", "SortQuality", "SortQuantity", "SortRating", "Smelt",
 //     "Craft", "Trade", "All", "RemoveAll"    the top row of buttons

@@ -9,6 +9,7 @@
 #include "records/Perk.h"
 #include "scene/SceneKit.h"
 #include "shell/Game.h"
+#include "shell/PanelSwitch.h"
 #include "shell/UIController.h"
 
 namespace fw {
@@ -126,6 +127,62 @@ void ascendSlots(Game& game, Node& page) {
   }
 }
 
+// A quest row: its text and its claim button, which takes no press until
+// the quest can be claimed.
+Ref<Node> questRow(Node& rows, std::string name, Ref<Node>& textOut, Ref<Node>& buttonOut,
+                   std::function<void()> onClaim) {
+  Ref<Node> r = row(rows, std::move(name));
+  textOut = text(*r, "Text", {-90, 0}, {800, 120}, "", 26, TextAlign::MiddleLeft);
+  buttonOut = pressButton(*r, "Claim", {410, 0}, {160, 90}, "Claim", std::move(onClaim));
+  if (Button* b = buttonOut->button()) b->interactable = false;
+  if (Text* t = firstText(buttonOut)) t->color = Color::white;
+  return r;
+}
+
+// `n` quest rows named `prefix` and their number, each claiming through
+// `claim` with its number.
+void questRows(QuestController& quests, Node& rows, const char* prefix, int32_t n, Array<Ref<Node>>& objects,
+               Array<Ref<Node>>& texts, Array<Ref<Node>>& buttons, void (QuestController::*claim)(int32_t)) {
+  objects = Array<Ref<Node>>::New(n);
+  texts = Array<Ref<Node>>::New(n);
+  buttons = Array<Ref<Node>>::New(n);
+  for (int32_t k = 0; k < n; ++k)
+    objects[k] = questRow(rows, prefix + intText(k), texts[k], buttons[k], [&quests, claim, k] { (quests.*claim)(k); });
+}
+
+void oneTimePage(Game& game, Node& page) {
+  QuestController& q = game.questController();
+  Ref<Node> rows = list(page, "QuestList", {0, 40}, {1000, 380});
+  questRows(q, *rows, "Quest", QuestController::kOneTimeQuests, q.questObj, q.questTextOne, q.questClaimButtonOne,
+            &QuestController::ClaimQuest);
+  text(page, "CompletedTitle", {0, -170}, {1000, 30}, "Completed", 24);
+  q.completedParentOne = list(page, "CompletedList", {0, -225}, {1000, 90});
+}
+
+void perKillPage(Game& game, Node& page) {
+  QuestController& q = game.questController();
+  Ref<Node> rows = list(page, "PerKillList", {0, -20}, {1000, 480});
+  questRows(q, *rows, "PerKill", QuestController::kPerKillQuests, q.questObjPer, q.questTextPer, q.questClaimButtonPer,
+            &QuestController::ClaimPerQuest);
+}
+
+// The first-time guidance markers, hidden until their event: 2 and 8 mark
+// the one-time and per-kill tabs; the others wait on the quest tab for the
+// scene that places them over their own controls.
+void guidanceMarkers(QuestController& quests, Node& tab, Node& oneTimeTab, Node& perKillTab) {
+  constexpr int32_t kMarkers = 9;
+  if (quests.firstTimeGuidance.lengthOrZero() >= kMarkers) return;
+  quests.firstTimeGuidance = Array<Ref<Node>>::New(kMarkers);
+  for (int32_t k = 0; k < kMarkers; ++k) {
+    Node& host = k == 2 ? oneTimeTab : k == 8 ? perKillTab : tab;
+    Ref<Node> m = addNode(host, "Guidance" + intText(k), {60, 20}, {24, 24});
+    m->addImage().color = Color::yellow;
+    m->setTakesTouch(false);
+    m->setActive(false);
+    quests.firstTimeGuidance[k] = m;
+  }
+}
+
 }  // namespace
 
 void buildQuestPanel(Game& game, Node& tab) {
@@ -141,10 +198,12 @@ void buildQuestPanel(Game& game, Node& tab) {
                       {"TabPerKill", "Per kill", &UIController::questPerButton},
                       {"TabUnlocks", "Unlocks", &UIController::questUnlButton},
                       {"TabPerks", "Perks", &UIController::questPerkButton}};
+  Ref<Node> tabButtons[4];
   for (int32_t i = 0; i < 4; ++i)
-    pressButton(
+    tabButtons[i] = pressButton(
         tab, tabs[i].name, {-450.0f + 150.0f * i, 290}, {140, 60}, tabs[i].caption,
         [&u = ui, open = tabs[i].open] { (u.*open)(); }, 28);
+  guidanceMarkers(quests, tab, *tabButtons[0], *tabButtons[1]);
 
   struct Auto {
     const char* name;
@@ -171,6 +230,8 @@ void buildQuestPanel(Game& game, Node& tab) {
   ui.questAscendPanel = subPage(tab, "AscendPage", "Ascend", false);
   ui.AscendInfoPanel = subPage(tab, "AscendInfoPage", "Ascend information", false);
 
+  oneTimePage(game, *ui.questOnePanel);
+  perKillPage(game, *ui.questPerPanel);
   perkPage(game, *ui.questPerkPanel);
   unlockPage(game, *ui.questUnlPanel);
   ascendSlots(game, *ui.questAscendPanel);

@@ -15,10 +15,6 @@ void GameController::floatingMessage(const std::string& text, Color color) {
   game.uiController().CreateCombatText(text, floatextpos, floatextspeed, 30, color);
 }
 
-void GameController::slotReset() {
-  // TODO(progression): rebuild the skill table and refund the slot currency.
-}
-
 void GameController::calcOffline() {
   // TODO(economy): the offline gains of the time since `offline` and the
   // welcome-back report.

@@ -3,13 +3,15 @@
 // the working values of the offline progress.
 //
 // Index of the operations and the files that hold them
-//   GameController.cpp .. creation, floating messages, the slot reset
+//   GameController.cpp .. creation, floating messages
 //   Login.cpp ........... the start-up sequence, the login and character
 //                         screens, the login decision, the new account
 //   Loading.cpp ......... the staged loading and the first battle
 //   Saving.cpp .......... the save and backup sequences, the autosave
 //                         countdown, the repair step, options and quit
 //   Boosts.cpp .......... game speed, the speed booster, the advert boosts
+//   progression/AscendReset.cpp  the Ascend, the skill and slot reset, the
+//                         run records cleared
 //
 // Screen references (panels, labels, the particle effect) are set by the
 // scene; every operation skips a reference the scene left unset.
@@ -223,8 +225,16 @@ class GameController {
   void calcOffline();
   // Credits the offline gains, doubled once when rewardedBonus is set.
   void calcOfflineAdd();
-  // The skill and slot reset of an ascension.
+  // ---- The Ascend (progression/AscendReset.cpp).
+  // Banks the run, resets it to level 0 with one free reset of each kind,
+  // saves and starts the next battle.
+  void ascendReset();
+  // Every skill back to level 1, every map, gear and skill slot to level 0,
+  // and the orbs held back to the lifetime tally.
   void slotReset();
+  // The current run's levels, kills, deaths and battle averages back to a
+  // new run's, game-wide and in every world; the maxima stay.
+  void clearRunRecords();
 
   // The loading routine runs (between a choice and its first battle).
   bool loading() const;

@@ -133,34 +133,15 @@ void GameController::FullAccountReset() {
   if (selectedCharacter == 1) chartwo = true;
   if (selectedCharacter == 2) charthree = true;
 
-  currentEnemyLevel = 0;
   ascendCount = 0;
   MaxEnemyLevel = 0;
   MaxEnemyKill = 0;
   MaxPlayerDeath = 0;
-  currentEnemyKill = 0;
-  currentPlayerDeath = 0;
-  for (const Ref<World>& w : game.worldController().world) {
-    if (!w) continue;
-    w->currentEnemyKill = 0;
-    w->currentEnemyLevel = 0;
-    w->currentTowerKill = 0;
-    w->currentTowerLevel = 0;
-    w->enemyKilledCount = 0;
-    w->towerKilledCount = 0;
-  }
+  clearRunRecords();
   UIController& ui = game.uiController();
   if (ui.battletext && ui.battletext->toggle()) ui.battletext->toggle()->setIsOn(true, true);
   MaxTowerKill = 0;
   MaxTowerLevel = 0;
-  avgBattleTime = 5;
-  totalBattleTime = 0;
-  countBattleTime = 1;
-  avgDeathLvl = 10;
-  totalDeathLvl = 0;
-  countDeath = 1;
-  currentTowerLevel = 0;
-  currentTowerKill = 0;
 
   InventoryController& inventory = game.inventoryController();
   if (inventory.mapInv) inventory.mapInv.Clear();

@@ -151,10 +151,6 @@ class UIController {
       mapCraftPanel, worldPanel, mapSlotCrafted;
   Ref<Node> mapTradeTransform, mapTradeInfo, MapTextTrade;
   Array<Ref<Node>> mapSlotTradePicked = Array<Ref<Node>>::New(3);
-  // Covers of the active slots not yet unlocked, one per slot.
-  Array<Ref<Node>> mapSlotLock;
-  // Each cover shown while its slot is locked.
-  void showMapSlotLocks();
   int32_t lastSlotPickedMapTrade = 0;
   void PopulateMaps(int32_t slotID);
   void openMapParent();
@@ -274,6 +270,11 @@ class UIController {
   void autoQuestClaim();
   void AutoAddCall();
   void autoHeroBuy();
+  // The ascend tab, the ascend information tab and the ascend panel's
+  // proceed button (progression/AscendTabs.cpp).
+  void questAscendButton();
+  void AscendInfoButton();
+  void ascendButtonProceed();
 
   // ---- Buy multipliers and their labels.
   int32_t skillSlotScaler = 1, mapSlotScaler = 1, gearSlotScaler = 1, passiveSlotScaler = 1, trainSlotScaler = 1,

@@ -5,6 +5,7 @@
 
 #include "battle/BattleController.h"
 #include "hero/TreeController.h"
+#include "persistence/GoogleController.h"
 #include "platform/core/App.h"
 #include "platform/core/IntMath.h"
 #include "platform/core/NumberText.h"
@@ -62,9 +63,8 @@ void revealModeButtons(Game& game) {
 void postTopLevel(Game& game, int32_t score) {
   // Only the phone build posts scores.
   if (game.app().isBrowserBuild()) return;
-  // TODO(persistence): postToLeaderboard(score) of GoogleController, which
-  // picks the world or the tower board itself.
-  (void)score;
+  // The controller picks the world or the tower board itself.
+  game.googleController().postToLeaderboard(score);
 }
 
 void setRowButtons(const Array<Ref<Node>>& rows, int32_t chosen) {

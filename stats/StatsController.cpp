@@ -82,11 +82,3 @@ void StatsController::BaseStats() {
 }
 
 }  // namespace fw
-
-namespace fw {
-
-void StatsController::collectPVP() {
-  // TODO(duels): the own record from the live controllers (records/CollectPvp.h).
-}
-
-}  // namespace fw

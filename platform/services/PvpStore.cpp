@@ -43,9 +43,8 @@ std::string PvpRecordStore::fileNameFor(std::string_view playerName) {
 
 RestReply PvpRecordStore::handle(std::string_view method, std::string_view path, std::string_view body,
                                  std::string_view token) {
-  if (token.empty() || !credentials_ || !credentials_->uidForToken(std::string(token))) {
-    return errorReply(401, "Permission denied: sign in first.");
-  }
+  std::optional<std::string> uid = credentials_ ? credentials_->uidForToken(std::string(token)) : std::nullopt;
+  if (token.empty() || !uid) return errorReply(401, "Permission denied: sign in first.");
   if (path.starts_with("/")) path.remove_prefix(1);
   constexpr std::string_view prefix = "PVP/";
   constexpr std::string_view suffix = ".json";
@@ -76,6 +75,24 @@ RestReply PvpRecordStore::handle(std::string_view method, std::string_view path,
     if (body.size() > kMaxRecordBytes) return errorReply(413, "The record is too large.");
     if (!nlohmann::json::accept(body)) return errorReply(400, "The record is not JSON.");
     std::lock_guard lock(mutex_);
+    // A record belongs to the user who first put it; nobody else may
+    // replace it.
+    const std::string ownerFile = file + ".owner";
+    FileValue<Bytes> owner = files_.readAll(ownerFile);
+    if (owner) {
+      if (std::string(owner->begin(), owner->end()) != *uid)
+        return errorReply(403, "Permission denied: the record belongs to another player.");
+    } else if (owner.failure() != FileFailure::NotFound) {
+      if (log_) log_->error("PVP store: " + owner.error());
+      return errorReply(500, "The record could not be written.");
+    } else {
+      auto id = reinterpret_cast<const uint8_t*>(uid->data());
+      FileResult bound = files_.writeAtomic(ownerFile, std::span<const uint8_t>(id, uid->size()));
+      if (!bound) {
+        if (log_) log_->error("PVP store: " + bound.error);
+        return errorReply(500, "The record could not be written.");
+      }
+    }
     auto data = reinterpret_cast<const uint8_t*>(body.data());
     FileResult written = files_.writeAtomic(file, std::span<const uint8_t>(data, body.size()));
     if (!written) {

@@ -41,8 +41,10 @@ class PvpRecordStore {
   // One request: the method, the path as sent (percent escapes included,
   // with or without a leading '/'), the body and the bearer token. GET of a
   // missing record answers 200 "null"; PUT replaces the record whole and
-  // answers it back. 400 for a path outside "PVP/<name>.json" or a refused
-  // name, 401 for a missing or unknown token, 405 for other methods, 413
+  // answers it back. A record is bound to the user of the token that first
+  // put it: 403 for a PUT with another user's token. 400 for a path outside
+  // "PVP/<name>.json" or a refused name, 401 for a missing or unknown token,
+  // 405 for other methods, 413
   // for a body over the limit, 400 for a body that is not JSON, 500 when
   // the file cannot be read or written. Errors answer {"error": text}. Any
   // thread.

@@ -65,7 +65,8 @@ TEST_F(RunTest, HeadlessRunsWholeFramesAndSumsUp) {
   EXPECT_TRUE(said(" astatine\n  unique items  ")) << out.str();
   EXPECT_TRUE(said("  maps          0 dropped, 0 smelted, 0 completed\n")) << out.str();
   // A new account's bag is empty before the first kill.
-  EXPECT_TRUE(said(" completed\n  stocks        none\n")) << out.str();
+  EXPECT_TRUE(said(" completed\n  per-kill      counts ")) << out.str();
+  EXPECT_TRUE(said(" claims\n  stocks        none\n")) << out.str();
   EXPECT_TRUE(std::filesystem::is_directory(dir));  // the data folder is made
   // An empty data folder: slot 1 becomes a new account, saved at its first
   // battle and at the quit.

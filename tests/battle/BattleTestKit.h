@@ -16,6 +16,8 @@
 #include "shell/GameController.h"
 #include "shell/UIController.h"
 #include "shell/WorldController.h"
+#include "skills/SkillCard.h"
+#include "skills/SkillController.h"
 #include "stats/StatsController.h"
 #include "support/ShellScreen.h"
 #include "support/TalentNodes.h"
@@ -63,6 +65,25 @@ class BattleFixture : public ::testing::Test {
 
   // Talent node n becomes taken.
   void take(int32_t node) { takeTalentNode(*g.game, node); }
+
+  // A hero of `level` with the Normal Hit card in its top row.
+  void armedHero(int32_t level) {
+    SkillController& skills = g.game->skillController();
+    skills.skillData();
+    stats.BaseStats();
+    ui.skillSlotUIPicked = Array<Ref<Node>>::New(60);
+    for (Ref<Node>& slot : ui.skillSlotUIPicked) slot = Node::create("slot");
+    Ref<Node> card = Node::create("card");
+    card->addBehaviour<SkillCard>().skill = skills.skillNormalHit[0];
+    ui.skillSlotUIPicked[0]->append(card);
+    stats.heroStats->LVL = level;
+  }
+  // Starts a battle and runs it to its end, at most `seconds` of game time.
+  void fightToTheEnd(double seconds) {
+    battle.nextBattle = true;
+    g.game->scheduler().start(&battle, battle.StartBattle(), 0, "StartBattle");
+    for (double t = 0; t < seconds && !logged("Battle has ended!"); t += 0.5) g.game->advance(0.5, 1.0f / 60);
+  }
 
   std::vector<std::string> logLines() const {
     std::vector<std::string> out;

@@ -28,18 +28,6 @@ class Cycle : public BattleFixture {
     battle.nextBattle = true;
     g.game->scheduler().start(&battle, battle.StartBattle(), 0, "StartBattle");
   }
-  // A hero of `level` with the Normal Hit card in its top row.
-  void armedHero(int32_t level) {
-    SkillController& skills = g.game->skillController();
-    skills.skillData();
-    stats.BaseStats();
-    ui.skillSlotUIPicked = Array<Ref<Node>>::New(60);
-    for (Ref<Node>& slot : ui.skillSlotUIPicked) slot = Node::create("slot");
-    Ref<Node> card = Node::create("card");
-    card->addBehaviour<SkillCard>().skill = skills.skillNormalHit[0];
-    ui.skillSlotUIPicked[0]->append(card);
-    stats.heroStats->LVL = level;
-  }
   std::string top() const { return ui.topLevelText->text()->text; }
   std::string level() const { return ui.eLevelText->text()->text; }
   static constexpr float kFrame = 1.0f / 60;

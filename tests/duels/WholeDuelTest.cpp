@@ -18,30 +18,16 @@ class WholeDuel : public BattleFixture {
  public:
   WholeDuel() {
     g.random->thenSeeded(11);
-    SkillController& skills = g.game->skillController();
-    skills.skillData();
-    stats.BaseStats();
-    ui.skillSlotUIPicked = Array<Ref<Node>>::New(60);
-    for (Ref<Node>& slot : ui.skillSlotUIPicked) slot = Node::create("slot");
-    Ref<Node> card = Node::create("card");
-    card->addBehaviour<SkillCard>().skill = skills.skillNormalHit[0];
-    ui.skillSlotUIPicked[0]->append(card);
     // A hero that outlives the opponent's first hits.
-    stats.heroStats->LVL = 60;
+    armedHero(60);
   }
-  // Starts a battle and runs it to its end, at most `seconds` of game time.
-  void fight(double seconds) {
-    battle.nextBattle = true;
-    g.game->scheduler().start(&battle, battle.StartBattle(), 0, "StartBattle");
-    for (double t = 0; t < seconds && !logged("Battle has ended!"); t += 0.5) g.game->advance(0.5, kFrame);
-  }
+  void fight(double seconds) { fightToTheEnd(seconds); }
   bool loggedStart(const std::string& start, const std::string& end) const {
     for (const std::string& line : logLines())
       if (line.starts_with(start) && line.ends_with(end)) return true;
     return false;
   }
   PvpStats& counters() { return *stats.pvpStatsSave; }
-  static constexpr float kFrame = 1.0f / 60;
 };
 
 TEST_F(WholeDuel, TheMirrorButtonsDuelRunsToItsEnd) {

@@ -234,11 +234,8 @@ TEST_F(MapTest, ThePlayerOpensTheMapPageFillsASlotAndReadsTheSummary) {
   };
   dropCommon();
   maps.rollMap();
-  // The login takes the covers off the unlocked slots.
-  quests.mapQuestCompleted[6] = false;
-  maps.populateMaps();
-  EXPECT_FALSE(ui.mapSlotLock[5]->activeSelf());
-  EXPECT_TRUE(ui.mapSlotLock[6]->activeSelf());
+  // The gate of slot 5 is open.
+  setActive(quests.mapBlockObj[5], false);
   ui.ShowPanel(3);
   game.step(kFrame);
   tap("GameScreen/Tabs/ItemsTab/MapsOpen");

@@ -7,6 +7,8 @@
 
 #include "economy/SupplyController.h"
 #include "platform/screen/Screen.h"
+#include "progression/QuestController.h"
+#include "shell/GameController.h"
 #include "shell/PanelSwitch.h"
 #include "shell/UIController.h"
 #include "skills/SkillCard.h"
@@ -73,7 +75,9 @@ TEST_F(SkillTab, AHeroSlotAndAPetSlotTakeCardsFromThePicker) {
   EXPECT_EQ(ui.skillSlotScaler, 5);
   EXPECT_EQ(firstText(ui.skillSlotScalerText)->text, "X5");
 
-  // Pet 2's page: its top row's active slot.
+  // Pet 2's page: its top row's active slot, once its gate has opened.
+  game.gameController().MaxEnemyLevel = 1000;
+  game.questController().mapBlockCheck();
   ui.skillPanelPick(2);
   game.step(kFrame);
   tap(*ui.sInfoParent->findChild("Remove"));

@@ -1,0 +1,66 @@
+#include "scene/AscendScene.h"
+
+#include <string>
+#include <utility>
+
+#include "progression/AscendController.h"
+#include "scene/SceneKit.h"
+#include "shell/Game.h"
+#include "shell/UIController.h"
+
+namespace fw {
+
+namespace {
+
+constexpr Color kButtonFace = Color::fromBytes(220, 190, 110);
+constexpr int32_t kMapsGuidance = 4;
+constexpr int32_t kAscendedTownNote = 135;
+
+const char* const kInfoText =
+    "An Ascend ends the run once the current level has reached 50, and starts a new one from level 0.\n\n"
+    "Every Ascend adds its Awareness, and 100 more, to your total. The total joins every stat of the hero.\n\n"
+    "Levels, battles won, quests, maps, explorations, minutes and the hero level of the run raise its "
+    "Awareness; deaths lower it.\n\n"
+    "After an Ascend the stones and marbles come back, the training starts again, and the tree, perks, skills "
+    "and slots and the PVP list can each be reset once for free. Gear, maps, pets, skills and perks stay.";
+
+// A hidden element for a reveal array; it lets touches through.
+void revealNote(const Array<Ref<Node>>& slots, int32_t index, Node& parent, std::string name, Vec2 pos,
+                std::string text) {
+  if (!slots.inRange(index) || slots[index]) return;
+  Ref<Node> n = addCaption(parent, std::move(name), pos, {900, 50}, std::move(text), 26);
+  n->setActive(false);
+  slots[index] = n;
+}
+
+}  // namespace
+
+void buildAscendPanels(Game& game) {
+  UIController& ui = game.uiController();
+  AscendController& ascend = game.ascendController();
+  if (ui.Panels.inRange(4) && ui.Panels[4]) {
+    Node& tab = *ui.Panels[4];
+    // Between the tab row and the pages, clear of what the pages show.
+    addPressButton(tab, "TabAscend", {300, 225}, {130, 40}, "Ascend", kButtonFace, 26,
+                   [&ui] { ui.questAscendButton(); });
+    addPressButton(tab, "TabAscendInfo", {445, 225}, {130, 40}, "Info", kButtonFace, 26,
+                   [&ui] { ui.AscendInfoButton(); });
+  }
+  if (ui.questAscendPanel) {
+    Node& page = *ui.questAscendPanel;
+    ascend.awareText = addCaption(page, "Awareness", {0, 10}, {1000, 420}, "", 24, TextAlign::UpperLeft);
+    addPressButton(page, "Proceed", {0, -235}, {400, 80}, "Ascend", kButtonFace, 36,
+                   [&ui] { ui.ascendButtonProceed(); });
+  }
+  if (ui.AscendInfoPanel)
+    addCaption(*ui.AscendInfoPanel, "Info", {0, -20}, {1000, 460}, kInfoText, 26, TextAlign::UpperLeft);
+
+  if (ui.Panels.inRange(3) && ui.Panels[3])
+    revealNote(ui.newAccountMap, kMapsGuidance, *ui.Panels[3], "MapsGuide", {0, -290},
+               "Maps now drop: place them on the Maps page");
+  if (ui.townResearchPanel)
+    revealNote(ui.hideSupply, kAscendedTownNote, *ui.townResearchPanel, "AscendedNote", {0, 250},
+               "You have Ascended: new research is on offer");
+}
+
+}  // namespace fw

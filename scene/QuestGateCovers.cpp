@@ -1,0 +1,116 @@
+#include "scene/QuestGateCovers.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "maps/PetController.h"
+#include "platform/core/NumberText.h"
+#include "progression/QuestController.h"
+#include "progression/QuestGates.h"
+#include "scene/SceneKit.h"
+#include "shell/Game.h"
+#include "shell/UIController.h"
+
+namespace fw {
+
+namespace {
+
+constexpr Color kCover = Color::fromBytes(12, 14, 20, 230);
+constexpr Color kLockInk = Color::fromBytes(200, 200, 210);
+
+Array<int32_t> thresholds(std::span<const int32_t> levels) {
+  Array<int32_t> a = Array<int32_t>::New(static_cast<int32_t>(levels.size()));
+  for (int32_t i = 0; i < a.Length(); ++i) a[i] = levels[static_cast<size_t>(i)];
+  return a;
+}
+
+// A cover catches every press meant for what lies under it.
+Ref<Node> cover(const std::string& name, int32_t level) {
+  Ref<Node> c = Node::create(name);
+  c->addImage().color = kCover;
+  c->setTakesTouch(true);
+  addCaption(*c, "Lock", {0, 0}, {100, 40}, "Lv " + intText(level), 22, TextAlign::MiddleCenter, kLockInk);
+  return c;
+}
+
+// Over `target`, as the last child of its parent, so drawn above it and
+// above whatever it holds; a target without a parent leaves the cover alone.
+void laidOver(const Ref<Node>& c, const Ref<Node>& target) {
+  if (!target || !target->parent()) return;
+  target->parent()->append(c);
+  c->setPosition(target->position());
+  c->setSize(target->size());
+  c->setScale(target->scale());
+  if (Ref<Node> lock = c->findChild("Lock")) lock->setSize(target->size().x, 40);
+}
+
+Array<Ref<Node>> covers(const char* name, const Array<int32_t>& levels) {
+  Array<Ref<Node>> a = Array<Ref<Node>>::New(levels.Length());
+  for (int32_t i = 0; i < a.Length(); ++i) a[i] = cover(name + intText(i), levels[i]);
+  return a;
+}
+
+}  // namespace
+
+void buildQuestGateCovers(Game& game) {
+  QuestController& quests = game.questController();
+  UIController& ui = game.uiController();
+  const QuestGateTable& table = questGates();
+
+  quests.mapQuestTracker = thresholds(table.map);
+  if (quests.mapQuestCompleted.lengthOrZero() < quests.mapQuestTracker.Length())
+    quests.mapQuestCompleted = Array<bool>::New(quests.mapQuestTracker.Length());
+  quests.skillQuestTracker = thresholds(table.skill);
+  quests.petQuestTracker = thresholds(table.pet);
+  quests.equipQuestTracker = thresholds(table.gear);
+  quests.petskillQuestTracker = thresholds(table.petSkill);
+
+  // The map slots' row along the top of the map page.
+  quests.mapBlockObj = covers("MapGate", quests.mapQuestTracker);
+  if (Ref<Node> page = ui.mapPanels.entryOrZero(0)) {
+    Ref<Node> row = addNode(*page, "MapSlotGates", {0, 215}, {1000, 80});
+    for (int32_t i = 0; i < quests.mapBlockObj.Length(); ++i) {
+      row->append(quests.mapBlockObj[i]);
+      quests.mapBlockObj[i]->setPosition(-458.0f + 83.3f * static_cast<float>(i), 0);
+      quests.mapBlockObj[i]->setSize(78, 78);
+    }
+  }
+
+  // Hero skill slots 1..11; slot 0 is always open.
+  quests.skillBlockObj = covers("SkillGate", quests.skillQuestTracker);
+  for (int32_t i = 0; i < quests.skillBlockObj.Length(); ++i)
+    laidOver(quests.skillBlockObj[i], ui.skillSlotUIPicked.entryOrZero(i + 1));
+
+  // The whole skill block of each pet.
+  quests.petskilllock = covers("PetSkillGate", quests.petskillQuestTracker);
+  for (int32_t i = 0; i < quests.petskilllock.Length(); ++i) {
+    const Ref<Node> slot = ui.skillSlotUIPicked.entryOrZero(12 * (i + 1));
+    Node* block = slot ? slot->parent() : nullptr;
+    if (!block) continue;
+    block->append(quests.petskilllock[i]);
+    quests.petskilllock[i]->setPosition(0, 0);
+    quests.petskilllock[i]->setSize(block->size());
+  }
+
+  quests.equipBlockObj = covers("GearGate", quests.equipQuestTracker);
+  for (int32_t i = 0; i < quests.equipBlockObj.Length(); ++i)
+    laidOver(quests.equipBlockObj[i], ui.equipSlotUIPicked.entryOrZero(table.firstClosedGearHolder + i));
+
+  const int32_t pets = quests.petQuestTracker.Length();
+  quests.petBlockObj = covers("PetGate", quests.petQuestTracker);
+  // The pet panel supplies each slot's skill and gear buttons.
+  if (quests.petskillbuttons.lengthOrZero() < pets) quests.petskillbuttons = Array<Ref<Node>>::New(pets);
+  if (quests.petgearbuttons.lengthOrZero() < pets) quests.petgearbuttons = Array<Ref<Node>>::New(pets);
+  placePetGateCovers(game, game.petController().petSlotPicked);
+}
+
+void placePetGateCovers(Game& game, const Array<Ref<Node>>& petCells) {
+  QuestController& quests = game.questController();
+  for (int32_t i = 0; i < quests.petBlockObj.lengthOrZero(); ++i) {
+    const Ref<Node> cell = petCells.entryOrZero(i);
+    if (cell) laidOver(quests.petBlockObj[i], cell);
+  }
+}
+
+}  // namespace fw
