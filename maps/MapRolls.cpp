@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "battle/BattleController.h"
 #include "economy/SupplyController.h"
@@ -86,17 +87,21 @@ bool MapController::makeRoom() {
       return a->qualquant < b->qualquant;
     });
     // Each map's cell: the first list cell in child order that shows its id.
-    std::unordered_map<int32_t, Ref<Node>> cells;
-    if (MapParentContent)
+    std::vector<std::pair<int32_t, Node*>> cells;
+    if (MapParentContent) {
+      cells.reserve(MapParentContent->children().size());
       for (const Ref<Node>& child : MapParentContent->children())
-        if (const Ref<MapItem> shown = mapOf(child)) cells.try_emplace(shown->mapID, child);
+        if (const Ref<MapItem> shown = mapOf(child)) cells.emplace_back(shown->mapID, child.get());
+    }
+    std::stable_sort(cells.begin(), cells.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     // The map that moves into a freed place waits for the next pass.
     for (int32_t i = 0; i < bag.Count(); ++i) {
       const Ref<MapItem> map = bag[i];
       if (!map || map->locked) continue;
-      const auto found = cells.find(map->mapID);
-      if (found == cells.end()) continue;
-      const Ref<Node> cell = found->second;
+      const auto found = std::lower_bound(cells.begin(), cells.end(), map->mapID,
+                                          [](const auto& c, int32_t id) { return c.first < id; });
+      if (found == cells.end() || found->first != map->mapID) continue;
+      const Ref<Node> cell = found->second->shared_from_this();
       // A second map of the same id finds the cell already given back.
       const Ref<MapItem> shown = mapOf(cell);
       if (!shown || shown->mapID != map->mapID) continue;
