@@ -1,5 +1,7 @@
 #include "app/Options.h"
 
+#include "platform/services/Rest.h"
+
 #include <charconv>
 #include <cmath>
 #include <functional>
@@ -39,6 +41,8 @@ std::string usageText() {
          "                      welcome, slot the first skill; headless runs play slot 1 unless told\n"
          "  --screenshot FILE   write a PNG of the window after some frames, then end\n"
          "  --frames N          frames before the screenshot (default 10)\n"
+         "  --pvp-database URL  the PVP records' JSON database (https://...); default: a store on this\n"
+         "                      machine\n"
          "  --demo-scene        show the demo screen with every kind of control\n"
          "  --title-scene       show the placeholder title panel instead of the game\n"
          "  --help              print this text\n";
@@ -74,6 +78,12 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
           return !v.empty();
         },
         "a folder"}},
+      {"--pvp-database",
+       {[&](const std::string& v) {
+          o.pvpDatabase = v;
+          return baseUrlError(v).empty();
+        },
+        "an https:// address (http:// only to this machine)"}},
       {"--screenshot",
        {[&](const std::string& v) {
           o.screenshot = v;

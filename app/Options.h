@@ -27,6 +27,9 @@ struct Options {
   // The character slot a run plays, 1 to 3; unset: a headless run plays
   // slot 1 and the window waits at the login screen.
   std::optional<int32_t> slot;
+  // The PVP record database's address; empty: the local store on this
+  // machine.
+  std::string pvpDatabase;
   bool demoScene = false;
   bool titleScene = false;
 

@@ -21,6 +21,8 @@
 #include "equipment/EquipController.h"
 #include "maps/InventoryController.h"
 #include "maps/MapController.h"
+#include "maps/PetController.h"
+#include "maps/PetSlot.h"
 #include "persistence/GoogleController.h"
 #include "persistence/SaveLoadController.h"
 #include "platform/core/App.h"
@@ -61,6 +63,7 @@ std::unique_ptr<Game> makeGame(const Options& o) {
   Platform::DesktopOptions desktop;
   desktop.dataDir = o.dataDir;
   desktop.seed = o.seed;
+  desktop.pvpDatabase = o.pvpDatabase;
   return std::make_unique<Game>(Platform::forDesktop(desktop));
 }
 
@@ -173,6 +176,16 @@ struct LootStocks {
   }
 };
 
+// The pets captured, wherever their cells are.
+int32_t capturedPets(Game& game) {
+  int32_t n = 0;
+  for (const Ref<Node>& cell : game.petController().petList) {
+    const PetSlot* pet = cell ? cell->getBehaviourInChildren<PetSlot>(true) : nullptr;
+    n += pet && pet->petitem && pet->petitem->enabled ? 1 : 0;
+  }
+  return n;
+}
+
 // Whether the character screen offers slot 1 to 3 as taken.
 bool slotTaken(Game& game, int32_t slot) {
   const GameController& gc = game.gameController();
@@ -213,6 +226,8 @@ int runHeadless(const Options& o, SignalWatch& signals, std::ostream& out, std::
   const LootStocks before = LootStocks::of(*game);
   const Rebirth* tallies = game->ascendController().rebirth.get();
   const float claimsBefore = tallies ? tallies->questTotal : 0;
+  const int64_t piecesBefore = game->petController().piecesDropped;
+  const int32_t capturedBefore = capturedPets(*game);
   // The asked time is played from the first battle on. Whole frames: the
   // run stops at the frame nearest it.
   const double begin = game->scheduler().timeExact();
@@ -250,6 +265,9 @@ int runHeadless(const Options& o, SignalWatch& signals, std::ostream& out, std::
   s.mapsDropped = static_cast<int64_t>(after.mapsDropped - before.mapsDropped);
   s.mapsSmelted = after.mapsSmelted - before.mapsSmelted;
   s.mapsCompleted = static_cast<int64_t>(after.mapsCompleted - before.mapsCompleted);
+  s.petPiecesDropped = game->petController().piecesDropped - piecesBefore;
+  s.petsCaptured = capturedPets(*game) - capturedBefore;
+  for (bool open : game->battleController().titanUnlocked) s.titansUnlocked += open ? 1 : 0;
   s.stocks = nonZeroStocks(*game->supplyController().resources);
   summarisePerKillQuests(*game, claimsBefore, s);
   s.filesWritten = game->saveLoadController().filesWritten();
@@ -404,6 +422,8 @@ void printSummary(std::ostream& out, const HeadlessSummary& s) {
       << intText(s.mapsCompleted) << " completed\n"
       << "  per-kill      counts " << s.perKillCounts << ", " << intText(s.perKillClaims) << " claims\n"
       << "  stocks        " << s.stocks << "\n"
+      << "  pets          " << intText(s.petPiecesDropped) << " pieces dropped, " << intText(s.petsCaptured)
+      << " captured, " << intText(s.titansUnlocked) << " titans unlocked\n"
       << "  slot          " << intText(s.slot) << (s.newAccount ? " (a new account)" : " (loaded)") << "\n";
   out << "  player        " << (s.player.empty() ? std::string("none (signed out)") : s.player) << "\n";
   out << "  files written ";

@@ -67,6 +67,10 @@ struct HeadlessSummary {
   // during the run.
   std::string perKillCounts = "none";
   int64_t perKillClaims = 0;
+  // Pet pieces dropped and pets captured during the run; titans open at
+  // the end.
+  int64_t petPiecesDropped = 0;
+  int32_t petsCaptured = 0, titansUnlocked = 0;
   // The town bag's stocks that are not 0 at the end: "Ores 12, Gold 3".
   std::string stocks = "none";
   // The character slot played, counted from 1, and whether the run made it

@@ -130,13 +130,6 @@ void toggleButton(UIController& ui, const DuelMode& m) {
 // 75 % of a level, in single precision, plus one.
 int32_t threeQuarters(int32_t level) { return wrapAdd(toIntSat(static_cast<float>(level) * 0.75f), 1); }
 
-std::string clockText(float t) {
-  const int32_t hh = toIntSat(t / 3600.0f);
-  const int32_t mm = toIntSat(std::fmod(t, 3600.0f)) / 60;
-  const int32_t ss = toIntSat(std::fmod(t, 60.0f));
-  return pad2(hh) + ":" + pad2(mm) + ":" + pad2(ss);
-}
-
 void show(const Ref<Node>& node, bool on) {
   if (node) node->setActive(on);
 }
@@ -270,7 +263,7 @@ void UIController::updateRaidText() {
     setRowInfo(
         raidSlots, i,
         "Level: " + intText(wrapAdd(at(battle.raidLevel, i), 1)) + "\nMax HP: " + gc.convertValue(stats.raidMaxHP(i)));
-    if (pets.raidTimesText.inRange(i)) setLabelText(pets.raidTimesText[i], clockText(at(pets.raidTimes, i)));
+    if (pets.raidTimesText.inRange(i)) setLabelText(pets.raidTimesText[i], countdownClock(at(pets.raidTimes, i)));
   }
   for (int32_t i = 0; i < titanSlots.lengthOrZero(); ++i)
     setRowInfo(titanSlots, i, "Level: " + intText(wrapAdd(at(battle.titanLevel, i), 1)) + "\n\n");

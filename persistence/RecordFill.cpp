@@ -638,6 +638,7 @@ void SaveLoadController::loadPassiceController(SaveData& data) {
   if (g.at(saveVersion::talentNodes)) share(tree.activePassives, data.activePassives, "activePassives");
   if (g.at(saveVersion::exploring)) {
     share(pets.exploringTimes, data.exploringTimes, "exploringTimes");
+    pets.exploringTimesSpeed = 1;
     share(pets.petActiveExp, data.petActiveExp, "petActiveExp");
   }
   if (g.controllerAt(saveVersion::raidTimers)) {

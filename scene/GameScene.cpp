@@ -25,6 +25,7 @@
 #include "scene/LoginScene.h"
 #include "scene/LootRevealScene.h"
 #include "scene/MapPanelScene.h"
+#include "scene/PetPanelScene.h"
 #include "scene/PvpPanelScene.h"
 #include "scene/QuestGateCovers.h"
 #include "scene/QuestPanelScene.h"
@@ -863,6 +864,9 @@ Ref<Node> buildGameScene(Game& game) {
   b.topBar();
   b.tabs();
   b.overlays();
+  buildPetPanel(game, *b.root);
+  // The pet gates were made with the quest panel, before the pet cells.
+  placePetGateCovers(game, game.petController().petSlotPicked);
   // The hero panel's tree tab is this canvas's place.
   buildTreePanel(game, *game.uiController().heroTreePanel);
   buildLootReveals(game);

@@ -64,8 +64,9 @@ Platform Platform::forDesktop(const DesktopOptions& options) {
   p.app = std::make_unique<AppSettings>(std::make_unique<DesktopUrlOpener>());
   p.app->setLog(p.log.get());
   p.app->setBrowserBuild(options.browserBuild);
-  p.services = std::make_unique<OnlineServices>(
-      makeDesktopServices(ServicesSettings::forApp(*p.app), *p.files, *p.dispatcher, *p.log));
+  ServicesSettings services = ServicesSettings::forApp(*p.app);
+  services.databaseUrl = options.pvpDatabase;
+  p.services = std::make_unique<OnlineServices>(makeDesktopServices(services, *p.files, *p.dispatcher, *p.log));
   return p;
 }
 

@@ -42,6 +42,8 @@ struct Platform {
     std::filesystem::path dataDir;
     std::optional<uint64_t> seed;  // none: seeded from the system's entropy
     bool browserBuild = false;
+    // The PVP database's address; empty: the local store.
+    std::string pvpDatabase;
   };
   // The real services of a desktop run. Throws std::runtime_error with a
   // message for the player when the data folder cannot be found or made.

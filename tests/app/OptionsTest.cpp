@@ -40,6 +40,9 @@ TEST(Options, DefaultsAndEveryOption) {
   EXPECT_EQ(shot.options.screenshotFrames, 3);
   EXPECT_TRUE(parseOptions({"-h"}).options.help);
   EXPECT_TRUE(parseOptions({"--seconds", "0"}).ok());
+  EXPECT_EQ(parseOptions({"--pvp-database", "https://db.example.org/game"}).options.pvpDatabase,
+            "https://db.example.org/game");
+  EXPECT_TRUE(parseOptions({"--pvp-database=http://127.0.0.1:8080"}).ok());
 }
 
 TEST(Options, WrongArgumentsSayWhatIsWrong) {
@@ -64,6 +67,8 @@ TEST(Options, WrongArgumentsSayWhatIsWrong) {
       {{"--frames", "5"}, "--frames goes with --screenshot"},
       {{"--headless", "--screenshot", "a.png"}, "--screenshot needs the window"},
       {{"--headless=yes"}, "--headless takes no value"},
+      {{"--pvp-database", "http://db.example.org"}, "--pvp-database wants an https:// address"},
+      {{"--pvp-database", "ftp://x"}, "--pvp-database wants"},
       {{"--fast"}, "unknown option --fast"},
       {{"save.dat"}, "unexpected argument save.dat"},
   };

@@ -67,6 +67,8 @@ TEST_F(RunTest, HeadlessRunsWholeFramesAndSumsUp) {
   // A new account's bag is empty before the first kill.
   EXPECT_TRUE(said(" completed\n  per-kill      counts ")) << out.str();
   EXPECT_TRUE(said(" claims\n  stocks        none\n")) << out.str();
+  // No pet piece drops before the first kill, so no pet and no titan yet.
+  EXPECT_TRUE(said("  pets          0 pieces dropped, 0 captured, 0 titans unlocked\n")) << out.str();
   EXPECT_TRUE(std::filesystem::is_directory(dir));  // the data folder is made
   // An empty data folder: slot 1 becomes a new account, saved at its first
   // battle and at the quit.

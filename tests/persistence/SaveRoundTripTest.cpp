@@ -4,6 +4,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "battle/BattleController.h"
 #include "persistence/RecordKit.h"
@@ -56,9 +57,10 @@ const std::set<std::string_view> kKeptPlain = {"offline",
                                                "NewAccountStartBool"};
 
 // What the second game's login works out anew: the boosts' times left, which
-// it resumes and counts down, and the game speed, set from its sources.
+// it resumes and counts down, the game speed, set from its sources, and the
+// pets' exploring times, scaled to that speed at the first battle.
 const std::set<std::string_view> kRecomputedAtLogin = {"offline", "speedUpTimeProgressRAD", "speedUpTimeProgressRADExp",
-                                                       "gameSpeed"};
+                                                       "gameSpeed", "exploringTimes"};
 
 // Every plain member of `d` moved off its value, so that a filler or loader
 // that misses one shows.
@@ -128,6 +130,7 @@ const std::set<std::string_view> kCopied = {"SkillCardActiveName",        "Skill
 TEST(SaveRoundTrip, ASecondGameResumesEverySavedValueAndSharesTheLoadedObjects) {
   DataFolder folder;
   std::string saved;
+  std::vector<float> savedTimes;
   {
     Session a(folder);
     a.play(0);
@@ -146,6 +149,7 @@ TEST(SaveRoundTrip, ASecondGameResumesEverySavedValueAndSharesTheLoadedObjects) 
     expectSameText(dumpWithout(*wanted, {"offline"}), dumpWithout(*got, {"offline"}));
     EXPECT_EQ(got->offline, a.clock->Now());
     saved = dumpWithout(*got, {"offline"});
+    savedTimes.assign(got->exploringTimes.begin(), got->exploringTimes.end());
     a.quit();
   }
   Session b(folder);
@@ -160,6 +164,10 @@ TEST(SaveRoundTrip, ASecondGameResumesEverySavedValueAndSharesTheLoadedObjects) 
   EXPECT_EQ(b.game->battleController().legendaryTowerSet, b.saves().GlobalData->legendaryTowerSet);
   Ref<SaveData> resumed = test::fillRecord(*b.game);
   expectSameText(withoutLines(saved, kRecomputedAtLogin), dumpWithout(*resumed, kRecomputedAtLogin));
+  const float speed = b.game->battleController().gameSpeed;
+  ASSERT_EQ(resumed->exploringTimes.Length(), static_cast<int32_t>(savedTimes.size()));
+  for (size_t i = 0; i < savedTimes.size(); ++i)
+    EXPECT_EQ(resumed->exploringTimes[static_cast<int32_t>(i)], savedTimes[i] / speed) << i;
   // Each live array, list and record is the loaded record's own.
   const Ref<SaveData>& loaded = b.saves().GlobalData;
   ASSERT_TRUE(loaded);

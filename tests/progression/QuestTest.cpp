@@ -29,6 +29,7 @@
 #include "skills/SkillController.h"
 #include "stats/StatsController.h"
 #include "support/ShellScreen.h"
+#include "maps/PetController.h"
 #include "support/TestGame.h"
 
 namespace fw {
@@ -357,6 +358,16 @@ TEST_F(Quests, MapGatesWaitForTheFirstAscend) {
   for (int32_t i = 0; i < quests.mapQuestTracker.Length(); ++i) {
     EXPECT_TRUE(quests.mapQuestCompleted[i]) << i;
     EXPECT_FALSE(shown(quests.mapBlockObj, i)) << i;
+  }
+}
+
+TEST_F(Quests, EachPetGateLiesOverItsPetCell) {
+  const Array<Ref<Node>>& cells = game.petController().petSlotPicked;
+  ASSERT_GT(quests.petBlockObj.lengthOrZero(), 0);
+  for (int32_t i = 0; i < quests.petBlockObj.Length(); ++i) {
+    ASSERT_TRUE(cells.inRange(i) && cells[i]) << i;
+    EXPECT_EQ(quests.petBlockObj[i]->parent(), cells[i]->parent()) << i;
+    EXPECT_EQ(quests.petBlockObj[i]->position(), cells[i]->position()) << i;
   }
 }
 

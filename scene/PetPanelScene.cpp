@@ -1,0 +1,202 @@
+#include "scene/PetPanelScene.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "maps/LootController.h"
+#include "maps/PetController.h"
+#include "maps/PetSlot.h"
+#include "maps/PetTables.h"
+#include "platform/core/NumberText.h"
+#include "scene/SceneKit.h"
+#include "shell/Game.h"
+#include "shell/PanelSwitch.h"
+#include "shell/UIController.h"
+
+namespace fw {
+
+namespace {
+
+constexpr Color kFace = Color::fromBytes(48, 55, 78);
+constexpr Color kCard = Color::fromBytes(40, 46, 62);
+constexpr Color kButtonFace = Color::fromBytes(220, 190, 110);
+constexpr Color kTrack = Color::fromBytes(16, 18, 24);
+constexpr Color kFill = Color::fromBytes(120, 200, 120);
+constexpr Color kSent = Color::fromBytes(90, 140, 90);
+// Under the pet popup (layer 20), over the tabs.
+constexpr int32_t kScreenLayer = 18;
+constexpr int32_t kActiveSlots = 4;
+constexpr const char* kExploreKinds[kExploringSlots] = {"Maps",   "Gear",         "Jewels",
+                                                        "Pieces", "Unique items", "Tier tickets"};
+
+Ref<Node> box(Node& parent, std::string name, Vec2 pos, Vec2 size, Color face) {
+  Ref<Node> n = addNode(parent, std::move(name), pos, size);
+  n->addImage().color = face;
+  return n;
+}
+
+Ref<Node> closedPanel(Node& parent, std::string name, Vec2 pos, Vec2 size, bool shown) {
+  Ref<Node> p = box(parent, std::move(name), pos, size, kFace);
+  setPanel(p, shown);
+  return p;
+}
+
+Ref<Node> list(Node& parent, std::string name, Vec2 pos, Vec2 size, int32_t columns) {
+  Ref<Node> l = addNode(parent, std::move(name), pos, size);
+  ScrollList& s = l->addScrollList();
+  s.setSpacing(8);
+  s.setColumns(columns);
+  return l;
+}
+
+// A pet's cell: its picture and name, and the tap that picks it from the pool.
+Ref<Node> petCell(PetController& pets, Node& pool, int32_t i, const AuthoredPet& pet) {
+  Ref<Node> cell = box(pool, "Pet" + intText(i), {0, 0}, {200, 200}, kCard);
+  cell->addCanvasGroup();
+  Ref<Node> picture = addNode(*cell, "Picture", {0, 20}, {130, 130});
+  picture->addImage().sprite = Sprite{"pic/pet", i};
+  picture->setTakesTouch(false);
+  addCaption(*cell, "Name", {0, -75}, {190, 40}, pet.item->petname.str(), 24);
+  PetSlot& view = cell->addBehaviour<PetSlot>();
+  view.petitem = pet.item;
+  view.petstats = pet.stats;
+  view.pets = &pets;
+  cell->addButton().onClick = [&view] { view.petCall(); };
+  // Uncaptured pets stay out of the pool until the pool is opened after
+  // their capture.
+  cell->setActive(false);
+  return cell;
+}
+
+// A collection entry: picture, name, the popup's button and the capture
+// progress (child 3; its child 1 is the fill).
+Ref<Node> collectionEntry(Node& list, int32_t i, const AuthoredPet& pet, PetSlot& view) {
+  Ref<Node> e = box(list, "Entry" + intText(i), {0, 0}, {960, 90}, kCard);
+  Ref<Node> picture = addNode(*e, "Picture", {-420, 0}, {80, 80});
+  picture->addImage().sprite = Sprite{"pic/pet", i};
+  addCaption(*e, "Name", {-180, 0}, {360, 80}, pet.item->petname.str(), 28, TextAlign::MiddleLeft);
+  addPressButton(*e, "Info", {380, 0}, {150, 70}, "Info", kButtonFace, 28, [&view] { view.updatePetInfo(); });
+  Ref<Node> progress = addNode(*e, "Progress", {130, 0}, {300, 30});
+  box(*progress, "Track", {0, 0}, {300, 30}, kTrack);
+  Ref<Node> fill = box(*progress, "Fill", {0, 0}, {300, 30}, kFill);
+  fill->image()->setFillAmount(0);
+  return e;
+}
+
+void activeTab(PetController& pets, Node& tab) {
+  addCaption(tab, "Caption", {0, 250}, {900, 50}, "Pets beside the hero", 32, TextAlign::MiddleCenter, kPanelDim);
+  pets.petSlotPicked = Array<Ref<Node>>::New(kActiveSlots);
+  for (int32_t i = 0; i < kActiveSlots; ++i) {
+    Ref<Node> slot = addPressButton(tab, "Active" + intText(i), {-345.0f + 230.0f * static_cast<float>(i), 40},
+                                    {220, 260}, "", kCard, 28, [&pets, i] { pets.openPetInfo(i); });
+    addCaption(*slot, "Number", {0, 110}, {200, 36}, "Pet " + intText(i + 1), 26);
+    pets.petSlotPicked[i] = addNode(*slot, "Cell", {0, -15}, {200, 200});
+  }
+}
+
+void exploringTab(PetController& pets, Node& tab) {
+  addCaption(tab, "Caption", {0, 250}, {900, 50}, "Pets sent exploring", 32, TextAlign::MiddleCenter, kPanelDim);
+  for (int32_t s = 0; s < kExploringSlots; ++s) {
+    Ref<Node> row = addPressButton(tab, "Explore" + intText(s), {0, 180.0f - 75.0f * static_cast<float>(s)}, {960, 70},
+                                   "", kCard, 28, [&pets, s] { pets.openExplorer(s); });
+    Ref<Node> sent = box(*row, "Sent", {0, 0}, {960, 70}, kSent);
+    sent->setTakesTouch(false);
+    pets.petSlotPickedExpGO[s] = sent;
+    addCaption(*row, "Kind", {-300, 0}, {320, 60}, kExploreKinds[s], 28, TextAlign::MiddleLeft);
+    pets.exploringTimesText[s] = addCaption(*row, "Timer", {100, 0}, {220, 60}, "00:00:00", 28);
+    Ref<Node> cell = addNode(*row, "Cell", {380, 0}, {200, 200});
+    cell->setScale(0.33f, 0.33f);
+    pets.petSlotPickedExp[s] = cell;
+  }
+}
+
+// Over the collection, so that the slots above stay in reach.
+void infoPanel(PetController& pets, Node& screen) {
+  Ref<Node> info = closedPanel(screen, "PetInfo", {0, -420}, {1000, 660}, false);
+  info->canvasGroup()->renderLayer = 2;
+  pets.petInfoTitle = addCaption(*info, "Title", {0, 285}, {760, 60}, "", 38);
+  pets.petInfo = addCaption(*info, "Body", {0, 10}, {940, 480}, "", 26, TextAlign::UpperLeft);
+  addPressButton(*info, "Choose", {-300, -275}, {260, 80}, "Choose", kButtonFace, 30, [&pets] { pets.populatePet(); });
+  addPressButton(*info, "Remove", {0, -275}, {260, 80}, "Remove", kButtonFace, 30, [&pets] { pets.removePet(); });
+  addPressButton(*info, "Advance", {300, -275}, {260, 80}, "Advance", kButtonFace, 30, [&pets] { pets.petAdvance(); });
+  addPressButton(*info, "Close", {440, 285}, {80, 70}, "X", kButtonFace, 36,
+                 [&pets] { closePanel(pets.petInfoPanel); });
+  pets.petInfoPanel = info;
+}
+
+Ref<Node> poolPanel(PetController& pets, Node& screen) {
+  Ref<Node> pool = closedPanel(screen, "PetPool", {0, -60}, {960, 900}, false);
+  pool->canvasGroup()->renderLayer = 3;
+  addCaption(*pool, "Title", {0, 400}, {700, 60}, "Choose a pet", 38);
+  addPressButton(*pool, "Close", {430, 400}, {80, 70}, "X", kButtonFace, 36, [&pets] {
+    closePanel(pets.petPoolPanel);
+    if (pets.PetPanel.inRange(0)) setPanel(pets.PetPanel[0], true);
+  });
+  pets.petPoolPanel = pool;
+  pets.petPoolPanelContent = list(*pool, "Cells", {0, -40}, {920, 780}, 4);
+  return pets.petPoolPanelContent;
+}
+
+// The pet tables of a new game; a load replaces the saved ones.
+void petTables(Game& game) {
+  PetController& pets = game.petController();
+  game.lootController().lootPet = authoredPetLoot();
+  const Array<float> exploring = authoredExploringTimes();
+  for (int32_t s = 0; s < exploring.Length(); ++s) {
+    pets.exploringTimesBase[s] = exploring[s];
+    pets.exploringTimes[s] = exploring[s];
+  }
+  pets.raidTimesBase = authoredRaidCooldowns();
+  pets.raidTimes = pets.raidTimesBase.clone();
+}
+
+}  // namespace
+
+void buildPetPanel(Game& game, Node& root) {
+  PetController& pets = game.petController();
+  UIController& ui = game.uiController();
+  petTables(game);
+
+  Ref<Node> screen = closedPanel(root, "PetScreen", {0, 40}, {1040, 1560}, false);
+  screen->canvasGroup()->renderLayer = kScreenLayer;
+  addCaption(*screen, "Title", {0, 730}, {700, 70}, "Pets", 44);
+  addPressButton(*screen, "Close", {450, 730}, {100, 80}, "X", kButtonFace, 40, [s = screen.get()] {
+    CanvasGroup& g = *s->canvasGroup();
+    g.setInput(false);
+    g.setAlpha(0);
+  });
+  addPressButton(*screen, "ActiveTab", {-160, 630}, {300, 80}, "Active", kButtonFace, 32,
+                 [&pets] { pets.openPetPanel(0); });
+  addPressButton(*screen, "ExploringTab", {160, 630}, {300, 80}, "Exploring", kButtonFace, 32,
+                 [&pets] { pets.openPetPanel(1); });
+  for (int32_t t = 0; t < 2; ++t)
+    pets.PetPanel[t] = closedPanel(*screen, "PetTab" + intText(t), {0, 270}, {1000, 600}, t == 0);
+  activeTab(pets, *pets.PetPanel[0]);
+  exploringTab(pets, *pets.PetPanel[1]);
+
+  addCaption(*screen, "CollectionTitle", {0, -70}, {900, 50}, "Collection", 32, TextAlign::MiddleCenter, kPanelDim);
+  Ref<Node> collection = list(*screen, "Collection", {0, -420}, {1000, 640}, 1);
+  Ref<Node> cells = poolPanel(pets, *screen);
+  infoPanel(pets, *screen);
+  const std::vector<AuthoredPet> authored = authoredPets();
+  for (int32_t i = 0; i < static_cast<int32_t>(authored.size()) && i < pets.petList.Length(); ++i) {
+    Ref<Node> cell = petCell(pets, *cells, i, authored[static_cast<size_t>(i)]);
+    pets.petList[i] = cell;
+    pets.petScript[i] = authored[static_cast<size_t>(i)].item;
+    pets.petStat[i] = authored[static_cast<size_t>(i)].stats;
+    pets.petListList[i] =
+        collectionEntry(*collection, i, authored[static_cast<size_t>(i)], *cell->getBehaviour<PetSlot>());
+  }
+  ui.petPanels = Array<Ref<Node>>::Of({pets.petInfoPanel, pets.petPoolPanel});
+
+  // The popup's text, and the way in from the combat tab.
+  if (ui.petPopupPanel)
+    pets.petInfoPopup = addCaption(*ui.petPopupPanel, "Text", {0, -40}, {900, 900}, "", 30, TextAlign::UpperLeft);
+  if (ui.combatMorePanel)
+    addPressButton(*ui.combatMorePanel, "Pets", {0, -60}, {440, 110}, "Pets", kCard, 40,
+                   [w = std::weak_ptr<Node>(screen)] { setPanel(w.lock(), true, true); });
+}
+
+}  // namespace fw
