@@ -20,6 +20,7 @@
 #include "economy/TownBag.h"
 #include "equipment/EquipController.h"
 #include "maps/InventoryController.h"
+#include "maps/MapController.h"
 #include "maps/PetController.h"
 #include "maps/PetSlot.h"
 #include "persistence/GoogleController.h"
@@ -155,6 +156,8 @@ void summariseWorlds(Game& game, const BattleTally& tally, HeadlessSummary& s) {
 struct LootStocks {
   double ores = 0, essence = 0, souls = 0, astatine = 0;
   int64_t uniqueItems = 0;
+  double mapsDropped = 0, mapsCompleted = 0;
+  int64_t mapsSmelted = 0;
 
   static LootStocks of(Game& game) {
     LootStocks t;
@@ -166,6 +169,9 @@ struct LootStocks {
     }
     for (const Ref<Inventory>& item : game.inventoryController().inventoryUnlocked)
       if (item) t.uniqueItems += item->itemCount;
+    t.mapsDropped = game.gameController().maxMapDropped;
+    t.mapsCompleted = game.gameController().maxMapCompleted;
+    t.mapsSmelted = game.mapController().mapsSmelted;
     return t;
   }
 };
@@ -279,6 +285,9 @@ int runHeadless(const Options& o, SignalWatch& signals, std::ostream& out, std::
   s.soulsGained = after.souls - before.souls;
   s.astatineGained = after.astatine - before.astatine;
   s.uniqueItemsDropped = after.uniqueItems - before.uniqueItems;
+  s.mapsDropped = static_cast<int64_t>(after.mapsDropped - before.mapsDropped);
+  s.mapsSmelted = after.mapsSmelted - before.mapsSmelted;
+  s.mapsCompleted = static_cast<int64_t>(after.mapsCompleted - before.mapsCompleted);
   s.petPiecesDropped = game->petController().piecesDropped - piecesBefore;
   s.petsCaptured = capturedPets(*game) - capturedBefore;
   for (bool open : game->battleController().titanUnlocked) s.titansUnlocked += open ? 1 : 0;
@@ -432,6 +441,8 @@ void printSummary(std::ostream& out, const HeadlessSummary& s) {
       << "  loot gained   " << f0(s.oresGained) << " ores, " << f0(s.essenceGained) << " essence, " << f0(s.soulsGained)
       << " souls, " << f0(s.astatineGained) << " astatine\n"
       << "  unique items  " << intText(s.uniqueItemsDropped) << " dropped\n"
+      << "  maps          " << intText(s.mapsDropped) << " dropped, " << intText(s.mapsSmelted) << " smelted, "
+      << intText(s.mapsCompleted) << " completed\n"
       << "  per-kill      counts " << s.perKillCounts << ", " << intText(s.perKillClaims) << " claims\n"
       << "  stocks        " << s.stocks << "\n"
       << "  pets          " << intText(s.petPiecesDropped) << " pieces dropped, " << intText(s.petsCaptured)

@@ -61,6 +61,8 @@ struct HeadlessSummary {
   // (the locked astatine with the spendable), and unique item copies.
   double oresGained = 0, essenceGained = 0, soulsGained = 0, astatineGained = 0;
   int64_t uniqueItemsDropped = 0;
+  // Maps dropped (traded ones with them), smelted and completed in the run.
+  int64_t mapsDropped = 0, mapsSmelted = 0, mapsCompleted = 0;
   // The per-kill quests' counts at the end, "0 3 0 ...", and the claims made
   // during the run.
   std::string perKillCounts = "none";

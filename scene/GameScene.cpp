@@ -24,6 +24,7 @@
 #include "scene/HeroPanelScene.h"
 #include "scene/LoginScene.h"
 #include "scene/LootRevealScene.h"
+#include "scene/MapPanelScene.h"
 #include "scene/OfflinePanelScene.h"
 #include "scene/PetPanelScene.h"
 #include "scene/PvpPanelScene.h"
@@ -579,6 +580,7 @@ struct Builder {
     buildTradeCraftPanels(game);
     ui.mapSlotParentContent = addNode(*ui.mapPanels[0], "MapList", {0, -40}, {1000, 440});
     ui.mapSlotParentContent->addScrollList();
+    buildMapPanels(game);
 
     buildQuestPanel(game, *ui.Panels[4]);
     buildQuestGateCovers(game);

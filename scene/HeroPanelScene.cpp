@@ -136,7 +136,8 @@ void buildHeroPanel(Game& game, Node& tab) {
   Node& quests = ui.questPerPanel ? *ui.questPerPanel : *ui.heroTrainPanel;
   autoToggle(game, quests, "AutoClaimToggle", {440, 235}, "Auto", 16);
   Node& maps = ui.mapPanels.inRange(0) && ui.mapPanels[0] ? *ui.mapPanels[0] : *ui.heroTrainPanel;
-  autoToggle(game, maps, "AutoMapToggle", {440, 235}, "Auto", 17);
+  // Beside the map page's button row, clear of the twelfth active slot.
+  autoToggle(game, maps, "AutoMapToggle", {430, 145}, "Auto", 17);
 }
 
 }  // namespace fw

@@ -31,6 +31,25 @@ Ref<Node> addCaption(Node& parent, std::string name, Vec2 pos, Vec2 size, std::s
   return n;
 }
 
+Ref<Node> addClosedPanel(Node& parent, std::string name, Vec2 pos, Vec2 size, Color face, int32_t renderLayer) {
+  Ref<Node> p = addNode(parent, std::move(name), pos, size);
+  p->addImage().color = face;
+  CanvasGroup& g = p->addCanvasGroup();
+  g.setAlpha(0);
+  g.setInput(false);
+  g.renderLayer = renderLayer;
+  return p;
+}
+
+Ref<Node> addCellHolder(Node& parent, std::string name, Vec2 pos, float side, Color face,
+                        std::function<void()> onClick) {
+  Ref<Node> h = addNode(parent, std::move(name), pos, {side, side});
+  h->addImage().color = face;
+  h->addScrollList().setColumns(1);
+  if (onClick) h->addButton().onClick = std::move(onClick);
+  return h;
+}
+
 Ref<Node> addTextButton(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string caption, Color face,
                         int32_t fontSize) {
   Ref<Node> b = addNode(parent, std::move(name), pos, size);

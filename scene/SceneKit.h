@@ -30,6 +30,13 @@ Ref<Node> addTextButton(Node& parent, std::string name, Vec2 pos, Vec2 size, std
 // addTextButton that runs `onClick` when tapped.
 Ref<Node> addPressButton(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string caption, Color face,
                          int32_t fontSize, std::function<void()> onClick);
+// A panel drawn at `renderLayer` among its siblings, closed (transparent,
+// letting touches through) until something shows it.
+Ref<Node> addClosedPanel(Node& parent, std::string name, Vec2 pos, Vec2 size, Color face, int32_t renderLayer);
+// A square holder of one item cell, a one-column list that centres it; its
+// own tap, when given, is the holder's.
+Ref<Node> addCellHolder(Node& parent, std::string name, Vec2 pos, float side, Color face,
+                        std::function<void()> onClick);
 // A dimmed layer over the whole canvas, appended to the root and drawn over
 // every sibling of a lower render layer. It catches every touch, so nothing
 // beneath reacts while it is open.

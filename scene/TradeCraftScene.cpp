@@ -32,22 +32,12 @@ Ref<Node> tapButton(Node& parent, std::string name, Vec2 pos, Vec2 size, std::st
 }
 
 Ref<Node> hiddenPanel(Node& page, std::string name, Vec2 pos, Vec2 size, int32_t layer) {
-  Ref<Node> p = addNode(page, std::move(name), pos, size);
-  p->addImage().color = kFace;
-  CanvasGroup& g = p->addCanvasGroup();
-  g.setAlpha(0);
-  g.setInput(false);
-  g.renderLayer = layer;
-  return p;
+  return addClosedPanel(page, std::move(name), pos, size, kFace, layer);
 }
 
 // A holder of one item cell; its tap is the holder's own.
 Ref<Node> holder(Node& parent, std::string name, Vec2 pos, std::function<void()> tap) {
-  Ref<Node> h = addNode(parent, std::move(name), pos, {kCell, kCell});
-  h->addImage().color = kWell;
-  h->addScrollList().setColumns(1);
-  if (tap) h->addButton().onClick = std::move(tap);
-  return h;
+  return addCellHolder(parent, std::move(name), pos, kCell, kWell, std::move(tap));
 }
 
 // Toggles of which exactly one is on: turning one on turns the others off

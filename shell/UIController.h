@@ -38,6 +38,7 @@
 #include "platform/routines/Scheduler.h"
 #include "platform/screen/Node.h"
 #include "records/EquipItem.h"
+#include "records/MapItem.h"
 #include "records/Skill.h"
 #include "shell/Vec3.h"
 
@@ -145,6 +146,30 @@ class UIController {
   // The twelve active map slot holders, and the one opened last (0 to 11).
   Array<Ref<Node>> mapSlotUIPicked;
   int32_t lastSlotPickedMap = 0;
+  // ---- The map panels (maps/MapPanels.cpp).
+  Ref<Node> mapSlotParent, mapInfoParent, MapText, mapInfoParentAll, MapTextAll, MapInvCount, mapSmeltPanel,
+      mapCraftPanel, worldPanel, mapSlotCrafted;
+  Ref<Node> mapTradeTransform, mapTradeInfo, MapTextTrade;
+  Array<Ref<Node>> mapSlotTradePicked = Array<Ref<Node>>::New(3);
+  int32_t lastSlotPickedMapTrade = 0;
+  void PopulateMaps(int32_t slotID);
+  void openMapParent();
+  void PickMap(int32_t index, const Ref<MapItem>& mapItem, int32_t holdingslot);
+  void removeMap();
+  void removeMapAll();
+  void updateMapInfo(const Ref<MapItem>& mapItem);
+  void mapSlotUpgrade();
+  void UpdateMapCount();
+  void updateAllMapInfo(int32_t slot);
+  void smeltMapButton(int32_t slot);
+  void craftMapButton();
+  void worldButton(int32_t slot);
+  void tradeButton();
+  void PopulateMapTrade(int32_t slotID);
+  void updateMapInfoTrade(const Ref<MapItem>& mapItem);
+  void MapCloseButton();
+  void tradeEnter();
+  void autoAddTrade();
   bool equipChange = false;
   bool equipTradeBool = false;
   // Holders of an item parked for a trade or a craft, and the lists the

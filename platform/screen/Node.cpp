@@ -111,6 +111,8 @@ void ScrollList::setColumns(int32_t c) {
 void ScrollList::relayout() {
   Node& list = *node_;
   std::vector<Node*> rows;
+  // One allocation: a list lays out again at every row shown or hidden.
+  rows.reserve(list.children_.size());
   float cellWidth = 0;
   for (const auto& c : list.children_)
     if (c->active_) {

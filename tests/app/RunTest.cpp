@@ -63,8 +63,9 @@ TEST_F(RunTest, HeadlessRunsWholeFramesAndSumsUp) {
   EXPECT_TRUE(said("  worn          0 pieces, rating 0\n")) << out.str();
   EXPECT_TRUE(said("  loot gained   ")) << out.str();
   EXPECT_TRUE(said(" astatine\n  unique items  ")) << out.str();
+  EXPECT_TRUE(said("  maps          0 dropped, 0 smelted, 0 completed\n")) << out.str();
   // A new account's bag is empty before the first kill.
-  EXPECT_TRUE(said(" dropped\n  per-kill      counts ")) << out.str();
+  EXPECT_TRUE(said(" completed\n  per-kill      counts ")) << out.str();
   EXPECT_TRUE(said(" claims\n  stocks        none\n")) << out.str();
   // No pet piece drops before the first kill, so no pet and no titan yet.
   EXPECT_TRUE(said("  pets          0 pieces dropped, 0 captured, 0 titans unlocked\n")) << out.str();

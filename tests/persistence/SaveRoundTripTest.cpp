@@ -116,9 +116,10 @@ void expectSameText(const std::string& a, const std::string& b) {
                 << b.substr(lineStart, b.find('\n', lineStart) - lineStart);
 }
 
-// The worn arrays, which every battle start replaces by new ones built from
-// the holders: their entries come back, the arrays themselves do not.
-const std::set<std::string_view> kRebuiltAtBattleStart = {"equipActive", "equipActiveJewel"};
+// The worn arrays and the active maps, which every battle start replaces by
+// new ones built from the holders: their entries come back, the arrays
+// themselves do not.
+const std::set<std::string_view> kRebuiltAtBattleStart = {"equipActive", "equipActiveJewel", "mapActive"};
 
 // The arrays, lists and records a filler copies rather than shares.
 const std::set<std::string_view> kCopied = {"SkillCardActiveName",        "SkillCardActiveNamePetOne",

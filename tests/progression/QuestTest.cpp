@@ -428,6 +428,10 @@ TEST_F(Quests, ABatchRollsItsFirstDropAtOnceAndThenEveryFiftiethOfASecond) {
   const float xs[] = {-0.06f, 0.0f, 0.06f};
   const bool colours = ui.battletext && ui.battletext->toggle() && ui.battletext->toggle()->isOn();
   for (float x : xs) {
+    // The map: tier 1 at kill count 0, its element, a Common rarity and one
+    // attribute with its quantity-or-quality draw.
+    g.random->expectInt(1, 2, 1).expectInt(0, 7, 0).expectFloat(0, 100, 100);
+    g.random->expectInt(0, 12, 0).expectInt(0, 2, 0);
     g.random->expectFloat(-0.06f, 0.06f, x);
     if (colours)
       for (int c = 0; c < 3; ++c) g.random->expectFloat(0, 1, 0.5f);

@@ -1,0 +1,227 @@
+// The drop's tier and rarity rules, the smelt filter's edges, smelting, the
+// full bag, and the craft's prices and refusals.
+#include <string>
+#include <vector>
+
+#include "maps/MapTestKit.h"
+
+namespace fw::test {
+namespace {
+
+struct TierCase {
+  int32_t summedTier, unlockedSlots, kills, lo, hi;
+};
+
+TEST_F(MapTest, DropTiersFollowTheActiveMapsOrTheKillCount) {
+  // clang-format off
+  const TierCase cases[] = {
+      {0,  4, 0,   1, 2},   // no active map: tiers 1 to L
+      {0,  4, 250, 1, 12},  // L is 26, cut to 11
+      {40, 4, 0,   8, 11},  // 10 clamped to 9
+      {3,  4, 0,   1, 4},   // 0 clamped to 2
+      {5,  0, 0,   4, 7},   // no slot unlocked counts as one
+  };
+  // clang-format on
+  for (const TierCase& c : cases) {
+    SCOPED_TRACE(c.summedTier);
+    maps.mapAdditive->tier = c.summedTier;
+    for (int32_t i = 0; i < 12; ++i) quests.mapQuestCompleted[i] = i < c.unlockedSlots;
+    battle.enemyKilledCount = c.kills;
+    random.expectInt(c.lo, c.hi, c.lo);
+    random.expectInt(0, 7, 3);
+    random.expectFloat(0, 100, 100);
+    attributes({0});
+    maps.rollMap();
+    random.expectDone();
+    EXPECT_EQ(maps.rolledMapItem->tier, c.lo);
+    EXPECT_EQ(maps.rolledMapItem->MapElement, MapElement::Lightning);
+  }
+}
+
+struct RarityCase {
+  float draw;
+  MapRarity rarity;
+  int32_t enemies;
+};
+
+TEST_F(MapTest, DropRaritiesByTheRunningSums) {
+  // clang-format off
+  const RarityCase cases[] = {
+      {0,     MapRarity::Boss,   3}, {5,  MapRarity::Boss,   3}, {5.5f, MapRarity::Unique, 6},
+      {15,    MapRarity::Unique, 6}, {40, MapRarity::Rare,   9}, {40.5f, MapRarity::Magic, 12},
+      {70,    MapRarity::Magic, 12}, {70.5f, MapRarity::Common, 15}, {100, MapRarity::Common, 15},
+  };
+  // clang-format on
+  for (const RarityCase& c : cases) {
+    SCOPED_TRACE(c.draw);
+    const int32_t n = static_cast<int32_t>(c.rarity) + 1;
+    random.expectInt(1, 2, 1).expectInt(0, 7, 0).expectFloat(0, 100, c.draw);
+    // A mana draw and a repeat do not count.
+    random.expectInt(0, 12, 1);
+    std::vector<int32_t> ks;
+    for (int32_t k = 0; k < n; ++k) ks.push_back(k == 0 ? 0 : k + 1);
+    random.expectInt(0, 12, ks[0]).expectInt(0, 2, 0);
+    if (n > 1) random.expectInt(0, 12, ks[0]);
+    for (size_t i = 1; i < ks.size(); ++i) random.expectInt(0, 12, ks[i]).expectInt(0, 2, 0);
+    maps.rollMap();
+    random.expectDone();
+    const MapItem& m = *maps.rolledMapItem;
+    EXPECT_EQ(m.MapRarity, c.rarity);
+    EXPECT_EQ(m.enemyCount, c.enemies);
+    EXPECT_EQ(m.manaMultiplier, 0);
+    // Hit points (k = 2) rate 50, the others the floor of 10.
+    EXPECT_EQ(m.quality, n == 1 ? 10 : 10 * (n - 1) + 50);
+  }
+}
+
+TEST_F(MapTest, TheLegendaryTowerDropsLegendaryMapsExceptDuringAnOfflineCredit) {
+  battle.legendaryTower = true;
+  random.expectInt(1, 2, 1).expectInt(0, 7, 0);
+  attributes({0, 2, 3, 4, 5, 6});
+  maps.rollMap();
+  EXPECT_EQ(maps.rolledMapItem->MapRarity, MapRarity::Legendary);
+  EXPECT_EQ(maps.rolledMapItem->enemyCount, 1);
+  // Hit points and armour values are fifty times the others.
+  EXPECT_FLOAT_EQ(maps.rolledMapItem->hitpoints, 50);
+  gc.offlineInProgress = true;
+  scriptDrop(1, 1, 100, {0});
+  maps.rollMap();
+  EXPECT_EQ(maps.rolledMapItem->MapRarity, MapRarity::Common);
+}
+
+struct FilterCase {
+  const char* what;
+  int32_t rating, tier;
+  bool commonOn, allOn, legendary, kept;
+};
+
+TEST_F(MapTest, TheSmeltFilterKeepsOnlyMapsAboveEveryThreshold) {
+  // A tier-1 map with one attribute rates 10.
+  // clang-format off
+  const FilterCase cases[] = {
+      {"rating equal",       10, 0, false, false, false, false},
+      {"rating below",        9, 0, false, false, false, true},
+      {"tier equal",          0, 1, false, false, false, false},
+      {"rarity on",           0, 0, true,  false, false, false},
+      {"legendary, all on",   0, 0, true,  true,  true,  true},
+      {"legendary, rating", 140, 0, true,  true,  true,  false},
+  };
+  // clang-format on
+  for (const FilterCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    maps.smeltrating = c.rating;
+    maps.smelttier = c.tier;
+    for (int32_t r = 0; r < 5; ++r) maps.smeltrarity[r] = c.allOn || (r == 0 && c.commonOn);
+    battle.legendaryTower = c.legendary;
+    inv.mapInv.Clear();
+    const double parts = res.parts;
+    // A legendary map's six attributes rate at most 140 at level factor 1.
+    if (c.legendary) random.thenSeeded(7);
+    else dropCommon();
+    maps.rollMap();
+    EXPECT_EQ(inv.mapInv.Count(), c.kept ? 1 : 0);
+    if (!c.kept) {
+      EXPECT_GT(res.parts, parts);
+    }
+  }
+}
+
+TEST_F(MapTest, SmeltingPaysPartsByTierAndRarity) {
+  const int32_t factors[] = {1, 3, 5, 7, 9, 11};
+  for (int32_t r = 0; r < 6; ++r) {
+    Ref<MapItem> m = New<MapItem>();
+    m->tier = 3;
+    m->MapRarity = static_cast<MapRarity>(r);
+    res.parts = 0;
+    maps.smeltMap(m);
+    EXPECT_EQ(res.parts, 30.0 * factors[r]) << r;
+  }
+}
+
+TEST_F(MapTest, AFullBagCleansUpAboutEveryOtherMapLowestFirst) {
+  random.thenSeeded(3);
+  for (int32_t i = 0; i < 100; ++i) maps.rollMap();
+  ASSERT_EQ(inv.mapInv.Count(), 100);
+  maps.smeltrating = 0;
+  maps.rollMap();
+  EXPECT_EQ(inv.mapInv.Count(), 51);
+  expectOnePlace("clean-up");
+}
+
+TEST_F(MapTest, AFullBagOfLockedMapsGivesADiamondInstead) {
+  random.thenSeeded(5);
+  for (int32_t i = 0; i < 100; ++i) maps.rollMap();
+  for (const Ref<MapItem>& m : inv.mapInv) m->locked = true;
+  const int32_t next = maps.mapID;
+  maps.rollMap();
+  EXPECT_EQ(inv.mapInv.Count(), 100);
+  EXPECT_EQ(maps.mapID, next);
+}
+
+TEST_F(MapTest, CraftPricesAndPayment) {
+  gc.MaxEnemyLevel = 149;
+  maps.tiercraftslider->slider()->setValue(2, true);
+  EXPECT_EQ(maps.tiercraftslider->slider()->maxValue(), 2);
+  EXPECT_EQ(maps.crafttier, 2);
+  maps.rarityTogle(2);
+  const std::string cost = maps.craftCostText->text()->text;
+  EXPECT_EQ(cost, "Gold: " + gc.convertValue(2000) + "/" + gc.convertValue(0) + "\nParts: " + gc.convertValue(2000) +
+                      "/" + gc.convertValue(0) + "\nAstatine: " + gc.convertValue(1000) + "/" + gc.convertValue(0) +
+                      "\n");
+
+  maps.craftgear();
+  EXPECT_EQ(inv.mapInv.Count(), 0);
+
+  res.gold = 2000;
+  res.parts = 2000;
+  res.astatine = 1000;
+  attributes({0, 2, 3});
+  maps.craftgear();
+  EXPECT_EQ(res.gold, 0);
+  EXPECT_EQ(res.parts, 0);
+  EXPECT_EQ(res.astatine, 0);
+  ASSERT_EQ(inv.mapInv.Count(), 1);
+  EXPECT_EQ(inv.mapInv[0]->MapRarity, MapRarity::Rare);
+  EXPECT_EQ(inv.mapInv[0]->enemyCount, 9);
+  EXPECT_EQ(maps.MapText->text()->text.rfind("Quantity: 162.0%\n", 0), 0u);
+
+  res.tierTicket = 2;
+  maps.ticketToggle->toggle()->setIsOn(true, true);
+  attributes({0, 2, 3});
+  maps.craftgear();
+  EXPECT_EQ(res.tierTicket, 1);
+  EXPECT_EQ(maps.craftCostText->text()->text, "Ticket: 1/" + gc.convertValue(1) + "\n");
+}
+
+TEST_F(MapTest, ACraftBelowTierOneIsRefusedUnpaid) {
+  gc.MaxEnemyLevel = 49;
+  maps.sliderTier();
+  EXPECT_EQ(maps.crafttier, 0);
+  res.gold = res.parts = res.astatine = 1e6;
+  maps.craftgear();
+  EXPECT_EQ(res.gold, 1e6);
+  EXPECT_EQ(inv.mapInv.Count(), 0);
+}
+
+TEST_F(MapTest, TheTierUpgradeTakesNoTicket) {
+  res.tierTicket = 3;
+  maps.tierUpgrade();
+  EXPECT_EQ(res.tierTicket, 3);
+}
+
+TEST_F(MapTest, LoadedSmeltSettingsReachTheControlsWithoutChangingThem) {
+  maps.smelttier = 7;
+  maps.smeltrating = 250;
+  maps.smeltrarity[1] = true;
+  maps.setSmelt();
+  EXPECT_EQ(maps.smelttier, 7);
+  EXPECT_EQ(maps.ratingsmeltslider->slider()->value(), 250);
+  EXPECT_EQ(maps.smeltRatingText->text()->text, "RATING: 250");
+  EXPECT_TRUE(maps.smeltToggle[1]->toggle()->isOn());
+  gc.MaxEnemyLevel = 125;
+  maps.tiersmeltslider->slider()->setValue(50, true);
+  EXPECT_EQ(maps.smelttier, 12);
+}
+
+}  // namespace
+}  // namespace fw::test
