@@ -110,30 +110,50 @@ void ScrollList::setColumns(int32_t c) {
 
 void ScrollList::relayout() {
   Node& list = *node_;
-  std::vector<Node*> rows;
-  // One allocation: a list lays out again at every row shown or hidden.
-  rows.reserve(list.children_.size());
+  const size_t cols = static_cast<size_t>(columns_);
+  // A list lays out again at every row shown or hidden (a full bag's
+  // clean-up hides dozens in one step), so one column, the common case,
+  // walks its rows twice and allocates nothing.
+  if (cols == 1) {
+    content_ = 0;
+    bool first = true;
+    for (const auto& c : list.children_)
+      if (c->active_) {
+        content_ += c->size_.y + (first ? 0 : spacing_);
+        first = false;
+      }
+    offset_ = std::clamp(offset_, 0.0f, maxScrollOffset());
+    float top = list.size_.y * 0.5f + offset_;
+    for (const auto& c : list.children_)
+      if (c->active_) {
+        c->pos_ = {0, top - c->size_.y * 0.5f};
+        top -= c->size_.y + spacing_;
+      }
+    return;
+  }
+
+  rows_.clear();
   float cellWidth = 0;
   for (const auto& c : list.children_)
     if (c->active_) {
-      rows.push_back(c.get());
+      rows_.push_back(c.get());
       cellWidth = std::max(cellWidth, c->size_.x);
     }
-  const size_t cols = static_cast<size_t>(columns_);
-  std::vector<float> lineHeights((rows.size() + cols - 1) / cols, 0.0f);
-  for (size_t i = 0; i < rows.size(); ++i) lineHeights[i / cols] = std::max(lineHeights[i / cols], rows[i]->size_.y);
+  lineHeights_.assign((rows_.size() + cols - 1) / cols, 0.0f);
+  for (size_t i = 0; i < rows_.size(); ++i)
+    lineHeights_[i / cols] = std::max(lineHeights_[i / cols], rows_[i]->size_.y);
   content_ = 0;
-  for (size_t l = 0; l < lineHeights.size(); ++l) content_ += lineHeights[l] + (l > 0 ? spacing_ : 0);
+  for (size_t l = 0; l < lineHeights_.size(); ++l) content_ += lineHeights_[l] + (l > 0 ? spacing_ : 0);
   offset_ = std::clamp(offset_, 0.0f, maxScrollOffset());
 
   float top = list.size_.y * 0.5f + offset_;
-  for (size_t l = 0; l < lineHeights.size(); ++l) {
-    float centreY = top - lineHeights[l] * 0.5f;
-    for (size_t c = 0; c < cols && l * cols + c < rows.size(); ++c) {
-      float x = cols == 1 ? 0 : (static_cast<float>(c) - static_cast<float>(cols - 1) * 0.5f) * (cellWidth + spacing_);
-      rows[l * cols + c]->pos_ = {x, centreY};
+  for (size_t l = 0; l < lineHeights_.size(); ++l) {
+    float centreY = top - lineHeights_[l] * 0.5f;
+    for (size_t c = 0; c < cols && l * cols + c < rows_.size(); ++c) {
+      float x = (static_cast<float>(c) - static_cast<float>(cols - 1) * 0.5f) * (cellWidth + spacing_);
+      rows_[l * cols + c]->pos_ = {x, centreY};
     }
-    top -= lineHeights[l] + spacing_;
+    top -= lineHeights_[l] + spacing_;
   }
 }
 

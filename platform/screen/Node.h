@@ -245,6 +245,10 @@ class ScrollList {
   float content_ = 0;
   float spacing_ = 0;
   int32_t columns_ = 1;
+  // Scratch of a layout in columns, kept so that laying out again allocates
+  // nothing once the list has been laid out at its size.
+  std::vector<Node*> rows_;
+  std::vector<float> lineHeights_;
 };
 
 // Transparency and the touch switch of a panel and everything under it.
