@@ -12,7 +12,7 @@ namespace fw {
 
 class Game;
 
-class TreeSlot : public Behaviour, public TapHandler {
+class TreeSlot final : public Behaviour, public TapHandler {
  public:
   Ref<TreeItem> treeItemSlot;
   // The game whose node panel a tap opens; set when the node is made.

@@ -10,7 +10,7 @@ namespace fw {
 
 class PetController;
 
-class PetSlot : public Behaviour {
+class PetSlot final : public Behaviour {
  public:
   Ref<PetItem> petitem;
   Ref<UnitStats> petstats;

@@ -31,6 +31,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -605,8 +606,15 @@ T* Node::component() const {
   else if constexpr (std::is_same_v<T, Particles>) return particles_.get();
   else {
     static_assert(std::is_polymorphic_v<T>, "a behaviour or pointer interface type is needed");
-    for (const auto& b : behaviours_)
-      if (auto* p = dynamic_cast<T*>(b.get())) return p;
+    // A final behaviour is found by its exact type, cheaper than a cast:
+    // rules look some up on every hit.
+    if constexpr (std::is_final_v<T> && std::is_base_of_v<Behaviour, T>) {
+      for (const auto& b : behaviours_)
+        if (typeid(*b) == typeid(T)) return static_cast<T*>(b.get());
+    } else {
+      for (const auto& b : behaviours_)
+        if (auto* p = dynamic_cast<T*>(b.get())) return p;
+    }
     return nullptr;
   }
 }
