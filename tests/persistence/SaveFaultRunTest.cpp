@@ -5,14 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <stdlib.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <optional>
 #include <random>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -22,6 +19,7 @@
 #include "platform/files/FileStore.h"
 #include "shell/GameController.h"
 #include "shell/PlayerSteps.h"
+#include "support/TempFolder.h"
 
 namespace fw {
 namespace {
@@ -32,25 +30,9 @@ using test::Session;
 constexpr float kFrame = 1.0f / 20;
 const std::string kSlotFile = "GameDataInfoOne.dat";
 
-class TempFolder {
- public:
-  TempFolder() {
-    // In memory where the system has such a folder: the run makes some
-    // twenty thousand files.
-    const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-    std::string pattern = (base / "fw-faultrun-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+// In memory where the system has such a folder: the run writes thousands of
+// files.
+fs::path runFolder() { return fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path(); }
 
 // The system calls of the save, numbered: every write, rename and flush is
 // a point where the process can die. From the cut on, nothing more reaches
@@ -134,13 +116,13 @@ struct SaveFaultRun : testing::Test {
   void SetUp() override {
     Session first(disk);
     ASSERT_TRUE(enterSlot(*first.game, 0, kFrame));
-    // A few levels, so that every save holds a hero worth keeping.
+    // Some play first, so that the saves hold more than a new hero.
     first.game->advance(30, kFrame);
     saveRound(first);
     saved = savedState(*first.game);
   }
 
-  TempFolder tmp;
+  test::TempFolder tmp{runFolder()};
   std::shared_ptr<CuttingOps> ops = std::make_shared<CuttingOps>();
   DiskFileStore disk{tmp.path(), ops};
   // The state at the last save that completed.
