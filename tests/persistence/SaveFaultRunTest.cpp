@@ -1,7 +1,7 @@
 // The save sequence cut short on a folder on disk: the process killed at a
 // random write, rename or flush, a full disk and a read-only folder. After
 // each, a fresh start finds the character as it was at the last save that
-// completed.
+// completed, and the other character of the account untouched.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -10,7 +10,9 @@
 #include <filesystem>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "battle/BattleController.h"
@@ -29,6 +31,7 @@ using test::Session;
 
 constexpr float kFrame = 1.0f / 20;
 const std::string kSlotFile = "GameDataInfoOne.dat";
+const std::string kOtherFile = "GameDataInfoTwo.dat";
 
 // In memory where the system has such a folder: the run writes thousands of
 // files.
@@ -91,8 +94,13 @@ class CuttingOps final : public DiskOps {
   }
 };
 
-// The saved part of a game's state, as a second game resumes it.
-Bytes savedState(Game& game) { return test::bytesWithout(*test::fillRecord(game), test::kRecomputedAtLogin); }
+// The saved part of a game's state, as a second game resumes it. The slot
+// flags come from the account file, which each restart checks.
+Bytes savedState(Game& game) {
+  std::set<std::string_view> skip = test::kRecomputedAtLogin;
+  skip.insert({"charone", "chartwo", "charthree"});
+  return test::bytesWithout(*test::fillRecord(game), skip);
+}
 
 // The autosave's pair: the backups, then the save.
 void saveRound(Session& s) {
@@ -100,20 +108,31 @@ void saveRound(Session& s) {
   s.gc().saveGame();
 }
 
-// A fresh start on the folder: slot 0 chosen and loaded from its main file
-// or its backup, with no message about either.
+// A fresh start on the folder: a slot chosen and loaded from its main file
+// or its backup, with no message about either, and both characters still
+// offered.
 struct Restart {
-  Restart(FileStore& files) : s(files) {
+  explicit Restart(FileStore& files, int32_t slot = 0) : s(files) {
     // Coarse frames: the loading's stages wait out time, not frames.
-    EXPECT_TRUE(enterSlot(*s.game, 0, kFrame));
+    EXPECT_TRUE(enterSlot(*s.game, slot, kFrame));
     EXPECT_TRUE(s.logged("Loaded game") || s.logged("Loaded game B"));
     EXPECT_TRUE(s.popups().empty()) << s.popups().front();
+    EXPECT_TRUE(s.gc().charone && s.gc().chartwo);
   }
   Session s;
 };
 
 struct SaveFaultRun : testing::Test {
   void SetUp() override {
+    // A second character, saved once, which no save of the first may touch.
+    {
+      Session other(disk);
+      ASSERT_TRUE(enterSlot(*other.game, 1, kFrame));
+      other.game->advance(10, kFrame);
+      saveRound(other);
+      otherSaved = savedState(*other.game);
+      otherFile = *disk.readAll(kOtherFile);
+    }
     Session first(disk);
     ASSERT_TRUE(enterSlot(*first.game, 0, kFrame));
     // Some play first, so that the saves hold more than a new hero.
@@ -121,12 +140,19 @@ struct SaveFaultRun : testing::Test {
     saveRound(first);
     saved = savedState(*first.game);
   }
+  // The second character is still as it was saved, and loads.
+  void expectOtherKept() {
+    EXPECT_EQ(*disk.readAll(kOtherFile), otherFile);
+    Restart r(disk, 1);
+    EXPECT_EQ(test::firstDifference(otherSaved, savedState(*r.s.game)), "");
+  }
 
   test::TempFolder tmp{runFolder()};
   std::shared_ptr<CuttingOps> ops = std::make_shared<CuttingOps>();
   DiskFileStore disk{tmp.path(), ops};
   // The state at the last save that completed.
   Bytes saved;
+  Bytes otherSaved, otherFile;
 };
 
 // A thousand kills in all, in four runs that ctest can take side by side.
@@ -181,6 +207,7 @@ TEST_P(SaveFaultShard, AKillAnywhereInTheSaveLosesNothingBeforeTheLastCompletedS
   }
   Restart last(disk);
   EXPECT_EQ(test::firstDifference(saved, savedState(*last.s.game)), "");
+  expectOtherKept();
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, SaveFaultShard, testing::Range(0, kShards));
@@ -214,6 +241,7 @@ TEST_F(SaveFaultRun, AFullDiskOrAReadOnlyFolderIsToldAndOverwritesNothing) {
     Restart after(disk);
     EXPECT_EQ(test::firstDifference(saved, savedState(*after.s.game)), "");
   }
+  expectOtherKept();
 }
 
 }  // namespace
