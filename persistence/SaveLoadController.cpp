@@ -84,9 +84,12 @@ bool SaveLoadController::write(const Target& t) {
     log.error(std::string("Saving ") + t.file + " stopped: " + e.what());
     return false;
   }
+  const auto tell = [&] {
+    game.uiController().newPopUP(std::string("\nFailed to Save game. e:") + t.code + "\n", kFailurePopup);
+  };
   const auto failed = [&](const std::string& why) {
     log.error(std::string("Saving ") + t.file + " failed: " + why);
-    game.uiController().newPopUP(std::string("\nFailed to Save game. e:") + t.code + "\n", kFailurePopup);
+    tell();
     return true;
   };
   std::vector<uint8_t> bytes;
@@ -101,7 +104,10 @@ bool SaveLoadController::write(const Target& t) {
   FileResult r = game.files().writeAtomic(t.file, bytes);
   if (!r) {
     if (r.failure == FileFailure::Create || r.failure == FileFailure::BadName) {
+      // A folder that takes no new file (read-only, gone) stops the
+      // sequence, but the player still hears that nothing was saved.
       log.error(std::string("Saving ") + t.file + " stopped: " + r.error);
+      tell();
       return false;
     }
     return failed(r.error);

@@ -41,10 +41,13 @@ struct DataFolder {
 };
 
 // One run of the game on the folder, with the whole scene. The files go
-// through the fault-injecting store, which passes everything until armed.
+// through the folder's fault-injecting store, which passes everything until
+// armed.
 struct Session {
-  explicit Session(DataFolder& folder,
-                   DateTime now = DateTime::FromCivil({.year = 2024, .month = 3, .day = 1}, DateKind::Local)) {
+  explicit Session(DataFolder& folder, DateTime now = startDay())
+      : Session(static_cast<FileStore&>(folder.faults), now) {}
+  // The same on any store: a folder on disk whose system calls a test breaks.
+  explicit Session(FileStore& files, DateTime now = startDay()) {
     Platform p = Platform::forTests();
     clock = static_cast<ManualClock*>(p.clock.get());
     clock->set(now);
@@ -59,11 +62,13 @@ struct Session {
       FileValue<std::vector<std::string>> list(std::string_view d) override { return f.list(d); }
       FileValue<std::unique_ptr<AtomicWrite>> beginWrite(std::string_view n) override { return f.beginWrite(n); }
     };
-    p.files = std::make_unique<Passing>(folder.faults);
+    p.files = std::make_unique<Passing>(files);
     log = p.log.get();
     game = std::make_unique<Game>(std::move(p));
     buildGameScene(*game);
   }
+
+  static DateTime startDay() { return DateTime::FromCivil({.year = 2024, .month = 3, .day = 1}, DateKind::Local); }
 
   GameController& gc() { return game->gameController(); }
   SaveLoadController& saves() { return game->saveLoadController(); }

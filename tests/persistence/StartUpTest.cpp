@@ -241,6 +241,22 @@ TEST(StartUp, AWriteKilledHalfWayLeavesTheSlotReadable) {
   EXPECT_TRUE(c.popups().empty());
 }
 
+TEST(StartUp, AFileThatCannotBeCreatedStopsTheSaveAndTellsThePlayer) {
+  DataFolder folder;
+  savedHero(folder, 5);
+  Session b(folder);
+  b.play(0);
+  b.game->statsController().heroStats->LVL = 9;
+  const Bytes account = folder.bytes(kAccount);
+  // The copy file, the sequence's first, cannot be created: nothing after
+  // it is written, and the player hears of it.
+  folder.faults.failNextCreate();
+  EXPECT_FALSE(b.saves().saveSequence());
+  EXPECT_EQ(b.popups(), std::vector<std::string>{"\nFailed to Save game. e:d\n"});
+  EXPECT_EQ(folder.record(kMain)->heroStats->LVL, 5);
+  EXPECT_EQ(folder.bytes(kAccount), account);
+}
+
 TEST(StartUp, AMissingAccountFileTakesTheSlotsFromTheirFilesInsteadOfMakingANewAccount) {
   for (const char* how : {"missing", "empty", "damaged"}) {
     SCOPED_TRACE(how);

@@ -12,6 +12,8 @@
 #include <set>
 #include <stdexcept>
 
+#include "support/TempFolder.h"
+
 namespace fw {
 namespace {
 
@@ -20,23 +22,7 @@ namespace fs = std::filesystem;
 Bytes bytesOf(std::string_view s) { return Bytes(s.begin(), s.end()); }
 std::string textOf(const Bytes& b) { return std::string(b.begin(), b.end()); }
 
-// A fresh folder under the system's temporary folder, removed afterwards.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "fw-files-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using test::TempFolder;
 
 // Every entry under a folder, hidden ones included, relative to it.
 std::set<std::string> entriesUnder(const fs::path& root) {

@@ -1,0 +1,248 @@
+// The save sequence cut short on a folder on disk: the process killed at a
+// random write, rename or flush, a full disk and a read-only folder. After
+// each, a fresh start finds the character as it was at the last save that
+// completed, and the other character of the account untouched.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <optional>
+#include <random>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "battle/BattleController.h"
+#include "persistence/RecordKit.h"
+#include "persistence/SessionKit.h"
+#include "platform/files/FileStore.h"
+#include "shell/GameController.h"
+#include "shell/PlayerSteps.h"
+#include "support/TempFolder.h"
+
+namespace fw {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Session;
+
+constexpr float kFrame = 1.0f / 20;
+const std::string kSlotFile = "GameDataInfoOne.dat";
+const std::string kOtherFile = "GameDataInfoTwo.dat";
+
+// In memory where the system has such a folder: the run writes thousands of
+// files.
+fs::path runFolder() { return fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path(); }
+
+// The system calls of the save, numbered: every write, rename and flush is
+// a point where the process can die. From the cut on, nothing more reaches
+// the disk, as after a kill. A flush does not really flush: a killed process
+// is what is played here, and the disk keeps what it was given.
+class CuttingOps final : public DiskOps {
+ public:
+  std::optional<int> cutAt;
+  int points = 0;
+  // The point of the last rename onto the slot file.
+  int slotRename = -1;
+  bool dead = false;
+  // Every write fails with it (a full disk), every file creation with
+  // createError (a read-only folder).
+  int writeError = 0;
+  int createError = 0;
+
+  void reset() {
+    cutAt.reset();
+    points = 0;
+    slotRename = -1;
+    dead = false;
+    writeError = createError = 0;
+  }
+
+  int open(const char* path, int flags, mode_t mode) override {
+    if (dead) return fail(EIO);
+    if ((flags & O_CREAT) && createError) return fail(createError);
+    return DiskOps::open(path, flags, mode);
+  }
+  ssize_t write(int fd, const void* data, size_t n) override {
+    if (dead) return fail(EIO);
+    if (writeError) return fail(writeError);
+    // Killed half-way through the call.
+    if (cut()) return DiskOps::write(fd, data, n / 2) < 0 ? -1 : fail(EIO);
+    return DiskOps::write(fd, data, n);
+  }
+  int fsync(int) override { return dead || cut() ? fail(EIO) : 0; }
+  int rename(const char* from, const char* to) override {
+    if (dead || cut()) return fail(EIO);
+    if (fs::path(to).filename() == kSlotFile) slotRename = points - 1;
+    return DiskOps::rename(from, to);
+  }
+  int unlink(const char* path) override { return dead ? fail(EIO) : DiskOps::unlink(path); }
+  int mkdir(const char* path, mode_t mode) override { return dead ? fail(EIO) : DiskOps::mkdir(path, mode); }
+
+ private:
+  bool cut() {
+    if (cutAt && points == *cutAt) dead = true;
+    ++points;
+    return dead;
+  }
+  static int fail(int err) {
+    errno = err;
+    return -1;
+  }
+};
+
+// The saved part of a game's state, as a second game resumes it. The slot
+// flags come from the account file, which each restart checks.
+Bytes savedState(Game& game) {
+  std::set<std::string_view> skip = test::kRecomputedAtLogin;
+  skip.insert({"charone", "chartwo", "charthree"});
+  return test::bytesWithout(*test::fillRecord(game), skip);
+}
+
+// The autosave's pair: the backups, then the save.
+void saveRound(Session& s) {
+  s.gc().savebackUps();
+  s.gc().saveGame();
+}
+
+// A fresh start on the folder: a slot chosen and loaded from its main file
+// or its backup, with no message about either, and both characters still
+// offered.
+struct Restart {
+  explicit Restart(FileStore& files, int32_t slot = 0) : s(files) {
+    // Coarse frames: the loading's stages wait out time, not frames.
+    EXPECT_TRUE(enterSlot(*s.game, slot, kFrame));
+    EXPECT_TRUE(s.logged("Loaded game") || s.logged("Loaded game B"));
+    EXPECT_TRUE(s.popups().empty()) << s.popups().front();
+    EXPECT_TRUE(s.gc().charone && s.gc().chartwo);
+  }
+  Session s;
+};
+
+struct SaveFaultRun : testing::Test {
+  void SetUp() override {
+    // A second character, saved once, which no save of the first may touch.
+    {
+      Session other(disk);
+      ASSERT_TRUE(enterSlot(*other.game, 1, kFrame));
+      other.game->advance(10, kFrame);
+      saveRound(other);
+      otherSaved = savedState(*other.game);
+      otherFile = *disk.readAll(kOtherFile);
+    }
+    Session first(disk);
+    ASSERT_TRUE(enterSlot(*first.game, 0, kFrame));
+    // Some play first, so that the saves hold more than a new hero.
+    first.game->advance(30, kFrame);
+    saveRound(first);
+    saved = savedState(*first.game);
+  }
+  // The second character is still as it was saved, and loads.
+  void expectOtherKept() {
+    EXPECT_EQ(*disk.readAll(kOtherFile), otherFile);
+    Restart r(disk, 1);
+    EXPECT_EQ(test::firstDifference(otherSaved, savedState(*r.s.game)), "");
+  }
+
+  test::TempFolder tmp{runFolder()};
+  std::shared_ptr<CuttingOps> ops = std::make_shared<CuttingOps>();
+  DiskFileStore disk{tmp.path(), ops};
+  // The state at the last save that completed.
+  Bytes saved;
+  Bytes otherSaved, otherFile;
+};
+
+// A thousand kills in all, in four runs that ctest can take side by side.
+constexpr int kShards = 4;
+constexpr int kCutsPerShard = 250;
+
+struct SaveFaultShard : SaveFaultRun, testing::WithParamInterface<int> {};
+
+TEST_P(SaveFaultShard, AKillAnywhereInTheSaveLosesNothingBeforeTheLastCompletedSave) {
+  // The cut points of one round, counted on a run without faults.
+  int points = 0;
+  {
+    Restart r(disk);
+    ops->reset();
+    saveRound(r.s);
+    points = ops->points;
+    ASSERT_GE(ops->slotRename, 0);
+    saved = savedState(*r.s.game);
+  }
+  ops->reset();
+  ASSERT_GT(points, 12);
+
+  // Every point in turn, in a random order each time round.
+  std::mt19937 random(40 + GetParam());
+  std::vector<int> order;
+  int lastCut = -1;
+  for (int run = 0; run < kCutsPerShard; ++run) {
+    if (order.empty()) {
+      for (int p = 0; p < points; ++p) order.push_back(p);
+      std::shuffle(order.begin(), order.end(), random);
+    }
+    const int cut = order.back();
+    order.pop_back();
+    {
+      Restart r(disk);
+      if (std::string d = test::firstDifference(saved, savedState(*r.s.game)); !d.empty())
+        FAIL() << "run " << run << " after a cut at " << lastCut << ": the fresh start lost the last save:\n" << d;
+      // A little play between saves, so that each save differs.
+      r.s.game->advance(2, kFrame);
+      const Bytes playing = savedState(*r.s.game);
+      ASSERT_NE(playing, saved);
+      // Counted from here: the start's own save has passed.
+      ops->reset();
+      ops->cutAt = cut;
+      saveRound(r.s);
+      ASSERT_TRUE(ops->dead) << "cut point " << cut << " of " << points;
+      // The slot file was in place before the kill, or the last one stays.
+      if (ops->slotRename >= 0) saved = playing;
+      lastCut = cut;
+    }
+    ops->reset();
+  }
+  Restart last(disk);
+  EXPECT_EQ(test::firstDifference(saved, savedState(*last.s.game)), "");
+  expectOtherKept();
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, SaveFaultShard, testing::Range(0, kShards));
+
+TEST_F(SaveFaultRun, AFullDiskOrAReadOnlyFolderIsToldAndOverwritesNothing) {
+  struct Case {
+    const char* name;
+    int CuttingOps::*error;
+    int code;
+  };
+  for (const Case& c : {Case{"full disk", &CuttingOps::writeError, ENOSPC},
+                        Case{"read-only folder", &CuttingOps::createError, EROFS}}) {
+    SCOPED_TRACE(c.name);
+    {
+      Restart r(disk);
+      BattleController& battle = r.s.game->battleController();
+      const int32_t killed = battle.enemyKilledCount;
+      ops->reset();
+      (*ops).*c.error = c.code;
+      r.s.game->advance(2, kFrame);
+      saveRound(r.s);
+      const std::vector<std::string> told = r.s.popups();
+      ASSERT_FALSE(told.empty());
+      EXPECT_EQ(told.front().rfind("\nFailed to Save game. e:", 0), 0u) << told.front();
+      // The game goes on, and its next autosave meets the same folder.
+      r.s.game->advance(400, kFrame);
+      EXPECT_GT(battle.enemyKilledCount, killed);
+      EXPECT_TRUE(r.s.gc().gameStarted);
+    }
+    ops->reset();
+    Restart after(disk);
+    EXPECT_EQ(test::firstDifference(saved, savedState(*after.s.game)), "");
+  }
+  expectOtherKept();
+}
+
+}  // namespace
+}  // namespace fw
