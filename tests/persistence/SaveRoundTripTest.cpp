@@ -16,12 +16,17 @@
 #include "shell/GameController.h"
 #include "skills/SkillController.h"
 #include "stats/StatsController.h"
+#include "support/RecordCompare.h"
 
 namespace fw {
 namespace {
 
 using test::DataFolder;
+using test::dumpWithout;
+using test::expectSameText;
+using test::kRecomputedAtLogin;
 using test::Session;
+using test::withoutLines;
 
 const std::string kMain = "GameDataInfoOne.dat";
 
@@ -56,12 +61,6 @@ const std::set<std::string_view> kKeptPlain = {"offline",
                                                "gameVersionStoredCthree",
                                                "NewAccountStartBool"};
 
-// What the second game's login works out anew: the boosts' times left, which
-// it resumes and counts down, the game speed, set from its sources, and the
-// pets' exploring times, scaled to that speed at the first battle.
-const std::set<std::string_view> kRecomputedAtLogin = {"offline", "speedUpTimeProgressRAD", "speedUpTimeProgressRADExp",
-                                                       "gameSpeed", "exploringTimes"};
-
 // Every plain member of `d` moved off its value, so that a filler or loader
 // that misses one shows.
 void distinctValues(SaveData& d) {
@@ -83,37 +82,6 @@ void distinctValues(SaveData& d) {
       default: break;
     }
   }
-}
-
-// A dump's text without the lines of the named members.
-std::string withoutLines(const std::string& text, const std::set<std::string_view>& skip) {
-  std::string out;
-  size_t at = 0;
-  while (at < text.size()) {
-    size_t end = text.find('\n', at);
-    if (end == std::string::npos) end = text.size();
-    const std::string line = text.substr(at, end - at);
-    size_t nameEnd = line.find_first_of(".[ ");
-    if (!skip.contains(std::string_view(line).substr(0, nameEnd))) out += line + "\n";
-    at = end + 1;
-  }
-  return out;
-}
-
-// A dump of `d` without the lines of the named members.
-std::string dumpWithout(const SaveData& d, const std::set<std::string_view>& skip) {
-  return withoutLines(dump(d), skip);
-}
-
-void expectSameText(const std::string& a, const std::string& b) {
-  size_t at = 0, lineStart = 0;
-  while (at < a.size() && at < b.size() && a[at] == b[at]) {
-    if (a[at] == '\n') lineStart = at + 1;
-    ++at;
-  }
-  if (at == a.size() && at == b.size()) return;
-  ADD_FAILURE() << "first difference:\n  " << a.substr(lineStart, a.find('\n', lineStart) - lineStart) << "\n  "
-                << b.substr(lineStart, b.find('\n', lineStart) - lineStart);
 }
 
 // The worn arrays, which every battle start replaces by new ones built from
