@@ -82,20 +82,17 @@ void nonFinite(const ClassInfo& c, const void* object, const std::string& path, 
         nonFinite(rc, rc.getRef(m.address(const_cast<void*>(object))).get(), at + ".", seen, out);
         break;
       }
-      case MemberKind::RecordArray: {
-        const ClassInfo& rc = *m.recordClass();
-        const std::shared_ptr<void> store = rc.getArray(m.address(const_cast<void*>(object)));
-        if (!store) break;
-        for (int32_t i = 0; i < rc.arrayLength(store.get()); ++i)
-          nonFinite(rc, rc.arrayGet(store.get(), i).get(), at + "[" + std::to_string(i) + "].", seen, out);
-        break;
-      }
+      case MemberKind::RecordArray:
       case MemberKind::RecordList: {
         const ClassInfo& rc = *m.recordClass();
-        const std::shared_ptr<void> store = rc.getList(m.address(const_cast<void*>(object)));
+        const bool array = m.kind == MemberKind::RecordArray;
+        void* held = m.address(const_cast<void*>(object));
+        const std::shared_ptr<void> store = array ? rc.getArray(held) : rc.getList(held);
         if (!store) break;
-        for (int32_t i = 0; i < rc.listCount(store.get()); ++i)
-          nonFinite(rc, rc.listGet(store.get(), i).get(), at + "[" + std::to_string(i) + "].", seen, out);
+        const int32_t n = array ? rc.arrayLength(store.get()) : rc.listCount(store.get());
+        for (int32_t i = 0; i < n; ++i)
+          nonFinite(rc, (array ? rc.arrayGet : rc.listGet)(store.get(), i).get(), at + "[" + std::to_string(i) + "].",
+                    seen, out);
         break;
       }
       default: break;
@@ -141,8 +138,10 @@ std::vector<std::string> heldTwice(Game& game) {
 // are left out of the comparison and named on the output when they differ,
 // so that the rest of the record is still held to it. Remove a line once
 // its fault is mended.
-//  - A second game started within the day of the last daily sign-in, on
-//    the last hour of a day's session, resumes the daily tasks blank.
+//  - On the last hour of a day's session (23 hours after the daily
+//    sign-in), the slot file a save writes holds no daily fields (stamp 0,
+//    not signed in) although the running game is signed in, and a second
+//    game resumes the daily tasks blank.
 //  - A Normal Hit card upgraded on a hero slot resumes un-upgraded in the
 //    kind's third base record.
 const std::set<std::string_view> kOpenFaults = {
