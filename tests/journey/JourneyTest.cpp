@@ -24,6 +24,7 @@
 #include "persistence/SessionKit.h"
 #include "platform/routines/Dispatcher.h"
 #include "platform/savefile/Schema.h"
+#include "progression/DailyController.h"
 #include "records/SaveData.h"
 #include "shell/GameController.h"
 #include "stats/StatsController.h"
@@ -138,21 +139,25 @@ std::vector<std::string> heldTwice(Game& game) {
 // are left out of the comparison and named on the output when they differ,
 // so that the rest of the record is still held to it. Remove a line once
 // its fault is mended.
-//  - On the last hour of a day's session (23 hours after the daily
-//    sign-in), the slot file a save writes holds no daily fields (stamp 0,
-//    not signed in) although the running game is signed in, and a second
-//    game resumes the daily tasks blank.
 //  - A Normal Hit card upgraded on a hero slot resumes un-upgraded in the
 //    kind's third base record.
-const std::set<std::string_view> kOpenFaults = {
-    "signinTimeStampLast", "dailyTracker", "dailyTrackerBool",  "dailyRewardBool", "signedIn",
-    "newDayTrack",         "points",       "skillNormalHitBase"};
+const std::set<std::string_view> kOpenFaults = {"skillNormalHitBase"};
+
+// What a login clears once the daily day has passed since the last daily
+// sign-in, while the running game keeps it until the player signs in; a
+// game not signed in for the day saves no daily fields, the stamp included.
+const std::set<std::string_view> kDailyDay = {
+    "signinTimeStampLast", "dailyTracker", "dailyTrackerBool", "dailyRewardBool", "signedIn", "newDayTrack", "points"};
 
 // A second game on a copy of the files, right after a save, resumes
 // what the first game saved.
 void expectResumedBySecondGame(DataFolder& folder, Session& a) {
   ASSERT_TRUE(a.saves().saveSequence());
-  std::set<std::string_view> skip = test::kRecomputedAtLogin;
+  std::set<std::string_view> recomputed = test::kRecomputedAtLogin;
+  const DailyController& daily = a.game->dailyController();
+  if ((a.clock->Now() - daily.signinTimeStampLast).TotalMinutes() >= DailyController::kDayMinutes)
+    recomputed.insert(kDailyDay.begin(), kDailyDay.end());
+  std::set<std::string_view> skip = recomputed;
   skip.insert(kOpenFaults.begin(), kOpenFaults.end());
   const Ref<SaveData> savedRecord = test::fillRecord(*a.game);
   const std::string saved = test::dumpWithout(*savedRecord, skip);
@@ -166,8 +171,8 @@ void expectResumedBySecondGame(DataFolder& folder, Session& a) {
   const Ref<SaveData> resumedRecord = test::fillRecord(*b.game);
   const std::string resumed = test::dumpWithout(*resumedRecord, skip);
   for (const std::string& d : test::differingLines(saved, resumed)) ADD_FAILURE() << "resumed differently: " << d;
-  for (const std::string& d : test::differingLines(test::dumpWithout(*savedRecord, test::kRecomputedAtLogin),
-                                                   test::dumpWithout(*resumedRecord, test::kRecomputedAtLogin)))
+  for (const std::string& d :
+       test::differingLines(test::dumpWithout(*savedRecord, recomputed), test::dumpWithout(*resumedRecord, recomputed)))
     std::printf("open fault seen: %s\n", d.c_str());
   b.quit();
 }
