@@ -118,4 +118,24 @@ inline void expectSameText(const std::string& a, const std::string& b) {
   if (std::string d = firstDifference(a, b); !d.empty()) ADD_FAILURE() << "first difference:\n" << d;
 }
 
+// Each line that differs, both sides, for texts of the same shape.
+inline std::vector<std::string> differingLines(const std::string& a, const std::string& b) {
+  auto lines = [](const std::string& t) {
+    std::vector<std::string> out;
+    size_t at = 0;
+    while (at < t.size()) {
+      size_t end = t.find('\n', at);
+      if (end == std::string::npos) end = t.size();
+      out.push_back(t.substr(at, end - at));
+      at = end + 1;
+    }
+    return out;
+  };
+  std::vector<std::string> la = lines(a), lb = lines(b), out;
+  for (size_t i = 0; i < la.size() && i < lb.size(); ++i)
+    if (la[i] != lb[i]) out.push_back(la[i] + "  |  " + lb[i]);
+  if (la.size() != lb.size()) out.push_back("line counts differ");
+  return out;
+}
+
 }  // namespace fw::test

@@ -1,0 +1,231 @@
+// A new account played day after day by the scripted player, at the game's
+// own speed, with a restart from the files every day and a trip through
+// the cloud every week. Every hour the saved record is checked whole, the
+// items and pets are counted, the ended battles' routines must be gone,
+// and a second game started on a save of this one must resume it exactly.
+//
+// FW_JOURNEY_DAYS sets the length (two days unless set, so that CI sees a
+// restart and a cloud trip); scripts/journey.sh plays the whole month.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "battle/BattleController.h"
+#include "equipment/EquipController.h"
+#include "maps/InventoryController.h"
+#include "maps/PetController.h"
+#include "persistence/RecordKit.h"
+#include "persistence/SessionKit.h"
+#include "platform/routines/Dispatcher.h"
+#include "platform/savefile/Schema.h"
+#include "progression/DailyController.h"
+#include "records/SaveData.h"
+#include "shell/GameController.h"
+#include "stats/StatsController.h"
+#include "support/ScriptedPlayer.h"
+
+namespace fw {
+namespace {
+
+using test::DataFolder;
+using test::Session;
+
+double journeyDays() {
+  const char* v = std::getenv("FW_JOURNEY_DAYS");
+  const double d = v && *v ? std::strtod(v, nullptr) : 2.0;
+  return d > 0 ? d : 2.0;
+}
+
+constexpr float kFrame = 1.0f / 60;
+constexpr double kHour = 3600;
+// Game seconds between two rounds of the player.
+constexpr double kRoundEvery = 60;
+
+// Live routines per group, from the scheduler's reports.
+struct RoutineWatch final : Recorder {
+  std::map<GroupId, int64_t> live;
+  void started(std::string_view, const void*, GroupId g) override { ++live[g]; }
+  void stopped(std::string_view, const void*, GroupId g) override { --live[g]; }
+  void finished(std::string_view, const void*, GroupId g) override { --live[g]; }
+};
+
+// Every figure of a record and the records it holds that is NaN or
+// infinite, by its path.
+void nonFinite(const ClassInfo& c, const void* object, const std::string& path, std::set<const void*>& seen,
+               std::vector<std::string>& out) {
+  if (!object || !seen.insert(object).second) return;
+  for (const MemberInfo& m : c.members) {
+    const std::string at = path + std::string(m.name);
+    switch (m.kind) {
+      case MemberKind::Single:
+        if (!std::isfinite(m.field<float>(object))) out.push_back(at);
+        break;
+      case MemberKind::Double:
+        if (!std::isfinite(m.field<double>(object))) out.push_back(at);
+        break;
+      case MemberKind::SingleArray:
+        for (int32_t i = 0; i < m.field<Array<float>>(object).lengthOrZero(); ++i)
+          if (!std::isfinite(m.field<Array<float>>(object)[i])) out.push_back(at + "[" + std::to_string(i) + "]");
+        break;
+      case MemberKind::DoubleArray:
+        for (int32_t i = 0; i < m.field<Array<double>>(object).lengthOrZero(); ++i)
+          if (!std::isfinite(m.field<Array<double>>(object)[i])) out.push_back(at + "[" + std::to_string(i) + "]");
+        break;
+      case MemberKind::Record: {
+        const ClassInfo& rc = *m.recordClass();
+        nonFinite(rc, rc.getRef(m.address(const_cast<void*>(object))).get(), at + ".", seen, out);
+        break;
+      }
+      case MemberKind::RecordArray:
+      case MemberKind::RecordList: {
+        const ClassInfo& rc = *m.recordClass();
+        const bool array = m.kind == MemberKind::RecordArray;
+        void* held = m.address(const_cast<void*>(object));
+        const std::shared_ptr<void> store = array ? rc.getArray(held) : rc.getList(held);
+        if (!store) break;
+        const int32_t n = array ? rc.arrayLength(store.get()) : rc.listCount(store.get());
+        for (int32_t i = 0; i < n; ++i)
+          nonFinite(rc, (array ? rc.arrayGet : rc.listGet)(store.get(), i).get(), at + "[" + std::to_string(i) + "].",
+                    seen, out);
+        break;
+      }
+      default: break;
+    }
+  }
+}
+
+// Pieces of gear and jewels, maps and pets held in more than one place.
+std::vector<std::string> heldTwice(Game& game) {
+  std::vector<std::string> out;
+  std::map<const void*, std::string> where;
+  const auto place = [&](const void* thing, const std::string& at) {
+    if (!thing) return;
+    auto [it, fresh] = where.emplace(thing, at);
+    if (!fresh) out.push_back(at + " is also " + it->second);
+  };
+  InventoryController& inv = game.inventoryController();
+  EquipController& eq = game.equipController();
+  for (int32_t i = 0; i < inv.equipInv.countOrZero(); ++i)
+    place(inv.equipInv[i].get(), "gear bag " + std::to_string(i));
+  for (int32_t i = 0; i < inv.jewelInv.countOrZero(); ++i)
+    place(inv.jewelInv[i].get(), "jewel bag " + std::to_string(i));
+  for (int32_t i = 0; i < inv.mapInv.countOrZero(); ++i) place(inv.mapInv[i].get(), "map bag " + std::to_string(i));
+  for (int32_t i = 0; i < eq.equipActive.lengthOrZero(); ++i)
+    place(eq.equipActive[i].get(), "worn " + std::to_string(i));
+  for (int32_t i = 0; i < eq.equipActiveJewel.lengthOrZero(); ++i)
+    place(eq.equipActiveJewel[i].get(), "socketed " + std::to_string(i));
+  // A pet sits in one seat or explores one row, never both nor twice.
+  std::map<std::string, std::string> pets;
+  const auto seat = [&](const String& name, const std::string& at) {
+    if (name.str().empty()) return;
+    auto [it, fresh] = pets.emplace(name.str(), at);
+    if (!fresh) out.push_back("pet " + name.str() + " in " + at + " is also in " + it->second);
+  };
+  PetController& pc = game.petController();
+  for (int32_t i = 0; i < pc.petActive.lengthOrZero(); ++i) seat(pc.petActive[i], "seat " + std::to_string(i));
+  for (int32_t i = 0; i < pc.petActiveExp.lengthOrZero(); ++i)
+    seat(pc.petActiveExp[i], "explorer " + std::to_string(i));
+  return out;
+}
+
+// The enemies' working copy of a kind's skill (its third base record),
+// which the enemies' levelling writes at each battle's start and the
+// loading's run of the skill table restores: the second game's first
+// enemy sets it anew. Seen for Normal Hit, which every enemy casts.
+const std::set<std::string_view> kEnemyWorkingCopies = {"skillNormalHitBase"};
+
+// What a login clears once the daily day has passed since the last daily
+// sign-in, while the running game keeps it until the player signs in; a
+// game not signed in for the day saves no daily fields, the stamp included.
+const std::set<std::string_view> kDailyDay = {
+    "signinTimeStampLast", "dailyTracker", "dailyTrackerBool", "dailyRewardBool", "signedIn", "newDayTrack", "points"};
+
+// A second game on a copy of the files, right after a save, resumes
+// what the first game saved.
+void expectResumedBySecondGame(DataFolder& folder, Session& a) {
+  ASSERT_TRUE(a.saves().saveSequence());
+  std::set<std::string_view> skip = test::kRecomputedAtLogin;
+  const DailyController& daily = a.game->dailyController();
+  if ((a.clock->Now() - daily.signinTimeStampLast).TotalMinutes() >= DailyController::kDayMinutes)
+    skip.insert(kDailyDay.begin(), kDailyDay.end());
+  skip.insert(kEnemyWorkingCopies.begin(), kEnemyWorkingCopies.end());
+  const std::string saved = test::dumpWithout(*test::fillRecord(*a.game), skip);
+  DataFolder copy;
+  if (FileValue<std::vector<std::string>> names = folder.disk.list(""))
+    for (const std::string& n : *names) copy.put(n, folder.bytes(n));
+  Session b(copy, a.clock->Now());
+  b.gc().Start();
+  b.game->dispatcher().runUntilIdle();
+  ASSERT_TRUE(chooseSlot(*b.game, 0));
+  const std::string resumed = test::dumpWithout(*test::fillRecord(*b.game), skip);
+  for (const std::string& d : test::differingLines(saved, resumed)) ADD_FAILURE() << "resumed differently: " << d;
+  b.quit();
+}
+
+void checkHour(DataFolder& folder, Session& s, const RoutineWatch& watch, const std::string& when) {
+  SCOPED_TRACE(when);
+  std::vector<std::string> bad;
+  std::set<const void*> seen;
+  Ref<SaveData> record = test::fillRecord(*s.game);
+  nonFinite(SaveData::classInfo(), record.get(), "", seen, bad);
+  for (const std::string& b : bad) ADD_FAILURE() << "not a finite figure: " << b;
+  for (const std::string& t : heldTwice(*s.game)) ADD_FAILURE() << t;
+  // Battle routines run in their battle's group; only the running battle's
+  // may be alive.
+  const GroupId running = s.game->battleController().battleGroup();
+  for (const auto& [group, count] : watch.live)
+    if (group != 0 && group != running && count > 0)
+      ADD_FAILURE() << count << " routines of an ended battle (group " << group << ") are alive";
+  // The hero's figures are worked out anew at each battle's start, from
+  // what was bought since; the save is taken at one, so that both games
+  // hold figures of the same purchases.
+  for (int32_t f = 0; f < 60 * 600 && s.game->battleController().battleGroup() == running; ++f) s.game->step(kFrame);
+  expectResumedBySecondGame(folder, s);
+}
+
+TEST(Journey, ANewAccountPlayedDayByDayWithRestartsAndCloudTrips) {
+  const double days = journeyDays();
+  const DateTime first = DateTime::FromCivil({.year = 2024, .month = 3, .day = 1}, DateKind::Local);
+  DataFolder folder;
+  const int64_t hours = static_cast<int64_t>(std::ceil(days * 24));
+  for (int64_t hour = 0; hour < hours && !HasFatalFailure();) {
+    // A day's session: the game started on the files the last one left.
+    const int64_t day = hour / 24;
+    Session s(folder, first + TimeSpan::fromSeconds(static_cast<double>(hour) * kHour));
+    RoutineWatch watch;
+    s.game->scheduler().setRecorder(&watch);
+    s.play(0);
+    if (day == 0) takeFirstSteps(*s.game);
+    test::ScriptedPlayer player(*s.game);
+    // Once a week the game goes to the cloud and comes back from it; a
+    // shorter run makes the trip on its last day.
+    const int64_t lastDay = (hours - 1) / 24;
+    if (day % 7 == 6 || (lastDay < 6 && day == lastDay)) player.cloudSaveAndLoad();
+    for (; hour < hours && hour / 24 == day && !HasFatalFailure(); ++hour) {
+      // The wall clock shows the hour's start all through it, so that a
+      // day's session and its checks stay within one calendar day.
+      s.clock->set(first + TimeSpan::fromSeconds(static_cast<double>(hour) * kHour));
+      const double end = s.game->scheduler().timeExact() + kHour;
+      while (s.game->scheduler().timeExact() < end) {
+        player.playRound();
+        const double left = end - s.game->scheduler().timeExact();
+        s.game->advance(std::min(kRoundEvery, std::max(left, static_cast<double>(kFrame))), kFrame);
+      }
+      checkHour(folder, s, watch, "day " + std::to_string(day + 1) + ", hour " + std::to_string(hour % 24 + 1));
+    }
+    std::printf("day %lld: hero level %d, top enemy level %d, %lld taps, %.0f game seconds\n",
+                static_cast<long long>(day + 1), s.game->statsController().heroStats->LVL, s.gc().MaxEnemyLevel,
+                static_cast<long long>(player.taps()), s.game->scheduler().timeExact());
+    s.game->scheduler().setRecorder(nullptr);
+    s.quit();
+  }
+}
+
+}  // namespace
+}  // namespace fw
