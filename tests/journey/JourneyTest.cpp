@@ -134,11 +134,26 @@ std::vector<std::string> heldTwice(Game& game) {
   return out;
 }
 
-// The enemies' working copy of a kind's skill (its third base record),
-// which the enemies' levelling writes at each battle's start and the
-// loading's run of the skill table restores: the second game's first
-// enemy sets it anew. Seen for Normal Hit, which every enemy casts.
-const std::set<std::string_view> kEnemyWorkingCopies = {"skillNormalHitBase"};
+// The enemies' working copy of each kind's skill (the kind's third base
+// record, `skill…Base[2]`), which the enemies' levelling writes at each
+// battle's start and the loading's run of the skill table restores: the
+// second game's first enemy sets it anew. The player's two records stay
+// compared.
+std::string withoutEnemyWorkingCopies(const std::string& dumpText) {
+  std::string out;
+  size_t at = 0;
+  while (at < dumpText.size()) {
+    size_t end = dumpText.find('\n', at);
+    if (end == std::string::npos) end = dumpText.size();
+    const std::string_view line(dumpText.data() + at, end - at);
+    const size_t mark = line.find("Base[2]");
+    const bool working = line.starts_with("skill") && mark != std::string_view::npos &&
+                         line.substr(0, mark).find_first_of(".[ ") == std::string_view::npos;
+    if (!working) out.append(line).push_back('\n');
+    at = end + 1;
+  }
+  return out;
+}
 
 // What a login clears once the daily day has passed since the last daily
 // sign-in, while the running game keeps it until the player signs in; a
@@ -154,8 +169,7 @@ void expectResumedBySecondGame(DataFolder& folder, Session& a) {
   const DailyController& daily = a.game->dailyController();
   if ((a.clock->Now() - daily.signinTimeStampLast).TotalMinutes() >= DailyController::kDayMinutes)
     skip.insert(kDailyDay.begin(), kDailyDay.end());
-  skip.insert(kEnemyWorkingCopies.begin(), kEnemyWorkingCopies.end());
-  const std::string saved = test::dumpWithout(*test::fillRecord(*a.game), skip);
+  const std::string saved = withoutEnemyWorkingCopies(test::dumpWithout(*test::fillRecord(*a.game), skip));
   DataFolder copy;
   if (FileValue<std::vector<std::string>> names = folder.disk.list(""))
     for (const std::string& n : *names) copy.put(n, folder.bytes(n));
@@ -163,7 +177,7 @@ void expectResumedBySecondGame(DataFolder& folder, Session& a) {
   b.gc().Start();
   b.game->dispatcher().runUntilIdle();
   ASSERT_TRUE(chooseSlot(*b.game, 0));
-  const std::string resumed = test::dumpWithout(*test::fillRecord(*b.game), skip);
+  const std::string resumed = withoutEnemyWorkingCopies(test::dumpWithout(*test::fillRecord(*b.game), skip));
   for (const std::string& d : test::differingLines(saved, resumed)) ADD_FAILURE() << "resumed differently: " << d;
   b.quit();
 }
