@@ -78,7 +78,7 @@ void ScriptedPlayer::closePopups() {
 
 void ScriptedPlayer::welcomeBack() {
   if (!options_.welcomeBack) return;
-  tap("RewardPanel/Close");
+  tap("RewardPanel/TakeRewards");
 }
 
 void ScriptedPlayer::train() {
@@ -242,7 +242,12 @@ void ScriptedPlayer::ascend() {
 void ScriptedPlayer::useMaps() {
   if (!options_.maps) return;
   tap("BottomBar/Items");
-  tapFirst("Tabs/ItemsTab/MapPage/MapList", "");
+  tap("Tabs/ItemsTab/MapsOpen");
+  // An empty slot opens the list, where a tap on a cell wears it; a filled
+  // one opens its information, which the next slot's tap replaces.
+  for (int32_t slot = 0; slot < 12; ++slot)
+    if (tap("Tabs/ItemsTab/MapPage/Active" + std::to_string(slot))) tapFirst("Tabs/ItemsTab/MapPage/MapList", "");
+  tap("Tabs/ItemsTab/MapPage/Gear");
   closePopups();
 }
 

@@ -22,12 +22,12 @@ namespace fw::test {
 class ScriptedPlayer {
  public:
   struct Options {
-    // MAP STEP, off until the map page's controls land: with it on, each
-    // round opens the Items tab's map page and wears the first map offered.
-    bool maps = false;
-    // WELCOME-BACK STEP, off until the offline reward panel lands: with it
-    // on, the player closes the reward panel a start-up shows.
-    bool welcomeBack = false;
+    // Each round opens the Items tab's map page and fills every empty
+    // active slot with the first map the list offers.
+    bool maps = true;
+    // The player takes the rewards of the welcome-back panel a start-up
+    // shows.
+    bool welcomeBack = true;
   };
 
   explicit ScriptedPlayer(Game& game) : ScriptedPlayer(game, Options{}) {}
