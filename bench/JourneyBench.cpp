@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/core/Log.h"
 #include "platform/core/Platform.h"
 #include "platform/core/Random.h"
 #include "scene/GameScene.h"
@@ -38,8 +39,12 @@ int32_t benchDays() {
   return d > 0 ? d : 1;
 }
 
-// One day of play: a round of the player every minute of game time.
+// One day of play: a round of the player every minute of game time. The
+// test platform's log keeps every line for tests to read, which a month
+// would pile up; a desktop run writes them out. Each day starts with it
+// empty, so the memory counters see the game's own memory.
 void playDay(Game& game, test::ScriptedPlayer& player) {
+  game.log().clear();
   const double end = game.scheduler().timeExact() + kDay;
   while (game.scheduler().timeExact() < end) {
     player.playRound();
