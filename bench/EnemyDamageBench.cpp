@@ -127,15 +127,8 @@ void EnemyTurnSlotOne(benchmark::State& state) {
   // Steady state: the routines of earlier turns run out between turns, as
   // they do in a battle, and their frames are used again.
   game->scheduler().advance(30, 1.0f);
-  bench::HeapCount& heap = bench::heapCount();
-  heap = bench::HeapCount{false, 0, 0, 0};
-  for (int32_t i = 0; i < 3; ++i) {
-    heap.on = true;
-    turn();
-    heap.on = false;
-    game->scheduler().advance(3, 1.0f);
-  }
-  state.counters["allocs_per_three_turns"] = static_cast<double>(heap.allocations);
+  state.counters["allocs_per_three_turns"] =
+      static_cast<double>(bench::allocationsOver(3, turn, [&] { game->scheduler().advance(3, 1.0f); }));
 }
 
 BENCHMARK(EnemyTurnSlotOne)->Arg(0)->Arg(1)->Unit(benchmark::kNanosecond);

@@ -17,4 +17,19 @@ struct HeapCount {
 // This thread's counter.
 HeapCount& heapCount();
 
+// The heap allocations of `times` calls of `step`, counting only inside it;
+// `between` runs uncounted after each call.
+template <class Step, class Between>
+int64_t allocationsOver(int32_t times, Step&& step, Between&& between) {
+  HeapCount& heap = heapCount();
+  heap = HeapCount{};
+  for (int32_t i = 0; i < times; ++i) {
+    heap.on = true;
+    step();
+    heap.on = false;
+    between();
+  }
+  return heap.allocations;
+}
+
 }  // namespace fw::bench
