@@ -28,6 +28,7 @@ TEST(PageLayout, EveryPageOfAFreshAndAPlayedAccount) {
   const auto report = [&](const PagesChecked& r) {
     for (const test::LayoutFault& f : r.faults) ADD_FAILURE() << test::faultLine(f);
     reached.insert(r.opened.begin(), r.opened.end());
+    for (const std::string& m : r.missed) std::printf("not opened: %s\n", m.c_str());
   };
 
   test::TestGame fresh{false, true};

@@ -17,7 +17,7 @@ namespace fw::test {
 struct PagesChecked {
   std::vector<LayoutFault> faults;
   std::vector<std::string> opened;  // the pages checked
-  std::vector<std::string> missed;  // the pages the account could not open
+  std::vector<std::string> missed;  // "<page>: <why>" of the pages the account could not open
 };
 
 // Opens every page of the game and checks each; `account` prefixes the

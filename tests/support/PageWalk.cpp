@@ -73,7 +73,7 @@ std::vector<Page> makePages() {
       tapped("Skills/Pet 4", {skills, "Tabs/SkillsTab/Owner4"}),
       tapped("Skills/Cards", {skills, "Tabs/SkillsTab/Owner0", dock + "Bar/Rows"}),
       tapped("Skills/Shop", {skills, "Tabs/SkillsTab/Owner0", dock + "Bar/Shop"}),
-      tapped("Skills/Shop info", {skills, "Tabs/SkillsTab/Owner0", dock + "Bar/Shop", dock + "ShopList/Kind0"}),
+      tappedThenFirst("Skills/Shop info", {skills, "Tabs/SkillsTab/Owner0", dock + "Bar/Shop"}, dock + "ShopList", "Kind"),
       tapped("Skills/Slot info", {skills, "Tabs/SkillsTab/Owner0", "Tabs/SkillsTab/SkillCardPage/SkillPage0/Hero/Slot0"}),
       // Town.
       tapped("Town/Supply", {town, "Tabs/TownTab/TownPage/TabSupply"}),
@@ -84,14 +84,15 @@ std::vector<Page> makePages() {
       // Items: gear, its panels and tooltip, jewels, maps and theirs.
       tapped("Items/Gear", {items}),
       tapped("Items/Gear slot", {items, "Tabs/ItemsTab/GearPage/Holders/Gear0"}),
-      tappedThenFirst("Items/Gear info", {items, "Tabs/ItemsTab/GearPage/Holders/Gear0"}, "Tabs/ItemsTab/GearPage/GearList",
-                      "ItemCell"),
-      held("Items/Gear tooltip", {items}, "Tabs/ItemsTab/GearPage/GearList", "ItemCell"),
+      tappedThenFirst("Items/Gear info", {items, "Tabs/ItemsTab/GearPage/Holders/Gear0"},
+                      "Tabs/ItemsTab/GearPage/GearList", "ItemCell"),
+      held("Items/Gear tooltip", {items, "Tabs/ItemsTab/GearPage/Holders/Gear0"}, "Tabs/ItemsTab/GearPage/GearList",
+           "ItemCell"),
       tapped("Items/Trade", {items, "Tabs/ItemsTab/GearPage/TradeOpen"}),
       tapped("Items/Craft", {items, "Tabs/ItemsTab/GearPage/CraftOpen"}),
       tapped("Items/Jewels", {items, "Tabs/ItemsTab/GearPage/Holders/Socket0"}),
       tapped("Items/Maps", {items, "Tabs/ItemsTab/MapsOpen"}),
-      tapped("Items/Map slot", {items, "Tabs/ItemsTab/MapsOpen", "Tabs/ItemsTab/MapPage/Active0"}),
+      tappedThenFirst("Items/Map slot", {items, "Tabs/ItemsTab/MapsOpen"}, "Tabs/ItemsTab/MapPage", "Active"),
       held("Items/Map tooltip", {items, "Tabs/ItemsTab/MapsOpen"}, "Tabs/ItemsTab/MapPage/MapList", ""),
       tapped("Items/Map smelt", {items, "Tabs/ItemsTab/MapsOpen", "Tabs/ItemsTab/MapPage/Smelt"}),
       tapped("Items/Map craft", {items, "Tabs/ItemsTab/MapsOpen", "Tabs/ItemsTab/MapPage/Craft"}),
@@ -139,7 +140,7 @@ std::vector<Page> makePages() {
                        "PetScreen/PetTab0/Active0"},
                       "PetScreen/PetPool/Cells", "Pet"),
       // The leaderboards, from the PVP page.
-      tappedThenFirst("Leaderboard", {fight, "Tabs/CombatTab/PagePVP"}, "Tabs/CombatTab/Pvp", "Leaderboard"),
+      tapped("Leaderboard", {fight, "Tabs/CombatTab/PagePVP", "Tabs/CombatTab/Pvp/PvpBoard"}),
   };
   return p;
 }
@@ -162,7 +163,10 @@ void PageWalk::wait(double seconds) {
 }
 
 bool PageWalk::tap(std::string_view path) {
-  if (!tapReachable(game_, game_.screen().find(kRoot + std::string(path)))) return false;
+  if (!tapReachable(game_, game_.screen().find(kRoot + std::string(path)))) {
+    failed_ = "no tap reaches " + std::string(path);
+    return false;
+  }
   wait(kSettle);
   return true;
 }
@@ -178,20 +182,28 @@ Ref<Node> PageWalk::firstBelow(std::string_view under, std::string_view prefix) 
   if (!top) return nullptr;
   Ref<Node> first;
   eachBelow(*top, [&](const Ref<Node>& c) {
-    if (!first && c->name().starts_with(prefix) && reachable(game_.screen(), *c)) first = c;
+    if (!first && c->name().starts_with(prefix) && tappable(game_.screen(), *c)) first = c;
   });
   return first;
 }
 
 bool PageWalk::tapFirst(std::string_view under, std::string_view prefix) {
-  if (!tapReachable(game_, firstBelow(under, prefix))) return false;
+  const Ref<Node> first = firstBelow(under, prefix);
+  if (!first) {
+    failed_ = "no tap reaches a " + std::string(prefix) + "... below " + std::string(under);
+    return false;
+  }
+  game_.screen().tap(*first);
   wait(kSettle);
   return true;
 }
 
 bool PageWalk::holdFirst(std::string_view under, std::string_view prefix) {
   const Ref<Node> cell = firstBelow(under, prefix);
-  if (!cell) return false;
+  if (!cell) {
+    failed_ = "no tap reaches a " + std::string(prefix) + "... below " + std::string(under);
+    return false;
+  }
   game_.screen().press(*cell);
   wait(1);
   game_.screen().release(*cell);
@@ -203,6 +215,9 @@ void PageWalk::home() {
   Screen& screen = game_.screen();
   // Whatever closes a page: the close controls, then the rewards that close
   // the welcome-back panel and the back control of the saves page.
+  // The top-button row closes with the button that opened it.
+  if (const Ref<Node> row = screen.find(kRoot + "TopButtonsPanel"))
+    if (row->canvasGroup() && row->canvasGroup()->alpha() > 0) tap("TopBar/Buttons/More");
   for (int32_t guard = 0; guard < 30; ++guard) {
     Ref<Node> closer;
     eachBelow(screen.root(), [&](const Ref<Node>& c) {
@@ -221,6 +236,7 @@ void PageWalk::home() {
 
 bool PageWalk::open(const Page& page) {
   home();
+  failed_.clear();
   return page.open(*this);
 }
 
@@ -228,7 +244,7 @@ std::vector<std::string> PageWalk::walk(const std::function<void(const Page&)>& 
   std::vector<std::string> missed;
   for (const Page& p : gamePages()) {
     if (open(p)) visit(p);
-    else missed.push_back(p.name);
+    else missed.push_back(p.name + ": " + failed_);
   }
   home();
   return missed;

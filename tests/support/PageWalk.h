@@ -62,7 +62,7 @@ class PageWalk {
   void home();
 
   // Opens each page from the battle screen and visits those that opened;
-  // returns the names of those that did not.
+  // returns those that did not, each as "<page>: <the step that failed>".
   std::vector<std::string> walk(const std::function<void(const Page&)>& visit);
   // Opens one page (after home()); false when it did not open.
   bool open(const Page& page);
@@ -70,6 +70,7 @@ class PageWalk {
  private:
   Ref<Node> firstBelow(std::string_view under, std::string_view prefix) const;
   Game& game_;
+  std::string failed_;  // why the last page did not open
 };
 
 }  // namespace fw::test

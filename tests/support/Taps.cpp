@@ -5,12 +5,25 @@
 
 namespace fw::test {
 
+namespace {
+
+bool hitAtCentre(const Screen& screen, const Node& n) {
+  const Node* hit = screen.hitTest(n.worldPosition());
+  return hit && (hit == &n || hit->isDescendantOf(n));
+}
+
+}  // namespace
+
 bool reachable(const Screen& screen, const Node& n) {
   if (!n.activeInHierarchy()) return false;
   const bool pressable = (n.button() && n.button()->interactable) || (n.toggle() && n.toggle()->interactable);
-  if (!pressable) return false;
-  const Node* hit = screen.hitTest(n.worldPosition());
-  return hit && (hit == &n || hit->isDescendantOf(n));
+  return pressable && hitAtCentre(screen, n);
+}
+
+bool tappable(const Screen& screen, const Node& n) {
+  if (reachable(screen, n)) return true;
+  if (!n.activeInHierarchy() || (!n.getBehaviour<TapHandler>() && !n.getBehaviour<PressHandler>())) return false;
+  return hitAtCentre(screen, n);
 }
 
 bool tapReachable(Game& game, const Ref<Node>& n) {

@@ -21,6 +21,11 @@ bool reachable(const Screen& screen, const Node& n);
 // Taps `n` and runs one frame of 1/60 s when a tap reaches it.
 bool tapReachable(Game& game, const Ref<Node>& n);
 
+// Whether a tap on n's centre lands on it or inside it, and n is active and
+// takes taps: a button or toggle that is interactable, or a behaviour of
+// the game's own that takes taps or presses (an item cell, a talent).
+bool tappable(const Screen& screen, const Node& n);
+
 }  // namespace fw::test
 
 namespace fw::test {
