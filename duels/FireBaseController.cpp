@@ -8,6 +8,7 @@
 #include "persistence/GoogleController.h"
 #include "platform/core/Log.h"
 #include "platform/savefile/JsonCodec.h"
+#include "platform/services/PvpStore.h"
 #include "platform/services/Services.h"
 #include "shell/Game.h"
 #include "shell/Refusal.h"
@@ -119,10 +120,24 @@ void FireBaseController::download(const std::string& name, std::function<void(Re
   const std::string token = user ? user->idToken : std::string();
   game.services().rest->get(
       *path, token,
-      [answer = std::move(answer)](int, const std::string& body) {
+      [this, name, answer = std::move(answer)](int, const std::string& body) {
+        // Any player can write any record: one that does not read whole is
+        // named once in the log and taken for no record.
+        auto refuse = [&](const std::string& why) { game.log().warning("PVP record of " + name + " refused: " + why); };
         Ref<PvpStats> record;
-        if (!readJson(body, record)) return;
-        if (record && !allFinite(record.get(), PvpStats::classInfo())) record = nullptr;
+        if (body.size() > PvpRecordStore::kMaxRecordBytes) {
+          refuse(std::to_string(body.size()) + " bytes, over the " + std::to_string(PvpRecordStore::kMaxRecordBytes) +
+                 " a record may have");
+          return;
+        }
+        if (JsonResult read = readJson(body, record); !read) {
+          refuse(read.error);
+          return;
+        }
+        if (record && !allFinite(record.get(), PvpStats::classInfo())) {
+          refuse("a number that is not finite");
+          record = nullptr;
+        }
         answer(record);
       },
       [failed = std::move(failed)](const RestFailure&) {

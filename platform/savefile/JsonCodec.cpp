@@ -232,6 +232,7 @@ struct Frame {
   const ClassInfo* cls = nullptr;      // Record: its class
   const MemberInfo* member = nullptr;  // Record: the member whose value comes next (null: skip it); Array: the member
   size_t hint = 0;                     // Record: where the next key is likely to be
+  std::vector<bool> seen;              // Record: the members whose key has come
   int64_t index = -1;                  // Array: the entry being read
   Values values;                       // Array: entries read so far
   int32_t depth = 0;                   // Skip: open brackets
@@ -284,7 +285,14 @@ class Reader {
   bool end_array() { return close(); }
   bool key(std::string& k) {
     Frame& f = frames_.back();
-    if (f.kind == Frame::Kind::Record) f.member = find(f, k);
+    if (f.kind != Frame::Kind::Record) return true;
+    f.member = find(f, k);
+    if (!f.member) return true;
+    // Readers differ on which of two values wins (the first, the last, a
+    // merge): a record that says two things is refused rather than guessed.
+    const size_t at = static_cast<size_t>(f.member - f.cls->members.data());
+    if (f.seen[at]) return fail("the key appears twice");
+    f.seen[at] = true;
     return true;
   }
   bool parse_error(size_t, const std::string&, const nlohmann::detail::exception& ex) {
@@ -336,6 +344,7 @@ class Reader {
     f.kind = Frame::Kind::Record;
     f.object = object.get();
     f.cls = &c;
+    f.seen.assign(c.members.size(), false);
     frames_.push_back(std::move(f));
   }
   void pushSkip() {
@@ -352,6 +361,9 @@ class Reader {
 
   // `{` or `[`.
   bool open(bool object) {
+    // Records and their arrays nest a few levels; anything deeper is not a
+    // record's text, even under a key that would be skipped.
+    if (++depth_ > kMaxJsonDepth) return fail("nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
     if (frames_.empty()) {
       if (!object) return fail(root_.name, "expected an object or null, found an array");
       result = newRecord(root_);
@@ -407,6 +419,7 @@ class Reader {
 
   // `}` or `]`.
   bool close() {
+    --depth_;
     Frame& f = frames_.back();
     if (f.kind == Frame::Kind::Skip && --f.depth > 0) return true;
     if (f.kind == Frame::Kind::Array) finishArray(f);
@@ -628,6 +641,7 @@ class Reader {
 
   const ClassInfo& root_;
   std::vector<Frame> frames_;
+  int32_t depth_ = 0;  // open brackets, skipped ones included
   size_t used_ = 0;
   size_t budget_;
 };
