@@ -238,9 +238,18 @@ struct Frame {
   int32_t depth = 0;                   // Skip: open brackets
 };
 
+// What the data built from one text may take: a small multiple of the
+// text's length.
+struct Budget {
+  explicit Budget(size_t textSize) : limit(textSize * 8 + 64 * 1024) {}
+  size_t limit;
+  size_t used = 0;
+};
+
 class Reader {
  public:
-  Reader(const ClassInfo& root, size_t textSize) : root_(root), budget_(textSize * 8 + 64 * 1024) {}
+  // `budget` is shared by every read of one text (a list's entries).
+  Reader(const ClassInfo& root, Budget& budget) : root_(root), budget_(budget) {}
 
   std::shared_ptr<void> result;
   std::string error;
@@ -324,8 +333,8 @@ class Reader {
   }
 
   bool charge(size_t bytes) {
-    used_ += bytes;
-    if (used_ <= budget_) return true;
+    budget_.used += bytes;
+    if (budget_.used <= budget_.limit) return true;
     return fail("the JSON text builds more data than its length allows");
   }
 
@@ -642,8 +651,7 @@ class Reader {
   const ClassInfo& root_;
   std::vector<Frame> frames_;
   int32_t depth_ = 0;  // open brackets, skipped ones included
-  size_t used_ = 0;
-  size_t budget_;
+  Budget& budget_;
 };
 
 }  // namespace
@@ -654,8 +662,10 @@ std::string writeJson(const void* record, const ClassInfo& c) {
   return out;
 }
 
-JsonResult readJson(std::string_view text, const ClassInfo& c, std::shared_ptr<void>& out) {
-  Reader reader(c, text.size());
+namespace {
+
+JsonResult readWithin(std::string_view text, const ClassInfo& c, std::shared_ptr<void>& out, Budget& budget) {
+  Reader reader(c, budget);
   JsonResult r;
   r.ok = nlohmann::json::sax_parse(text.begin(), text.end(), &reader);
   if (!r.ok) {
@@ -664,6 +674,13 @@ JsonResult readJson(std::string_view text, const ClassInfo& c, std::shared_ptr<v
   }
   out = std::move(reader.result);
   return r;
+}
+
+}  // namespace
+
+JsonResult readJson(std::string_view text, const ClassInfo& c, std::shared_ptr<void>& out) {
+  Budget budget(text.size());
+  return readWithin(text, c, out, budget);
 }
 
 namespace {
@@ -709,6 +726,9 @@ JsonResult readJsonList(std::string_view text, const ClassInfo& c, std::vector<s
   }
   ++i;
   std::vector<std::shared_ptr<void>> read;
+  // One budget for the whole list: many small entries cannot build more
+  // than the text allows either.
+  Budget budget(text.size());
   skip();
   if (i < text.size() && text[i] == ']') {
     ++i;
@@ -722,7 +742,12 @@ JsonResult readJsonList(std::string_view text, const ClassInfo& c, std::vector<s
         return r;
       }
       std::shared_ptr<void> one;
-      JsonResult e = readJson(text.substr(i, end - i), c, one);
+      budget.used += sizeof(std::shared_ptr<void>);
+      if (budget.used > budget.limit) {
+        r.error = std::string(c.name) + " list, entry " + entry + ": the JSON text builds more data than its length allows";
+        return r;
+      }
+      JsonResult e = readWithin(text.substr(i, end - i), c, one, budget);
       if (!e) {
         r.error = std::string(c.name) + " list, entry " + entry + ": " + e.error;
         return r;

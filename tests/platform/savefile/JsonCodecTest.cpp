@@ -252,6 +252,15 @@ TEST(JsonCodec, HostileSizesAreBoundedByTheText) {
   EXPECT_NE(r.error.find("PvpStats.SkillActive["), std::string::npos) << r.error;
   EXPECT_NE(r.error.find("builds more data than its length allows"), std::string::npos) << r.error;
   EXPECT_EQ(rec, kept);
+
+  // The same in a list: its entries share one budget.
+  std::vector<Ref<PvpStats>> list{kept};
+  JsonResult many = readJsonList(repeated("[", "{}", "]", 100000), list);
+  EXPECT_FALSE(many);
+  EXPECT_NE(many.error.find("builds more data than its length allows"), std::string::npos) << many.error;
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_TRUE(readJsonList(repeated("[", "null", "]", million), list));
+  EXPECT_EQ(list.size(), static_cast<size_t>(million));
 }
 
 TEST(JsonCodec, NumbersFromOtherWritersReadAsTheirValue) {
