@@ -72,6 +72,10 @@ bool allFinite(const void* object, const ClassInfo& c) {
   return true;
 }
 
+void refuseRecord(Game& game, const std::string& name, const std::string& why) {
+  game.log().warning("PVP record of " + name + " refused: " + why);
+}
+
 }  // namespace
 
 FireBaseController::FireBaseController(Game& g) : game(g) {}
@@ -123,7 +127,7 @@ void FireBaseController::download(const std::string& name, std::function<void(Re
       [this, name, answer = std::move(answer)](int, const std::string& body) {
         // Any player can write any record: one that does not read whole is
         // named once in the log and taken for no record.
-        auto refuse = [&](const std::string& why) { game.log().warning("PVP record of " + name + " refused: " + why); };
+        auto refuse = [&](const std::string& why) { refuseRecord(game, name, why); };
         Ref<PvpStats> record;
         if (body.size() > PvpRecordStore::kMaxRecordBytes) {
           refuse(std::to_string(body.size()) + " bytes, over the " + std::to_string(PvpRecordStore::kMaxRecordBytes) +
@@ -140,7 +144,9 @@ void FireBaseController::download(const std::string& name, std::function<void(Re
         }
         answer(record);
       },
-      [failed = std::move(failed)](const RestFailure&) {
+      [this, name, failed = std::move(failed)](const RestFailure& f) {
+        // The client stopped reading past its limit: too large to be a record.
+        if (f.kind == RestFailureKind::TooLarge) refuseRecord(game, name, f.message);
         if (failed) failed();
       });
 }

@@ -3,6 +3,7 @@
 // player who first put it.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,7 @@ TEST(FireBaseStore, ARecordThatDoesNotReadWholeIsNamedOnceAndSkipped) {
     const char* what;
     std::string body;
     std::string why;  // in the log line
+    std::optional<RestFailureKind> failure = std::nullopt;
   };
   const std::string huge = replaced("\"dmgtype\":null", "\"dmgtype\":" + entries("0", 10'000'000));
   const std::vector<Case> cases = {
@@ -162,6 +164,7 @@ TEST(FireBaseStore, ARecordThatDoesNotReadWholeIsNamedOnceAndSkipped) {
       {"duplicate key", replaced("\"mHP\":200", "\"mHP\":200,\"mHP\":9"), "PvpStats.mHP: the key appears twice"},
       {"truncated body", real.substr(0, real.size() / 2), "not valid JSON"},
       {"no JSON at all", "<html>502 Bad Gateway</html>", "not valid JSON"},
+      {"more than the client takes", "", "TooLarge", RestFailureKind::TooLarge},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -171,7 +174,8 @@ TEST(FireBaseStore, ARecordThatDoesNotReadWholeIsNamedOnceAndSkipped) {
     w.signInAs("Hero");
     ScriptedRestClient::Handler store = pvpStoreHandler(w.services.pvpStore);
     w.services.scriptedRest->setHandler([&](const RestCall& call) {
-      return call.method == "GET" && call.path == "PVP/Bad.json" ? RestReply::ok(c.body) : store(call);
+      if (call.method != "GET" || call.path != "PVP/Bad.json") return store(call);
+      return c.failure ? RestReply::fail(*c.failure) : RestReply::ok(c.body);
     });
     w.refresh();
 
