@@ -121,6 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       check(back.status == 200 && back.body == raw->body);
     }
   }
-  for (const std::string& name : files.allNames()) check(name.starts_with(std::string(fw::PvpRecordStore::kFolder) + "/"));
+  for (const std::string& name : files.allNames())
+    check(name.starts_with(std::string(fw::PvpRecordStore::kFolder) + "/"));
   return 0;
 }

@@ -83,7 +83,8 @@ int Tool::run(const std::vector<std::string>& args) {
       const NrbfReader known(root_);
       for (const std::string& item : options.without) {
         const size_t dot = item.find('.');
-        const ClassInfo* c = dot == std::string::npos ? nullptr : known.findClass(std::string_view(item).substr(0, dot));
+        const ClassInfo* c =
+            dot == std::string::npos ? nullptr : known.findClass(std::string_view(item).substr(0, dot));
         if (!c || !c->find(std::string_view(item).substr(dot + 1)))
           return fail("--without " + item + ": no record class reached from " + std::string(root_.name) +
                       " has that member (write Class.member)");
@@ -104,8 +105,9 @@ int Tool::run(const std::vector<std::string>& args) {
     // A save file holds one stream and nothing else: bytes after its end
     // are damage (or something else written over the file), not a save.
     if (r.bytesRead < size)
-      return fail(args[1] + ": " + std::to_string(size - r.bytesRead) + " bytes after the end of the stream (it ends at byte " +
-                  std::to_string(r.bytesRead) + " of " + std::to_string(size) + ")");
+      return fail(args[1] + ": " + std::to_string(size - r.bytesRead) +
+                  " bytes after the end of the stream (it ends at byte " + std::to_string(r.bytesRead) + " of " +
+                  std::to_string(size) + ")");
     out_ << args[1] << ": reads as " << root_.name << " (" << size << " bytes)\n";
     return 0;
   }

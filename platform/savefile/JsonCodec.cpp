@@ -744,7 +744,8 @@ JsonResult readJsonList(std::string_view text, const ClassInfo& c, std::vector<s
       std::shared_ptr<void> one;
       budget.used += sizeof(std::shared_ptr<void>);
       if (budget.used > budget.limit) {
-        r.error = std::string(c.name) + " list, entry " + entry + ": the JSON text builds more data than its length allows";
+        r.error =
+            std::string(c.name) + " list, entry " + entry + ": the JSON text builds more data than its length allows";
         return r;
       }
       JsonResult e = readWithin(text.substr(i, end - i), c, one, budget);

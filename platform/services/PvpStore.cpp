@@ -156,14 +156,14 @@ bool LocalPvpServer::start() {
     response.set_content(answer.body, "application/json; charset=utf-8");
   };
   // Runs once the headers are in, before the library reads a body.
-  server_->set_pre_routing_handler([store = store_, requestOf, reply](const httplib::Request& request,
-                                                                      httplib::Response& response) {
-    std::string authorization;
-    std::optional<RestReply> early = answerBeforeBody(*store, requestOf(request, authorization));
-    if (!early) return httplib::Server::HandlerResponse::Unhandled;
-    reply(*early, response);
-    return httplib::Server::HandlerResponse::Handled;
-  });
+  server_->set_pre_routing_handler(
+      [store = store_, requestOf, reply](const httplib::Request& request, httplib::Response& response) {
+        std::string authorization;
+        std::optional<RestReply> early = answerBeforeBody(*store, requestOf(request, authorization));
+        if (!early) return httplib::Server::HandlerResponse::Unhandled;
+        reply(*early, response);
+        return httplib::Server::HandlerResponse::Handled;
+      });
   auto serve = [store = store_, requestOf, reply](const httplib::Request& request, httplib::Response& response) {
     std::string authorization;
     reply(answerPvpRequest(*store, requestOf(request, authorization)), response);

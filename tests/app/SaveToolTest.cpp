@@ -108,7 +108,10 @@ TEST_F(SaveToolTest, BadInputsAndOutputsFailWithTheReason) {
        {"csharp", "@/Mirror.cs", "--without", "Skill.name,Nowhere.name"},
        1,
        "--without Nowhere.name: no record class"},
-      {"csharp without a bare name", {"csharp", "@/Mirror.cs", "--without", "mHP"}, 1, "--without mHP: no record class"},
+      {"csharp without a bare name",
+       {"csharp", "@/Mirror.cs", "--without", "mHP"},
+       1,
+       "--without mHP: no record class"},
       {"output a folder", {"roundtrip", "@/save.dat", "@/folder"}, 1, "could not replace \"@/folder\": Is a directory"},
       {"csharp output a folder", {"csharp", "@/folder"}, 1, "could not replace \"@/folder\": Is a directory"},
       {"output in a missing folder",
@@ -143,8 +146,7 @@ TEST_F(SaveToolTest, BadInputsAndOutputsFailWithTheReason) {
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names,
-            (std::vector<std::string>{"folder", "huge.dat", "keep.txt", "link.txt", "save.dat", "trailed.dat"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"folder", "huge.dat", "keep.txt", "link.txt", "save.dat", "trailed.dat"}));
 }
 
 TEST_F(SaveToolTest, GoodRunsWriteWholeFilesAndHelpIsNoError) {
@@ -161,8 +163,8 @@ TEST_F(SaveToolTest, GoodRunsWriteWholeFilesAndHelpIsNoError) {
   ASSERT_EQ(runSaveTool({"csharp", (dir / "Mirror.cs").string()}, out, err), 0) << err.str();
   EXPECT_NE(slurp(dir / "Mirror.cs").find("class SaveData"), std::string::npos);
   // Members of the root and of a class it reaches leave the older mirror.
-  ASSERT_EQ(runSaveTool({"csharp", (dir / "Older.cs").string(), "--without", "SaveData.offline,Skill.thorns"}, out, err),
-            0)
+  ASSERT_EQ(
+      runSaveTool({"csharp", (dir / "Older.cs").string(), "--without", "SaveData.offline,Skill.thorns"}, out, err), 0)
       << err.str();
   const std::string older = slurp(dir / "Older.cs");
   EXPECT_NE(slurp(dir / "Mirror.cs").find(" @thorns;"), std::string::npos);

@@ -182,7 +182,8 @@ class RawConnection {
       r.after = std::chrono::duration_cast<std::chrono::milliseconds>(now - start);
       if (fd_ < 0 || now >= end || whole(r.bytes)) return r;
       pollfd p{fd_, POLLIN, 0};
-      const int ready = ::poll(&p, 1, static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(end - now).count()));
+      const int ready =
+          ::poll(&p, 1, static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(end - now).count()));
       if (ready <= 0) continue;
       char buf[4096];
       const ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
