@@ -25,9 +25,11 @@
 #include "maps/PetSlot.h"
 #include "persistence/GoogleController.h"
 #include "persistence/SaveLoadController.h"
+#include "persistence/SlotFiles.h"
 #include "platform/core/App.h"
 #include "platform/core/NumberText.h"
 #include "platform/core/Platform.h"
+#include "platform/files/FileStore.h"
 #include "platform/routines/Scheduler.h"
 #include "platform/screen/Screen.h"
 #include "platform/services/Services.h"
@@ -229,8 +231,29 @@ void takeOfflineRewards(Game& game, HeadlessSummary& s) {
   s.offlineExp = (hero ? hero->cEXP : 0) - exp;
 }
 
-int runHeadless(const Options& o, SignalWatch& signals, std::ostream& out, std::ostream& err) {
-  std::unique_ptr<Game> game = makeGame(o);
+// A slot the run could not play: why, and for a damaged one where its
+// files are now and how one is put back.
+int refuseSlot(Game& game, int32_t slot, std::ostream& err) {
+  SaveLoadController& saves = game.saveLoadController();
+  if (!saves.slotDamaged(slot - 1)) {
+    err << "ferrowind: the first battle of slot " << slot << " did not start\n";
+    return 1;
+  }
+  FileStore& files = game.files();
+  err << "ferrowind: slot " << slot << " was not played: none of its save files reads, and no new character was made "
+      << "there.\n";
+  std::vector<std::string> kept;
+  for (const std::string& name : saves.keptFiles(slot - 1)) kept.push_back(files.pathOf(name));
+  if (!saves.keptCopyFile().empty()) kept.push_back(files.pathOf(saves.keptCopyFile()) + " (the last copy file)");
+  if (kept.empty()) err << "  Its files could not be kept aside.\n";
+  else err << "  Kept as " << joined(kept) << ".\n";
+  err << "  A kept file that `ferrowind-save check` accepts can be copied over "
+      << files.pathOf(slotMainFile(slot - 1)) << "; or load the slot from the cloud in the options.\n";
+  return 1;
+}
+
+int runHeadless(Game& g, const Options& o, SignalWatch& signals, std::ostream& out, std::ostream& err) {
+  Game* game = &g;
   RunScene scene(*game, o);
   Clock::time_point start = Clock::now();
   const double target = o.headlessSeconds();
@@ -238,10 +261,7 @@ int runHeadless(const Options& o, SignalWatch& signals, std::ostream& out, std::
   s.speedFactor = o.speed;
   s.slot = o.slot.value_or(1);
   const bool wasFree = !slotTaken(*game, s.slot);
-  if (!playSlot(*game, scene, s.slot, o.speed)) {
-    err << "ferrowind: the first battle of slot " << s.slot << " did not start\n";
-    return 1;
-  }
+  if (!playSlot(*game, scene, s.slot, o.speed)) return refuseSlot(*game, s.slot, err);
   s.newAccount = wasFree;
   takeOfflineRewards(*game, s);
   s.speed = game->battleController().gameSpeed;
@@ -296,18 +316,21 @@ int runHeadless(const Options& o, SignalWatch& signals, std::ostream& out, std::
   s.filesWritten = game->saveLoadController().filesWritten();
   if (const GameServices* services = game->googleController().platform; services && services->isSignedIn())
     s.player = services->userName();
+  for (const SaveLoadController::SaveFailure& f : game->saveLoadController().lastSaveFailures())
+    s.notSaved.push_back(f.message);
   printSummary(out, s);
+  if (!s.notSaved.empty()) {
+    err << "ferrowind: the last save failed: the files under \"not saved\" hold an older game, or none\n";
+    return 1;
+  }
   return 0;
 }
 
 #ifdef FW_WITH_WINDOW
-int runWindow(const Options& o, GameWindow& window, SignalWatch& signals, std::ostream& err) {
-  std::unique_ptr<Game> game = makeGame(o);
+int runWindow(const Options& o, Game& g, GameWindow& window, SignalWatch& signals, std::ostream& err) {
+  Game* game = &g;
   RunScene scene(*game, o);
-  if (o.slot && scene.startedUp() && !playSlot(*game, scene, *o.slot, o.speed)) {
-    err << "ferrowind: the first battle of slot " << *o.slot << " did not start\n";
-    return 1;
-  }
+  if (o.slot && scene.startedUp() && !playSlot(*game, scene, *o.slot, o.speed)) return refuseSlot(*game, *o.slot, err);
   AppSettings& app = game->app();
   Clock::time_point start = Clock::now();
   Clock::time_point last = start;
@@ -364,7 +387,10 @@ int runChosen(const std::vector<std::string>& args, const Environment& env, Sign
     out << usageText();
     return 0;
   }
-  if (o.headless) return runHeadless(o, signals, out, err);
+  // Before any window opens: a data folder that another game holds is
+  // refused first.
+  std::unique_ptr<Game> game = makeGame(o);
+  if (o.headless) return runHeadless(*game, o, signals, out, err);
 
   std::string why;
 #ifdef FW_WITH_WINDOW
@@ -372,7 +398,7 @@ int runChosen(const std::vector<std::string>& args, const Environment& env, Sign
     std::unique_ptr<GameWindow> window = GameWindow::open(WindowConfig{}, why);
     if (window) {
       if (!window->warning().empty()) err << "ferrowind: " << window->warning() << "\n";
-      return runWindow(o, *window, signals, err);
+      return runWindow(o, *game, *window, signals, err);
     }
   } else {
     why = "neither DISPLAY nor WAYLAND_DISPLAY is set";
@@ -388,10 +414,14 @@ int runChosen(const std::vector<std::string>& args, const Environment& env, Sign
   char note[64];
   std::snprintf(note, sizeof note, "%g", o.headlessSeconds());
   out << "No window (" << why << "): running headless for " << note << " game seconds.\n";
-  return runHeadless(o, signals, out, err);
+  return runHeadless(*game, o, signals, out, err);
 }
 
 }  // namespace
+
+int runHeadlessGame(Game& game, const Options& o, SignalWatch& signals, std::ostream& out, std::ostream& err) {
+  return runHeadless(game, o, signals, out, err);
+}
 
 Environment Environment::fromProcess() {
   auto set = [](const char* name) {
@@ -458,6 +488,7 @@ void printSummary(std::ostream& out, const HeadlessSummary& s) {
   if (s.filesWritten.empty()) out << "none";
   for (size_t i = 0; i < s.filesWritten.size(); ++i) out << (i ? ", " : "") << s.filesWritten[i];
   out << "\n";
+  for (const std::string& why : s.notSaved) out << "  not saved     " << why << "\n";
 }
 
 int runProgram(const std::vector<std::string>& args, const Environment& env, std::ostream& out, std::ostream& err) {

@@ -178,7 +178,7 @@ TEST(StartUp, ADamagedSlotFileFallsBackToItsBackup) {
   EXPECT_EQ(b.popups(), (std::vector<std::string>{backupMessage, backupMessage}));
   EXPECT_TRUE(b.logged("Loaded game B"));
   EXPECT_EQ(b.game->statsController().heroStats->LVL, backupLevel);
-  EXPECT_FALSE(b.saves().slotBlocked(0));
+  EXPECT_FALSE(b.saves().slotDamaged(0));
   // The first battle's save mends the main file.
   EXPECT_TRUE(folder.record(kMain));
 }
@@ -195,7 +195,7 @@ TEST(StartUp, ASlotWhoseFilesBothFailIsNeverSavedOverAndTheFilesAreKept) {
   EXPECT_EQ(b.popups(),
             (std::vector<std::string>{"\nError found in Character 1 save file. Loading backup save file.\n",
                                       "\nError found in Character 1 save file. Loading backup save file.\n"}));
-  EXPECT_TRUE(b.saves().slotBlocked(0));
+  EXPECT_TRUE(b.saves().slotDamaged(0));
   EXPECT_EQ(folder.bytes("GameDataInfoOne-damaged-1.dat"), kGarbage);
   // Neither the first battle's save, the autosave, a pause nor the quit
   // writes over the files it could not read.
