@@ -330,7 +330,10 @@ int runHeadless(Game& g, const Options& o, SignalWatch& signals, std::ostream& o
 int runWindow(const Options& o, Game& g, GameWindow& window, SignalWatch& signals, std::ostream& err) {
   Game* game = &g;
   RunScene scene(*game, o);
-  if (o.slot && scene.startedUp() && !playSlot(*game, scene, *o.slot, o.speed)) return refuseSlot(*game, *o.slot, err);
+  // A damaged slot's question stays on the screen for the player to answer.
+  if (o.slot && scene.startedUp() && !playSlot(*game, scene, *o.slot, o.speed) &&
+      !game->saveLoadController().slotDamaged(*o.slot - 1))
+    return refuseSlot(*game, *o.slot, err);
   AppSettings& app = game->app();
   Clock::time_point start = Clock::now();
   Clock::time_point last = start;

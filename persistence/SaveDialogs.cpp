@@ -77,10 +77,12 @@ void SaveLoadController::askNewCharacterOver(int32_t slot) {
   if (slot < 0 || slot > 2) return;
   confirmOption = 2;
   game.gameController().selectedCharacter = slot;
-  std::string text = "\n" + slotCloudMessage(slot);
+  // The slot's message without its opening blank line, so that the kept
+  // names and the question fit above the panel's buttons.
+  std::string text = slotCloudMessage(slot).substr(1);
   std::vector<std::string> kept = keptFiles(slot);
   if (!keptCopy_.empty()) kept.push_back(keptCopy_);
-  for (size_t i = 0; i < kept.size(); ++i) text += (i ? ", " : "Its files are kept as ") + kept[i];
+  for (size_t i = 0; i < kept.size(); ++i) text += (i ? ", " : "Kept as ") + kept[i];
   if (!kept.empty()) text += ".\n";
   text += "Start a new character in this slot?\n";
   ask(game.uiController(), text, kQuestionSize);
