@@ -217,7 +217,14 @@ void SaveLoadController::checkCharacters() {
       ui.newPopUP(slotBackupMessage(k), kSlotPopup);
       mainFailed = true;
     }
-    const auto nothingRead = [&] { mainFailed ? markDamaged(k) : markFree(k); };
+    const auto nothingRead = [&] {
+      if (mainFailed) {
+        markDamaged(k);
+        return;
+      }
+      markFree(k);
+      keepCopyFile();
+    };
     if (!files.exists(backup)) {
       ui.newPopUP(slotCloudMessage(k), kSlotPopup);
       nothingRead();

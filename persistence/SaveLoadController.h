@@ -217,6 +217,10 @@ class SaveLoadController {
   std::string keepAside(const std::string& name, const char* tag);
   // Slot 0 to 2 holds files of which none loads (see slotDamaged).
   void markDamaged(int32_t slot);
+  // Keeps the copy file aside once a game, before a save replaces it: a
+  // slot that held a character has none that loads, and the copy file may
+  // be its last.
+  void keepCopyFile();
   // The slots whose files exist, when the account file cannot tell: true
   // when any slot was found.
   bool slotsFromFiles();

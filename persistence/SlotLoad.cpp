@@ -115,13 +115,16 @@ void SaveLoadController::markDamaged(int32_t slot) {
     if (!n || *n == 0) continue;
     if (std::string kept = keepAside(name, "damaged"); !kept.empty()) kept_[k].push_back(kept);
   }
-  if (keptCopy_.empty()) {
-    if (FileValue<uint64_t> n = files.size(kCopyFile); n && *n > 0) keptCopy_ = keepAside(kCopyFile, "kept");
-  }
+  keepCopyFile();
   GameController& gc = game.gameController();
   bool* flags[] = {&gc.charone, &gc.chartwo, &gc.charthree};
   *flags[slot] = true;
   slotNotice(slot, "Character " + intText(slot + 1) + ": save damaged");
+}
+
+void SaveLoadController::keepCopyFile() {
+  if (!keptCopy_.empty()) return;
+  if (FileValue<uint64_t> n = game.files().size(kCopyFile); n && *n > 0) keptCopy_ = keepAside(kCopyFile, "kept");
 }
 
 std::string SaveLoadController::keepAside(const std::string& name, const char* tag) {
