@@ -23,13 +23,14 @@ constexpr size_t kBufferSize = 64 * 1024;
 std::string errnoText(int err) { return std::error_code(err, std::generic_category()).message(); }
 
 // A name as it may appear in a message: quoted, with anything unprintable
-// shown as \xNN, and cut short when long.
+// shown as \xNN, and cut short when longer than any path the player could
+// want to read whole.
 std::string describeName(std::string_view name) {
   static const char hex[] = "0123456789abcdef";
   std::string out = "\"";
   size_t shown = 0;
   for (char c : name) {
-    if (++shown > 80) {
+    if (++shown > kMaxNameLength) {
       out += "...";
       break;
     }
