@@ -71,15 +71,16 @@ bool SaveLoadController::slotsFromFiles() {
 bool SaveLoadController::readAccount(const std::string& name) {
   GameController& gc = game.gameController();
   Log& log = game.log();
-  log.error(name);
+  const std::string path = game.files().pathOf(name);
+  log.error(path);
   FileValue<Bytes> bytes = game.files().readAll(name);
   if (!bytes) {
-    log.error("Reading " + name + " failed: " + bytes.error());
+    log.error(bytes.error());
     return false;
   }
   NrbfRead<SaveData> record = readRoot<SaveData>(*bytes);
   if (!record.value) {
-    log.error("Reading " + name + " failed: " + record.error);
+    log.error("Reading " + path + " failed: " + record.error);
     return false;
   }
   const SaveData& r = *record.value;

@@ -57,13 +57,13 @@ SaveLoadController::Read SaveLoadController::readFile(const std::string& name, c
   // A file that is there and cannot be read is as unreadable as a damaged
   // one: the load goes on with the other file.
   if (!bytes) {
-    game.log().error("Reading " + name + " failed: " + bytes.error());
+    game.log().error(bytes.error());
     return Read::Failed;
   }
   if (bytes->empty()) return Read::Empty;
   NrbfRead<SaveData> record = readRoot<SaveData>(*bytes);
   if (!record.value) {
-    game.log().error("Reading " + name + " failed: " + record.error);
+    game.log().error("Reading " + files.pathOf(name) + " failed: " + record.error);
     return Read::Failed;
   }
   // Only a record that read whole reaches the controllers, so a damaged
@@ -72,7 +72,7 @@ SaveLoadController::Read SaveLoadController::readFile(const std::string& name, c
   try {
     loadAll(*record.value);
   } catch (const std::exception& e) {
-    game.log().error("Loading " + name + " failed: " + e.what());
+    game.log().error("Loading " + files.pathOf(name) + " failed: " + e.what());
     return Read::Failed;
   }
   game.log().error(logLine);
