@@ -91,7 +91,7 @@ bool SaveLoadController::write(const Target& t) {
   const std::string path = game.files().pathOf(t.file);
   // The log has every failure; the player hears of a sequence's once.
   const auto failed = [&](const std::string& message, bool goesOn) {
-    game.log().error("Not saved: " + message);
+    game.log().failure("Not saved: " + message);
     failures_.push_back({path, message});
     if (!told_)
       game.uiController().newPopUP(std::string("\nFailed to Save game. e:") + t.code + "\n", kFailurePopup);

@@ -57,13 +57,13 @@ SaveLoadController::Read SaveLoadController::readFile(const std::string& name, c
   // A file that is there and cannot be read is as unreadable as a damaged
   // one: the load goes on with the other file.
   if (!bytes) {
-    game.log().error(bytes.error());
+    game.log().failure(bytes.error());
     return Read::Failed;
   }
   if (bytes->empty()) return Read::Empty;
   NrbfRead<SaveData> record = readRoot<SaveData>(*bytes);
   if (!record.value) {
-    game.log().error("Reading " + files.pathOf(name) + " failed: " + record.error);
+    game.log().failure("Reading " + files.pathOf(name) + " failed: " + record.error);
     return Read::Failed;
   }
   // Only a record that read whole reaches the controllers, so a damaged
@@ -72,7 +72,7 @@ SaveLoadController::Read SaveLoadController::readFile(const std::string& name, c
   try {
     loadAll(*record.value);
   } catch (const std::exception& e) {
-    game.log().error("Loading " + files.pathOf(name) + " failed: " + e.what());
+    game.log().failure("Loading " + files.pathOf(name) + " failed: " + e.what());
     return Read::Failed;
   }
   game.log().error(logLine);
@@ -131,7 +131,7 @@ std::string SaveLoadController::keepAside(const std::string& name, const char* t
   FileStore& files = game.files();
   FileValue<Bytes> bytes = files.readAll(name);
   if (!bytes) {
-    game.log().error("Could not keep " + files.pathOf(name) + ": " + bytes.error());
+    game.log().failure("Could not keep " + files.pathOf(name) + ": " + bytes.error());
     return "";
   }
   const std::string stem = name.substr(0, name.size() - 4);
@@ -144,13 +144,13 @@ std::string SaveLoadController::keepAside(const std::string& name, const char* t
     }
     FileResult r = files.writeAtomic(kept, *bytes);
     if (!r) {
-      game.log().error("Could not keep " + files.pathOf(name) + ": " + r.error);
+      game.log().failure("Could not keep " + files.pathOf(name) + ": " + r.error);
       return "";
     }
-    game.log().error("Kept " + files.pathOf(name) + " as " + files.pathOf(kept));
+    game.log().failure("Kept " + files.pathOf(name) + " as " + files.pathOf(kept));
     return kept;
   }
-  game.log().error("Could not keep " + files.pathOf(name) + ": every kept name is taken");
+  game.log().failure("Could not keep " + files.pathOf(name) + ": every kept name is taken");
   return "";
 }
 

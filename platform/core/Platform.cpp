@@ -60,10 +60,15 @@ Platform Platform::forDesktop(const DesktopOptions& options) {
   std::error_code ec;
   if (!std::filesystem::is_directory(folder, ec))
     throw std::runtime_error("Cannot create the data folder " + folder.string());
-  // Two games on one folder would each save over the other's progress.
+  // Two games on one folder would each save over the other's progress, and
+  // the second would turn the first's log file over.
   if (FileResult lock = disk->lockFolder(); !lock)
     throw std::runtime_error(lock.error + ": quit that game first, or give this one another data folder");
-  p.log = std::make_unique<Log>(Log::Sink::Stderr);
+  LogFile log;
+  log.path = folder / kLogFileName;
+  log.previous = folder / kPreviousLogFileName;
+  log.verbose = options.verbose;
+  p.log = std::make_unique<Log>(log);
   // Only now that no other game writes here are its temporaries surely dead.
   const std::vector<std::string> stale = disk->removeStaleTemporaries();
   if (!stale.empty())
