@@ -357,6 +357,16 @@ TEST_F(RunTest, ASecondGameOnTheDataFolderIsRefused) {
   EXPECT_FALSE(std::filesystem::exists(dir / "GameDataInfoOne.dat"));
 }
 
+TEST_F(RunTest, AStartClearsTheTemporariesOfAnEndedRunAndNothingElse) {
+  std::filesystem::create_directories(dir);
+  const std::string stale = ".GameDataInfoOne.dat.tmp-2147483646-5";
+  std::ofstream(dir / stale) << "half a save";
+  std::ofstream(dir / ".notes") << "mine";
+  ASSERT_EQ(run({"--headless", "--seconds", "0", "--data-dir", dir.string()}), 0) << err.str();
+  EXPECT_FALSE(std::filesystem::exists(dir / stale));
+  EXPECT_TRUE(std::filesystem::exists(dir / ".notes"));
+}
+
 TEST_F(RunTest, AnUnusableDataFolderIsReportedNotThrown) {
   std::filesystem::create_directories(dir);
   std::ofstream(dir / "file") << "not a folder";

@@ -258,9 +258,10 @@ TEST(StartUp, ASlotWithNothingThatLoadsIsDamagedOrFreeAndNoWholeFileIsReplacedUn
     EXPECT_EQ(b.popups(), c.startPopups);
     const bool damagedAtStart = c.damaged && c.main != H::LoadsBadly;
     EXPECT_EQ(b.saves().slotDamaged(0), damagedAtStart);
-    EXPECT_EQ(textOf(b.saves().charOne), damagedAtStart ? "Character 1: save damaged"
-                                         : c.damaged    ? textOf(b.saves().charOne)
-                                                        : "New Character 1");
+    const std::string button = textOf(b.saves().charOne);
+    if (damagedAtStart) EXPECT_EQ(button, "Character 1: save damaged");
+    else if (c.damaged) EXPECT_EQ(button.rfind("LocalPlayer (v0.446)\nCurrent / Max Level: ", 0), 0u) << button;
+    else EXPECT_EQ(button, "New Character 1");
     closePopups(b);
 
     // The slot tapped on the character screen.
