@@ -254,58 +254,57 @@ int refuseSlot(Game& game, int32_t slot, std::ostream& err) {
   if (!saves.keptCopyFile().empty()) kept.push_back(files.pathOf(saves.keptCopyFile()) + " (the last copy file)");
   if (kept.empty()) err << "  Its files could not be kept aside.\n";
   else err << "  Kept as " << joined(kept) << ".\n";
-  err << "  A kept file that `ferrowind-save check` accepts can be copied over "
-      << files.pathOf(slotMainFile(slot - 1)) << "; or load the slot from the cloud in the options.\n";
+  err << "  A kept file that `ferrowind-save check` accepts can be copied over " << files.pathOf(slotMainFile(slot - 1))
+      << "; or load the slot from the cloud in the options.\n";
   return 1;
 }
 
-int runHeadless(Game& g, const Options& o, SignalWatch& signals, std::ostream& out, std::ostream& err) {
-  Game* game = &g;
-  RunScene scene(*game, o);
+int runHeadless(Game& game, const Options& o, SignalWatch& signals, std::ostream& out, std::ostream& err) {
+  RunScene scene(game, o);
   Clock::time_point start = Clock::now();
   HeadlessSummary s;
   s.slot = o.slot.value_or(1);
-  const bool wasFree = !slotTaken(*game, s.slot);
-  if (!playSlot(*game, scene, s.slot)) return refuseSlot(*game, s.slot, err);
+  const bool wasFree = !slotTaken(game, s.slot);
+  if (!playSlot(game, scene, s.slot)) return refuseSlot(game, s.slot, err);
   s.newAccount = wasFree;
-  takeOfflineRewards(*game, s);
-  s.speed = game->battleController().gameSpeed;
+  takeOfflineRewards(game, s);
+  s.speed = game.battleController().gameSpeed;
   BattleTally tally;
-  const LootStocks before = LootStocks::of(*game);
-  const Rebirth* tallies = game->ascendController().rebirth.get();
+  const LootStocks before = LootStocks::of(game);
+  const Rebirth* tallies = game.ascendController().rebirth.get();
   const float claimsBefore = tallies ? tallies->questTotal : 0;
-  const int64_t piecesBefore = game->petController().piecesDropped;
-  const int32_t capturedBefore = capturedPets(*game);
+  const int64_t piecesBefore = game.petController().piecesDropped;
+  const int32_t capturedBefore = capturedPets(game);
   const double killsBefore = tallies ? tallies->killsTotal : 0;
-  const int32_t deathsBefore = game->gameController().currentPlayerDeath;
+  const int32_t deathsBefore = game.gameController().currentPlayerDeath;
   // The asked time is played from the first battle on. Not paced: the
   // frames follow each other as fast as they run, whatever --speed asks.
-  const double begin = game->scheduler().timeExact();
+  const double begin = game.scheduler().timeExact();
   for (const int64_t frames = headlessFrames(o.headlessSeconds()); s.frames < frames; ++s.frames) {
-    if (signals.received()) game->app().notifyQuit();
-    if (game->app().quitRequested()) break;
-    game->step(kHeadlessFrameSeconds);
-    tally.observe(*game);
+    if (signals.received()) game.app().notifyQuit();
+    if (game.app().quitRequested()) break;
+    game.step(kHeadlessFrameSeconds);
+    tally.observe(game);
   }
-  game->app().notifyQuit();
-  s.gameSeconds = game->scheduler().timeExact() - begin;
+  game.app().notifyQuit();
+  s.gameSeconds = game.scheduler().timeExact() - begin;
   s.wallSeconds = secondsSince(start);
   s.fought = tally.fought;
   s.won = tally.won;
   s.lost = tally.lost;
   s.timedOut = tally.timedOut;
-  if (const Rebirth* r = game->ascendController().rebirth.get()) s.kills = r->killsTotal - killsBefore;
-  s.deaths = game->gameController().currentPlayerDeath - deathsBefore;
-  s.heroLevel = game->statsController().heroStats ? game->statsController().heroStats->LVL : 0;
-  s.topEnemyLevel = std::max(tally.topEnemyLevel, game->gameController().MaxEnemyLevel);
-  summariseWorlds(*game, tally, s);
-  s.gearBag = game->inventoryController().equipInv.countOrZero();
-  s.jewelBag = game->inventoryController().jewelInv.countOrZero();
-  s.piecesSmelted = game->equipController().piecesSmelted;
-  s.partsGained = game->equipController().partsGained;
-  for (const Ref<EquipItem>& worn : game->equipController().equipActive) s.piecesWorn += worn ? 1 : 0;
-  s.wornRating = game->equipController().equipAdditive->rating;
-  const LootStocks after = LootStocks::of(*game);
+  if (const Rebirth* r = game.ascendController().rebirth.get()) s.kills = r->killsTotal - killsBefore;
+  s.deaths = game.gameController().currentPlayerDeath - deathsBefore;
+  s.heroLevel = game.statsController().heroStats ? game.statsController().heroStats->LVL : 0;
+  s.topEnemyLevel = std::max(tally.topEnemyLevel, game.gameController().MaxEnemyLevel);
+  summariseWorlds(game, tally, s);
+  s.gearBag = game.inventoryController().equipInv.countOrZero();
+  s.jewelBag = game.inventoryController().jewelInv.countOrZero();
+  s.piecesSmelted = game.equipController().piecesSmelted;
+  s.partsGained = game.equipController().partsGained;
+  for (const Ref<EquipItem>& worn : game.equipController().equipActive) s.piecesWorn += worn ? 1 : 0;
+  s.wornRating = game.equipController().equipAdditive->rating;
+  const LootStocks after = LootStocks::of(game);
   s.oresGained = after.ores - before.ores;
   s.essenceGained = after.essence - before.essence;
   s.soulsGained = after.souls - before.souls;
@@ -314,16 +313,16 @@ int runHeadless(Game& g, const Options& o, SignalWatch& signals, std::ostream& o
   s.mapsDropped = static_cast<int64_t>(after.mapsDropped - before.mapsDropped);
   s.mapsSmelted = after.mapsSmelted - before.mapsSmelted;
   s.mapsCompleted = static_cast<int64_t>(after.mapsCompleted - before.mapsCompleted);
-  s.petPiecesDropped = game->petController().piecesDropped - piecesBefore;
-  s.petsCaptured = capturedPets(*game) - capturedBefore;
-  for (bool open : game->battleController().titanUnlocked) s.titansUnlocked += open ? 1 : 0;
-  s.stocks = nonZeroStocks(*game->supplyController().resources);
-  summarisePerKillQuests(*game, claimsBefore, s);
-  s.dataFolder = dataFolderOf(*game);
-  s.filesWritten = game->saveLoadController().filesWritten();
-  if (const GameServices* services = game->googleController().platform; services && services->isSignedIn())
+  s.petPiecesDropped = game.petController().piecesDropped - piecesBefore;
+  s.petsCaptured = capturedPets(game) - capturedBefore;
+  for (bool open : game.battleController().titanUnlocked) s.titansUnlocked += open ? 1 : 0;
+  s.stocks = nonZeroStocks(*game.supplyController().resources);
+  summarisePerKillQuests(game, claimsBefore, s);
+  s.dataFolder = dataFolderOf(game);
+  s.filesWritten = game.saveLoadController().filesWritten();
+  if (const GameServices* services = game.googleController().platform; services && services->isSignedIn())
     s.player = services->userName();
-  for (const SaveLoadController::SaveFailure& f : game->saveLoadController().lastSaveFailures())
+  for (const SaveLoadController::SaveFailure& f : game.saveLoadController().lastSaveFailures())
     s.notSaved.push_back(f.message);
   printSummary(out, s);
   if (!s.notSaved.empty()) {
@@ -334,14 +333,13 @@ int runHeadless(Game& g, const Options& o, SignalWatch& signals, std::ostream& o
 }
 
 #ifdef FW_WITH_WINDOW
-int runWindow(const Options& o, Game& g, GameWindow& window, SignalWatch& signals, std::ostream& err) {
-  Game* game = &g;
-  RunScene scene(*game, o);
+int runWindow(const Options& o, Game& game, GameWindow& window, SignalWatch& signals, std::ostream& err) {
+  RunScene scene(game, o);
   // A damaged slot's question stays on the screen for the player to answer.
-  if (o.slot && scene.startedUp() && !playSlot(*game, scene, *o.slot) &&
-      !game->saveLoadController().slotDamaged(*o.slot - 1))
-    return refuseSlot(*game, *o.slot, err);
-  AppSettings& app = game->app();
+  if (o.slot && scene.startedUp() && !playSlot(game, scene, *o.slot) &&
+      !game.saveLoadController().slotDamaged(*o.slot - 1))
+    return refuseSlot(game, *o.slot, err);
+  AppSettings& app = game.app();
   Clock::time_point start = Clock::now();
   Clock::time_point last = start;
   Clock::time_point next = start;
@@ -351,7 +349,7 @@ int runWindow(const Options& o, Game& g, GameWindow& window, SignalWatch& signal
   for (;;) {
     // A minimised window sleeps in the event wait, as a phone app in the
     // background gets no frames; the game heard of the pause.
-    window.pollEvents(game->screen(), app, window.minimized() ? 0.1 : 0);
+    window.pollEvents(game.screen(), app, window.minimized() ? 0.1 : 0);
     if (signals.received()) app.notifyQuit();
     if (app.quitRequested()) break;
     Clock::time_point now = Clock::now();
@@ -361,8 +359,8 @@ int runWindow(const Options& o, Game& g, GameWindow& window, SignalWatch& signal
 
     // --speed: more frames of the same length, never longer ones, so the
     // game plays as it does at 1.
-    for (int32_t i = 0; i < o.speed && !app.quitRequested(); ++i) game->step(dt);
-    window.render(game->screen(), std::chrono::duration<double>(now - start).count());
+    for (int32_t i = 0; i < o.speed && !app.quitRequested(); ++i) game.step(dt);
+    window.render(game.screen(), std::chrono::duration<double>(now - start).count());
     ++frames;
     if (!o.screenshot.empty() && frames >= o.screenshotFrames) {
       std::string error;

@@ -34,8 +34,8 @@ SaveLoadController::~SaveLoadController() {
 
 const SaveLoadController::Target SaveLoadController::kCopyWriter{"/GameDataInfoMain.dat", false, "d", -1};
 const SaveLoadController::Target SaveLoadController::kSlotWriters[3] = {{"/GameDataInfoOne.dat", false, "1", 0},
-                                                                      {"/GameDataInfoTwo.dat", false, "2", 1},
-                                                                      {"/GameDataInfoThree.dat", false, "3", 2}};
+                                                                        {"/GameDataInfoTwo.dat", false, "2", 1},
+                                                                        {"/GameDataInfoThree.dat", false, "3", 2}};
 const SaveLoadController::Target SaveLoadController::kAccountWriter{"/GameDataInfo.dat", true, "0", -1};
 const SaveLoadController::Target SaveLoadController::kCloudWriter{"/GameDataInfoCloud.dat", false, "C", -1};
 const SaveLoadController::Target SaveLoadController::kAccountBackupWriter{"/GameDataInfoB.dat", true, "b0", -1};
@@ -57,7 +57,9 @@ bool SaveLoadController::SaveThreeB() { return write(kSlotBackupWriters[2]); }
 
 bool SaveLoadController::saveSlot(int32_t slot) { return slot < 0 || slot > 2 || write(kSlotWriters[slot]); }
 
-bool SaveLoadController::saveSlotBackup(int32_t slot) { return slot < 0 || slot > 2 || write(kSlotBackupWriters[slot]); }
+bool SaveLoadController::saveSlotBackup(int32_t slot) {
+  return slot < 0 || slot > 2 || write(kSlotBackupWriters[slot]);
+}
 
 bool SaveLoadController::saveSequence() {
   const int32_t slot = game.gameController().selectedCharacter;
@@ -66,7 +68,8 @@ bool SaveLoadController::saveSequence() {
 
 bool SaveLoadController::backupSequence() {
   const int32_t slot = game.gameController().selectedCharacter;
-  return runSequence({&kCopyWriter, slot >= 0 && slot <= 2 ? &kSlotBackupWriters[slot] : nullptr, &kAccountBackupWriter});
+  return runSequence(
+      {&kCopyWriter, slot >= 0 && slot <= 2 ? &kSlotBackupWriters[slot] : nullptr, &kAccountBackupWriter});
 }
 
 bool SaveLoadController::runSequence(std::initializer_list<const Target*> targets) {
@@ -93,15 +96,13 @@ bool SaveLoadController::write(const Target& t) {
   const auto failed = [&](const std::string& message, bool goesOn) {
     game.log().failure("Not saved: " + message);
     failures_.push_back({path, message});
-    if (!told_)
-      game.uiController().newPopUP(std::string("\nFailed to Save game. e:") + t.code + "\n", kFailurePopup);
+    if (!told_) game.uiController().newPopUP(std::string("\nFailed to Save game. e:") + t.code + "\n", kFailurePopup);
     told_ = inSequence_;
     return goesOn;
   };
   if (t.slot >= 0 && damaged_[static_cast<size_t>(t.slot)]) {
     // Its files hold the only copy of a character this game could not read.
-    return failed("\"" + path + "\" was not replaced: the slot's save files do not read and are not kept aside",
-                  true);
+    return failed("\"" + path + "\" was not replaced: the slot's save files do not read and are not kept aside", true);
   }
   Ref<SaveData> data = New<SaveData>();
   try {

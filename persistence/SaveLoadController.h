@@ -203,7 +203,8 @@ class SaveLoadController {
 
  private:
   bool write(const Target& t);
-  static const Target kCopyWriter, kSlotWriters[3], kAccountWriter, kCloudWriter, kAccountBackupWriter, kSlotBackupWriters[3];
+  static const Target kCopyWriter, kSlotWriters[3], kAccountWriter, kCloudWriter, kAccountBackupWriter,
+      kSlotBackupWriters[3];
   // The writers in order until one stops the sequence; null entries are
   // skipped.
   bool runSequence(std::initializer_list<const Target*> targets);

@@ -580,7 +580,8 @@ FileValue<std::vector<std::string>> DiskFileStore::list(std::string_view folder)
   std::error_code ec;
   std::filesystem::directory_iterator it(dir, ec);
   if (ec == std::errc::no_such_file_or_directory) return names;
-  if (ec) return FileResult::fail(FileFailure::List, "could not list " + describeName(dir.string()) + ": " + ec.message());
+  if (ec)
+    return FileResult::fail(FileFailure::List, "could not list " + describeName(dir.string()) + ": " + ec.message());
   for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
     if (ec)
       return FileResult::fail(FileFailure::List, "could not list " + describeName(dir.string()) + ": " + ec.message());

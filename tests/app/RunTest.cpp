@@ -85,7 +85,8 @@ TEST_F(RunTest, HeadlessRunsWholeFramesAndSumsUp) {
   // A fresh data folder signs in to the default local account.
   EXPECT_TRUE(said("  player        LocalPlayer\n")) << out.str();
   // The folder once, whole; the files by name in it.
-  EXPECT_TRUE(said("  data folder   " + std::filesystem::absolute(dir).lexically_normal().string() + "\n")) << out.str();
+  EXPECT_TRUE(said("  data folder   " + std::filesystem::absolute(dir).lexically_normal().string() + "\n"))
+      << out.str();
   EXPECT_TRUE(said("  files written GameDataInfoMain.dat, GameDataInfoOne.dat, GameDataInfo.dat\n")) << out.str();
   EXPECT_TRUE(said("  log           ferrowind.log (the last run's: ferrowind.prev.log)\n")) << out.str();
   EXPECT_TRUE(std::filesystem::is_regular_file(dir / "GameDataInfoOne.dat"));
@@ -122,8 +123,7 @@ TEST_F(RunTest, TheSummaryCountsThisRunOnly) {
 TEST_F(RunTest, TheSpeedChangesNothingThatHappens) {
   const auto summary = [&](const std::string& speed) {
     std::filesystem::path folder = dir / speed;
-    EXPECT_EQ(run({"--headless", "--seconds", "40", "--speed", speed, "--seed", "9", "--data-dir", folder.string()}),
-              0)
+    EXPECT_EQ(run({"--headless", "--seconds", "40", "--speed", speed, "--seed", "9", "--data-dir", folder.string()}), 0)
         << err.str();
     // The lines that must differ: the wall time and the folder.
     std::istringstream lines(out.str());

@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "persistence/RecordKit.h"
-#include "progression/AscendController.h"
-#include "records/Rebirth.h"
 #include "persistence/SessionKit.h"
 #include "platform/files/FileStore.h"
+#include "progression/AscendController.h"
+#include "records/Rebirth.h"
 #include "shell/GameController.h"
 #include "shell/PlayerSteps.h"
 #include "support/TempFolder.h"
