@@ -3,13 +3,23 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <iterator>
+#include <memory>
+
 #include "app/Run.h"
+#include "app/Signals.h"
+#include "platform/core/Platform.h"
+#include "platform/files/FileStore.h"
+#include "shell/Game.h"
 
 namespace fw {
 namespace {
@@ -44,12 +54,11 @@ TEST_F(RunTest, HeadlessSummaryListsTheStocksTheKillsBrought) {
 TEST_F(RunTest, HeadlessRunsWholeFramesAndSumsUp) {
   ASSERT_EQ(run({"--headless", "--seconds", "2", "--speed", "4", "--seed", "9", "--data-dir", dir.string()}), 0)
       << err.str();
-  EXPECT_TRUE(said("Headless run finished")) << out.str();
-  EXPECT_TRUE(said("game seconds  2.000")) << out.str();
-  EXPECT_TRUE(said("frames        120")) << out.str();
+  EXPECT_TRUE(said("Headless run finished (counts are of this run, from its first battle)\n")) << out.str();
+  EXPECT_TRUE(said("  game time     2.000 s from the first battle, 120 frames of 1/60 s\n")) << out.str();
   EXPECT_TRUE(said("wall time")) << out.str();
-  // A new account's own speed is 1: the factor is the whole speed.
-  EXPECT_TRUE(said("game speed    4 (x4 of the game's own)\n")) << out.str();
+  // --speed leaves the game's own speed alone: a new account's is 1.
+  EXPECT_TRUE(said("  game speed    1 (the game's own, boosts included)\n")) << out.str();
   // Two seconds at speed 4 set up and decide the new hero's first battles.
   EXPECT_TRUE(said("  battles       ")) << out.str();
   EXPECT_TRUE(said("  hero level    ")) << out.str();
@@ -66,7 +75,7 @@ TEST_F(RunTest, HeadlessRunsWholeFramesAndSumsUp) {
   EXPECT_TRUE(said("  maps          0 dropped, 0 smelted, 0 completed\n")) << out.str();
   // A new account's bag is empty before the first kill.
   EXPECT_TRUE(said(" completed\n  per-kill      counts ")) << out.str();
-  EXPECT_TRUE(said(" claims\n  stocks        none\n")) << out.str();
+  EXPECT_TRUE(said(" at the end, 0 claims\n  stocks        none (at the end)\n")) << out.str();
   // No pet piece drops before the first kill, so no pet and no titan yet.
   EXPECT_TRUE(said("  pets          0 pieces dropped, 0 captured, 0 titans unlocked\n")) << out.str();
   EXPECT_TRUE(std::filesystem::is_directory(dir));  // the data folder is made
@@ -75,7 +84,11 @@ TEST_F(RunTest, HeadlessRunsWholeFramesAndSumsUp) {
   EXPECT_TRUE(said("  slot          1 (a new account)\n")) << out.str();
   // A fresh data folder signs in to the default local account.
   EXPECT_TRUE(said("  player        LocalPlayer\n")) << out.str();
+  // The folder once, whole; the files by name in it.
+  EXPECT_TRUE(said("  data folder   " + std::filesystem::absolute(dir).lexically_normal().string() + "\n"))
+      << out.str();
   EXPECT_TRUE(said("  files written GameDataInfoMain.dat, GameDataInfoOne.dat, GameDataInfo.dat\n")) << out.str();
+  EXPECT_TRUE(said("  log           ferrowind.log (the last run's: ferrowind.prev.log)\n")) << out.str();
   EXPECT_TRUE(std::filesystem::is_regular_file(dir / "GameDataInfoOne.dat"));
 
   // The next run finds slot 1 taken and loads it; slot 2 is still free.
@@ -88,7 +101,81 @@ TEST_F(RunTest, HeadlessRunsWholeFramesAndSumsUp) {
   EXPECT_TRUE(said("GameDataInfoTwo.dat")) << out.str();
 
   ASSERT_EQ(run({"--headless", "--seconds", "0", "--data-dir", dir.string(), "--demo-scene"}), 0) << err.str();
-  EXPECT_TRUE(said("frames        0")) << out.str();
+  EXPECT_TRUE(said(" s from the first battle, 0 frames of 1/60 s\n")) << out.str();
+}
+
+// The lines of a run with battles in it, of a loaded slot: every count is
+// this run's, so the kills are the battles won here, not the slot's total.
+TEST_F(RunTest, TheSummaryCountsThisRunOnly) {
+  const std::vector<std::string> args = {"--headless", "--seconds", "20", "--seed", "9", "--data-dir", dir.string()};
+  ASSERT_EQ(run(args), 0) << err.str();
+  ASSERT_EQ(run(args), 0) << err.str();
+  EXPECT_TRUE(said("  slot          1 (loaded)\n")) << out.str();
+  EXPECT_TRUE(said("  game time     20.000 s from the first battle, 1200 frames of 1/60 s\n")) << out.str();
+  // The first battles of a hero that loaded with two wins behind it.
+  EXPECT_TRUE(said("  battles       2 fought, 2 won, 0 lost, 0 timed out\n  kills         2\n  deaths        0\n"))
+      << out.str();
+  EXPECT_TRUE(said("  stocks        Ores ")) << out.str();
+}
+
+// Each frame of game time is a whole frame at any --speed, so the same seed
+// over the same game time plays the same game.
+TEST_F(RunTest, TheSpeedChangesNothingThatHappens) {
+  const auto summary = [&](const std::string& speed) {
+    std::filesystem::path folder = dir / speed;
+    EXPECT_EQ(run({"--headless", "--seconds", "40", "--speed", speed, "--seed", "9", "--data-dir", folder.string()}), 0)
+        << err.str();
+    // The lines that must differ: the wall time and the folder.
+    std::istringstream lines(out.str());
+    std::string kept, line;
+    while (std::getline(lines, line))
+      if (line.find("wall time") == std::string::npos && line.find("data folder") == std::string::npos)
+        kept += line + "\n";
+    return kept;
+  };
+  const std::string slow = summary("1");
+  EXPECT_NE(slow.find("won, 0 lost, 0 timed out"), std::string::npos) << slow;
+  EXPECT_EQ(summary("100"), slow);
+}
+
+// The developer's lines go to the data folder's log, the last run's kept
+// beside it; the terminal hears them only with --verbose.
+TEST_F(RunTest, TheLogGoesToTheDataFolderAndTheTerminalOnlyWhenVerbose) {
+  const std::vector<std::string> args = {"--headless", "--seconds", "1", "--data-dir", dir.string()};
+  const auto file = [&](const char* name) {
+    std::ifstream in(dir / name);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(run(args), 0) << err.str();
+  std::string terminal = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(terminal, "");
+  const std::string first = file("ferrowind.log");
+  EXPECT_NE(first.find("[error] Console Visible\n"), std::string::npos) << first;
+  EXPECT_NE(first.find("[error] Account reset\n"), std::string::npos) << first;
+  EXPECT_NE(first.find("[error] Signed in as: LocalPlayer\n"), std::string::npos) << first;
+
+  std::vector<std::string> verbose = args;
+  verbose.push_back("--verbose");
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(run(verbose), 0) << err.str();
+  terminal = testing::internal::GetCapturedStderr();
+  EXPECT_NE(terminal.find("[error] Console Visible\n"), std::string::npos) << terminal;
+  EXPECT_EQ(file("ferrowind.prev.log"), first);
+  EXPECT_NE(file("ferrowind.log").find("[error] Loaded char 0\n"), std::string::npos);
+}
+
+// A real failure still reaches the terminal: an account file that cannot
+// be read.
+TEST_F(RunTest, AFailureReachesTheTerminal) {
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "GameDataInfo.dat") << "not a save";
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(run({"--headless", "--seconds", "1", "--data-dir", dir.string()}), 0) << err.str();
+  const std::string terminal = testing::internal::GetCapturedStderr();
+  EXPECT_NE(terminal.find("[error] Reading " + (dir / "GameDataInfo.dat").string() + " failed: "), std::string::npos)
+      << terminal;
+  EXPECT_EQ(terminal.find("Console Visible"), std::string::npos) << terminal;
 }
 
 TEST_F(RunTest, WithoutADisplayTheGameSaysSoAndRunsHeadless) {
@@ -99,16 +186,36 @@ TEST_F(RunTest, WithoutADisplayTheGameSaysSoAndRunsHeadless) {
 #else
   EXPECT_TRUE(said("No window (this build has no window): running headless for 60 game seconds.")) << out.str();
 #endif
-  EXPECT_TRUE(said("frames        3600")) << out.str();
+  EXPECT_TRUE(said(", 3600 frames of 1/60 s\n")) << out.str();
 
   ASSERT_EQ(run({"--seconds", "0.5", "--data-dir", dir.string()}), 0) << err.str();
   EXPECT_TRUE(said("running headless for 0.5 game seconds")) << out.str();
-  EXPECT_TRUE(said("frames        30")) << out.str();
+  EXPECT_TRUE(said("  game time     0.500 s from the first battle, 30 frames of 1/60 s\n")) << out.str();
 
   // A screenshot has nothing to show.
   EXPECT_EQ(run({"--screenshot", (dir / "shot.png").string(), "--data-dir", dir.string()}), 1);
   EXPECT_NE(err.str().find("--screenshot needs a window"), std::string::npos) << err.str();
   EXPECT_FALSE(std::filesystem::exists(dir / "shot.png"));
+}
+
+TEST(RunSummary, DeathsAreTheLossesThatDidNotCallTheReaper) {
+  struct Case {
+    int64_t lost, deaths;
+    const char* line;
+  };
+  const Case cases[] = {
+      {16, 0, "  deaths        0 (the other 16 lost battles called the reaper instead)\n"},
+      {5, 2, "  deaths        2 (the other 3 lost battles called the reaper instead)\n"},
+      {3, 3, "  deaths        3\n"},
+  };
+  for (const Case& c : cases) {
+    HeadlessSummary s;
+    s.lost = c.lost;
+    s.deaths = c.deaths;
+    std::ostringstream out;
+    printSummary(out, s);
+    EXPECT_NE(out.str().find(c.line), std::string::npos) << out.str();
+  }
 }
 
 TEST(RunSummary, TheTakenWelcomeBackReportIsSummedUp) {
@@ -129,6 +236,10 @@ TEST(RunSummary, TheTakenWelcomeBackReportIsSummedUp) {
 TEST_F(RunTest, BadArgumentsGiveUsageAndExitCode2) {
   EXPECT_EQ(run({"--slot", "4"}), 2);
   EXPECT_NE(err.str().find("--slot wants a character slot, 1, 2 or 3"), std::string::npos) << err.str();
+  EXPECT_EQ(run({"--screenshot", (dir / "shot.jpg").string(), "--data-dir", dir.string()}, true), 2);
+  EXPECT_NE(err.str().find("--screenshot wants a file name ending in .png"), std::string::npos) << err.str();
+  EXPECT_FALSE(std::filesystem::exists(dir / "shot.jpg"));
+  EXPECT_EQ(run({"--headless", "--speed", "1.5"}), 2);
   EXPECT_EQ(run({"--seconds", "never"}), 2);
   EXPECT_NE(err.str().find("ferrowind: --seconds wants"), std::string::npos) << err.str();
   EXPECT_NE(err.str().find("Usage: ferrowind"), std::string::npos);
@@ -137,6 +248,123 @@ TEST_F(RunTest, BadArgumentsGiveUsageAndExitCode2) {
   EXPECT_EQ(run({"--help"}), 0);
   EXPECT_TRUE(said("Usage: ferrowind"));
   EXPECT_TRUE(said("--headless"));
+}
+
+// The system calls of a folder that is full, or takes no new file.
+struct FailingOps final : DiskOps {
+  int writeError = 0, createError = 0;
+  int open(const char* path, int flags, mode_t mode) override {
+    if ((flags & O_CREAT) && createError) return fail(createError);
+    return DiskOps::open(path, flags, mode);
+  }
+  ssize_t write(int fd, const void* data, size_t n) override {
+    return writeError ? fail(writeError) : DiskOps::write(fd, data, n);
+  }
+  static int fail(int err) {
+    errno = err;
+    return -1;
+  }
+};
+
+TEST_F(RunTest, AHeadlessRunWhoseLastSaveFailedSaysWhichFilesAndWhyAndExits1) {
+  struct Case {
+    const char* name;
+    int FailingOps::*error;
+    int code;
+    std::vector<std::string> lines;  // "@" stands for the data folder
+  };
+  const Case cases[] = {
+      {"full disk",
+       &FailingOps::writeError,
+       ENOSPC,
+       {"  not saved     could not write \"@/GameDataInfoMain.dat\": No space left on device\n",
+        "  not saved     could not write \"@/GameDataInfoOne.dat\": No space left on device\n",
+        "  not saved     could not write \"@/GameDataInfo.dat\": No space left on device\n"}},
+      {"read-only folder",
+       &FailingOps::createError,
+       EROFS,
+       {"  not saved     could not create \"@/GameDataInfoMain.dat\": Read-only file system\n",
+        "  not saved     \"@/GameDataInfoOne.dat\" was not tried: the save stopped at the failure before it\n",
+        "  not saved     \"@/GameDataInfo.dat\" was not tried: the save stopped at the failure before it\n"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(dir);
+    ParsedOptions parsed = parseOptions({"--headless", "--seconds", "5", "--seed", "3", "--data-dir", dir.string()});
+    ASSERT_TRUE(parsed.ok());
+    Platform::DesktopOptions desktop;
+    desktop.dataDir = dir;
+    Game game(Platform::forDesktop(desktop));
+    auto ops = std::make_shared<FailingOps>();
+    (*ops).*c.error = c.code;
+    static_cast<DiskFileStore&>(game.files()).setOps(ops);
+    SignalWatch signals;
+    out.str("");
+    err.str("");
+    EXPECT_EQ(runHeadlessGame(game, parsed.options, signals, out, err), 1);
+    std::string summary = out.str();
+    for (std::string line : c.lines) {
+      line.replace(line.find('@'), 1, dir.string());
+      EXPECT_NE(summary.find(line), std::string::npos) << line << summary;
+    }
+    EXPECT_NE(err.str().find("ferrowind: the last save failed"), std::string::npos) << err.str();
+  }
+  // The same run on a folder that takes its files ends well.
+  std::filesystem::remove_all(dir);
+  EXPECT_EQ(run({"--headless", "--seconds", "5", "--data-dir", dir.string()}), 0) << err.str();
+  EXPECT_FALSE(said("not saved")) << out.str();
+}
+
+TEST_F(RunTest, ADamagedSlotIsNotPlayedAndTheRunSaysWhereItsFilesAreKept) {
+  ASSERT_EQ(run({"--headless", "--seconds", "1", "--data-dir", dir.string()}), 0) << err.str();
+  const std::string garbage = "not a save at all";
+  std::ofstream(dir / "GameDataInfoOne.dat", std::ios::trunc) << garbage;
+  std::ofstream(dir / "GameDataInfoOneB.dat", std::ios::trunc) << garbage;
+  const auto bytes = [&](const char* name) {
+    std::ifstream in(dir / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string copy = bytes("GameDataInfoMain.dat");
+
+  EXPECT_EQ(run({"--headless", "--seconds", "1", "--data-dir", dir.string()}), 1);
+  const std::string d = dir.string() + "/";
+  EXPECT_NE(err.str().find("ferrowind: slot 1 was not played: none of its save files reads, and no new character was "
+                           "made there.\n  Kept as " +
+                           d + "GameDataInfoOne-damaged-1.dat, " + d + "GameDataInfoOneB-damaged-1.dat, " + d +
+                           "GameDataInfoMain-kept-1.dat (the last copy file).\n"),
+            std::string::npos)
+      << err.str();
+  EXPECT_NE(err.str().find("`ferrowind-save check` accepts can be copied over " + d + "GameDataInfoOne.dat"),
+            std::string::npos)
+      << err.str();
+  EXPECT_EQ(out.str(), "");
+  // Nothing made, nothing written over.
+  EXPECT_EQ(bytes("GameDataInfoOne.dat"), garbage);
+  EXPECT_EQ(bytes("GameDataInfoOneB.dat"), garbage);
+  EXPECT_EQ(bytes("GameDataInfoMain.dat"), copy);
+  EXPECT_EQ(bytes("GameDataInfoMain-kept-1.dat"), copy);
+  // Another slot still plays.
+  EXPECT_EQ(run({"--headless", "--seconds", "1", "--slot", "2", "--data-dir", dir.string()}), 0) << err.str();
+}
+
+TEST_F(RunTest, ASecondGameOnTheDataFolderIsRefused) {
+  DiskFileStore running(dir);
+  ASSERT_TRUE(running.lockFolder());
+  EXPECT_EQ(run({"--headless", "--seconds", "1", "--data-dir", dir.string()}), 1);
+  EXPECT_NE(err.str().find("ferrowind: the data folder \"" + dir.string() + "\" is in use by another running game"),
+            std::string::npos)
+      << err.str();
+  EXPECT_FALSE(std::filesystem::exists(dir / "GameDataInfoOne.dat"));
+}
+
+TEST_F(RunTest, AStartClearsTheTemporariesOfAnEndedRunAndNothingElse) {
+  std::filesystem::create_directories(dir);
+  const std::string stale = ".GameDataInfoOne.dat.tmp-2147483646-5";
+  std::ofstream(dir / stale) << "half a save";
+  std::ofstream(dir / ".notes") << "mine";
+  ASSERT_EQ(run({"--headless", "--seconds", "0", "--data-dir", dir.string()}), 0) << err.str();
+  EXPECT_FALSE(std::filesystem::exists(dir / stale));
+  EXPECT_TRUE(std::filesystem::exists(dir / ".notes"));
 }
 
 TEST_F(RunTest, AnUnusableDataFolderIsReportedNotThrown) {
