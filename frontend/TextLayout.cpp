@@ -43,8 +43,10 @@ std::vector<TextLine> layoutLines(const ImFont& font, float size, std::string_vi
         while (cut < para && (static_cast<unsigned char>(*cut) & 0xC0) == 0x80);
       const char* e = cut;
       while (e > s && (e[-1] == ' ' || e[-1] == '\t')) --e;
+      const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+      const bool splits = cut < para && e == cut && !blank(*cut);
       lines.push_back({static_cast<size_t>(s - start), static_cast<size_t>(e - start),
-                       font.CalcTextSizeA(size, FLT_MAX, 0, s, e).x});
+                       font.CalcTextSizeA(size, FLT_MAX, 0, s, e).x, splits});
       s = cut;
       while (s < para && (*s == ' ' || *s == '\t')) ++s;
     } while (s < para);
@@ -58,7 +60,7 @@ bool textFits(const ImFont& font, float size, std::string_view text, float width
   std::vector<TextLine> lines = layoutLines(font, size, text, width);
   if (size * static_cast<float>(lines.size()) > height + kSlack) return false;
   for (const TextLine& l : lines)
-    if (l.width > width + kSlack) return false;
+    if (l.width > width + kSlack || l.splitsWord) return false;
   return true;
 }
 

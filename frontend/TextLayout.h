@@ -24,17 +24,19 @@ struct TextLine {
   size_t begin = 0;  // byte offsets into the text
   size_t end = 0;
   float width = 0;
+  bool splitsWord = false;  // the line ends inside a word too wide for it
 };
 
 // Breaks a text drawn at `size` into lines at '\n' and where a word would
-// pass `wrapWidth` (0: only at '\n'). A word wider than the width keeps a
-// line of its own (a glyph wider than it, too); a '\n' at the very end
-// ends the last line without opening another. Sizes and widths are in any
+// pass `wrapWidth` (0: only at '\n'). A word wider than the width is split
+// where the width ends (a glyph wider than it keeps a line of its own); a
+// '\n' at the very end ends the last line without opening another. Sizes and widths are in any
 // one unit: pixels in the window, canvas units in the checks.
 std::vector<TextLine> layoutLines(const ImFont& font, float size, std::string_view text, float wrapWidth);
 
 // Whether the text at `size`, wrapped to `width`, fits a box of width x
-// height: every line as wide as the box at most, and its lines as high.
+// height: every word whole on its line, every line as wide as the box at
+// most, and its lines as high.
 bool textFits(const ImFont& font, float size, std::string_view text, float width, float height);
 
 // The size a text that shrinks to fit is drawn at: `size` where it fits,

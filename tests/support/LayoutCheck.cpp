@@ -166,11 +166,15 @@ std::vector<LayoutFault> LayoutCheck::check(const Screen& screen, const std::str
     ++texts_;
     const std::vector<TextLine> lines = layoutLines(font, size, t.text, w);
     float widest = 0;
-    for (const TextLine& l : lines) widest = std::max(widest, l.width);
+    bool splits = false;
+    for (const TextLine& l : lines) {
+      widest = std::max(widest, l.width);
+      splits |= l.splitsWord;
+    }
     const std::string what = quoted(t.text) + " at " + number(size);
     if (!textFits(font, size, t.text, w, h))
       fault(n, what + " does not fit " + rectText(s.rect) + ": " + std::to_string(lines.size()) +
-                   " lines, the widest " + number(widest));
+                   " lines, the widest " + number(widest) + (splits ? ", a word split" : ""));
     const size_t paragraphs = static_cast<size_t>(std::count(t.text.begin(), t.text.end(), '\n')) + 1;
     if (lines.size() > paragraphs && w < kWrapChars * averageCharWidth(font, size))
       fault(n, what + " wraps in a rectangle narrower than eight characters (" + number(w) + ")");
