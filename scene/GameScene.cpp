@@ -375,9 +375,11 @@ struct Builder {
   }
 
   // A page of a tab that a later part of the game fills, with its title at
-  // the top unless the title is empty (the page buttons name the page).
-  Ref<Node> page(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string title) {
+  // the top unless the title is empty (the page buttons name the page). A
+  // page with a face hides the pages beneath it.
+  Ref<Node> page(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string title, Color face = {}) {
     Ref<Node> p = addNode(parent, std::move(name), pos, size);
+    if (face.a > 0) p->addImage().color = face;
     p->addCanvasGroup();
     if (!title.empty())
       addCaption(*p, "Title", {0, size.y * 0.5f - 40}, {size.x - 40, 60}, std::move(title), 40, TextAlign::MiddleCenter,
@@ -386,11 +388,11 @@ struct Builder {
   }
 
   Array<Ref<Node>> pages(Node& parent, std::initializer_list<std::pair<const char*, const char*>> names, Vec2 pos,
-                         Vec2 size, bool firstShown) {
+                         Vec2 size, bool firstShown, Color face = {}) {
     Array<Ref<Node>> out = Array<Ref<Node>>::New(static_cast<int32_t>(names.size()));
     int32_t i = 0;
     for (auto [name, title] : names) {
-      out[i] = page(parent, name, pos, size, title);
+      out[i] = page(parent, name, pos, size, title, face);
       if (i > 0 || !firstShown) closePanelNode(*out[i]);
       ++i;
     }
@@ -601,12 +603,14 @@ struct Builder {
     }
     if (Ref<Node> dock = sheet->findChild("Dock")) dock->setPosition(0, -pageSize.y / 2 + dock->size().y / 2);
 
-    Ref<Node> townPage = page(*ui.Panels[2], "TownPage", {0, 0}, {1040, 620}, "Town");
+    // The tab button names the town; its page buttons take the top.
+    Ref<Node> townPage = page(*ui.Panels[2], "TownPage", {0, 0}, {1040, 620}, "");
 
     Node& items = *ui.Panels[3];
-    ui.equipPanels =
-        pages(items, {{"GearPage", "Gear"}, {"JewelPage", "Jewels"}, {"RingPage", "Rings"}}, pageAt, pageSize, true);
-    ui.mapPanels = pages(items, {{"MapPage", "Maps"}, {"MapCraftPage", "Map crafting"}}, pageAt, pageSize, false);
+    // The item pages open over one another: each hides the one beneath.
+    ui.equipPanels = pages(items, {{"GearPage", "Gear"}, {"JewelPage", "Jewels"}, {"RingPage", "Rings"}}, pageAt,
+                           pageSize, true, kBar);
+    ui.mapPanels = pages(items, {{"MapPage", "Maps"}, {"MapCraftPage", "Map crafting"}}, pageAt, pageSize, false, kBar);
     ui.equipInvCount =
         addCaption(items, "BagCount", {400, 290}, {220, 60}, "0 / 100", 32, TextAlign::MiddleCenter, kPanelInk);
     buildGearTab(game);
