@@ -100,6 +100,12 @@ TEST_F(LayoutCheckTest, EachFaultIsNamedByItsNodePath) {
          addBox(*t.panel, "Box", {-170, 0}, {80, 80}, Color::white);
        },
        "Panel/Label", "partly covered by Panel/Box"},
+      {"a control over another",
+       [](Canvas& t) {
+         addPressButton(*t.panel, "Claim", {0, 0}, {200, 72}, "Claim", kPanelInk, 30, [] {});
+         addNode(*t.panel, "Auto", {90, 30}, {56, 56})->addToggle();
+       },
+       "Panel/Auto", "a control over the control Panel/Claim"},
       {"a missing picture",
        [](Canvas& t) {
          addPicture(*t.panel, "Pet", {0, 0}, {100, 100}, Sprite{"pic/pet", 40});

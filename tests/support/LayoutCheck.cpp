@@ -69,6 +69,14 @@ const Node* holdingPanel(const Node& n) {
   return nullptr;
 }
 
+// The panel a node is shown on, scroll lists or not: what a picture has to
+// share with a text to run over it rather than lie on another layer.
+const Node* pagePanel(const Node& n) {
+  for (const Node* a = n.parent(); a; a = a->parent())
+    if (a->image() && a->canvasGroup()) return a;
+  return nullptr;
+}
+
 // An asset name or an internal id where the player reads words: a sprite
 // path, a whole label in kebab case ("board-pvp"), or a word in camel case
 // ("rewardedVideo").
@@ -100,6 +108,13 @@ bool showsInternalName(const std::string& text) {
     word.clear();
   }
   return false;
+}
+
+// A control a tap works: a button, toggle, slider or field that is
+// interactable.
+bool takesTaps(const Node& n) {
+  return (n.button() && n.button()->interactable) || (n.toggle() && n.toggle()->interactable) ||
+         (n.slider() && n.slider()->interactable) || (n.inputField() && n.inputField()->interactable);
 }
 
 struct Shown {
@@ -208,11 +223,41 @@ std::vector<LayoutFault> LayoutCheck::check(const Screen& screen, const std::str
       if (!hasArea(over)) continue;
       if (c.visible.contains(ink.center()) || covers(c.visible, ink)) {
         hidden[k] = true;
-      } else if (holdingPanel(*c.node) == holdingPanel(n) && !c.node->text()) {
+      } else if (pagePanel(*c.node) == pagePanel(n) && !c.node->text()) {
         fault(n, quoted(n.text()->text) + " is partly covered by " + nodePath(*c.node));
       }
     }
   }
+  // Tap targets never overlap: of two controls over each other, a tap
+  // reaches only one. A control a later opaque picture covers at its
+  // centre is hidden, as a text is.
+  std::vector<size_t> controls;
+  for (size_t i = 0; i < shown.size(); ++i)
+    if (takesTaps(*shown[i].node)) controls.push_back(i);
+  const auto coveredAtCentre = [&](size_t i) {
+    const Node& n = *shown[i].node;
+    for (size_t j = i + 1; j < shown.size(); ++j) {
+      const Shown& c = shown[j];
+      if (c.node->image() && !c.node->isDescendantOf(n) && c.node->image()->color.a * c.alpha >= kOpaque &&
+          c.visible.contains(shown[i].visible.center()))
+        return true;
+    }
+    return false;
+  };
+  std::vector<bool> controlHidden(controls.size());
+  for (size_t k = 0; k < controls.size(); ++k) controlHidden[k] = coveredAtCentre(controls[k]);
+  for (size_t a = 0; a < controls.size(); ++a) {
+    if (controlHidden[a]) continue;
+    const Node& na = *shown[controls[a]].node;
+    for (size_t b = a + 1; b < controls.size(); ++b) {
+      if (controlHidden[b]) continue;
+      const Node& nb = *shown[controls[b]].node;
+      if (na.isDescendantOf(nb) || nb.isDescendantOf(na)) continue;
+      if (hasArea(shown[controls[a]].visible.intersect(shown[controls[b]].visible)))
+        fault(nb, "a control over the control " + nodePath(na));
+    }
+  }
+
   for (size_t a = 0; a < texts.size(); ++a) {
     if (hidden[a]) continue;
     const Node& na = *shown[texts[a].shown].node;

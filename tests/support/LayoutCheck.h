@@ -4,8 +4,8 @@
 // wraps only where its rectangle holds eight characters a line and shows no
 // asset name or id; no visible element lies partly outside the canvas or
 // the panel around it; no two visible texts overlap, nor does a later
-// picture of the same panel cover part of a text; every picture named is
-// drawn. Floating texts and loot icons are left out: they fly over the
+// picture of the same panel cover part of a text; no two controls overlap;
+// every picture named is drawn. Floating texts and loot icons are left out: they fly over the
 // battle field by design.
 #pragma once
 #ifdef FW_WITH_WINDOW
