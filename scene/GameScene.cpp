@@ -64,7 +64,8 @@ constexpr Color kMpFill = Color::fromBytes(52, 110, 210);
 // the yellow bar, the time a battle has.
 constexpr Color kCastFill = Color::fromBytes(120, 200, 120);
 constexpr Color kTimeFill = Color::fromBytes(240, 200, 80);
-constexpr Color kExpFill = Color::fromBytes(160, 110, 220);
+// Dark enough for the white percentage on it.
+constexpr Color kExpFill = Color::fromBytes(120, 80, 180);
 constexpr Color kButton = Color::fromBytes(220, 190, 110);
 // The tab buttons' face: dark enough for the grey label of a closed tab.
 constexpr Color kTabFace = Color::fromBytes(14, 16, 22);
@@ -795,8 +796,10 @@ struct Builder {
                                       TextAlign::MiddleCenter, kPanelDim);
     gc.RADBoostTimerTextExp = addCaption(*ui.adsPanel, "ExpBoostTimer", {240, -290}, {440, 60}, "00:00:00", 32,
                                          TextAlign::MiddleCenter, kPanelDim);
-    Ref<Node> booster = addPressButton(*ui.adsPanel, "AutoBooster", {-240, -400}, {440, 90}, "Auto booster", kButton,
-                                       34, [&c = gc] { c.autoBoost(); });
+    // Dark: the game writes the label's colour (white, or the booster's
+    // state), which reads on it.
+    Ref<Node> booster = addPressButton(*ui.adsPanel, "AutoBooster", {-240, -400}, {440, 90}, "Auto booster", kCard, 34,
+                                       [&c = gc] { c.autoBoost(); });
     gc.autoBoostText = booster->findChild("Label");
     setLabelColour(gc.autoBoostText, Color::white);
     gc.BoostTimerText = addCaption(*ui.adsPanel, "BoosterTimer", {240, -400}, {440, 60}, "00:00:00", 32,

@@ -106,6 +106,13 @@ TEST_F(LayoutCheckTest, EachFaultIsNamedByItsNodePath) {
          addNode(*t.panel, "Auto", {90, 30}, {56, 56})->addToggle();
        },
        "Panel/Auto", "a control over the control Panel/Claim"},
+      {"green on gold",
+       [](Canvas& t) {
+         Ref<Node> hire =
+             addPressButton(*t.panel, "Hire", {0, 0}, {200, 72}, "Hire", Color::fromBytes(220, 190, 110), 30, [] {});
+         hire->findChild("Label")->text()->color = Color::green;
+       },
+       "Panel/Hire/Label", "has a contrast of"},
       {"a missing picture",
        [](Canvas& t) {
          addPicture(*t.panel, "Pet", {0, 0}, {100, 100}, Sprite{"pic/pet", 40});

@@ -110,6 +110,17 @@ bool showsInternalName(const std::string& text) {
   return false;
 }
 
+// The contrast ratio of two colours by their relative luminance (sRGB).
+float contrast(Color a, Color b) {
+  const auto channel = [](float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); };
+  const auto luminance = [&](Color c) {
+    return 0.2126f * channel(c.r) + 0.7152f * channel(c.g) + 0.0722f * channel(c.b);
+  };
+  const float la = luminance(a);
+  const float lb = luminance(b);
+  return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
 // A control a tap works: a button, toggle, slider or field that is
 // interactable.
 bool takesTaps(const Node& n) {
@@ -255,6 +266,27 @@ std::vector<LayoutFault> LayoutCheck::check(const Screen& screen, const std::str
       if (na.isDescendantOf(nb) || nb.isDescendantOf(na)) continue;
       if (hasArea(shown[controls[a]].visible.intersect(shown[controls[b]].visible)))
         fault(nb, "a control over the control " + nodePath(na));
+    }
+  }
+
+  // Contrast against what lies beneath the text's centre: the last face
+  // drawn before it there (a picture's many colours are left alone).
+  for (size_t k = 0; k < texts.size(); ++k) {
+    if (hidden[k]) continue;
+    const Shown& t = shown[texts[k].shown];
+    for (size_t j = texts[k].shown; j-- > 0;) {
+      const Shown& c = shown[j];
+      if (!c.node->image() || !(c.node->image()->color.a * c.alpha >= kOpaque)) continue;
+      if (!c.visible.contains(texts[k].ink.center())) continue;
+      if (!c.node->image()->sprite.empty()) break;
+      const Text& text = *t.node->text();
+      const float ratio = contrast(text.color, c.node->image()->color);
+      const float size = static_cast<float>(text.fontSize) * t.scale;
+      const float least = size >= 40 ? 3.0f : 4.5f;
+      if (ratio < least)
+        fault(*t.node, quoted(text.text) + " has a contrast of " + number(ratio) + " : 1 on " + nodePath(*c.node) +
+                           ", under " + number(least));
+      break;
     }
   }
 

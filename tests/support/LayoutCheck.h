@@ -5,6 +5,7 @@
 // asset name or id; no visible element lies partly outside the canvas or
 // the panel around it; no two visible texts overlap, nor does a later
 // picture of the same panel cover part of a text; no two controls overlap;
+// a text reads on the face beneath it (contrast 4.5 : 1, 3 : 1 from 40 up);
 // every picture named is drawn. Floating texts and loot icons are left out: they fly over the
 // battle field by design.
 #pragma once
