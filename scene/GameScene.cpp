@@ -41,6 +41,7 @@
 #include "shell/FloatingObjects.h"
 #include "shell/Game.h"
 #include "shell/GameController.h"
+#include "shell/PanelSwitch.h"
 #include "shell/PopUp.h"
 #include "shell/SlotRows.h"
 #include "shell/TextLog.h"
@@ -78,9 +79,10 @@ constexpr int32_t kSupplyElements = 150;
 
 // Render layers of the canvas root, bottom to top: the dialogs (over the
 // login screens, which ask questions of their own), the message boxes, the
-// quit menu and the tooltip.
+// floating messages, the quit menu and the tooltip.
 constexpr int32_t kDialogLayer = 36;
 constexpr int32_t kMessageLayer = 40;
+constexpr int32_t kNoticeLayer = 42;
 constexpr int32_t kQuitLayer = 45;
 constexpr int32_t kTooltipLayer = 50;
 
@@ -242,8 +244,11 @@ struct Builder {
     // The battle timer and the frame rate.
     Ref<Node> timer = addNode(*top, "Timer", {0, -80}, {1080, 40});
     label(*timer, "Caption", {-470, 0}, {120, 40}, "TIME", 28, kPanelDim);
-    ui.timeBar = bar(*timer, "TimeBar", {10, 0}, {800, 22}, kTimeFill);
+    ui.timeBar = bar(*timer, "TimeBar", {-40, 0}, {700, 22}, kTimeFill);
     ui.timeBar->image()->setFillAmount(1);
+    // The frame rate has its own caption, so its number is not read as the
+    // battle's seconds.
+    label(*timer, "FpsCaption", {365, 0}, {90, 40}, "FPS", 24, kPanelDim);
     ui.fpsText = label(*timer, "Fps", {475, 0}, {110, 40}, "", 28, kPanelDim);
   }
 
@@ -803,19 +808,26 @@ struct Builder {
     // Message boxes open in their own container, over every dialog.
     ui.mainCanvas = addNode(*root, "MessageBoxes", {0, 0}, {Screen::canvasWidth, Screen::canvasHeight});
     ui.mainCanvas->addCanvasGroup().renderLayer = kMessageLayer;
+    ui.noticeLayer = addNode(*root, "Notices", kCombatLayerAt, {1080, 1080});
+    ui.noticeLayer->setScale(kCombatLayerScale, kCombatLayerScale);
+    ui.noticeLayer->addCanvasGroup().renderLayer = kNoticeLayer;
   }
 };
 
-// The hero tab opens on its training rows, filled as a tap on their tab
-// button fills them, once the loaded game has started: otherwise the rows
-// stay empty until the first battle ends.
-void openHeroTrainingOnceStarted(Game& game) {
+// The hero tab's training rows are written only while the tab is open,
+// from its training button, a purchase or the bag's refresh: the first time
+// the player opens the tab on its training page, that page's button is
+// pressed for them (once, in the frame's update, after the switch), so the
+// rows they first see are filled rather than blank until a battle ends.
+void openHeroTrainingOnFirstVisit(Game& game) {
   auto id = std::make_shared<CallbackId>();
   *id = game.scheduler().onUpdate(&game.uiController(), [g = &game, id](float) {
-    if (!g->gameController().gameStarted) return;
-    Game& started = *g;
-    started.scheduler().removeCallback(*id);
-    started.uiController().heroTrainButton();
+    UIController& ui = g->uiController();
+    if (!ui.heroOpened) return;
+    Scheduler& scheduler = g->scheduler();
+    scheduler.removeCallback(*id);
+    // Only where the training page is what the player sees.
+    if (panelAlpha(ui.heroTrainPanel) == 1) ui.heroTrainButton();
   });
 }
 
@@ -890,7 +902,7 @@ Ref<Node> buildGameScene(Game& game) {
   // The save questions come and go in the stack like every other dialog.
   game.uiController().stackOverlay(game.uiController().confirmPanel);
   game.uiController().Start();
-  openHeroTrainingOnceStarted(game);
+  openHeroTrainingOnFirstVisit(game);
   return b.root;
 }
 

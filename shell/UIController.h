@@ -98,6 +98,11 @@ class UIController {
   std::string combatTextTemplate;
   std::string lootIcon;
   Ref<Node> combatLayer;
+  // Where the floating messages (texts at the game controller's
+  // `floatextpos`) show: laid out as the combat layer, but over the dialogs
+  // and the message boxes, so that a refusal is seen over the dialog whose
+  // control it answers.
+  Ref<Node> noticeLayer;
   // Idle objects, oldest first.
   std::deque<Ref<Node>> combatTextQueue;
   std::deque<Ref<Node>> lootIconQueue;
