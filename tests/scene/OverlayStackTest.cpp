@@ -9,10 +9,14 @@
 #include <vector>
 
 #include "platform/screen/Screen.h"
+#include "battle/BattleController.h"
+#include "progression/DailyController.h"
 #include "scene/SceneKit.h"
 #include "shell/GameController.h"
 #include "shell/PanelSwitch.h"
+#include "shell/PlayerSteps.h"
 #include "shell/UIController.h"
+#include "stats/StatsController.h"
 #include "support/ShellScreen.h"
 #include "support/TestGame.h"
 
@@ -55,6 +59,27 @@ class OverlayStack : public ::testing::Test {
     return out;
   }
   int32_t boxes() const { return ui.mainCanvas->childCount(); }
+  // The floating message with this text is on screen, drawn over `over`.
+  void seenOver(const std::string& text, const Ref<Node>& over) {
+    const Node* shown = nullptr;
+    bool afterDialog = !over;
+    game.screen().forEachDrawn([&](const DrawItem& item) {
+      if (item.node == over.get()) afterDialog = true;
+      const Text* t = item.node->text();
+      if (t && t->text == text && item.alpha > 0 && afterDialog) shown = item.node;
+    });
+    EXPECT_NE(shown, nullptr) << text;
+  }
+  void nothingShown() {
+    EXPECT_EQ(test::floatingTexts(game).size(), 0u);
+    EXPECT_EQ(test::popupTexts(game), std::vector<std::string>{});
+  }
+  // The dialog in front, of those open.
+  const Node* frontOpenDialog() const {
+    for (int32_t i = ui.overlayStack->childCount() - 1; i >= 0; --i)
+      if (open(ui.overlayStack->child(i))) return ui.overlayStack->child(i).get();
+    return nullptr;
+  }
 
   test::TestGame g{false, true};
   Game& game = *g.game;
@@ -345,6 +370,129 @@ TEST_F(OverlayStack, TheBackKeyWaitsForTheGameToStartAndASecondOneClosesTheQuitM
   EXPECT_TRUE(open(ui.quitPanel));
   back();
   EXPECT_EQ(panelAlpha(ui.quitPanel), 0);
+}
+
+
+// ---------------------------------------------------------------------------
+// Controls
+
+// What each control that seemed dead does, as its rule says: a message
+// where the rule shows one, seen over the dialog it answers, and nothing
+// where the rule does nothing.
+
+TEST_F(OverlayStack, AscendBelowLevelFiftySaysSo) {
+  ui.ShowPanel(4);
+  ui.questAscendButton();
+  tap(*ui.questAscendPanel->findChild("Proceed"));
+  seenOver("Beat level 50!", ui.Panels[4]);
+}
+
+TEST_F(OverlayStack, TheTreeConfirmWithoutPointsSaysSoOverTheOpenPanel) {
+  game.statsController().heroStats->talentPoints = 0;
+  ui.showpassiveConfirmPanel();
+  step();
+  tap(*ui.passiveConfirmPanel->findChild("Confirm"));
+  EXPECT_TRUE(open(ui.passiveConfirmPanel));
+  seenOver("No tree points available!", ui.passiveConfirmPanel);
+}
+
+TEST_F(OverlayStack, ChoosingASkillWithNoCardSaysSo) {
+  ui.ShowPanel(1);
+  ui.openSParent();
+  step();
+  seenOver("No skills available", ui.Panels[1]);
+}
+
+TEST_F(OverlayStack, AnEmptyOrUnknownPromoCodeSaysSoOverTheShop) {
+  ui.shopPanelOpen();
+  tap(*ui.shopPanel->findChild("PromoPage"));
+  for (const char* typed : {"", "nonsense"}) {
+    test::clearFloatingTexts(game);
+    if (*typed) {
+      game.screen().type(*ui.promoPanel->findChild("Entry"), typed);
+      step();
+    }
+    tap(*ui.promoPanel->findChild("Claim"));
+    seenOver("Invalid promo code! Check discord! " + game.app().webLinks().communityChat, ui.shopPanel);
+  }
+}
+
+TEST_F(OverlayStack, WhereTheRuleDoesNothingNothingHappens) {
+  // A daily task below its goal: the claim does nothing.
+  ui.showDailyPanel();
+  step();
+  const int32_t points = game.dailyController().points;
+  tap(*game.dailyController().dailies[1]->findChild("Button"));
+  EXPECT_EQ(game.dailyController().points, points);
+  nothingShown();
+  ui.closeDailyPanel();
+
+  // The skill shop's purchase with no kind picked.
+  ui.skillBuyPicked = false;
+  ui.skillPurchaseButton();
+  step();
+  nothingShown();
+
+  // The web-page buttons off the phone: nothing opens on the screen.
+  ui.showSettingPanel();
+  step();
+  for (const char* name : {"IconCredits", "Testing", "HelpPage"}) {
+    tap(*ui.settingsPanel->findChild(name));
+    nothingShown();
+    EXPECT_EQ(frontOpenDialog(), ui.settingsPanel.get()) << name;
+  }
+}
+
+// Every button the game screen shows runs something when tapped: one that
+// no rule defines is not on the screen at all.
+TEST(OverlayStackControls, EveryButtonOnTheGameScreenIsBoundToAHandler) {
+  test::TestGame g{false, true};
+  std::vector<std::string> unbound;
+  std::function<void(const Node&, const std::string&)> walk = [&](const Node& n, const std::string& path) {
+    const std::string here = path + "/" + n.name();
+    if (n.button() && !n.button()->onClick && n.behaviours().empty()) unbound.push_back(here);
+    for (const auto& c : n.children()) walk(*c, here);
+  };
+  walk(g.game->screen().root(), "");
+  EXPECT_EQ(unbound, std::vector<std::string>{});
+}
+
+// ---------------------------------------------------------------------------
+// Live values on a new account
+
+TEST(OverlayStackValues, ANewAccountShowsOnlyWrittenValues) {
+  test::TestGame g{false, true};
+  g.random->thenSeeded(47);
+  Game& game = *g.game;
+  UIController& ui = game.uiController();
+  startNewAccount(game, 1);
+  // The top bar holds no counter that nothing writes.
+  EXPECT_EQ(game.screen().find("GameScreen/TopBar/Resources"), nullptr);
+  // The town's gold counter, written while the town is open, on its page.
+  ui.ShowPanel(2);
+  game.step(kFrame);
+  ASSERT_TRUE(ui.goldText);
+  EXPECT_EQ(ui.goldText->text()->text.rfind("$", 0), 0u) << ui.goldText->text()->text;
+  bool onTownPage = false;
+  for (const Node* n = ui.goldText.get(); n; n = n->parent()) onTownPage = onTownPage || n == ui.Panels[2].get();
+  EXPECT_TRUE(onTownPage);
+  // The hero tab opens on filled training rows, before any battle has ended.
+  EXPECT_EQ(game.battleController().enemyKilledCount, 0);
+  ui.ShowPanel(5);
+  game.step(kFrame);
+  ASSERT_GT(ui.heroTrainText.lengthOrZero(), 0);
+  EXPECT_EQ(ui.heroTrainText[0]->text()->text.rfind("Physical Damage +", 0), 0u) << ui.heroTrainText[0]->text()->text;
+}
+
+TEST(OverlayStackValues, TheHeroTabKeepsThePageThePlayerChose) {
+  test::TestGame g{false, true};
+  Game& game = *g.game;
+  UIController& ui = game.uiController();
+  ui.ShowPanel(5);
+  ui.heroStatsButton();
+  game.step(kFrame);
+  EXPECT_EQ(panelAlpha(ui.heroTrainPanel), 0);
+  EXPECT_EQ(panelAlpha(ui.heroStatPanel), 1);
 }
 
 }  // namespace
