@@ -305,11 +305,12 @@ std::vector<DrawCommand> SceneDrawer::build(const Screen& screen, const Viewport
       cmd.color = withAlpha(CanvasGroup::backdropColor, alpha);
       out.push_back(std::move(cmd));
     }
-    bool control = n.button() || n.toggle() || n.slider() || n.inputField();
+    // A slider that takes no input is a bar that shows a value (the
+    // loading bar, the daily points): it keeps its look.
+    bool control = n.button() || n.toggle() || n.inputField();
     if (control) {
       bool own = n.button()   ? n.button()->interactable
                  : n.toggle() ? n.toggle()->interactable
-                 : n.slider() ? n.slider()->interactable
                               : n.inputField()->interactable;
       if (!own || !item.interactable) greyed.insert(&n);
     }

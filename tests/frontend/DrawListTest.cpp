@@ -188,7 +188,10 @@ TEST_F(DrawListTest, ControlsThatTakeNoInputAreGreyedWithTheirLabels) {
   Ref<Node> panel = add("Panel");
   panel->addCanvasGroup().interactable = false;
   Ref<Node> inside = add(*panel, "Inside");
-  inside->addSlider();
+  inside->addToggle();
+  // A bar that shows a value keeps its look.
+  Ref<Node> bar = add("Bar");
+  bar->addSlider().interactable = false;
   build();
   EXPECT_FLOAT_EQ(one(*plain, DrawPart::Image)->color.a, 1);
   EXPECT_FLOAT_EQ(one(*plainLabel, DrawPart::Text)->color.a, 1);
@@ -196,7 +199,8 @@ TEST_F(DrawListTest, ControlsThatTakeNoInputAreGreyedWithTheirLabels) {
   EXPECT_FLOAT_EQ(one(*switchedOff, DrawPart::Image)->color.a, 0.5f);
   EXPECT_FLOAT_EQ(one(*switchedOff, DrawPart::Image)->color.r, one(*plain, DrawPart::Image)->color.r);
   EXPECT_FLOAT_EQ(one(*offLabel, DrawPart::Text)->color.a, 0.5f);
-  EXPECT_FLOAT_EQ(one(*inside, DrawPart::SliderHandle)->color.a, 0.5f);
+  EXPECT_FLOAT_EQ(all(*inside, DrawPart::ToggleBox)[0]->color.a, 0.5f);
+  EXPECT_FLOAT_EQ(one(*bar, DrawPart::SliderHandle)->color.a, 1);
 }
 
 TEST_F(DrawListTest, AModalDialogHasABackdropOverTheWholeCanvasBeneathIt) {

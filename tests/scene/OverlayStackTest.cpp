@@ -261,6 +261,19 @@ TEST_F(OverlayStack, AMessageBoxOpeningDuringAPressTakesItOnlyWhereItCoversTheCo
   EXPECT_EQ(panelAlpha(ui.bossPanel), 0);
 }
 
+TEST_F(OverlayStack, TheTitlesOptionsCoverItsButtonsUntilBack) {
+  GameController& gc = game.gameController();
+  setPanel(gc.loginPanel, true);
+  gc.Options();
+  step();
+  Node& quit = find("GameScreen/LoginScreens/LoginPanel/Quit");
+  tap(quit);
+  EXPECT_FALSE(game.app().quitRequested());
+  EXPECT_EQ(game.screen().hitTest(quit.worldPosition()), gc.optionPanel.get());
+  tap(*gc.optionPanel->findChild("Back"));
+  EXPECT_EQ(panelAlpha(gc.optionPanel), 0);
+}
+
 // ---------------------------------------------------------------------------
 // The back key
 
