@@ -5,7 +5,7 @@
 # something: more than a few colours. On the game screen it also checks the
 # HUD's number texts and the hero and enemy figures, by where the scene puts
 # them (scene/GameScene.cpp). Then it clicks Settings and Shop and presses
-# Escape in the window (fw-window-script) and checks that each picture shows
+# Escape in the window (tests/pageshots/WindowScript.cpp) and checks that each picture shows
 # one dialog's title and no other. The pictures stay in build/smoke-window/.
 # Usage: scripts/smoke-window.sh [path to ferrowind]
 set -euo pipefail
@@ -135,7 +135,11 @@ done
 # the Shop button lies under its backdrop; Escape closes Settings and the
 # Shop opens; Escape closes the Shop and the next opens the quit menu.
 # Title rows of the dialogs (scene/GameScene.cpp's overlay()).
-script=$(dirname "$bin")/fw-window-script
+script=build/tests/fw_window_script
+if [ ! -x "$script" ]; then
+  echo "smoke-window: $script is not built (scripts/test.sh builds it)" >&2
+  exit 1
+fi
 settings_title="settings-title:0:400:600:70"
 shop_title="shop-title:0:600:600:70"
 quit_title="quit-title:0:300:600:70"

@@ -4,7 +4,7 @@
 // in order, its input sent through SDL's event queue so that the window's
 // own input mapping turns it into the model's taps and back key.
 //
-// Usage: fw-window-script --data-dir DIR STEP...
+// Usage: fw_window_script --data-dir DIR STEP...
 //   tap=PATH     a click at the centre of the node at PATH ("GameScreen/...")
 //   back         Escape
 //   frames=N     N frames (each step is followed by 10 on its own)
@@ -60,14 +60,14 @@ int main(int argc, char** argv) {
     first = 3;
   }
   if (dataDir.empty() || first >= argc) {
-    std::fprintf(stderr, "usage: fw-window-script --data-dir DIR STEP...\n");
+    std::fprintf(stderr, "usage: fw_window_script --data-dir DIR STEP...\n");
     return 2;
   }
   std::string error;
   const WindowConfig config;
   std::unique_ptr<GameWindow> window = GameWindow::open(config, error);
   if (!window) {
-    std::fprintf(stderr, "fw-window-script: no window: %s\n", error.c_str());
+    std::fprintf(stderr, "fw_window_script: no window: %s\n", error.c_str());
     return 1;
   }
   Platform::DesktopOptions desktop;
@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
   buildGameScene(game);
   game.gameController().Start();
   if (!chooseSlot(game, 0, kFrame)) {
-    std::fprintf(stderr, "fw-window-script: the first battle did not start\n");
+    std::fprintf(stderr, "fw_window_script: the first battle did not start\n");
     return 1;
   }
   takeFirstSteps(game);
@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
     window->render(game.screen(), time);
     bool ok = true;
     if (!shot.empty() && !window->saveScreenshot(shot, error)) {
-      std::fprintf(stderr, "fw-window-script: the screenshot failed: %s\n", error.c_str());
+      std::fprintf(stderr, "fw_window_script: the screenshot failed: %s\n", error.c_str());
       ok = false;
     }
     window->present();
@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
     if (step.rfind("tap=", 0) == 0) {
       Ref<Node> node = game.screen().find(step.substr(4));
       if (!node) {
-        std::fprintf(stderr, "fw-window-script: no node %s\n", step.c_str() + 4);
+        std::fprintf(stderr, "fw_window_script: no node %s\n", step.c_str() + 4);
         return 1;
       }
       // The same letterbox the window maps its clicks with.
@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
       shot = step.substr(5);
       frames = 1;
     } else {
-      std::fprintf(stderr, "fw-window-script: unknown step %s\n", step.c_str());
+      std::fprintf(stderr, "fw_window_script: unknown step %s\n", step.c_str());
       return 2;
     }
     for (int f = 0; f < frames; ++f)
