@@ -170,7 +170,8 @@ struct Builder {
     ui.combatTextTemplate = "CombatText";
     screen.registerTemplate(ui.combatTextTemplate, [] {
       Ref<Node> n = Node::create("CombatText");
-      n->setSize(420, 70);
+      // Wide enough for a floating message's sentence on one or two lines.
+      n->setSize(1200, 70);
       addLabel(*n, "", 40, Color::white);
       n->setTakesTouch(false);
       return n;
