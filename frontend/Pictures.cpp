@@ -142,11 +142,8 @@ Bits heroHit(int i) {
   const Color lit = rgb(255, 70, 60, 150);
   const Color spark = rgb(255, 235, 200, 230);
   const float x = 0.3f + 0.2f * static_cast<float>(i % 3);
-  return {box(0.32f, 0.05f, 0.68f, 0.55f, lit, 0.2f),
-          box(0.24f, 0.42f, 0.76f, 0.55f, lit, 0.4f),
-          disc(0.5f, 0.68f, 0.15f, lit),
-          disc(x, 0.45f, 0.13f, rgb(255, 150, 60, 140)),
-          disc(x, 0.45f, 0.06f, spark)};
+  return {box(0.32f, 0.05f, 0.68f, 0.55f, lit, 0.2f), box(0.24f, 0.42f, 0.76f, 0.55f, lit, 0.4f),
+          disc(0.5f, 0.68f, 0.15f, lit), disc(x, 0.45f, 0.13f, rgb(255, 150, 60, 140)), disc(x, 0.45f, 0.06f, spark)};
 }
 
 Bits reaper() {

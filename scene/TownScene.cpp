@@ -203,7 +203,8 @@ void buildTownScene(Game& game, Node& page) {
   }
   // The gold counter, beside the page's title: the town's texts write it
   // while the town is open.
-  ui.goldText = text(page, "Gold", {380, 270}, {240, 56}, "", 32, TextAlign::MiddleRight, Color::fromBytes(240, 200, 60));
+  ui.goldText =
+      text(page, "Gold", {380, 270}, {240, 56}, "", 32, TextAlign::MiddleRight, Color::fromBytes(240, 200, 60));
   ui.townSupplyPanel = panel(page, "SupplyPanel", true);
   ui.townBagPanel = panel(page, "BagPanel", false);
   ui.townUpgradePanel = panel(page, "UpgradePanel", false);

@@ -232,7 +232,8 @@ void UIController::showOverlay(const Ref<Node>& panel, bool animate) {
 
 void UIController::backKeyPressed() {
   Ref<Node> gameScreen = overlayStack;
-  while (gameScreen && gameScreen->parent() && gameScreen->parent()->parent()) gameScreen = gameScreen->parent()->shared_from_this();
+  while (gameScreen && gameScreen->parent() && gameScreen->parent()->parent())
+    gameScreen = gameScreen->parent()->shared_from_this();
   if (gameScreen && screenInFront(*gameScreen)) return;
   if (isOpen(quitPanel)) {
     closeQuitPanel();

@@ -64,8 +64,7 @@ bool isModal(const Node& n) { return n.canvasGroup() && n.canvasGroup()->modal; 
 void drawWalk(const Node& n, const Walk& parent, const std::function<void(const DrawItem&)>& visit) {
   if (!n.activeSelf() || n.isDestroyed()) return;
   Walk w = enter(parent, n);
-  visit(DrawItem{&n, n.rectFor(w.xform), {w.xform.sx, w.xform.sy}, w.alpha, parent.clip, w.interactable,
-                 isModal(n)});
+  visit(DrawItem{&n, n.rectFor(w.xform), {w.xform.sx, w.xform.sy}, w.alpha, parent.clip, w.interactable, isModal(n)});
   eachChildInDrawOrder(n, false, [&](const Node& c) {
     drawWalk(c, w, visit);
     return false;

@@ -219,7 +219,8 @@ TEST_F(DrawListTest, AModalDialogHasABackdropOverTheWholeCanvasBeneathIt) {
   EXPECT_FLOAT_EQ(backdrop->color.r, 0);
   // After what lies below, before the dialog's own face.
   EXPECT_LT(indexOf(*below), static_cast<size_t>(backdrop - cmds.data()));
-  EXPECT_LT(static_cast<size_t>(backdrop - cmds.data()), static_cast<size_t>(one(*dialog, DrawPart::Image) - cmds.data()));
+  EXPECT_LT(static_cast<size_t>(backdrop - cmds.data()),
+            static_cast<size_t>(one(*dialog, DrawPart::Image) - cmds.data()));
   g.setAlpha(0);
   build();
   EXPECT_EQ(countOf(*dialog), 0u);

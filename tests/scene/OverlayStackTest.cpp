@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/screen/Screen.h"
 #include "battle/BattleController.h"
+#include "platform/screen/Screen.h"
 #include "progression/DailyController.h"
 #include "scene/SceneKit.h"
 #include "shell/GameController.h"
@@ -185,7 +185,10 @@ TEST_F(OverlayStack, TapsUnderABackdropReachNothing) {
       {"talent confirmation", [](UIController& u) { u.showpassiveConfirmPanel(); }},
       {"welcome", [](UIController& u) { u.showPopUpPanel(); }},
       {"patch notes", [](UIController& u) { u.openPatch(); }},
-      {"message box", [](UIController& u) { u.newPopUP("\nA notice\n", {1000, 325}); }},
+      {"message box",
+       [](UIController& u) {
+         u.newPopUP("\nA notice\n", {1000, 325});
+       }},
   };
   for (const Case& c : cases) {
     test::TestGame fresh{false, true};
@@ -195,8 +198,8 @@ TEST_F(OverlayStack, TapsUnderABackdropReachNothing) {
     c.show(u);
     gm.step(kFrame);
     // A bottom tab, a top button and the quit row's toggle, all beneath.
-    for (const char* path : {"GameScreen/BottomBar/Hero", "GameScreen/TopBar/Buttons/Shop",
-                             "GameScreen/TopBar/Buttons/More"}) {
+    for (const char* path :
+         {"GameScreen/BottomBar/Hero", "GameScreen/TopBar/Buttons/Shop", "GameScreen/TopBar/Buttons/More"}) {
       gm.screen().tap(*gm.screen().find(path));
       gm.step(kFrame);
     }
@@ -385,7 +388,6 @@ TEST_F(OverlayStack, TheBackKeyWaitsForTheGameToStartAndASecondOneClosesTheQuitM
   EXPECT_EQ(panelAlpha(ui.quitPanel), 0);
 }
 
-
 // ---------------------------------------------------------------------------
 // Controls
 
@@ -440,7 +442,10 @@ TEST_F(OverlayStack, WhereTheRuleDoesNothingNothingHappens) {
   nothingShown();
   ui.closeDailyPanel();
 
-  // The skill shop's purchase with no kind picked.
+  // The skill shop before any kind's quest is claimed offers nothing, and
+  // its purchase with no kind picked does nothing.
+  ui.skillBuyButtonInitialize();
+  for (int32_t k = 0; k < ui.skillBuyButtonObj.Length(); ++k) EXPECT_FALSE(ui.skillBuyButtonObj[k]->activeSelf()) << k;
   ui.skillBuyPicked = false;
   ui.skillPurchaseButton();
   step();
