@@ -7,6 +7,7 @@
 // Usage: fw_window_script --data-dir DIR STEP...
 //   tap=PATH     a click at the centre of the node at PATH ("GameScreen/...")
 //   back         Escape
+//   text=TEXT    TEXT typed (into the field a tap focused), then Enter
 //   frames=N     N frames (each step is followed by 10 on its own)
 //   shot=FILE    a screenshot of the next frame drawn
 #include <SDL.h>
@@ -41,12 +42,20 @@ void push(Uint32 type, int x, int y) {
   SDL_PushEvent(&e);
 }
 
-void pushEscape() {
+void pushKey(SDL_Keycode key) {
   SDL_Event e{};
   e.type = SDL_KEYDOWN;
-  e.key.keysym.sym = SDLK_ESCAPE;
+  e.key.keysym.sym = key;
   e.key.state = SDL_PRESSED;
   SDL_PushEvent(&e);
+}
+
+void pushText(const std::string& text) {
+  SDL_Event e{};
+  e.type = SDL_TEXTINPUT;
+  text.copy(e.text.text, sizeof e.text.text - 1);
+  SDL_PushEvent(&e);
+  pushKey(SDLK_RETURN);
 }
 
 }  // namespace
@@ -111,7 +120,9 @@ int main(int argc, char** argv) {
       push(SDL_MOUSEBUTTONDOWN, static_cast<int>(at.x), static_cast<int>(at.y));
       push(SDL_MOUSEBUTTONUP, static_cast<int>(at.x), static_cast<int>(at.y));
     } else if (step == "back") {
-      pushEscape();
+      pushKey(SDLK_ESCAPE);
+    } else if (step.rfind("text=", 0) == 0) {
+      pushText(step.substr(5));
     } else if (step.rfind("frames=", 0) == 0) {
       frames = std::stoi(step.substr(7));
     } else if (step.rfind("shot=", 0) == 0) {
