@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <unordered_set>
 
 #include "frontend/Pictures.h"
 #include "frontend/TextLayout.h"
@@ -15,7 +16,6 @@ namespace {
 // The fixed look of the built-in controls, until the game's art replaces it.
 constexpr Color kButtonFace{0.86f, 0.86f, 0.89f, 1};
 constexpr Color kFrame{0.18f, 0.19f, 0.24f, 1};
-constexpr Color kDisabledVeil{0.45f, 0.45f, 0.48f, 0.55f};
 constexpr Color kBoxFace{0.97f, 0.97f, 0.97f, 1};
 constexpr Color kCheck{0.20f, 0.62f, 0.32f, 1};
 constexpr Color kTrack{0.30f, 0.31f, 0.36f, 1};
@@ -274,6 +274,8 @@ std::vector<DrawCommand> SceneDrawer::build(const Screen& screen, const Viewport
     float alpha;
   };
   std::unordered_map<const Node*, Growing> growing;
+  // Controls that do not take input: they and what lies on them are greyed.
+  std::unordered_set<const Node*> greyed;
 
   screen.forEachDrawn([&](const DrawItem& item) {
     const Node& n = *item.node;
@@ -300,6 +302,31 @@ std::vector<DrawCommand> SceneDrawer::build(const Screen& screen, const Viewport
       }
     }
     if (!(alpha > 0)) return;
+    if (item.backdrop) {
+      // Over the whole canvas, whatever the dialog's own clip and opening.
+      DrawCommand cmd;
+      cmd.part = DrawPart::Backdrop;
+      cmd.node = &n;
+      cmd.rect = cmd.clip = canvas;
+      cmd.color = withAlpha(CanvasGroup::backdropColor, alpha);
+      out.push_back(std::move(cmd));
+    }
+    // A slider that takes no input is a bar that shows a value (the
+    // loading bar, the daily points): it keeps its look.
+    bool control = n.button() || n.toggle() || n.inputField();
+    if (control) {
+      bool own = n.button()   ? n.button()->interactable
+                 : n.toggle() ? n.toggle()->interactable
+                              : n.inputField()->interactable;
+      if (!own || !item.interactable) greyed.insert(&n);
+    }
+    if (!greyed.empty()) {
+      for (const Node* a = &n; a; a = a->parent())
+        if (greyed.count(a)) {
+          alpha *= kGreyedAlpha;
+          break;
+        }
+    }
     PixelRect clip = canvas.intersect(vp.toPixels(clipRect));
     if (clip.empty()) return;
 
@@ -311,15 +338,6 @@ std::vector<DrawCommand> SceneDrawer::build(const Screen& screen, const Viewport
     if (n.inputField()) e.field();
     else if (n.text()) e.text();
     if (n.scrollList()) e.scrollBar();
-
-    bool control = n.button() || n.toggle() || n.slider() || n.inputField();
-    if (control) {
-      bool own = n.button()   ? n.button()->interactable
-                 : n.toggle() ? n.toggle()->interactable
-                 : n.slider() ? n.slider()->interactable
-                              : n.inputField()->interactable;
-      if (!own || !item.interactable) e.fill(DrawPart::Disabled, rect, kDisabledVeil);
-    }
     if (n.particles() && n.particles()->isPlaying()) e.particles(time - burstStart(n, time));
   });
 

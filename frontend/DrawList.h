@@ -29,7 +29,7 @@ enum class DrawPart : uint8_t {
   Text,
   ButtonFace,  // a button without an image of its own
   ButtonFrame,
-  Disabled,  // the grey veil over a control that does not take input
+  Backdrop,  // the dark layer over the whole canvas beneath a modal dialog
   ToggleBox,
   ToggleCheck,
   SliderTrack,
@@ -78,6 +78,9 @@ class SceneDrawer {
   static constexpr int kBurstDots = 12;
   // The caret blinks: on for the first half of each period.
   static constexpr double kCaretPeriod = 1.0;
+  // A control that does not take input, with everything on it (its label),
+  // is drawn at this share of its alpha: greyed.
+  static constexpr float kGreyedAlpha = 0.5f;
 
   // `time` is the window's clock in seconds; it only moves animations.
   std::vector<DrawCommand> build(const Screen& screen, const Viewport& viewport, double time);

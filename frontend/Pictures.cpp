@@ -136,6 +136,16 @@ Bits hero() {
           disc(0.19f, 0.33f, 0.05f, rgb(230, 200, 90))};
 }
 
+// The hero's figure flashing as a strike lands: its outline lit red, and a
+// spark where the blow falls (left, centre or right, one per frame).
+Bits heroHit(int i) {
+  const Color lit = rgb(255, 70, 60, 150);
+  const Color spark = rgb(255, 235, 200, 230);
+  const float x = 0.3f + 0.2f * static_cast<float>(i % 3);
+  return {box(0.32f, 0.05f, 0.68f, 0.55f, lit, 0.2f), box(0.24f, 0.42f, 0.76f, 0.55f, lit, 0.4f),
+          disc(0.5f, 0.68f, 0.15f, lit), disc(x, 0.45f, 0.13f, rgb(255, 150, 60, 140)), disc(x, 0.45f, 0.06f, spark)};
+}
+
 Bits reaper() {
   return {box(0.25f, 0.05f, 0.75f, 0.65f, rgb(30, 25, 40), 0.3f),
           disc(0.5f, 0.7f, 0.18f, rgb(40, 35, 55)),
@@ -173,6 +183,7 @@ Catalogue makeCatalogue() {
   Catalogue c;
   for (int i = 0; i < 13; ++i) c["enemy"].push_back(enemy(i));
   c["hero"] = {hero()};
+  for (int i = 0; i < 3; ++i) c["herohit"].push_back(heroHit(i));
   // The battle field: sky over ground, tinted by world.
   c["backdrop"] = {{box(0, 0, 1, 1, rgb(38, 52, 46), 0), box(0, 0, 1, 0.35f, rgb(58, 74, 58), 0)}};
   c["reaper"] = {reaper()};

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -40,6 +41,7 @@
 #include "shell/FloatingObjects.h"
 #include "shell/Game.h"
 #include "shell/GameController.h"
+#include "shell/PanelSwitch.h"
 #include "shell/PopUp.h"
 #include "shell/SlotRows.h"
 #include "shell/TextLog.h"
@@ -69,7 +71,6 @@ constexpr Color kExpFill = Color::fromBytes(120, 80, 180);
 constexpr Color kButton = Color::fromBytes(220, 190, 110);
 // The tab buttons' face: dark enough for the grey label of a closed tab.
 constexpr Color kTabFace = Color::fromBytes(14, 16, 22);
-constexpr Color kDim = Color::fromBytes(0, 0, 0, 170);
 
 constexpr int kEnemyPictures = 13;
 constexpr int kLootPictures = 12;
@@ -91,6 +92,15 @@ constexpr float kSettingsLine = 72;
 // The settings' buttons, two a row, the saves' button after them.
 constexpr int32_t kSettingsChoices = 11;
 constexpr int32_t kSettingsRows = (kSettingsChoices + 2) / 2;
+
+// Render layers of the canvas root, bottom to top: the dialogs (over the
+// login screens, which ask questions of their own), the message boxes, the
+// floating messages, the quit menu and the tooltip.
+constexpr int32_t kDialogLayer = 36;
+constexpr int32_t kMessageLayer = 40;
+constexpr int32_t kNoticeLayer = 42;
+constexpr int32_t kQuitLayer = 45;
+constexpr int32_t kTooltipLayer = 50;
 
 // The lowest a loot icon comes to rest, on the canvas: the icons start at
 // (0, -900) on the combat layer and drift down by up to 36 before they
@@ -144,7 +154,8 @@ struct Builder {
     ui.combatTextTemplate = "CombatText";
     screen.registerTemplate(ui.combatTextTemplate, [] {
       Ref<Node> n = Node::create("CombatText");
-      n->setSize(420, 70);
+      // Wide enough for a floating message's sentence on one or two lines.
+      n->setSize(1200, 70);
       addLabel(*n, "", 40, Color::white);
       n->setTakesTouch(false);
       return n;
@@ -161,8 +172,10 @@ struct Builder {
     screen.registerTemplate(ui.popUpTemplate, [] {
       Ref<Node> box = Node::create("PopUp");
       box->setSize(Screen::canvasWidth, Screen::canvasHeight);
-      box->addImage().color = kDim;
+      // The box itself is only its frame; around the frame lies its backdrop.
+      box->setTakesTouch(false);
       closePanelNode(*box);
+      box->canvasGroup()->modal = true;
       box->addBehaviour<showThis>();
       Ref<Node> frame = addNode(*box, "Frame", {0, 0}, {1000, 500});
       frame->addImage().color = Color::fromBytes(52, 60, 84);
@@ -189,17 +202,6 @@ struct Builder {
 
   void topBar() {
     Ref<Node> top = addPanel(*root, "TopBar", {0, 855}, {1080, 210}, kBar);
-    // Resources: the town's texts write these.
-    const char* names[] = {"Gold", "Ores", "Souls", "Orbs"};
-    const Color tints[] = {Color::fromBytes(240, 200, 60), Color::fromBytes(170, 150, 130),
-                           Color::fromBytes(150, 220, 240), Color::fromBytes(200, 120, 240)};
-    Ref<Node> strip = addNode(*top, "Resources", {0, 70}, {1080, 60});
-    for (int i = 0; i < 4; ++i) {
-      Ref<Node> chip = addNode(*strip, names[i], {-405.0f + 270.0f * i, 0}, {250, 56});
-      chip->addImage().color = kCard;
-      addPicture(*chip, "Icon", {-95, 0}, {44, 44}, Sprite{"pic/loot", i}, tints[i]);
-      addCaption(*chip, "Amount", {25, 0}, {180, 56}, "", 32, TextAlign::MiddleLeft, kPanelInk);
-    }
     // Top buttons, and the row that the toggle opens.
     Ref<Node> buttons = addNode(*top, "Buttons", {0, -10}, {1080, kit::kButtonHeight});
     struct TopButton {
@@ -244,8 +246,11 @@ struct Builder {
     // The battle timer and the frame rate.
     Ref<Node> timer = addNode(*top, "Timer", {0, -80}, {1080, 40});
     addCaption(*timer, "Caption", {-470, 0}, {120, 40}, "TIME", 28, TextAlign::MiddleCenter, kPanelDim);
-    ui.timeBar = bar(*timer, "TimeBar", {10, 0}, {800, 22}, kTimeFill);
+    ui.timeBar = bar(*timer, "TimeBar", {-40, 0}, {700, 22}, kTimeFill);
     ui.timeBar->image()->setFillAmount(1);
+    // The frame rate has its own caption, so its number is not read as the
+    // battle's seconds.
+    addCaption(*timer, "FpsCaption", {365, 0}, {90, 40}, "FPS", 24, TextAlign::MiddleCenter, kPanelDim);
     ui.fpsText = addCaption(*timer, "Fps", {475, 0}, {110, 40}, "", 28, TextAlign::MiddleCenter, kPanelDim);
   }
 
@@ -355,14 +360,11 @@ struct Builder {
                        {200, kit::kButtonHeight}, "Surrender", kCard, 30, [&u = ui] { u.surrenderButton(); });
     setLabelColour(ui.surrenderButtonObj, kPanelInk);
 
-    // The hit-on-hero flashes: over the vitals, over the hero, over the
-    // whole field.
-    const Vec2 flashAt[] = {{-270, 590}, kHeroAt, {0, 125}};
-    const Vec2 flashSize[] = {{540, 300}, {260, 260}, {1080, 630}};
+    // The hit-on-hero flashes: the hero's figure lit by the blow, each
+    // with the spark in its own place.
     ui.ehitImage = Array<Ref<Node>>::New(3);
     for (int i = 0; i < 3; ++i) {
-      Ref<Node> flash = addNode(*root, "HeroHit" + intText(i + 1), flashAt[i], flashSize[i]);
-      flash->addImage().color = Color::fromBytes(255, 40, 40, 70);
+      Ref<Node> flash = addPicture(*root, "HeroHit" + intText(i + 1), kHeroAt, kHeroSize, Sprite{"pic/herohit", i});
       flash->addCanvasGroup().setAlpha(0);
       flash->canvasGroup()->renderLayer = 10;
       flash->canvasGroup()->setInput(false);
@@ -651,10 +653,10 @@ struct Builder {
     }
   }
 
-  // A closed dialog in the middle of the canvas, over everything else.
+  // A closed dialog in the middle of the canvas, in the stack of dialogs.
   Ref<Node> overlay(std::string name, Vec2 size, std::string title, void (UIController::*close)()) {
-    Ref<Node> o = addPanel(*root, std::move(name), {0, 0}, size, Color::fromBytes(48, 55, 78));
-    o->canvasGroup()->renderLayer = 20;
+    Ref<Node> o = addPanel(*ui.overlayStack, std::move(name), {0, 0}, size, Color::fromBytes(48, 55, 78));
+    ui.stackOverlay(o);
     closePanelNode(*o);
     // The title across the top, centred between room for the close
     // button (X) at the top right and as much on the left.
@@ -731,7 +733,6 @@ struct Builder {
                      [&u = ui, press = choices[i].press] { (u.*press)(); });
     }
     ui.patchnotes = overlay("PatchNotes", {1000, 1200}, "Patch notes", &UIController::closePatch);
-    ui.patchnotes->canvasGroup()->renderLayer = 25;
     const Box notes = belowTitle(*ui.patchnotes);
     addCaption(*ui.patchnotes, "Text", notes.at, notes.size,
                "Game speed boosters, advert boosts and promo codes.\nSettings, help pages and the quit menu.", 32,
@@ -818,6 +819,8 @@ struct Builder {
   }
 
   void overlays() {
+    ui.overlayStack = addNode(*root, "Overlays", {0, 0}, {Screen::canvasWidth, Screen::canvasHeight});
+    ui.overlayStack->addCanvasGroup().renderLayer = kDialogLayer;
     ui.popupPanel = overlay("PopupPanel", {1000, 900}, "Welcome", &UIController::closePopupButton);
     ui.confirmPanel = overlay("ConfirmPanel", {900, 500}, "Are you sure?", &UIController::closeConfirmButton);
     // No close control: the panel closes only as its rewards are taken.
@@ -864,6 +867,10 @@ struct Builder {
       addPressButton(*ui.quitPanel, "Option" + std::to_string(i), option.at, {700, option.size.y}, quitChoices[i],
                      kButton, 34, [&u = ui, i] { u.quitMenuOption(i); });
     }
+    // Over the message boxes: the quit menu is the last word.
+    Ref<Node> quitLayer = addNode(*root, "QuitMenu", {0, 0}, {Screen::canvasWidth, Screen::canvasHeight});
+    quitLayer->addCanvasGroup().renderLayer = kQuitLayer;
+    ui.quitPanel->setParent(quitLayer.get(), false);
     ui.shopPanel = overlay("ShopPanel", {1000, 1300}, "Shop", nullptr);
     closeButton(*ui.shopPanel, [&u = ui] { u.bugPanelclose(); });
     advertSection();
@@ -897,7 +904,7 @@ struct Builder {
 
     // The tooltip switches only its transparency; it never takes touches.
     ui.tooltipPanel = addPanel(*root, "TooltipPanel", {0, 200}, {900, 600}, Color::fromBytes(30, 30, 40, 235));
-    ui.tooltipPanel->canvasGroup()->renderLayer = 30;
+    ui.tooltipPanel->canvasGroup()->renderLayer = kTooltipLayer;
     ui.tooltipPanel->canvasGroup()->setAlpha(0);
     ui.tooltipPanel->canvasGroup()->blocksRaycasts = false;
     // The tooltips resize the panel around its centre; the text, centred
@@ -908,9 +915,29 @@ struct Builder {
 
     // Message boxes open in their own container, over every dialog.
     ui.mainCanvas = addNode(*root, "MessageBoxes", {0, 0}, {Screen::canvasWidth, Screen::canvasHeight});
-    ui.mainCanvas->addCanvasGroup().renderLayer = 40;
+    ui.mainCanvas->addCanvasGroup().renderLayer = kMessageLayer;
+    ui.noticeLayer = addNode(*root, "Notices", kCombatLayerAt, {1080, 1080});
+    ui.noticeLayer->setScale(kCombatLayerScale, kCombatLayerScale);
+    ui.noticeLayer->addCanvasGroup().renderLayer = kNoticeLayer;
   }
 };
+
+// The hero tab's training rows are written only while the tab is open,
+// from its training button, a purchase or the bag's refresh: the first time
+// the player opens the tab on its training page, that page's button is
+// pressed for them (once, in the frame's update, after the switch), so the
+// rows they first see are filled rather than blank until a battle ends.
+void openHeroTrainingOnFirstVisit(Game& game) {
+  auto id = std::make_shared<CallbackId>();
+  *id = game.scheduler().onUpdate(&game.uiController(), [g = &game, id](float) {
+    UIController& ui = g->uiController();
+    if (!ui.heroOpened) return;
+    Scheduler& scheduler = g->scheduler();
+    scheduler.removeCallback(*id);
+    // Only where the training page is what the player sees.
+    if (panelAlpha(ui.heroTrainPanel) == 1) ui.heroTrainButton();
+  });
+}
 
 }  // namespace
 
@@ -972,6 +999,7 @@ Ref<Node> buildGameScene(Game& game) {
   b.tabs();
   b.overlays();
   buildPetPanel(game, *b.root);
+  game.uiController().stackOverlay(b.root->findChild("PetScreen"));
   // The pet gates were made with the quest panel, before the pet cells.
   placePetGateCovers(game, game.petController().petSlotPicked);
   // The hero panel's tree tab is this canvas's place.
@@ -980,7 +1008,10 @@ Ref<Node> buildGameScene(Game& game) {
   buildLoginScreens(game, *b.root);
   buildSaveDialogs(game);
   b.placeSavesButton();
+  // The save questions come and go in the stack like every other dialog.
+  game.uiController().stackOverlay(game.uiController().confirmPanel);
   game.uiController().Start();
+  openHeroTrainingOnFirstVisit(game);
   return b.root;
 }
 

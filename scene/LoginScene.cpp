@@ -74,6 +74,7 @@ Ref<Node> buildLoginScreens(Game& game, Node& root) {
   CanvasGroup& og = options->addCanvasGroup();
   og.setAlpha(0);
   og.setInput(false);
+  og.modal = true;
   text(*options, "Title", {0, 270}, {800, 80}, "Options", 52);
   text(*options, "Note", {0, 190}, {800, 60}, "Saves are kept in the game's data folder.", 32, kPanelDim);
   // Per character slot, before any character is played: a cloud load and a

@@ -196,7 +196,7 @@ void buildPetPanel(Game& game, Node& root) {
     pets.petInfoPopup = addCaption(*ui.petPopupPanel, "Text", {0, -40}, {900, 900}, "", 30, TextAlign::UpperLeft);
   if (ui.combatMorePanel)
     addPressButton(*ui.combatMorePanel, "Pets", {0, -60}, {440, 110}, "Pets", kCard, 40,
-                   [w = std::weak_ptr<Node>(screen)] { setPanel(w.lock(), true, true); });
+                   [&ui, w = std::weak_ptr<Node>(screen)] { ui.showOverlay(w.lock()); });
 }
 
 }  // namespace fw

@@ -201,8 +201,10 @@ void buildTownScene(Game& game, Node& page) {
         tabs[i].caption, [&ui, open = tabs[i].open] { (ui.*open)(); }, 28);
     if (i == 3) revealable(ui, kResearchTab, b);
   }
-  // The town's gold counter is the gold chip of the top bar.
-  ui.goldText = game.screen().find("GameScreen/TopBar/Resources/Gold/Amount");
+  // The gold counter, beside the page's title: the town's texts write it
+  // while the town is open.
+  ui.goldText =
+      text(page, "Gold", {380, 270}, {240, 56}, "", 32, TextAlign::MiddleRight, Color::fromBytes(240, 200, 60));
   ui.townSupplyPanel = panel(page, "SupplyPanel", true);
   ui.townBagPanel = panel(page, "BagPanel", false);
   ui.townUpgradePanel = panel(page, "UpgradePanel", false);

@@ -4,9 +4,12 @@
 # of the demo screen after a few frames, and checks that each picture shows
 # something: more than a few colours. On the game screen it also checks the
 # HUD's number texts and the hero and enemy figures, by where the scene puts
-# them (scene/GameScene.cpp). The pictures stay in build/smoke-window/.
-# Then the page-shots program (tests/pageshots) photographs each tab's main
-# page into build/page-shots/, each checked the same way, for a reviewer.
+# them (scene/GameScene.cpp). Then it clicks Settings and Shop and presses
+# Escape in the window (tests/pageshots/WindowScript.cpp) and checks that each picture shows
+# one dialog's title and no other. The pictures stay in build/smoke-window/.
+# Last, the page-shots program (tests/pageshots/PageShots.cpp) photographs
+# each tab's main page into build/page-shots/, each checked the same way,
+# for a reviewer.
 # Usage: scripts/smoke-window.sh [path to ferrowind [path to fw_page_shots]]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -101,6 +104,8 @@ for name, cx, cy, w, h, kind in regions:
     white = sum(n for px, n in counts.items() if min(px) >= 200)
     if kind == "text":
         ok = white >= 10 and len(counts) >= 4
+    elif kind == "notext":
+        ok = white < 10
     else:
         ok = len(counts) >= 4 and top_share < 0.9
     print(f"  {name}: {len(counts)} colours, {white} white pixels, main colour {top_share:.0%}")
@@ -130,6 +135,26 @@ for scene in game title demo; do
   xvfb-run -a -s "-screen 0 1280x1024x24" "$bin" "${args[@]}"
   check_png "$shot" "${regions[@]}"
 done
+# The dialogs as a stack, clicked and keyed in the window: Settings opens,
+# the Shop button lies under its backdrop; Escape closes Settings and the
+# Shop opens; Escape closes the Shop and the next opens the quit menu.
+# Title rows of the dialogs (scene/GameScene.cpp's overlay()).
+script=build/tests/fw_window_script
+if [ ! -x "$script" ]; then
+  echo "smoke-window: $script is not built (scripts/test.sh builds it)" >&2
+  exit 1
+fi
+settings_title="settings-title:0:400:600:70"
+shop_title="shop-title:0:600:600:70"
+quit_title="quit-title:0:300:600:70"
+tap() { echo "tap=GameScreen/TopBar/Buttons/$1"; }
+xvfb-run -a -s "-screen 0 1280x1024x24" "$script" --data-dir "$(mktemp -d -p "$data")" \
+  "$(tap Settings)" "$(tap Shop)" frames=20 "shot=$out/stack-settings.png" \
+  back "$(tap Shop)" frames=20 "shot=$out/stack-shop.png" \
+  back back frames=20 "shot=$out/stack-quit.png"
+check_png "$out/stack-settings.png" "$settings_title:text" "$shop_title:notext" "$quit_title:notext"
+check_png "$out/stack-shop.png" "$shop_title:text" "$settings_title:notext" "$quit_title:notext"
+check_png "$out/stack-quit.png" "$quit_title:text" "$settings_title:notext" "$shop_title:notext"
 
 # Each tab's main page, opened by the page walk as a player would.
 if [ ! -x "$shots_bin" ]; then

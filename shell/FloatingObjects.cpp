@@ -3,6 +3,7 @@
 #include "platform/core/Random.h"
 #include "platform/screen/Screen.h"
 #include "shell/Game.h"
+#include "shell/GameController.h"
 #include "shell/PanelSwitch.h"
 #include "shell/UIController.h"
 
@@ -187,6 +188,9 @@ void UIController::CreateCombatText(const std::string& inputCombatText, Vec3 Tex
   if (!battleTextOn(*this)) return;
   Ref<Node> obj = combatPoolGet();
   if (!obj) return;
+  const bool notice = noticeLayer && TextPosition == game.gameController().floatextpos;
+  Node* layer = notice ? noticeLayer.get() : combatLayer.get();
+  if (layer && obj->parent() != layer) obj->setParent(layer, false);
   placeFresh(*obj, TextPosition);
   obj->getBehaviour<CombatText>()->Initialize(speed, Textdirection, fadeTime);
   Text& label = obj->text() ? *obj->text() : obj->addText();

@@ -36,6 +36,46 @@ void bringUp(const Ref<Node>& panel) {
   panel->setAsLastSibling();
 }
 
+bool isOpen(const Node& n) {
+  const CanvasGroup* g = n.canvasGroup();
+  return n.activeInHierarchy() && !n.isDestroyed() && (!g || (g->alpha() > 0 && !g->letsTouchesThrough()));
+}
+bool isOpen(const Ref<Node>& n) { return n && isOpen(*n); }
+
+// The open child drawn in front of the others, or null.
+Ref<Node> frontOpen(const Ref<Node>& container) {
+  if (!container) return nullptr;
+  for (int32_t i = container->childCount() - 1; i >= 0; --i)
+    if (isOpen(container->child(i))) return container->child(i);
+  return nullptr;
+}
+
+// Presses a dialog's own close control: its "Close" child, or the one in
+// its "Frame" (the message box). A dialog without one stays.
+void pressClose(const Ref<Node>& dialog) {
+  Ref<Node> close = dialog->findChild("Close");
+  if (!close)
+    if (Ref<Node> frame = dialog->findChild("Frame")) close = frame->findChild("Close");
+  if (!close || !close->button() || !close->button()->interactable || !close->button()->onClick) return;
+  auto click = close->button()->onClick;
+  click();
+}
+
+// A screen of the window's own (an advert, a leaderboard) lies over the
+// game's screen and takes touches.
+bool screenInFront(const Node& gameScreen) {
+  const Node* root = gameScreen.parent();
+  if (!root) return false;
+  const int32_t layer = gameScreen.canvasGroup() ? gameScreen.canvasGroup()->renderLayer : 0;
+  for (int32_t i = 0; i < root->childCount(); ++i) {
+    const Node& other = *root->child(i);
+    if (&other == &gameScreen || !isOpen(other)) continue;
+    const int32_t otherLayer = other.canvasGroup() ? other.canvasGroup()->renderLayer : 0;
+    if (otherLayer > layer || (otherLayer == layer && other.siblingIndex() > gameScreen.siblingIndex())) return true;
+  }
+  return false;
+}
+
 void tintTabButton(const Ref<Node>& button, const Ref<Node>& image, Color c) {
   if (image && image->image()) image->image()->color = c;
   if (Text* label = firstText(button)) label->color = c;
@@ -109,7 +149,7 @@ void UIController::skillPanelPick(int32_t slot) {
   if (Ref<Node> page = tab(skillpetPanels, slot)) setPanel(page, true);
 }
 
-void UIController::showPopUpPanel() { showPanel(popupPanel); }
+void UIController::showPopUpPanel() { showOverlay(popupPanel); }
 
 void UIController::closePopupButton() {
   closePanel(popupPanel);
@@ -120,13 +160,13 @@ void UIController::closePopupButton() {
   }
 }
 
-void UIController::showConfirmPanel() { showPanel(confirmPanel); }
+void UIController::showConfirmPanel() { showOverlay(confirmPanel); }
 void UIController::closeConfirmButton() { closePanel(confirmPanel); }
-void UIController::showRewardPanel() { showPanel(rewardPanel); }
+void UIController::showRewardPanel() { showOverlay(rewardPanel); }
 void UIController::closeRewardButton() { closePanel(rewardPanel); }
 
 void UIController::showDailyPanel() {
-  showPanel(dailyPanel);
+  showOverlay(dailyPanel);
   setActive(game.dailyController().pin, false);
 }
 
@@ -135,22 +175,22 @@ void UIController::closeDailyPanel() {
   setActive(game.dailyController().pin, false);
 }
 
-void UIController::showAdConfirmPanel() { showPanel(adConfirmPanel); }
+void UIController::showAdConfirmPanel() { showOverlay(adConfirmPanel); }
 void UIController::closeAdConfirmPanel() { closePanel(adConfirmPanel); }
-void UIController::showpassiveConfirmPanel() { showPanel(passiveConfirmPanel); }
+void UIController::showpassiveConfirmPanel() { showOverlay(passiveConfirmPanel); }
 void UIController::closepassiveConfirmPanel() { closePanel(passiveConfirmPanel); }
-void UIController::showPetPopupPanel() { showPanel(petPopupPanel); }
+void UIController::showPetPopupPanel() { showOverlay(petPopupPanel); }
 void UIController::closePetPopupPanel() { closePanel(petPopupPanel); }
 
 void UIController::showSettingPanel() {
   const GameController& gc = game.gameController();
   setText(gameversionText,
           "CHARACTER " + intText(gc.selectedCharacter + 1) + " | GAME VERSION: " + general(gc.gameVersionStored));
-  showPanel(settingsPanel);
+  showOverlay(settingsPanel);
 }
 
 void UIController::closeSettingPanel() { closePanel(settingsPanel); }
-void UIController::showQuitMenu() { showPanel(quitPanel); }
+void UIController::showQuitMenu() { showOverlay(quitPanel); }
 void UIController::closeQuitPanel() { closePanel(quitPanel); }
 
 void UIController::topbuttonsPanel() {
@@ -173,6 +213,41 @@ void UIController::bugPanelclose() {
   closePanel(shopPanel);
   closePanel(logPanel);
   logOpened = false;
+}
+
+void UIController::stackOverlay(const Ref<Node>& panel) {
+  if (!panel || !overlayStack) return;
+  panel->setParent(overlayStack.get(), false);
+  CanvasGroup& g = panel->canvasGroup() ? *panel->canvasGroup() : panel->addCanvasGroup();
+  g.modal = true;
+  // One layer for all: the order they were shown in decides.
+  g.renderLayer = kShownLayer;
+}
+
+void UIController::showOverlay(const Ref<Node>& panel, bool animate) {
+  if (!panel) return;
+  setPanel(panel, true, animate);
+  panel->setAsLastSibling();
+}
+
+void UIController::backKeyPressed() {
+  Ref<Node> gameScreen = overlayStack;
+  while (gameScreen && gameScreen->parent() && gameScreen->parent()->parent())
+    gameScreen = gameScreen->parent()->shared_from_this();
+  if (gameScreen && screenInFront(*gameScreen)) return;
+  if (isOpen(quitPanel)) {
+    closeQuitPanel();
+    return;
+  }
+  if (Ref<Node> box = frontOpen(mainCanvas)) {
+    pressClose(box);
+    return;
+  }
+  if (Ref<Node> dialog = frontOpen(overlayStack)) {
+    pressClose(dialog);
+    return;
+  }
+  showQuitMenu();
 }
 
 void UIController::newPopUP(const std::string& text, Vec2 size) {

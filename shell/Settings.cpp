@@ -41,7 +41,7 @@ void UIController::highQual() { game.app().setQualityLevel(5); }
 void UIController::lowFPS() { game.app().setTargetFrameRate(30); }
 void UIController::highFPS() { game.app().setTargetFrameRate(60); }
 
-void UIController::openPatch() { setPanel(patchnotes, true); }
+void UIController::openPatch() { showOverlay(patchnotes, false); }
 void UIController::closePatch() { closePanel(patchnotes); }
 
 void UIController::openHelp() {

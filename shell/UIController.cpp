@@ -72,9 +72,9 @@ void UIController::frameStep(float dt) {
   if (gameLoading) loadingGameBar();
   if (!game.gameController().gameStarted) return;
 
-  // The desktop stands in for the phone build, whose back key opens the
-  // quit menu; the browser build has no back key.
-  if (!game.app().isBrowserBuild() && game.screen().backKeyDown()) showQuitMenu();
+  // The back key (Escape on the desktop) walks back through the open
+  // dialogs, then opens the quit menu. The browser build has no back key.
+  if (!game.app().isBrowserBuild() && game.screen().backKeyDown()) backKeyPressed();
 
   HandleBar();
 

@@ -98,6 +98,11 @@ class UIController {
   std::string combatTextTemplate;
   std::string lootIcon;
   Ref<Node> combatLayer;
+  // Where the floating messages (texts at the game controller's
+  // `floatextpos`) show: laid out as the combat layer, but over the dialogs
+  // and the message boxes, so that a refusal is seen over the dialog whose
+  // control it answers.
+  Ref<Node> noticeLayer;
   // Idle objects, oldest first.
   std::deque<Ref<Node>> combatTextQueue;
   std::deque<Ref<Node>> lootIconQueue;
@@ -233,6 +238,23 @@ class UIController {
   void bugPanelOpen();
   void combatLogOpen();
   void bugPanelclose();
+
+  // ---- The stack of dialogs. Every modal dialog lives in `overlayStack`,
+  // drawn over the tabs and the HUD and below the message boxes, the quit
+  // menu and the tooltip; each has a backdrop over the canvas that takes
+  // the taps it covers. Showing one moves it in front of the others.
+  Ref<Node> overlayStack;
+  // Makes `panel` one of the stacked dialogs (it moves into the stack).
+  void stackOverlay(const Ref<Node>& panel);
+  // Shows a dialog in front of every other one.
+  void showOverlay(const Ref<Node>& panel, bool animate = true);
+  // The desktop's back key (Escape): the front message box or dialog closes
+  // as its own close button would (the quit menu first, as it lies over
+  // all of them); with none open the quit menu opens. A screen of the
+  // window's own in front of the game (an advert, a leaderboard) keeps the
+  // key for itself.
+  void backKeyPressed();
+
   // A message box of the given width and height.
   void newPopUP(const std::string& text, Vec2 size);
   // Refreshes the town bag panel's stocks.

@@ -264,6 +264,11 @@ class CanvasGroup {
   // Drawing order among siblings: a higher layer is drawn over a lower one,
   // equal layers in child order.
   int32_t renderLayer = 0;
+  // A dialog: while it is seen, a dark backdrop over the whole canvas lies
+  // beneath it, and while it blocks touches the backdrop takes every touch
+  // that nothing inside it takes, so nothing drawn before it is reachable.
+  bool modal = false;
+  static constexpr Color backdropColor{0, 0, 0, 0.6f};
 
   // Multiplies into the alpha of everything inside; clamped to [0, 1],
   // not-a-number gives 0.

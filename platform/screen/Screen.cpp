@@ -59,25 +59,38 @@ bool eachChildInDrawOrder(const Node& n, bool topFirst, F&& f) {
   return false;
 }
 
+bool isModal(const Node& n) { return n.canvasGroup() && n.canvasGroup()->modal; }
+
 void drawWalk(const Node& n, const Walk& parent, const std::function<void(const DrawItem&)>& visit) {
   if (!n.activeSelf() || n.isDestroyed()) return;
   Walk w = enter(parent, n);
-  visit(DrawItem{&n, n.rectFor(w.xform), {w.xform.sx, w.xform.sy}, w.alpha, parent.clip, w.interactable});
+  visit(DrawItem{&n, n.rectFor(w.xform), {w.xform.sx, w.xform.sy}, w.alpha, parent.clip, w.interactable, isModal(n)});
   eachChildInDrawOrder(n, false, [&](const Node& c) {
     drawWalk(c, w, visit);
     return false;
   });
 }
 
-Node* hitWalk(const Node& n, const Walk& parent, Vec2 p) {
+// Which modal dialogs' backdrops take touches; null: all of them.
+using BackdropFilter = std::function<bool(const Node&)>;
+
+Node* hitWalk(const Node& n, const Walk& parent, Vec2 p, const BackdropFilter* backdrops) {
   if (!n.activeSelf() || n.isDestroyed()) return nullptr;
   if (n.canvasGroup() && n.canvasGroup()->letsTouchesThrough()) return nullptr;
   Walk w = enter(parent, n);
   Node* hit = nullptr;
-  eachChildInDrawOrder(n, true, [&](const Node& c) { return (hit = hitWalk(c, w, p)) != nullptr; });
+  eachChildInDrawOrder(n, true, [&](const Node& c) { return (hit = hitWalk(c, w, p, backdrops)) != nullptr; });
   if (hit) return hit;
   if (n.takesTouch() && parent.clip.contains(p) && n.rectFor(w.xform).contains(p)) return const_cast<Node*>(&n);
+  if (isModal(n) && (!backdrops || (*backdrops)(n))) return const_cast<Node*>(&n);
   return nullptr;
+}
+
+void collectBackdrops(const Node& n, std::vector<std::weak_ptr<Node>>& out) {
+  if (!n.activeSelf() || n.isDestroyed()) return;
+  if (n.canvasGroup() && n.canvasGroup()->letsTouchesThrough()) return;
+  if (isModal(n)) out.push_back(std::const_pointer_cast<Node>(n.shared_from_this()));
+  for (const auto& c : n.children()) collectBackdrops(*c, out);
 }
 
 bool groupsInteractable(const Node& n) {
@@ -205,7 +218,16 @@ void Screen::bury(std::vector<std::unique_ptr<Behaviour>>& behaviours) {
 
 void Screen::forEachDrawn(const std::function<void(const DrawItem&)>& visit) const { drawWalk(*root_, Walk{}, visit); }
 
-Node* Screen::hitTest(Vec2 p) const { return hitWalk(*root_, Walk{}, p); }
+Node* Screen::hitTest(Vec2 p) const { return hitWalk(*root_, Walk{}, p, nullptr); }
+
+Node* Screen::hitTestAtRelease(Vec2 p, const std::vector<std::weak_ptr<Node>>& backdropsAtPress) const {
+  const BackdropFilter upAtPress = [&](const Node& dialog) {
+    for (const auto& b : backdropsAtPress)
+      if (b.lock().get() == &dialog) return true;
+    return false;
+  };
+  return hitWalk(*root_, Walk{}, p, &upAtPress);
+}
 
 // ---------------------------------------------------------------------------
 // Screen: first-active hooks
@@ -290,6 +312,7 @@ void Screen::handleDown(Vec2 p) {
   gesture_.releaseTarget = refOf(findUp(hit, takesRelease));
   gesture_.tapTarget = refOf(tapTarget);
   gesture_.dragTarget = refOf(findUp(hit, takesDrag));
+  collectBackdrops(*root_, gesture_.backdrops);
 
   Ref<Node> target = refOf(findUp(hit, takesPress));
   if (!target) return;
@@ -343,8 +366,9 @@ void Screen::handleUp(Vec2 p) {
   if (g.releaseTarget && !g.releaseTarget->isDestroyed())
     each<ReleaseHandler>(*g.releaseTarget, [&](ReleaseHandler& h) { h.onRelease(e); });
 
-  if (!g.dragging && g.tapTarget && !g.tapTarget->isDestroyed() && findUp(hitTest(p), takesTap) == g.tapTarget.get())
-    tapNode(*g.tapTarget, e);
+  if (!g.dragging && g.tapTarget && !g.tapTarget->isDestroyed()) {
+    if (findUp(hitTestAtRelease(p, g.backdrops), takesTap) == g.tapTarget.get()) tapNode(*g.tapTarget, e);
+  }
 
   if (g.dragging && g.dragTarget && !g.dragTarget->isDestroyed()) {
     if (Ref<Node> zone = refOf(findUp(hitTest(p), takesDrop)))

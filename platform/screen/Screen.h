@@ -55,6 +55,7 @@ struct DrawItem {
   float alpha = 1;           // product of the canvas-group alphas from the root
   Rect clip;                 // where it may draw: the scroll lists around it
   bool interactable = true;  // every canvas group around it interactable
+  bool backdrop = false;     // a modal dialog: draw its backdrop over the canvas first
 };
 
 class Screen {
@@ -102,7 +103,8 @@ class Screen {
   // Active nodes in drawing order: a parent before its children, siblings in
   // child order except that a higher canvas-group render layer comes later.
   void forEachDrawn(const std::function<void(const DrawItem&)>& visit) const;
-  // The node a touch at p lands on, or null.
+  // The node a touch at p lands on, or null. Outside everything a modal
+  // dialog holds, the touch lands on the dialog itself (its backdrop).
   Node* hitTest(Vec2 p) const;
 
   // ---- Input reports (queued until dispatchInput)
@@ -153,11 +155,16 @@ class Screen {
     Ref<Node> releaseTarget;
     Ref<Node> tapTarget;
     Ref<Node> dragTarget;
+    // The dialogs whose backdrops were up when the press began: a dialog
+    // that opens during the press takes its release only where the dialog
+    // itself lies, not across its backdrop.
+    std::vector<std::weak_ptr<Node>> backdrops;
   };
 
   void queue(Event e) { queue_.push_back(std::move(e)); }
   void runFirstActive();
   void startSubtree(Node& n);
+  Node* hitTestAtRelease(Vec2 p, const std::vector<std::weak_ptr<Node>>& backdropsAtPress) const;
   void handleDown(Vec2 p);
   void handleMove(Vec2 p);
   void handleUp(Vec2 p);

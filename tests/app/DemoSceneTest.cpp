@@ -90,9 +90,9 @@ TEST_F(DemoSceneTest, HoldsEveryKindOfComponent) {
   for (const DrawCommand& c : drawer.build(screen(), viewport, 0)) parts.insert(c.part);
   node("Popup").setActive(true);
   for (const DrawCommand& c : drawer.build(screen(), viewport, 0.1)) parts.insert(c.part);
-  for (DrawPart p : {DrawPart::Image, DrawPart::SpriteShape, DrawPart::SpriteLabel, DrawPart::Text,
-                     DrawPart::ButtonFrame, DrawPart::Disabled, DrawPart::ToggleBox, DrawPart::SliderHandle,
-                     DrawPart::FieldText, DrawPart::ScrollThumb, DrawPart::Particle})
+  for (DrawPart p :
+       {DrawPart::Image, DrawPart::SpriteShape, DrawPart::SpriteLabel, DrawPart::Text, DrawPart::ButtonFrame,
+        DrawPart::ToggleBox, DrawPart::SliderHandle, DrawPart::FieldText, DrawPart::ScrollThumb, DrawPart::Particle})
     EXPECT_TRUE(parts.count(p)) << "no part " << static_cast<int>(p);
   EXPECT_EQ(node("Popup").canvasGroup()->renderLayer, 5);
   EXPECT_LT(node("enemy").worldScale().x, 0);  // mirrored

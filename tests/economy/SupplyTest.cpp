@@ -1,6 +1,7 @@
 // Supply levels, workers and the new account's economy.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -158,7 +159,11 @@ TEST_F(Supply, AssigningKeepsTheWorkerSumAndTheSwitchFollowsTheWorkers) {
   gc.screenHeight = 2000;
   supply.removeWorker(0);
   supply.removeWorker(5);
-  const std::vector<ShownText> shown = floatingTexts(game);
+  // The first is a floating message, shown over the dialogs apart from the
+  // other: read them by place, left to right.
+  std::vector<ShownText> shown = floatingTexts(game);
+  std::sort(shown.begin(), shown.end(),
+            [](const ShownText& a, const ShownText& b) { return a.position.x < b.position.x; });
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_EQ(shown[0].position.x, gc.floatextpos.x);
   EXPECT_EQ(shown[1].text, "No workers available");

@@ -174,21 +174,56 @@ TEST_F(DrawListTest, ControlsShowTheirState) {
   EXPECT_FALSE(all(*off, DrawPart::ToggleBox).empty());
 }
 
-TEST_F(DrawListTest, ControlsThatTakeNoInputAreVeiled) {
+TEST_F(DrawListTest, ControlsThatTakeNoInputAreGreyedWithTheirLabels) {
   Ref<Node> plain = add("Plain");
+  plain->addImage().color = Color::fromBytes(220, 190, 110);
   plain->addButton();
+  Ref<Node> plainLabel = add(*plain, "Label");
+  plainLabel->addText().text = "Go";
   Ref<Node> switchedOff = add("SwitchedOff");
+  switchedOff->addImage().color = Color::fromBytes(220, 190, 110);
   switchedOff->addButton().interactable = false;
+  Ref<Node> offLabel = add(*switchedOff, "Label");
+  offLabel->addText().text = "Go";
   Ref<Node> panel = add("Panel");
   panel->addCanvasGroup().interactable = false;
   Ref<Node> inside = add(*panel, "Inside");
-  inside->addSlider();
+  inside->addToggle();
+  // A bar that shows a value keeps its look.
+  Ref<Node> bar = add("Bar");
+  bar->addSlider().interactable = false;
   build();
-  EXPECT_NE(one(*plain, DrawPart::ButtonFace), nullptr);  // no image: a face of its own
-  EXPECT_NE(one(*plain, DrawPart::ButtonFrame), nullptr);
-  EXPECT_EQ(one(*plain, DrawPart::Disabled), nullptr);
-  EXPECT_NE(one(*switchedOff, DrawPart::Disabled), nullptr);
-  EXPECT_NE(one(*inside, DrawPart::Disabled), nullptr);
+  EXPECT_FLOAT_EQ(one(*plain, DrawPart::Image)->color.a, 1);
+  EXPECT_FLOAT_EQ(one(*plainLabel, DrawPart::Text)->color.a, 1);
+  // Alpha 0.5 on the fill and on the label; the colours stay.
+  EXPECT_FLOAT_EQ(one(*switchedOff, DrawPart::Image)->color.a, 0.5f);
+  EXPECT_FLOAT_EQ(one(*switchedOff, DrawPart::Image)->color.r, one(*plain, DrawPart::Image)->color.r);
+  EXPECT_FLOAT_EQ(one(*offLabel, DrawPart::Text)->color.a, 0.5f);
+  EXPECT_FLOAT_EQ(all(*inside, DrawPart::ToggleBox)[0]->color.a, 0.5f);
+  EXPECT_FLOAT_EQ(one(*bar, DrawPart::SliderHandle)->color.a, 1);
+}
+
+TEST_F(DrawListTest, AModalDialogHasABackdropOverTheWholeCanvasBeneathIt) {
+  Ref<Node> below = add("Below", {0, 0}, {1080, 1920});
+  below->addImage().color = Color::white;
+  Ref<Node> dialog = add("Dialog", {100, 0}, {400, 300});
+  dialog->addImage().color = Color::blue;
+  CanvasGroup& g = dialog->addCanvasGroup();
+  g.modal = true;
+  g.setAlpha(0.5f);
+  build();
+  const DrawCommand* backdrop = one(*dialog, DrawPart::Backdrop);
+  ASSERT_NE(backdrop, nullptr);
+  EXPECT_EQ(backdrop->rect, viewport.canvasPixels());
+  EXPECT_FLOAT_EQ(backdrop->color.a, 0.3f);  // 0.6 of black, times the dialog's 0.5
+  EXPECT_FLOAT_EQ(backdrop->color.r, 0);
+  // After what lies below, before the dialog's own face.
+  EXPECT_LT(indexOf(*below), static_cast<size_t>(backdrop - cmds.data()));
+  EXPECT_LT(static_cast<size_t>(backdrop - cmds.data()),
+            static_cast<size_t>(one(*dialog, DrawPart::Image) - cmds.data()));
+  g.setAlpha(0);
+  build();
+  EXPECT_EQ(countOf(*dialog), 0u);
 }
 
 TEST_F(DrawListTest, AnInputFieldShowsItsTextAndABlinkingCaretWhileFocused) {

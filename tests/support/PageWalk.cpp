@@ -19,7 +19,6 @@ namespace {
 constexpr float kFrame = 1.0f / 60;
 // Long enough for a panel's opening animation and a hold's tooltip.
 constexpr double kSettle = 0.3;
-const std::string kRoot = "GameScreen/";
 
 // A page opened by taps alone.
 Page tapped(std::string name, std::initializer_list<std::string_view> paths) {
@@ -190,17 +189,7 @@ void PageWalk::wait(double seconds) {
   for (double t = 0; t < seconds; t += kFrame) game_.step(kFrame);
 }
 
-Ref<Node> PageWalk::resolve(std::string_view path) const {
-  if (Ref<Node> n = game_.screen().find(kRoot + std::string(path))) return n;
-  // A panel that has moved into a container of its own ("Overlays/...")
-  // is found by the end of its path.
-  const std::string tail = "/" + std::string(path);
-  Ref<Node> found;
-  eachBelow(game_.screen().root(), [&](const Ref<Node>& c) {
-    if (!found && nodePath(*c).ends_with(tail)) found = c;
-  });
-  return found;
-}
+Ref<Node> PageWalk::resolve(std::string_view path) const { return findOnScreen(game_.screen(), path); }
 
 bool PageWalk::tap(std::string_view path) {
   const Ref<Node> n = resolve(path);

@@ -73,8 +73,8 @@ class PageWalk {
   // Presses the first reachable control below `under` whose name starts
   // with `prefix`, holds it a second (a long press) and lets go.
   bool holdFirst(std::string_view under, std::string_view prefix);
-  // The node at `path` below "GameScreen/", or the first whose path ends
-  // with it (a panel moved into a container of its own).
+  // The node at `path` below "GameScreen/", or under a container of the
+  // game screen's (support/Taps.h, findOnScreen).
   Ref<Node> resolve(std::string_view path) const;
   // Runs frames for `seconds` of game time.
   void wait(double seconds);

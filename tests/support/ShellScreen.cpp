@@ -71,13 +71,16 @@ std::vector<std::string> popupTexts(const Game& game) {
 std::vector<ShownText> floatingTexts(const Game& game) {
   const UIController& ui = const_cast<Game&>(game).uiController();
   std::vector<ShownText> out;
-  if (!ui.combatLayer) return out;
-  for (const Ref<Node>& n : ui.combatLayer->children()) {
-    const CombatText* t = n->getBehaviour<CombatText>();
-    if (!t || !n->activeSelf()) continue;
-    const Text* label = n->text();
-    out.push_back({label ? label->text : "", label ? label->color : Color{}, label ? label->fontSize : 0,
-                   Vec3{n->position().x, n->position().y, 0}, t->direction});
+  // The combat layer's, then the floating messages' over the dialogs.
+  for (const Ref<Node>* layer : {&ui.combatLayer, &ui.noticeLayer}) {
+    if (!*layer) continue;
+    for (const Ref<Node>& n : (*layer)->children()) {
+      const CombatText* t = n->getBehaviour<CombatText>();
+      if (!t || !n->activeSelf()) continue;
+      const Text* label = n->text();
+      out.push_back({label ? label->text : "", label ? label->color : Color{}, label ? label->fontSize : 0,
+                     Vec3{n->position().x, n->position().y, 0}, t->direction});
+    }
   }
   return out;
 }
@@ -85,6 +88,10 @@ std::vector<ShownText> floatingTexts(const Game& game) {
 void clearFloatingTexts(Game& game) {
   UIController& ui = game.uiController();
   if (!ui.combatLayer) return;
+  // The floating messages go home to the combat layer first.
+  if (ui.noticeLayer)
+    for (const Ref<Node>& n : std::vector<Ref<Node>>(ui.noticeLayer->children()))
+      if (n->getBehaviour<CombatText>()) n->setParent(ui.combatLayer.get(), false);
   for (const Ref<Node>& n : ui.combatLayer->children())
     if (n->getBehaviour<CombatText>() && n->activeSelf()) {
       game.scheduler().stopAll(n.get());

@@ -29,7 +29,8 @@ struct ShownText {
   Vec3 direction;
 };
 // The floating texts on screen, in the layer's order: the order they were
-// taken from a fresh pool or one emptied by clearFloatingTexts.
+// taken from a fresh pool or one emptied by clearFloatingTexts; with the
+// game scene, the floating messages over the dialogs follow.
 std::vector<ShownText> floatingTexts(const Game& game);
 // The texts of the message boxes open now, oldest first.
 std::vector<std::string> popupTexts(const Game& game);

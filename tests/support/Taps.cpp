@@ -37,6 +37,18 @@ bool tapReachable(Game& game, const Ref<Node>& n) {
 
 namespace fw::test {
 
+Ref<Node> findOnScreen(const Screen& screen, std::string_view path) {
+  const Ref<Node> top = screen.find("GameScreen");
+  if (!top) return nullptr;
+  if (Ref<Node> n = top->find(path)) return n;
+  const size_t slash = path.find('/');
+  const std::string_view first = path.substr(0, slash);
+  const std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+  for (const Ref<Node>& c : top->children())
+    if (Ref<Node> inner = c->findChild(first)) return rest.empty() ? inner : inner->find(rest);
+  return nullptr;
+}
+
 std::string nodePath(const Node& n) {
   std::string path = n.name();
   for (const Node* a = n.parent(); a && a->parent(); a = a->parent()) path = a->name() + "/" + path;

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "platform/screen/Node.h"
 
@@ -30,6 +31,12 @@ bool tappable(const Screen& screen, const Node& n);
 }  // namespace fw::test
 
 namespace fw::test {
+
+// The node at `path` below "GameScreen/" ("Tabs/TownTab/TownPage"), or, for
+// a panel moved into a container of the game screen's
+// ("Overlays/PetScreen"), the one found under such a container; null when
+// there is none.
+Ref<Node> findOnScreen(const Screen& screen, std::string_view path);
 
 // "GameScreen/Tabs/TownTab/...": the path Screen::find takes to the node.
 std::string nodePath(const Node& n);

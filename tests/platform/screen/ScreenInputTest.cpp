@@ -52,6 +52,45 @@ struct Recorder : Behaviour, PressHandler, ReleaseHandler, TapHandler, DragHandl
   std::vector<std::string>* log;
 };
 
+TEST_F(ScreenInput, AModalDialogsBackdropTakesEveryTouchBeneathIt) {
+  Ref<Node> under = button(screen.root(), "under", -300, -300);
+  Ref<Node> dialog = box(screen.root(), "dialog", 0, 0, 400, 400);
+  Ref<Node> inside = button(*dialog, "inside", 0, 0);
+  CanvasGroup& g = dialog->addCanvasGroup();
+  g.modal = true;
+  EXPECT_EQ(hitName(-300, -300), "dialog");  // far outside its rectangle
+  screen.tap(*under);
+  screen.tap(*inside);
+  screen.dispatchInput();
+  EXPECT_EQ(clicks, (std::vector<std::string>{"inside"}));
+  // Closed, it lets everything through again.
+  g.setInput(false);
+  g.setAlpha(0);
+  EXPECT_EQ(hitName(-300, -300), "under");
+}
+
+TEST_F(ScreenInput, ADialogOpeningDuringAPressTakesTheReleaseOnlyWhereItLies) {
+  Ref<Node> far = button(screen.root(), "far", -300, -300);
+  Ref<Node> near = button(screen.root(), "near", 0, 0);
+  Ref<Node> dialog = box(screen.root(), "dialog", 0, 0, 400, 400);
+  CanvasGroup& g = dialog->addCanvasGroup();
+  g.modal = true;
+  g.setInput(false);
+  g.setAlpha(0);
+  for (const Ref<Node>& pressed : {far, near}) {
+    g.setInput(false);
+    screen.press(*pressed);
+    screen.dispatchInput();
+    g.setInput(true);
+    g.setAlpha(1);
+    screen.release(*pressed);
+    screen.dispatchInput();
+  }
+  // The far button's release fell on the backdrop only; the near one's on
+  // the dialog itself.
+  EXPECT_EQ(clicks, (std::vector<std::string>{"far"}));
+}
+
 TEST_F(ScreenInput, InputWaitsForTheDispatch) {
   Ref<Node> ok = button(screen.root(), "ok");
   screen.tap(*ok);
