@@ -1,6 +1,8 @@
 #include "scene/GameScene.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -89,6 +91,8 @@ constexpr float kRowButtonWidth = 160;
 constexpr float kScrollBarRoom = 20;
 // A line of the settings: the version, the battle-text switch.
 constexpr float kSettingsLine = 72;
+// A message box's text of this many line breaks or more is a paragraph.
+constexpr std::ptrdiff_t kParagraphLines = 4;
 // The settings' buttons, two a row, the saves' button after them.
 constexpr int32_t kSettingsChoices = 11;
 constexpr int32_t kSettingsRows = (kSettingsChoices + 2) / 2;
@@ -185,8 +189,8 @@ struct Builder {
       DestroyThis& d = close->addBehaviour<DestroyThis>();
       d.popUpParent = box;
       close->button()->onClick = [&d] { d.destroyThis(); };
-      // The message and the close button follow the frame's size; a
-      // message of several lines reads as a paragraph, from the left.
+      // The message and the close button follow the frame's size; a short
+      // notice stays centred, a message of many lines reads from the left.
       box->setOnFirstActive([](Node& b) {
         Ref<Node> f = b.findChild("Frame");
         Stack column = Stack::column(innerBox(f->size()));
@@ -194,7 +198,8 @@ struct Builder {
         close.setPosition(column.last(close.height()).at);
         Node& m = *f->findChild("Message");
         place(m, column.rest());
-        if (m.text()->text.find('\n') != std::string::npos) m.text()->align = TextAlign::UpperLeft;
+        const std::string& said = m.text()->text;
+        if (std::count(said.begin(), said.end(), '\n') >= kParagraphLines) m.text()->align = TextAlign::UpperLeft;
       });
       return box;
     });
@@ -776,45 +781,61 @@ struct Builder {
   // and the promo page.
   void advertSection() {
     Node& shop = *ui.shopPanel;
-    addPressButton(shop, "AdsPage", {-200, 500}, {300, 80}, "Adverts", kButton, 34, [&u = ui] { u.openAds(); });
-    addPressButton(shop, "PromoPage", {200, 500}, {300, 80}, "Promo", kButton, 34, [&u = ui] { u.openPromo(); });
-    ui.adsPanel = page(shop, "Adverts", {0, -80}, {960, 1060}, "");
-    ui.promoPanel = page(shop, "Promo", {0, -80}, {960, 1060}, "");
+    Stack shopColumn = Stack::column(belowTitle(shop));
+    const std::vector<Box> shopTabs = Stack::row(shopColumn.next(80)).split(2);
+    addPressButton(shop, "AdsPage", shopTabs[0].at, shopTabs[0].size, "Adverts", kButton, 34,
+                   [&u = ui] { u.openAds(); });
+    addPressButton(shop, "PromoPage", shopTabs[1].at, shopTabs[1].size, "Promo", kButton, 34,
+                   [&u = ui] { u.openPromo(); });
+    const Box shopPage = shopColumn.rest();
+    ui.adsPanel = page(shop, "Adverts", shopPage.at, shopPage.size, "");
+    ui.promoPanel = page(shop, "Promo", shopPage.at, shopPage.size, "");
     closePanelNode(*ui.promoPanel);
     const char* offers[] = {"+100% game speed",       "Reset tree",      "+100% EXP",
                             "Reset skills and slots", "New PVP players", "Reset perks"};
-    for (int32_t i = 0; i < 6; ++i)
-      addPressButton(*ui.adsPanel, "Offer" + std::to_string(i), {0, 420.0f - 100.0f * i}, {700, 85}, offers[i], kButton,
-                     34, [&u = ui, i] { u.adConfirmOption(i); });
+    // The offers one under another, then the two boosts side by side with
+    // their timers, then the auto booster beside its timer.
+    Stack adsColumn = Stack::column(innerBox(ui.adsPanel->size(), 0));
+    for (int32_t i = 0; i < 6; ++i) {
+      const Box offer = adsColumn.next(85);
+      addPressButton(*ui.adsPanel, "Offer" + std::to_string(i), offer.at, {700, offer.size.y}, offers[i], kButton, 34,
+                     [&u = ui, i] { u.adConfirmOption(i); });
+    }
+    adsColumn.next(0);
+    const std::vector<Box> boosts = Stack::row(adsColumn.next(60)).split(2);
+    const std::vector<Box> timers = Stack::row(adsColumn.next(60)).split(2);
+    adsColumn.next(0);
+    const std::vector<Box> booster = Stack::row(adsColumn.next(90)).split(2);
     GameController& gc = game.gameController();
-    Ref<Node> speedBoost = addCaption(*ui.adsPanel, "SpeedBoost", {-240, -230}, {440, 60}, "Game speed boost", 32,
-                                      TextAlign::MiddleCenter, kPanelInk);
-    Ref<Node> expBoost = addCaption(*ui.adsPanel, "ExpBoost", {240, -230}, {440, 60}, "EXP boost", 32,
-                                    TextAlign::MiddleCenter, kPanelInk);
-    gc.RADBoostText = speedBoost;
-    gc.RADBoostTextExp = expBoost;
-    gc.RADBoostTimerText = addCaption(*ui.adsPanel, "SpeedBoostTimer", {-240, -290}, {440, 60}, "00:00:00", 32,
+    gc.RADBoostText = addCaption(*ui.adsPanel, "SpeedBoost", boosts[0].at, boosts[0].size, "Game speed boost", 32);
+    gc.RADBoostTextExp = addCaption(*ui.adsPanel, "ExpBoost", boosts[1].at, boosts[1].size, "EXP boost", 32);
+    gc.RADBoostTimerText = addCaption(*ui.adsPanel, "SpeedBoostTimer", timers[0].at, timers[0].size, "00:00:00", 32,
                                       TextAlign::MiddleCenter, kPanelDim);
-    gc.RADBoostTimerTextExp = addCaption(*ui.adsPanel, "ExpBoostTimer", {240, -290}, {440, 60}, "00:00:00", 32,
+    gc.RADBoostTimerTextExp = addCaption(*ui.adsPanel, "ExpBoostTimer", timers[1].at, timers[1].size, "00:00:00", 32,
                                          TextAlign::MiddleCenter, kPanelDim);
     // Dark: the game writes the label's colour (white, or the booster's
     // state), which reads on it.
-    Ref<Node> booster = addPressButton(*ui.adsPanel, "AutoBooster", {-240, -400}, {440, 90}, "Auto booster", kCard, 34,
-                                       [&c = gc] { c.autoBoost(); });
-    gc.autoBoostText = booster->findChild("Label");
+    Ref<Node> boosterButton = addPressButton(*ui.adsPanel, "AutoBooster", booster[0].at, booster[0].size,
+                                             "Auto booster", kCard, 34, [&c = gc] { c.autoBoost(); });
+    gc.autoBoostText = boosterButton->findChild("Label");
     setLabelColour(gc.autoBoostText, Color::white);
-    gc.BoostTimerText = addCaption(*ui.adsPanel, "BoosterTimer", {240, -400}, {440, 60}, "00:00:00", 32,
+    gc.BoostTimerText = addCaption(*ui.adsPanel, "BoosterTimer", booster[1].at, booster[1].size, "00:00:00", 32,
                                    TextAlign::MiddleCenter, kPanelDim);
 
+    // The promo page: the caption, the field, the claim.
     AdController& ads = game.adController();
-    addCaption(*ui.promoPanel, "Caption", {0, 300}, {900, 60}, "Type a promo code", 36, TextAlign::MiddleCenter,
+    Stack promoColumn = Stack::column(innerBox(ui.promoPanel->size(), 0));
+    const Box caption = promoColumn.next(60);
+    addCaption(*ui.promoPanel, "Caption", caption.at, caption.size, "Type a promo code", 36, TextAlign::MiddleCenter,
                kPanelDim);
-    Ref<Node> entry = addNode(*ui.promoPanel, "Entry", {0, 180}, {700, 100});
+    const Box field = promoColumn.next(100);
+    Ref<Node> entry = addNode(*ui.promoPanel, "Entry", field.at, {700, field.size.y});
     entry->addImage().color = kCard;
     entry->addInputField().characterLimit = 32;
     addLabel(*entry, "", 40, kPanelInk, TextAlign::MiddleLeft);
     ads.promoText = entry;
-    addPressButton(*ui.promoPanel, "Claim", {0, 40}, {320, 90}, "Claim", kButton, 36,
+    const Box claim = promoColumn.next(90);
+    addPressButton(*ui.promoPanel, "Claim", claim.at, {320, claim.size.y}, "Claim", kButton, 36,
                    [&a = ads] { a.checkPromoText(); });
   }
 

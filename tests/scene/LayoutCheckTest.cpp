@@ -140,7 +140,7 @@ TEST_F(LayoutCheckTest, LayoutsByDesignPass) {
   Ref<Node> list = addList(panel, "Rows", {0, -60}, {560, 200}, 1, 12);
   for (const char* row : {"Row1", "Row2", "Row3"})
     t.text(*addBox(*list, row, {}, {540, 80}, Color::black), "Text", {}, {500, 60}, row);
-  // A page under a dialog is hidden, so its overlap is nobody's.
+  // A page under a panel is hidden, so its overlap is nobody's.
   t.text("Under1", {150, 120}, {200, 40}, "Gold");
   t.text("Under2", {170, 120}, {200, 40}, "Ores");
   Ref<Node> dialog = addPanel(t.screen.root(), "Dialog", {150, 120}, {300, 100}, Color::fromBytes(48, 55, 78));
@@ -151,9 +151,17 @@ TEST_F(LayoutCheckTest, LayoutsByDesignPass) {
   floating->addBehaviour<CombatText>(*g.game);
   for (const test::LayoutFault& f : checker.check(t.screen, "page")) ADD_FAILURE() << f.path << ": " << f.what;
   EXPECT_EQ(checker.pagesChecked(), 1);
-  // The button's label, the three rows, the dialog's title, and the page
+  // The button's label, the three rows, the panel's title, and the page
   // beneath it; the floating number is not read.
   EXPECT_EQ(checker.textsChecked(), 7);
+
+  // A modal dialog's backdrop hides the whole page beneath, faults and all.
+  t.text("Tiny", {0, -150}, {300, 40}, "Lv 200", 12);
+  Ref<Node> modal = addPanel(t.screen.root(), "Modal", {0, 0}, {500, 300}, Color::fromBytes(48, 55, 78));
+  modal->canvasGroup()->modal = true;
+  t.text(*modal, "Question", {0, 0}, {400, 60}, "Are you sure?");
+  for (const test::LayoutFault& f : checker.check(t.screen, "dialog")) ADD_FAILURE() << f.path << ": " << f.what;
+  EXPECT_EQ(checker.textsChecked(), 8);
 }
 
 }  // namespace

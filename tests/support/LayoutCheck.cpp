@@ -154,6 +154,9 @@ std::vector<LayoutFault> LayoutCheck::check(const Screen& screen, const std::str
   std::vector<Shown> shown;
   screen.forEachDrawn([&](const DrawItem& item) {
     const Node& n = *item.node;
+    // A dialog's backdrop hides the page beneath it: that is a page of its
+    // own, checked without the dialog.
+    if (item.backdrop && item.alpha >= 0.5f) shown.clear();
     if (!(item.alpha > 0.001f) || flying(n)) return;
     const bool drawsSomething =
         n.image() || (n.text() && !n.text()->text.empty()) || n.button() || n.toggle() || n.slider() || n.inputField();

@@ -126,8 +126,10 @@ std::vector<Page> makePages() {
       tapped("Shop/Adverts", {"TopBar/Buttons/Shop", "ShopPanel/AdsPage"}),
       tapped("Shop/Advert", {"TopBar/Buttons/Shop", "ShopPanel/AdsPage", "ShopPanel/Adverts/Offer0"}),
       tapped("Shop/Promo", {"TopBar/Buttons/Shop", "ShopPanel/PromoPage"}),
-      // An empty promo code is refused in a message box.
-      tapped("Message box", {"TopBar/Buttons/Shop", "ShopPanel/PromoPage", "ShopPanel/Promo/Claim"}),
+      // An empty promo code is refused in a floating notice.
+      tapped("Shop/Refused code", {"TopBar/Buttons/Shop", "ShopPanel/PromoPage", "ShopPanel/Promo/Claim"}),
+      // A world still locked says so in a message box.
+      tapped("Message box", {fight, "Tabs/CombatTab/PageBoss", "Tabs/CombatTab/Bosses/Rows/World2/Button"}),
       tapped("Log/Combat", {"TopBar/Buttons/Log", "LogPanel/CombatPage"}),
       tapped("Log/Deaths", {"TopBar/Buttons/Log", "LogPanel/DeathPage"}),
       tapped("Log/Help", {"TopBar/Buttons/Log", "LogPanel/HelpPage"}),
