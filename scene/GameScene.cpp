@@ -686,6 +686,20 @@ struct Builder {
     return column.rest();
   }
 
+  // A dialog's row of page buttons below its title, and where its pages
+  // lie below them.
+  struct DialogPages {
+    std::vector<Box> buttons;
+    Box page;
+  };
+  static DialogPages dialogPages(const Node& dialog, int32_t buttons) {
+    Stack column = Stack::column(belowTitle(dialog));
+    DialogPages out;
+    out.buttons = Stack::row(column.next(80)).split(buttons);
+    out.page = column.rest();
+    return out;
+  }
+
   // Where the settings' buttons lie: below the title, the version line and
   // the battle-text switch.
   static Box settingsGrid(const Node& settings) {
@@ -781,13 +795,13 @@ struct Builder {
   // and the promo page.
   void advertSection() {
     Node& shop = *ui.shopPanel;
-    Stack shopColumn = Stack::column(belowTitle(shop));
-    const std::vector<Box> shopTabs = Stack::row(shopColumn.next(80)).split(2);
+    const DialogPages shopPages = dialogPages(shop, 2);
+    const std::vector<Box>& shopTabs = shopPages.buttons;
     addPressButton(shop, "AdsPage", shopTabs[0].at, shopTabs[0].size, "Adverts", kButton, 34,
                    [&u = ui] { u.openAds(); });
     addPressButton(shop, "PromoPage", shopTabs[1].at, shopTabs[1].size, "Promo", kButton, 34,
                    [&u = ui] { u.openPromo(); });
-    const Box shopPage = shopColumn.rest();
+    const Box& shopPage = shopPages.page;
     ui.adsPanel = page(shop, "Adverts", shopPage.at, shopPage.size, "");
     ui.promoPanel = page(shop, "Promo", shopPage.at, shopPage.size, "");
     closePanelNode(*ui.promoPanel);
@@ -906,13 +920,13 @@ struct Builder {
     ui.logPanel = overlay("LogPanel", {Screen::canvasWidth, 1400}, "Battle log", nullptr);
     Node& log = *ui.logPanel;
     closeButton(log, [&u = ui] { u.bugPanelclose(); });
-    Stack logColumn = Stack::column(belowTitle(log));
-    const std::vector<Box> logTabs = Stack::row(logColumn.next(80)).split(3);
+    const DialogPages logPages = dialogPages(log, 3);
+    const std::vector<Box>& logTabs = logPages.buttons;
     addPressButton(log, "CombatPage", logTabs[0].at, logTabs[0].size, "Combat", kButton, 34,
                    [&u = ui] { u.combatLogPanel(); });
     addPressButton(log, "DeathPage", logTabs[1].at, logTabs[1].size, "Deaths", kButton, 34,
                    [&u = ui] { u.deathLogPanel(); });
-    const Box logPage = logColumn.rest();
+    const Box& logPage = logPages.page;
     ui.combatPanel = page(log, "CombatLog", logPage.at, logPage.size, "");
     ui.deathPanel = page(log, "DeathLog", logPage.at, logPage.size, "");
     ui.helpPanel = page(log, "Help", logPage.at, logPage.size, "Help");
