@@ -1,10 +1,10 @@
 // The layout check over every page of the game screen (support/PageWalk.h,
-// support/LayoutCheck.h), on three accounts: a fresh one; one the scripted
-// player has played for a day at the journey's pace; and that one grown
-// further with the loot and reveals a day does not yet bring (gear, jewels,
-// a pet, every element progress reveals), so that every page has been seen
-// with content. Then the start-up's pages, the welcome-back rewards, and
-// the title screen.
+// support/LayoutCheck.h), on two accounts: a fresh one, and one the
+// scripted player has played for four hours, grown with what a longer run
+// brings (gear and jewels, every pet, every shop kind, every element that
+// progress reveals), so that every page is seen with content. Then the
+// start-up's pages, the welcome-back rewards, and the title screen. The
+// journey (tests/journey) checks every page of its first day's account.
 #ifdef FW_WITH_WINDOW
 #include <gtest/gtest.h>
 
@@ -31,9 +31,9 @@ using test::LayoutCheck;
 using test::PagesChecked;
 
 constexpr float kFrame = 1.0f / 60;
-// The journey's pace: a round of the player every game minute.
+// Four hours at the journey's pace: a round of the player every game minute.
 constexpr double kRoundEvery = 60;
-constexpr double kDay = 24 * 3600;
+constexpr int32_t kRounds = 240;
 
 // What a longer run drops and reveals: gear and jewels in the bags, every
 // pet captured, every element that progress reveals shown.
@@ -56,7 +56,7 @@ void growFurther(Game& game) {
   game.step(kFrame);
 }
 
-TEST(PageLayout, EveryPageOfAFreshAPlayedAndAGrownAccount) {
+TEST(PageLayout, EveryPageOfAFreshAndAGrownAccount) {
   TextFont font;
   ASSERT_EQ(font.warning(), "") << "the check measures with the window's font";
   LayoutCheck check(font);
@@ -71,18 +71,17 @@ TEST(PageLayout, EveryPageOfAFreshAPlayedAndAGrownAccount) {
   startNewAccount(*fresh.game, 1);
   report(test::checkEveryPage(*fresh.game, "fresh account", check));
 
+  // A short play, then what a longer run brings; the journey checks the
+  // pages of an account a day old (tests/journey).
   test::TestGame played{false, true};
   played.random->thenSeeded(7);
   Game& game = *played.game;
   startNewAccount(game, 1);
   test::ScriptedPlayer player(game);
-  const double end = game.scheduler().timeExact() + kDay;
-  while (game.scheduler().timeExact() < end) {
+  for (int32_t round = 0; round < kRounds; ++round) {
     player.playRound();
     game.advance(kRoundEvery, kFrame);
   }
-  report(test::checkEveryPage(game, "played account", check));
-
   growFurther(game);
   const PagesChecked grown = test::checkEveryPage(game, "grown account", check);
   report(grown);
