@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -170,6 +171,19 @@ void copyFiles(DataFolder& from, DataFolder& to) {
     for (const std::string& n : *names) to.put(n, from.bytes(n));
 }
 
+// A second game started on a copy of the folder's files at a's time, in
+// slot 1; null (with a failure) when the slot does not load. The copy
+// outlives it.
+std::unique_ptr<Session> secondGame(DataFolder& folder, Session& a, DataFolder& copy) {
+  copyFiles(folder, copy);
+  auto b = std::make_unique<Session>(copy, a.clock->Now());
+  b->gc().Start();
+  b->game->dispatcher().runUntilIdle();
+  if (chooseSlot(*b->game, 0)) return b;
+  ADD_FAILURE() << "the second game did not load slot 1";
+  return nullptr;
+}
+
 // A second game on a copy of the files, right after a save, resumes
 // what the first game saved.
 void expectResumedBySecondGame(DataFolder& folder, Session& a) {
@@ -180,14 +194,11 @@ void expectResumedBySecondGame(DataFolder& folder, Session& a) {
     skip.insert(kDailyDay.begin(), kDailyDay.end());
   const std::string saved = withoutEnemyWorkingCopies(test::dumpWithout(*test::fillRecord(*a.game), skip));
   DataFolder copy;
-  copyFiles(folder, copy);
-  Session b(copy, a.clock->Now());
-  b.gc().Start();
-  b.game->dispatcher().runUntilIdle();
-  ASSERT_TRUE(chooseSlot(*b.game, 0));
-  const std::string resumed = withoutEnemyWorkingCopies(test::dumpWithout(*test::fillRecord(*b.game), skip));
+  const std::unique_ptr<Session> b = secondGame(folder, a, copy);
+  if (!b) return;
+  const std::string resumed = withoutEnemyWorkingCopies(test::dumpWithout(*test::fillRecord(*b->game), skip));
   for (const std::string& d : test::differingLines(saved, resumed)) ADD_FAILURE() << "resumed differently: " << d;
-  b.quit();
+  b->quit();
 }
 
 #ifdef FW_WITH_WINDOW
@@ -197,17 +208,14 @@ void expectResumedBySecondGame(DataFolder& folder, Session& a) {
 void checkPagesOfTheDay(DataFolder& folder, Session& a, const std::string& when) {
   ASSERT_TRUE(a.saves().saveSequence());
   DataFolder copy;
-  copyFiles(folder, copy);
-  Session b(copy, a.clock->Now());
-  b.gc().Start();
-  b.game->dispatcher().runUntilIdle();
-  ASSERT_TRUE(chooseSlot(*b.game, 0));
+  const std::unique_ptr<Session> b = secondGame(folder, a, copy);
+  if (!b) return;
   TextFont font;
   test::LayoutCheck check(font);
-  const test::PagesChecked pages = test::checkEveryPage(*b.game, when, check);
+  const test::PagesChecked pages = test::checkEveryPage(*b->game, when, check);
   for (const test::LayoutFault& f : pages.faults) ADD_FAILURE() << test::faultLine(f);
   std::printf("%s: pages checked: %d, texts checked: %d\n", when.c_str(), check.pagesChecked(), check.textsChecked());
-  b.quit();
+  b->quit();
 }
 #endif
 
