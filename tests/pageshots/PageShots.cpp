@@ -1,6 +1,7 @@
 // Photographs pages of the game screen in the window, one PNG a page, for a
-// reviewer to look at: a new account that the scripted player has played a
-// few rounds, each page opened by the page walk (support/PageWalk.h).
+// reviewer to look at: a new account that the scripted player has played
+// four hours, grown as the layout check grows it, each page opened by the
+// page walk (support/PageWalk.h).
 //
 // Usage: fw_page_shots OUT_DIR [--all | PAGE...]
 // Without pages it takes each tab's main page; --all takes every page. A
@@ -64,11 +65,14 @@ int main(int argc, char** argv) {
   buildGameScene(game);
   startNewAccount(game, 1);
   test::ScriptedPlayer player(game);
-  for (int round = 0; round < 5; ++round) {
+  // Four hours at the journey's pace, then what a longer run brings.
+  for (int round = 0; round < 240; ++round) {
     player.playRound();
-    game.advance(120, 1.0f / 60);
+    game.advance(60, 1.0f / 60);
   }
+  test::growAccount(game);
 
+  test::ServicePanels panels(game);
   test::PageWalk walk(game);
   double time = 0;
   int failed = 0;

@@ -12,13 +12,7 @@
 #include <set>
 #include <string>
 
-#include "equipment/EquipController.h"
-#include "maps/PetController.h"
-#include "maps/PetSlot.h"
 #include "shell/PlayerSteps.h"
-#include "shell/Reveal.h"
-#include "shell/UIController.h"
-#include "skills/SkillController.h"
 #include "support/PageLayout.h"
 #include "support/PageWalk.h"
 #include "support/ScriptedPlayer.h"
@@ -34,27 +28,6 @@ constexpr float kFrame = 1.0f / 60;
 // Four hours at the journey's pace: a round of the player every game minute.
 constexpr double kRoundEvery = 60;
 constexpr int32_t kRounds = 240;
-
-// What a longer run drops and reveals: gear and jewels in the bags, every
-// pet captured, every element that progress reveals shown.
-void growFurther(Game& game) {
-  EquipController& equip = game.equipController();
-  for (int32_t i = 0; i < 12; ++i) equip.rollEquipment();
-  for (int32_t i = 0; i < 6; ++i) equip.rollJewel();
-  PetController& pets = game.petController();
-  for (int32_t slot = 0; slot < pets.petList.lengthOrZero(); ++slot) {
-    const PetSlot* view = pets.petList[slot] ? pets.petList[slot]->getBehaviour<PetSlot>() : nullptr;
-    if (!view || !view->petitem) continue;
-    for (int32_t piece = 0; piece < 100000 && !view->petitem->enabled; ++piece) pets.petLootDropped(slot, "");
-  }
-  SkillController& skills = game.skillController();
-  for (int32_t k = 0; k < skills.skillunlocked.lengthOrZero(); ++k) skills.skillunlocked[k] = 1;
-  game.uiController().skillBuyButtonInitialize();
-  UIController& ui = game.uiController();
-  for (int32_t i = 0; i < ui.hideSupply.lengthOrZero(); ++i) reveal(ui.hideSupply, ui.hideSupplyBool, i);
-  for (int32_t i = 0; i < ui.newAccountMap.lengthOrZero(); ++i) reveal(ui.newAccountMap, ui.newAccountMapBool, i);
-  game.step(kFrame);
-}
 
 TEST(PageLayout, EveryPageOfAFreshAndAGrownAccount) {
   TextFont font;
@@ -82,7 +55,7 @@ TEST(PageLayout, EveryPageOfAFreshAndAGrownAccount) {
     player.playRound();
     game.advance(kRoundEvery, kFrame);
   }
-  growFurther(game);
+  test::growAccount(game);
   const PagesChecked grown = test::checkEveryPage(game, "grown account", check);
   report(grown);
 

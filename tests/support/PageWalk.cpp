@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include "equipment/EquipController.h"
+#include "maps/PetController.h"
+#include "maps/PetSlot.h"
 #include "platform/screen/Screen.h"
 #include "platform/services/Adverts.h"
 #include "platform/services/GameServices.h"
@@ -9,7 +12,9 @@
 #include "scene/AdvertPanel.h"
 #include "scene/LeaderboardPanel.h"
 #include "shell/Game.h"
+#include "shell/Reveal.h"
 #include "shell/UIController.h"
+#include "skills/SkillController.h"
 #include "support/Taps.h"
 
 namespace fw::test {
@@ -174,6 +179,25 @@ ServicePanels::ServicePanels(Game& game) : game_(game) {
 
 ServicePanels::~ServicePanels() {
   if (adverts_) game_.services().localAdverts->setPresenter(nullptr);
+}
+
+void growAccount(Game& game) {
+  EquipController& equip = game.equipController();
+  for (int32_t i = 0; i < 12; ++i) equip.rollEquipment();
+  for (int32_t i = 0; i < 6; ++i) equip.rollJewel();
+  PetController& pets = game.petController();
+  for (int32_t slot = 0; slot < pets.petList.lengthOrZero(); ++slot) {
+    const PetSlot* view = pets.petList[slot] ? pets.petList[slot]->getBehaviour<PetSlot>() : nullptr;
+    if (!view || !view->petitem) continue;
+    for (int32_t piece = 0; piece < 100000 && !view->petitem->enabled; ++piece) pets.petLootDropped(slot, "");
+  }
+  SkillController& skills = game.skillController();
+  for (int32_t k = 0; k < skills.skillunlocked.lengthOrZero(); ++k) skills.skillunlocked[k] = 1;
+  game.uiController().skillBuyButtonInitialize();
+  UIController& ui = game.uiController();
+  for (int32_t i = 0; i < ui.hideSupply.lengthOrZero(); ++i) reveal(ui.hideSupply, ui.hideSupplyBool, i);
+  for (int32_t i = 0; i < ui.newAccountMap.lengthOrZero(); ++i) reveal(ui.newAccountMap, ui.newAccountMapBool, i);
+  game.step(1.0f / 60);
 }
 
 const std::vector<Page>& gamePages() {

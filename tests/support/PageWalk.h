@@ -35,6 +35,11 @@ struct Page {
   std::function<bool(PageWalk&)> open;
 };
 
+// What a longer run than a test's brings, so that every page has content:
+// gear and jewels dropped, every pet captured, every shop kind unlocked,
+// every element that progress reveals shown.
+void growAccount(Game& game);
+
 // Every page, in walking order.
 const std::vector<Page>& gamePages();
 // The page of that name, or null.
