@@ -146,6 +146,42 @@ Ref<Node> scrollingLog(Game& game, Node& page, std::string name, TextLogControl*
   return list;
 }
 
+// A dialog's title row: the title across the top, centred between room for
+// the close button (X) at the top right and as much on the left.
+Box headBox(Vec2 size) { return Stack::column(innerBox(size)).next(kit::kCloseSide); }
+Box titleBox(Vec2 size) {
+  const Box head = headBox(size);
+  return {head.at, {head.size.x - 2 * (kit::kCloseSide + kit::kGap), head.size.y}};
+}
+Box closeBox(Vec2 size) { return Stack::row(headBox(size)).last(kit::kCloseSide); }
+
+// Keeps a dialog's title and close button in its title row while the game
+// sizes the dialog for what it shows (a question, an advert's offer).
+class DialogChrome final : public Behaviour {
+ public:
+  explicit DialogChrome(Game& game) : game_(game) {}
+  ~DialogChrome() override { game_.scheduler().removeCallbacks(this); }
+  void onFirstEnable() override {
+    game_.scheduler().onUpdate(this, [this](float) { follow(); });
+    follow();
+  }
+  void onDestroy() override { game_.scheduler().removeCallbacks(this); }
+
+ private:
+  void follow() {
+    const Vec2 size = node().size();
+    if (size == laidOut_) return;
+    laidOut_ = size;
+    if (const Ref<Node> title = node().findChild("Title")) place(*title, titleBox(size));
+    if (const Ref<Node> close = node().findChild("Close")) {
+      place(*close, closeBox(size));
+      if (const Ref<Node> label = close->findChild("Label")) label->setSize(close->size());
+    }
+  }
+  Game& game_;
+  Vec2 laidOut_{-1, -1};
+};
+
 // ---------------------------------------------------------------------------
 
 struct Builder {
@@ -663,19 +699,16 @@ struct Builder {
     Ref<Node> o = addPanel(*ui.overlayStack, std::move(name), {0, 0}, size, Color::fromBytes(48, 55, 78));
     ui.stackOverlay(o);
     closePanelNode(*o);
-    // The title across the top, centred between room for the close
-    // button (X) at the top right and as much on the left.
-    const Box head = Stack::column(innerBox(size)).next(kit::kCloseSide);
-    const float side = kit::kCloseSide + kit::kGap;
-    addCaption(*o, "Title", head.at, {head.size.x - 2 * side, head.size.y}, std::move(title), kit::kHeading);
+    const Box head = titleBox(size);
+    addCaption(*o, "Title", head.at, head.size, std::move(title), kit::kHeading);
     if (close) closeButton(*o, [&u = ui, close] { (u.*close)(); });
+    o->addBehaviour<DialogChrome>(game);
     return o;
   }
 
   // A dialog's close button (X), 96 x 96 at its top right.
   Ref<Node> closeButton(Node& dialog, std::function<void()> onClick) {
-    const Box head = Stack::column(innerBox(dialog.size())).next(kit::kCloseSide);
-    const Box x = Stack::row(head).last(kit::kCloseSide);
+    const Box x = closeBox(dialog.size());
     return addPressButton(dialog, "Close", x.at, x.size, "X", kButton, 40, std::move(onClick));
   }
 

@@ -127,6 +127,13 @@ std::vector<Page> makePages() {
       tapped("Settings/Saves", {"TopBar/Buttons/Settings", "SettingsPanel/Saves"}),
       tapped("Settings/Confirm",
              {"TopBar/Buttons/Settings", "SettingsPanel/Saves", "SettingsPanel/SavesPage/CloudSave"}),
+      // The other questions of the saves page.
+      tapped("Settings/Cloud load",
+             {"TopBar/Buttons/Settings", "SettingsPanel/Saves", "SettingsPanel/SavesPage/CloudLoad"}),
+      tapped("Settings/Hard reset",
+             {"TopBar/Buttons/Settings", "SettingsPanel/Saves", "SettingsPanel/SavesPage/HardReset"}),
+      tapped("Settings/Delete save",
+             {"TopBar/Buttons/Settings", "SettingsPanel/Saves", "SettingsPanel/SavesPage/DeleteSave"}),
       tapped("Settings/Patch notes", {"TopBar/Buttons/Settings", "SettingsPanel/PatchNotes"}),
       tapped("Shop/Adverts", {"TopBar/Buttons/Shop", "ShopPanel/AdsPage"}),
       tapped("Shop/Advert", {"TopBar/Buttons/Shop", "ShopPanel/AdsPage", "ShopPanel/Adverts/Offer0"}),
@@ -155,6 +162,8 @@ std::vector<Page> makePages() {
                       {fight, "Tabs/CombatTab/PageMore", "Tabs/CombatTab/More/Pets", "PetScreen/ActiveTab",
                        "PetScreen/PetTab0/Active0", "PetScreen/PetInfo/Choose"},
                       "PetScreen/PetPool/Cells", "Pet"),
+      tappedThenFirst("Pets/Collection info", {fight, "Tabs/CombatTab/PageMore", "Tabs/CombatTab/More/Pets"},
+                      "PetScreen/Collection", "Info"),
       // The leaderboards, from the PVP page, and an advert, from the shop
       // (the run's panels for the online services show them).
       tapped("Leaderboard", {fight, "Tabs/CombatTab/PagePVP", "Tabs/CombatTab/Pvp/PvpBoard"}),
