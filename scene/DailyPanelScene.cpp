@@ -87,6 +87,7 @@ void buildDailyPanel(Game& game, Node& panel) {
   s.setValue(0, false);
   // The bar shows the points; only the game moves it.
   s.interactable = false;
+  bar->setTakesTouch(false);
   daily.pointsSlider = bar;
 
   for (int32_t k = 0; k < kRewards; ++k) {

@@ -125,6 +125,8 @@ Ref<Node> buildLoginScreens(Game& game, Node& root) {
   Ref<Node> loading = screenPanel(*screens, "LoadingPanel");
   text(*loading, "Title", {0, 300}, {1000, 120}, "Loading", 80);
   Ref<Node> bar = addNode(*loading, "ProgressBar", {0, 0}, {800, 50});
+  // The game moves the bar; the player only watches it fill.
+  bar->setTakesTouch(false);
   bar->addImage().color = kTrack;
   Slider& s = bar->addSlider();
   s.setMinValue(0, false);

@@ -5,6 +5,7 @@
 #include "duels/PVPController.h"
 #include "persistence/GoogleController.h"
 #include "platform/core/NumberText.h"
+#include "scene/LeaderboardPanel.h"
 #include "scene/SceneKit.h"
 #include "shell/Game.h"
 
@@ -15,6 +16,9 @@ namespace {
 constexpr int32_t kSlots = 3;
 constexpr Color kSlotFace = Color::fromBytes(56, 63, 82);
 constexpr Color kButtonFace = Color::fromBytes(220, 190, 110);
+constexpr float kButtonHeight = 72;
+constexpr int32_t kBody = 30;
+constexpr int32_t kSmall = 26;
 
 // Child 0 is the control or title, child 1 the text the controller writes.
 Ref<Node> card(Node& parent, std::string name, Vec2 pos, Vec2 size) {
@@ -28,32 +32,43 @@ Ref<Node> card(Node& parent, std::string name, Vec2 pos, Vec2 size) {
 void buildPvpPanel(Game& game, Node& page) {
   PVPController& pvp = game.pvpController();
   GoogleController& google = game.googleController();
-  const Vec2 slotSize{320, 260};
+  // Page units, under the page's title band: the three opponents' cards,
+  // the player's own card, and the board buttons along the bottom.
+  const float top = page.size().y / 2 - 82;
+  // A card's four lines of small print over its button.
+  constexpr float kCardText = 4 * kSmall;
+  const Vec2 slotSize{320, 12 + kCardText + 12 + kButtonHeight + 12};
   pvp.pvpSlots = Array<Ref<Node>>::New(kSlots);
   pvp.pvpSlotsLeaderboardPos = Array<int32_t>::New(kSlots);
   for (int32_t s = 0; s < kSlots; ++s) {
-    Ref<Node> slot = card(page, "Slot" + intText(s), {-340.0f + 340.0f * s, 110}, slotSize);
-    Ref<Node> fight = addTextButton(*slot, "Fight", {0, -95}, {200, 60}, "FIGHT", kButtonFace, 30);
+    Ref<Node> slot = card(page, "Slot" + intText(s), {-340.0f + 340.0f * s, top - slotSize.y / 2}, slotSize);
+    Ref<Node> fight = addTextButton(*slot, "Fight", {0, -slotSize.y / 2 + 12 + kButtonHeight / 2},
+                                    {200, kButtonHeight}, "FIGHT", kButtonFace, kBody);
     fight->button()->onClick = [&pvp, s] { pvp.startPVP(s); };
-    Ref<Node> text = addNode(*slot, "Text", {0, 30}, {300, 190});
-    addLabel(*text, "", 26, kPanelInk);
+    Ref<Node> text = addNode(*slot, "Text", {0, slotSize.y / 2 - 12 - kCardText / 2}, {slotSize.x - 24, kCardText});
+    addLabel(*text, "", kSmall, kPanelInk);
     // A slot shows once an opponent fills it.
     slot->setActive(false);
     pvp.pvpSlots[s] = slot;
   }
 
-  pvp.pvpMySlots = card(page, "MyCard", {-250, -150}, {480, 220});
-  Ref<Node> title = addNode(*pvp.pvpMySlots, "Title", {0, 85}, {460, 40});
-  addLabel(*title, "YOU", 28, kPanelDim);
-  Ref<Node> own = addNode(*pvp.pvpMySlots, "Text", {0, -20}, {460, 170});
+  // Under the cards: the player's own card at the left, its heading over
+  // its four lines, and the three board buttons stacked at the right.
+  const float rowTop = top - slotSize.y - 12;
+  const Vec2 mySize{500, 12 + kSmall + 6 + kCardText + 12};
+  pvp.pvpMySlots = card(page, "MyCard", {-page.size().x / 2 + 24 + mySize.x / 2, rowTop - mySize.y / 2}, mySize);
+  Ref<Node> title = addNode(*pvp.pvpMySlots, "Title", {0, mySize.y / 2 - 12 - kSmall / 2}, {mySize.x - 24, kSmall});
+  addLabel(*title, "YOU", kSmall, kPanelDim);
+  Ref<Node> own = addNode(*pvp.pvpMySlots, "Text", {0, -mySize.y / 2 + 12 + kCardText / 2}, {mySize.x - 24, kCardText});
   // Written by the card refresh; empty until the first one.
-  addLabel(*own, "", 26, kPanelInk);
+  addLabel(*own, "", kSmall, kPanelInk);
 
   const char* boards[] = {"WorldBoard", "TowerBoard", "PvpBoard"};
-  const char* captions[] = {"World board", "Tower board", "PVP board"};
+  const Vec2 boardSize{420, kButtonHeight};
+  const float boardX = page.size().x / 2 - 24 - boardSize.x / 2;
   for (int32_t b = 0; b < 3; ++b) {
-    Ref<Node> button =
-        addTextButton(page, boards[b], {270, -70.0f - 80.0f * b}, {420, 70}, captions[b], kButtonFace, 30);
+    const float y = rowTop - boardSize.y / 2 - (boardSize.y + 12) * static_cast<float>(b);
+    Ref<Node> button = addTextButton(page, boards[b], {boardX, y}, boardSize, kBoardNames[b], kButtonFace, kBody);
     button->button()->onClick = [&google, b] { google.showLeaderboard(b); };
   }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "battle/BattleController.h"
+#include "equipment/EquipController.h"
 #include "frontend/DrawList.h"
 #include "frontend/Pictures.h"
 #include "platform/screen/Screen.h"
@@ -71,6 +72,28 @@ TEST_F(GameScreenDraw, FloatingNumbersAreDrawnOverTheField) {
     if (c.part == DrawPart::Text && c.node->parent() == ui.combatLayer.get() && c.node->text()->text.starts_with("-"))
       ++texts;
   EXPECT_EQ(texts, 60u);
+}
+
+// Every picture the game screen names, in its tree (hidden parts included)
+// and in the controllers' picture tables, is one the window draws rather
+// than a placeholder labelled with the asset's name.
+TEST_F(GameScreenDraw, EveryPictureTheSceneNamesIsDrawn) {
+  std::vector<std::string> missing;
+  auto check = [&](const Sprite& s, const std::string& where) {
+    if (!s.name.starts_with("pic/") || findPicture(s)) return;
+    missing.push_back(where + ": " + s.name + " " + std::to_string(s.index));
+  };
+  std::vector<const Node*> todo{&game.screen().root()};
+  while (!todo.empty()) {
+    const Node* n = todo.back();
+    todo.pop_back();
+    if (n->image()) check(n->image()->sprite, n->name());
+    for (int32_t i = 0; i < n->childCount(); ++i) todo.push_back(n->child(i).get());
+  }
+  UIController& ui = game.uiController();
+  for (const Array<Sprite>* table : {&game.equipController().slotSprite, &ui.lootsprite, &ui.enemySpriteBase})
+    for (int32_t i = 0; i < table->lengthOrZero(); ++i) check((*table)[i], "table entry " + std::to_string(i));
+  EXPECT_TRUE(missing.empty()) << ::testing::PrintToString(missing);
 }
 
 TEST(Pictures, EveryEnemyFamilyAndTheFiguresHaveAPicture) {
