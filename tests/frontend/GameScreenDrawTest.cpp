@@ -8,6 +8,7 @@
 
 #include "battle/BattleController.h"
 #include "equipment/EquipController.h"
+#include "progression/DailyController.h"
 #include "frontend/DrawList.h"
 #include "frontend/Pictures.h"
 #include "platform/screen/Screen.h"
@@ -94,6 +95,22 @@ TEST_F(GameScreenDraw, EveryPictureTheSceneNamesIsDrawn) {
   for (const Array<Sprite>* table : {&game.equipController().slotSprite, &ui.lootsprite, &ui.enemySpriteBase})
     for (int32_t i = 0; i < table->lengthOrZero(); ++i) check((*table)[i], "table entry " + std::to_string(i));
   EXPECT_TRUE(missing.empty()) << ::testing::PrintToString(missing);
+}
+
+// The loading bar and the daily points bar show progress the game makes:
+// drawn as filled bars, without the knob of a slider the player drags.
+TEST_F(GameScreenDraw, TheLoadingAndDailyPointsBarsAreDrawnAsBars) {
+  UIController& ui = game.uiController();
+  game.gameController().loadingPanel->canvasGroup()->setAlpha(1);
+  ui.dailyPanel->canvasGroup()->setAlpha(1);
+  ui.progressSlider->slider()->setValue(0.5f, false);
+  game.dailyController().pointsSlider->slider()->setValue(40, false);
+  const auto cmds = build();
+  for (const Ref<Node>& bar : {ui.progressSlider, game.dailyController().pointsSlider}) {
+    EXPECT_EQ(count(cmds, bar.get(), DrawPart::SliderFill), 1u) << bar->name();
+    EXPECT_EQ(count(cmds, bar.get(), DrawPart::SliderHandle), 0u) << bar->name();
+    EXPECT_EQ(count(cmds, bar.get(), DrawPart::Disabled), 0u) << bar->name();
+  }
 }
 
 TEST(Pictures, EveryEnemyFamilyAndTheFiguresHaveAPicture) {
