@@ -53,10 +53,12 @@ void buildAscendPanels(Game& game) {
   }
   if (ui.questAscendPanel) {
     Node& page = *ui.questAscendPanel;
-    // The report's fifteen lines over the proceed button.
-    constexpr float kReport = 15 * 24;
+    // The report's sixteen lines over the proceed button, shrunk to fit
+    // where they need more room.
+    constexpr float kReport = kPageTop - kPageBottom - 72 - 12;
     ascend.awareText = addCaption(page, "Awareness", {0, kPageTop - kReport / 2}, {kPageWidth, kReport}, "", 24,
                                   TextAlign::UpperLeft);
+    ascend.awareText->text()->minFontSize = 22;
     addPressButton(page, "Proceed", {0, kPageBottom + 36}, {400, 72}, "Ascend", kButtonFace, 30,
                    [&ui] { ui.ascendButtonProceed(); });
   }

@@ -18,8 +18,7 @@ Ref<Node> buildTitleScene(Screen& screen) {
   addLabel(*subtitle, "An idle role-playing game", 40, Color::fromBytes(200, 210, 230));
 
   Ref<Node> hero = addNode(*panel, "Hero", {0, -40}, {320, 320});
-  hero->addImage().sprite = Sprite{"hero"};
-  hero->image()->color = Color::fromBytes(220, 170, 90);
+  hero->addImage().sprite = Sprite{"pic/hero"};
   return panel;
 }
 
