@@ -18,6 +18,8 @@ namespace {
 
 constexpr Color kRow = Color::fromBytes(40, 46, 62);
 constexpr Color kButtonFace = Color::fromBytes(220, 190, 110);
+// The face of the buttons whose labels the game colours white or green.
+constexpr Color kLightInkFace = Color::fromBytes(70, 82, 112);
 
 // Tab units: the first button row along the top, the second row's buttons
 // (the ascend pages') at its right; the pages below, from the second row's
@@ -178,7 +180,7 @@ Ref<Node> questRow(Node& rows, std::string name, Ref<Node>& textOut, Ref<Node>& 
                    std::function<void()> onClaim) {
   Ref<Node> r = row(rows, std::move(name), kQuestRow);
   textOut = rowText(*r, kQuestRow);
-  buttonOut = pressButton(*r, "Claim", {kClaimX, 0}, kClaimSize, "Claim", std::move(onClaim));
+  buttonOut = addPressButton(*r, "Claim", {kClaimX, 0}, kClaimSize, "Claim", kLightInkFace, kFontBody, std::move(onClaim));
   if (Button* b = buttonOut->button()) b->interactable = false;
   if (Text* t = firstText(buttonOut)) t->color = Color::white;
   return r;
@@ -270,9 +272,9 @@ void buildQuestPanel(Game& game, Node& tab) {
                         {"AutoMap", "Auto map", &UIController::AutoAddCall, &UIController::autoAddText},
                         {"AutoTrain", "Auto train", &UIController::autoHeroBuy, &UIController::autoBuyText}};
   for (int32_t i = 0; i < 3; ++i) {
-    Ref<Node> b = pressButton(
-        tab, autos[i].name, {firstRowX(4 + i), kFirstRowY}, {kFirstRowButtonWidth, 72}, autos[i].caption,
-        [&u = ui, press = autos[i].press] { (u.*press)(); }, kQuestButtonFont);
+    Ref<Node> b = addPressButton(tab, autos[i].name, {firstRowX(4 + i), kFirstRowY}, {kFirstRowButtonWidth, 72},
+                                 autos[i].caption, kLightInkFace, kQuestButtonFont,
+                                 [&u = ui, press = autos[i].press] { (u.*press)(); });
     ui.*autos[i].label = b->findChild("Label");
     if (Text* t = (ui.*autos[i].label) ? (ui.*autos[i].label)->text() : nullptr) t->color = Color::white;
   }
