@@ -42,15 +42,15 @@ void AdvertPanel::present(const std::string& placement, std::function<void(AdRes
   panel_ = addOverlay(screen_, "AdvertPanel", kRenderLayer);
   Ref<Node> dialog = addNode(*panel_, "Dialog", {0, 0}, {860, 640});
   dialog->addImage().color = kDialog;
-  addLabel(*addNode(*dialog, "Title", {0, 230}, {800, 90}), "Simulated advert", 48, kPanelInk);
-  addLabel(*addNode(*dialog, "Placement", {0, 140}, {800, 60}), placementName(placement), 32, kPanelDim);
+  addLabel(*addNode(*dialog, "Title", {0, 230}, {800, 90}), "Simulated advert", kit::kHeading, kPanelInk);
+  addLabel(*addNode(*dialog, "Placement", {0, 140}, {800, 60}), placementName(placement), kit::kBodyText, kPanelDim);
   status_ = addNode(*dialog, "Status", {0, 30}, {800, 80});
-  addLabel(*status_, "Watch it to the end for the reward.", 32, kPanelInk);
+  addLabel(*status_, "Watch it to the end for the reward.", kit::kBodyText, kPanelInk);
   watchButton_ =
-      addTextButton(*dialog, "WatchButton", {-200, -190}, {320, 110}, "Watch", Color::fromBytes(120, 210, 140), 40);
+      addTextButton(*dialog, "WatchButton", {-200, -190}, {320, 110}, "Watch", Color::fromBytes(120, 210, 140), kit::kHeading);
   watchButton_->button()->onClick = [this] { watch(); };
   Ref<Node> skip =
-      addTextButton(*dialog, "SkipButton", {200, -190}, {320, 110}, "Skip", Color::fromBytes(200, 205, 220), 40);
+      addTextButton(*dialog, "SkipButton", {200, -190}, {320, 110}, "Skip", Color::fromBytes(200, 205, 220), kit::kHeading);
   skip->button()->onClick = [this] { finish(AdResult::Skipped); };
   backKey_ = scheduler_.onUpdate(this, [this](float) {
     if (screen_.backKeyDown()) finish(AdResult::Skipped);

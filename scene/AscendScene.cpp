@@ -55,16 +55,16 @@ void buildAscendPanels(Game& game) {
     Node& page = *ui.questAscendPanel;
     // The report's sixteen lines over the proceed button, shrunk to fit
     // where they need more room.
-    constexpr float kReport = kPageTop - kPageBottom - 72 - 12;
+    constexpr float kReport = kPageTop - kPageBottom - kit::kButtonHeight - kit::kGap;
     ascend.awareText = addCaption(page, "Awareness", {0, kPageTop - kReport / 2}, {kPageWidth, kReport}, "", 24,
                                   TextAlign::UpperLeft);
-    ascend.awareText->text()->minFontSize = 22;
-    addPressButton(page, "Proceed", {0, kPageBottom + 36}, {400, 72}, "Ascend", kButtonFace, 30,
-                   [&ui] { ui.ascendButtonProceed(); });
+    shrinkToFit(*ascend.awareText->text());
+    addPressButton(page, "Proceed", {0, kPageBottom + kit::kButtonHeight / 2}, {400, kit::kButtonHeight}, "Ascend",
+                   kButtonFace, kit::kBodyText, [&ui] { ui.ascendButtonProceed(); });
   }
   if (ui.AscendInfoPanel)
     addCaption(*ui.AscendInfoPanel, "Info", {0, (kPageTop + kPageBottom) / 2}, {kPageWidth, kPageTop - kPageBottom},
-               kInfoText, 26, TextAlign::UpperLeft);
+               kInfoText, kit::kSmallText, TextAlign::UpperLeft);
 
   if (ui.Panels.inRange(3) && ui.Panels[3])
     revealNote(ui.newAccountMap, kMapsGuidance, *ui.Panels[3], "MapsGuide", {0, -290},

@@ -26,29 +26,26 @@ constexpr int32_t kPoints[kTasks] = {10, 20, 15, 15, 10, 10, 10, 10, 20};
 constexpr float kBarPoints = 100;
 
 constexpr float kRowTop = 470;
-constexpr float kRowPitch = 85 + 12;
+constexpr float kRowPitch = 85 + kit::kGap;
 constexpr Vec2 kRowSize{940, 85};
 constexpr Vec2 kBarSize{800, 40};
 constexpr float kBarY = -430;
-constexpr int32_t kBody = 30;
+constexpr int32_t kBody = kit::kBodyText;
 
 const char* const kRewardCaptions[kRewards] = {"25 gems", "Tier ticket", "75 gems", "Talent point"};
 
 Ref<Node> text(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string value, int32_t font,
                TextAlign align = TextAlign::MiddleCenter) {
-  Ref<Node> n = addNode(parent, std::move(name), pos, size);
-  addLabel(*n, std::move(value), font, Color::white, align);
-  n->setTakesTouch(false);
-  return n;
+  return addCaption(parent, std::move(name), pos, size, std::move(value), font, align, Color::white);
 }
 
 // A row: its label first, so that it is the row's first text, then its
 // button.
 Ref<Node> taskRow(Node& panel, int32_t task, std::function<void()> onClick) {
-  Ref<Node> row = addNode(panel, "Task" + intText(task), {0, kRowTop - kRowPitch * static_cast<float>(task)}, kRowSize);
-  row->addImage().color = kRow;
+  Ref<Node> row =
+      addBox(panel, "Task" + intText(task), {0, kRowTop - kRowPitch * static_cast<float>(task)}, kRowSize, kRow);
   text(*row, "Label", {-110, 0}, {680, kRowSize.y}, "", kBody, TextAlign::MiddleLeft);
-  Ref<Node> b = addTextButton(*row, "Button", {355, 0}, {200, 72}, task == 0 ? "Sign in" : "Claim", kButtonFace, kBody);
+  Ref<Node> b = addTextButton(*row, "Button", {355, 0}, {200, kit::kButtonHeight}, task == 0 ? "Sign in" : "Claim", kButtonFace, kBody);
   b->button()->onClick = std::move(onClick);
   return row;
 }

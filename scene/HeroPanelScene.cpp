@@ -25,22 +25,22 @@ constexpr Color kToggleFace = Color::fromBytes(70, 80, 104);
 // The tab's own rows from its top: the experience bar (the game screen's),
 // then the page buttons; the pages fill the rest down to the tab's margin.
 constexpr float kTabButtonsY = 210;
-constexpr Vec2 kTabButtonSize{240, 72};
+constexpr Vec2 kTabButtonSize{240, kit::kButtonHeight};
 constexpr Vec2 kPageAt{0, -78};
 constexpr Vec2 kPageSize{1040, 480};
 // A page's first row (its buy-all or level line) and the space beneath it.
-constexpr float kTopRowY = kPageSize.y / 2 - 36;
-constexpr float kContentTop = kPageSize.y / 2 - 72 - 12;
+constexpr float kTopRowY = kPageSize.y / 2 - kit::kButtonHeight / 2;
+constexpr float kContentTop = kPageSize.y / 2 - kit::kButtonHeight - kit::kGap;
 constexpr float kContentBottom = -kPageSize.y / 2;
 constexpr Vec2 kRowSize{1000, 110};
-constexpr float kRowGap = 12;
+constexpr float kRowGap = kit::kGap;
 constexpr int32_t kAttributes = 5;
 // Five attribute rows share the space under the level line, each as high
 // as its buttons.
-constexpr float kAttributeRowHeight = 72;
+constexpr float kAttributeRowHeight = kit::kButtonHeight;
 constexpr float kAttributePitch = (kContentTop - kContentBottom - kAttributeRowHeight) / (kAttributes - 1);
-constexpr int32_t kFontBody = 30;
-constexpr int32_t kFontSmall = 26;
+constexpr int32_t kFontBody = kit::kBodyText;
+constexpr int32_t kFontSmall = kit::kSmallText;
 // The sheet's some 200 lines at the body size.
 constexpr float kSheetHeight = 210 * kFontBody;
 
@@ -52,20 +52,13 @@ Ref<Node> tabPage(Node& tab, std::string name, bool shown) {
   return p;
 }
 
-Ref<Node> list(Node& page, std::string name, Vec2 pos, Vec2 size) {
-  Ref<Node> l = addNode(page, std::move(name), pos, size);
-  l->addScrollList().setSpacing(kRowGap);
-  return l;
-}
-
 // Automation toggle `flag`: its box at the left of its rectangle and its
 // caption beside it, inside the same rectangle, so a tap on either flips it;
 // a switch sets the flag.
-constexpr Vec2 kToggleSize{150, 72};
+constexpr Vec2 kToggleSize{150, kit::kButtonHeight};
 
 Ref<Node> autoToggle(Game& game, Node& parent, std::string name, Vec2 pos, const char* caption, int32_t flag) {
-  Ref<Node> t = addNode(parent, std::move(name), pos, kToggleSize);
-  t->addImage().color = kToggleFace;
+  Ref<Node> t = addBox(parent, std::move(name), pos, kToggleSize, kToggleFace);
   t->addToggle().onValueChanged = [&inv = game.inventoryController(), flag](bool) { inv.autoToggleSet(flag); };
   // The box is 0.8 of the height square at the left; the caption takes the rest.
   const float box = kToggleSize.y * 0.9f;
@@ -84,21 +77,20 @@ int32_t flagOfRow(int32_t slot) {
 void trainingPage(Game& game, Node& page) {
   UIController& ui = game.uiController();
   InventoryController& inv = game.inventoryController();
-  addPressButton(page, "BuyAllDamage", {-330, kTopRowY}, {300, 72}, "Buy all damage", kButtonFace, kFontBody,
+  addPressButton(page, "BuyAllDamage", {-330, kTopRowY}, {300, kit::kButtonHeight}, "Buy all damage", kButtonFace, kFontBody,
                  [&inv] { inv.buyAll(0); });
-  addPressButton(page, "BuyAllArmor", {0, kTopRowY}, {300, 72}, "Buy all armor", kButtonFace, kFontBody,
+  addPressButton(page, "BuyAllArmor", {0, kTopRowY}, {300, kit::kButtonHeight}, "Buy all armor", kButtonFace, kFontBody,
                  [&inv] { inv.buyAll(1); });
-  Ref<Node> scaler = addPressButton(page, "Multiplier", {330, kTopRowY}, {200, 72}, "X1", kButtonFace, kFontBody,
+  Ref<Node> scaler = addPressButton(page, "Multiplier", {330, kTopRowY}, {200, kit::kButtonHeight}, "X1", kButtonFace, kFontBody,
                                     [&ui] { ui.trainButtonScaler(); });
   ui.trainSlotScalerText = scaler->findChild("Label");
 
   // Three whole rows show at a time.
   const float listHeight = 3 * kRowSize.y + 2 * kRowGap;
-  Ref<Node> rows = list(page, "TrainList", {0, kContentTop - listHeight / 2}, {1020, listHeight});
+  Ref<Node> rows = addList(page, "TrainList", {0, kContentTop - listHeight / 2}, {1020, listHeight});
   ui.heroTrainText = Array<Ref<Node>>::New(kTrainingSlotCount);
   for (int32_t s = 0; s < kTrainingSlotCount; ++s) {
-    Ref<Node> r = addNode(*rows, "Train" + intText(s), {0, 0}, kRowSize);
-    r->addImage().color = kRow;
+    Ref<Node> r = addBox(*rows, "Train" + intText(s), {0, 0}, kRowSize, kRow);
     ui.heroTrainText[s] =
         addCaption(*r, "Text", {-165, 0}, {646, kRowSize.y - 8}, "", kFontSmall, TextAlign::MiddleLeft);
     if (const int32_t flag = flagOfRow(s); flag >= 0) autoToggle(game, *r, "Auto", {256, 0}, "Auto", flag);
@@ -109,7 +101,7 @@ void trainingPage(Game& game, Node& page) {
 void attributePage(Game& game, Node& page) {
   UIController& ui = game.uiController();
   StatsController& stats = game.statsController();
-  Ref<Node> scaler = addPressButton(page, "Multiplier", {390, kTopRowY}, {200, 72}, "X1", kButtonFace, kFontBody,
+  Ref<Node> scaler = addPressButton(page, "Multiplier", {390, kTopRowY}, {200, kit::kButtonHeight}, "X1", kButtonFace, kFontBody,
                                     [&ui] { ui.passiveButtonScaler(); });
   ui.passiveSlotScalerText = scaler->findChild("Label");
   ui.heroPassivesText = Array<Ref<Node>>::New(kAttributes + 1);
@@ -117,8 +109,7 @@ void attributePage(Game& game, Node& page) {
       addCaption(page, "Points", {-120, kTopRowY}, {760, 72}, "", kFontSmall, TextAlign::MiddleLeft);
   for (int32_t a = 0; a < kAttributes; ++a) {
     const float y = kContentTop - kAttributeRowHeight / 2 - kAttributePitch * static_cast<float>(a);
-    Ref<Node> r = addNode(page, "Attribute" + intText(a), {0, y}, {1000, kAttributeRowHeight});
-    r->addImage().color = kRow;
+    Ref<Node> r = addBox(page, "Attribute" + intText(a), {0, y}, {1000, kAttributeRowHeight}, kRow);
     ui.heroPassivesText[a] =
         addCaption(*r, "Text", {-128, 0}, {720, kAttributeRowHeight - 4}, "", kFontSmall, TextAlign::MiddleLeft);
     addPressButton(*r, "Plus", {304, 0}, {120, kAttributeRowHeight}, "+", kButtonFace, 40,
@@ -129,7 +120,7 @@ void attributePage(Game& game, Node& page) {
 }
 
 void sheetPage(Game& game, Node& page) {
-  Ref<Node> scroll = list(page, "SheetList", {0, 0}, {1020, kPageSize.y});
+  Ref<Node> scroll = addList(page, "SheetList", {0, 0}, {1020, kPageSize.y});
   game.uiController().heroStatText =
       addCaption(*scroll, "Sheet", {0, 0}, {976, kSheetHeight}, "", kFontBody, TextAlign::UpperLeft);
 }

@@ -58,16 +58,15 @@ void LeaderboardPanel::show(const std::string& board) {
   panel_ = addOverlay(screen_, "LeaderboardPanel", kRenderLayer);
   Ref<Node> dialog = addNode(*panel_, "Dialog", {0, 0}, {980, 1700});
   dialog->addImage().color = kDialog;
-  addLabel(*addNode(*dialog, "Title", {0, 770}, {920, 100}), boardTitle(ids_, board), 48, kPanelInk);
+  addLabel(*addNode(*dialog, "Title", {0, 770}, {920, 100}), boardTitle(ids_, board), kit::kHeading, kPanelInk);
   status_ = addNode(*dialog, "Status", {0, 690}, {920, 50});
-  addLabel(*status_, "Loading the scores...", 32, kPanelDim);
+  addLabel(*status_, "Loading the scores...", kit::kBodyText, kPanelDim);
   // Whole rows between the status line and the close button.
   constexpr int kShownRows = 20;
   const float listHeight = kShownRows * kRowHeight + (kShownRows - 1) * kRowGap;
-  list_ = addNode(*dialog, "List", {0, 653 - 12 - listHeight / 2}, {kRowWidth + 20, listHeight});
-  list_->addScrollList().setSpacing(kRowGap);
+  list_ = addList(*dialog, "List", {0, 653 - kit::kGap - listHeight / 2}, {kRowWidth + 20, listHeight}, 1, kRowGap);
   Ref<Node> closeButton = addTextButton(*dialog, "CloseButton", {0, -790}, {320, 96}, "Close",
-                                        Color::fromBytes(240, 200, 90), 32);
+                                        Color::fromBytes(240, 200, 90), kit::kBodyText);
   closeButton->button()->onClick = [this] { close(); };
 
   games_.loadScores(board, ScoreStart::TopScores, kTopScores, ScoreCollection::Public, ScoreTimeSpan::AllTime,
@@ -108,9 +107,9 @@ void LeaderboardPanel::fill(const LeaderboardScores& page, const std::vector<Pla
     // A player the service has no name for still shows, by id.
     const std::string& name = it != names.end() ? it->second : s.userId;
     // Rank, name and score side by side, 12 apart inside the row's margins.
-    addLabel(*addNode(*r, "Rank", {-358, 0}, {160, kRowHeight}), intText(s.rank), 32, ink, TextAlign::MiddleLeft);
-    addLabel(*addNode(*r, "Name", {-26, 0}, {480, kRowHeight}), name, 32, ink, TextAlign::MiddleLeft);
-    addLabel(*addNode(*r, "Score", {328, 0}, {200, kRowHeight}), intText(s.value), 32, ink, TextAlign::MiddleRight);
+    addLabel(*addNode(*r, "Rank", {-358, 0}, {160, kRowHeight}), intText(s.rank), kit::kBodyText, ink, TextAlign::MiddleLeft);
+    addLabel(*addNode(*r, "Name", {-26, 0}, {480, kRowHeight}), name, kit::kBodyText, ink, TextAlign::MiddleLeft);
+    addLabel(*addNode(*r, "Score", {328, 0}, {200, kRowHeight}), intText(s.value), kit::kBodyText, ink, TextAlign::MiddleRight);
   }
 }
 

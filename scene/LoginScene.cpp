@@ -28,25 +28,17 @@ constexpr float kSlotTextScale = 1.0f / 3;
 // Each screen reads in three sizes: the logo, headings and buttons, and
 // body text.
 constexpr int32_t kLogoFont = 96;
-constexpr int32_t kHeadingFont = 44;
-constexpr int32_t kBodyFont = 32;
+constexpr int32_t kHeadingFont = kit::kHeading;
+constexpr int32_t kBodyFont = kit::kBodyText;
 
 Ref<Node> screenPanel(Node& parent, std::string name) {
-  Ref<Node> p = addNode(parent, std::move(name), {0, 0}, {Screen::canvasWidth, Screen::canvasHeight});
-  p->addImage().color = kBackdrop;
-  CanvasGroup& g = p->addCanvasGroup();
-  g.renderLayer = kLayer;
-  g.setAlpha(0);
-  g.setInput(false);
-  return p;
+  return addClosedPanel(parent, std::move(name), {0, 0}, {Screen::canvasWidth, Screen::canvasHeight}, kBackdrop,
+                        kLayer);
 }
 
 Ref<Node> text(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string s, int32_t font,
                Color colour = kPanelInk) {
-  Ref<Node> n = addNode(parent, std::move(name), pos, size);
-  addLabel(*n, std::move(s), font, colour);
-  n->setTakesTouch(false);
-  return n;
+  return addCaption(parent, std::move(name), pos, size, std::move(s), font, TextAlign::MiddleCenter, colour);
 }
 
 Ref<Node> button(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string caption,
@@ -74,11 +66,8 @@ Ref<Node> buildLoginScreens(Game& game, Node& root) {
   gc.gameVersionText = text(*login, "Version", {0, -880}, {600, 60}, "", kBodyFont, kPanelDim);
   gc.loginPanel = login;
 
-  Ref<Node> options = addNode(*login, "OptionPanel", {0, 0}, {900, 700});
-  options->addImage().color = kSlotFace;
-  CanvasGroup& og = options->addCanvasGroup();
-  og.setAlpha(0);
-  og.setInput(false);
+  Ref<Node> options = addPanel(*login, "OptionPanel", {0, 0}, {900, 700}, kSlotFace);
+  closePanelNode(*options);
   text(*options, "Title", {0, 270}, {800, 80}, "Options", kHeadingFont);
   text(*options, "Note", {0, 190}, {800, 60}, "Saves are kept in the game's data folder.", kBodyFont, kPanelDim);
   // Per character slot, before any character is played: a cloud load and a
@@ -113,8 +102,7 @@ Ref<Node> buildLoginScreens(Game& game, Node& root) {
   text(*characters, "Title", {0, 720}, {1000, 100}, "Choose a character", kHeadingFont);
   Ref<Node>* slotTexts[] = {&saves.charOne, &saves.charTwo, &saves.charThree};
   for (int32_t k = 0; k < 3; ++k) {
-    Ref<Node> slot = addNode(*characters, "Slot" + intText(k + 1), {0, 380.0f - 330.0f * k}, {900, 290});
-    slot->addImage().color = kSlotFace;
+    Ref<Node> slot = addBox(*characters, "Slot" + intText(k + 1), {0, 380.0f - 330.0f * k}, {900, 290}, kSlotFace);
     slot->addButton().onClick = [&gc, k] { gc.selectedChar(k); };
     const Vec2 inner{860, 270};
     Ref<Node> label = addNode(*slot, "Text", {0, 0}, {inner.x / kSlotTextScale, inner.y / kSlotTextScale});
@@ -130,8 +118,7 @@ Ref<Node> buildLoginScreens(Game& game, Node& root) {
   // takes input and the game beneath it answers once it is gone.
   Ref<Node> loading = screenPanel(*screens, "LoadingPanel");
   text(*loading, "Title", {0, 300}, {1000, 120}, "Loading", kHeadingFont);
-  Ref<Node> bar = addNode(*loading, "ProgressBar", {0, 0}, {800, 50});
-  bar->addImage().color = kTrack;
+  Ref<Node> bar = addBox(*loading, "ProgressBar", {0, 0}, {800, 50}, kTrack);
   Slider& s = bar->addSlider();
   s.setMinValue(0, false);
   s.setMaxValue(1, false);

@@ -34,11 +34,11 @@ constexpr float kTitleX = -kPageSize.x / 2 + 24 + kTitleSize.x / 2;
 constexpr float kContentTop = kQuestContentTop;
 constexpr float kContentBottom = kQuestContentBottom;
 static_assert(kContentTop == kPageSize.y / 2 - kTitleSize.y - 12 && kContentBottom == -kPageSize.y / 2 + 12);
-constexpr float kRowGap = 12;
+constexpr float kRowGap = kit::kGap;
 constexpr float kRowWidth = 1000;
-constexpr int32_t kFontTitle = 40;
-constexpr int32_t kFontBody = 30;
-constexpr int32_t kFontSmall = 26;
+constexpr int32_t kFontTitle = kit::kHeading;
+constexpr int32_t kFontBody = kit::kBodyText;
+constexpr int32_t kFontSmall = kit::kSmallText;
 
 constexpr int32_t kPerks = QuestController::kPerks;
 constexpr int32_t kUnlocks = QuestController::kUnlockSlots;
@@ -47,11 +47,6 @@ constexpr int32_t kAscends = QuestController::kAscendSlots;
 // steps from 10 stay inside the int.
 constexpr int32_t kUnlockPrice = 10;
 constexpr int32_t kAscendPrice = 1;
-
-Ref<Node> text(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string value, int32_t font,
-               TextAlign align = TextAlign::MiddleCenter) {
-  return addCaption(parent, std::move(name), pos, size, std::move(value), font, align);
-}
 
 Ref<Node> pressButton(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string caption,
                       std::function<void()> onClick, int32_t font = kFontBody) {
@@ -63,22 +58,18 @@ Ref<Node> subPage(Node& tab, std::string name, std::string title, bool shown) {
   CanvasGroup& g = p->addCanvasGroup();
   g.setAlpha(shown ? 1.0f : 0.0f);
   g.setInput(shown);
-  text(*p, "Title", {kTitleX, kTitleY}, kTitleSize, std::move(title), kFontTitle);
+  addCaption(*p, "Title", {kTitleX, kTitleY}, kTitleSize, std::move(title), kFontTitle);
   return p;
 }
 
 // A list showing `rows` whole rows of `rowHeight`, its top at `top`.
 Ref<Node> list(Node& page, std::string name, float top, int32_t rows, float rowHeight) {
   const float height = static_cast<float>(rows) * rowHeight + static_cast<float>(rows - 1) * kRowGap;
-  Ref<Node> l = addNode(page, std::move(name), {0, top - height / 2}, {kRowWidth, height});
-  l->addScrollList().setSpacing(kRowGap);
-  return l;
+  return addList(page, std::move(name), {0, top - height / 2}, {kRowWidth, height});
 }
 
 Ref<Node> row(Node& parent, std::string name, float height) {
-  Ref<Node> r = addNode(parent, std::move(name), {0, 0}, {kRowWidth, height});
-  r->addImage().color = kRow;
-  return r;
+  return addBox(parent, std::move(name), {0, 0}, {kRowWidth, height}, kRow);
 }
 
 // A row's text at its left and its claim button at its right.
@@ -88,7 +79,7 @@ constexpr float kRowTextWidth = kRowWidth - 24 - kClaimSize.x - 24;
 constexpr float kRowTextX = -kRowWidth / 2 + 12 + kRowTextWidth / 2;
 
 Ref<Node> rowText(Node& r, float height) {
-  return text(r, "Text", {kRowTextX, 0}, {kRowTextWidth, height - 8}, "", kFontSmall, TextAlign::MiddleLeft);
+  return addCaption(r, "Text", {kRowTextX, 0}, {kRowTextWidth, height - 8}, "", kFontSmall, TextAlign::MiddleLeft);
 }
 
 void perkPage(Game& game, Node& page) {
@@ -96,7 +87,7 @@ void perkPage(Game& game, Node& page) {
   UIController& ui = game.uiController();
   // The points line and the multiplier over the list.
   const float lineY = kContentTop - 36;
-  quests.AscendTotal = text(page, "AscendTotal", {-150, lineY}, {700, 72}, "0 / 0 Ascend Points", kFontBody,
+  quests.AscendTotal = addCaption(page, "AscendTotal", {-150, lineY}, {700, 72}, "0 / 0 Ascend Points", kFontBody,
                             TextAlign::MiddleLeft);
   Ref<Node> scaler = pressButton(page, "Multiplier", {390, lineY}, {200, 72}, "x1", [&u = ui] { u.perkButtonScaler(); });
   ui.perkSlotScalerText = scaler->findChild("Label");
@@ -113,8 +104,8 @@ void perkPage(Game& game, Node& page) {
     Ref<Node> r = row(*rows, "Perk" + intText(k), kPerkRow);
     Ref<Node> back = addNode(*r, "Back", {0, 0}, r->size());
     back->setTakesTouch(false);
-    text(*r, "Text", {-kRowWidth / 2 + 12 + kTextWidth / 2, 0}, {kTextWidth, kPerkRow - 8}, "", kFontSmall,
-         TextAlign::MiddleLeft);
+    addCaption(*r, "Text", {-kRowWidth / 2 + 12 + kTextWidth / 2, 0}, {kTextWidth, kPerkRow - 8}, "", kFontSmall,
+               TextAlign::MiddleLeft);
     pressButton(
         *r, "Plus", {kPlusX, 0}, {120, 72}, "+", [&q = quests, k] { q.addPerk(k); }, kFontTitle);
     pressButton(
@@ -143,8 +134,8 @@ void unlockPage(Game& game, Node& page) {
     quests.questObjUnl[k] = r;
   }
   quests.questTextUnl[kUnlocks] =
-      text(page, "Info", {0, kContentBottom + kInfoHeight / 2}, {kRowWidth, kInfoHeight},
-           "Astatine only drops while a Map is active.", kFontSmall, TextAlign::UpperLeft);
+      addCaption(page, "Info", {0, kContentBottom + kInfoHeight / 2}, {kRowWidth, kInfoHeight},
+                 "Astatine only drops while a Map is active.", kFontSmall, TextAlign::UpperLeft);
 }
 
 // The ascend slots are authored hidden: nothing in play reads them.
@@ -159,7 +150,7 @@ void ascendSlots(Game& game, Node& page) {
   Ref<Node> slots = addNode(page, "AscendSlots", {0, kContentTop - height / 2}, {kRowWidth, height});
   slots->setActive(false);
   quests.questTextAscend[0] =
-      text(*slots, "Heading", {0, height / 2 - 30}, {kRowWidth, 60}, "", kFontSmall, TextAlign::UpperLeft);
+      addCaption(*slots, "Heading", {0, height / 2 - 30}, {kRowWidth, 60}, "", kFontSmall, TextAlign::UpperLeft);
   constexpr float kSlotRow = 112;
   Ref<Node> rows = list(*slots, "AscendList", height / 2 - 60 - kRowGap, 3, kSlotRow);
   for (int32_t k = 0; k <= kAscends; ++k) quests.questGoalAscend[k] = kAscendPrice;
@@ -205,7 +196,7 @@ void oneTimePage(Game& game, Node& page) {
             &QuestController::ClaimQuest);
   const float headingTop = rows->position().y - rows->size().y / 2 - kRowGap;
   constexpr float kHeading = 30;
-  text(page, "CompletedTitle", {0, headingTop - kHeading / 2}, {kRowWidth, kHeading}, "Completed", kFontSmall);
+  addCaption(page, "CompletedTitle", {0, headingTop - kHeading / 2}, {kRowWidth, kHeading}, "Completed", kFontSmall);
   q.completedParentOne = list(page, "CompletedList", headingTop - kHeading - 6, 1, kQuestRow);
 }
 

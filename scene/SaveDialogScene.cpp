@@ -23,7 +23,7 @@ constexpr int32_t kConfirmLayer = 38;
 constexpr int32_t kSavesLayer = 21;
 
 Ref<Node> button(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string caption,
-                 std::function<void()> onClick, int32_t font = 32) {
+                 std::function<void()> onClick, int32_t font = kit::kBodyText) {
   return addPressButton(parent, std::move(name), pos, size, std::move(caption), kButton, font, std::move(onClick));
 }
 
@@ -50,10 +50,10 @@ void buildSaveDialogs(Game& game) {
   confirm.canvasGroup()->renderLayer = kConfirmLayer;
   setActive(confirm.findChild("Title"), false);
   const Ref<Node> close = confirm.findChild("Close");
-  const float top = (close ? close->position().y - close->size().y / 2 : 400.0f / 2) - 12;
-  constexpr float kBottom = -130 + 45 + 12;
+  const float top = (close ? close->position().y - close->size().y / 2 : 400.0f / 2) - kit::kGap;
+  constexpr float kBottom = -130 + 45 + kit::kGap;
   Ref<Node> question = addNode(confirm, "Question", {0, (top + kBottom) / 2}, {900 - 48, top - kBottom});
-  addLabel(*question, "", 32, kPanelInk, TextAlign::UpperCenter);
+  addLabel(*question, "", kit::kBodyText, kPanelInk, TextAlign::UpperCenter);
   question->setTakesTouch(false);
   ui.ConfirmText = question;
   ui.confirmPanelSize = ui.confirmPanel;
@@ -67,11 +67,7 @@ void buildSaveDialogs(Game& game) {
   // character in play only: the cloud save writes the running game into its
   // own slot, so no game is written into another character's file.
   if (!ui.settingsPanel) return;
-  Ref<Node> page = addNode(*ui.settingsPanel, "SavesPage", {0, 0}, {900, 700});
-  page->addImage().color = kFace;
-  CanvasGroup& g = page->addCanvasGroup();
-  g.renderLayer = kSavesLayer;
-  closePanel(page);
+  Ref<Node> page = addClosedPanel(*ui.settingsPanel, "SavesPage", {0, 0}, {900, 700}, kFace, kSavesLayer);
   addLabel(*addNode(*page, "Title", {0, 280}, {800, 70}), "Saves", 44, kPanelInk);
   Game* g_ = &game;
   button(*page, "CloudSave", {0, 160}, {600, 90}, "Cloud save", [g_, &saves, &gc] {

@@ -33,7 +33,7 @@ constexpr Color kButtonFace = Color::fromBytes(220, 190, 110);
 // authored places are spread apart until no two nodes come closer than
 // kNodeGap.
 constexpr Vec2 kNodeSize{220, 80};
-constexpr float kNodeGap = 12;
+constexpr float kNodeGap = kit::kGap;
 constexpr int32_t kLabelFont = 24;
 constexpr float kStripHeight = 8;
 constexpr float kLinkWidth = 6;
@@ -57,9 +57,9 @@ class TreePan : public Behaviour, public DragHandler {
   void onDragEnd(const PointerEvent& e) override { (void)e; }
 };
 
+// A coloured strip that lets touches through to the node or canvas beneath.
 Ref<Node> bar(Node& parent, std::string name, Vec2 pos, Vec2 size, Color c) {
-  Ref<Node> n = addNode(parent, std::move(name), pos, size);
-  n->addImage().color = c;
+  Ref<Node> n = addBox(parent, std::move(name), pos, size, c);
   n->setTakesTouch(false);
   return n;
 }
@@ -119,7 +119,8 @@ void nodePanel(Game& game) {
   ui.treeText = addNode(panel, "Text", {0, 10}, {size.x - 60, size.y - 220});
   addLabel(*ui.treeText, "", 30, kPanelInk, TextAlign::UpperCenter);
   ui.treeText->setTakesTouch(false);
-  Ref<Node> confirm = addTextButton(panel, "Confirm", {0, -size.y / 2 + 70}, {320, 90}, "Confirm", kButtonFace, 36);
+  Ref<Node> confirm =
+      addTextButton(panel, "Confirm", {0, -size.y / 2 + 70}, {320, 90}, "Confirm", kButtonFace, kit::kHeading);
   confirm->button()->onClick = [&tree = game.treeController()] { tree.confirmPassive(); };
 }
 
