@@ -76,37 +76,6 @@ constexpr int32_t kTitanSlots = 12;
 constexpr int32_t kGuidanceElements = 25;
 constexpr int32_t kSupplyElements = 150;
 
-// Closed: transparent and not taking input.
-void closed(Node& n) {
-  CanvasGroup& g = n.canvasGroup() ? *n.canvasGroup() : n.addCanvasGroup();
-  g.setAlpha(0);
-  g.setInput(false);
-}
-
-Ref<Node> panel(Node& parent, std::string name, Vec2 pos, Vec2 size, Color face) {
-  Ref<Node> n = addNode(parent, std::move(name), pos, size);
-  n->addImage().color = face;
-  n->addCanvasGroup();
-  return n;
-}
-
-Ref<Node> label(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string text, int32_t font,
-                Color colour = kPanelInk, TextAlign align = TextAlign::MiddleCenter) {
-  Ref<Node> n = addNode(parent, std::move(name), pos, size);
-  addLabel(*n, std::move(text), font, colour, align);
-  n->setTakesTouch(false);
-  return n;
-}
-
-Ref<Node> picture(Node& parent, std::string name, Vec2 pos, Vec2 size, Sprite sprite, Color tint = Color::white) {
-  Ref<Node> n = addNode(parent, std::move(name), pos, size);
-  Image& im = n->addImage();
-  im.sprite = std::move(sprite);
-  im.color = tint;
-  n->setTakesTouch(false);
-  return n;
-}
-
 // A bar: a dark track with the fill image as its child "Fill" (returned)
 // and a centred "Value" text.
 Ref<Node> bar(Node& parent, std::string name, Vec2 pos, Vec2 size, Color fill, Ref<Node>* value = nullptr,
@@ -116,18 +85,13 @@ Ref<Node> bar(Node& parent, std::string name, Vec2 pos, Vec2 size, Color fill, R
   Ref<Node> f = addNode(*track, "Fill", {0, 0}, size);
   f->addImage().color = fill;
   f->image()->setFillAmount(0);
-  if (value) *value = label(*track, "Value", {0, 0}, size, "0", font, Color::white);
+  if (value) *value = addCaption(*track, "Value", {0, 0}, size, "0", font, TextAlign::MiddleCenter, Color::white);
   return f;
-}
-
-Ref<Node> button(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string caption,
-                 std::function<void()> onClick, int32_t font = 36, Color face = kButton) {
-  return addPressButton(parent, std::move(name), pos, size, std::move(caption), face, font, std::move(onClick));
 }
 
 // A small icon that other parts of the game show and hide.
 Ref<Node> icon(Node& parent, std::string name, Vec2 pos, float side, Sprite sprite, Color tint) {
-  Ref<Node> n = picture(parent, std::move(name), pos, {side, side}, std::move(sprite), tint);
+  Ref<Node> n = addPicture(parent, std::move(name), pos, {side, side}, std::move(sprite), tint);
   n->setActive(false);
   return n;
 }
@@ -178,11 +142,11 @@ struct Builder {
       Ref<Node> box = Node::create("PopUp");
       box->setSize(Screen::canvasWidth, Screen::canvasHeight);
       box->addImage().color = kDim;
-      closed(*box);
+      closePanelNode(*box);
       box->addBehaviour<showThis>();
       Ref<Node> frame = addNode(*box, "Frame", {0, 0}, {1000, 500});
       frame->addImage().color = Color::fromBytes(52, 60, 84);
-      Ref<Node> message = label(*frame, "Message", {0, 40}, {940, 360}, "", 44, kPanelInk, TextAlign::UpperCenter);
+      Ref<Node> message = addCaption(*frame, "Message", {0, 40}, {940, 360}, "", 44, TextAlign::UpperCenter, kPanelInk);
       Ref<Node> close = addTextButton(*frame, "Close", {0, -180}, {300, 90}, "OK", kButton, 40);
       DestroyThis& d = close->addBehaviour<DestroyThis>();
       d.popUpParent = box;
@@ -200,7 +164,7 @@ struct Builder {
   }
 
   void topBar() {
-    Ref<Node> top = panel(*root, "TopBar", {0, 855}, {1080, 210}, kBar);
+    Ref<Node> top = addPanel(*root, "TopBar", {0, 855}, {1080, 210}, kBar);
     // Resources: the town's texts write these.
     const char* names[] = {"Gold", "Ores", "Souls", "Orbs"};
     const Color tints[] = {Color::fromBytes(240, 200, 60), Color::fromBytes(170, 150, 130),
@@ -209,50 +173,43 @@ struct Builder {
     for (int i = 0; i < 4; ++i) {
       Ref<Node> chip = addNode(*strip, names[i], {-405.0f + 270.0f * i, 0}, {250, 56});
       chip->addImage().color = kCard;
-      picture(*chip, "Icon", {-95, 0}, {44, 44}, Sprite{"pic/loot", i}, tints[i]);
-      label(*chip, "Amount", {25, 0}, {180, 56}, "", 32, kPanelInk, TextAlign::MiddleLeft);
+      addPicture(*chip, "Icon", {-95, 0}, {44, 44}, Sprite{"pic/loot", i}, tints[i]);
+      addCaption(*chip, "Amount", {25, 0}, {180, 56}, "", 32, TextAlign::MiddleLeft, kPanelInk);
     }
     // Top buttons, and the row that the toggle opens.
     Ref<Node> buttons = addNode(*top, "Buttons", {0, -10}, {1080, 80});
-    button(
-        *buttons, "Settings", {-440, 0}, {170, 70}, "Settings", [&u = ui] { u.showSettingPanel(); }, 30);
-    button(
-        *buttons, "Shop", {-260, 0}, {170, 70}, "Shop", [&u = ui] { u.shopPanelOpen(); }, 30);
-    button(
-        *buttons, "Log", {-80, 0}, {170, 70}, "Log", [&u = ui] { u.combatLogOpen(); }, 30);
-    button(
-        *buttons, "Daily", {100, 0}, {170, 70}, "Daily", [&u = ui] { u.showDailyPanel(); }, 30);
-    button(
-        *buttons, "Report", {280, 0}, {170, 70}, "Report", [&u = ui] { u.bugPanelOpen(); }, 30);
-    Ref<Node> more = button(
-        *buttons, "More", {445, 0}, {130, 70}, "...", [&u = ui] { u.topbuttonsPanel(); }, 34);
+    addPressButton(*buttons, "Settings", {-440, 0}, {170, 70}, "Settings", kButton, 30,
+                   [&u = ui] { u.showSettingPanel(); });
+    addPressButton(*buttons, "Shop", {-260, 0}, {170, 70}, "Shop", kButton, 30, [&u = ui] { u.shopPanelOpen(); });
+    addPressButton(*buttons, "Log", {-80, 0}, {170, 70}, "Log", kButton, 30, [&u = ui] { u.combatLogOpen(); });
+    addPressButton(*buttons, "Daily", {100, 0}, {170, 70}, "Daily", kButton, 30, [&u = ui] { u.showDailyPanel(); });
+    addPressButton(*buttons, "Report", {280, 0}, {170, 70}, "Report", kButton, 30, [&u = ui] { u.bugPanelOpen(); });
+    Ref<Node> more =
+        addPressButton(*buttons, "More", {445, 0}, {130, 70}, "...", kButton, 34, [&u = ui] { u.topbuttonsPanel(); });
     ui.pinTopBar = icon(*more, "Pin", {55, 30}, 26, Sprite{"pic/dot"}, Color::red);
     game.dailyController().pin = icon(*buttons->findChild("Daily"), "Pin", {75, 30}, 26, Sprite{"pic/dot"}, Color::red);
-    ui.topbuttonspanel = panel(*root, "TopButtonsPanel", {300, 700}, {420, 220}, kCard);
-    closed(*ui.topbuttonspanel);
+    ui.topbuttonspanel = addPanel(*root, "TopButtonsPanel", {300, 700}, {420, 220}, kCard);
+    closePanelNode(*ui.topbuttonspanel);
     ui.topbuttonspanel->canvasGroup()->renderLayer = 15;
-    button(
-        *ui.topbuttonspanel, "Quit", {0, 50}, {360, 80}, "Quit menu", [&u = ui] { u.showQuitMenu(); }, 32);
-    button(
-        *ui.topbuttonspanel, "Help", {0, -50}, {360, 80}, "Battle log",
-        [&u = ui] {
-          u.combatLogOpen();
-          u.combatLogPanel();
-        },
-        32);
+    addPressButton(*ui.topbuttonspanel, "Quit", {0, 50}, {360, 80}, "Quit menu", kButton, 32,
+                   [&u = ui] { u.showQuitMenu(); });
+    addPressButton(*ui.topbuttonspanel, "Help", {0, -50}, {360, 80}, "Battle log", kButton, 32, [&u = ui] {
+      u.combatLogOpen();
+      u.combatLogPanel();
+    });
     // The battle timer and the frame rate.
     Ref<Node> timer = addNode(*top, "Timer", {0, -80}, {1080, 40});
-    label(*timer, "Caption", {-470, 0}, {120, 40}, "TIME", 28, kPanelDim);
+    addCaption(*timer, "Caption", {-470, 0}, {120, 40}, "TIME", 28, TextAlign::MiddleCenter, kPanelDim);
     ui.timeBar = bar(*timer, "TimeBar", {10, 0}, {800, 22}, kTimeFill);
     ui.timeBar->image()->setFillAmount(1);
-    ui.fpsText = label(*timer, "Fps", {475, 0}, {110, 40}, "", 28, kPanelDim);
+    ui.fpsText = addCaption(*timer, "Fps", {475, 0}, {110, 40}, "", 28, TextAlign::MiddleCenter, kPanelDim);
   }
 
   // The hero's or the enemies' vitals: a caption, HP and MP bars with their
   // numbers, the cast bar, three charge counters and the status icons.
   Ref<Node> vitals(std::string name, Vec2 pos, std::string caption, bool enemy) {
-    Ref<Node> v = panel(*root, std::move(name), pos, {520, 280}, kCard);
-    label(*v, "Caption", {0, 110}, {480, 50}, std::move(caption), 36, kPanelInk);
+    Ref<Node> v = addPanel(*root, std::move(name), pos, {520, 280}, kCard);
+    addCaption(*v, "Caption", {0, 110}, {480, 50}, std::move(caption), 36, TextAlign::MiddleCenter, kPanelInk);
     Ref<Node> hpText, mpText;
     Ref<Node> hp = bar(*v, "HPBar", {0, 50}, {480, 56}, kHpFill, &hpText, 36);
     Ref<Node> mp = bar(*v, "MPBar", {0, -15}, {480, 44}, kMpFill, &mpText, 30);
@@ -271,7 +228,7 @@ struct Builder {
     Array<Ref<Node>> charges = Array<Ref<Node>>::New(3);
     for (int i = 0; i < 3; ++i) {
       Ref<Node> c = icon(*v, chargeNames[i], {-200.0f + 80.0f * i, -105}, 56, Sprite{"pic/charge", i}, chargeTints[i]);
-      label(*c, "Count", {0, 0}, {56, 56}, "0", 30, Color::white);
+      addCaption(*c, "Count", {0, 0}, {56, 56}, "0", 30, TextAlign::MiddleCenter, Color::white);
       charges[i] = c;
     }
     // Status: 0 slowed, 1 stunned, 2 countered, and for the enemies 3 blocked.
@@ -288,7 +245,7 @@ struct Builder {
 
   void field() {
     // The backdrop's picture is tinted by world (WorldController::changeBackground).
-    Ref<Node> f = picture(*root, "Field", {0, 125}, {1080, 630}, Sprite{"pic/backdrop"});
+    Ref<Node> f = addPicture(*root, "Field", {0, 125}, {1080, 630}, Sprite{"pic/backdrop"});
     game.worldController().worldBG = f;
 
     Ref<Node> layer = addNode(*root, "CombatLayer", kCombatLayerAt, {1080, 1080});
@@ -316,16 +273,16 @@ struct Builder {
       const std::string n = intText(k + 1);
       Ref<Node> ringGroup = addNode(*layer, "EnemyRing" + n, places[k] + Vec2{0, -70}, {200, 70});
       ringGroup->addCanvasGroup();
-      *rarities[k] = picture(*ringGroup, "Ring", {0, 0}, {200, 70}, Sprite{"pic/ring"});
+      *rarities[k] = addPicture(*ringGroup, "Ring", {0, 0}, {200, 70}, Sprite{"pic/ring"});
       ui.enemyRarityRing[k] = ringGroup;
 
       Ref<Node> figure = addNode(*layer, "Enemy" + n, places[k], {200, 200});
       figure->addCanvasGroup();
       figure->setScale(0.9f, 0.9f);
       *scales[k] = {0.9f, 0.9f, 1};
-      picture(*figure, "Shadow", {0, -85}, {150, 30}, Sprite{}, Color::fromBytes(0, 0, 0, 90));
-      picture(*figure, "Halo", {0, 0}, {190, 190}, Sprite{"pic/halo"}, Color::fromBytes(255, 255, 255, 28));
-      *images[k] = picture(*figure, "Picture", {0, 0}, {180, 180}, Sprite{"pic/enemy", k});
+      addPicture(*figure, "Shadow", {0, -85}, {150, 30}, Sprite{}, Color::fromBytes(0, 0, 0, 90));
+      addPicture(*figure, "Halo", {0, 0}, {190, 190}, Sprite{"pic/halo"}, Color::fromBytes(255, 255, 255, 28));
+      *images[k] = addPicture(*figure, "Picture", {0, 0}, {180, 180}, Sprite{"pic/enemy", k});
       Ref<Node> impact = addNode(*figure, "Impact", {0, 0}, {220, 220});
       impact->addParticles();
       *impacts[k] = impact;
@@ -341,15 +298,15 @@ struct Builder {
 
     // The hero in front, the pets beside it; the pets' own part of the game
     // shows a pet's place once one is picked.
-    Ref<Node> hero = picture(*root, "Hero", kHeroAt, kHeroSize, Sprite{"pic/hero"});
+    Ref<Node> hero = addPicture(*root, "Hero", kHeroAt, kHeroSize, Sprite{"pic/hero"});
     const Vec2 petPlaces[] = {{-210, -125}, {210, -125}, {-380, -135}, {380, -135}};
     for (int p = 0; p < kPets; ++p) {
-      Ref<Node> pet = picture(*root, "Pet" + intText(p + 1), petPlaces[p], {130, 130}, Sprite{"pic/pet", p});
+      Ref<Node> pet = addPicture(*root, "Pet" + intText(p + 1), petPlaces[p], {130, 130}, Sprite{"pic/pet", p});
       pet->setActive(false);
     }
     (void)hero;
-    ui.surrenderButtonObj = button(
-        *root, "Surrender", {440, -150}, {180, 70}, "Surrender", [&u = ui] { u.surrenderButton(); }, 28, kCard);
+    ui.surrenderButtonObj = addPressButton(*root, "Surrender", {440, -150}, {180, 70}, "Surrender", kCard, 28,
+                                           [&u = ui] { u.surrenderButton(); });
     setLabelColour(ui.surrenderButtonObj, kPanelInk);
 
     // The hit-on-hero flashes: over the vitals, over the hero, over the
@@ -376,7 +333,8 @@ struct Builder {
   Ref<Node> page(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string title) {
     Ref<Node> p = addNode(parent, std::move(name), pos, size);
     p->addCanvasGroup();
-    label(*p, "Title", {0, size.y * 0.5f - 40}, {size.x - 40, 60}, std::move(title), 40, kPanelDim);
+    addCaption(*p, "Title", {0, size.y * 0.5f - 40}, {size.x - 40, 60}, std::move(title), 40, TextAlign::MiddleCenter,
+               kPanelDim);
     return p;
   }
 
@@ -386,7 +344,7 @@ struct Builder {
     int32_t i = 0;
     for (auto [name, title] : names) {
       out[i] = page(parent, name, pos, size, title);
-      if (i > 0 || !firstShown) closed(*out[i]);
+      if (i > 0 || !firstShown) closePanelNode(*out[i]);
       ++i;
     }
     return out;
@@ -399,11 +357,12 @@ struct Builder {
     Ref<Node> row = addNode(list, std::move(name), {0, 0}, size);
     row->addImage().color = kCard;
     const float w = size.x;
-    label(*row, "Name", {-w * 0.5f + 100, 0}, {180, size.y - 10}, std::move(title), 28, kButton);
+    addCaption(*row, "Name", {-w * 0.5f + 100, 0}, {180, size.y - 10}, std::move(title), 28, TextAlign::MiddleCenter,
+               kButton);
     Ref<Node> info = addNode(*row, "Info", {-20, 0}, {w - 420, size.y - 10});
-    label(*info, "Text", {0, 0}, {w - 420, size.y - 10}, "", font, kPanelInk, TextAlign::MiddleLeft);
+    addCaption(*info, "Text", {0, 0}, {w - 420, size.y - 10}, "", font, TextAlign::MiddleLeft, kPanelInk);
     addNode(*row, "Extra", {w * 0.5f - 230, 0}, {100, size.y - 10});
-    button(*row, "Button", {w * 0.5f - 95, 0}, {160, 70}, "FIGHT", std::move(onClick), 30);
+    addPressButton(*row, "Button", {w * 0.5f - 95, 0}, {160, 70}, "FIGHT", kButton, 30, std::move(onClick));
     return row;
   }
 
@@ -440,7 +399,8 @@ struct Builder {
     for (int32_t i = 0; i < kRaidSlots; ++i) {
       const Ref<Node> row = slotRow(*raids, "Raid" + intText(i + 1), "Raid " + intText(i + 1), {1000, 110}, 28,
                                     [&u = ui, i] { u.raidButton(i); });
-      pets.raidTimesText[i] = label(*row->child(2), "Cooldown", {0, 0}, {100, 100}, "00:00:00", 24, kPanelDim);
+      pets.raidTimesText[i] = addCaption(*row->child(2), "Cooldown", {0, 0}, {100, 100}, "00:00:00", 24,
+                                         TextAlign::MiddleCenter, kPanelDim);
       ui.raidSlots[i] = row;
       battle.raidPetFactor[i] = std::pow(5.0, i);
     }
@@ -453,10 +413,8 @@ struct Builder {
       const Ref<Node> row = slotRow(*dungeons, "Dungeon" + intText(i + 1), dungeonNames[i], {1000, 150}, 24,
                                     [&u = ui, i] { u.dungeonButton(i); });
       Node& levels = *row->child(2);
-      button(
-          levels, "Minus", {0, 35}, {90, 60}, "-", [&battle, i] { battle.minusDungeon(i); }, 36);
-      button(
-          levels, "Plus", {0, -35}, {90, 60}, "+", [&battle, i] { battle.plusDungeon(i); }, 36);
+      addPressButton(levels, "Minus", {0, 35}, {90, 60}, "-", kButton, 36, [&battle, i] { battle.minusDungeon(i); });
+      addPressButton(levels, "Plus", {0, -35}, {90, 60}, "+", kButton, 36, [&battle, i] { battle.plusDungeon(i); });
       ui.dungeonSlots[i] = row;
     }
     battle.dungeonLevelUnlocked[0] = true;
@@ -477,10 +435,10 @@ struct Builder {
     ui.titanButtonObj = combat.findChild("PageTitan");
 
     Node& more = *ui.combatMorePanel;
-    const Ref<Node> tower = button(
-        more, "Tower", {-260, 120}, {440, 110}, "Tower", [&u = ui] { u.towerbutton(); }, 40, kCard);
-    const Ref<Node> mirror = button(
-        more, "Mirror", {260, 120}, {440, 110}, "Mirror", [&u = ui] { u.mirrorbutton(); }, 40, kCard);
+    const Ref<Node> tower =
+        addPressButton(more, "Tower", {-260, 120}, {440, 110}, "Tower", kCard, 40, [&u = ui] { u.towerbutton(); });
+    const Ref<Node> mirror =
+        addPressButton(more, "Mirror", {260, 120}, {440, 110}, "Mirror", kCard, 40, [&u = ui] { u.mirrorbutton(); });
     ui.towerButtonText = tower->findChild("Label");
     ui.mirrorButtonText = mirror->findChild("Label");
     setLabelColour(ui.towerButtonText, Color::white);
@@ -498,9 +456,9 @@ struct Builder {
     Ref<Node> area = addNode(*root, "Tabs", {0, -520}, {1080, 660});
     const char* names[] = {"CombatTab", "SkillsTab", "TownTab", "ItemsTab", "QuestsTab", "HeroTab"};
     for (int i = 0; i < 6; ++i) {
-      Ref<Node> t = panel(*area, names[i], {0, 0}, {1080, 660}, kBar);
+      Ref<Node> t = addPanel(*area, names[i], {0, 0}, {1080, 660}, kBar);
       t->canvasGroup()->renderLayer = i == 0 ? 5 : 9;
-      if (i != 0) closed(*t);
+      if (i != 0) closePanelNode(*t);
       ui.Panels[i] = t;
     }
     const Vec2 pageAt{0, -45};
@@ -518,9 +476,8 @@ struct Builder {
         {"Raid", &UIController::raidPanelOpen},    {"Dungeon", &UIController::dungeonPanelOpen},
         {"Titan", &UIController::titanPanelOpen}};
     for (int i = 0; i < 7; ++i)
-      button(
-          combat, std::string("Page") + combatButtons[i].caption, {-450.0f + 150.0f * i, 290}, {140, 60},
-          combatButtons[i].caption, [&u = ui, open = combatButtons[i].open] { (u.*open)(); }, 28);
+      addPressButton(combat, std::string("Page") + combatButtons[i].caption, {-450.0f + 150.0f * i, 290}, {140, 60},
+                     combatButtons[i].caption, kButton, 28, [&u = ui, open = combatButtons[i].open] { (u.*open)(); });
     Array<Ref<Node>> combatPages = pages(combat,
                                          {{"EnemyStats", "Enemy"},
                                           {"Bosses", "Bosses"},
@@ -533,7 +490,8 @@ struct Builder {
     Ref<Node>* combatRefs[] = {&ui.enemystatsPanel, &ui.bossPanel,    &ui.pvpPanel,  &ui.combatMorePanel,
                                &ui.raidPanel,       &ui.dungeonPanel, &ui.TitanPanel};
     for (int i = 0; i < 7; ++i) *combatRefs[i] = combatPages[i];
-    ui.enemyText = label(*ui.enemystatsPanel, "Info", {0, -20}, {1000, 500}, "", 22, kPanelInk, TextAlign::UpperLeft);
+    ui.enemyText =
+        addCaption(*ui.enemystatsPanel, "Info", {0, -20}, {1000, 500}, "", 22, TextAlign::UpperLeft, kPanelInk);
     worldRows();
     modePages();
     buildPvpPanel(game, *ui.pvpPanel);
@@ -542,9 +500,8 @@ struct Builder {
     Node& skills = *ui.Panels[1];
     const char* owners[] = {"Hero", "Pet 1", "Pet 2", "Pet 3", "Pet 4"};
     for (int i = 0; i < 5; ++i)
-      button(
-          skills, std::string("Owner") + intText(i), {-400.0f + 200.0f * i, 290}, {180, 60}, owners[i],
-          [&u = ui, i] { u.skillPanelPick(i); }, 30);
+      addPressButton(skills, std::string("Owner") + intText(i), {-400.0f + 200.0f * i, 290}, {180, 60}, owners[i],
+                     kButton, 30, [&u = ui, i] { u.skillPanelPick(i); });
     Ref<Node> cards = addNode(skills, "SkillCardPage", pageAt, pageSize);
     ui.skillpetPanels = pages(*cards,
                               {{"SkillPage0", "Hero skills"},
@@ -575,7 +532,8 @@ struct Builder {
     ui.equipPanels =
         pages(items, {{"GearPage", "Gear"}, {"JewelPage", "Jewels"}, {"RingPage", "Rings"}}, pageAt, pageSize, true);
     ui.mapPanels = pages(items, {{"MapPage", "Maps"}, {"MapCraftPage", "Map crafting"}}, pageAt, pageSize, false);
-    ui.equipInvCount = label(items, "BagCount", {400, 290}, {220, 60}, "0 / 100", 32);
+    ui.equipInvCount =
+        addCaption(items, "BagCount", {400, 290}, {220, 60}, "0 / 100", 32, TextAlign::MiddleCenter, kPanelInk);
     buildGearTab(game);
     buildTradeCraftPanels(game);
     ui.mapSlotParentContent = addNode(*ui.mapPanels[0], "MapList", {0, -40}, {1000, 440});
@@ -596,16 +554,17 @@ struct Builder {
     buildHeroPanel(game, heroTab);
 
     // The bottom buttons.
-    Ref<Node> bottom = panel(*root, "BottomBar", {0, -905}, {1080, 110}, kBar);
+    Ref<Node> bottom = addPanel(*root, "BottomBar", {0, -905}, {1080, 110}, kBar);
     const char* captions[] = {"Fight", "Skills", "Town", "Items", "Quests", "Hero"};
     ui.redDotUI = Array<Ref<Node>>::New(6);
     for (int i = 0; i < 6; ++i) {
       Ref<Node> b = addNode(*bottom, captions[i], {-450.0f + 180.0f * i, 0}, {170, 96});
       b->addImage().color = kCard;
       b->addButton().onClick = [&u = ui, i] { u.ShowPanel(i); };
-      Ref<Node> img = picture(*b, "Icon", {0, 14}, {44, 44}, Sprite{"pic/tab", i},
-                              i == 0 ? Color::fromBytes(233, 197, 94) : Color::grey);
-      label(*b, "Label", {0, -28}, {170, 36}, captions[i], 28, i == 0 ? Color::fromBytes(233, 197, 94) : Color::grey);
+      Ref<Node> img = addPicture(*b, "Icon", {0, 14}, {44, 44}, Sprite{"pic/tab", i},
+                                 i == 0 ? Color::fromBytes(233, 197, 94) : Color::grey);
+      addCaption(*b, "Label", {0, -28}, {170, 36}, captions[i], 28, TextAlign::MiddleCenter,
+                 i == 0 ? Color::fromBytes(233, 197, 94) : Color::grey);
       ui.botButtons[i] = b;
       ui.botButtonImg[i] = img;
       ui.redDotUI[i] = icon(*b, "RedDot", {65, 32}, 24, Sprite{"pic/dot"}, Color::red);
@@ -614,14 +573,14 @@ struct Builder {
 
   // A closed dialog in the middle of the canvas, over everything else.
   Ref<Node> overlay(std::string name, Vec2 size, std::string title, void (UIController::*close)()) {
-    Ref<Node> o = panel(*root, std::move(name), {0, 0}, size, Color::fromBytes(48, 55, 78));
+    Ref<Node> o = addPanel(*root, std::move(name), {0, 0}, size, Color::fromBytes(48, 55, 78));
     o->canvasGroup()->renderLayer = 20;
-    closed(*o);
-    label(*o, "Title", {0, size.y * 0.5f - 50}, {size.x - 40, 70}, std::move(title), 44);
+    closePanelNode(*o);
+    addCaption(*o, "Title", {0, size.y * 0.5f - 50}, {size.x - 40, 70}, std::move(title), 44, TextAlign::MiddleCenter,
+               kPanelInk);
     if (close)
-      button(
-          *o, "Close", {size.x * 0.5f - 70, size.y * 0.5f - 50}, {100, 80}, "X", [&u = ui, close] { (u.*close)(); },
-          40);
+      addPressButton(*o, "Close", {size.x * 0.5f - 70, size.y * 0.5f - 50}, {100, 80}, "X", kButton, 40,
+                     [&u = ui, close] { (u.*close)(); });
     return o;
   }
 
@@ -647,14 +606,13 @@ struct Builder {
         {"WebStore", "Web store", &UIController::webStoreLink},
     };
     for (int32_t i = 0; i < static_cast<int32_t>(std::size(choices)); ++i)
-      button(
-          settings, choices[i].name, {i % 2 == 0 ? -230.0f : 230.0f, 70.0f - 95.0f * (i / 2)}, {420, 80},
-          choices[i].caption, [&u = ui, press = choices[i].press] { (u.*press)(); }, 32);
+      addPressButton(settings, choices[i].name, {i % 2 == 0 ? -230.0f : 230.0f, 70.0f - 95.0f * (i / 2)}, {420, 80},
+                     choices[i].caption, kButton, 32, [&u = ui, press = choices[i].press] { (u.*press)(); });
     ui.patchnotes = overlay("PatchNotes", {1000, 1200}, "Patch notes", &UIController::closePatch);
     ui.patchnotes->canvasGroup()->renderLayer = 25;
-    label(*ui.patchnotes, "Text", {0, -40}, {940, 1000},
-          "Game speed boosters, advert boosts and promo codes.\nSettings, help pages and the quit menu.", 32, kPanelInk,
-          TextAlign::UpperLeft);
+    addCaption(*ui.patchnotes, "Text", {0, -40}, {940, 1000},
+               "Game speed boosters, advert boosts and promo codes.\nSettings, help pages and the quit menu.", 32,
+               TextAlign::UpperLeft, kPanelInk);
   }
 
   // The help topics and their pages, in the log panel.
@@ -676,11 +634,10 @@ struct Builder {
     const int32_t count = static_cast<int32_t>(std::size(topics));
     ui.helpContent = Array<Ref<Node>>::New(count);
     for (int32_t i = 0; i < count; ++i) {
-      button(
-          *ui.helpPanel, std::string("Topic") + topics[i].title, {0, 400.0f - 110.0f * i}, {600, 90}, topics[i].title,
-          [&u = ui, i] { u.openHelpOptions(i); }, 34);
-      Ref<Node> page = label(*ui.helpOptions, std::string("Page") + topics[i].title, {0, 0}, {900, 1000},
-                             topics[i].text, 34, kPanelInk, TextAlign::UpperLeft);
+      addPressButton(*ui.helpPanel, std::string("Topic") + topics[i].title, {0, 400.0f - 110.0f * i}, {600, 90},
+                     topics[i].title, kButton, 34, [&u = ui, i] { u.openHelpOptions(i); });
+      Ref<Node> page = addCaption(*ui.helpOptions, std::string("Page") + topics[i].title, {0, 0}, {900, 1000},
+                                  topics[i].text, 34, TextAlign::UpperLeft, kPanelInk);
       page->setActive(false);
       ui.helpContent[i] = page;
     }
@@ -690,41 +647,44 @@ struct Builder {
   // and the promo page.
   void advertSection() {
     Node& shop = *ui.shopPanel;
-    button(
-        shop, "AdsPage", {-200, 500}, {300, 80}, "Adverts", [&u = ui] { u.openAds(); }, 34);
-    button(
-        shop, "PromoPage", {200, 500}, {300, 80}, "Promo", [&u = ui] { u.openPromo(); }, 34);
+    addPressButton(shop, "AdsPage", {-200, 500}, {300, 80}, "Adverts", kButton, 34, [&u = ui] { u.openAds(); });
+    addPressButton(shop, "PromoPage", {200, 500}, {300, 80}, "Promo", kButton, 34, [&u = ui] { u.openPromo(); });
     ui.adsPanel = page(shop, "Adverts", {0, -80}, {960, 1060}, "");
     ui.promoPanel = page(shop, "Promo", {0, -80}, {960, 1060}, "");
-    closed(*ui.promoPanel);
+    closePanelNode(*ui.promoPanel);
     const char* offers[] = {"+100% game speed",       "Reset tree",      "+100% EXP",
                             "Reset skills and slots", "New PVP players", "Reset perks"};
     for (int32_t i = 0; i < 6; ++i)
-      button(
-          *ui.adsPanel, "Offer" + std::to_string(i), {0, 420.0f - 100.0f * i}, {700, 85}, offers[i],
-          [&u = ui, i] { u.adConfirmOption(i); }, 34);
+      addPressButton(*ui.adsPanel, "Offer" + std::to_string(i), {0, 420.0f - 100.0f * i}, {700, 85}, offers[i], kButton,
+                     34, [&u = ui, i] { u.adConfirmOption(i); });
     GameController& gc = game.gameController();
-    Ref<Node> speedBoost = label(*ui.adsPanel, "SpeedBoost", {-240, -230}, {440, 60}, "Game speed boost", 32);
-    Ref<Node> expBoost = label(*ui.adsPanel, "ExpBoost", {240, -230}, {440, 60}, "EXP boost", 32);
+    Ref<Node> speedBoost = addCaption(*ui.adsPanel, "SpeedBoost", {-240, -230}, {440, 60}, "Game speed boost", 32,
+                                      TextAlign::MiddleCenter, kPanelInk);
+    Ref<Node> expBoost = addCaption(*ui.adsPanel, "ExpBoost", {240, -230}, {440, 60}, "EXP boost", 32,
+                                    TextAlign::MiddleCenter, kPanelInk);
     gc.RADBoostText = speedBoost;
     gc.RADBoostTextExp = expBoost;
-    gc.RADBoostTimerText = label(*ui.adsPanel, "SpeedBoostTimer", {-240, -290}, {440, 60}, "00:00:00", 32, kPanelDim);
-    gc.RADBoostTimerTextExp = label(*ui.adsPanel, "ExpBoostTimer", {240, -290}, {440, 60}, "00:00:00", 32, kPanelDim);
-    Ref<Node> booster = button(
-        *ui.adsPanel, "AutoBooster", {-240, -400}, {440, 90}, "Auto booster", [&c = gc] { c.autoBoost(); }, 34);
+    gc.RADBoostTimerText = addCaption(*ui.adsPanel, "SpeedBoostTimer", {-240, -290}, {440, 60}, "00:00:00", 32,
+                                      TextAlign::MiddleCenter, kPanelDim);
+    gc.RADBoostTimerTextExp = addCaption(*ui.adsPanel, "ExpBoostTimer", {240, -290}, {440, 60}, "00:00:00", 32,
+                                         TextAlign::MiddleCenter, kPanelDim);
+    Ref<Node> booster = addPressButton(*ui.adsPanel, "AutoBooster", {-240, -400}, {440, 90}, "Auto booster", kButton,
+                                       34, [&c = gc] { c.autoBoost(); });
     gc.autoBoostText = booster->findChild("Label");
     setLabelColour(gc.autoBoostText, Color::white);
-    gc.BoostTimerText = label(*ui.adsPanel, "BoosterTimer", {240, -400}, {440, 60}, "00:00:00", 32, kPanelDim);
+    gc.BoostTimerText = addCaption(*ui.adsPanel, "BoosterTimer", {240, -400}, {440, 60}, "00:00:00", 32,
+                                   TextAlign::MiddleCenter, kPanelDim);
 
     AdController& ads = game.adController();
-    label(*ui.promoPanel, "Caption", {0, 300}, {900, 60}, "Type a promo code", 36, kPanelDim);
+    addCaption(*ui.promoPanel, "Caption", {0, 300}, {900, 60}, "Type a promo code", 36, TextAlign::MiddleCenter,
+               kPanelDim);
     Ref<Node> entry = addNode(*ui.promoPanel, "Entry", {0, 180}, {700, 100});
     entry->addImage().color = kCard;
     entry->addInputField().characterLimit = 32;
     addLabel(*entry, "", 40, kPanelInk, TextAlign::MiddleLeft);
     ads.promoText = entry;
-    button(
-        *ui.promoPanel, "Claim", {0, 40}, {320, 90}, "Claim", [&a = ads] { a.checkPromoText(); }, 36);
+    addPressButton(*ui.promoPanel, "Claim", {0, 40}, {320, 90}, "Claim", kButton, 36,
+                   [&a = ads] { a.checkPromoText(); });
   }
 
   void overlays() {
@@ -736,19 +696,21 @@ struct Builder {
     ui.dailyPanel = overlay("DailyPanel", {1000, 1300}, "DAILY QUESTS", &UIController::closeDailyPanel);
     buildDailyPanel(game, *ui.dailyPanel);
     ui.adConfirmPanel = overlay("AdConfirmPanel", {900, 560}, "Watch an advert?", &UIController::closeAdConfirmPanel);
-    button(*ui.adConfirmPanel, "Confirm", {0, -180}, {320, 90}, "Confirm", [&u = ui] { u.adConfirmedOption(); });
-    ui.adText = label(*ui.adConfirmPanel, "Text", {0, 40}, {860, 320}, "", 34, kPanelInk, TextAlign::UpperCenter);
+    addPressButton(*ui.adConfirmPanel, "Confirm", {0, -180}, {320, 90}, "Confirm", kButton, 36,
+                   [&u = ui] { u.adConfirmedOption(); });
+    ui.adText = addCaption(*ui.adConfirmPanel, "Text", {0, 40}, {860, 320}, "", 34, TextAlign::UpperCenter, kPanelInk);
     ui.adPanelSize = ui.adConfirmPanel;
     ui.passiveConfirmPanel =
         overlay("PassiveConfirmPanel", {900, 500}, "Take this talent?", &UIController::closepassiveConfirmPanel);
     ui.petPopupPanel = overlay("PetPopupPanel", {1000, 1100}, "Pet", &UIController::closePetPopupPanel);
 
     ui.settingsPanel = overlay("SettingsPanel", {1000, 900}, "Settings", &UIController::closeSettingPanel);
-    ui.gameversionText = label(*ui.settingsPanel, "Version", {0, 300}, {940, 60}, "", 32, kPanelDim);
+    ui.gameversionText =
+        addCaption(*ui.settingsPanel, "Version", {0, 300}, {940, 60}, "", 32, TextAlign::MiddleCenter, kPanelDim);
     Ref<Node> textToggle = addNode(*ui.settingsPanel, "BattleTextToggle", {-300, 180}, {80, 80});
     textToggle->addToggle().setIsOn(true, false);
-    label(*ui.settingsPanel, "BattleTextLabel", {60, 180}, {600, 80}, "Battle texts", 38, kPanelInk,
-          TextAlign::MiddleLeft);
+    addCaption(*ui.settingsPanel, "BattleTextLabel", {60, 180}, {600, 80}, "Battle texts", 38, TextAlign::MiddleLeft,
+               kPanelInk);
     ui.battletext = textToggle;
     settingsChoices();
 
@@ -756,47 +718,40 @@ struct Builder {
     const char* quitChoices[] = {"Quit", "Save and quit", "Cloud save and quit", "Save, cloud save and quit",
                                  "Save and cloud save"};
     for (int32_t i = 0; i < 5; ++i)
-      button(
-          *ui.quitPanel, "Option" + std::to_string(i), {0, 200.0f - 110.0f * i}, {700, 90}, quitChoices[i],
-          [&u = ui, i] { u.quitMenuOption(i); }, 34);
+      addPressButton(*ui.quitPanel, "Option" + std::to_string(i), {0, 200.0f - 110.0f * i}, {700, 90}, quitChoices[i],
+                     kButton, 34, [&u = ui, i] { u.quitMenuOption(i); });
     ui.shopPanel = overlay("ShopPanel", {1000, 1300}, "Shop", nullptr);
-    button(
-        *ui.shopPanel, "Close", {430, 600}, {100, 80}, "X", [&u = ui] { u.bugPanelclose(); }, 40);
+    addPressButton(*ui.shopPanel, "Close", {430, 600}, {100, 80}, "X", kButton, 40, [&u = ui] { u.bugPanelclose(); });
     advertSection();
     ui.bugPanel = overlay("BugPanel", {1000, 1300}, "Bug report", nullptr);
-    button(
-        *ui.bugPanel, "Close", {430, 600}, {100, 80}, "X", [&u = ui] { u.bugPanelclose(); }, 40);
-    ui.bugText = label(*ui.bugPanel, "Text", {0, -40}, {940, 1100}, "", 28, kPanelInk, TextAlign::UpperLeft);
+    addPressButton(*ui.bugPanel, "Close", {430, 600}, {100, 80}, "X", kButton, 40, [&u = ui] { u.bugPanelclose(); });
+    ui.bugText = addCaption(*ui.bugPanel, "Text", {0, -40}, {940, 1100}, "", 28, TextAlign::UpperLeft, kPanelInk);
 
     // The log panel: the combat and death logs, and the help pages.
     ui.logPanel = overlay("LogPanel", {1000, 1400}, "Battle log", nullptr);
     Node& log = *ui.logPanel;
-    button(
-        log, "Close", {430, 650}, {100, 80}, "X", [&u = ui] { u.bugPanelclose(); }, 40);
-    button(
-        log, "CombatPage", {-250, 560}, {300, 80}, "Combat", [&u = ui] { u.combatLogPanel(); }, 34);
-    button(
-        log, "DeathPage", {100, 560}, {300, 80}, "Deaths", [&u = ui] { u.deathLogPanel(); }, 34);
+    addPressButton(log, "Close", {430, 650}, {100, 80}, "X", kButton, 40, [&u = ui] { u.bugPanelclose(); });
+    addPressButton(log, "CombatPage", {-250, 560}, {300, 80}, "Combat", kButton, 34, [&u = ui] { u.combatLogPanel(); });
+    addPressButton(log, "DeathPage", {100, 560}, {300, 80}, "Deaths", kButton, 34, [&u = ui] { u.deathLogPanel(); });
     const Vec2 logPageSize{960, 1180};
     ui.combatPanel = page(log, "CombatLog", {0, -70}, logPageSize, "");
     ui.deathPanel = page(log, "DeathLog", {0, -70}, logPageSize, "");
     ui.helpPanel = page(log, "Help", {0, -70}, logPageSize, "Help");
     ui.helpOptions = page(log, "HelpTopic", {0, -70}, logPageSize, "");
-    for (Ref<Node>* p : {&ui.combatPanel, &ui.deathPanel, &ui.helpPanel, &ui.helpOptions}) closed(**p);
-    button(
-        log, "HelpPage", {370, 560}, {200, 80}, "Help", [&u = ui] { u.openHelp(); }, 34);
+    for (Ref<Node>* p : {&ui.combatPanel, &ui.deathPanel, &ui.helpPanel, &ui.helpOptions}) closePanelNode(**p);
+    addPressButton(log, "HelpPage", {370, 560}, {200, 80}, "Help", kButton, 34, [&u = ui] { u.openHelp(); });
     helpPages();
     scrollingLog(game, *ui.combatPanel, "Lines", ui.logControl);
     scrollingLog(game, *ui.deathPanel, "Lines", ui.deathlogControl);
 
     // The tooltip switches only its transparency; it never takes touches.
-    ui.tooltipPanel = panel(*root, "TooltipPanel", {0, 200}, {900, 600}, Color::fromBytes(30, 30, 40, 235));
+    ui.tooltipPanel = addPanel(*root, "TooltipPanel", {0, 200}, {900, 600}, Color::fromBytes(30, 30, 40, 235));
     ui.tooltipPanel->canvasGroup()->renderLayer = 30;
     ui.tooltipPanel->canvasGroup()->setAlpha(0);
     ui.tooltipPanel->canvasGroup()->blocksRaycasts = false;
     // The tooltips resize the panel around its centre; the text, centred
     // too, stays inside it.
-    ui.tooltipText = label(*ui.tooltipPanel, "Text", {0, 0}, {660, 960}, "", 24, kPanelInk, TextAlign::MiddleLeft);
+    ui.tooltipText = addCaption(*ui.tooltipPanel, "Text", {0, 0}, {660, 960}, "", 24, TextAlign::MiddleLeft, kPanelInk);
     ui.tooltipPanelSize = ui.tooltipPanel;
 
     // Message boxes open in their own container, over every dialog.
