@@ -60,10 +60,14 @@ constexpr Color kCard = Color::fromBytes(40, 46, 62);
 constexpr Color kTrack = Color::fromBytes(16, 18, 24);
 constexpr Color kHpFill = Color::fromBytes(200, 52, 52);
 constexpr Color kMpFill = Color::fromBytes(52, 110, 210);
-constexpr Color kCastFill = Color::fromBytes(240, 200, 80);
-constexpr Color kTimeFill = Color::fromBytes(120, 200, 120);
+// The welcome text names these two: green bars, the time between attacks;
+// the yellow bar, the time a battle has.
+constexpr Color kCastFill = Color::fromBytes(120, 200, 120);
+constexpr Color kTimeFill = Color::fromBytes(240, 200, 80);
 constexpr Color kExpFill = Color::fromBytes(160, 110, 220);
 constexpr Color kButton = Color::fromBytes(220, 190, 110);
+// The tab buttons' face: dark enough for the grey label of a closed tab.
+constexpr Color kTabFace = Color::fromBytes(14, 16, 22);
 constexpr Color kDim = Color::fromBytes(0, 0, 0, 170);
 
 constexpr int kEnemyPictures = 13;
@@ -75,6 +79,22 @@ constexpr int32_t kDungeonSlots = 4;
 constexpr int32_t kTitanSlots = 12;
 constexpr int32_t kGuidanceElements = 25;
 constexpr int32_t kSupplyElements = 150;
+
+// Slot rows: the name's column and the button's.
+constexpr float kRowNameWidth = 200;
+constexpr float kRowButtonWidth = 160;
+// The strip a list's scroll bar takes at its right.
+constexpr float kScrollBarRoom = 20;
+// A line of the settings: the version, the battle-text switch.
+constexpr float kSettingsLine = 72;
+// The settings' buttons, two a row, the saves' button after them.
+constexpr int32_t kSettingsChoices = 11;
+constexpr int32_t kSettingsRows = (kSettingsChoices + 2) / 2;
+
+// The lowest a loot icon comes to rest, on the canvas: the icons start at
+// (0, -900) on the combat layer and drift down by up to 36 before they
+// rest; they are 70 high.
+constexpr float kLootLowest = kCombatLayerAt.y + kCombatLayerScale * (-900 - 36 - 35);
 
 // A bar: a dark track with the fill image as its child "Fill" (returned)
 // and a centred "Value" text.
@@ -96,12 +116,11 @@ Ref<Node> icon(Node& parent, std::string name, Vec2 pos, float side, Sprite spri
   return n;
 }
 
+// A log's list filling its page; each line one row that shrinks to fit.
 Ref<Node> scrollingLog(Game& game, Node& page, std::string name, TextLogControl*& control) {
-  Ref<Node> list = addNode(page, std::move(name), {0, -40}, {940, 1000});
-  list->addImage().color = kTrack;
-  list->addScrollList().setSpacing(4);
-  Ref<Node> line = addNode(*list, "Line", {0, 0}, {920, 40});
-  addLabel(*line, "", 30, kPanelInk, TextAlign::MiddleLeft);
+  Ref<Node> list = addList(page, std::move(name), {0, 0}, page.size(), 1, 4, kTrack);
+  Ref<Node> line = addNode(*list, "Line", {0, 0}, {page.width() - kScrollBarRoom, 40});
+  shrinkToFit(addLabel(*line, "", 30, kPanelInk, TextAlign::MiddleLeft));
   line->addBehaviour<TextLogItem>();
   line->setTakesTouch(false);
   line->setActive(false);
@@ -146,18 +165,22 @@ struct Builder {
       box->addBehaviour<showThis>();
       Ref<Node> frame = addNode(*box, "Frame", {0, 0}, {1000, 500});
       frame->addImage().color = Color::fromBytes(52, 60, 84);
-      Ref<Node> message = addCaption(*frame, "Message", {0, 40}, {940, 360}, "", 44, TextAlign::UpperCenter, kPanelInk);
+      Ref<Node> message = addCaption(*frame, "Message", {0, 40}, {940, 360}, "", 36, TextAlign::MiddleCenter);
+      shrinkToFit(*message->text());
       Ref<Node> close = addTextButton(*frame, "Close", {0, -180}, {300, 90}, "OK", kButton, 40);
       DestroyThis& d = close->addBehaviour<DestroyThis>();
       d.popUpParent = box;
       close->button()->onClick = [&d] { d.destroyThis(); };
-      // The message and the close button follow the frame's size.
+      // The message and the close button follow the frame's size; a
+      // message of several lines reads as a paragraph, from the left.
       box->setOnFirstActive([](Node& b) {
         Ref<Node> f = b.findChild("Frame");
-        Vec2 s = f->size();
-        f->findChild("Message")->setSize(s.x - 60, s.y - 150);
-        f->findChild("Message")->setPosition(0, 45);
-        f->findChild("Close")->setPosition(0, -s.y * 0.5f + 60);
+        Stack column = Stack::column(innerBox(f->size()));
+        Node& close = *f->findChild("Close");
+        close.setPosition(column.last(close.height()).at);
+        Node& m = *f->findChild("Message");
+        place(m, column.rest());
+        if (m.text()->text.find('\n') != std::string::npos) m.text()->align = TextAlign::UpperLeft;
       });
       return box;
     });
@@ -177,23 +200,43 @@ struct Builder {
       addCaption(*chip, "Amount", {25, 0}, {180, 56}, "", 32, TextAlign::MiddleLeft, kPanelInk);
     }
     // Top buttons, and the row that the toggle opens.
-    Ref<Node> buttons = addNode(*top, "Buttons", {0, -10}, {1080, 80});
-    addPressButton(*buttons, "Settings", {-440, 0}, {170, 70}, "Settings", kButton, 30,
-                   [&u = ui] { u.showSettingPanel(); });
-    addPressButton(*buttons, "Shop", {-260, 0}, {170, 70}, "Shop", kButton, 30, [&u = ui] { u.shopPanelOpen(); });
-    addPressButton(*buttons, "Log", {-80, 0}, {170, 70}, "Log", kButton, 30, [&u = ui] { u.combatLogOpen(); });
-    addPressButton(*buttons, "Daily", {100, 0}, {170, 70}, "Daily", kButton, 30, [&u = ui] { u.showDailyPanel(); });
-    addPressButton(*buttons, "Report", {280, 0}, {170, 70}, "Report", kButton, 30, [&u = ui] { u.bugPanelOpen(); });
-    Ref<Node> more =
-        addPressButton(*buttons, "More", {445, 0}, {130, 70}, "...", kButton, 34, [&u = ui] { u.topbuttonsPanel(); });
-    ui.pinTopBar = icon(*more, "Pin", {55, 30}, 26, Sprite{"pic/dot"}, Color::red);
-    game.dailyController().pin = icon(*buttons->findChild("Daily"), "Pin", {75, 30}, 26, Sprite{"pic/dot"}, Color::red);
-    ui.topbuttonspanel = addPanel(*root, "TopButtonsPanel", {300, 700}, {420, 220}, kCard);
+    Ref<Node> buttons = addNode(*top, "Buttons", {0, -10}, {1080, kit::kButtonHeight});
+    struct TopButton {
+      const char* name;
+      void (UIController::*press)();
+    };
+    const TopButton tops[] = {{"Settings", &UIController::showSettingPanel},
+                              {"Shop", &UIController::shopPanelOpen},
+                              {"Log", &UIController::combatLogOpen},
+                              {"Daily", &UIController::showDailyPanel},
+                              {"Report", &UIController::bugPanelOpen}};
+    Stack across = Stack::row(Box{{0, 0}, {buttons->width() - 2 * kit::kMargin, buttons->height()}});
+    const Box moreBox = across.last(kit::kButtonMinWidth);
+    const std::vector<Box> topBoxes = across.split(static_cast<int32_t>(std::size(tops)));
+    for (size_t i = 0; i < std::size(tops); ++i)
+      addPressButton(*buttons, tops[i].name, topBoxes[i].at, topBoxes[i].size, tops[i].name, kButton, 30,
+                     [&u = ui, press = tops[i].press] { (u.*press)(); });
+    Ref<Node> more = addPressButton(*buttons, "More", moreBox.at, moreBox.size, "...", kButton, 34,
+                                    [&u = ui] { u.topbuttonsPanel(); });
+    // The pins sit at the top right corners of their buttons.
+    const auto pinAt = [](const Node& b) { return Vec2{b.width() / 2 - 12, b.height() / 2 - 10}; };
+    ui.pinTopBar = icon(*more, "Pin", pinAt(*more), 26, Sprite{"pic/dot"}, Color::red);
+    Node& daily = *buttons->findChild("Daily");
+    game.dailyController().pin = icon(daily, "Pin", pinAt(daily), 26, Sprite{"pic/dot"}, Color::red);
+    // The row that "..." opens hangs below it, at the canvas's right edge.
+    const Vec2 menuSize{420, 2 * kit::kMargin + 2 * 80 + kit::kGap};
+    const float menuTop = top->position().y + buttons->position().y - buttons->height() / 2 - kit::kGap;
+    ui.topbuttonspanel =
+        addPanel(*root, "TopButtonsPanel",
+                 {Screen::canvasWidth / 2 - kit::kMargin - menuSize.x / 2, menuTop - menuSize.y / 2}, menuSize, kCard);
     closePanelNode(*ui.topbuttonspanel);
     ui.topbuttonspanel->canvasGroup()->renderLayer = 15;
-    addPressButton(*ui.topbuttonspanel, "Quit", {0, 50}, {360, 80}, "Quit menu", kButton, 32,
+    Stack menu = Stack::column(innerBox(menuSize));
+    const Box quitBox = menu.next(80);
+    const Box helpBox = menu.next(80);
+    addPressButton(*ui.topbuttonspanel, "Quit", quitBox.at, quitBox.size, "Quit menu", kButton, 32,
                    [&u = ui] { u.showQuitMenu(); });
-    addPressButton(*ui.topbuttonspanel, "Help", {0, -50}, {360, 80}, "Battle log", kButton, 32, [&u = ui] {
+    addPressButton(*ui.topbuttonspanel, "Help", helpBox.at, helpBox.size, "Battle log", kButton, 32, [&u = ui] {
       u.combatLogOpen();
       u.combatLogPanel();
     });
@@ -305,8 +348,10 @@ struct Builder {
       pet->setActive(false);
     }
     (void)hero;
-    ui.surrenderButtonObj = addPressButton(*root, "Surrender", {440, -150}, {180, 70}, "Surrender", kCard, 28,
-                                           [&u = ui] { u.surrenderButton(); });
+    // At the field's upper right, clear of the pets' places and the hero.
+    ui.surrenderButtonObj =
+        addPressButton(*root, "Surrender", {Screen::canvasWidth / 2 - kit::kMargin - 100, 395},
+                       {200, kit::kButtonHeight}, "Surrender", kCard, 30, [&u = ui] { u.surrenderButton(); });
     setLabelColour(ui.surrenderButtonObj, kPanelInk);
 
     // The hit-on-hero flashes: over the vitals, over the hero, over the
@@ -329,12 +374,14 @@ struct Builder {
     for (int i = 0; i < kLootPictures; ++i) ui.lootsprite[i] = Sprite{"pic/loot", i};
   }
 
-  // A page of a tab that a later part of the game fills.
+  // A page of a tab that a later part of the game fills, with its title at
+  // the top unless the title is empty (the page buttons name the page).
   Ref<Node> page(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string title) {
     Ref<Node> p = addNode(parent, std::move(name), pos, size);
     p->addCanvasGroup();
-    addCaption(*p, "Title", {0, size.y * 0.5f - 40}, {size.x - 40, 60}, std::move(title), 40, TextAlign::MiddleCenter,
-               kPanelDim);
+    if (!title.empty())
+      addCaption(*p, "Title", {0, size.y * 0.5f - 40}, {size.x - 40, 60}, std::move(title), 40, TextAlign::MiddleCenter,
+                 kPanelDim);
     return p;
   }
 
@@ -351,40 +398,51 @@ struct Builder {
   }
 
   // A slot row: child 0 its name, child 1 its text, child 2 what the kind
-  // of row adds, child 3 its button (shell/SlotRows.h).
-  Ref<Node> slotRow(Node& list, std::string name, std::string title, Vec2 size, int32_t font,
+  // of row adds (`extraWidth` wide), child 3 its button (shell/SlotRows.h);
+  // from the left to the right in that order, the text taking what the
+  // others leave.
+  Ref<Node> slotRow(Node& list, std::string name, std::string title, Vec2 size, int32_t font, float extraWidth,
                     std::function<void()> onClick) {
-    Ref<Node> row = addNode(list, std::move(name), {0, 0}, size);
-    row->addImage().color = kCard;
-    const float w = size.x;
-    addCaption(*row, "Name", {-w * 0.5f + 100, 0}, {180, size.y - 10}, std::move(title), 28, TextAlign::MiddleCenter,
-               kButton);
-    Ref<Node> info = addNode(*row, "Info", {-20, 0}, {w - 420, size.y - 10});
-    addCaption(*info, "Text", {0, 0}, {w - 420, size.y - 10}, "", font, TextAlign::MiddleLeft, kPanelInk);
-    addNode(*row, "Extra", {w * 0.5f - 230, 0}, {100, size.y - 10});
-    addPressButton(*row, "Button", {w * 0.5f - 95, 0}, {160, 70}, "FIGHT", kButton, 30, std::move(onClick));
+    Ref<Node> row = addBox(list, std::move(name), {0, 0}, size, kCard);
+    Stack across = Stack::row(innerBox(size, kit::kGap));
+    const Box nameBox = across.next(kRowNameWidth);
+    const Box buttonBox = across.last(kRowButtonWidth);
+    const Box extraBox = extraWidth > 0 ? across.last(extraWidth) : Box{{buttonBox.left(), 0}, {0, 0}};
+    const Box infoBox = across.rest();
+    shrinkToFit(
+        *addCaption(*row, "Name", nameBox.at, nameBox.size, std::move(title), 28, TextAlign::MiddleLeft, kButton)
+             ->text());
+    Ref<Node> info = addNode(*row, "Info", infoBox);
+    shrinkToFit(*addCaption(*info, "Text", {0, 0}, infoBox.size, "", font, TextAlign::MiddleLeft)->text());
+    addNode(*row, "Extra", extraBox);
+    addPressButton(*row, "Button", buttonBox.at, {buttonBox.size.x, kit::kButtonHeight}, "FIGHT", kButton, 30,
+                   std::move(onClick));
     return row;
   }
 
-  Ref<Node> rowList(Node& page, int32_t columns) {
-    Ref<Node> list = addNode(page, "Rows", {0, -30}, {1020, 480});
-    list->addScrollList().setColumns(columns);
-    list->scrollList()->setSpacing(6);
-    return list;
+  // A page's list of rows, filling the page.
+  Ref<Node> rowList(Node& page) {
+    const Box inside = innerBox(page.size(), 0);
+    return addList(page, "Rows", inside.at, inside.size, 1, kit::kGap);
   }
 
-  // The world panel: each world's row beside its boss's row.
+  // A row's width in a list that fills its page: the list's scroll bar
+  // keeps its own strip at the right.
+  static float rowWidth(const Node& list) { return list.width() - kScrollBarRoom; }
+
+  // The world panel: each world's row above its boss's row.
   void worldRows() {
     WorldController& worlds = game.worldController();
     const char* names[kWorlds] = {"Normal", "Fire", "Ice", "Lightning", "Wind", "Chaos", "Holy", "Abyss"};
-    Ref<Node> list = rowList(*ui.bossPanel, 2);
+    Ref<Node> list = rowList(*ui.bossPanel);
+    const Vec2 size{rowWidth(*list), 104};
     worlds.worldSlots = Array<Ref<Node>>::New(kWorlds);
     worlds.bossSlots = Array<Ref<Node>>::New(kWorlds);
     for (int32_t i = 0; i < kWorlds; ++i) {
       const std::string n = intText(i + 1);
-      worlds.worldSlots[i] = slotRow(*list, "World" + n, std::string(names[i]) + "\nWorld", {505, 150}, 22,
+      worlds.worldSlots[i] = slotRow(*list, "World" + n, std::string(names[i]) + "\nWorld", size, 26, 0,
                                      [&worlds, i] { worlds.setWorld(i); });
-      worlds.bossSlots[i] = slotRow(*list, "Boss" + n, std::string(names[i]) + "\nBoss", {505, 150}, 22,
+      worlds.bossSlots[i] = slotRow(*list, "Boss" + n, std::string(names[i]) + "\nBoss", size, 26, 0,
                                     [&worlds, i] { worlds.setBoss(i); });
     }
   }
@@ -393,37 +451,42 @@ struct Builder {
   void modePages() {
     BattleController& battle = game.battleController();
     PetController& pets = game.petController();
-    Ref<Node> raids = rowList(*ui.raidPanel, 1);
+    Ref<Node> raids = rowList(*ui.raidPanel);
     ui.raidSlots = Array<Ref<Node>>::New(kRaidSlots);
     pets.raidTimesText = Array<Ref<Node>>::New(kRaidSlots);
     for (int32_t i = 0; i < kRaidSlots; ++i) {
-      const Ref<Node> row = slotRow(*raids, "Raid" + intText(i + 1), "Raid " + intText(i + 1), {1000, 110}, 28,
-                                    [&u = ui, i] { u.raidButton(i); });
-      pets.raidTimesText[i] = addCaption(*row->child(2), "Cooldown", {0, 0}, {100, 100}, "00:00:00", 24,
+      const Ref<Node> row = slotRow(*raids, "Raid" + intText(i + 1), "Raid " + intText(i + 1), {rowWidth(*raids), 104},
+                                    28, 130, [&u = ui, i] { u.raidButton(i); });
+      pets.raidTimesText[i] = addCaption(*row->child(2), "Cooldown", {0, 0}, row->child(2)->size(), "00:00:00", 26,
                                          TextAlign::MiddleCenter, kPanelDim);
       ui.raidSlots[i] = row;
       battle.raidPetFactor[i] = std::pow(5.0, i);
     }
 
-    Ref<Node> dungeons = rowList(*ui.dungeonPanel, 1);
+    Ref<Node> dungeons = rowList(*ui.dungeonPanel);
     ui.dungeonSlots = Array<Ref<Node>>::New(kDungeonSlots);
     const char* dungeonNames[kDungeonSlots] = {"Health\nDungeon", "Mana\nDungeon", "Knowledge\nDungeon",
                                                "Orb\nDungeon"};
     for (int32_t i = 0; i < kDungeonSlots; ++i) {
-      const Ref<Node> row = slotRow(*dungeons, "Dungeon" + intText(i + 1), dungeonNames[i], {1000, 150}, 24,
-                                    [&u = ui, i] { u.dungeonButton(i); });
+      // The level's minus above its plus, beside the text.
+      const Ref<Node> row = slotRow(*dungeons, "Dungeon" + intText(i + 1), dungeonNames[i],
+                                    {rowWidth(*dungeons), 2 * kit::kButtonHeight + 3 * kit::kGap}, 26,
+                                    kit::kButtonMinWidth, [&u = ui, i] { u.dungeonButton(i); });
       Node& levels = *row->child(2);
-      addPressButton(levels, "Minus", {0, 35}, {90, 60}, "-", kButton, 36, [&battle, i] { battle.minusDungeon(i); });
-      addPressButton(levels, "Plus", {0, -35}, {90, 60}, "+", kButton, 36, [&battle, i] { battle.plusDungeon(i); });
+      Stack upDown = Stack::column(Box{{0, 0}, levels.size()});
+      const Box minus = upDown.next(kit::kButtonHeight);
+      const Box plus = upDown.next(kit::kButtonHeight);
+      addPressButton(levels, "Minus", minus.at, minus.size, "-", kButton, 40, [&battle, i] { battle.minusDungeon(i); });
+      addPressButton(levels, "Plus", plus.at, plus.size, "+", kButton, 40, [&battle, i] { battle.plusDungeon(i); });
       ui.dungeonSlots[i] = row;
     }
     battle.dungeonLevelUnlocked[0] = true;
 
-    Ref<Node> titans = rowList(*ui.TitanPanel, 1);
+    Ref<Node> titans = rowList(*ui.TitanPanel);
     ui.titanSlots = Array<Ref<Node>>::New(kTitanSlots);
     for (int32_t i = 0; i < kTitanSlots; ++i) {
-      const Ref<Node> row = slotRow(*titans, "Titan" + intText(i + 1), "Titan " + intText(i + 1), {1000, 110}, 28,
-                                    [&u = ui, i] { u.titanButton(i); });
+      const Ref<Node> row = slotRow(*titans, "Titan" + intText(i + 1), "Titan " + intText(i + 1),
+                                    {rowWidth(*titans), 104}, 28, 0, [&u = ui, i] { u.titanButton(i); });
       ui.titanSlots[i] = row;
       battle.titanFactor[i] = std::pow(10.0, i);
     }
@@ -434,11 +497,14 @@ struct Builder {
     ui.DungeonButtonObj = combat.findChild("PageDungeon");
     ui.titanButtonObj = combat.findChild("PageTitan");
 
+    // The tower and the mirror side by side at the top of the page.
     Node& more = *ui.combatMorePanel;
+    Stack moreColumn = Stack::column(innerBox(more.size(), 0));
+    const std::vector<Box> modes = Stack::row(moreColumn.next(110)).split(2);
     const Ref<Node> tower =
-        addPressButton(more, "Tower", {-260, 120}, {440, 110}, "Tower", kCard, 40, [&u = ui] { u.towerbutton(); });
-    const Ref<Node> mirror =
-        addPressButton(more, "Mirror", {260, 120}, {440, 110}, "Mirror", kCard, 40, [&u = ui] { u.mirrorbutton(); });
+        addPressButton(more, "Tower", modes[0].at, modes[0].size, "Tower", kCard, 40, [&u = ui] { u.towerbutton(); });
+    const Ref<Node> mirror = addPressButton(more, "Mirror", modes[1].at, modes[1].size, "Mirror", kCard, 40,
+                                            [&u = ui] { u.mirrorbutton(); });
     ui.towerButtonText = tower->findChild("Label");
     ui.mirrorButtonText = mirror->findChild("Label");
     setLabelColour(ui.towerButtonText, Color::white);
@@ -464,7 +530,9 @@ struct Builder {
     const Vec2 pageAt{0, -45};
     const Vec2 pageSize{1040, 560};
 
-    // Combat: seven information pages behind a row of page buttons.
+    // Combat: seven information pages behind a row of page buttons. The
+    // strip at the top of the tab is where the loot icons come to rest, so
+    // the row sits below it and the pages below the row.
     Node& combat = *ui.Panels[0];
     struct PageButton {
       const char* caption;
@@ -475,23 +543,30 @@ struct Builder {
         {"PVP", &UIController::pvpButton},         {"More", &UIController::combatMoreButton},
         {"Raid", &UIController::raidPanelOpen},    {"Dungeon", &UIController::dungeonPanelOpen},
         {"Titan", &UIController::titanPanelOpen}};
+    const Box tabInside = innerBox(combat.size());
+    const float belowLoot = kLootLowest - area->position().y - kit::kGap;
+    Stack combatColumn =
+        Stack::column(Box::spanning(tabInside.left(), tabInside.bottom(), tabInside.right(), belowLoot));
+    const std::vector<Box> pageButtons = Stack::row(combatColumn.next(kit::kButtonHeight)).split(7);
     for (int i = 0; i < 7; ++i)
-      addPressButton(combat, std::string("Page") + combatButtons[i].caption, {-450.0f + 150.0f * i, 290}, {140, 60},
+      addPressButton(combat, std::string("Page") + combatButtons[i].caption, pageButtons[i].at, pageButtons[i].size,
                      combatButtons[i].caption, kButton, 28, [&u = ui, open = combatButtons[i].open] { (u.*open)(); });
+    const Box combatPage = combatColumn.rest();
     Array<Ref<Node>> combatPages = pages(combat,
-                                         {{"EnemyStats", "Enemy"},
-                                          {"Bosses", "Bosses"},
-                                          {"Pvp", "PVP"},
-                                          {"More", "More"},
-                                          {"Raids", "Raids"},
-                                          {"Dungeons", "Dungeons"},
-                                          {"Titans", "Titans"}},
-                                         pageAt, pageSize, true);
+                                         {{"EnemyStats", ""},
+                                          {"Bosses", ""},
+                                          {"Pvp", ""},
+                                          {"More", ""},
+                                          {"Raids", ""},
+                                          {"Dungeons", ""},
+                                          {"Titans", ""}},
+                                         combatPage.at, combatPage.size, true);
     Ref<Node>* combatRefs[] = {&ui.enemystatsPanel, &ui.bossPanel,    &ui.pvpPanel,  &ui.combatMorePanel,
                                &ui.raidPanel,       &ui.dungeonPanel, &ui.TitanPanel};
     for (int i = 0; i < 7; ++i) *combatRefs[i] = combatPages[i];
-    ui.enemyText =
-        addCaption(*ui.enemystatsPanel, "Info", {0, -20}, {1000, 500}, "", 22, TextAlign::UpperLeft, kPanelInk);
+    ui.enemyText = addCaption(*ui.enemystatsPanel, "Info", {0, 0}, innerBox(combatPage.size, kit::kGap).size, "", 26,
+                              TextAlign::UpperLeft);
+    shrinkToFit(*ui.enemyText->text());
     worldRows();
     modePages();
     buildPvpPanel(game, *ui.pvpPanel);
@@ -559,7 +634,7 @@ struct Builder {
     ui.redDotUI = Array<Ref<Node>>::New(6);
     for (int i = 0; i < 6; ++i) {
       Ref<Node> b = addNode(*bottom, captions[i], {-450.0f + 180.0f * i, 0}, {170, 96});
-      b->addImage().color = kCard;
+      b->addImage().color = kTabFace;
       b->addButton().onClick = [&u = ui, i] { u.ShowPanel(i); };
       Ref<Node> img = addPicture(*b, "Icon", {0, 14}, {44, 44}, Sprite{"pic/tab", i},
                                  i == 0 ? Color::fromBytes(233, 197, 94) : Color::grey);
@@ -576,12 +651,48 @@ struct Builder {
     Ref<Node> o = addPanel(*root, std::move(name), {0, 0}, size, Color::fromBytes(48, 55, 78));
     o->canvasGroup()->renderLayer = 20;
     closePanelNode(*o);
-    addCaption(*o, "Title", {0, size.y * 0.5f - 50}, {size.x - 40, 70}, std::move(title), 44, TextAlign::MiddleCenter,
-               kPanelInk);
-    if (close)
-      addPressButton(*o, "Close", {size.x * 0.5f - 70, size.y * 0.5f - 50}, {100, 80}, "X", kButton, 40,
-                     [&u = ui, close] { (u.*close)(); });
+    // The title across the top, centred between room for the close
+    // button (X) at the top right and as much on the left.
+    const Box head = Stack::column(innerBox(size)).next(kit::kCloseSide);
+    const float side = kit::kCloseSide + kit::kGap;
+    addCaption(*o, "Title", head.at, {head.size.x - 2 * side, head.size.y}, std::move(title), kit::kHeading);
+    if (close) closeButton(*o, [&u = ui, close] { (u.*close)(); });
     return o;
+  }
+
+  // A dialog's close button (X), 96 x 96 at its top right.
+  Ref<Node> closeButton(Node& dialog, std::function<void()> onClick) {
+    const Box head = Stack::column(innerBox(dialog.size())).next(kit::kCloseSide);
+    const Box x = Stack::row(head).last(kit::kCloseSide);
+    return addPressButton(dialog, "Close", x.at, x.size, "X", kButton, 40, std::move(onClick));
+  }
+
+  // The part of a dialog below its title row.
+  static Box belowTitle(const Node& dialog) {
+    Stack column = Stack::column(innerBox(dialog.size()));
+    column.next(kit::kCloseSide);
+    return column.rest();
+  }
+
+  // Where the settings' buttons lie: below the title, the version line and
+  // the battle-text switch.
+  static Box settingsGrid(const Node& settings) {
+    Stack column = Stack::column(belowTitle(settings));
+    column.next(kSettingsLine);
+    column.next(kSettingsLine);
+    return column.rest();
+  }
+
+  // The saves' button (scene/SaveDialogScene.cpp) in the settings' last
+  // cell.
+  void placeSavesButton() {
+    Node& settings = *ui.settingsPanel;
+    const Ref<Node> saves = settings.findChild("Saves");
+    if (!saves) return;
+    const Box cell = gridCell(settingsGrid(settings), 2, kSettingsRows, kSettingsChoices);
+    saves->setPosition(cell.at);
+    saves->setSize(cell.size);
+    if (const Ref<Node> label = saves->findChild("Label")) label->setSize(cell.size);
   }
 
   // The settings' quality, frame-rate, patch-notes and link buttons.
@@ -605,12 +716,19 @@ struct Builder {
         {"WebPage", "Web page", &UIController::webPageLink},
         {"WebStore", "Web store", &UIController::webStoreLink},
     };
-    for (int32_t i = 0; i < static_cast<int32_t>(std::size(choices)); ++i)
-      addPressButton(settings, choices[i].name, {i % 2 == 0 ? -230.0f : 230.0f, 70.0f - 95.0f * (i / 2)}, {420, 80},
-                     choices[i].caption, kButton, 32, [&u = ui, press = choices[i].press] { (u.*press)(); });
+    // Two columns below the version and the battle-text switch; the saves'
+    // button takes the last cell (scene/SaveDialogScene.cpp).
+    static_assert(std::size(choices) == kSettingsChoices);
+    const Box grid = settingsGrid(settings);
+    for (int32_t i = 0; i < kSettingsChoices; ++i) {
+      const Box cell = gridCell(grid, 2, kSettingsRows, i);
+      addPressButton(settings, choices[i].name, cell.at, cell.size, choices[i].caption, kButton, 32,
+                     [&u = ui, press = choices[i].press] { (u.*press)(); });
+    }
     ui.patchnotes = overlay("PatchNotes", {1000, 1200}, "Patch notes", &UIController::closePatch);
     ui.patchnotes->canvasGroup()->renderLayer = 25;
-    addCaption(*ui.patchnotes, "Text", {0, -40}, {940, 1000},
+    const Box notes = belowTitle(*ui.patchnotes);
+    addCaption(*ui.patchnotes, "Text", notes.at, notes.size,
                "Game speed boosters, advert boosts and promo codes.\nSettings, help pages and the quit menu.", 32,
                TextAlign::UpperLeft, kPanelInk);
   }
@@ -633,10 +751,15 @@ struct Builder {
     };
     const int32_t count = static_cast<int32_t>(std::size(topics));
     ui.helpContent = Array<Ref<Node>>::New(count);
+    // The topics below the help page's title.
+    Stack topicColumn = Stack::column(innerBox(ui.helpPanel->size()));
+    topicColumn.next(60);
     for (int32_t i = 0; i < count; ++i) {
-      addPressButton(*ui.helpPanel, std::string("Topic") + topics[i].title, {0, 400.0f - 110.0f * i}, {600, 90},
+      const Box topic = topicColumn.next(90);
+      addPressButton(*ui.helpPanel, std::string("Topic") + topics[i].title, topic.at, {600, topic.size.y},
                      topics[i].title, kButton, 34, [&u = ui, i] { u.openHelpOptions(i); });
-      Ref<Node> page = addCaption(*ui.helpOptions, std::string("Page") + topics[i].title, {0, 0}, {900, 1000},
+      const Box text = innerBox(ui.helpOptions->size());
+      Ref<Node> page = addCaption(*ui.helpOptions, std::string("Page") + topics[i].title, text.at, text.size,
                                   topics[i].text, 34, TextAlign::UpperLeft, kPanelInk);
       page->setActive(false);
       ui.helpContent[i] = page;
@@ -696,50 +819,71 @@ struct Builder {
     ui.dailyPanel = overlay("DailyPanel", {1000, 1300}, "DAILY QUESTS", &UIController::closeDailyPanel);
     buildDailyPanel(game, *ui.dailyPanel);
     ui.adConfirmPanel = overlay("AdConfirmPanel", {900, 560}, "Watch an advert?", &UIController::closeAdConfirmPanel);
-    addPressButton(*ui.adConfirmPanel, "Confirm", {0, -180}, {320, 90}, "Confirm", kButton, 36,
+    // The question below the title, the confirm button at the bottom.
+    Stack adColumn = Stack::column(belowTitle(*ui.adConfirmPanel));
+    const Box confirm = adColumn.last(90);
+    addPressButton(*ui.adConfirmPanel, "Confirm", confirm.at, {320, confirm.size.y}, "Confirm", kButton, 36,
                    [&u = ui] { u.adConfirmedOption(); });
-    ui.adText = addCaption(*ui.adConfirmPanel, "Text", {0, 40}, {860, 320}, "", 34, TextAlign::UpperCenter, kPanelInk);
+    const Box question = adColumn.rest();
+    ui.adText = addCaption(*ui.adConfirmPanel, "Text", question.at, question.size, "", 34, TextAlign::UpperCenter);
+    shrinkToFit(*ui.adText->text());
     ui.adPanelSize = ui.adConfirmPanel;
     ui.passiveConfirmPanel =
         overlay("PassiveConfirmPanel", {900, 500}, "Take this talent?", &UIController::closepassiveConfirmPanel);
     ui.petPopupPanel = overlay("PetPopupPanel", {1000, 1100}, "Pet", &UIController::closePetPopupPanel);
 
     ui.settingsPanel = overlay("SettingsPanel", {1000, 900}, "Settings", &UIController::closeSettingPanel);
-    ui.gameversionText =
-        addCaption(*ui.settingsPanel, "Version", {0, 300}, {940, 60}, "", 32, TextAlign::MiddleCenter, kPanelDim);
-    Ref<Node> textToggle = addNode(*ui.settingsPanel, "BattleTextToggle", {-300, 180}, {80, 80});
+    Stack settingsColumn = Stack::column(belowTitle(*ui.settingsPanel));
+    const Box versionBox = settingsColumn.next(kSettingsLine);
+    ui.gameversionText = addCaption(*ui.settingsPanel, "Version", versionBox.at, versionBox.size, "", 32,
+                                    TextAlign::MiddleCenter, kPanelDim);
+    // The switch's label lies in the switch's own rectangle, right of its
+    // box, so a tap on the words flips it too.
+    const Box toggleBox = settingsColumn.next(kSettingsLine);
+    Ref<Node> textToggle = addNode(*ui.settingsPanel, "BattleTextToggle", toggleBox);
     textToggle->addToggle().setIsOn(true, false);
-    addCaption(*ui.settingsPanel, "BattleTextLabel", {60, 180}, {600, 80}, "Battle texts", 38, TextAlign::MiddleLeft,
-               kPanelInk);
+    addCaption(*textToggle, "Label", {(kSettingsLine + kit::kGap) / 2, 0},
+               {toggleBox.size.x - kSettingsLine - kit::kGap, kSettingsLine}, "Battle texts", 36,
+               TextAlign::MiddleLeft);
     ui.battletext = textToggle;
     settingsChoices();
 
     ui.quitPanel = overlay("QuitPanel", {900, 700}, "Quit?", &UIController::closeQuitPanel);
     const char* quitChoices[] = {"Quit", "Save and quit", "Cloud save and quit", "Save, cloud save and quit",
                                  "Save and cloud save"};
-    for (int32_t i = 0; i < 5; ++i)
-      addPressButton(*ui.quitPanel, "Option" + std::to_string(i), {0, 200.0f - 110.0f * i}, {700, 90}, quitChoices[i],
+    Stack quitColumn = Stack::column(belowTitle(*ui.quitPanel));
+    for (int32_t i = 0; i < 5; ++i) {
+      const Box option = quitColumn.next(90);
+      addPressButton(*ui.quitPanel, "Option" + std::to_string(i), option.at, {700, option.size.y}, quitChoices[i],
                      kButton, 34, [&u = ui, i] { u.quitMenuOption(i); });
+    }
     ui.shopPanel = overlay("ShopPanel", {1000, 1300}, "Shop", nullptr);
-    addPressButton(*ui.shopPanel, "Close", {430, 600}, {100, 80}, "X", kButton, 40, [&u = ui] { u.bugPanelclose(); });
+    closeButton(*ui.shopPanel, [&u = ui] { u.bugPanelclose(); });
     advertSection();
     ui.bugPanel = overlay("BugPanel", {1000, 1300}, "Bug report", nullptr);
-    addPressButton(*ui.bugPanel, "Close", {430, 600}, {100, 80}, "X", kButton, 40, [&u = ui] { u.bugPanelclose(); });
-    ui.bugText = addCaption(*ui.bugPanel, "Text", {0, -40}, {940, 1100}, "", 28, TextAlign::UpperLeft, kPanelInk);
+    closeButton(*ui.bugPanel, [&u = ui] { u.bugPanelclose(); });
+    const Box report = belowTitle(*ui.bugPanel);
+    ui.bugText = addCaption(*ui.bugPanel, "Text", report.at, report.size, "", 28, TextAlign::UpperLeft);
+    shrinkToFit(*ui.bugText->text());
 
-    // The log panel: the combat and death logs, and the help pages.
-    ui.logPanel = overlay("LogPanel", {1000, 1400}, "Battle log", nullptr);
+    // The log panel, as wide as the canvas so that a death's separator line
+    // fits one line: the combat and death logs, and the help pages.
+    ui.logPanel = overlay("LogPanel", {Screen::canvasWidth, 1400}, "Battle log", nullptr);
     Node& log = *ui.logPanel;
-    addPressButton(log, "Close", {430, 650}, {100, 80}, "X", kButton, 40, [&u = ui] { u.bugPanelclose(); });
-    addPressButton(log, "CombatPage", {-250, 560}, {300, 80}, "Combat", kButton, 34, [&u = ui] { u.combatLogPanel(); });
-    addPressButton(log, "DeathPage", {100, 560}, {300, 80}, "Deaths", kButton, 34, [&u = ui] { u.deathLogPanel(); });
-    const Vec2 logPageSize{960, 1180};
-    ui.combatPanel = page(log, "CombatLog", {0, -70}, logPageSize, "");
-    ui.deathPanel = page(log, "DeathLog", {0, -70}, logPageSize, "");
-    ui.helpPanel = page(log, "Help", {0, -70}, logPageSize, "Help");
-    ui.helpOptions = page(log, "HelpTopic", {0, -70}, logPageSize, "");
+    closeButton(log, [&u = ui] { u.bugPanelclose(); });
+    Stack logColumn = Stack::column(belowTitle(log));
+    const std::vector<Box> logTabs = Stack::row(logColumn.next(80)).split(3);
+    addPressButton(log, "CombatPage", logTabs[0].at, logTabs[0].size, "Combat", kButton, 34,
+                   [&u = ui] { u.combatLogPanel(); });
+    addPressButton(log, "DeathPage", logTabs[1].at, logTabs[1].size, "Deaths", kButton, 34,
+                   [&u = ui] { u.deathLogPanel(); });
+    const Box logPage = logColumn.rest();
+    ui.combatPanel = page(log, "CombatLog", logPage.at, logPage.size, "");
+    ui.deathPanel = page(log, "DeathLog", logPage.at, logPage.size, "");
+    ui.helpPanel = page(log, "Help", logPage.at, logPage.size, "Help");
+    ui.helpOptions = page(log, "HelpTopic", logPage.at, logPage.size, "");
     for (Ref<Node>* p : {&ui.combatPanel, &ui.deathPanel, &ui.helpPanel, &ui.helpOptions}) closePanelNode(**p);
-    addPressButton(log, "HelpPage", {370, 560}, {200, 80}, "Help", kButton, 34, [&u = ui] { u.openHelp(); });
+    addPressButton(log, "HelpPage", logTabs[2].at, logTabs[2].size, "Help", kButton, 34, [&u = ui] { u.openHelp(); });
     helpPages();
     scrollingLog(game, *ui.combatPanel, "Lines", ui.logControl);
     scrollingLog(game, *ui.deathPanel, "Lines", ui.deathlogControl);
@@ -752,6 +896,7 @@ struct Builder {
     // The tooltips resize the panel around its centre; the text, centred
     // too, stays inside it.
     ui.tooltipText = addCaption(*ui.tooltipPanel, "Text", {0, 0}, {660, 960}, "", 24, TextAlign::MiddleLeft, kPanelInk);
+    shrinkToFit(*ui.tooltipText->text());
     ui.tooltipPanelSize = ui.tooltipPanel;
 
     // Message boxes open in their own container, over every dialog.
@@ -827,6 +972,7 @@ Ref<Node> buildGameScene(Game& game) {
   buildLootReveals(game);
   buildLoginScreens(game, *b.root);
   buildSaveDialogs(game);
+  b.placeSavesButton();
   game.uiController().Start();
   return b.root;
 }
