@@ -1,6 +1,7 @@
 #include "scene/PvpPanelScene.h"
 
 #include <string>
+#include <vector>
 
 #include "duels/PVPController.h"
 #include "persistence/GoogleController.h"
@@ -17,7 +18,6 @@ constexpr int32_t kSlots = 3;
 constexpr Color kSlotFace = Color::fromBytes(56, 63, 82);
 constexpr Color kButtonFace = Color::fromBytes(220, 190, 110);
 constexpr float kButtonHeight = kit::kButtonHeight;
-constexpr float kMargin = kit::kMargin;
 constexpr float kGap = kit::kGap;
 constexpr int32_t kBody = kit::kBodyText;
 constexpr int32_t kSmall = kit::kSmallText;
@@ -32,44 +32,43 @@ Ref<Node> card(Node& parent, std::string name, Vec2 pos, Vec2 size) {
 void buildPvpPanel(Game& game, Node& page) {
   PVPController& pvp = game.pvpController();
   GoogleController& google = game.googleController();
-  // Page units, under the page's title band: the three opponents' cards,
-  // the player's own card, and the board buttons along the bottom.
-  constexpr float kTitleBand = 70;
-  const float top = page.size().y / 2 - kTitleBand - kGap;
+  // Page units, from the top: the three opponents' cards in a row, the
+  // player's own card, and the three board buttons along the bottom.
+  Stack column = Stack::column(Box{{0, 0}, page.size()});
+  const Box boardRow = column.last(kButtonHeight);
   // A card's four lines of small print over its button.
   constexpr float kCardText = 4 * kSmall;
-  const Vec2 slotSize{320, kGap + kCardText + kGap + kButtonHeight + kGap};
+  const std::vector<Box> slots = Stack::row(column.next(kGap + kCardText + kGap + kButtonHeight + kGap)).split(kSlots);
   pvp.pvpSlots = Array<Ref<Node>>::New(kSlots);
   pvp.pvpSlotsLeaderboardPos = Array<int32_t>::New(kSlots);
   for (int32_t s = 0; s < kSlots; ++s) {
-    Ref<Node> slot = card(page, "Slot" + intText(s), {-340.0f + 340.0f * s, top - slotSize.y / 2}, slotSize);
-    Ref<Node> fight = addTextButton(*slot, "Fight", {0, -slotSize.y / 2 + kGap + kButtonHeight / 2},
+    const Box& at = slots[static_cast<size_t>(s)];
+    Ref<Node> slot = card(page, "Slot" + intText(s), at.at, at.size);
+    Ref<Node> fight = addTextButton(*slot, "Fight", {0, -at.size.y / 2 + kGap + kButtonHeight / 2},
                                     {200, kButtonHeight}, "FIGHT", kButtonFace, kBody);
     fight->button()->onClick = [&pvp, s] { pvp.startPVP(s); };
-    Ref<Node> text = addNode(*slot, "Text", {0, slotSize.y / 2 - kGap - kCardText / 2}, {slotSize.x - 2 * kGap, kCardText});
+    Ref<Node> text = addNode(*slot, "Text", {0, at.size.y / 2 - kGap - kCardText / 2}, {at.size.x - 2 * kGap, kCardText});
     addLabel(*text, "", kSmall, kPanelInk);
     // A slot shows once an opponent fills it.
     slot->setActive(false);
     pvp.pvpSlots[s] = slot;
   }
 
-  // Under the cards: the player's own card at the left, its heading over
-  // its four lines, and the three board buttons stacked at the right.
-  const float rowTop = top - slotSize.y - kGap;
-  const Vec2 mySize{500, kGap + kSmall + 6 + kCardText + kGap};
-  pvp.pvpMySlots = card(page, "MyCard", {-page.size().x / 2 + kMargin + mySize.x / 2, rowTop - mySize.y / 2}, mySize);
-  Ref<Node> title = addNode(*pvp.pvpMySlots, "Title", {0, mySize.y / 2 - kGap - kSmall / 2}, {mySize.x - 2 * kGap, kSmall});
+  // The player's card: its heading over its four lines.
+  const Box mine = Stack::row(column.rest()).next(500);
+  pvp.pvpMySlots = card(page, "MyCard", mine.at, mine.size);
+  Ref<Node> title = addNode(*pvp.pvpMySlots, "Title", {0, mine.size.y / 2 - kGap - kSmall / 2}, {mine.size.x - 2 * kGap, kSmall});
   addLabel(*title, "YOU", kSmall, kPanelDim);
-  Ref<Node> own = addNode(*pvp.pvpMySlots, "Text", {0, -mySize.y / 2 + kGap + kCardText / 2}, {mySize.x - 2 * kGap, kCardText});
+  Ref<Node> own =
+      addNode(*pvp.pvpMySlots, "Text", {0, -mine.size.y / 2 + kGap + kCardText / 2}, {mine.size.x - 2 * kGap, kCardText});
   // Written by the card refresh; empty until the first one.
   addLabel(*own, "", kSmall, kPanelInk);
 
   const char* boards[] = {"WorldBoard", "TowerBoard", "PvpBoard"};
-  const Vec2 boardSize{420, kButtonHeight};
-  const float boardX = page.size().x / 2 - kMargin - boardSize.x / 2;
+  const std::vector<Box> boardBoxes = Stack::row(boardRow).split(3);
   for (int32_t b = 0; b < 3; ++b) {
-    const float y = rowTop - boardSize.y / 2 - (boardSize.y + kGap) * static_cast<float>(b);
-    Ref<Node> button = addTextButton(page, boards[b], {boardX, y}, boardSize, kBoardNames[b], kButtonFace, kBody);
+    const Box& at = boardBoxes[static_cast<size_t>(b)];
+    Ref<Node> button = addTextButton(page, boards[b], at.at, at.size, kBoardNames[b], kButtonFace, kBody);
     button->button()->onClick = [&google, b] { google.showLeaderboard(b); };
   }
 
