@@ -83,7 +83,9 @@ Ref<Node> nodeObject(Game& game, Node& canvas, const Ref<TreeItem>& record, Vec2
   Ref<Node> label = addNode(*n, "Label", {0, (labelTop + labelBottom) / 2}, {kNodeSize.x - 24, labelTop - labelBottom});
   addLabel(*label, record->passivename.str(), kLabelFont, kPanelInk);
   label->setTakesTouch(false);
-  Ref<Node> mark = bar(*n, "Mark", {kNodeSize.x / 2 - 14, kNodeSize.y / 2 - 14}, {18, 18}, kMark);
+  // The taken mark: the strip's right end in gold, clear of the name.
+  Ref<Node> mark = bar(*n, "Mark", {kNodeSize.x / 2 - 6 - 24, -kNodeSize.y / 2 + 6 + kStripHeight / 2},
+                       {48, kStripHeight}, kMark);
   mark->setActive(false);
   TreeSlot& slot = n->addBehaviour<TreeSlot>();
   slot.treeItemSlot = record;
