@@ -30,9 +30,11 @@ void buildLootReveals(Game& game) {
   if (!ui.Panels.inRange(2) || !ui.Panels[2] || !ui.Panels.inRange(0) || !ui.Panels[0]) return;
   Node& town = *ui.Panels[2];
   Node& combat = *ui.Panels[0];
-  // The first death: where HP and MP supplies come from.
-  put(ui.hideSupply, 11, hint(town, "SupplyPools", {0, 110}, {900, 50}, "HP and MP supply pools", 28));
-  put(ui.hideSupply, 128, hint(town, "SupplyHint", {0, 50}, {900, 50}, "Buy supplies to refill HP and MP", 26));
+  // The first death: where HP and MP supplies come from, side by side in
+  // the town's strip between its tab buttons and its panels.
+  put(ui.hideSupply, 11, hint(town, "SupplyPools", {-250, 124}, {480, 40}, "HP and MP supply pools", 26));
+  put(ui.hideSupply, 128,
+      hint(town, "SupplyHint", {250, 124}, {480, 40}, "Buy supplies to refill HP and MP", 26));
   put(ui.newAccountMap, 22,
       hint(combat, "DeathGuide", {0, -200}, {900, 50}, "Supplies refill you between battles", 26));
   put(ui.newAccountMap, 23, hint(combat, "TownGuide", {0, -250}, {900, 50}, "Open the Town tab below", 26));
