@@ -66,16 +66,10 @@ void buildQuestGateCovers(Game& game) {
   quests.equipQuestTracker = thresholds(table.gear);
   quests.petskillQuestTracker = thresholds(table.petSkill);
 
-  // The map slots' row along the top of the map page.
+  // Each over its map slot, wherever the map page lays the slots out.
   quests.mapBlockObj = covers("MapGate", quests.mapQuestTracker);
-  if (Ref<Node> page = ui.mapPanels.entryOrZero(0)) {
-    Ref<Node> row = addNode(*page, "MapSlotGates", {0, 215}, {1000, 80});
-    for (int32_t i = 0; i < quests.mapBlockObj.Length(); ++i) {
-      row->append(quests.mapBlockObj[i]);
-      quests.mapBlockObj[i]->setPosition(-458.0f + 83.3f * static_cast<float>(i), 0);
-      quests.mapBlockObj[i]->setSize(78, 78);
-    }
-  }
+  for (int32_t i = 0; i < quests.mapBlockObj.Length(); ++i)
+    laidOver(quests.mapBlockObj[i], ui.mapSlotUIPicked.entryOrZero(i));
 
   // Hero skill slots 1..11; slot 0 is always open.
   quests.skillBlockObj = covers("SkillGate", quests.skillQuestTracker);
