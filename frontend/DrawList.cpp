@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "frontend/Pictures.h"
+#include "frontend/TextLayout.h"
 #include "platform/screen/Screen.h"
 
 namespace fw {
@@ -65,6 +66,7 @@ struct Emitter {
   float scale;  // the node's vertical world scale, opening included
   PixelRect clip;
   double time;
+  const ImFont* font;
 
   DrawCommand& add(DrawPart part, DrawShape shape, const Rect& r, Color c) {
     DrawCommand cmd;
@@ -190,7 +192,11 @@ struct Emitter {
   void text() {
     const Text& t = *node.text();
     if (t.text.empty()) return;
-    label(DrawPart::Text, rect, t.color, t.text, units(static_cast<float>(t.fontSize)), t.align);
+    float size = units(static_cast<float>(t.fontSize));
+    if (font && t.minFontSize > 0)
+      size = fittedTextSize(*font, t.text, size, units(static_cast<float>(t.minFontSize)), rect.width(),
+                            rect.height());
+    label(DrawPart::Text, rect, t.color, t.text, size, t.align);
   }
 
   void scrollBar() {
@@ -297,7 +303,7 @@ std::vector<DrawCommand> SceneDrawer::build(const Screen& screen, const Viewport
     PixelRect clip = canvas.intersect(vp.toPixels(clipRect));
     if (clip.empty()) return;
 
-    Emitter e{out, vp, n, rect, alpha, std::fabs(item.scale.y) * grow, clip, time};
+    Emitter e{out, vp, n, rect, alpha, std::fabs(item.scale.y) * grow, clip, time, font_};
     if (n.image()) e.image(item);
     if (n.button()) e.button();
     if (n.toggle()) e.toggle();

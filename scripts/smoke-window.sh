@@ -5,10 +5,13 @@
 # something: more than a few colours. On the game screen it also checks the
 # HUD's number texts and the hero and enemy figures, by where the scene puts
 # them (scene/GameScene.cpp). The pictures stay in build/smoke-window/.
-# Usage: scripts/smoke-window.sh [path to ferrowind]
+# Then the page-shots program (tests/pageshots) photographs each tab's main
+# page into build/page-shots/, each checked the same way, for a reviewer.
+# Usage: scripts/smoke-window.sh [path to ferrowind [path to fw_page_shots]]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bin=${1:-build/app/ferrowind}
+shots_bin=${2:-build/tests/fw_page_shots}
 out=build/smoke-window
 if [ ! -x "$bin" ]; then
   echo "smoke-window: $bin is not built (scripts/test.sh builds it)" >&2
@@ -126,5 +129,17 @@ for scene in game title demo; do
   esac
   xvfb-run -a -s "-screen 0 1280x1024x24" "$bin" "${args[@]}"
   check_png "$shot" "${regions[@]}"
+done
+
+# Each tab's main page, opened by the page walk as a player would.
+if [ ! -x "$shots_bin" ]; then
+  echo "smoke-window: $shots_bin is not built (scripts/test.sh builds it)" >&2
+  exit 1
+fi
+shots=build/page-shots
+rm -rf "$shots"
+xvfb-run -a -s "-screen 0 1280x1024x24" "$shots_bin" "$shots"
+for shot in "$shots"/*.png; do
+  check_png "$shot"
 done
 echo "smoke-window: ok"

@@ -6,6 +6,7 @@
 #include "platform/routines/Dispatcher.h"
 #include "platform/screen/Screen.h"
 #include "shell/Game.h"
+#include "support/Taps.h"
 
 namespace fw::test {
 
@@ -14,31 +15,15 @@ namespace {
 constexpr float kFrame = 1.0f / 60;
 const std::string kRoot = "GameScreen/";
 
-// Every node below `n` in tree order, `n` excluded.
-void eachBelow(const Node& n, const std::function<void(const Ref<Node>&)>& visit) {
-  for (const Ref<Node>& c : n.children()) {
-    visit(c);
-    eachBelow(*c, visit);
-  }
-}
-
 }  // namespace
 
 void ScriptedPlayer::frame() { game_.step(kFrame); }
 
-bool ScriptedPlayer::reachable(const Node& n) const {
-  if (!n.activeInHierarchy()) return false;
-  const bool pressable = (n.button() && n.button()->interactable) || (n.toggle() && n.toggle()->interactable);
-  if (!pressable) return false;
-  const Node* hit = game_.screen().hitTest(n.worldPosition());
-  return hit && (hit == &n || hit->isDescendantOf(n));
-}
+bool ScriptedPlayer::reachable(const Node& n) const { return test::reachable(game_.screen(), n); }
 
 bool ScriptedPlayer::tap(const Ref<Node>& n) {
-  if (!n || !reachable(*n)) return false;
-  game_.screen().tap(*n);
+  if (!tapReachable(game_, n)) return false;
   ++taps_;
-  frame();
   return true;
 }
 

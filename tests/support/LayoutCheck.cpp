@@ -1,0 +1,223 @@
+#include "support/LayoutCheck.h"
+
+#ifdef FW_WITH_WINDOW
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+
+#include "frontend/Pictures.h"
+#include "platform/screen/Screen.h"
+#include "shell/FloatingObjects.h"
+
+namespace fw::test {
+
+namespace {
+
+// Rounding of measured widths and of positions summed from halves.
+constexpr float kSlack = 1;
+// A rectangle that wraps text holds this many average characters a line.
+constexpr float kWrapChars = 8;
+// A picture at least this opaque hides what it covers.
+constexpr float kOpaque = 0.5f;
+
+bool hasArea(const Rect& r) { return r.width() > kSlack && r.height() > kSlack; }
+
+bool inside(const Rect& in, const Rect& out) {
+  return in.xMin >= out.xMin - kSlack && in.xMax <= out.xMax + kSlack && in.yMin >= out.yMin - kSlack &&
+         in.yMax <= out.yMax + kSlack;
+}
+
+bool covers(const Rect& cover, const Rect& r) {
+  return cover.xMin <= r.xMin + kSlack && cover.xMax >= r.xMax - kSlack && cover.yMin <= r.yMin + kSlack &&
+         cover.yMax >= r.yMax - kSlack;
+}
+
+std::string number(float v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", std::round(v * 10) / 10);
+  return buf;
+}
+
+std::string rectText(const Rect& r) { return number(r.width()) + " x " + number(r.height()); }
+
+std::string quoted(const std::string& s) {
+  std::string out = "\"";
+  for (char c : s.substr(0, 60)) out += c == '\n' ? std::string("\\n") : std::string(1, c);
+  if (s.size() > 60) out += "...";
+  return out + "\"";
+}
+
+// Floating texts and loot icons fly over the field by design.
+bool flying(const Node& n) {
+  for (const Node* a = &n; a; a = a->parent())
+    if (a->getBehaviour<CombatText>() || a->getBehaviour<lootDropIcon>()) return true;
+  return false;
+}
+
+// The panel whose rectangle holds the node: the nearest ancestor with a face
+// and a canvas group. Null when a scroll list lies in between (it clips its
+// rows) or there is none (the canvas holds it).
+const Node* holdingPanel(const Node& n) {
+  for (const Node* a = n.parent(); a; a = a->parent()) {
+    if (a->scrollList()) return nullptr;
+    if (a->image() && a->canvasGroup()) return a;
+  }
+  return nullptr;
+}
+
+// An asset name or an internal id where the player reads words: a sprite
+// path, a whole label in kebab case ("board-pvp"), or a word in camel case
+// ("rewardedVideo").
+bool showsInternalName(const std::string& text) {
+  if (text.find("pic/") != std::string::npos) return true;
+  const auto kebab = [](const std::string& s) {
+    if (s.find('-') == std::string::npos || s.front() == '-' || s.back() == '-') return false;
+    return std::all_of(s.begin(), s.end(), [](char c) { return std::islower(static_cast<unsigned char>(c)) || c == '-'; });
+  };
+  if (kebab(text)) return true;
+  std::string word;
+  const auto camel = [](const std::string& w) {
+    if (w.size() < 4 || !std::islower(static_cast<unsigned char>(w[0]))) return false;
+    bool upper = false;
+    for (char c : w) {
+      if (!std::isalpha(static_cast<unsigned char>(c))) return false;
+      upper |= std::isupper(static_cast<unsigned char>(c)) != 0;
+    }
+    return upper;
+  };
+  for (size_t i = 0; i <= text.size(); ++i) {
+    const char c = i < text.size() ? text[i] : ' ';
+    if (std::isalnum(static_cast<unsigned char>(c))) {
+      word += c;
+      continue;
+    }
+    if (camel(word)) return true;
+    word.clear();
+  }
+  return false;
+}
+
+struct Shown {
+  const Node* node;
+  Rect rect;     // the node's rectangle
+  Rect visible;  // the part its clip leaves
+  float alpha;
+  float scale;
+};
+
+struct TextBox {
+  size_t shown;  // index into the drawn items
+  Rect ink;      // where its lines are drawn, clipped
+};
+
+}  // namespace
+
+std::string nodePath(const Node& n) {
+  std::string path = n.name();
+  for (const Node* a = n.parent(); a && a->parent(); a = a->parent()) path = a->name() + "/" + path;
+  return path;
+}
+
+std::vector<LayoutFault> LayoutCheck::check(const Screen& screen, const std::string& page) {
+  ++pages_;
+  const ImFont& font = font_.font();
+  const Rect canvas{-Screen::canvasWidth / 2, -Screen::canvasHeight / 2, Screen::canvasWidth / 2,
+                    Screen::canvasHeight / 2};
+  std::vector<LayoutFault> faults;
+  const auto fault = [&](const Node& n, std::string what) { faults.push_back({page, nodePath(n), std::move(what)}); };
+
+  std::vector<Shown> shown;
+  screen.forEachDrawn([&](const DrawItem& item) {
+    const Node& n = *item.node;
+    if (!(item.alpha > 0.001f) || flying(n)) return;
+    const bool drawsSomething = n.image() || (n.text() && !n.text()->text.empty()) || n.button() || n.toggle() ||
+                                n.slider() || n.inputField();
+    if (!drawsSomething) return;
+    Rect visible = item.rect.intersect(item.clip);
+    if (!hasArea(visible) || !hasArea(visible.intersect(canvas))) return;
+    shown.push_back({&n, item.rect, visible, item.alpha, std::fabs(item.scale.y)});
+  });
+
+  // Texts, with where their lines land.
+  std::vector<TextBox> texts;
+  for (size_t i = 0; i < shown.size(); ++i) {
+    const Shown& s = shown[i];
+    const Node& n = *s.node;
+    if (!inside(s.visible, canvas)) fault(n, "partly outside the canvas (" + rectText(s.rect) + ")");
+    if (const Node* panel = holdingPanel(n); panel && !inside(s.visible, panel->worldRect()))
+      fault(n, "partly outside its panel " + nodePath(*panel));
+    if (n.image() && !n.image()->sprite.empty() && !findPicture(n.image()->sprite))
+      fault(n, "names a missing picture \"" + n.image()->sprite.name + " " + std::to_string(n.image()->sprite.index) +
+                   "\"");
+
+    if (!n.text() || n.text()->text.empty() || n.inputField()) continue;
+    const Text& t = *n.text();
+    const float w = s.rect.width();
+    const float h = s.rect.height();
+    const float size = fittedTextSize(font, t.text, static_cast<float>(t.fontSize) * s.scale,
+                                      static_cast<float>(t.minFontSize) * s.scale, w, h);
+    ++texts_;
+    const std::vector<TextLine> lines = layoutLines(font, size, t.text, w);
+    float widest = 0;
+    for (const TextLine& l : lines) widest = std::max(widest, l.width);
+    const std::string what = quoted(t.text) + " at " + number(size);
+    if (!textFits(font, size, t.text, w, h))
+      fault(n, what + " does not fit " + rectText(s.rect) + ": " + std::to_string(lines.size()) +
+                   " lines, the widest " + number(widest));
+    const size_t paragraphs = static_cast<size_t>(std::count(t.text.begin(), t.text.end(), '\n')) + 1;
+    if (lines.size() > paragraphs && w < kWrapChars * averageCharWidth(font, size))
+      fault(n, what + " wraps in a rectangle narrower than eight characters (" + number(w) + ")");
+    if (size < kMinTextSize - 0.01f) fault(n, what + " is smaller than " + number(kMinTextSize));
+    if (showsInternalName(t.text)) fault(n, what + " shows an asset name or id");
+
+    // Where the lines are drawn: the alignment's row and column.
+    const float total = size * static_cast<float>(lines.size());
+    const int column = static_cast<int>(t.align) % 3;
+    const int row = static_cast<int>(t.align) / 3;
+    const float top = row == 0 ? s.rect.yMax : row == 1 ? s.rect.center().y + total / 2 : s.rect.yMin + total;
+    const float left = column == 0 ? s.rect.xMin : column == 1 ? s.rect.center().x - widest / 2 : s.rect.xMax - widest;
+    Rect ink = Rect{left, top - total, left + widest, top}.intersect(s.visible);
+    if (hasArea(ink)) texts.push_back({i, ink});
+  }
+
+  // A text that a later opaque picture covers at its centre is hidden, as
+  // a page under an overlay; one of the same panel that covers part of it
+  // runs over it.
+  std::vector<bool> hidden(texts.size(), false);
+  for (size_t k = 0; k < texts.size(); ++k) {
+    const Node& n = *shown[texts[k].shown].node;
+    const Rect& ink = texts[k].ink;
+    for (size_t j = texts[k].shown + 1; j < shown.size() && !hidden[k]; ++j) {
+      const Shown& c = shown[j];
+      if (!c.node->image() || c.node->isDescendantOf(n)) continue;
+      if (!(c.node->image()->color.a * c.alpha >= kOpaque)) continue;
+      const Rect over = c.visible.intersect(ink);
+      if (!hasArea(over)) continue;
+      if (c.visible.contains(ink.center()) || covers(c.visible, ink)) {
+        hidden[k] = true;
+      } else if (holdingPanel(*c.node) == holdingPanel(n) && !c.node->text()) {
+        fault(n, quoted(n.text()->text) + " is partly covered by " + nodePath(*c.node));
+      }
+    }
+  }
+  for (size_t a = 0; a < texts.size(); ++a) {
+    if (hidden[a]) continue;
+    const Node& na = *shown[texts[a].shown].node;
+    for (size_t b = a + 1; b < texts.size(); ++b) {
+      if (hidden[b]) continue;
+      const Node& nb = *shown[texts[b].shown].node;
+      if (na.isDescendantOf(nb) || nb.isDescendantOf(na)) continue;
+      if (hasArea(texts[a].ink.intersect(texts[b].ink)))
+        fault(nb, quoted(nb.text()->text) + " overlaps " + nodePath(na) + " " + quoted(na.text()->text));
+    }
+  }
+  return faults;
+}
+
+}  // namespace fw::test
+
+#endif  // FW_WITH_WINDOW
