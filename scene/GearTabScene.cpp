@@ -45,6 +45,8 @@ constexpr Vec2 kHoldersSize{6 * kCell + 5 * 4, 444};
 constexpr Vec2 kListAt{256, -42};
 constexpr Vec2 kListSize{480, 444};
 constexpr int32_t kSmall = 24;
+// Texts that the game writes shrink to fit, down to this size.
+constexpr int32_t kMinText = 22;
 constexpr int32_t kBody = 28;
 
 Ref<Node> box(Node& parent, std::string name, Vec2 pos, Vec2 size, Color face) {
@@ -219,6 +221,7 @@ void infoPanel(Game& game, Node& page) {
   ui.gearSlotScalerText = scaler;
   button(*panel, "All", {18, top}, {80, 72}, "All", [&ui] { ui.updateEquipAllInfo(0); });
   ui.EquipText = text(*panel, "EquipText", {0, 0}, {456, 252}, "", kSmall, TextAlign::UpperLeft);
+  ui.EquipText->text()->minFontSize = kMinText;
   const float row = -174;
   button(*panel, "Change", {-175.5f, row}, {105, 72}, "Change", [&ui] { ui.openEquipParent(); });
   button(*panel, "Remove", {-58.5f, row}, {105, 72}, "Remove", [&ui] { ui.removeEquip(); });
@@ -239,6 +242,7 @@ void allPanel(Game& game, Node& page) {
   Ref<Node> panel = closedPanel(page, "AllPanel", {0, 0}, {992, 512}, 3);
   ui.equipInfoParentAll = panel;
   ui.EquipTextAll = text(*panel, "EquipTextAll", {-42, 0}, {860, 464}, "", kSmall, TextAlign::UpperLeft);
+  ui.EquipTextAll->text()->minFontSize = kMinText;
   button(*panel, "Close", {436, 196}, {72, 72}, "X", [&ui] { closePanel(ui.equipInfoParentAll); });
 }
 

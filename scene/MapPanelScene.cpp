@@ -39,6 +39,8 @@ constexpr int32_t kTradeInputs = 3;
 constexpr Vec2 kCell{124, 100};
 constexpr int32_t kCellFont = 22;
 constexpr int32_t kSmall = 24;
+// Texts that the game writes shrink to fit, down to this size.
+constexpr int32_t kMinText = 22;
 constexpr int32_t kBody = 28;
 constexpr float kCloseSide = 72;
 // The active slots in two lines of six at the top of the page, the buttons
@@ -101,8 +103,9 @@ Ref<Node> mapCell(Game& game) {
   return cell;
 }
 
-Ref<Node> wholeSlider(Node& parent, std::string name, Vec2 pos, float low, float high, std::function<void()> changed) {
-  Ref<Node> n = addNode(parent, std::move(name), pos, {420, 36});
+Ref<Node> wholeSlider(Node& parent, std::string name, Vec2 pos, float low, float high, std::function<void()> changed,
+                      float width = 420) {
+  Ref<Node> n = addNode(parent, std::move(name), pos, {width, 36});
   n->addImage().color = kWell;
   Slider& s = n->addSlider();
   s.setWholeNumbers(true, false);
@@ -123,7 +126,9 @@ Ref<Node> toggleBox(Node& parent, std::string name, Vec2 left, std::string capti
   t->addImage().color = kSlot;
   t->addToggle().onValueChanged = std::move(changed);
   addCaption(*t, "Label", {kLabelAt / 2, 0}, {width - kLabelAt, 40}, std::move(caption), kSmall,
-             TextAlign::MiddleLeft);
+             TextAlign::MiddleLeft)
+      ->text()
+      ->minFontSize = kMinText;
   return t;
 }
 
@@ -159,6 +164,7 @@ void infoPanel(Game& game, Node& page) {
   Ref<Node> lock = toggleBox(*p, "Lock", {132, -72}, "Lock", [&maps](bool) { maps.lockMap(); });
   maps.lockToggle = lock;
   tapButton(*p, "Close", {448, 96}, {kCloseSide, kCloseSide}, "X", [&ui] { closePanel(ui.mapInfoParent); });
+  ui.MapText->text()->minFontSize = kMinText;
 }
 
 void allPanel(Game& game, Node& page) {
@@ -167,6 +173,7 @@ void allPanel(Game& game, Node& page) {
   Ref<Node> p = hiddenPanel(page, "AllPanel", {0, 0}, size, 4);
   ui.mapInfoParentAll = p;
   ui.MapTextAll = addCaption(*p, "Text", {-42, 0}, {860, 464}, "", kSmall, TextAlign::UpperLeft);
+  ui.MapTextAll->text()->minFontSize = kMinText;
   closeButton(*p, size, [&ui] { closePanel(ui.mapInfoParentAll); });
 }
 
@@ -179,10 +186,10 @@ void smeltPanel(Game& game, Node& page) {
   addCaption(*p, "Title", {-42, 108}, {520, 48}, "AUTO-SMELT DROPPED MAPS", kBody);
   maps.smeltTierText = addCaption(*p, "TierText", {-170, 56}, {320, 32}, "TIER: 0", kSmall);
   maps.tiersmeltslider =
-      wholeSlider(*p, "TierSlider", {-170, 16}, 0, kFirstTierReach, [&maps] { maps.slidersmeltTier(); });
+      wholeSlider(*p, "TierSlider", {-170, 16}, 0, kFirstTierReach, [&maps] { maps.slidersmeltTier(); }, 300);
   maps.smeltRatingText = addCaption(*p, "RatingText", {170, 56}, {320, 32}, "RATING: 0", kSmall);
   maps.ratingsmeltslider =
-      wholeSlider(*p, "RatingSlider", {170, 16}, 0, kSmeltRatingTop, [&maps] { maps.slidersmeltRating(); });
+      wholeSlider(*p, "RatingSlider", {170, 16}, 0, kSmeltRatingTop, [&maps] { maps.slidersmeltRating(); }, 300);
   maps.smeltToggle = Array<Ref<Node>>::New(5);
   toggleLine({-338, -60}, 5, [&](int32_t i, Vec2 at) {
     return maps.smeltToggle[i] = toggleBox(*p, "Rarity" + intText(i), at, kRarities[i],
@@ -209,6 +216,7 @@ void tradePanel(Game& game, Node& page) {
   Ref<Node> info = hiddenPanel(page, "TradeInfoPanel", kOverAt, kSmallOverSize, 3);
   ui.mapTradeInfo = info;
   ui.MapTextTrade = addCaption(*info, "Text", {-42, 0}, {592, 264}, "", kSmall, TextAlign::UpperLeft);
+  ui.MapTextTrade->text()->minFontSize = kMinText;
   closeButton(*info, kSmallOverSize, [&ui] { ui.MapCloseButton(); });
 }
 
@@ -254,6 +262,7 @@ void craftPanel(Game& game, Node& page) {
   maps.craftCostText = addCaption(page, "CostText", {-256, -123}, {480, 258}, "", kSmall, TextAlign::UpperLeft);
   ui.mapSlotCrafted = holder(page, "Crafted", {256, 140}, nullptr);
   maps.MapText = addCaption(page, "MapText", {256, -61}, {480, 198}, "", kSmall, TextAlign::UpperLeft);
+  for (const Ref<Node>& t : {maps.craftCostText, maps.MapText}) t->text()->minFontSize = kMinText;
   tapButton(page, "Craft", {256, -220}, {240, 72}, "CRAFT", [&maps] { maps.craftgear(); });
   tapButton(page, "Close", {460, 228}, {kCloseSide, kCloseSide}, "X", [&ui] { closePanel(ui.mapCraftPanel); });
 }

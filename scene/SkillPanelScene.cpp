@@ -29,6 +29,11 @@ constexpr Color kActiveSlot = Color::fromBytes(70, 58, 40);
 constexpr Color kSupportSlot = Color::fromBytes(48, 56, 76);
 constexpr Color kListFace = Color::fromBytes(28, 32, 46);
 constexpr Color kCardInk = Color::fromBytes(20, 22, 30);
+// The sizes of this tab's texts; a text the game writes shrinks to fit, down
+// to the smallest readable size.
+constexpr int32_t kMinText = 22;
+constexpr int32_t kSmall = 24;
+constexpr int32_t kBody = 28;
 
 const char* const kOwnerNodes[5] = {"Hero", "PetOne", "PetTwo", "PetThree", "PetFour"};
 const char* const kOwnerTitles[5] = {"Hero", "Pet 1", "Pet 2", "Pet 3", "Pet 4"};
@@ -44,7 +49,7 @@ Ref<Node> buildCard() {
   Ref<Node> level = addNode(*card, "Level", {-66, 22}, {44, 30});
   addLabel(*level, "1", 22, kCardInk);
   Ref<Node> name = addNode(*card, "Name", {0, -8}, {170, 56});
-  addLabel(*name, "", 26, kCardInk);
+  addLabel(*name, "", 26, kCardInk).minFontSize = kMinText;
   card->addBehaviour<SkillCard>().skillname = name;
   card->addBehaviour<Draggable>();
   return card;
@@ -67,14 +72,14 @@ const char* const kKindCaptions[18] = {
 };
 
 Ref<Node> textButton(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string caption,
-                     std::function<void()> onClick, int32_t font = 24) {
+                     std::function<void()> onClick, int32_t font = kSmall) {
   return addPressButton(parent, std::move(name), pos, size, std::move(caption), kButtonFace, font, std::move(onClick));
 }
 
 Ref<Node> textNode(Node& parent, std::string name, Vec2 pos, Vec2 size, int32_t font,
                    TextAlign align = TextAlign::UpperLeft) {
   Ref<Node> n = addNode(parent, std::move(name), pos, size);
-  addLabel(*n, "", font, kPanelInk, align);
+  addLabel(*n, "", font, kPanelInk, align).minFontSize = kMinText;
   n->setTakesTouch(false);
   return n;
 }
@@ -98,8 +103,8 @@ Ref<Node> dockPanel(Node& dock, std::string name, Vec2 pos, Vec2 size, int32_t l
 // A close control: the panel hides, nothing else changes.
 void closeButton(Node& panel, Vec2 size) {
   textButton(
-      panel, "Close", {size.x / 2 - 30, size.y / 2 - 22}, {52, 40}, "X",
-      [p = panel.shared_from_this()] { closePanel(p); }, 26);
+      panel, "Close", {size.x / 2 - 36, size.y / 2 - 26}, {60, 48}, "X",
+      [p = panel.shared_from_this()] { closePanel(p); }, kBody);
 }
 
 // A picker: a title over a list that lays its cards out two to a line and
@@ -124,8 +129,8 @@ void buildSlotInfo(Game& game, Node& dock) {
   SkillController& skills = game.skillController();
   Ref<Node> info = dockPanel(dock, "SlotInfo", {0, kDockPanelY}, kDockPanelSize, 2);
   ui.sInfoParent = info;
-  ui.skillTitle = textNode(*info, "Title", {-190, 90}, {640, 60}, 22);
-  ui.skillCurrent = scrollingText(*info, "Figures", {-190, -36}, {640, 180}, 560, 20);
+  ui.skillTitle = textNode(*info, "Title", {-190, 90}, {640, 60}, kBody);
+  ui.skillCurrent = scrollingText(*info, "Figures", {-190, -36}, {640, 180}, 720, kSmall);
   struct Control {
     const char* name;
     const char* caption;
@@ -141,7 +146,7 @@ void buildSlotInfo(Game& game, Node& dock) {
   };
   for (int i = 0; i < 6; ++i)
     textButton(*info, controls[i].name, {260.0f + 170.0f * static_cast<float>(i % 2), 50.0f - 62.0f * (i / 2)},
-               {160, 54}, controls[i].caption, controls[i].press, 22);
+               {160, 54}, controls[i].caption, controls[i].press, kSmall);
   closeButton(*info, kDockPanelSize);
 }
 
@@ -156,7 +161,7 @@ void buildShop(Game& game, Node& dock) {
     const float x = -420.0f + 168.0f * static_cast<float>(k % 6);
     const float y = 60.0f - 74.0f * static_cast<float>(k / 6);
     Ref<Node> b = textButton(
-        *kinds, "Kind" + intText(k), {x, y}, {160, 66}, kKindCaptions[k], [&ui, k] { ui.skillBuy(k); }, 20);
+        *kinds, "Kind" + intText(k), {x, y}, {160, 66}, kKindCaptions[k], [&ui, k] { ui.skillBuy(k); }, kSmall);
     b->setActive(false);
     ui.skillBuyButtonObj[k] = b;
   }
@@ -164,12 +169,12 @@ void buildShop(Game& game, Node& dock) {
 
   Ref<Node> info = dockPanel(dock, "ShopInfo", {0, kDockPanelY}, kDockPanelSize, 3);
   ui.sBuyInfo = info;
-  ui.skillBuyTitle = textNode(*info, "Title", {-110, 100}, {780, 40}, 22);
-  ui.skillBuyCurrent = scrollingText(*info, "Description", {-110, -26}, {780, 200}, 420, 20);
+  ui.skillBuyTitle = textNode(*info, "Title", {-110, 100}, {780, 40}, kBody);
+  ui.skillBuyCurrent = scrollingText(*info, "Description", {-110, -26}, {780, 200}, 560, kSmall);
   textButton(
-      *info, "Purchase", {400, 30}, {180, 60}, "Buy", [&ui] { ui.skillPurchaseButton(); }, 26);
+      *info, "Purchase", {400, 30}, {180, 60}, "Buy", [&ui] { ui.skillPurchaseButton(); }, kBody);
   textButton(
-      *info, "Kinds", {400, -40}, {180, 60}, "Back", [&ui] { ui.skillPickButton(); }, 26);
+      *info, "Kinds", {400, -40}, {180, 60}, "Back", [&ui] { ui.skillPickButton(); }, kBody);
   closeButton(*info, kDockPanelSize);
 }
 
@@ -177,7 +182,7 @@ void buildRowSummary(Game& game, Node& dock) {
   UIController& ui = game.uiController();
   Ref<Node> rows = dockPanel(dock, "RowInfo", {0, kDockPanelY}, kDockPanelSize, 3);
   ui.skillRowInfoPanel = rows;
-  ui.skillRowText = scrollingText(*rows, "Rows", {-40, 0}, {900, kDockPanelSize.y - 10}, 560, 20);
+  ui.skillRowText = scrollingText(*rows, "Rows", {-40, 0}, {900, kDockPanelSize.y - 10}, 840, kSmall);
   closeButton(*rows, kDockPanelSize);
 }
 

@@ -35,6 +35,7 @@ constexpr Vec2 kPanelSize{992, 398};
 constexpr float kListWidth = kPanelSize.x - 48;
 constexpr float kRowWidth = kListWidth - 24;
 constexpr float kGap = 12;
+constexpr int32_t kMinText = 22;
 constexpr int32_t kSmall = 24;
 constexpr int32_t kBody = 28;
 
@@ -66,9 +67,13 @@ constexpr int32_t kResearchTab = 24;
 constexpr int32_t kDiamondsButton = 134;
 // clang-format on
 
+// A text that shrinks to fit its rectangle, down to the smallest readable
+// size: the game writes figures of any length into them.
 Ref<Node> text(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string s, int32_t font,
                TextAlign align = TextAlign::MiddleLeft, Color colour = kPanelInk) {
-  return addCaption(parent, std::move(name), pos, size, std::move(s), font, align, colour);
+  Ref<Node> n = addCaption(parent, std::move(name), pos, size, std::move(s), font, align, colour);
+  n->text()->minFontSize = kMinText;
+  return n;
 }
 
 Ref<Node> button(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string caption,
