@@ -1,6 +1,9 @@
-// The layout check over every page of the game screen, for a fresh account
-// and one that has played: what a page shows fits, reads and stays inside
-// its panel (support/LayoutCheck.h).
+// The layout check over every page of the game screen (support/PageWalk.h,
+// support/LayoutCheck.h), on three accounts: a fresh one; one the scripted
+// player has played for a day at the journey's pace; and that one grown
+// further with the loot and reveals a day does not yet bring (gear, jewels,
+// a pet, every element progress reveals), so that every page has been seen
+// with content.
 #ifdef FW_WITH_WINDOW
 #include <gtest/gtest.h>
 
@@ -8,7 +11,13 @@
 #include <set>
 #include <string>
 
+#include "equipment/EquipController.h"
+#include "maps/PetController.h"
+#include "maps/PetSlot.h"
+#include "skills/SkillController.h"
 #include "shell/PlayerSteps.h"
+#include "shell/Reveal.h"
+#include "shell/UIController.h"
 #include "support/PageLayout.h"
 #include "support/PageWalk.h"
 #include "support/ScriptedPlayer.h"
@@ -20,7 +29,33 @@ namespace {
 using test::LayoutCheck;
 using test::PagesChecked;
 
-TEST(PageLayout, EveryPageOfAFreshAndAPlayedAccount) {
+constexpr float kFrame = 1.0f / 60;
+// The journey's pace: a round of the player every game minute.
+constexpr double kRoundEvery = 60;
+constexpr double kDay = 24 * 3600;
+
+// What a longer run drops and reveals: gear and jewels in the bags, every
+// pet captured, every element that progress reveals shown.
+void growFurther(Game& game) {
+  EquipController& equip = game.equipController();
+  for (int32_t i = 0; i < 12; ++i) equip.rollEquipment();
+  for (int32_t i = 0; i < 6; ++i) equip.rollJewel();
+  PetController& pets = game.petController();
+  for (int32_t slot = 0; slot < pets.petList.lengthOrZero(); ++slot) {
+    const PetSlot* view = pets.petList[slot] ? pets.petList[slot]->getBehaviour<PetSlot>() : nullptr;
+    if (!view || !view->petitem) continue;
+    for (int32_t piece = 0; piece < 100000 && !view->petitem->enabled; ++piece) pets.petLootDropped(slot, "");
+  }
+  SkillController& skills = game.skillController();
+  for (int32_t k = 0; k < skills.skillunlocked.lengthOrZero(); ++k) skills.skillunlocked[k] = 1;
+  game.uiController().skillBuyButtonInitialize();
+  UIController& ui = game.uiController();
+  for (int32_t i = 0; i < ui.hideSupply.lengthOrZero(); ++i) reveal(ui.hideSupply, ui.hideSupplyBool, i);
+  for (int32_t i = 0; i < ui.newAccountMap.lengthOrZero(); ++i) reveal(ui.newAccountMap, ui.newAccountMapBool, i);
+  game.step(kFrame);
+}
+
+TEST(PageLayout, EveryPageOfAFreshAPlayedAndAGrownAccount) {
   TextFont font;
   ASSERT_EQ(font.warning(), "") << "the check measures with the window's font";
   LayoutCheck check(font);
@@ -28,7 +63,6 @@ TEST(PageLayout, EveryPageOfAFreshAndAPlayedAccount) {
   const auto report = [&](const PagesChecked& r) {
     for (const test::LayoutFault& f : r.faults) ADD_FAILURE() << test::faultLine(f);
     reached.insert(r.opened.begin(), r.opened.end());
-    for (const std::string& m : r.missed) std::printf("not opened: %s\n", m.c_str());
   };
 
   test::TestGame fresh{false, true};
@@ -38,16 +72,23 @@ TEST(PageLayout, EveryPageOfAFreshAndAPlayedAccount) {
 
   test::TestGame played{false, true};
   played.random->thenSeeded(7);
-  startNewAccount(*played.game, 1);
-  test::ScriptedPlayer player(*played.game);
-  for (int round = 0; round < 30; ++round) {
+  Game& game = *played.game;
+  startNewAccount(game, 1);
+  test::ScriptedPlayer player(game);
+  const double end = game.scheduler().timeExact() + kDay;
+  while (game.scheduler().timeExact() < end) {
     player.playRound();
-    played.game->advance(120, 1.0f / 60);
+    game.advance(kRoundEvery, kFrame);
   }
-  report(test::checkEveryPage(*played.game, "played account", check));
+  report(test::checkEveryPage(game, "played account", check));
+
+  growFurther(game);
+  const PagesChecked grown = test::checkEveryPage(game, "grown account", check);
+  report(grown);
 
   for (const test::Page& p : test::gamePages())
     if (!reached.count(p.name)) ADD_FAILURE() << "no account opened the page " << p.name;
+  for (const std::string& m : grown.missed) std::printf("the grown account did not open %s\n", m.c_str());
   std::printf("pages checked: %d, texts checked: %d\n", check.pagesChecked(), check.textsChecked());
 }
 

@@ -116,12 +116,6 @@ struct TextBox {
 
 }  // namespace
 
-std::string nodePath(const Node& n) {
-  std::string path = n.name();
-  for (const Node* a = n.parent(); a && a->parent(); a = a->parent()) path = a->name() + "/" + path;
-  return path;
-}
-
 std::vector<LayoutFault> LayoutCheck::check(const Screen& screen, const std::string& page) {
   ++pages_;
   const ImFont& font = font_.font();

@@ -16,6 +16,7 @@
 
 #include "frontend/TextLayout.h"
 #include "platform/screen/Node.h"
+#include "support/Taps.h"
 
 namespace fw {
 class Screen;
@@ -46,9 +47,6 @@ class LayoutCheck {
   int32_t pages_ = 0;
   int32_t texts_ = 0;
 };
-
-// "GameScreen/Tabs/TownTab/...": the path a find() takes to the node.
-std::string nodePath(const Node& n);
 
 }  // namespace fw::test
 

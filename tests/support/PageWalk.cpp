@@ -84,10 +84,10 @@ std::vector<Page> makePages() {
       // Items: gear, its panels and tooltip, jewels, maps and theirs.
       tapped("Items/Gear", {items}),
       tapped("Items/Gear slot", {items, "Tabs/ItemsTab/GearPage/Holders/Gear0"}),
-      tappedThenFirst("Items/Gear info", {items, "Tabs/ItemsTab/GearPage/Holders/Gear0"},
-                      "Tabs/ItemsTab/GearPage/GearList", "ItemCell"),
       held("Items/Gear tooltip", {items, "Tabs/ItemsTab/GearPage/Holders/Gear0"}, "Tabs/ItemsTab/GearPage/GearList",
            "ItemCell"),
+      tappedThenFirst("Items/Gear info", {items, "Tabs/ItemsTab/GearPage/Holders/Gear0"},
+                      "Tabs/ItemsTab/GearPage/GearList", "ItemCell"),
       tapped("Items/Trade", {items, "Tabs/ItemsTab/GearPage/TradeOpen"}),
       tapped("Items/Craft", {items, "Tabs/ItemsTab/GearPage/CraftOpen"}),
       tapped("Items/Jewels", {items, "Tabs/ItemsTab/GearPage/Holders/Socket0"}),
@@ -133,11 +133,13 @@ std::vector<Page> makePages() {
       tapped("Pets/Active", {fight, "Tabs/CombatTab/PageMore", "Tabs/CombatTab/More/Pets", "PetScreen/ActiveTab"}),
       tapped("Pets/Exploring",
              {fight, "Tabs/CombatTab/PageMore", "Tabs/CombatTab/More/Pets", "PetScreen/ExploringTab"}),
-      tapped("Pets/Pool", {fight, "Tabs/CombatTab/PageMore", "Tabs/CombatTab/More/Pets", "PetScreen/ActiveTab",
+      tapped("Pets/Seat", {fight, "Tabs/CombatTab/PageMore", "Tabs/CombatTab/More/Pets", "PetScreen/ActiveTab",
                            "PetScreen/PetTab0/Active0"}),
-      tappedThenFirst("Pets/Info",
+      tapped("Pets/Pool", {fight, "Tabs/CombatTab/PageMore", "Tabs/CombatTab/More/Pets", "PetScreen/ActiveTab",
+                           "PetScreen/PetTab0/Active0", "PetScreen/PetInfo/Choose"}),
+      tappedThenFirst("Pets/Pet",
                       {fight, "Tabs/CombatTab/PageMore", "Tabs/CombatTab/More/Pets", "PetScreen/ActiveTab",
-                       "PetScreen/PetTab0/Active0"},
+                       "PetScreen/PetTab0/Active0", "PetScreen/PetInfo/Choose"},
                       "PetScreen/PetPool/Cells", "Pet"),
       // The leaderboards, from the PVP page.
       tapped("Leaderboard", {fight, "Tabs/CombatTab/PagePVP", "Tabs/CombatTab/Pvp/PvpBoard"}),
@@ -163,8 +165,14 @@ void PageWalk::wait(double seconds) {
 }
 
 bool PageWalk::tap(std::string_view path) {
-  if (!tapReachable(game_, game_.screen().find(kRoot + std::string(path)))) {
+  const Ref<Node> n = game_.screen().find(kRoot + std::string(path));
+  // A message box that the game opened on its own (a level's news) is
+  // closed as the player would, and the tap made again.
+  if (!tapReachable(game_, n) && !(closeMessageBoxes() && tapReachable(game_, n))) {
     failed_ = "no tap reaches " + std::string(path);
+    if (!n) failed_ += " (no such node)";
+    else if (!n->activeInHierarchy()) failed_ += " (not shown)";
+    else if (const Node* hit = game_.screen().hitTest(n->worldPosition())) failed_ += " (it lands on " + nodePath(*hit) + ")";
     return false;
   }
   wait(kSettle);
@@ -175,6 +183,17 @@ bool PageWalk::taps(std::initializer_list<std::string_view> paths) {
   for (std::string_view p : paths)
     if (!tap(p)) return false;
   return true;
+}
+
+bool PageWalk::closeMessageBoxes() {
+  const Ref<Node> boxes = game_.screen().find(kRoot + "MessageBoxes");
+  bool closed = false;
+  for (int32_t guard = 0; boxes && boxes->childCount() > 0 && guard < 20; ++guard) {
+    if (!tapReachable(game_, boxes->child(boxes->childCount() - 1)->find("Frame/Close"))) break;
+    closed = true;
+  }
+  if (closed) wait(kSettle);
+  return closed;
 }
 
 Ref<Node> PageWalk::firstBelow(std::string_view under, std::string_view prefix) const {
@@ -218,13 +237,17 @@ void PageWalk::home() {
   // The top-button row closes with the button that opened it.
   if (const Ref<Node> row = screen.find(kRoot + "TopButtonsPanel"))
     if (row->canvasGroup() && row->canvasGroup()->alpha() > 0) tap("TopBar/Buttons/More");
+  // Declining and backing out first: a sub-page closed with its panel
+  // would show again when the panel opens.
+  const char* const closers[] = {"Decline", "Back", "TakeRewards", "Close"};
   for (int32_t guard = 0; guard < 30; ++guard) {
     Ref<Node> closer;
-    eachBelow(screen.root(), [&](const Ref<Node>& c) {
-      if (closer) return;
-      const std::string& n = c->name();
-      if ((n == "Close" || n == "TakeRewards" || n == "Back" || n == "Decline") && reachable(screen, *c)) closer = c;
-    });
+    for (const char* name : closers) {
+      eachBelow(screen.root(), [&](const Ref<Node>& c) {
+        if (!closer && c->name() == name && reachable(screen, *c)) closer = c;
+      });
+      if (closer) break;
+    }
     if (!closer || !tapReachable(game_, closer)) break;
   }
   tap("BottomBar/Fight");

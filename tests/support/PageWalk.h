@@ -69,6 +69,8 @@ class PageWalk {
 
  private:
   Ref<Node> firstBelow(std::string_view under, std::string_view prefix) const;
+  // Closes the open message boxes, newest first; false when none was open.
+  bool closeMessageBoxes();
   Game& game_;
   std::string failed_;  // why the last page did not open
 };

@@ -37,6 +37,12 @@ bool tapReachable(Game& game, const Ref<Node>& n) {
 
 namespace fw::test {
 
+std::string nodePath(const Node& n) {
+  std::string path = n.name();
+  for (const Node* a = n.parent(); a && a->parent(); a = a->parent()) path = a->name() + "/" + path;
+  return path;
+}
+
 void eachBelow(const Node& n, const std::function<void(const Ref<Node>&)>& visit) {
   for (const Ref<Node>& c : n.children()) {
     visit(c);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "platform/screen/Node.h"
 
@@ -29,6 +30,9 @@ bool tappable(const Screen& screen, const Node& n);
 }  // namespace fw::test
 
 namespace fw::test {
+
+// "GameScreen/Tabs/TownTab/...": the path Screen::find takes to the node.
+std::string nodePath(const Node& n);
 
 // Every node below `n` in tree order, `n` excluded.
 void eachBelow(const Node& n, const std::function<void(const Ref<Node>&)>& visit);
