@@ -23,6 +23,8 @@ namespace {
 constexpr Color kHolder = Color::fromBytes(40, 46, 62);
 constexpr Color kWell = Color::fromBytes(16, 18, 24);
 constexpr Color kSocket = Color::fromBytes(70, 60, 100);
+constexpr Color kFace = Color::fromBytes(48, 55, 78);
+constexpr Color kPageFace = Color::fromBytes(30, 35, 48);
 // Gold faces with dark labels, as every button of the game.
 constexpr Color kButtonFace = Color::fromBytes(220, 190, 110);
 
@@ -45,29 +47,11 @@ constexpr Vec2 kHoldersSize{6 * kCell + 5 * 4, 444};
 constexpr Vec2 kListAt{256, -42};
 constexpr Vec2 kListSize{480, 444};
 constexpr int32_t kSmall = 24;
-// Texts that the game writes shrink to fit, down to this size.
-constexpr int32_t kMinText = 22;
 constexpr int32_t kBody = 28;
 
-Ref<Node> box(Node& parent, std::string name, Vec2 pos, Vec2 size, Color face) {
-  Ref<Node> n = addNode(parent, std::move(name), pos, size);
-  n->addImage().color = face;
-  return n;
-}
-
-Ref<Node> text(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string s, int32_t font,
-               TextAlign align = TextAlign::MiddleCenter, Color colour = kPanelInk) {
-  Ref<Node> n = addNode(parent, std::move(name), pos, size);
-  addLabel(*n, std::move(s), font, colour, align);
-  n->setTakesTouch(false);
-  return n;
-}
-
+// A list of item cells on the dark well, 8 apart.
 Ref<Node> list(Node& page, std::string name, Vec2 pos, Vec2 size, int32_t columns) {
-  Ref<Node> l = box(page, std::move(name), pos, size, kWell);
-  l->addScrollList().setColumns(columns);
-  l->scrollList()->setSpacing(8);
-  return l;
+  return addList(page, std::move(name), pos, size, columns, 8, kWell);
 }
 
 // The labels an EquipSlot draws.
@@ -93,7 +77,7 @@ void wire(Game& game, EquipSlot& slot, const Ref<Node>& root, const CellLabels& 
 
 // The texts of a cell, at the smallest readable size: the tier in the upper
 // left, the rarity letter in the upper right, the rating along the bottom.
-constexpr int32_t kCellFont = 22;
+constexpr int32_t kCellFont = kit::kMinText;
 constexpr Vec2 kTierAt{-10, 26};
 constexpr Vec2 kTierSize{52, 26};
 constexpr Vec2 kRankAt{26, 26};
@@ -109,14 +93,14 @@ Ref<Node> itemCell(Game& game) {
   cell->setSize(kCell, kCell);
   cell->setTakesTouch(true);
   cell->addCanvasGroup();
-  Ref<Node> border = box(*cell, "Border", {0, 0}, {kCell, kCell}, Color::white);
-  Ref<Node> picture = box(*cell, "Item", {0, 0}, {kCell - 10, kCell - 10}, Color::white);
-  Ref<Node> tier = text(*cell, "Tier", kTierAt, kTierSize, "", kCellFont, TextAlign::MiddleLeft, Color::white);
-  Ref<Node> rank = text(*cell, "Rank", kRankAt, kRankSize, "", kCellFont, TextAlign::MiddleRight, Color::white);
-  Ref<Node> rating = text(*cell, "Rating", kRatingAt, kRatingSize, "", kCellFont, TextAlign::MiddleCenter, Color::white);
+  Ref<Node> border = addBox(*cell, "Border", {0, 0}, {kCell, kCell}, Color::white);
+  Ref<Node> picture = addBox(*cell, "Item", {0, 0}, {kCell - 10, kCell - 10}, Color::white);
+  Ref<Node> tier = addCaption(*cell, "Tier", kTierAt, kTierSize, "", kCellFont, TextAlign::MiddleLeft, Color::white);
+  Ref<Node> rank = addCaption(*cell, "Rank", kRankAt, kRankSize, "", kCellFont, TextAlign::MiddleRight, Color::white);
+  Ref<Node> rating = addCaption(*cell, "Rating", kRatingAt, kRatingSize, "", kCellFont, TextAlign::MiddleCenter, Color::white);
   EquipSlot& slot = cell->addBehaviour<EquipSlot>(game);
   for (int32_t s = 0; s < 3; ++s) {
-    Ref<Node> mark = box(*cell, "Socket" + intText(s + 1), {-22.0f + 22.0f * s, 0}, {16, 16}, kSocket);
+    Ref<Node> mark = addBox(*cell, "Socket" + intText(s + 1), {-22.0f + 22.0f * s, 0}, {16, 16}, kSocket);
     mark->setActive(false);
     slot.jewelslots[s] = mark;
   }
@@ -134,14 +118,14 @@ Ref<Node> ringObject(Game& game, int32_t ring, const Ref<EquipItem>& record) {
   obj->setSize(kCell, kCell);
   obj->setTakesTouch(true);
   obj->addCanvasGroup();
-  Ref<Node> border = box(*obj, "Border", {0, 0}, {kCell, kCell}, Color::white);
-  Ref<Node> tier = text(*obj, "Tier", kTierAt, kTierSize, "T" + intText(record->tier), kCellFont,
+  Ref<Node> border = addBox(*obj, "Border", {0, 0}, {kCell, kCell}, Color::white);
+  Ref<Node> tier = addCaption(*obj, "Tier", kTierAt, kTierSize, "T" + intText(record->tier), kCellFont,
                         TextAlign::MiddleLeft, Color::white);
   Ref<Node> cell = addNode(*obj, "Cell", {0, 0}, {kCell, kCell});
   Ref<Node> picture = addNode(*cell, "Item", {0, 0}, {kCell - 20, kCell - 20});
   picture->addImage().sprite = Sprite{"pic/ring", 0};
-  Ref<Node> rank = text(*cell, "Rank", kRankAt, kRankSize, "", kCellFont, TextAlign::MiddleRight, Color::white);
-  Ref<Node> rating = text(*cell, "Rating", kRatingAt, kRatingSize, "", kCellFont, TextAlign::MiddleCenter, Color::white);
+  Ref<Node> rank = addCaption(*cell, "Rank", kRankAt, kRankSize, "", kCellFont, TextAlign::MiddleRight, Color::white);
+  Ref<Node> rating = addCaption(*cell, "Rating", kRatingAt, kRatingSize, "", kCellFont, TextAlign::MiddleCenter, Color::white);
   for (const Ref<Node>& c : {border, tier, cell, picture}) c->setTakesTouch(false);
   EquipSlot& slot = cell->addBehaviour<EquipSlot>(game);
   slot.equipItemSlot = record;
@@ -151,7 +135,7 @@ Ref<Node> ringObject(Game& game, int32_t ring, const Ref<EquipItem>& record) {
 }
 
 Ref<Node> wholeSlider(Node& parent, std::string name, Vec2 pos, std::function<void()> changed) {
-  Ref<Node> n = box(parent, std::move(name), pos, {420, 36}, kWell);
+  Ref<Node> n = addBox(parent, std::move(name), pos, {420, 36}, kWell);
   Slider& s = n->addSlider();
   s.setWholeNumbers(true, false);
   s.setMinValue(0, false);
@@ -161,37 +145,24 @@ Ref<Node> wholeSlider(Node& parent, std::string name, Vec2 pos, std::function<vo
 
 void smeltPanel(Game& game, Node& page) {
   EquipController& ec = game.equipController();
-  Ref<Node> panel = box(page, "SmeltPanel", kListAt, kListSize, Color::fromBytes(48, 55, 78));
-  CanvasGroup& g = panel->addCanvasGroup();
-  g.setAlpha(0);
-  g.setInput(false);
-  g.renderLayer = 2;
-  text(*panel, "Title", {0, 180}, {456, 48}, "AUTO-SMELT", kBody);
-  ec.smeltTierText = text(*panel, "TierText", {0, 120}, {456, 40}, "TIER: 0", kBody);
+  Ref<Node> panel = addClosedPanel(page, "SmeltPanel", kListAt, kListSize, kFace, 2);
+  addCaption(*panel, "Title", {0, 180}, {456, 48}, "AUTO-SMELT", kBody);
+  ec.smeltTierText = addCaption(*panel, "TierText", {0, 120}, {456, 40}, "TIER: 0", kBody);
   ec.tiersmeltslider = wholeSlider(*panel, "TierSlider", {0, 76}, [&ec] { ec.slidersmeltTier(); });
-  ec.smeltRatingText = text(*panel, "RatingText", {0, 20}, {456, 40}, "RATING: 0", kBody);
+  ec.smeltRatingText = addCaption(*panel, "RatingText", {0, 20}, {456, 40}, "RATING: 0", kBody);
   ec.ratingsmeltslider = wholeSlider(*panel, "RatingSlider", {0, -24}, [&ec] { ec.slidersmeltRating(); });
   const char* letters[] = {"C", "M", "R", "U", "B"};
   for (int32_t i = 0; i < 5; ++i) {
     const float x = -180.0f + 90.0f * i;
-    Ref<Node> t = box(*panel, "Rarity" + intText(i), {x, -104}, {60, 60}, kHolder);
+    Ref<Node> t = addBox(*panel, "Rarity" + intText(i), {x, -104}, {60, 60}, kHolder);
     t->addToggle().onValueChanged = [&ec, i](bool) { ec.slidersmeltRarity(i); };
-    text(*panel, "RarityLabel" + intText(i), {x, -164}, {60, 40}, letters[i], kBody);
+    addCaption(*panel, "RarityLabel" + intText(i), {x, -164}, {60, 40}, letters[i], kBody);
     ec.smeltToggle[i] = t;
   }
 }
 
 Ref<Node> button(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string caption, std::function<void()> tap) {
   return addPressButton(parent, std::move(name), pos, size, std::move(caption), kButtonFace, kBody, std::move(tap));
-}
-
-Ref<Node> closedPanel(Node& parent, std::string name, Vec2 pos, Vec2 size, int32_t layer) {
-  Ref<Node> panel = box(parent, std::move(name), pos, size, Color::fromBytes(48, 55, 78));
-  CanvasGroup& g = panel->addCanvasGroup();
-  g.setAlpha(0);
-  g.setInput(false);
-  g.renderLayer = layer;
-  return panel;
 }
 
 // The three sort buttons of a list, damage, defence and utility rating, in
@@ -211,7 +182,7 @@ void sortButtons(Node& page, Vec2 at, const std::function<void(int32_t)>& sort) 
 void infoPanel(Game& game, Node& page) {
   UIController& ui = game.uiController();
   EquipController& ec = game.equipController();
-  Ref<Node> panel = closedPanel(page, "InfoPanel", kListAt, kListSize, 1);
+  Ref<Node> panel = addClosedPanel(page, "InfoPanel", kListAt, kListSize, kFace, 1);
   ui.equipInfoParent = panel;
   // The slot's buttons along the top, the item's text, its buttons along
   // the bottom.
@@ -220,14 +191,17 @@ void infoPanel(Game& game, Node& page) {
   Ref<Node> scaler = button(*panel, "SlotScaler", {-70, top}, {80, 72}, "X1", [&ui] { ui.gearButtonScaler(); });
   ui.gearSlotScalerText = scaler;
   button(*panel, "All", {18, top}, {80, 72}, "All", [&ui] { ui.updateEquipAllInfo(0); });
-  ui.EquipText = text(*panel, "EquipText", {0, 0}, {456, 252}, "", kSmall, TextAlign::UpperLeft);
-  ui.EquipText->text()->minFontSize = kMinText;
+  // The item's lines scroll in a list of their own when they run longer
+  // than the room between the buttons.
+  Ref<Node> lines = addList(*panel, "EquipScroll", {0, 0}, {456, 252});
+  ui.EquipText = addCaption(*lines, "EquipText", {0, 0}, {440, 20 * kSmall}, "", kSmall, TextAlign::UpperLeft);
+  shrinkToFit(*ui.EquipText->text());
   const float row = -174;
   button(*panel, "Change", {-175.5f, row}, {105, 72}, "Change", [&ui] { ui.openEquipParent(); });
   button(*panel, "Remove", {-58.5f, row}, {105, 72}, "Remove", [&ui] { ui.removeEquip(); });
   button(*panel, "Level", {58.5f, row}, {105, 72}, "Level", [&ec] { ec.levelUpgrade(); });
   button(*panel, "Tier", {175.5f, row}, {105, 72}, "Tier", [&ec] { ec.tierUpgrade(); });
-  Ref<Node> lock = box(*panel, "Lock", {94, top}, {56, 56}, kSocket);
+  Ref<Node> lock = addBox(*panel, "Lock", {94, top}, {56, 56}, kSocket);
   lock->addToggle().onValueChanged = [&ec](bool) { ec.lockEquip(); };
   ec.lockToggle = lock;
   button(*panel, "Close", {192, top}, {72, 72}, "X", [&ui] {
@@ -239,10 +213,10 @@ void infoPanel(Game& game, Node& page) {
 // The sum of everything worn, over the whole tab until closed.
 void allPanel(Game& game, Node& page) {
   UIController& ui = game.uiController();
-  Ref<Node> panel = closedPanel(page, "AllPanel", {0, 0}, {992, 512}, 3);
+  Ref<Node> panel = addClosedPanel(page, "AllPanel", {0, 0}, {992, 512}, kFace, 3);
   ui.equipInfoParentAll = panel;
-  ui.EquipTextAll = text(*panel, "EquipTextAll", {-42, 0}, {860, 464}, "", kSmall, TextAlign::UpperLeft);
-  ui.EquipTextAll->text()->minFontSize = kMinText;
+  ui.EquipTextAll = addCaption(*panel, "EquipTextAll", {-42, 0}, {860, 464}, "", kSmall, TextAlign::UpperLeft);
+  shrinkToFit(*ui.EquipTextAll->text());
   button(*panel, "Close", {436, 196}, {72, 72}, "X", [&ui] { closePanel(ui.equipInfoParentAll); });
 }
 
@@ -271,20 +245,20 @@ void buildGearTab(Game& game) {
   const float first = kHoldersSize.y / 2 - kCell / 2;
   for (int32_t s = 0; s < kGearHolders; ++s) {
     const Vec2 at{left + kHolderPitch * static_cast<float>(s % 6), first - kHolderPitch * static_cast<float>(s / 6)};
-    ui.equipSlotUIPicked[s] = box(*holders, "Gear" + intText(s), at, {kCell, kCell}, kHolder);
+    ui.equipSlotUIPicked[s] = addBox(*holders, "Gear" + intText(s), at, {kCell, kCell}, kHolder);
     ui.equipSlotUIPicked[s]->addButton().onClick = [&ui, s] { ui.PopulateEquip(s); };
   }
   ui.equipSlotJewelPicked = Array<Ref<Node>>::New(kSocketHolders);
   for (int32_t j = 0; j < kSocketHolders; ++j) {
     const Vec2 at{left + kHolderPitch * static_cast<float>(j / 3) + 26.0f * static_cast<float>(j % 3 - 1),
                   -kHoldersSize.y / 2 + 12};
-    ui.equipSlotJewelPicked[j] = box(*holders, "Socket" + intText(j), at, {24, 24}, kSocket);
+    ui.equipSlotJewelPicked[j] = addBox(*holders, "Socket" + intText(j), at, {24, 24}, kSocket);
     ui.equipSlotJewelPicked[j]->addButton().onClick = [&ui, j] { ui.openJewelPickPanel(j); };
   }
 
   ui.equipSlotParentContent = list(gear, "GearList", kListAt, kListSize, 5);
   ec.equipParentContent = ui.equipSlotParentContent;
-  Ref<Node> hint = text(gear, "GearHint", kListAt, {kListSize.x - 24, 80}, "Research Gear in the town to find gear.",
+  Ref<Node> hint = addCaption(gear, "GearHint", kListAt, {kListSize.x - 24, 80}, "Research Gear in the town to find gear.",
                         kSmall, TextAlign::MiddleCenter, kPanelDim);
   hint->setActive(false);
   if (ui.hideSupply.inRange(kGearResearchHint)) ui.hideSupply[kGearResearchHint] = hint;
@@ -298,6 +272,9 @@ void buildGearTab(Game& game) {
 
   // The jewel page: its sort buttons on the right of the top row, the list
   // under them.
+  // The jewel and ring pages lie over the gear page: each has a face of the
+  // tab's colour, so the gear page does not show through.
+  for (int32_t p = 1; p <= 2; ++p) ui.equipPanels[p]->addImage().color = kPageFace;
   ui.jewelContent = list(*ui.equipPanels[1], "JewelList", {0, -42}, {992, 444}, 11);
   ec.equipParentContentJewel = ui.jewelContent;
   sortButtons(*ui.equipPanels[1], {172, kButtonRowY}, [&ec](int32_t id) { ec.sortJewels(id); });
@@ -305,7 +282,7 @@ void buildGearTab(Game& game) {
   // The ring page: the four worn rings' holders over the list of rings.
   ui.equipSlotRingPicked = Array<Ref<Node>>::New(kRingHolders);
   for (int32_t r = 0; r < kRingHolders; ++r)
-    ui.equipSlotRingPicked[r] = box(*ui.equipPanels[2], "Ring" + intText(r),
+    ui.equipSlotRingPicked[r] = addBox(*ui.equipPanels[2], "Ring" + intText(r),
                                     {-300.0f + 200.0f * static_cast<float>(r), 112}, {120, 120}, kHolder);
   for (int32_t r = 0; r < kRingHolders; ++r)
     ui.equipSlotRingPicked[r]->addButton().onClick = [&ui, r] { ui.openRingPickPanel(r); };

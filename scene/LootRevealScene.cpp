@@ -13,9 +13,7 @@ namespace fw {
 namespace {
 
 Ref<Node> hint(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string s, int32_t font) {
-  Ref<Node> n = addNode(parent, std::move(name), pos, size);
-  addLabel(*n, std::move(s), font, kPanelInk, TextAlign::MiddleCenter);
-  n->setTakesTouch(false);
+  Ref<Node> n = addCaption(parent, std::move(name), pos, size, std::move(s), font);
   n->setActive(false);
   return n;
 }

@@ -39,8 +39,6 @@ constexpr int32_t kTradeInputs = 3;
 constexpr Vec2 kCell{124, 100};
 constexpr int32_t kCellFont = 22;
 constexpr int32_t kSmall = 24;
-// Texts that the game writes shrink to fit, down to this size.
-constexpr int32_t kMinText = 22;
 constexpr int32_t kBody = 28;
 constexpr float kCloseSide = 72;
 // The active slots in two lines of six at the top of the page, the buttons
@@ -125,10 +123,8 @@ Ref<Node> toggleBox(Node& parent, std::string name, Vec2 left, std::string capti
   Ref<Node> t = addNode(parent, std::move(name), {left.x + width / 2, left.y}, {width, 40});
   t->addImage().color = kSlot;
   t->addToggle().onValueChanged = std::move(changed);
-  addCaption(*t, "Label", {kLabelAt / 2, 0}, {width - kLabelAt, 40}, std::move(caption), kSmall,
-             TextAlign::MiddleLeft)
-      ->text()
-      ->minFontSize = kMinText;
+  shrinkToFit(*addCaption(*t, "Label", {kLabelAt / 2, 0}, {width - kLabelAt, 40}, std::move(caption), kSmall,
+             TextAlign::MiddleLeft)->text());
   return t;
 }
 
@@ -164,7 +160,7 @@ void infoPanel(Game& game, Node& page) {
   Ref<Node> lock = toggleBox(*p, "Lock", {132, -72}, "Lock", [&maps](bool) { maps.lockMap(); });
   maps.lockToggle = lock;
   tapButton(*p, "Close", {448, 96}, {kCloseSide, kCloseSide}, "X", [&ui] { closePanel(ui.mapInfoParent); });
-  ui.MapText->text()->minFontSize = kMinText;
+  shrinkToFit(*ui.MapText->text());
 }
 
 void allPanel(Game& game, Node& page) {
@@ -173,7 +169,7 @@ void allPanel(Game& game, Node& page) {
   Ref<Node> p = hiddenPanel(page, "AllPanel", {0, 0}, size, 4);
   ui.mapInfoParentAll = p;
   ui.MapTextAll = addCaption(*p, "Text", {-42, 0}, {860, 464}, "", kSmall, TextAlign::UpperLeft);
-  ui.MapTextAll->text()->minFontSize = kMinText;
+  shrinkToFit(*ui.MapTextAll->text());
   closeButton(*p, size, [&ui] { closePanel(ui.mapInfoParentAll); });
 }
 
@@ -216,7 +212,7 @@ void tradePanel(Game& game, Node& page) {
   Ref<Node> info = hiddenPanel(page, "TradeInfoPanel", kOverAt, kSmallOverSize, 3);
   ui.mapTradeInfo = info;
   ui.MapTextTrade = addCaption(*info, "Text", {-42, 0}, {592, 264}, "", kSmall, TextAlign::UpperLeft);
-  ui.MapTextTrade->text()->minFontSize = kMinText;
+  shrinkToFit(*ui.MapTextTrade->text());
   closeButton(*info, kSmallOverSize, [&ui] { ui.MapCloseButton(); });
 }
 
@@ -262,7 +258,7 @@ void craftPanel(Game& game, Node& page) {
   maps.craftCostText = addCaption(page, "CostText", {-256, -123}, {480, 258}, "", kSmall, TextAlign::UpperLeft);
   ui.mapSlotCrafted = holder(page, "Crafted", {256, 140}, nullptr);
   maps.MapText = addCaption(page, "MapText", {256, -61}, {480, 198}, "", kSmall, TextAlign::UpperLeft);
-  for (const Ref<Node>& t : {maps.craftCostText, maps.MapText}) t->text()->minFontSize = kMinText;
+  for (const Ref<Node>& t : {maps.craftCostText, maps.MapText}) shrinkToFit(*t->text());
   tapButton(page, "Craft", {256, -220}, {240, 72}, "CRAFT", [&maps] { maps.craftgear(); });
   tapButton(page, "Close", {460, 228}, {kCloseSide, kCloseSide}, "X", [&ui] { closePanel(ui.mapCraftPanel); });
 }

@@ -31,29 +31,15 @@ constexpr int32_t kActiveSlots = 4;
 constexpr const char* kExploreKinds[kExploringSlots] = {"Maps",   "Gear",         "Jewels",
                                                         "Pieces", "Unique items", "Tier tickets"};
 
-Ref<Node> box(Node& parent, std::string name, Vec2 pos, Vec2 size, Color face) {
-  Ref<Node> n = addNode(parent, std::move(name), pos, size);
-  n->addImage().color = face;
-  return n;
-}
-
 Ref<Node> closedPanel(Node& parent, std::string name, Vec2 pos, Vec2 size, bool shown) {
-  Ref<Node> p = box(parent, std::move(name), pos, size, kFace);
+  Ref<Node> p = addBox(parent, std::move(name), pos, size, kFace);
   setPanel(p, shown);
   return p;
 }
 
-Ref<Node> list(Node& parent, std::string name, Vec2 pos, Vec2 size, int32_t columns) {
-  Ref<Node> l = addNode(parent, std::move(name), pos, size);
-  ScrollList& s = l->addScrollList();
-  s.setSpacing(8);
-  s.setColumns(columns);
-  return l;
-}
-
 // A pet's cell: its picture and name, and the tap that picks it from the pool.
 Ref<Node> petCell(PetController& pets, Node& pool, int32_t i, const AuthoredPet& pet) {
-  Ref<Node> cell = box(pool, "Pet" + intText(i), {0, 0}, {200, 200}, kCard);
+  Ref<Node> cell = addBox(pool, "Pet" + intText(i), {0, 0}, {200, 200}, kCard);
   cell->addCanvasGroup();
   Ref<Node> picture = addNode(*cell, "Picture", {0, 20}, {130, 130});
   picture->addImage().sprite = Sprite{"pic/pet", i};
@@ -73,14 +59,14 @@ Ref<Node> petCell(PetController& pets, Node& pool, int32_t i, const AuthoredPet&
 // A collection entry: picture, name, the popup's button and the capture
 // progress (child 3; its child 1 is the fill).
 Ref<Node> collectionEntry(Node& list, int32_t i, const AuthoredPet& pet, PetSlot& view) {
-  Ref<Node> e = box(list, "Entry" + intText(i), {0, 0}, {960, 90}, kCard);
+  Ref<Node> e = addBox(list, "Entry" + intText(i), {0, 0}, {960, 90}, kCard);
   Ref<Node> picture = addNode(*e, "Picture", {-420, 0}, {80, 80});
   picture->addImage().sprite = Sprite{"pic/pet", i};
   addCaption(*e, "Name", {-180, 0}, {360, 80}, pet.item->petname.str(), 28, TextAlign::MiddleLeft);
   addPressButton(*e, "Info", {380, 0}, {150, 70}, "Info", kButtonFace, 28, [&view] { view.updatePetInfo(); });
   Ref<Node> progress = addNode(*e, "Progress", {130, 0}, {300, 30});
-  box(*progress, "Track", {0, 0}, {300, 30}, kTrack);
-  Ref<Node> fill = box(*progress, "Fill", {0, 0}, {300, 30}, kFill);
+  addBox(*progress, "Track", {0, 0}, {300, 30}, kTrack);
+  Ref<Node> fill = addBox(*progress, "Fill", {0, 0}, {300, 30}, kFill);
   fill->image()->setFillAmount(0);
   return e;
 }
@@ -101,7 +87,7 @@ void exploringTab(PetController& pets, Node& tab) {
   for (int32_t s = 0; s < kExploringSlots; ++s) {
     Ref<Node> row = addPressButton(tab, "Explore" + intText(s), {0, 180.0f - 75.0f * static_cast<float>(s)}, {960, 70},
                                    "", kCard, 28, [&pets, s] { pets.openExplorer(s); });
-    Ref<Node> sent = box(*row, "Sent", {0, 0}, {960, 70}, kSent);
+    Ref<Node> sent = addBox(*row, "Sent", {0, 0}, {960, 70}, kSent);
     sent->setTakesTouch(false);
     pets.petSlotPickedExpGO[s] = sent;
     addCaption(*row, "Kind", {-300, 0}, {320, 60}, kExploreKinds[s], 28, TextAlign::MiddleLeft);
@@ -135,7 +121,7 @@ Ref<Node> poolPanel(PetController& pets, Node& screen) {
     if (pets.PetPanel.inRange(0)) setPanel(pets.PetPanel[0], true);
   });
   pets.petPoolPanel = pool;
-  pets.petPoolPanelContent = list(*pool, "Cells", {0, -40}, {920, 780}, 4);
+  pets.petPoolPanelContent = addList(*pool, "Cells", {0, -40}, {920, 780}, 4, 8);
   return pets.petPoolPanelContent;
 }
 
@@ -177,7 +163,7 @@ void buildPetPanel(Game& game, Node& root) {
   exploringTab(pets, *pets.PetPanel[1]);
 
   addCaption(*screen, "CollectionTitle", {0, -70}, {900, 50}, "Collection", 32, TextAlign::MiddleCenter, kPanelDim);
-  Ref<Node> collection = list(*screen, "Collection", {0, -420}, {1000, 640}, 1);
+  Ref<Node> collection = addList(*screen, "Collection", {0, -420}, {1000, 640}, 1, 8);
   Ref<Node> cells = poolPanel(pets, *screen);
   infoPanel(pets, *screen);
   const std::vector<AuthoredPet> authored = authoredPets();

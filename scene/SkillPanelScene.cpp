@@ -29,9 +29,6 @@ constexpr Color kActiveSlot = Color::fromBytes(70, 58, 40);
 constexpr Color kSupportSlot = Color::fromBytes(48, 56, 76);
 constexpr Color kListFace = Color::fromBytes(28, 32, 46);
 constexpr Color kCardInk = Color::fromBytes(20, 22, 30);
-// The sizes of this tab's texts; a text the game writes shrinks to fit, down
-// to the smallest readable size.
-constexpr int32_t kMinText = 22;
 constexpr int32_t kSmall = 24;
 constexpr int32_t kBody = 28;
 
@@ -49,7 +46,7 @@ Ref<Node> buildCard() {
   Ref<Node> level = addNode(*card, "Level", {-66, 22}, {44, 30});
   addLabel(*level, "1", 22, kCardInk);
   Ref<Node> name = addNode(*card, "Name", {0, -8}, {170, 56});
-  addLabel(*name, "", 26, kCardInk).minFontSize = kMinText;
+  shrinkToFit(addLabel(*name, "", 26, kCardInk));
   card->addBehaviour<SkillCard>().skillname = name;
   card->addBehaviour<Draggable>();
   return card;
@@ -76,11 +73,11 @@ Ref<Node> textButton(Node& parent, std::string name, Vec2 pos, Vec2 size, std::s
   return addPressButton(parent, std::move(name), pos, size, std::move(caption), kButtonFace, font, std::move(onClick));
 }
 
+// A text the game writes, shrinking to fit.
 Ref<Node> textNode(Node& parent, std::string name, Vec2 pos, Vec2 size, int32_t font,
                    TextAlign align = TextAlign::UpperLeft) {
-  Ref<Node> n = addNode(parent, std::move(name), pos, size);
-  addLabel(*n, "", font, kPanelInk, align).minFontSize = kMinText;
-  n->setTakesTouch(false);
+  Ref<Node> n = addCaption(parent, std::move(name), pos, size, "", font, align);
+  shrinkToFit(*n->text());
   return n;
 }
 
@@ -93,9 +90,8 @@ Ref<Node> scrollingText(Node& parent, std::string name, Vec2 pos, Vec2 size, flo
 
 // A panel of the dock, closed, over what lies under it when open.
 Ref<Node> dockPanel(Node& dock, std::string name, Vec2 pos, Vec2 size, int32_t layer, bool open = false) {
-  Ref<Node> p = addNode(dock, std::move(name), pos, size);
-  p->addImage().color = kDockFace;
-  p->addCanvasGroup().renderLayer = layer;
+  Ref<Node> p = addPanel(dock, std::move(name), pos, size, kDockFace);
+  p->canvasGroup()->renderLayer = layer;
   setPanel(p, open);
   return p;
 }
@@ -115,10 +111,7 @@ Ref<Node> addPicker(Node& dock, const char* name, const char* listName, const ch
   picker->image()->color = kListFace;
   addLabel(*addNode(*picker, std::string(listName) + "Title", {0, size.y / 2 - 18}, {size.x, 32}), title, 26,
            kPanelInk);
-  list = addNode(*picker, listName, {0, -18}, {size.x, size.y - 36});
-  ScrollList& rows = list->addScrollList();
-  rows.setColumns(2);
-  rows.setSpacing(kGap);
+  list = addList(*picker, listName, {0, -18}, {size.x, size.y - 36}, 2, kGap);
   return picker;
 }
 

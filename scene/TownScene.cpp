@@ -32,10 +32,9 @@ constexpr Vec2 kPanelAt{0, -107};
 constexpr Vec2 kPanelSize{992, 398};
 // Inside a panel: margins of 24, so a list spans this much; its rows leave
 // room for the scroll bar on the right.
-constexpr float kListWidth = kPanelSize.x - 48;
-constexpr float kRowWidth = kListWidth - 24;
-constexpr float kGap = 12;
-constexpr int32_t kMinText = 22;
+constexpr float kListWidth = kPanelSize.x - 2 * kit::kMargin;
+constexpr float kRowWidth = kListWidth - 2 * kit::kGap;
+constexpr float kGap = kit::kGap;
 constexpr int32_t kSmall = 24;
 constexpr int32_t kBody = 28;
 
@@ -72,7 +71,7 @@ constexpr int32_t kDiamondsButton = 134;
 Ref<Node> text(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string s, int32_t font,
                TextAlign align = TextAlign::MiddleLeft, Color colour = kPanelInk) {
   Ref<Node> n = addCaption(parent, std::move(name), pos, size, std::move(s), font, align, colour);
-  n->text()->minFontSize = kMinText;
+  shrinkToFit(*n->text());
   return n;
 }
 
@@ -82,31 +81,17 @@ Ref<Node> button(Node& parent, std::string name, Vec2 pos, Vec2 size, std::strin
 }
 
 Ref<Node> panel(Node& parent, std::string name, bool shown) {
-  Ref<Node> p = addNode(parent, std::move(name), kPanelAt, kPanelSize);
-  p->addImage().color = kWell;
-  CanvasGroup& g = p->addCanvasGroup();
-  g.setAlpha(shown ? 1.0f : 0.0f);
-  g.setInput(shown);
+  Ref<Node> p = addPanel(parent, std::move(name), kPanelAt, kPanelSize, kWell);
+  if (!shown) closePanelNode(*p);
   return p;
-}
-
-Ref<Node> list(Node& parent, std::string name, Vec2 pos, Vec2 size, int32_t columns = 1) {
-  Ref<Node> l = addNode(parent, std::move(name), pos, size);
-  l->addScrollList().setColumns(columns);
-  l->scrollList()->setSpacing(kGap);
-  return l;
 }
 
 // A list over the whole panel, inside its margins.
 Ref<Node> panelList(Node& panel, std::string name, int32_t columns = 1) {
-  return list(panel, std::move(name), {0, 0}, {kListWidth, kPanelSize.y - 48}, columns);
+  return addList(panel, std::move(name), {0, 0}, {kListWidth, kPanelSize.y - 2 * kit::kMargin}, columns);
 }
 
-Ref<Node> row(Node& parent, std::string name, Vec2 size) {
-  Ref<Node> r = addNode(parent, std::move(name), {0, 0}, size);
-  r->addImage().color = kRow;
-  return r;
-}
+Ref<Node> row(Node& parent, std::string name, Vec2 size) { return addBox(parent, std::move(name), {0, 0}, size, kRow); }
 
 // Puts a node into its reveal object, hidden until revealed.
 void revealable(UIController& ui, int32_t index, const Ref<Node>& n) {
@@ -120,7 +105,7 @@ void revealable(UIController& ui, int32_t index, const Ref<Node>& n) {
 // add buttons on the right.
 void supplyPanel(UIController& ui, SupplyController& supply) {
   Node& p = *ui.townSupplyPanel;
-  const float inner = kPanelSize.y / 2 - 24;
+  const float inner = kPanelSize.y / 2 - kit::kMargin;
   const Vec2 hireSize{kListWidth, 84};
   Ref<Node> hire = row(p, "Hire", hireSize);
   hire->setPosition(0, inner - hireSize.y / 2);
@@ -136,7 +121,7 @@ void supplyPanel(UIController& ui, SupplyController& supply) {
   // opens is in sight.
   const float listTop = inner - hireSize.y - kGap;
   const float listHeight = listTop + inner;
-  Ref<Node> rows = list(p, "Chains", {0, listTop - listHeight / 2}, {kListWidth, listHeight});
+  Ref<Node> rows = addList(p, "Chains", {0, listTop - listHeight / 2}, {kListWidth, listHeight});
   ui.townSupplyTextSec = Array<Ref<Node>>::New(kConversionChains);
   ui.townSupplyTextWorker = Array<Ref<Node>>::New(kConversionChains);
   ui.supplyCastBar = Array<Ref<Node>>::New(kConversionChains);
@@ -221,8 +206,8 @@ void researchPanels(UIController& ui, SupplyController& supply) {
   // The top line of the research panel is left to the note of the first
   // Ascension (scene/AscendScene.cpp).
   constexpr float kNoteLine = 40 + kGap;
-  Ref<Node> rows = list(*ui.townResearchPanel, "Research", {0, -kNoteLine / 2},
-                        {kListWidth, kPanelSize.y - 48 - kNoteLine});
+  Ref<Node> rows = addList(*ui.townResearchPanel, "Research", {0, -kNoteLine / 2},
+                           {kListWidth, kPanelSize.y - 2 * kit::kMargin - kNoteLine});
   Ref<Node> autoRows = panelList(*ui.townAutoPanel, "Automation");
   for (int32_t slot = 0; slot < kResearchSlots; ++slot) {
     const bool automation = slot >= kAutoResearch[0] && slot <= kAutoResearch[2];

@@ -34,8 +34,6 @@ constexpr Vec2 kTradeSize{480, 444};
 constexpr Vec2 kCraftSize{992, 512};
 constexpr float kCloseSide = 72;
 constexpr int32_t kSmall = 24;
-// Texts that the game writes shrink to fit, down to this size.
-constexpr int32_t kMinText = 22;
 constexpr int32_t kBody = 28;
 
 Ref<Node> tapButton(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string s, std::function<void()> tap) {
@@ -66,10 +64,8 @@ void choiceRow(Node& parent, const std::string& name, Vec2 left, const std::vect
     const float width = kLabelAt + 8 + 14 * static_cast<float>(captions[i].size());
     Ref<Node> t = addNode(parent, name + intText(static_cast<int64_t>(i)), {x + width / 2, left.y}, {width, kHeight});
     t->addImage().color = kSlot;
-    addCaption(*t, "Label", {kLabelAt / 2, 0}, {width - kLabelAt, kHeight}, captions[i], kSmall,
-               TextAlign::MiddleLeft)
-        ->text()
-        ->minFontSize = kMinText;
+    shrinkToFit(*addCaption(*t, "Label", {kLabelAt / 2, 0}, {width - kLabelAt, kHeight}, captions[i], kSmall,
+               TextAlign::MiddleLeft)->text());
     row->push_back(t);
     x += width + 12;
   }
@@ -114,7 +110,7 @@ void tradePanel(Game& game, Node& page) {
   const float textBottom = -kTradeSize.y / 2 + 12;
   ui.equipTextTrade = addCaption(*info, "Text", {0, (textTop + textBottom) / 2},
                                  {kTradeSize.x - 24, textTop - textBottom}, "", kSmall, TextAlign::UpperLeft);
-  ui.equipTextTrade->text()->minFontSize = kMinText;
+  shrinkToFit(*ui.equipTextTrade->text());
   tapButton(*info, "Close", close, {kCloseSide, kCloseSide}, "X", [&ui] { ui.equipTradeCloseButton(); });
 }
 
@@ -172,7 +168,7 @@ void craftPanel(Game& game, Node& page) {
       addCaption(*panel, "CostText", {left + 130, listY}, {260, listTop - bottom}, "", kSmall, TextAlign::UpperLeft);
   ec.EquipText = addCaption(*panel, "ItemText", {left + 272 + 200, listY}, {400, listTop - bottom}, "", kSmall,
                             TextAlign::UpperLeft);
-  for (const Ref<Node>& t : {ec.craftCostText, ec.EquipText}) t->text()->minFontSize = kMinText;
+  for (const Ref<Node>& t : {ec.craftCostText, ec.EquipText}) shrinkToFit(*t->text());
   const float cellX = right - 130;
   ui.equipSlotCrafted = holder(*panel, "Crafted", {cellX, listTop - kCell / 2}, nullptr);
   tapButton(*panel, "Craft", {cellX, bottom + 36}, {240, 72}, "CRAFT", [&ec] { ec.craftgear(); });
