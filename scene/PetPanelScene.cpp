@@ -145,7 +145,8 @@ void buildPetPanel(Game& game, Node& root) {
   UIController& ui = game.uiController();
   petTables(game);
 
-  Ref<Node> screen = closedPanel(root, "PetScreen", {0, 40}, {1040, 1560}, false);
+  // Between the top buttons and the bottom bar.
+  Ref<Node> screen = closedPanel(root, "PetScreen", {0, 20}, {1040, 1560}, false);
   screen->canvasGroup()->renderLayer = kScreenLayer;
   addCaption(*screen, "Title", {0, 730}, {700, 70}, "Pets", 44);
   addPressButton(*screen, "Close", {450, 730}, {100, 80}, "X", kButtonFace, 40, [s = screen.get()] {
