@@ -2,10 +2,12 @@
 
 #include "platform/services/Rest.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <functional>
 #include <map>
+#include <string_view>
 
 namespace fw {
 
@@ -25,6 +27,15 @@ bool parseWhole(const std::string& text, Int& out) {
   return ec == std::errc() && p == end;
 }
 
+// The screenshot is always a PNG, so another ending would name it wrongly.
+bool endsWithPng(const std::string& name) {
+  constexpr std::string_view kEnding = ".png";
+  if (name.size() <= kEnding.size()) return false;
+  for (size_t i = 0; i < kEnding.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(name[name.size() - kEnding.size() + i])) != kEnding[i]) return false;
+  return true;
+}
+
 }  // namespace
 
 std::string usageText() {
@@ -33,19 +44,35 @@ std::string usageText() {
          "Opens the game in a window; without a display it runs headless.\n"
          "\n"
          "  --headless          run without a window, on the virtual clock, as fast as it goes\n"
-         "  --seconds N         game seconds a headless run plays from its first battle (default 60)\n"
-         "  --speed X           a factor on the game speed, above 0 (default 1)\n"
+         "  --seconds N         game seconds a headless run plays, counted from its first battle\n"
+         "                      (default 60), in whole frames of 1/60 s\n"
+         "  --speed X           game frames per frame shown, a whole number, 1 or more (default 1):\n"
+         "                      the window plays X frames of game time for each frame it draws, so\n"
+         "                      the game goes X times as fast and plays as it would at 1; a headless\n"
+         "                      run is not paced, so there X changes nothing\n"
          "  --seed S            seed of the random source, a whole number\n"
-         "  --data-dir D        folder of the save files\n"
-         "  --slot N            play character slot N (1 to 3) as a player would: pick it, close the\n"
-         "                      welcome, slot the first skill; headless runs play slot 1 unless told\n"
-         "  --screenshot FILE   write a PNG of the window after some frames, then end\n"
+         "  --data-dir D        folder of the save files and the log\n"
+         "  --slot N            play character slot N (1 to 3): pick it, wait out the loading, close\n"
+         "                      the welcome, slot the first skill; headless runs play slot 1 unless\n"
+         "                      told\n"
+         "  --screenshot FILE   write a PNG of the window after some frames, then end; FILE ends in\n"
+         "                      .png\n"
          "  --frames N          frames before the screenshot (default 10)\n"
          "  --pvp-database URL  the PVP records' JSON database (https://...); default: a store on this\n"
          "                      machine\n"
          "  --demo-scene        show the demo screen with every kind of control\n"
          "  --title-scene       show the placeholder title panel instead of the game\n"
-         "  --help              print this text\n";
+         "  --verbose           print every log line on the terminal, not only the failures\n"
+         "  --help              print this text\n"
+         "\n"
+         "A headless run plays a slot as above and takes a loaded slot's welcome-back rewards; from\n"
+         "then on it taps nothing: the normal world's battles run by themselves. It never starts a\n"
+         "boss, raid, dungeon, tower or titan battle, never changes world, never spends ores or any\n"
+         "other stock (stats, skills, gear, talents, perks, pets) and never ascends; what the game\n"
+         "does by itself goes on. It ends with a summary of the run.\n"
+         "\n"
+         "Every log line goes to ferrowind.log in the data folder (at most 1 MiB a run; the last run's\n"
+         "is kept as ferrowind.prev.log); the terminal shows only failures unless --verbose.\n";
 }
 
 ParsedOptions parseOptions(const std::vector<std::string>& args) {
@@ -63,7 +90,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
           return true;
         },
         "a number of seconds, 0 or more"}},
-      {"--speed", {[&](const std::string& v) { return parseNumber(v, o.speed) && o.speed > 0; }, "a number above 0"}},
+      {"--speed", {[&](const std::string& v) { return parseWhole(v, o.speed) && o.speed >= 1; }, "a whole number, 1 or more"}},
       {"--seed",
        {[&](const std::string& v) {
           uint64_t s = 0;
@@ -87,9 +114,9 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
       {"--screenshot",
        {[&](const std::string& v) {
           o.screenshot = v;
-          return !v.empty();
+          return endsWithPng(v);
         },
-        "a file name"}},
+        "a file name ending in .png"}},
       {"--slot",
        {[&](const std::string& v) {
           int32_t n = 0;
@@ -127,8 +154,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
       }
       continue;
     }
-    bool flag =
-        name == "--headless" || name == "--demo-scene" || name == "--title-scene" || name == "--help" || name == "-h";
+    bool flag = name == "--headless" || name == "--demo-scene" || name == "--title-scene" || name == "--verbose" ||
+                name == "--help" || name == "-h";
     if (flag && value) {
       r.error = name + " takes no value";
       return r;
@@ -136,6 +163,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
     if (name == "--headless") o.headless = true;
     else if (name == "--demo-scene") o.demoScene = true;
     else if (name == "--title-scene") o.titleScene = true;
+    else if (name == "--verbose") o.verbose = true;
     else if (name == "--help" || name == "-h") o.help = true;
     else {
       r.error = (name.rfind('-', 0) == 0 ? "unknown option " : "unexpected argument ") + name;

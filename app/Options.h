@@ -14,10 +14,14 @@ struct Options {
 
   bool help = false;
   bool headless = false;
-  // Game seconds a headless run simulates; unset: kDefaultHeadlessSeconds.
+  // Game seconds a headless run plays from its first battle; unset:
+  // kDefaultHeadlessSeconds.
   std::optional<double> seconds;
-  // A factor on the game speed of a headless run.
-  double speed = 1;
+  // Game frames per frame the window shows, 1 or more. Each game frame is
+  // a whole frame of the game's own, so a speed changes how fast the game
+  // goes by, never what happens in it; the game's own speed boosts are
+  // apart from it. A headless run is not paced, so it plays the same.
+  int32_t speed = 1;
   std::optional<uint64_t> seed;
   // Where saves live; empty: the desktop's default data folder.
   std::string dataDir;
@@ -32,6 +36,8 @@ struct Options {
   std::string pvpDatabase;
   bool demoScene = false;
   bool titleScene = false;
+  // Every log line on the terminal, not only the failures.
+  bool verbose = false;
 
   double headlessSeconds() const { return seconds.value_or(kDefaultHeadlessSeconds); }
 };

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <iterator>
 #include <memory>
 #include <ostream>
@@ -28,6 +28,7 @@
 #include "platform/core/App.h"
 #include "platform/core/NumberText.h"
 #include "platform/core/Platform.h"
+#include "platform/files/FileStore.h"
 #include "platform/routines/Scheduler.h"
 #include "platform/screen/Screen.h"
 #include "platform/services/Services.h"
@@ -64,6 +65,7 @@ std::unique_ptr<Game> makeGame(const Options& o) {
   desktop.dataDir = o.dataDir;
   desktop.seed = o.seed;
   desktop.pvpDatabase = o.pvpDatabase;
+  desktop.verbose = o.verbose;
   return std::make_unique<Game>(Platform::forDesktop(desktop));
 }
 
@@ -195,16 +197,22 @@ bool slotTaken(Game& game, int32_t slot) {
 
 // A run that plays a slot: chosen on the character screen, the loading
 // waited out, the welcome closed and the first skill card slotted, as a
-// player would; the asked factor then multiplies the game's own speed.
-bool playSlot(Game& game, const RunScene& scene, int32_t slot, double speed) {
+// player would.
+bool playSlot(Game& game, const RunScene& scene, int32_t slot) {
   // The game scene's start-up has run; any other scene's run starts up now.
   if (!scene.startedUp()) game.gameController().Start();
   if (!chooseSlot(game, slot - 1, kHeadlessFrameSeconds)) return false;
   takeFirstSteps(game);
-  GameController& gc = game.gameController();
-  gc.runSpeedFactor = static_cast<float>(speed);
-  gc.setGameSpeed();
   return true;
+}
+
+// The data folder as the player can find it again.
+std::string dataFolderOf(Game& game) {
+  const auto* disk = dynamic_cast<const DiskFileStore*>(&game.files());
+  if (!disk) return "";
+  std::error_code ec;
+  std::filesystem::path whole = std::filesystem::absolute(disk->folder(), ec);
+  return (ec ? disk->folder() : whole).lexically_normal().string();
 }
 
 // The welcome-back report of a loaded slot, taken with its control as a
@@ -233,12 +241,10 @@ int runHeadless(const Options& o, SignalWatch& signals, std::ostream& out, std::
   std::unique_ptr<Game> game = makeGame(o);
   RunScene scene(*game, o);
   Clock::time_point start = Clock::now();
-  const double target = o.headlessSeconds();
   HeadlessSummary s;
-  s.speedFactor = o.speed;
   s.slot = o.slot.value_or(1);
   const bool wasFree = !slotTaken(*game, s.slot);
-  if (!playSlot(*game, scene, s.slot, o.speed)) {
+  if (!playSlot(*game, scene, s.slot)) {
     err << "ferrowind: the first battle of slot " << s.slot << " did not start\n";
     return 1;
   }
@@ -251,15 +257,16 @@ int runHeadless(const Options& o, SignalWatch& signals, std::ostream& out, std::
   const float claimsBefore = tallies ? tallies->questTotal : 0;
   const int64_t piecesBefore = game->petController().piecesDropped;
   const int32_t capturedBefore = capturedPets(*game);
-  // The asked time is played from the first battle on. Whole frames: the
-  // run stops at the frame nearest it.
+  const double killsBefore = tallies ? tallies->killsTotal : 0;
+  const int32_t deathsBefore = game->gameController().currentPlayerDeath;
+  // The asked time is played from the first battle on. Not paced: the
+  // frames follow each other as fast as they run, whatever --speed asks.
   const double begin = game->scheduler().timeExact();
-  while (game->scheduler().timeExact() - begin + kHeadlessFrameSeconds * 0.5 < target) {
+  for (const int64_t frames = headlessFrames(o.headlessSeconds()); s.frames < frames; ++s.frames) {
     if (signals.received()) game->app().notifyQuit();
     if (game->app().quitRequested()) break;
     game->step(kHeadlessFrameSeconds);
     tally.observe(*game);
-    ++s.frames;
   }
   game->app().notifyQuit();
   s.gameSeconds = game->scheduler().timeExact() - begin;
@@ -268,8 +275,8 @@ int runHeadless(const Options& o, SignalWatch& signals, std::ostream& out, std::
   s.won = tally.won;
   s.lost = tally.lost;
   s.timedOut = tally.timedOut;
-  s.kills = game->ascendController().rebirth ? game->ascendController().rebirth->killsTotal : 0;
-  s.deaths = game->gameController().currentPlayerDeath;
+  if (const Rebirth* r = game->ascendController().rebirth.get()) s.kills = r->killsTotal - killsBefore;
+  s.deaths = game->gameController().currentPlayerDeath - deathsBefore;
   s.heroLevel = game->statsController().heroStats ? game->statsController().heroStats->LVL : 0;
   s.topEnemyLevel = std::max(tally.topEnemyLevel, game->gameController().MaxEnemyLevel);
   summariseWorlds(*game, tally, s);
@@ -293,6 +300,7 @@ int runHeadless(const Options& o, SignalWatch& signals, std::ostream& out, std::
   for (bool open : game->battleController().titanUnlocked) s.titansUnlocked += open ? 1 : 0;
   s.stocks = nonZeroStocks(*game->supplyController().resources);
   summarisePerKillQuests(*game, claimsBefore, s);
+  s.dataFolder = dataFolderOf(*game);
   s.filesWritten = game->saveLoadController().filesWritten();
   if (const GameServices* services = game->googleController().platform; services && services->isSignedIn())
     s.player = services->userName();
@@ -304,7 +312,7 @@ int runHeadless(const Options& o, SignalWatch& signals, std::ostream& out, std::
 int runWindow(const Options& o, GameWindow& window, SignalWatch& signals, std::ostream& err) {
   std::unique_ptr<Game> game = makeGame(o);
   RunScene scene(*game, o);
-  if (o.slot && scene.startedUp() && !playSlot(*game, scene, *o.slot, o.speed)) {
+  if (o.slot && scene.startedUp() && !playSlot(*game, scene, *o.slot)) {
     err << "ferrowind: the first battle of slot " << *o.slot << " did not start\n";
     return 1;
   }
@@ -326,7 +334,9 @@ int runWindow(const Options& o, GameWindow& window, SignalWatch& signals, std::o
     last = now;
     if (window.minimized()) continue;
 
-    game->step(dt);
+    // --speed: more frames of the same length, never longer ones, so the
+    // game plays as it does at 1.
+    for (int32_t i = 0; i < o.speed && !app.quitRequested(); ++i) game->step(dt);
     window.render(game->screen(), std::chrono::duration<double>(now - start).count());
     ++frames;
     if (!o.screenshot.empty() && frames >= o.screenshotFrames) {
@@ -385,9 +395,7 @@ int runChosen(const std::vector<std::string>& args, const Environment& env, Sign
     err << "ferrowind: --screenshot needs a window, but " << why << "\n";
     return 1;
   }
-  char note[64];
-  std::snprintf(note, sizeof note, "%g", o.headlessSeconds());
-  out << "No window (" << why << "): running headless for " << note << " game seconds.\n";
+  out << "No window (" << why << "): running headless for " << general(o.headlessSeconds()) << " game seconds.\n";
   return runHeadless(o, signals, out, err);
 }
 
@@ -406,6 +414,11 @@ float frameDelta(double realSeconds) {
   return static_cast<float>(std::min(realSeconds, kMaxFrameSeconds));
 }
 
+int64_t headlessFrames(double seconds) {
+  const double frames = std::round(seconds * 60);
+  return frames >= 9.2e18 ? INT64_MAX : static_cast<int64_t>(frames);
+}
+
 double frameInterval(int targetFrameRate) {
   return 1.0 / (targetFrameRate > 0 ? targetFrameRate : AppSettings::kDefaultFrameRate);
 }
@@ -415,20 +428,38 @@ double windowFrameInterval(int targetFrameRate, int refreshRate) {
   return std::max(frameInterval(targetFrameRate), 1.0 / display);
 }
 
+namespace {
+
+// Where the run left its files.
+void printFiles(std::ostream& out, const HeadlessSummary& s) {
+  out << "  data folder   " << (s.dataFolder.empty() ? std::string("none (in memory)") : s.dataFolder) << "\n";
+  out << "  files written ";
+  if (s.filesWritten.empty()) out << "none";
+  for (size_t i = 0; i < s.filesWritten.size(); ++i) out << (i ? ", " : "") << s.filesWritten[i];
+  out << "\n";
+  out << "  log           " << Platform::kLogFileName << " (the last run's: " << Platform::kPreviousLogFileName
+      << ")\n";
+}
+
+// A lost battle with no reaper about in the normal world or the tower calls
+// the reaper and costs no death, so the deaths may be fewer than the losses.
+std::string reaperCalls(const HeadlessSummary& s) {
+  const int64_t calls = s.lost - s.deaths;
+  return calls > 0 ? " (the other " + intText(calls) + " lost battles called the reaper instead)" : "";
+}
+
+}  // namespace
+
 void printSummary(std::ostream& out, const HeadlessSummary& s) {
-  char line[200];
-  std::snprintf(line, sizeof line,
-                "Headless run finished\n"
-                "  game seconds  %.3f\n"
-                "  frames        %lld\n"
-                "  wall time     %.3f s\n"
-                "  game speed    %g (x%g of the game's own)\n",
-                s.gameSeconds, static_cast<long long>(s.frames), s.wallSeconds, s.speed, s.speedFactor);
-  out << line;
-  out << "  battles       " << intText(s.fought) << " fought, " << intText(s.won) << " won, " << intText(s.lost)
+  out << "Headless run finished (counts are of this run, from its first battle)\n"
+      << "  game time     " << fixed(s.gameSeconds, 3) << " s from the first battle, " << intText(s.frames)
+      << " frames of 1/60 s\n"
+      << "  wall time     " << fixed(s.wallSeconds, 3) << " s\n"
+      << "  game speed    " << general(s.speed) << " (the game's own, boosts included)\n"
+      << "  battles       " << intText(s.fought) << " fought, " << intText(s.won) << " won, " << intText(s.lost)
       << " lost, " << intText(s.timedOut) << " timed out\n"
-      << "  kills         " << intText(static_cast<int64_t>(s.kills)) << "\n"
-      << "  deaths        " << intText(static_cast<int64_t>(s.deaths)) << "\n"
+      << "  kills         " << f0(s.kills) << "\n"
+      << "  deaths        " << intText(s.deaths) << reaperCalls(s) << "\n"
       << "  hero level    " << intText(s.heroLevel) << "\n"
       << "  top enemy     level " << intText(s.topEnemyLevel) << "\n"
       << "  world         " << intText(s.world) << " (highest " << intText(s.highestWorld) << ")\n"
@@ -443,8 +474,8 @@ void printSummary(std::ostream& out, const HeadlessSummary& s) {
       << "  unique items  " << intText(s.uniqueItemsDropped) << " dropped\n"
       << "  maps          " << intText(s.mapsDropped) << " dropped, " << intText(s.mapsSmelted) << " smelted, "
       << intText(s.mapsCompleted) << " completed\n"
-      << "  per-kill      counts " << s.perKillCounts << ", " << intText(s.perKillClaims) << " claims\n"
-      << "  stocks        " << s.stocks << "\n"
+      << "  per-kill      counts " << s.perKillCounts << " at the end, " << intText(s.perKillClaims) << " claims\n"
+      << "  stocks        " << s.stocks << " (at the end)\n"
       << "  pets          " << intText(s.petPiecesDropped) << " pieces dropped, " << intText(s.petsCaptured)
       << " captured, " << intText(s.titansUnlocked) << " titans unlocked\n"
       << "  slot          " << intText(s.slot) << (s.newAccount ? " (a new account)" : " (loaded)") << "\n";
@@ -454,10 +485,7 @@ void printSummary(std::ostream& out, const HeadlessSummary& s) {
         << f0(s.offlineOres) << " ores, " << f0(s.offlineGold) << " gold, " << f0(s.offlineExp) << " EXP\n";
   else out << "none\n";
   out << "  player        " << (s.player.empty() ? std::string("none (signed out)") : s.player) << "\n";
-  out << "  files written ";
-  if (s.filesWritten.empty()) out << "none";
-  for (size_t i = 0; i < s.filesWritten.size(); ++i) out << (i ? ", " : "") << s.filesWritten[i];
-  out << "\n";
+  printFiles(out, s);
 }
 
 int runProgram(const std::vector<std::string>& args, const Environment& env, std::ostream& out, std::ostream& err) {

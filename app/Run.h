@@ -24,22 +24,23 @@ struct Environment {
 // Exit codes: 0 done, 1 the run failed, 2 bad arguments.
 int runProgram(const std::vector<std::string>& args, const Environment& env, std::ostream& out, std::ostream& err);
 
-// What a headless run did, printed at its end.
+// What a headless run did, printed at its end. Counts are of this run,
+// from its first battle on, unless a field says otherwise.
 struct HeadlessSummary {
+  // The game clock's seconds, and the frames of 1/60 s that made them.
   double gameSeconds = 0;
   int64_t frames = 0;
   double wallSeconds = 0;
-  // The game speed the run played at: the game's own times the asked
-  // factor.
-  double speed = 1;
-  double speedFactor = 1;
-  // The battles played from the new hero.
+  // The game's own speed at the first battle, its boosts included.
+  float speed = 1;
   int64_t fought = 0;
   int64_t won = 0;
   int64_t lost = 0;
   int64_t timedOut = 0;
   double kills = 0;
-  double deaths = 0;
+  // Lost battles that cost a death: the first loss in the normal world or
+  // the tower only calls the reaper.
+  int64_t deaths = 0;
   int32_t heroLevel = 0;
   int32_t topEnemyLevel = 0;
   int32_t world = 0;         // counted from 1
@@ -85,13 +86,18 @@ struct HeadlessSummary {
   double offlineOres = 0, offlineGold = 0, offlineExp = 0;
   // The game-services player signed in at the end, "" when signed out.
   std::string player;
-  // The save files the run wrote, by name in the data folder.
+  // The data folder, whole, and the save files the run wrote in it.
+  std::string dataFolder;
   std::vector<std::string> filesWritten;
 };
 void printSummary(std::ostream& out, const HeadlessSummary& s);
 
 // The frames of a headless run: game time per frame.
 inline constexpr float kHeadlessFrameSeconds = 1.0f / 60;
+// The frames a headless run of `seconds` plays: the nearest whole number,
+// counted up front so that the float clock's rounding never adds or drops
+// one.
+int64_t headlessFrames(double seconds);
 // The most game time one window frame may advance. After a stall (a
 // debugger, a suspended process, a slow disk) the game goes on from where
 // it was instead of jumping ahead in one frame; the time in between is

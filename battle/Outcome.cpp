@@ -302,12 +302,7 @@ void BattleController::dieByMode() {
       battle::log(game, "You have died to the boss!");
       break;
     default:
-      if (raid) {
-        // A raid is no world level: its death loot is at the raid's level,
-        // and the world level keeps its place.
-        game.inventoryController().AddLootHeroDeath(wrapAdd(at(raidLevel, raidSlot), 1));
-        break;
-      }
+      // A raid's death costs the world level too, as a normal-world death.
       battle::log(game, "You have died at world level " + intText(enemyKilledCount) + "!", Color::red);
       gc.totalDeathLvl += static_cast<float>(enemyKilledCount);
       // A stored count of 0 leaves the average as it was.

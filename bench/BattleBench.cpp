@@ -2,7 +2,7 @@
 // virtual time: simulated seconds per wall second (target: 10,000 on one
 // core, a day of play in under 9 s), with the cost per battle at several
 // lengths of play so that it shows linear. And an idle frame, with nothing
-// due (target: under 1 µs).
+// due (target: under 1 µs and no allocation).
 #include <benchmark/benchmark.h>
 
 #include <chrono>

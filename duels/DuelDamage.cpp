@@ -59,8 +59,13 @@ void strikeHero(DamageController& dc, double amount, bool paid, const RowEffects
   Game& game = dc.game;
   UIController& ui = game.uiController();
   UnitStats& hero = *game.statsController().heroStats;
-  if (ui.logOpened) ui.LogText(texts.dealt + game.GetGameInstace().convertValue(amount) + " damage!", Color::white);
+  const auto logDealt = [&] {
+    if (ui.logOpened) ui.LogText(texts.dealt + game.GetGameInstace().convertValue(amount) + " damage!", Color::white);
+  };
+  // A paid hit is logged before its effect plays, an unpaid one after it.
+  if (paid) logDealt();
   ui.ehit();
+  if (!paid) logDealt();
   hero.cHP = hero.cHP <= amount ? 0 : hero.cHP - amount;
   dc.damageController(floating::kHitOnHero, amount);
   if (paid) startPaidEffects(dc, fx, row, texts);

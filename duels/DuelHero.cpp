@@ -450,9 +450,12 @@ void total(DamageController& dc, const HeroMode& m) {
   put(dc.eDamage, row, t.totalDMG);
   if (m.refreshPanel) game.uiController().skillRowInfoInfo();
 
-  // A reduction row that is 0, missing or not a number arms nothing.
+  // A reduction row of 0 (a missing one reads as 0) arms the mark and
+  // leaves its factor; one that is negative, not a number or too small to
+  // divide by arms nothing.
   const float reduction = valueAt(*s.dmgDEff, row);
-  armMarks(dc, kHeroMarks, valueAt(*s.thornsRow, row), usableDivisor(reduction) ? reduction : 1.0f);
+  armMarks(dc, kHeroMarks, valueAt(*s.thornsRow, row),
+           reduction == 0 || usableDivisor(reduction) ? reduction : 1.0f);
   s.effects.burnBase = t.FDMG;
   prepareEffects(dc, kEnemyEffects[0], s.effects);
   dc.enemyTotalDMG = dc.*m.record;

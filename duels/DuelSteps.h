@@ -33,9 +33,10 @@ struct HitTexts {
   const char* slowed;
 };
 
-// One hit of an opposing fighter that struck the hero: the log line, the
-// hero's HP (never below 0) and its floating number; a paid hit then starts
-// the row's burn, regenerations, stun and slow.
+// One hit of an opposing fighter that struck the hero: the log line and the
+// hit effect (the line first on a paid hit, the effect first on an unpaid
+// one), the hero's HP (never below 0) and its floating number; a paid hit
+// then starts the row's burn, regenerations, stun and slow.
 void strikeHero(DamageController& dc, double amount, bool paid, const RowEffects& fx, int32_t row,
                 const HitTexts& texts);
 

@@ -101,11 +101,11 @@ void FireBaseController::postToDatabase() {
     // Not a name the database can key a record by: nothing is sent, and the
     // caller posts no score.
     fireBasePosted = false;
-    game.log().error("PVP record not sent: " + playerNameError(name));
+    game.log().failure("PVP record not sent: " + playerNameError(name));
     return;
   }
   game.services().rest->put(*path, writeJson(stats.pvpStats), userSelf->idToken, nullptr,
-                            [this](const RestFailure& f) { game.log().error("PVP record upload: " + f.message); });
+                            [this](const RestFailure& f) { game.log().failure("PVP record upload: " + f.message); });
   fireBasePosted = true;
 }
 

@@ -161,7 +161,10 @@ void GameController::calcOffline() {
     return;
   }
   const int32_t seconds = total > kMaxSecondsOffline ? kMaxSecondsOffline : toIntSat(total);
-  if (seconds < kShortestAway) return;
+  if (seconds < kShortestAway) {
+    if (!owed) secondsOffline = seconds;
+    return;
+  }
   // Its stocks were taken when it was shown: the report still up is
   // credited once before this one replaces it.
   if (owed) creditOffline(1);

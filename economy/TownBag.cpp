@@ -1,5 +1,7 @@
 #include "economy/TownBag.h"
 
+#include <string>
+
 #include "platform/core/NumberText.h"
 
 namespace fw {
@@ -25,9 +27,13 @@ const std::array<BagStock, 36> kTownBag = {{
 std::string nonZeroStocks(const Resources& r) {
   std::string out;
   for (const BagStock& b : kTownBag) {
-    const double v = r.*b.stock;
-    if (v == 0) continue;
-    out += (out.empty() ? "" : ", ") + std::string(b.caption) + " " + general(v);
+    // To the cent, without trailing zeros: sums of float loot carry digits
+    // no one counted.
+    std::string amount = fixed(r.*b.stock, 2);
+    amount.erase(amount.find_last_not_of('0') + 1);
+    if (amount.back() == '.') amount.pop_back();
+    if (amount == "0") continue;
+    out += (out.empty() ? "" : ", ") + std::string(b.caption) + " " + amount;
   }
   return out.empty() ? "none" : out;
 }

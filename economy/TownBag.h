@@ -16,7 +16,8 @@ struct BagStock {
 
 extern const std::array<BagStock, 36> kTownBag;
 
-// "Ores 12, Gold 3.5", the stocks that are not 0 in bag order; "none".
+// "Ores 12, Gold 3.5", the stocks that are not 0 to the cent, in bag
+// order; "none".
 std::string nonZeroStocks(const Resources& r);
 
 }  // namespace fw

@@ -24,14 +24,29 @@ constexpr int32_t kTreePerk = 13;
 
 TreeSlot* slotView(const Ref<Node>& node) { return node ? node->getBehaviourInChildren<TreeSlot>(true) : nullptr; }
 
-// A taken node's images shown in pure green, and its mark. The images come
+void showChild(Node& node, int32_t i) {
+  if (node.childCount() > i) node.child(i)->setActive(true);
+}
+
+void tintTaken(Node& node) {
+  if (node.childCount() < 1) return;
+  for (Image* image : node.child(0)->getBehavioursInChildren<Image>(true)) image->color = Color::green;
+}
+
+// A loaded node: its mark, then its images in pure green. The images come
 // back also after a load: a reset or an earlier character may have hidden
 // them.
-void showTaken(Node& node) {
-  if (node.childCount() > 2) node.child(2)->setActive(true);
-  if (node.childCount() < 1) return;
-  node.child(0)->setActive(true);
-  for (Image* image : node.child(0)->getBehavioursInChildren<Image>(true)) image->color = Color::green;
+void showLoaded(Node& node) {
+  showChild(node, 2);
+  showChild(node, 0);
+  tintTaken(node);
+}
+
+// A node just taken: its images, then its mark, then the green tint.
+void showAllocated(Node& node) {
+  showChild(node, 0);
+  showChild(node, 2);
+  tintTaken(node);
 }
 
 // A save from before the tree had all its slots holds fewer entries; the
@@ -87,7 +102,7 @@ void TreeController::loadpassives() {
     // Every node follows the array, so the nodes of an earlier account or
     // character never stay counted.
     if (TreeSlot* view = slotView(node); view && view->treeItemSlot) view->treeItemSlot->enabled = taken;
-    if (taken) showTaken(*node);
+    if (taken) showLoaded(*node);
     else hideNotTaken(*node);
   }
   calculatePassiveBonus();
@@ -129,8 +144,7 @@ void TreeController::confirmPassive() {
   widenToAllSlots(activePassives);
   activePassives[n] = true;
   view->treeItemSlot->enabled = true;
-  Node& node = *treebuttons[n];
-  showTaken(node);
+  showAllocated(*treebuttons[n]);
   ui.closepassiveConfirmPanel();
   gc.floatingMessage("Allocation confirmed!", Color::white);
   passiveLogictrue = false;

@@ -63,7 +63,7 @@ bool SaveLoadController::slotsFromFiles() {
   }
   if (any) {
     gc.NewAccountStartBool = 0;
-    game.log().error("The account file tells nothing: the slots are taken from their own files");
+    game.log().failure("The account file tells nothing: the slots are taken from their own files");
   }
   return any;
 }
@@ -74,12 +74,12 @@ bool SaveLoadController::readAccount(const std::string& name) {
   log.error(name);
   FileValue<Bytes> bytes = game.files().readAll(name);
   if (!bytes) {
-    log.error("Reading " + name + " failed: " + bytes.error());
+    log.failure("Reading " + name + " failed: " + bytes.error());
     return false;
   }
   NrbfRead<SaveData> record = readRoot<SaveData>(*bytes);
   if (!record.value) {
-    log.error("Reading " + name + " failed: " + record.error);
+    log.failure("Reading " + name + " failed: " + record.error);
     return false;
   }
   const SaveData& r = *record.value;

@@ -149,7 +149,7 @@ void GoogleController::SaveGameOpened(ServiceStatus status, const SavedGameMeta&
     game.saveLoadController().fillAll(*data);
     bytes = writeRoot(*data);
   } catch (const std::exception& e) {
-    game.log().error(std::string("Cloud save stopped: ") + e.what());
+    game.log().failure(std::string("Cloud save stopped: ") + e.what());
     bytes.clear();
   }
   // The cloud copy is replaced only with bytes that read back as a record.
@@ -176,7 +176,7 @@ void GoogleController::SaveRead(ServiceStatus status, const Bytes& bytes) {
   UIController& ui = game.uiController();
   log.error(std::string("load status: ") + serviceStatusName(status));
   const auto giveUp = [&](const char* popup, const std::string& why) {
-    if (!why.empty()) log.error("Cloud load refused: " + why);
+    if (!why.empty()) log.failure("Cloud load refused: " + why);
     ui.newPopUP(popup, kCloudPopup);
     finishCloud(false);
   };

@@ -53,6 +53,9 @@ constexpr int32_t kOldTableLength = 14;
 constexpr int32_t kShopKinds = 50;
 constexpr int32_t kOneTimeQuests = 50;
 
+// A speed of 0 or worse would stall every timed routine.
+bool usableSpeed(float speed) { return std::isfinite(speed) && speed > 0; }
+
 // Makes `live` the saved object itself.
 template <class H>
 void share(H& live, const H& saved, const char* what) {
@@ -473,8 +476,7 @@ void SaveLoadController::loadGameController(SaveData& data) {
 void SaveLoadController::loadBattleController(SaveData& data) {
   BattleController& battle = game.battleController();
   const LoadGates g = gates(data);
-  // A speed of 0 or worse would stall every timed routine.
-  if (std::isfinite(data.gameSpeed) && data.gameSpeed > 0) battle.gameSpeed = data.gameSpeed;
+  if (usableSpeed(data.gameSpeed)) battle.gameSpeed = data.gameSpeed;
   battle.enemyKilledCount = data.enemyKilledCount;
   battle.towerKilledCount = data.towerKilledCount;
   // Inverted: the loading presses the tower button once, which turns it
@@ -638,7 +640,9 @@ void SaveLoadController::loadPassiceController(SaveData& data) {
   if (g.at(saveVersion::talentNodes)) share(tree.activePassives, data.activePassives, "activePassives");
   if (g.at(saveVersion::exploring)) {
     share(pets.exploringTimes, data.exploringTimes, "exploringTimes");
-    pets.exploringTimesSpeed = 1;
+    // They were last scaled for the saved speed, so the loading's speed
+    // rescales them from there and not once more.
+    pets.exploringTimesSpeed = usableSpeed(data.gameSpeed) ? data.gameSpeed : 1;
     share(pets.petActiveExp, data.petActiveExp, "petActiveExp");
   }
   if (g.controllerAt(saveVersion::raidTimers)) {

@@ -103,7 +103,7 @@ void SaveLoadController::deleteSaveFile() {
   }
   if (FileResult r = files.remove(kAccountFile); !r) {
     // The file is still there: the question stays for another try.
-    game.log().error(std::string("Deleting ") + kAccountFile + " failed: " + r.error);
+    game.log().failure(std::string("Deleting ") + kAccountFile + " failed: " + r.error);
     return;
   }
   ui.closeConfirmButton();

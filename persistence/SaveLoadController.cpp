@@ -73,7 +73,7 @@ bool SaveLoadController::write(const Target& t) {
   Log& log = game.log();
   if (t.slot >= 0 && blocked_[static_cast<size_t>(t.slot)]) {
     // Its files hold the only copy of a character this game could not read.
-    log.error(std::string("Not saved to ") + t.file + ": the slot's last load failed");
+    log.failure(std::string("Not saved to ") + t.file + ": the slot's last load failed");
     return true;
   }
   Ref<SaveData> data = New<SaveData>();
@@ -81,14 +81,14 @@ bool SaveLoadController::write(const Target& t) {
     if (t.accountOnly) saveGameController(*data);
     else fillAll(*data);
   } catch (const std::exception& e) {
-    log.error(std::string("Saving ") + t.file + " stopped: " + e.what());
+    log.failure(std::string("Saving ") + t.file + " stopped: " + e.what());
     return false;
   }
   const auto tell = [&] {
     game.uiController().newPopUP(std::string("\nFailed to Save game. e:") + t.code + "\n", kFailurePopup);
   };
   const auto failed = [&](const std::string& why) {
-    log.error(std::string("Saving ") + t.file + " failed: " + why);
+    log.failure(std::string("Saving ") + t.file + " failed: " + why);
     tell();
     return true;
   };
@@ -106,7 +106,7 @@ bool SaveLoadController::write(const Target& t) {
     if (r.failure == FileFailure::Create || r.failure == FileFailure::BadName) {
       // A folder that takes no new file (read-only, gone) stops the
       // sequence, but the player still hears that nothing was saved.
-      log.error(std::string("Saving ") + t.file + " stopped: " + r.error);
+      log.failure(std::string("Saving ") + t.file + " stopped: " + r.error);
       tell();
       return false;
     }

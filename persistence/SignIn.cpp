@@ -96,7 +96,7 @@ void GoogleController::firebaseCompleted(const AuthResult& result, bool retry) {
       return;
     case AuthOutcome::Faulted: {
       const std::string line = "SignInWithCredentialAsync encountered an error: " + result.error;
-      log.error(line);
+      log.failure(line);
       appendBugLine(game, line + "\n");
       if (retry) {
         game.uiController().newPopUP("\nFailed to reach the database.\n", kFailurePopup);
@@ -110,7 +110,7 @@ void GoogleController::firebaseCompleted(const AuthResult& result, bool retry) {
     case AuthOutcome::Completed: {
       if (!result.user) {
         // A completion without its user is a failure of the service.
-        log.error("SignInWithCredentialAsync completed without a user");
+        log.failure("SignInWithCredentialAsync completed without a user");
         return;
       }
       const AuthUser& user = *result.user;

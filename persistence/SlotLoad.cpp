@@ -51,13 +51,13 @@ SaveLoadController::Read SaveLoadController::readFile(const std::string& name, c
   // A file that is there and cannot be read is as unreadable as a damaged
   // one: the load goes on with the other file.
   if (!bytes) {
-    game.log().error("Reading " + name + " failed: " + bytes.error());
+    game.log().failure("Reading " + name + " failed: " + bytes.error());
     return Read::Failed;
   }
   if (bytes->empty()) return Read::Empty;
   NrbfRead<SaveData> record = readRoot<SaveData>(*bytes);
   if (!record.value) {
-    game.log().error("Reading " + name + " failed: " + record.error);
+    game.log().failure("Reading " + name + " failed: " + record.error);
     return Read::Failed;
   }
   // Only a record that read whole reaches the controllers, so a damaged
@@ -66,7 +66,7 @@ SaveLoadController::Read SaveLoadController::readFile(const std::string& name, c
   try {
     loadAll(*record.value);
   } catch (const std::exception& e) {
-    game.log().error("Loading " + name + " failed: " + e.what());
+    game.log().failure("Loading " + name + " failed: " + e.what());
     return Read::Failed;
   }
   game.log().error(logLine);
@@ -106,7 +106,7 @@ void SaveLoadController::keepDamaged(const std::string& name) {
   FileStore& files = game.files();
   FileValue<Bytes> bytes = files.readAll(name);
   if (!bytes) {
-    game.log().error("Could not keep " + name + ": " + bytes.error());
+    game.log().failure("Could not keep " + name + ": " + bytes.error());
     return;
   }
   const std::string stem = name.substr(0, name.size() - 4);
@@ -114,8 +114,8 @@ void SaveLoadController::keepDamaged(const std::string& name) {
     const std::string kept = stem + "-damaged-" + intText(n) + ".dat";
     if (files.exists(kept)) continue;
     FileResult r = files.writeAtomic(kept, *bytes);
-    if (r) game.log().error("Kept " + name + " as " + kept);
-    else game.log().error("Could not keep " + name + ": " + r.error);
+    if (r) game.log().failure("Kept " + name + " as " + kept);
+    else game.log().failure("Could not keep " + name + ": " + r.error);
     return;
   }
 }

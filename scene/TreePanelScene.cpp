@@ -102,7 +102,7 @@ void buildTreePanel(Game& game, Node& parent) {
   JsonResult read = readTreeNodes(records);
   if (read) read = readTreePlaces(places);
   if (!read) {
-    game.log().error("The talent tree is left out: " + read.error);
+    game.log().failure("The talent tree is left out: " + read.error);
     return;
   }
 

@@ -64,7 +64,7 @@ void GameController::setGameSpeed() {
   float speed = (1 + reAdSpeed / 100 + itemBonus / 100) * perkFactor(game.questController().perk, 0);
   if (!speedUpTimeRanOut) speed *= 4;
   if (!speedUpTimeRanOutRAD) speed *= 2;
-  game.battleController().gameSpeed = speed * runSpeedFactor;
+  game.battleController().gameSpeed = speed;
   game.petController().resetTimers();
 }
 

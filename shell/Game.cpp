@@ -41,7 +41,7 @@ Game::Game(Platform platform) : platform_(std::move(platform)) {
     dispatcher().drain();
     screen().dispatchInput();
   });
-  scheduler().setErrorSink([this](std::string_view message) { log().error(message); });
+  scheduler().setErrorSink([this](std::string_view message) { log().failure(message); });
   gameController_ = std::make_unique<GameController>(*this);
   uiController_ = std::make_unique<UIController>(*this);
   worldController_ = std::make_unique<WorldController>(*this);

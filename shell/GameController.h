@@ -209,9 +209,6 @@ class GameController {
   // running boosts.
   void setGameSpeed();
   void setGameSpeed(int32_t speed);
-  // A factor on every computed game speed: 1 in play; a headless run asks
-  // for another.
-  float runSpeedFactor = 1;
   // The auto-booster switch, and one booster used while it is on.
   void autoBoost();
   void speedUpGame();

@@ -59,7 +59,7 @@ void SkillController::setUpCard(SkillKind kind, int copy) {
   const Ref<Node>& list = cardList(kind);
   Screen& screen = game.screen();
   if (!usable(list) || !screen.hasTemplate(sTemplate)) {
-    game.log().error("No skill card for kind " + intText(kindNumber(kind)) +
+    game.log().failure("No skill card for kind " + intText(kindNumber(kind)) +
                      ": the skill panel has no card list or template");
     return;
   }

@@ -116,7 +116,7 @@ void AppSettings::notify(Subscribers<A...>& subs, const char* what, A... args) {
 
 void AppSettings::reportFailure(const char* what, const char* message) {
   std::string line = std::string("A ") + what + " subscriber failed: " + message;
-  if (log_) log_->error(line);
+  if (log_) log_->failure(line);
   else std::fprintf(stderr, "[error] %s\n", line.c_str());
 }
 

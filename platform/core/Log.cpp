@@ -1,6 +1,8 @@
 #include "platform/core/Log.h"
 
-#include <cstdio>
+#include <cerrno>
+#include <cstring>
+#include <system_error>
 
 namespace fw {
 
@@ -13,18 +15,49 @@ const char* logLevelName(LogLevel level) {
   return "?";
 }
 
-void Log::write(LogLevel level, std::string_view text) {
-  if (sink_ == Sink::Stderr) {
-    // One fwrite per line, so lines from two threads never interleave.
-    std::string line = std::string("[") + logLevelName(level) + "] ";
-    line.append(text);
-    line += '\n';
-    std::lock_guard lock(mutex_);
+Log::Log(const LogFile& file) : sink_(Sink::File), capBytes_(file.capBytes), verbose_(file.verbose) {
+  std::error_code ec;
+  if (!file.previous.empty() && std::filesystem::exists(file.path, ec))
+    std::filesystem::rename(file.path, file.previous, ec);
+  file_ = std::fopen(file.path.c_str(), "w");
+  if (!file_) {
+    const std::string line = "[error] The log file " + file.path.string() + " cannot be written (" +
+                             std::strerror(errno) + "); the log goes nowhere.\n";
     std::fwrite(line.data(), 1, line.size(), stderr);
+  }
+}
+
+Log::~Log() {
+  if (file_) std::fclose(file_);
+}
+
+void Log::writeFile(const std::string& line) {
+  if (!file_ || fileBytes_ >= capBytes_) return;
+  if (fileBytes_ + line.size() > capBytes_) {
+    const std::string full = "[info] The log reached its size cap of " + std::to_string(capBytes_) +
+                             " bytes; the run's later lines are left out.\n";
+    std::fwrite(full.data(), 1, full.size(), file_);
+    fileBytes_ = capBytes_;
+  } else {
+    std::fwrite(line.data(), 1, line.size(), file_);
+    fileBytes_ += line.size();
+  }
+  // Each line reaches the file at once, so a crash loses none.
+  std::fflush(file_);
+}
+
+void Log::write(LogLevel level, std::string_view text, bool failure) {
+  std::lock_guard lock(mutex_);
+  if (sink_ == Sink::Capture) {
+    lines_.push_back(LogLine{level, std::string(text), failure});
     return;
   }
-  std::lock_guard lock(mutex_);
-  lines_.push_back(LogLine{level, std::string(text)});
+  std::string line = std::string("[") + logLevelName(level) + "] ";
+  line.append(text);
+  line += '\n';
+  if (sink_ == Sink::File) writeFile(line);
+  // One fwrite per line, so lines from two threads never interleave.
+  if (sink_ == Sink::Stderr || failure || verbose_) std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
 std::vector<LogLine> Log::lines() const {

@@ -1,9 +1,13 @@
-// The developer's debug log. The app writes it to stderr; tests capture the
-// lines and look for the ones the game must write. Safe to call from any
-// thread (sign-in completions log from a worker).
+// The developer's debug log. Tests capture the lines and look for the ones
+// the game must write. A desktop run writes every line to a log file in its
+// data folder and only the failures to stderr, so the terminal shows what
+// went wrong and not the developer's running commentary. Safe to call from
+// any thread (sign-in completions log from a worker).
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -18,14 +22,37 @@ const char* logLevelName(LogLevel level);
 struct LogLine {
   LogLevel level;
   std::string text;
+  // Something went wrong that the player should hear of (a save or a file
+  // that failed), not one of the developer's lines.
+  bool failure = false;
+};
+
+// Where a desktop run's log goes.
+struct LogFile {
+  static constexpr uint64_t kDefaultCapBytes = 1 << 20;
+
+  // This run's lines. A file left there by the last run is first moved to
+  // `previous`, which replaces the run before it.
+  std::filesystem::path path;
+  std::filesystem::path previous;
+  // The file stops growing at this size: one more line says so and the
+  // run's later lines are left out of it (failures still reach stderr).
+  uint64_t capBytes = kDefaultCapBytes;
+  // Every line on stderr as well, not only the failures.
+  bool verbose = false;
 };
 
 class Log {
  public:
-  enum class Sink : uint8_t { Stderr, Capture };
+  enum class Sink : uint8_t { Stderr, Capture, File };
 
+  // Stderr: every line there. Capture: kept for lines() and contains().
   explicit Log(Sink sink = Sink::Stderr) : sink_(sink) {}
   static Log capture() { return Log(Sink::Capture); }
+  // A file that cannot be opened is said once on stderr; the run goes on
+  // with failures on stderr only.
+  explicit Log(const LogFile& file);
+  ~Log();
 
   Log(const Log&) = delete;
   Log& operator=(const Log&) = delete;
@@ -33,9 +60,11 @@ class Log {
   void info(std::string_view text) { write(LogLevel::Info, text); }
   void warning(std::string_view text) { write(LogLevel::Warning, text); }
   void error(std::string_view text) { write(LogLevel::Error, text); }
-  void write(LogLevel level, std::string_view text);
+  // An error the player should hear of, on the terminal as well.
+  void failure(std::string_view text) { write(LogLevel::Error, text, true); }
+  void write(LogLevel level, std::string_view text, bool failure = false);
 
-  // Captured lines (a stderr log captures nothing).
+  // Captured lines (the other sinks capture nothing).
   std::vector<LogLine> lines() const;
   // Whether a captured line holds the text, at any level or at one level.
   bool contains(std::string_view text) const;
@@ -43,9 +72,15 @@ class Log {
   void clear();
 
  private:
+  void writeFile(const std::string& line);
+
   Sink sink_;
   mutable std::mutex mutex_;
   std::vector<LogLine> lines_;
+  std::FILE* file_ = nullptr;
+  uint64_t fileBytes_ = 0;
+  uint64_t capBytes_ = 0;
+  bool verbose_ = false;
 };
 
 }  // namespace fw

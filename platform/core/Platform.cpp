@@ -60,7 +60,11 @@ Platform Platform::forDesktop(const DesktopOptions& options) {
   std::error_code ec;
   if (!std::filesystem::is_directory(folder, ec))
     throw std::runtime_error("Cannot create the data folder " + folder.string());
-  p.log = std::make_unique<Log>(Log::Sink::Stderr);
+  LogFile log;
+  log.path = folder / kLogFileName;
+  log.previous = folder / kPreviousLogFileName;
+  log.verbose = options.verbose;
+  p.log = std::make_unique<Log>(log);
   p.app = std::make_unique<AppSettings>(std::make_unique<DesktopUrlOpener>());
   p.app->setLog(p.log.get());
   p.app->setBrowserBuild(options.browserBuild);

@@ -44,7 +44,14 @@ struct Platform {
     bool browserBuild = false;
     // The PVP database's address; empty: the local store.
     std::string pvpDatabase;
+    // Every log line on stderr too; otherwise only the failures, and all
+    // of them in the data folder's log file.
+    bool verbose = false;
   };
+  // The log files of a desktop run in its data folder: this run's and the
+  // last run's.
+  static constexpr const char* kLogFileName = "ferrowind.log";
+  static constexpr const char* kPreviousLogFileName = "ferrowind.prev.log";
   // The real services of a desktop run. Throws std::runtime_error with a
   // message for the player when the data folder cannot be found or made.
   static Platform forDesktop(const DesktopOptions& options);

@@ -1,5 +1,7 @@
 #include "platform/routines/Dispatcher.h"
 
+#include <cstddef>
+#include <iterator>
 #include <stdexcept>
 #include <utility>
 
@@ -18,21 +20,23 @@ size_t Dispatcher::pending() const {
 
 size_t Dispatcher::drain() {
   if (!onMainThread()) throw std::logic_error("Dispatcher::drain called off the main thread");
-  std::deque<std::function<void()>> batch;
+  // An empty vector holds no memory, so a frame with nothing posted
+  // allocates nothing here.
+  std::vector<std::function<void()>> batch;
   {
     std::lock_guard lock(mutex_);
     batch.swap(queue_);
   }
   size_t ran = 0;
-  while (!batch.empty()) {
-    std::function<void()> work = std::move(batch.front());
-    batch.pop_front();
+  for (std::function<void()>& work : batch) {
     try {
-      work();
+      std::function<void()> running = std::move(work);
+      running();
     } catch (...) {
       // Keep the rest of this batch ahead of anything posted since.
       std::lock_guard lock(mutex_);
-      queue_.insert(queue_.begin(), std::make_move_iterator(batch.begin()), std::make_move_iterator(batch.end()));
+      queue_.insert(queue_.begin(), std::make_move_iterator(batch.begin() + static_cast<std::ptrdiff_t>(ran) + 1),
+                    std::make_move_iterator(batch.end()));
       throw;
     }
     ++ran;

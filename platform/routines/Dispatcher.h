@@ -4,10 +4,10 @@
 #pragma once
 
 #include <cstddef>
-#include <deque>
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace fw {
 
@@ -39,7 +39,7 @@ class Dispatcher {
  private:
   std::thread::id mainThread_;
   mutable std::mutex mutex_;
-  std::deque<std::function<void()>> queue_;
+  std::vector<std::function<void()>> queue_;
 };
 
 }  // namespace fw

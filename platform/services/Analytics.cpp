@@ -51,14 +51,14 @@ void FileAnalytics::send(const AnalyticsEvent& event) {
   }
   if (!bytes.empty() && bytes.size() + text.size() > kMaxFileBytes) {
     if (FileResult rolled = files_.writeAtomic(kOldFile, bytes); !rolled) {
-      if (log_) log_->error("Analytics: " + rolled.error);
+      if (log_) log_->failure("Analytics: " + rolled.error);
       return;
     }
     bytes.clear();
   }
   bytes.insert(bytes.end(), text.begin(), text.end());
   if (FileResult written = files_.writeAtomic(kFile, bytes); !written) {
-    if (log_) log_->error("Analytics: " + written.error);
+    if (log_) log_->failure("Analytics: " + written.error);
   }
 }
 

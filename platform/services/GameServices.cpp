@@ -251,14 +251,14 @@ void LocalGameServices::signIn(SignInMode mode, Done done) {
   if (!takeFailure(GameServicesCall::SignIn)) {
     FileValue<Profiles> p = readProfiles();
     if (!p) {
-      if (log_) log_->error("Local sign-in: " + p.error());
+      if (log_) log_->failure("Local sign-in: " + p.error());
     } else if (const PlayerProfile* current = p->find(p->current)) {
       player = *current;
     } else if (mode == SignInMode::Interactive && p->players.empty()) {
       p->players.push_back({kDefaultPlayerId, kDefaultPlayerName});
       p->current = kDefaultPlayerId;
       if (FileResult written = writeProfiles(*p); written) player = p->players.back();
-      else if (log_) log_->error("Local sign-in: " + written.error);
+      else if (log_) log_->failure("Local sign-in: " + written.error);
     }
   }
   poster_.post([this, player, done = std::move(done)] {
@@ -281,7 +281,7 @@ void LocalGameServices::reportScore(const std::string& board, int64_t score, Don
   } else if (!knowsBoard(board)) {
     if (log_) log_->warning("No leaderboard has the id " + board + ".");
   } else if (FileValue<Boards> b = readBoards(files_); !b) {
-    if (log_) log_->error("Leaderboards: " + b.error());
+    if (log_) log_->failure("Leaderboards: " + b.error());
   } else {
     std::vector<BoardEntry>& entries = b->boards[board];
     auto it = std::find_if(entries.begin(), entries.end(), [&](const BoardEntry& e) { return e.id == signedIn_->id; });
@@ -296,7 +296,7 @@ void LocalGameServices::reportScore(const std::string& board, int64_t score, Don
     }
     FileResult written = writeBoards(files_, *b);
     ok = written.ok;
-    if (!ok && log_) log_->error("Leaderboards: " + written.error);
+    if (!ok && log_) log_->failure("Leaderboards: " + written.error);
   }
   poster_.post([ok, done = std::move(done)] {
     if (done) done(ok);
@@ -438,7 +438,7 @@ void LocalGameServices::openSavedGame(const std::string& name, SavedGameDone don
     FileValue<std::optional<StoredGame>> current = readStoredGame(mainFile);
     FileValue<std::optional<StoredGame>> other = readStoredGame(conflictFile);
     if (!current || !other) {
-      if (log_) log_->error("Saved game " + name + ": " + (current ? other.error() : current.error()));
+      if (log_) log_->failure("Saved game " + name + ": " + (current ? other.error() : current.error()));
       status = ServiceStatus::StorageError;
     } else {
       std::optional<StoredGame>& kept = *current;
@@ -446,7 +446,7 @@ void LocalGameServices::openSavedGame(const std::string& name, SavedGameDone don
         // The longer played time wins; on a tie the version in place stays.
         if (!kept || (*other)->playedTime > kept->playedTime) {
           if (FileResult written = writeStoredGame(mainFile, **other); !written) {
-            if (log_) log_->error("Saved game " + name + ": " + written.error);
+            if (log_) log_->failure("Saved game " + name + ": " + written.error);
             status = ServiceStatus::StorageError;
           } else {
             kept = std::move(*other);
@@ -482,7 +482,7 @@ void LocalGameServices::readSavedGame(const SavedGameMeta& game, SavedBytesDone 
   if (status == ServiceStatus::Success) {
     FileValue<std::optional<StoredGame>> stored = readStoredGame(savedGameFile(game.owner, game.name, false));
     if (!stored) {
-      if (log_) log_->error("Saved game " + game.name + ": " + stored.error());
+      if (log_) log_->failure("Saved game " + game.name + ": " + stored.error());
       status = ServiceStatus::StorageError;
     } else if (*stored) {
       bytes = std::move((*stored)->bytes);
@@ -502,7 +502,7 @@ void LocalGameServices::commitSavedGame(const SavedGameMeta& game, const SavedGa
     FileResult written = writeStoredGame(savedGameFile(game.owner, game.name, false),
                                          StoredGame{update.playedTime, update.description, bytes});
     if (!written) {
-      if (log_) log_->error("Saved game " + game.name + ": " + written.error);
+      if (log_) log_->failure("Saved game " + game.name + ": " + written.error);
       status = ServiceStatus::StorageError;
     } else {
       meta.playedTime = update.playedTime;

@@ -89,14 +89,14 @@ RestReply PvpRecordStore::handle(std::string_view method, std::string_view path,
       auto id = reinterpret_cast<const uint8_t*>(uid->data());
       FileResult bound = files_.writeAtomic(ownerFile, std::span<const uint8_t>(id, uid->size()));
       if (!bound) {
-        if (log_) log_->error("PVP store: " + bound.error);
+        if (log_) log_->failure("PVP store: " + bound.error);
         return errorReply(500, "The record could not be written.");
       }
     }
     auto data = reinterpret_cast<const uint8_t*>(body.data());
     FileResult written = files_.writeAtomic(file, std::span<const uint8_t>(data, body.size()));
     if (!written) {
-      if (log_) log_->error("PVP store: " + written.error);
+      if (log_) log_->failure("PVP store: " + written.error);
       return errorReply(500, "The record could not be written.");
     }
     return RestReply::ok(std::string(body));
@@ -148,7 +148,7 @@ bool LocalPvpServer::start() {
 
   int port = server_->bind_to_any_port("127.0.0.1");
   if (port <= 0) {
-    if (log_) log_->error("The local PVP store could not bind a port on 127.0.0.1.");
+    if (log_) log_->failure("The local PVP store could not bind a port on 127.0.0.1.");
     server_.reset();
     return false;
   }
@@ -160,7 +160,7 @@ bool LocalPvpServer::start() {
       ended->store(true);
     });
   } catch (const std::system_error&) {
-    if (log_) log_->error("The local PVP store could not start its thread.");
+    if (log_) log_->failure("The local PVP store could not start its thread.");
     server_.reset();
     return false;
   }
@@ -169,7 +169,7 @@ bool LocalPvpServer::start() {
   if (!server->is_running()) {
     thread_.join();
     server_.reset();
-    if (log_) log_->error("The local PVP store could not start serving.");
+    if (log_) log_->failure("The local PVP store could not start serving.");
     return false;
   }
   port_ = port;

@@ -257,7 +257,7 @@ CurlRestClient::CurlRestClient(Dispatcher& dispatcher, RestSettings settings, Lo
   while (!settings_.baseUrl.empty() && settings_.baseUrl.back() == '/') settings_.baseUrl.pop_back();
   if (!curlReady()) baseError_ = "The network library could not start.";
   if (!baseError_.empty()) {
-    if (log_) log_->error("Database client: " + baseError_);
+    if (log_) log_->failure("Database client: " + baseError_);
     return;
   }
   worker_ = std::make_unique<Worker>();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,10 @@ TEST(Options, DefaultsAndEveryOption) {
   EXPECT_EQ(parseOptions({"--pvp-database", "https://db.example.org/game"}).options.pvpDatabase,
             "https://db.example.org/game");
   EXPECT_TRUE(parseOptions({"--pvp-database=http://127.0.0.1:8080"}).ok());
+  EXPECT_FALSE(none.options.verbose);
+  EXPECT_TRUE(parseOptions({"--verbose"}).options.verbose);
+  EXPECT_EQ(parseOptions({"--speed", "100"}).options.speed, 100);
+  EXPECT_EQ(parseOptions({"--screenshot", "shots/Window.PNG"}).options.screenshot, "shots/Window.PNG");
 }
 
 TEST(Options, WrongArgumentsSayWhatIsWrong) {
@@ -56,8 +61,12 @@ TEST(Options, WrongArgumentsSayWhatIsWrong) {
       {{"--seconds", "-1"}, "--seconds wants"},
       {{"--seconds", "inf"}, "--seconds wants"},
       {{"--seconds", "5s"}, "--seconds wants"},
-      {{"--speed", "0"}, "--speed wants a number above 0"},
+      {{"--speed", "0"}, "--speed wants a whole number, 1 or more"},
       {{"--speed", "nan"}, "--speed wants"},
+      // A part of a frame cannot be stepped.
+      {{"--speed", "2.5"}, "--speed wants a whole number"},
+      {{"--speed", "-4"}, "--speed wants"},
+      {{"--speed", "99999999999"}, "--speed wants"},
       {{"--seed", "-3"}, "--seed wants a whole number"},
       {{"--seed", "18446744073709551616"}, "--seed wants"},
       {{"--seed", "1.5"}, "--seed wants"},
@@ -67,6 +76,12 @@ TEST(Options, WrongArgumentsSayWhatIsWrong) {
       {{"--frames", "5"}, "--frames goes with --screenshot"},
       {{"--headless", "--screenshot", "a.png"}, "--screenshot needs the window"},
       {{"--headless=yes"}, "--headless takes no value"},
+      {{"--verbose=1"}, "--verbose takes no value"},
+      // The file is always a PNG.
+      {{"--screenshot", "shot.jpg"}, "--screenshot wants a file name ending in .png, not \"shot.jpg\""},
+      {{"--screenshot", "shot"}, "--screenshot wants a file name ending in .png"},
+      {{"--screenshot", ".png"}, "--screenshot wants a file name ending in .png"},
+      {{"--screenshot", "shot.png.gz"}, "--screenshot wants"},
       {{"--pvp-database", "http://db.example.org"}, "--pvp-database wants an https:// address"},
       {{"--pvp-database", "ftp://x"}, "--pvp-database wants"},
       {{"--fast"}, "unknown option --fast"},
@@ -87,6 +102,21 @@ TEST(FramePacing, StallsAreClampedAndRatesFallBackTo60) {
   EXPECT_DOUBLE_EQ(frameInterval(60), 1.0 / 60);
   EXPECT_DOUBLE_EQ(frameInterval(0), 1.0 / 60);
   EXPECT_DOUBLE_EQ(frameInterval(-1), 1.0 / 60);
+}
+
+TEST(FramePacing, AHeadlessRunPlaysTheNearestWholeFrame) {
+  struct Case {
+    double seconds;
+    int64_t frames;
+  };
+  const Case cases[] = {
+      {0, 0}, {0.5, 30}, {2, 120}, {0.008, 0}, {0.0084, 1},
+      // A hundred hours: the clock's float frames add up to a little more
+      // than 360,000 s, and the count must still be whole.
+      {360000, 21600000},
+      {1e300, INT64_MAX},
+  };
+  for (const Case& c : cases) EXPECT_EQ(headlessFrames(c.seconds), c.frames) << c.seconds;
 }
 
 TEST(FramePacing, TheWindowDrawsNoFasterThanTheDisplayRefreshes) {

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -44,12 +45,11 @@ TEST_F(RunTest, HeadlessSummaryListsTheStocksTheKillsBrought) {
 TEST_F(RunTest, HeadlessRunsWholeFramesAndSumsUp) {
   ASSERT_EQ(run({"--headless", "--seconds", "2", "--speed", "4", "--seed", "9", "--data-dir", dir.string()}), 0)
       << err.str();
-  EXPECT_TRUE(said("Headless run finished")) << out.str();
-  EXPECT_TRUE(said("game seconds  2.000")) << out.str();
-  EXPECT_TRUE(said("frames        120")) << out.str();
+  EXPECT_TRUE(said("Headless run finished (counts are of this run, from its first battle)\n")) << out.str();
+  EXPECT_TRUE(said("  game time     2.000 s from the first battle, 120 frames of 1/60 s\n")) << out.str();
   EXPECT_TRUE(said("wall time")) << out.str();
-  // A new account's own speed is 1: the factor is the whole speed.
-  EXPECT_TRUE(said("game speed    4 (x4 of the game's own)\n")) << out.str();
+  // --speed leaves the game's own speed alone: a new account's is 1.
+  EXPECT_TRUE(said("  game speed    1 (the game's own, boosts included)\n")) << out.str();
   // Two seconds at speed 4 set up and decide the new hero's first battles.
   EXPECT_TRUE(said("  battles       ")) << out.str();
   EXPECT_TRUE(said("  hero level    ")) << out.str();
@@ -66,7 +66,7 @@ TEST_F(RunTest, HeadlessRunsWholeFramesAndSumsUp) {
   EXPECT_TRUE(said("  maps          0 dropped, 0 smelted, 0 completed\n")) << out.str();
   // A new account's bag is empty before the first kill.
   EXPECT_TRUE(said(" completed\n  per-kill      counts ")) << out.str();
-  EXPECT_TRUE(said(" claims\n  stocks        none\n")) << out.str();
+  EXPECT_TRUE(said(" at the end, 0 claims\n  stocks        none (at the end)\n")) << out.str();
   // No pet piece drops before the first kill, so no pet and no titan yet.
   EXPECT_TRUE(said("  pets          0 pieces dropped, 0 captured, 0 titans unlocked\n")) << out.str();
   EXPECT_TRUE(std::filesystem::is_directory(dir));  // the data folder is made
@@ -75,7 +75,10 @@ TEST_F(RunTest, HeadlessRunsWholeFramesAndSumsUp) {
   EXPECT_TRUE(said("  slot          1 (a new account)\n")) << out.str();
   // A fresh data folder signs in to the default local account.
   EXPECT_TRUE(said("  player        LocalPlayer\n")) << out.str();
+  // The folder once, whole; the files by name in it.
+  EXPECT_TRUE(said("  data folder   " + std::filesystem::absolute(dir).lexically_normal().string() + "\n")) << out.str();
   EXPECT_TRUE(said("  files written GameDataInfoMain.dat, GameDataInfoOne.dat, GameDataInfo.dat\n")) << out.str();
+  EXPECT_TRUE(said("  log           ferrowind.log (the last run's: ferrowind.prev.log)\n")) << out.str();
   EXPECT_TRUE(std::filesystem::is_regular_file(dir / "GameDataInfoOne.dat"));
 
   // The next run finds slot 1 taken and loads it; slot 2 is still free.
@@ -88,7 +91,81 @@ TEST_F(RunTest, HeadlessRunsWholeFramesAndSumsUp) {
   EXPECT_TRUE(said("GameDataInfoTwo.dat")) << out.str();
 
   ASSERT_EQ(run({"--headless", "--seconds", "0", "--data-dir", dir.string(), "--demo-scene"}), 0) << err.str();
-  EXPECT_TRUE(said("frames        0")) << out.str();
+  EXPECT_TRUE(said(" s from the first battle, 0 frames of 1/60 s\n")) << out.str();
+}
+
+// The lines of a run with battles in it, of a loaded slot: every count is
+// this run's, so the kills are the battles won here, not the slot's total.
+TEST_F(RunTest, TheSummaryCountsThisRunOnly) {
+  const std::vector<std::string> args = {"--headless", "--seconds", "20", "--seed", "9", "--data-dir", dir.string()};
+  ASSERT_EQ(run(args), 0) << err.str();
+  ASSERT_EQ(run(args), 0) << err.str();
+  EXPECT_TRUE(said("  slot          1 (loaded)\n")) << out.str();
+  EXPECT_TRUE(said("  game time     20.000 s from the first battle, 1200 frames of 1/60 s\n")) << out.str();
+  // The first battles of a hero that loaded with two wins behind it.
+  EXPECT_TRUE(said("  battles       2 fought, 2 won, 0 lost, 0 timed out\n  kills         2\n  deaths        0\n"))
+      << out.str();
+  EXPECT_TRUE(said("  stocks        Ores ")) << out.str();
+}
+
+// Each frame of game time is a whole frame at any --speed, so the same seed
+// over the same game time plays the same game.
+TEST_F(RunTest, TheSpeedChangesNothingThatHappens) {
+  const auto summary = [&](const std::string& speed) {
+    std::filesystem::path folder = dir / speed;
+    EXPECT_EQ(run({"--headless", "--seconds", "40", "--speed", speed, "--seed", "9", "--data-dir", folder.string()}),
+              0)
+        << err.str();
+    // The lines that must differ: the wall time and the folder.
+    std::istringstream lines(out.str());
+    std::string kept, line;
+    while (std::getline(lines, line))
+      if (line.find("wall time") == std::string::npos && line.find("data folder") == std::string::npos)
+        kept += line + "\n";
+    return kept;
+  };
+  const std::string slow = summary("1");
+  EXPECT_NE(slow.find("won, 0 lost, 0 timed out"), std::string::npos) << slow;
+  EXPECT_EQ(summary("100"), slow);
+}
+
+// The developer's lines go to the data folder's log, the last run's kept
+// beside it; the terminal hears them only with --verbose.
+TEST_F(RunTest, TheLogGoesToTheDataFolderAndTheTerminalOnlyWhenVerbose) {
+  const std::vector<std::string> args = {"--headless", "--seconds", "1", "--data-dir", dir.string()};
+  const auto file = [&](const char* name) {
+    std::ifstream in(dir / name);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(run(args), 0) << err.str();
+  std::string terminal = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(terminal, "");
+  const std::string first = file("ferrowind.log");
+  EXPECT_NE(first.find("[error] Console Visible\n"), std::string::npos) << first;
+  EXPECT_NE(first.find("[error] Account reset\n"), std::string::npos) << first;
+  EXPECT_NE(first.find("[error] Signed in as: LocalPlayer\n"), std::string::npos) << first;
+
+  std::vector<std::string> verbose = args;
+  verbose.push_back("--verbose");
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(run(verbose), 0) << err.str();
+  terminal = testing::internal::GetCapturedStderr();
+  EXPECT_NE(terminal.find("[error] Console Visible\n"), std::string::npos) << terminal;
+  EXPECT_EQ(file("ferrowind.prev.log"), first);
+  EXPECT_NE(file("ferrowind.log").find("[error] Loaded char 0\n"), std::string::npos);
+}
+
+// A real failure still reaches the terminal: an account file that cannot
+// be read.
+TEST_F(RunTest, AFailureReachesTheTerminal) {
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "GameDataInfo.dat") << "not a save";
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(run({"--headless", "--seconds", "1", "--data-dir", dir.string()}), 0) << err.str();
+  const std::string terminal = testing::internal::GetCapturedStderr();
+  EXPECT_NE(terminal.find("[error] Reading GameDataInfo.dat failed: "), std::string::npos) << terminal;
+  EXPECT_EQ(terminal.find("Console Visible"), std::string::npos) << terminal;
 }
 
 TEST_F(RunTest, WithoutADisplayTheGameSaysSoAndRunsHeadless) {
@@ -99,16 +176,36 @@ TEST_F(RunTest, WithoutADisplayTheGameSaysSoAndRunsHeadless) {
 #else
   EXPECT_TRUE(said("No window (this build has no window): running headless for 60 game seconds.")) << out.str();
 #endif
-  EXPECT_TRUE(said("frames        3600")) << out.str();
+  EXPECT_TRUE(said(", 3600 frames of 1/60 s\n")) << out.str();
 
   ASSERT_EQ(run({"--seconds", "0.5", "--data-dir", dir.string()}), 0) << err.str();
   EXPECT_TRUE(said("running headless for 0.5 game seconds")) << out.str();
-  EXPECT_TRUE(said("frames        30")) << out.str();
+  EXPECT_TRUE(said("  game time     0.500 s from the first battle, 30 frames of 1/60 s\n")) << out.str();
 
   // A screenshot has nothing to show.
   EXPECT_EQ(run({"--screenshot", (dir / "shot.png").string(), "--data-dir", dir.string()}), 1);
   EXPECT_NE(err.str().find("--screenshot needs a window"), std::string::npos) << err.str();
   EXPECT_FALSE(std::filesystem::exists(dir / "shot.png"));
+}
+
+TEST(RunSummary, DeathsAreTheLossesThatDidNotCallTheReaper) {
+  struct Case {
+    int64_t lost, deaths;
+    const char* line;
+  };
+  const Case cases[] = {
+      {16, 0, "  deaths        0 (the other 16 lost battles called the reaper instead)\n"},
+      {5, 2, "  deaths        2 (the other 3 lost battles called the reaper instead)\n"},
+      {3, 3, "  deaths        3\n"},
+  };
+  for (const Case& c : cases) {
+    HeadlessSummary s;
+    s.lost = c.lost;
+    s.deaths = c.deaths;
+    std::ostringstream out;
+    printSummary(out, s);
+    EXPECT_NE(out.str().find(c.line), std::string::npos) << out.str();
+  }
 }
 
 TEST(RunSummary, TheTakenWelcomeBackReportIsSummedUp) {
@@ -129,6 +226,10 @@ TEST(RunSummary, TheTakenWelcomeBackReportIsSummedUp) {
 TEST_F(RunTest, BadArgumentsGiveUsageAndExitCode2) {
   EXPECT_EQ(run({"--slot", "4"}), 2);
   EXPECT_NE(err.str().find("--slot wants a character slot, 1, 2 or 3"), std::string::npos) << err.str();
+  EXPECT_EQ(run({"--screenshot", (dir / "shot.jpg").string(), "--data-dir", dir.string()}, true), 2);
+  EXPECT_NE(err.str().find("--screenshot wants a file name ending in .png"), std::string::npos) << err.str();
+  EXPECT_FALSE(std::filesystem::exists(dir / "shot.jpg"));
+  EXPECT_EQ(run({"--headless", "--speed", "1.5"}), 2);
   EXPECT_EQ(run({"--seconds", "never"}), 2);
   EXPECT_NE(err.str().find("ferrowind: --seconds wants"), std::string::npos) << err.str();
   EXPECT_NE(err.str().find("Usage: ferrowind"), std::string::npos);

@@ -193,6 +193,23 @@ void die(Outcome& t) {
   t.g.random->thenSeeded(1);
 }
 
+// A first counted death at world level 40 (and map level 9): both halved,
+// the line, the death statistics, and the death loot at level 40.
+void expectWorldDeathAt40(Outcome& t) {
+  EXPECT_EQ(t.battle.enemyKilledCount, 21);
+  EXPECT_EQ(t.battle.mapLevel, 5);
+  EXPECT_FALSE(t.battle.reaper);
+  EXPECT_TRUE(t.logged("You have died at world level 40!"));
+  EXPECT_TRUE(t.logged("(40) Souls dropped after your death!"));
+  GameController& gc = t.g.game->gameController();
+  EXPECT_EQ(gc.currentPlayerDeath, 1);
+  EXPECT_EQ(gc.MaxPlayerDeath, 1);
+  EXPECT_EQ(gc.countDeath, 2);
+  EXPECT_EQ(gc.totalDeathLvl, 40);
+  EXPECT_EQ(gc.avgDeathLvl, 40);
+  EXPECT_TRUE(t.battle.heroIsDeadBool);
+}
+
 TEST_F(Outcome, EachModesDeath) {
   const Case cases[] = {
       {"first death in the normal world: no cost, the reaper comes",
@@ -211,19 +228,10 @@ TEST_F(Outcome, EachModesDeath) {
        [](Outcome& t) {
          die(t);
          t.battle.enemyKilledCount = 40;
+         t.battle.mapLevel = 9;
          t.battle.reaper = true;
        },
-       [](Outcome& t) {
-         EXPECT_FALSE(t.battle.reaper);
-         EXPECT_EQ(t.battle.enemyKilledCount, 21);
-         EXPECT_TRUE(t.logged("You have died at world level 40!"));
-         GameController& gc = t.g.game->gameController();
-         EXPECT_EQ(gc.currentPlayerDeath, 1);
-         EXPECT_EQ(gc.MaxPlayerDeath, 1);
-         EXPECT_EQ(gc.countDeath, 2);
-         EXPECT_EQ(gc.totalDeathLvl, 40);
-         EXPECT_TRUE(t.battle.heroIsDeadBool);
-       }},
+       expectWorldDeathAt40},
       {"tower at 30 falls to 28",
        [](Outcome& t) {
          die(t);
@@ -243,19 +251,17 @@ TEST_F(Outcome, EachModesDeath) {
          t.battle.towerKilledCount = 1;
        },
        [](Outcome& t) { EXPECT_EQ(t.battle.towerKilledCount, 0); }},
-      {"a raid keeps the world level",
+      {"a raid costs the world level as a normal-world death, without the reaper",
        [](Outcome& t) {
          die(t);
          t.battle.raid = t.battle.raidSet = true;
+         t.battle.raidLevel[0] = 6;
          t.battle.enemyKilledCount = 40;
-         t.battle.mapLevel = 8;
+         t.battle.mapLevel = 9;
        },
        [](Outcome& t) {
-         EXPECT_EQ(t.battle.enemyKilledCount, 40);
-         EXPECT_EQ(t.battle.mapLevel, 8);
-         EXPECT_FALSE(t.battle.reaper);
-         EXPECT_EQ(t.g.game->gameController().countDeath, 1);
-         EXPECT_EQ(t.g.game->gameController().currentPlayerDeath, 1);
+         expectWorldDeathAt40(t);
+         EXPECT_EQ(t.battle.raidLevel[0], 6);
        }},
       {"dungeon: the level's kills are lost",
        [](Outcome& t) {

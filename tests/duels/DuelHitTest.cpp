@@ -126,6 +126,64 @@ TEST(DuelHeroHits, RowEffectsOnPaidHitsOnly) {
   }
 }
 
+// How many log lines stood when the hero-hit effect started.
+struct LinesAtTheHitEffect : Recorder {
+  const DuelHit* fixture = nullptr;
+  std::vector<size_t> lines;
+  void started(std::string_view name, const void*, GroupId) override {
+    if (name == "ehit") lines.push_back(fixture->logLines().size());
+  }
+};
+
+// Gives the hero its hit overlays, so that the hit effect plays (and draws
+// one of them), and records when it starts.
+void watchTheHitEffect(DuelHit& t, LinesAtTheHitEffect& watch) {
+  t.ui.ehitImage = Array<Ref<Node>>::New(3);
+  for (Ref<Node>& overlay : t.ui.ehitImage) overlay = Node::create("overlay");
+  watch.fixture = &t;
+  t.g.game->scheduler().setRecorder(&watch);
+  t.g.random->expectInt(0, 3, 1);
+}
+
+TEST(DuelHits, APaidHitLogsBeforeItsEffectAndAnUnpaidOneAfterIt) {
+  for (const bool paid : {true, false}) {
+    for (const HeroVariant& v : kHeroVariants) {
+      LinesAtTheHitEffect watch;
+      DuelHit t;
+      t.enter(v);
+      watchTheHitEffect(t, watch);
+      t.manaCost(v) = Array<int32_t>::Of({100, 0, 0});
+      t.enemy.cMP = paid ? 100 : 0;
+      t.dc.enemyTotalDMG = t.dc.*v.record;
+      t.dc.enemyTotalDMG->totalDMG = 100;
+      t.noCharges();
+      (t.dc.*v.hit)();
+      const std::string what = std::string(v.name) + (paid ? ", paid" : ", unpaid");
+      EXPECT_EQ(watch.lines, std::vector<size_t>{paid ? 1u : 0u}) << what;
+      EXPECT_EQ(t.logLines(), std::vector<std::string>{v.dealt + std::string("100.0 damage!")}) << what;
+      EXPECT_NO_THROW(t.g.random->expectDone()) << what;
+      t.g.game->scheduler().setRecorder(&t.started);
+    }
+    for (const PetVariant& v : test::petVariants()) {
+      LinesAtTheHitEffect watch;
+      DuelHit t;
+      t.enter(v);
+      watchTheHitEffect(t, watch);
+      t.placeOpposingPet(v, 0.5f, 2);
+      t.petManaCost(v) = Array<int32_t>::Of({100, 100, 100});
+      (t.dc.*v.slot().total)->totalDMG = 200;
+      t.enemy.cMP = paid ? 50 : 49;
+      t.hero.cHP = 5000;
+      (t.dc.*v.hit)();
+      const std::string what = v.name + (paid ? ", paid" : ", unpaid");
+      EXPECT_EQ(watch.lines, std::vector<size_t>{paid ? 1u : 0u}) << what;
+      EXPECT_EQ(t.logLines(), std::vector<std::string>{v.texts + " dealt 200.0 damage!"}) << what;
+      EXPECT_NO_THROW(t.g.random->expectDone()) << what;
+      t.g.game->scheduler().setRecorder(&t.started);
+    }
+  }
+}
+
 TEST_F(DuelHit, ChargesFromEachModesChancesOneDecayRoutineEach) {
   for (const HeroVariant& v : kHeroVariants) {
     DuelHit t;

@@ -161,12 +161,16 @@ TEST_F(DuelTotal, PendingAndArmedMarks) {
     EXPECT_FLOAT_EQ(t.dc.dmgefff, 0.25f) << v.name;
     EXPECT_TRUE(t.dc.thorns) << v.name;
     EXPECT_FLOAT_EQ(t.dc.thornsdmg, 0.3f) << v.name;
-    // A reduction of 0 arms nothing.
-    t.dc.dmgdeff = false;
-    t.battle.enemyTurnCount = 1;
-    t.noCrit();
-    (t.dc.*v.total)();
-    EXPECT_FALSE(t.dc.dmgdeff) << v.name;
+    // A reduction of 0 (row 1) arms the mark and leaves the factor as it
+    // was; one of 1 (row 2) arms nothing.
+    for (const int32_t row : {1, 2}) {
+      t.dc.dmgdeff = false;
+      t.battle.enemyTurnCount = row;
+      t.noCrit();
+      (t.dc.*v.total)();
+      EXPECT_EQ(t.dc.dmgdeff, row == 1) << v.name << row;
+      EXPECT_FLOAT_EQ(t.dc.dmgefff, 0.25f) << v.name << row;
+    }
   }
 }
 

@@ -25,7 +25,7 @@ TEST(OfflineEstimate, TheSpanIsFlooredAtAMinuteAndCappedButTheReportAndBoostersU
     const char* offlineLine;
     int32_t boosters;
   } cases[] = {
-      {59.9, false, 0, nullptr, 0},
+      {59.9, false, 59, nullptr, 0},
       {60, true, 60, "Offline: 00H : 01M : 00S\n", 0},
       {15 * 60, true, 900, "Offline: 00H : 15M : 00S\n", 0},
       {16 * 60, true, 960, "Offline: 00H : 16M : 00S\n", 1},
@@ -40,8 +40,9 @@ TEST(OfflineEstimate, TheSpanIsFlooredAtAMinuteAndCappedButTheReportAndBoostersU
     EXPECT_EQ(o.gc.online, o.g.clock->Now()) << why;
     EXPECT_EQ(o.panelUp(), c.report) << why;
     EXPECT_EQ(o.gc.offlineInProgress, c.report) << why;
-    if (!c.report) continue;
+    // Written also for a stay too short to report, truncated.
     EXPECT_EQ(o.gc.secondsOffline, c.credited) << why;
+    if (!c.report) continue;
     EXPECT_EQ(o.gc.offlineInterationCount, c.credited / 10) << why;
     EXPECT_EQ(o.report().rfind(std::string("\nWelcome back!\n\n") + c.offlineLine, 0), 0u) << o.report();
     EXPECT_EQ(o.gc.boosterOffline, c.boosters) << why;

@@ -15,6 +15,12 @@ TEST(TownBag, EveryStockOnceAndOnlyTheNonZeroOnesInTheSummary) {
   r.HMarble = 0.5;
   r.gold = -3;
   EXPECT_EQ(nonZeroStocks(r), "Ores 12, Gold -3, H. Marbles 0.5");
+  // Float loot summed into a double: shown to the cent, not to 15 digits,
+  // and a stock that is 0 to the cent is left out.
+  r.soul = 109049.000000954;
+  r.coin = 2.675;
+  r.gold = -0.004;
+  EXPECT_EQ(nonZeroStocks(r), "Ores 2.68, H. Marbles 0.5, Souls 109049");
 }
 
 }  // namespace

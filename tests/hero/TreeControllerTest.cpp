@@ -130,6 +130,26 @@ TEST_F(Tree, AnAllocationSpendsAPointAndShowsTheNode) {
   EXPECT_EQ(tree.treeAdditive->critChance, record(38).critChance);
 }
 
+// Notes, in the first frame its node is shown, that it was shown.
+struct ShownAt : Behaviour {
+  ShownAt(std::vector<int32_t>& order, int32_t child) : order(order), child(child) {}
+  std::vector<int32_t>& order;
+  int32_t child;
+  void onFirstEnable() override { order.push_back(child); }
+};
+
+TEST_F(Tree, AnAllocationShowsTheImagesBeforeTheMark) {
+  hero.talentPoints = 1;
+  // On the open tree tab, where a node shown is shown on the screen.
+  ui.heroTreeButton();
+  game.step(1.0f / 60);
+  std::vector<int32_t> shown;
+  for (int32_t child : {2, 0}) node(38).child(child)->addBehaviour<ShownAt>(shown, child);
+  ASSERT_EQ(confirm(38), std::vector<std::string>{"Allocation confirmed!"});
+  game.step(1.0f / 60);
+  EXPECT_EQ(shown, (std::vector<int32_t>{0, 2}));
+}
+
 TEST_F(Tree, TheSumScalesEveryBonusByTheTreePerkAndIsRebuiltFromNothing) {
   distinctBonuses(record(0), 1.0f);
   distinctBonuses(record(1), 0.25f);

@@ -97,6 +97,7 @@ TEST(SaveRoundTrip, ASecondGameResumesEverySavedValueAndSharesTheLoadedObjects) 
   DataFolder folder;
   std::string saved;
   std::vector<float> savedTimes;
+  float savedSpeed = 0;
   {
     Session a(folder);
     a.play(0);
@@ -116,6 +117,7 @@ TEST(SaveRoundTrip, ASecondGameResumesEverySavedValueAndSharesTheLoadedObjects) 
     EXPECT_EQ(got->offline, a.clock->Now());
     saved = dumpWithout(*got, {"offline"});
     savedTimes.assign(got->exploringTimes.begin(), got->exploringTimes.end());
+    savedSpeed = got->gameSpeed;
     a.quit();
   }
   Session b(folder);
@@ -130,10 +132,13 @@ TEST(SaveRoundTrip, ASecondGameResumesEverySavedValueAndSharesTheLoadedObjects) 
   EXPECT_EQ(b.game->battleController().legendaryTowerSet, b.saves().GlobalData->legendaryTowerSet);
   Ref<SaveData> resumed = test::fillRecord(*b.game);
   expectSameText(withoutLines(saved, test::kRecomputedAtLogin), dumpWithout(*resumed, test::kRecomputedAtLogin));
+  // The exploring times, saved at the saved speed, follow the speed the
+  // login works out.
   const float speed = b.game->battleController().gameSpeed;
+  ASSERT_NE(speed, savedSpeed);
   ASSERT_EQ(resumed->exploringTimes.Length(), static_cast<int32_t>(savedTimes.size()));
   for (size_t i = 0; i < savedTimes.size(); ++i)
-    EXPECT_EQ(resumed->exploringTimes[static_cast<int32_t>(i)], savedTimes[i] / speed) << i;
+    EXPECT_FLOAT_EQ(resumed->exploringTimes[static_cast<int32_t>(i)], savedTimes[i] * savedSpeed / speed) << i;
   // Each live array, list and record is the loaded record's own.
   const Ref<SaveData>& loaded = b.saves().GlobalData;
   ASSERT_TRUE(loaded);

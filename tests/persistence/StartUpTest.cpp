@@ -255,6 +255,13 @@ TEST(StartUp, AFileThatCannotBeCreatedStopsTheSaveAndTellsThePlayer) {
   EXPECT_EQ(b.popups(), std::vector<std::string>{"\nFailed to Save game. e:d\n"});
   EXPECT_EQ(folder.record(kMain)->heroStats->LVL, 5);
   EXPECT_EQ(folder.bytes(kAccount), account);
+  // A failure for the terminal, unlike the developer's lines.
+  bool told = false;
+  for (const LogLine& line : b.game->log().lines()) {
+    if (line.text.starts_with("Saving ")) told = line.failure;
+    if (line.text.starts_with("Loaded ")) EXPECT_FALSE(line.failure) << line.text;
+  }
+  EXPECT_TRUE(told);
 }
 
 TEST(StartUp, AMissingAccountFileTakesTheSlotsFromTheirFilesInsteadOfMakingANewAccount) {

@@ -1,6 +1,8 @@
 // Pets saved by one game and found in their places by the next login.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "battle/BattleController.h"
 #include "maps/PetController.h"
 #include "maps/PetSlot.h"
@@ -51,6 +53,40 @@ TEST(PetLogin, ActiveAndExploringPetsComeBackWithTheirRecordsAndTitans) {
   EXPECT_TRUE(b.game->uiController().titanSlots[4]->activeSelf());
   EXPECT_FALSE(b.game->uiController().titanSlots[0]->activeSelf());
   EXPECT_TRUE(pets.exploringTimer);
+}
+
+TEST(PetLogin, ALoginAtTheSavedSpeedLeavesTheExploringTimesAsSaved) {
+  DataFolder folder;
+  std::vector<float> saved;
+  DateTime left;
+  {
+    Session a(folder);
+    a.play(0);
+    PetController& pets = a.game->petController();
+    pet(*a.game, 9).petitem->enabled = true;
+    pets.openExplorer(1);
+    pets.pickPet(pets.petList[9]->siblingIndex());
+    a.gc().radBoost();
+    ASSERT_FLOAT_EQ(a.game->battleController().gameSpeed, 2);
+    saved.assign(pets.exploringTimes.begin(), pets.exploringTimes.end());
+    left = a.clock->Now();
+    a.quit();
+  }
+  Session b(folder, left);
+  b.gc().Start();
+  ASSERT_TRUE(chooseSlot(*b.game, 0));
+  // The boost resumed: the speed the times were saved at.
+  EXPECT_FLOAT_EQ(b.game->battleController().gameSpeed, 2);
+  PetController& pets = b.game->petController();
+  ASSERT_EQ(pets.exploringPetAt(1), &pet(*b.game, 9));
+  ASSERT_EQ(pets.exploringTimes.Length(), static_cast<int32_t>(saved.size()));
+  // The running cycle lost only the few seconds the loading took.
+  EXPECT_LE(pets.exploringTimes[1], saved[1]);
+  EXPECT_GT(pets.exploringTimes[1], saved[1] - 5);
+  for (int32_t i = 0; i < pets.exploringTimes.Length(); ++i) {
+    if (i == 1) continue;
+    EXPECT_FLOAT_EQ(pets.exploringTimes[i], saved[static_cast<size_t>(i)]) << i;
+  }
 }
 
 }  // namespace

@@ -74,10 +74,6 @@ TEST_F(Boosts, SpeedIsTheProductOfItsSourcesAndTheRunningBoosts) {
     gc.setGameSpeed();
     EXPECT_NEAR(speed(), c.expected, 1e-5) << c.advert << " " << c.item << " " << c.booster << c.advertBoost;
   }
-  // A headless run's factor multiplies the whole speed.
-  gc.runSpeedFactor = 3;
-  gc.setGameSpeed();
-  EXPECT_NEAR(speed(), 6, 1e-5);
 }
 
 TEST_F(Boosts, TheCountdownClockHasTwoDigitsAPart) {

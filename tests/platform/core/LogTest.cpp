@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 namespace fw {
 namespace {
@@ -37,6 +42,83 @@ TEST(Log, StderrLogWritesLinesAndCapturesNothing) {
   std::string out = testing::internal::GetCapturedStderr();
   EXPECT_EQ(out, "[error] Console Visible\n[info] Quit\n");
   EXPECT_TRUE(log.lines().empty());
+}
+
+class LogFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = std::filesystem::temp_directory_path() /
+          ("fw-log-" + std::to_string(::getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    file.path = dir / "run.log";
+    file.previous = dir / "run.prev.log";
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+  std::string read(const std::filesystem::path& p) const {
+    std::ifstream in(p);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  std::filesystem::path dir;
+  LogFile file;
+};
+
+TEST_F(LogFileTest, EveryLineGoesToTheFileAndOnlyFailuresToStderr) {
+  std::ofstream(file.path) << "[info] the last run\n";
+  std::ofstream(file.previous) << "[info] the run before\n";
+  testing::internal::CaptureStderr();
+  {
+    Log log(file);
+    log.error("Console Visible");
+    log.failure("Saving GameDataInfoOne.dat failed: disk full");
+    log.info("Quit");
+    EXPECT_TRUE(log.lines().empty());
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "[error] Saving GameDataInfoOne.dat failed: disk full\n");
+  EXPECT_EQ(read(file.path),
+            "[error] Console Visible\n[error] Saving GameDataInfoOne.dat failed: disk full\n[info] Quit\n");
+  // Only the last run is kept.
+  EXPECT_EQ(read(file.previous), "[info] the last run\n");
+
+  file.verbose = true;
+  testing::internal::CaptureStderr();
+  {
+    Log log(file);
+    log.error("Console Visible");
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "[error] Console Visible\n");
+}
+
+TEST_F(LogFileTest, TheFileStopsAtItsCapWithALineThatSaysSo) {
+  file.capBytes = 40;
+  testing::internal::CaptureStderr();
+  {
+    Log log(file);
+    log.info("0123456789");        // 18 bytes with "[info] " and the newline
+    log.info("0123456789");        // 36
+    log.info("0123456789");        // would pass 40: the note instead
+    log.failure("a later failure");  // on the terminal only
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "[error] a later failure\n");
+  EXPECT_EQ(read(file.path),
+            "[info] 0123456789\n[info] 0123456789\n"
+            "[info] The log reached its size cap of 40 bytes; the run's later lines are left out.\n");
+}
+
+TEST_F(LogFileTest, AFileThatCannotBeWrittenIsSaidOnceAndFailuresStillShow) {
+  file.path = dir / "missing" / "run.log";
+  testing::internal::CaptureStderr();
+  {
+    Log log(file);
+    log.error("Console Visible");
+    log.failure("Saving failed");
+  }
+  const std::string terminal = testing::internal::GetCapturedStderr();
+  EXPECT_NE(terminal.find("The log file " + file.path.string() + " cannot be written"), std::string::npos) << terminal;
+  EXPECT_EQ(terminal.find("Console Visible"), std::string::npos) << terminal;
+  EXPECT_NE(terminal.find("[error] Saving failed\n"), std::string::npos) << terminal;
 }
 
 TEST(Log, LinesFromManyThreadsArriveWholeAndInOrderPerThread) {
