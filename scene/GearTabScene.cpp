@@ -75,9 +75,10 @@ void wire(Game& game, EquipSlot& slot, const Ref<Node>& root, const CellLabels& 
   hold.OnButtonHeld = [&slot] { slot.UIcall(); };
 }
 
-// The texts of a cell, at the smallest readable size: the tier in the upper
-// left, the rarity letter in the upper right, the rating along the bottom.
-constexpr int32_t kCellFont = kit::kMinText;
+// The texts of a cell, small print that shrinks to fit: the tier in the
+// upper left, the rarity letter in the upper right, the rating along the
+// bottom.
+constexpr int32_t kCellFont = 24;
 constexpr Vec2 kTierAt{-10, 26};
 constexpr Vec2 kTierSize{52, 26};
 constexpr Vec2 kRankAt{26, 26};
@@ -105,6 +106,7 @@ Ref<Node> itemCell(Game& game) {
     slot.jewelslots[s] = mark;
   }
   for (const Ref<Node>& c : cell->children()) c->setTakesTouch(false);
+  for (const Ref<Node>& t : {tier, rank, rating}) shrinkToFit(*t->text());
   wire(game, slot, cell, {border, picture, tier, rank, rating});
   return cell;
 }
@@ -127,6 +129,7 @@ Ref<Node> ringObject(Game& game, int32_t ring, const Ref<EquipItem>& record) {
   Ref<Node> rank = addCaption(*cell, "Rank", kRankAt, kRankSize, "", kCellFont, TextAlign::MiddleRight, Color::white);
   Ref<Node> rating = addCaption(*cell, "Rating", kRatingAt, kRatingSize, "", kCellFont, TextAlign::MiddleCenter, Color::white);
   for (const Ref<Node>& c : {border, tier, cell, picture}) c->setTakesTouch(false);
+  for (const Ref<Node>& t : {tier, rank, rating}) shrinkToFit(*t->text());
   EquipSlot& slot = cell->addBehaviour<EquipSlot>(game);
   slot.equipItemSlot = record;
   wire(game, slot, obj, {border, picture, tier, rank, rating});

@@ -30,9 +30,9 @@ void buildLootReveals(Game& game) {
   Node& town = *ui.Panels[2];
   // The first death: where HP and MP supplies come from, side by side in
   // the town's strip between its tab buttons and its panels.
-  put(ui.hideSupply, 11, hint(town, "SupplyPools", {-250, 124}, {480, 40}, "HP and MP supply pools", 26));
+  put(ui.hideSupply, 11, hint(town, "SupplyPools", {-250, 124}, {480, 40}, "HP and MP supply pools", 24));
   put(ui.hideSupply, 128,
-      hint(town, "SupplyHint", {250, 124}, {480, 40}, "Buy supplies to refill HP and MP", 26));
+      hint(town, "SupplyHint", {250, 124}, {480, 40}, "Buy supplies to refill HP and MP", 24));
   // The battle guides, one under another in the empty upper part of the
   // battle field, under the vitals and over the enemy, whichever tab is
   // open: the first death's two, then the death log's, then the first

@@ -34,10 +34,10 @@ constexpr Color kPageFace = Color::fromBytes(30, 35, 48);
 constexpr const char* kMapCellTemplate = "MapCell";
 constexpr int32_t kActiveSlots = 12;
 constexpr int32_t kTradeInputs = 3;
-// A cell holds its texts at the smallest readable size: tier, rarity letter
+// A cell's texts are small print that shrinks to fit: tier, rarity letter
 // and runs along the top, the two bonuses under them.
 constexpr Vec2 kCell{124, 100};
-constexpr int32_t kCellFont = 22;
+constexpr int32_t kCellFont = 24;
 constexpr int32_t kSmall = 24;
 constexpr int32_t kBody = 28;
 constexpr float kCloseSide = 72;
@@ -87,6 +87,7 @@ Ref<Node> mapCell(Game& game) {
   Ref<Node> rank = addCaption(*cell, "Rank", {6, 33}, {20, 26}, "", kCellFont);
   Ref<Node> bonuses = addCaption(*cell, "QualQuant", {0, -14}, {kCell.x - 8, 52}, "", kCellFont);
   for (const Ref<Node>& c : cell->children()) c->setTakesTouch(false);
+  for (const Ref<Node>& t : {runs, tier, rank, bonuses}) shrinkToFit(*t->text());
   MapSlot& slot = cell->addBehaviour<MapSlot>(game);
   slot.border = border;
   slot.ecount = runs;

@@ -44,7 +44,7 @@ Ref<Node> buildCard() {
   card->addImage();
   setPointerSwitch(*card, true);
   Ref<Node> level = addNode(*card, "Level", {-66, 22}, {44, 30});
-  addLabel(*level, "1", 22, kCardInk);
+  addLabel(*level, "1", kSmall, kCardInk);
   Ref<Node> name = addNode(*card, "Name", {0, -8}, {170, 56});
   shrinkToFit(addLabel(*name, "", 26, kCardInk));
   card->addBehaviour<SkillCard>().skillname = name;
@@ -109,7 +109,7 @@ Ref<Node> addPicker(Node& dock, const char* name, const char* listName, const ch
   const Vec2 size{kDockPanelSize.x / 2 - kGap, kDockPanelSize.y};
   Ref<Node> picker = dockPanel(dock, name, {x, kDockPanelY}, size, 1, true);
   picker->image()->color = kListFace;
-  addLabel(*addNode(*picker, std::string(listName) + "Title", {0, size.y / 2 - 18}, {size.x, 32}), title, 26,
+  addLabel(*addNode(*picker, std::string(listName) + "Title", {0, size.y / 2 - 18}, {size.x, 32}), title, kBody,
            kPanelInk);
   list = addList(*picker, listName, {0, -18}, {size.x, size.y - 36}, 2, kGap);
   return picker;
@@ -219,7 +219,7 @@ Ref<Node> buildSkillPanel(Game& game, Node& parent) {
     const float y = kPanelHeight / 2 - 10 - kBlockSize.y / 2 - static_cast<float>(owner) * (kBlockSize.y + kGap);
     Ref<Node> block = addNode(*panel, kOwnerNodes[owner], {0, y}, kBlockSize);
     block->addImage().color = kBlock;
-    addLabel(*addNode(*block, "Title", {-400, 0}, {220, 60}), kOwnerTitles[owner], 36, kPanelInk);
+    addLabel(*addNode(*block, "Title", {-400, 0}, {220, 60}), kOwnerTitles[owner], 40, kPanelInk);
     for (int row = 0; row < 3; ++row)
       for (int position = 0; position < 4; ++position) {
         const int local = 4 * row + position;
