@@ -25,6 +25,7 @@
 #include "maps/PetSlot.h"
 #include "persistence/GoogleController.h"
 #include "persistence/SaveLoadController.h"
+#include "persistence/SlotFiles.h"
 #include "platform/core/App.h"
 #include "platform/core/NumberText.h"
 #include "platform/core/Platform.h"
@@ -237,56 +238,73 @@ void takeOfflineRewards(Game& game, HeadlessSummary& s) {
   s.offlineExp = (hero ? hero->cEXP : 0) - exp;
 }
 
-int runHeadless(const Options& o, SignalWatch& signals, std::ostream& out, std::ostream& err) {
-  std::unique_ptr<Game> game = makeGame(o);
-  RunScene scene(*game, o);
+// A slot the run could not play: why, and for a damaged one where its
+// files are now and how one is put back.
+int refuseSlot(Game& game, int32_t slot, std::ostream& err) {
+  SaveLoadController& saves = game.saveLoadController();
+  if (!saves.slotDamaged(slot - 1)) {
+    err << "ferrowind: the first battle of slot " << slot << " did not start\n";
+    return 1;
+  }
+  FileStore& files = game.files();
+  err << "ferrowind: slot " << slot << " was not played: none of its save files reads, and no new character was made "
+      << "there.\n";
+  std::vector<std::string> kept;
+  for (const std::string& name : saves.keptFiles(slot - 1)) kept.push_back(files.pathOf(name));
+  if (!saves.keptCopyFile().empty()) kept.push_back(files.pathOf(saves.keptCopyFile()) + " (the last copy file)");
+  if (kept.empty()) err << "  Its files could not be kept aside.\n";
+  else err << "  Kept as " << joined(kept) << ".\n";
+  err << "  A kept file that `ferrowind-save check` accepts can be copied over " << files.pathOf(slotMainFile(slot - 1))
+      << "; or load the slot from the cloud in the options.\n";
+  return 1;
+}
+
+int runHeadless(Game& game, const Options& o, SignalWatch& signals, std::ostream& out, std::ostream& err) {
+  RunScene scene(game, o);
   Clock::time_point start = Clock::now();
   HeadlessSummary s;
   s.slot = o.slot.value_or(1);
-  const bool wasFree = !slotTaken(*game, s.slot);
-  if (!playSlot(*game, scene, s.slot)) {
-    err << "ferrowind: the first battle of slot " << s.slot << " did not start\n";
-    return 1;
-  }
+  const bool wasFree = !slotTaken(game, s.slot);
+  if (!playSlot(game, scene, s.slot)) return refuseSlot(game, s.slot, err);
   s.newAccount = wasFree;
-  takeOfflineRewards(*game, s);
-  s.speed = game->battleController().gameSpeed;
+  takeOfflineRewards(game, s);
+  s.speed = game.battleController().gameSpeed;
   BattleTally tally;
-  const LootStocks before = LootStocks::of(*game);
-  const Rebirth* tallies = game->ascendController().rebirth.get();
+  const LootStocks before = LootStocks::of(game);
+  const Rebirth* tallies = game.ascendController().rebirth.get();
   const float claimsBefore = tallies ? tallies->questTotal : 0;
-  const int64_t piecesBefore = game->petController().piecesDropped;
-  const int32_t capturedBefore = capturedPets(*game);
+  const int64_t piecesBefore = game.petController().piecesDropped;
+  const int32_t capturedBefore = capturedPets(game);
   const double killsBefore = tallies ? tallies->killsTotal : 0;
-  const int32_t deathsBefore = game->gameController().currentPlayerDeath;
+  const int32_t deathsBefore = game.gameController().currentPlayerDeath;
   // The asked time is played from the first battle on. Not paced: the
   // frames follow each other as fast as they run, whatever --speed asks.
-  const double begin = game->scheduler().timeExact();
+  const double begin = game.scheduler().timeExact();
   for (const int64_t frames = headlessFrames(o.headlessSeconds()); s.frames < frames; ++s.frames) {
-    if (signals.received()) game->app().notifyQuit();
-    if (game->app().quitRequested()) break;
-    game->step(kHeadlessFrameSeconds);
-    tally.observe(*game);
+    if (signals.received()) game.app().notifyQuit();
+    if (game.app().quitRequested()) break;
+    game.step(kHeadlessFrameSeconds);
+    tally.observe(game);
   }
-  game->app().notifyQuit();
-  s.gameSeconds = game->scheduler().timeExact() - begin;
+  game.app().notifyQuit();
+  s.gameSeconds = game.scheduler().timeExact() - begin;
   s.wallSeconds = secondsSince(start);
   s.fought = tally.fought;
   s.won = tally.won;
   s.lost = tally.lost;
   s.timedOut = tally.timedOut;
-  if (const Rebirth* r = game->ascendController().rebirth.get()) s.kills = r->killsTotal - killsBefore;
-  s.deaths = game->gameController().currentPlayerDeath - deathsBefore;
-  s.heroLevel = game->statsController().heroStats ? game->statsController().heroStats->LVL : 0;
-  s.topEnemyLevel = std::max(tally.topEnemyLevel, game->gameController().MaxEnemyLevel);
-  summariseWorlds(*game, tally, s);
-  s.gearBag = game->inventoryController().equipInv.countOrZero();
-  s.jewelBag = game->inventoryController().jewelInv.countOrZero();
-  s.piecesSmelted = game->equipController().piecesSmelted;
-  s.partsGained = game->equipController().partsGained;
-  for (const Ref<EquipItem>& worn : game->equipController().equipActive) s.piecesWorn += worn ? 1 : 0;
-  s.wornRating = game->equipController().equipAdditive->rating;
-  const LootStocks after = LootStocks::of(*game);
+  if (const Rebirth* r = game.ascendController().rebirth.get()) s.kills = r->killsTotal - killsBefore;
+  s.deaths = game.gameController().currentPlayerDeath - deathsBefore;
+  s.heroLevel = game.statsController().heroStats ? game.statsController().heroStats->LVL : 0;
+  s.topEnemyLevel = std::max(tally.topEnemyLevel, game.gameController().MaxEnemyLevel);
+  summariseWorlds(game, tally, s);
+  s.gearBag = game.inventoryController().equipInv.countOrZero();
+  s.jewelBag = game.inventoryController().jewelInv.countOrZero();
+  s.piecesSmelted = game.equipController().piecesSmelted;
+  s.partsGained = game.equipController().partsGained;
+  for (const Ref<EquipItem>& worn : game.equipController().equipActive) s.piecesWorn += worn ? 1 : 0;
+  s.wornRating = game.equipController().equipAdditive->rating;
+  const LootStocks after = LootStocks::of(game);
   s.oresGained = after.ores - before.ores;
   s.essenceGained = after.essence - before.essence;
   s.soulsGained = after.souls - before.souls;
@@ -295,28 +313,33 @@ int runHeadless(const Options& o, SignalWatch& signals, std::ostream& out, std::
   s.mapsDropped = static_cast<int64_t>(after.mapsDropped - before.mapsDropped);
   s.mapsSmelted = after.mapsSmelted - before.mapsSmelted;
   s.mapsCompleted = static_cast<int64_t>(after.mapsCompleted - before.mapsCompleted);
-  s.petPiecesDropped = game->petController().piecesDropped - piecesBefore;
-  s.petsCaptured = capturedPets(*game) - capturedBefore;
-  for (bool open : game->battleController().titanUnlocked) s.titansUnlocked += open ? 1 : 0;
-  s.stocks = nonZeroStocks(*game->supplyController().resources);
-  summarisePerKillQuests(*game, claimsBefore, s);
-  s.dataFolder = dataFolderOf(*game);
-  s.filesWritten = game->saveLoadController().filesWritten();
-  if (const GameServices* services = game->googleController().platform; services && services->isSignedIn())
+  s.petPiecesDropped = game.petController().piecesDropped - piecesBefore;
+  s.petsCaptured = capturedPets(game) - capturedBefore;
+  for (bool open : game.battleController().titanUnlocked) s.titansUnlocked += open ? 1 : 0;
+  s.stocks = nonZeroStocks(*game.supplyController().resources);
+  summarisePerKillQuests(game, claimsBefore, s);
+  s.dataFolder = dataFolderOf(game);
+  s.filesWritten = game.saveLoadController().filesWritten();
+  if (const GameServices* services = game.googleController().platform; services && services->isSignedIn())
     s.player = services->userName();
+  for (const SaveLoadController::SaveFailure& f : game.saveLoadController().lastSaveFailures())
+    s.notSaved.push_back(f.message);
   printSummary(out, s);
+  if (!s.notSaved.empty()) {
+    err << "ferrowind: the last save failed: the files under \"not saved\" hold an older game, or none\n";
+    return 1;
+  }
   return 0;
 }
 
 #ifdef FW_WITH_WINDOW
-int runWindow(const Options& o, GameWindow& window, SignalWatch& signals, std::ostream& err) {
-  std::unique_ptr<Game> game = makeGame(o);
-  RunScene scene(*game, o);
-  if (o.slot && scene.startedUp() && !playSlot(*game, scene, *o.slot)) {
-    err << "ferrowind: the first battle of slot " << *o.slot << " did not start\n";
-    return 1;
-  }
-  AppSettings& app = game->app();
+int runWindow(const Options& o, Game& game, GameWindow& window, SignalWatch& signals, std::ostream& err) {
+  RunScene scene(game, o);
+  // A damaged slot's question stays on the screen for the player to answer.
+  if (o.slot && scene.startedUp() && !playSlot(game, scene, *o.slot) &&
+      !game.saveLoadController().slotDamaged(*o.slot - 1))
+    return refuseSlot(game, *o.slot, err);
+  AppSettings& app = game.app();
   Clock::time_point start = Clock::now();
   Clock::time_point last = start;
   Clock::time_point next = start;
@@ -326,7 +349,7 @@ int runWindow(const Options& o, GameWindow& window, SignalWatch& signals, std::o
   for (;;) {
     // A minimised window sleeps in the event wait, as a phone app in the
     // background gets no frames; the game heard of the pause.
-    window.pollEvents(game->screen(), app, window.minimized() ? 0.1 : 0);
+    window.pollEvents(game.screen(), app, window.minimized() ? 0.1 : 0);
     if (signals.received()) app.notifyQuit();
     if (app.quitRequested()) break;
     Clock::time_point now = Clock::now();
@@ -336,8 +359,8 @@ int runWindow(const Options& o, GameWindow& window, SignalWatch& signals, std::o
 
     // --speed: more frames of the same length, never longer ones, so the
     // game plays as it does at 1.
-    for (int32_t i = 0; i < o.speed && !app.quitRequested(); ++i) game->step(dt);
-    window.render(game->screen(), std::chrono::duration<double>(now - start).count());
+    for (int32_t i = 0; i < o.speed && !app.quitRequested(); ++i) game.step(dt);
+    window.render(game.screen(), std::chrono::duration<double>(now - start).count());
     ++frames;
     if (!o.screenshot.empty() && frames >= o.screenshotFrames) {
       std::string error;
@@ -374,7 +397,10 @@ int runChosen(const std::vector<std::string>& args, const Environment& env, Sign
     out << usageText();
     return 0;
   }
-  if (o.headless) return runHeadless(o, signals, out, err);
+  // Before any window opens: a data folder that another game holds is
+  // refused first.
+  std::unique_ptr<Game> game = makeGame(o);
+  if (o.headless) return runHeadless(*game, o, signals, out, err);
 
   std::string why;
 #ifdef FW_WITH_WINDOW
@@ -382,7 +408,7 @@ int runChosen(const std::vector<std::string>& args, const Environment& env, Sign
     std::unique_ptr<GameWindow> window = GameWindow::open(WindowConfig{}, why);
     if (window) {
       if (!window->warning().empty()) err << "ferrowind: " << window->warning() << "\n";
-      return runWindow(o, *window, signals, err);
+      return runWindow(o, *game, *window, signals, err);
     }
   } else {
     why = "neither DISPLAY nor WAYLAND_DISPLAY is set";
@@ -396,10 +422,14 @@ int runChosen(const std::vector<std::string>& args, const Environment& env, Sign
     return 1;
   }
   out << "No window (" << why << "): running headless for " << general(o.headlessSeconds()) << " game seconds.\n";
-  return runHeadless(o, signals, out, err);
+  return runHeadless(*game, o, signals, out, err);
 }
 
 }  // namespace
+
+int runHeadlessGame(Game& game, const Options& o, SignalWatch& signals, std::ostream& out, std::ostream& err) {
+  return runHeadless(game, o, signals, out, err);
+}
 
 Environment Environment::fromProcess() {
   auto set = [](const char* name) {
@@ -437,6 +467,7 @@ void printFiles(std::ostream& out, const HeadlessSummary& s) {
   if (s.filesWritten.empty()) out << "none";
   for (size_t i = 0; i < s.filesWritten.size(); ++i) out << (i ? ", " : "") << s.filesWritten[i];
   out << "\n";
+  for (const std::string& why : s.notSaved) out << "  not saved     " << why << "\n";
   out << "  log           " << Platform::kLogFileName << " (the last run's: " << Platform::kPreviousLogFileName
       << ")\n";
 }

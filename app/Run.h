@@ -21,8 +21,12 @@ struct Environment {
   static Environment fromProcess();
 };
 
-// Exit codes: 0 done, 1 the run failed, 2 bad arguments.
+// Exit codes: 0 done, 1 the run failed (the last save too), 2 bad
+// arguments.
 int runProgram(const std::vector<std::string>& args, const Environment& env, std::ostream& out, std::ostream& err);
+// The headless run of runProgram on a game the caller made (tests give it
+// a folder whose saves fail).
+int runHeadlessGame(Game& game, const Options& o, SignalWatch& signals, std::ostream& out, std::ostream& err);
 
 // What a headless run did, printed at its end. Counts are of this run,
 // from its first battle on, unless a field says otherwise.
@@ -89,6 +93,9 @@ struct HeadlessSummary {
   // The data folder, whole, and the save files the run wrote in it.
   std::string dataFolder;
   std::vector<std::string> filesWritten;
+  // The files the last save did not write, each with its full path and
+  // the system's reason once.
+  std::vector<std::string> notSaved;
 };
 void printSummary(std::ostream& out, const HeadlessSummary& s);
 

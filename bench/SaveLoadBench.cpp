@@ -62,8 +62,7 @@ void SaveReadLoad(benchmark::State& state, bool old) {
     game->files().writeAtomic("GameDataInfoOne.dat", writeRoot(*record));
   }
   for (auto _ : state) {
-    saves.loadSlot(0);
-    if (saves.slotBlocked(0)) state.SkipWithError("the slot file did not load");
+    if (!saves.loadSlot(0)) state.SkipWithError("the slot file did not load");
     benchmark::DoNotOptimize(saves.GlobalData.get());
   }
 }

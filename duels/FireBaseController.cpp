@@ -8,6 +8,7 @@
 #include "persistence/GoogleController.h"
 #include "platform/core/Log.h"
 #include "platform/savefile/JsonCodec.h"
+#include "platform/services/PvpStore.h"
 #include "platform/services/Services.h"
 #include "shell/Game.h"
 #include "shell/Refusal.h"
@@ -71,6 +72,10 @@ bool allFinite(const void* object, const ClassInfo& c) {
   return true;
 }
 
+void refuseRecord(Game& game, const std::string& name, const std::string& why) {
+  game.log().warning("PVP record of " + name + " refused: " + why);
+}
+
 }  // namespace
 
 FireBaseController::FireBaseController(Game& g) : game(g) {}
@@ -119,13 +124,29 @@ void FireBaseController::download(const std::string& name, std::function<void(Re
   const std::string token = user ? user->idToken : std::string();
   game.services().rest->get(
       *path, token,
-      [answer = std::move(answer)](int, const std::string& body) {
+      [this, name, answer = std::move(answer)](int, const std::string& body) {
+        // Any player can write any record: one that does not read whole is
+        // named once in the log and taken for no record.
+        auto refuse = [&](const std::string& why) { refuseRecord(game, name, why); };
         Ref<PvpStats> record;
-        if (!readJson(body, record)) return;
-        if (record && !allFinite(record.get(), PvpStats::classInfo())) record = nullptr;
+        if (body.size() > PvpRecordStore::kMaxRecordBytes) {
+          refuse(std::to_string(body.size()) + " bytes, over the " + std::to_string(PvpRecordStore::kMaxRecordBytes) +
+                 " a record may have");
+          return;
+        }
+        if (JsonResult read = readJson(body, record); !read) {
+          refuse(read.error);
+          return;
+        }
+        if (record && !allFinite(record.get(), PvpStats::classInfo())) {
+          refuse("a number that is not finite");
+          record = nullptr;
+        }
         answer(record);
       },
-      [failed = std::move(failed)](const RestFailure&) {
+      [this, name, failed = std::move(failed)](const RestFailure& f) {
+        // The client stopped reading past its limit: too large to be a record.
+        if (f.kind == RestFailureKind::TooLarge) refuseRecord(game, name, f.message);
         if (failed) failed();
       });
 }

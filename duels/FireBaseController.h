@@ -54,8 +54,10 @@ class FireBaseController {
   // The current-user step: false (after its popup) when no user is found.
   bool findUser();
   // GET of the record of `name`. `answer` hears the record, or null for a
-  // body without one, an unreadable one or one with a number that is not
-  // finite; `failed` hears a failed request. A refused name sends nothing.
+  // body without one or one with a number that is not finite; a body that
+  // is too large (for the client too) or does not read is not answered.
+  // Each refusal logs one line. `failed` hears a failed request. A refused
+  // name sends nothing.
   void download(const std::string& name, std::function<void(Ref<PvpStats>)> answer, std::function<void()> failed);
   // Enters a usable answer for list position `slot`, as long as the tables
   // the request was made for are still the current ones.

@@ -71,15 +71,16 @@ bool SaveLoadController::slotsFromFiles() {
 bool SaveLoadController::readAccount(const std::string& name) {
   GameController& gc = game.gameController();
   Log& log = game.log();
-  log.error(name);
+  const std::string path = game.files().pathOf(name);
+  log.error(path);
   FileValue<Bytes> bytes = game.files().readAll(name);
   if (!bytes) {
-    log.failure("Reading " + name + " failed: " + bytes.error());
+    log.failure(bytes.error());
     return false;
   }
   NrbfRead<SaveData> record = readRoot<SaveData>(*bytes);
   if (!record.value) {
-    log.failure("Reading " + name + " failed: " + record.error);
+    log.failure("Reading " + path + " failed: " + record.error);
     return false;
   }
   const SaveData& r = *record.value;
@@ -134,12 +135,12 @@ void SaveLoadController::existingPlayerCheck() {
   // its own, they decide; only with none is slot 1 made a new character.
   if (slotsFromFiles()) {
     gc.gameVersionStored = v;
-    if (nonEmpty(files, kAccount)) keepDamaged(kAccount);
+    if (nonEmpty(files, kAccount)) keepAside(kAccount, "damaged");
     files.remove(kAccount);
     return;
   }
   if (files.exists(kAccount)) {
-    if (nonEmpty(files, kAccount)) keepDamaged(kAccount);
+    if (nonEmpty(files, kAccount)) keepAside(kAccount, "damaged");
     files.remove(kAccount);
     gc.charone = true;
     gc.selectedCharacter = 0;
@@ -154,14 +155,18 @@ void SaveLoadController::existingPlayerCheck() {
 // ---------------------------------------------------------------------------
 // The character buttons
 
-void SaveLoadController::markFree(int32_t slot) {
-  GameController& gc = game.gameController();
+void SaveLoadController::slotNotice(int32_t slot, const std::string& text) {
   Ref<Node> texts[] = {charOne, charTwo, charThree};
-  bool* flags[] = {&gc.charone, &gc.chartwo, &gc.charthree};
   if (Text* t = firstText(texts[slot])) {
-    t->text = "New Character " + intText(slot + 1);
+    t->text = text;
     t->fontSize = kFreeSlotFontSize;
   }
+}
+
+void SaveLoadController::markFree(int32_t slot) {
+  GameController& gc = game.gameController();
+  bool* flags[] = {&gc.charone, &gc.chartwo, &gc.charthree};
+  slotNotice(slot, "New Character " + intText(slot + 1));
   *flags[slot] = false;
 }
 
@@ -197,25 +202,42 @@ void SaveLoadController::checkCharacters() {
   UIController& ui = game.uiController();
   const bool used[] = {gc.charone, gc.chartwo, gc.charthree};
   for (int32_t k = 0; k < 3; ++k) {
+    damaged_[static_cast<size_t>(k)] = false;
     if (!used[k]) {
       markFree(k);
       continue;
     }
     const std::string main = slotMainFile(k);
     const std::string backup = slotBackupFile(k);
+    // A slot with a file that does not read is damaged, not free: a new
+    // character made over it would destroy what may still be brought back.
+    // One with nothing in its files is free.
+    bool mainFailed = false;
     if (files.exists(main) && nonEmpty(files, main)) {
       if (showSlotRecord(k, main)) continue;
       ui.newPopUP(slotBackupMessage(k), kSlotPopup);
+      mainFailed = true;
     }
+    const auto nothingRead = [&] {
+      if (mainFailed) {
+        markDamaged(k);
+        return;
+      }
+      markFree(k);
+      keepCopyFile();
+    };
     if (!files.exists(backup)) {
       ui.newPopUP(slotCloudMessage(k), kSlotPopup);
-      markFree(k);
+      nothingRead();
       continue;
     }
-    if (!nonEmpty(files, backup)) continue;
+    if (!nonEmpty(files, backup)) {
+      nothingRead();
+      continue;
+    }
     if (!showSlotRecord(k, backup)) {
       ui.newPopUP(slotCloudMessage(k), kSlotPopup);
-      markFree(k);
+      markDamaged(k);
       game.log().info("finally from B");
     }
   }

@@ -1,9 +1,11 @@
 // The questions asked on the confirm panel before a save is overwritten or
 // removed, and the accept that carries them out.
 #include <string>
+#include <vector>
 
 #include "persistence/GoogleController.h"
 #include "persistence/SaveLoadController.h"
+#include "persistence/SlotFiles.h"
 #include "platform/core/Log.h"
 #include "platform/files/FileStore.h"
 #include "shell/Game.h"
@@ -69,6 +71,21 @@ void SaveLoadController::confirmPopupThree(int32_t option) { confirmPopupSlot(2,
 void SaveLoadController::resetCharacter(int32_t slot) {
   game.gameController().selectedCharacter = slot;
   confirmPopup(2);
+}
+
+void SaveLoadController::askNewCharacterOver(int32_t slot) {
+  if (slot < 0 || slot > 2) return;
+  confirmOption = 2;
+  game.gameController().selectedCharacter = slot;
+  // The slot's message without its opening blank line, so that the kept
+  // names and the question fit above the panel's buttons.
+  std::string text = slotCloudMessage(slot).substr(1);
+  std::vector<std::string> kept = keptFiles(slot);
+  if (!keptCopy_.empty()) kept.push_back(keptCopy_);
+  for (size_t i = 0; i < kept.size(); ++i) text += (i ? ", " : "Kept as ") + kept[i];
+  if (!kept.empty()) text += ".\n";
+  text += "Start a new character in this slot?\n";
+  ask(game.uiController(), text, kQuestionSize);
 }
 
 void SaveLoadController::confirmedPopUp() {

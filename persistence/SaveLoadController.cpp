@@ -32,86 +32,98 @@ SaveLoadController::~SaveLoadController() {
 // ---------------------------------------------------------------------------
 // Writers
 
-bool SaveLoadController::SaveTestDummy() { return write({"/GameDataInfoMain.dat", false, "d", -1}); }
-bool SaveLoadController::SaveOne() { return write({"/GameDataInfoOne.dat", false, "1", 0}); }
-bool SaveLoadController::SaveTwo() { return write({"/GameDataInfoTwo.dat", false, "2", 1}); }
-bool SaveLoadController::SaveThree() { return write({"/GameDataInfoThree.dat", false, "3", 2}); }
-bool SaveLoadController::Save() { return write({"/GameDataInfo.dat", true, "0", -1}); }
-bool SaveLoadController::SaveCloudLoad() { return write({"/GameDataInfoCloud.dat", false, "C", -1}); }
-bool SaveLoadController::SaveB() { return write({"/GameDataInfoB.dat", true, "b0", -1}); }
-bool SaveLoadController::SaveOneB() { return write({"/GameDataInfoOneB.dat", false, "b1", 0}); }
-bool SaveLoadController::SaveTwoB() { return write({"/GameDataInfoTwoB.dat", false, "b2", 1}); }
-bool SaveLoadController::SaveThreeB() { return write({"/GameDataInfoThreeB.dat", false, "b3", 2}); }
+const SaveLoadController::Target SaveLoadController::kCopyWriter{"/GameDataInfoMain.dat", false, "d", -1};
+const SaveLoadController::Target SaveLoadController::kSlotWriters[3] = {{"/GameDataInfoOne.dat", false, "1", 0},
+                                                                        {"/GameDataInfoTwo.dat", false, "2", 1},
+                                                                        {"/GameDataInfoThree.dat", false, "3", 2}};
+const SaveLoadController::Target SaveLoadController::kAccountWriter{"/GameDataInfo.dat", true, "0", -1};
+const SaveLoadController::Target SaveLoadController::kCloudWriter{"/GameDataInfoCloud.dat", false, "C", -1};
+const SaveLoadController::Target SaveLoadController::kAccountBackupWriter{"/GameDataInfoB.dat", true, "b0", -1};
+const SaveLoadController::Target SaveLoadController::kSlotBackupWriters[3] = {
+    {"/GameDataInfoOneB.dat", false, "b1", 0},
+    {"/GameDataInfoTwoB.dat", false, "b2", 1},
+    {"/GameDataInfoThreeB.dat", false, "b3", 2}};
 
-bool SaveLoadController::saveSlot(int32_t slot) {
-  switch (slot) {
-    case 0: return SaveOne();
-    case 1: return SaveTwo();
-    case 2: return SaveThree();
-    default: return true;
-  }
-}
+bool SaveLoadController::SaveTestDummy() { return write(kCopyWriter); }
+bool SaveLoadController::SaveOne() { return write(kSlotWriters[0]); }
+bool SaveLoadController::SaveTwo() { return write(kSlotWriters[1]); }
+bool SaveLoadController::SaveThree() { return write(kSlotWriters[2]); }
+bool SaveLoadController::Save() { return write(kAccountWriter); }
+bool SaveLoadController::SaveCloudLoad() { return write(kCloudWriter); }
+bool SaveLoadController::SaveB() { return write(kAccountBackupWriter); }
+bool SaveLoadController::SaveOneB() { return write(kSlotBackupWriters[0]); }
+bool SaveLoadController::SaveTwoB() { return write(kSlotBackupWriters[1]); }
+bool SaveLoadController::SaveThreeB() { return write(kSlotBackupWriters[2]); }
+
+bool SaveLoadController::saveSlot(int32_t slot) { return slot < 0 || slot > 2 || write(kSlotWriters[slot]); }
 
 bool SaveLoadController::saveSlotBackup(int32_t slot) {
-  switch (slot) {
-    case 0: return SaveOneB();
-    case 1: return SaveTwoB();
-    case 2: return SaveThreeB();
-    default: return true;
-  }
+  return slot < 0 || slot > 2 || write(kSlotBackupWriters[slot]);
 }
 
 bool SaveLoadController::saveSequence() {
-  return SaveTestDummy() && saveSlot(game.gameController().selectedCharacter) && Save();
+  const int32_t slot = game.gameController().selectedCharacter;
+  return runSequence({&kCopyWriter, slot >= 0 && slot <= 2 ? &kSlotWriters[slot] : nullptr, &kAccountWriter});
 }
 
 bool SaveLoadController::backupSequence() {
-  return SaveTestDummy() && saveSlotBackup(game.gameController().selectedCharacter) && SaveB();
+  const int32_t slot = game.gameController().selectedCharacter;
+  return runSequence(
+      {&kCopyWriter, slot >= 0 && slot <= 2 ? &kSlotBackupWriters[slot] : nullptr, &kAccountBackupWriter});
+}
+
+bool SaveLoadController::runSequence(std::initializer_list<const Target*> targets) {
+  failures_.clear();
+  inSequence_ = true;
+  told_ = false;
+  bool going = true;
+  for (const Target* t : targets) {
+    if (!t) continue;
+    if (going) {
+      going = write(*t);
+      continue;
+    }
+    const std::string path = game.files().pathOf(t->file);
+    failures_.push_back({path, "\"" + path + "\" was not tried: the save stopped at the failure before it"});
+  }
+  inSequence_ = false;
+  return going;
 }
 
 bool SaveLoadController::write(const Target& t) {
-  Log& log = game.log();
-  if (t.slot >= 0 && blocked_[static_cast<size_t>(t.slot)]) {
+  const std::string path = game.files().pathOf(t.file);
+  // The log has every failure; the player hears of a sequence's once.
+  const auto failed = [&](const std::string& message, bool goesOn) {
+    game.log().failure("Not saved: " + message);
+    failures_.push_back({path, message});
+    if (!told_) game.uiController().newPopUP(std::string("\nFailed to Save game. e:") + t.code + "\n", kFailurePopup);
+    told_ = inSequence_;
+    return goesOn;
+  };
+  if (t.slot >= 0 && damaged_[static_cast<size_t>(t.slot)]) {
     // Its files hold the only copy of a character this game could not read.
-    log.failure(std::string("Not saved to ") + t.file + ": the slot's last load failed");
-    return true;
+    return failed("\"" + path + "\" was not replaced: the slot's save files do not read and are not kept aside", true);
   }
   Ref<SaveData> data = New<SaveData>();
   try {
     if (t.accountOnly) saveGameController(*data);
     else fillAll(*data);
   } catch (const std::exception& e) {
-    log.failure(std::string("Saving ") + t.file + " stopped: " + e.what());
-    return false;
+    return failed("could not fill the record for \"" + path + "\": " + e.what(), false);
   }
-  const auto tell = [&] {
-    game.uiController().newPopUP(std::string("\nFailed to Save game. e:") + t.code + "\n", kFailurePopup);
-  };
-  const auto failed = [&](const std::string& why) {
-    log.failure(std::string("Saving ") + t.file + " failed: " + why);
-    tell();
-    return true;
-  };
   std::vector<uint8_t> bytes;
   try {
     bytes = writeRoot(*data);
   } catch (const std::exception& e) {
-    return failed(e.what());
+    return failed("could not write the record for \"" + path + "\": " + e.what(), true);
   }
   // A record the reader refuses would replace a file that reads with one
   // that does not; the old file stays instead.
-  if (NrbfRead<SaveData> back = readRoot<SaveData>(bytes); !back.value) return failed(back.error);
+  if (NrbfRead<SaveData> back = readRoot<SaveData>(bytes); !back.value)
+    return failed("\"" + path + "\" was not replaced: the new record does not read back: " + back.error, true);
   FileResult r = game.files().writeAtomic(t.file, bytes);
-  if (!r) {
-    if (r.failure == FileFailure::Create || r.failure == FileFailure::BadName) {
-      // A folder that takes no new file (read-only, gone) stops the
-      // sequence, but the player still hears that nothing was saved.
-      log.failure(std::string("Saving ") + t.file + " stopped: " + r.error);
-      tell();
-      return false;
-    }
-    return failed(r.error);
-  }
+  // A folder that takes no new file (read-only, gone) stops the sequence.
+  if (!r) return failed(r.error, !(r.failure == FileFailure::Create || r.failure == FileFailure::BadName));
   game.gameController().persistPath = t.file;
   const std::string name = t.file + 1;
   if (std::find(filesWritten_.begin(), filesWritten_.end(), name) == filesWritten_.end()) filesWritten_.push_back(name);

@@ -24,6 +24,7 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -68,7 +69,8 @@ class SaveLoadController {
   // ---- Writers. Each fills a new record and replaces its file. A failure
   // to write shows the writer's popup and returns true, so that a sequence
   // goes on; false means the file could not be created or the record not
-  // filled, which stops the sequence that called it.
+  // filled, which stops the sequence that called it. A sequence shows one
+  // popup however many of its files fail.
   bool SaveTestDummy();
   bool SaveOne();
   bool SaveTwo();
@@ -101,15 +103,32 @@ class SaveLoadController {
   void LoadOne();
   void LoadTwo();
   void LoadThree();
-  // The load of slot 0 to 2.
-  void loadSlot(int32_t slot);
-  // True while slot 0 to 2's last load found its files but could read
-  // neither: no save writes that slot's files until a load of it succeeds or
-  // it is made anew.
-  bool slotBlocked(int32_t slot) const;
-  // The player makes the slot anew: its saves are allowed again, and files
-  // of it that do not read are kept under new names first.
-  void startSlotAnew(int32_t slot);
+  // The load of slot 0 to 2: true when its main file or its backup loaded.
+  // A slot with files of which none loads is damaged instead.
+  bool loadSlot(int32_t slot);
+  // Slot 0 to 2 has files, none of which reads or loads: it is not played,
+  // and no save writes its files until the player makes it anew (after a
+  // question) or a cloud load brings it back. Its files and the copy file
+  // were kept aside when it was found so.
+  bool slotDamaged(int32_t slot) const;
+  // The names the damaged slot's files were kept under, and the kept copy
+  // file ("" when there was none to keep).
+  const std::vector<std::string>& keptFiles(int32_t slot) const;
+  const std::string& keptCopyFile() const { return keptCopy_; }
+  // The player makes the slot anew: files of it that do not read are kept
+  // under new names first, and its saves are allowed again once all are
+  // kept. False when one could not be kept.
+  bool startSlotAnew(int32_t slot);
+
+  // One file a save did not write: its full path and what the player is
+  // told about it (the path once, and the system's reason).
+  struct SaveFailure {
+    std::string path;
+    std::string message;
+  };
+  // The files the last save sequence did not write (empty when it wrote
+  // them all), with the failures of single writes since.
+  const std::vector<SaveFailure>& lastSaveFailures() const { return failures_; }
 
   // ---- The account file and the character buttons (AccountStart.cpp).
   void LoadJustAccount();
@@ -127,6 +146,9 @@ class SaveLoadController {
   void confirmPopupTwo(int32_t option);
   void confirmPopupThree(int32_t option);
   void resetCharacter(int32_t slot);
+  // Asks before a new character is made in a damaged slot, naming the kept
+  // files and the cloud load; the accept is the hard reset's.
+  void askNewCharacterOver(int32_t slot);
   void confirmedPopUp();
   // The delete question; confirmOption stays.
   void confirmDeleteFile();
@@ -166,11 +188,6 @@ class SaveLoadController {
   // The versions the loaders' gates compare for `data`.
   LoadGates gates(const SaveData& data) const;
 
-  // The files this game has written so far, each once, in the order of
-  // their first write.
-  const std::vector<std::string>& filesWritten() const { return filesWritten_; }
-
- private:
   // One writer: the file, whether it takes the account filler only, and the
   // code its popup shows.
   struct Target {
@@ -179,23 +196,51 @@ class SaveLoadController {
     const char* code;
     int32_t slot;  // the character slot whose file it is, or -1
   };
+
+  // The files this game has written so far, each once, in the order of
+  // their first write.
+  const std::vector<std::string>& filesWritten() const { return filesWritten_; }
+
+ private:
   bool write(const Target& t);
+  static const Target kCopyWriter, kSlotWriters[3], kAccountWriter, kCloudWriter, kAccountBackupWriter,
+      kSlotBackupWriters[3];
+  // The writers in order until one stops the sequence; null entries are
+  // skipped.
+  bool runSequence(std::initializer_list<const Target*> targets);
   // Reads F into the game; an empty result means it read.
   enum class Read { Missing, Empty, Ok, Failed };
   Read readFile(const std::string& name, const char* logLine);
   void confirmPopupSlot(int32_t slot, int32_t option);
-  // Keeps a file that does not read under a new name beside it.
-  void keepDamaged(const std::string& name);
+  // Keeps a file under a new name beside it ("<stem>-<tag>-N.dat"); a kept
+  // file with the same bytes is not written twice. The kept name, or ""
+  // when the file could not be kept.
+  std::string keepAside(const std::string& name, const char* tag);
+  // Slot 0 to 2 holds files of which none loads (see slotDamaged).
+  void markDamaged(int32_t slot);
+  // Keeps the copy file aside once a game, before a save replaces it: a
+  // slot that held a character has none that loads, and the copy file may
+  // be its last.
+  void keepCopyFile();
   // The slots whose files exist, when the account file cannot tell: true
   // when any slot was found.
   bool slotsFromFiles();
   bool readAccount(const std::string& name);
   void startFresh();
   void markFree(int32_t slot);
+  // Writes slot 0 to 2's button text at the size of a slot without a
+  // record shown.
+  void slotNotice(int32_t slot, const std::string& text);
   bool showSlotRecord(int32_t slot, const std::string& name);
 
   std::vector<std::string> filesWritten_;
-  std::array<bool, 3> blocked_{};
+  std::array<bool, 3> damaged_{};
+  std::array<std::vector<std::string>, 3> kept_;
+  std::string keptCopy_;
+  std::vector<SaveFailure> failures_;
+  // A sequence is running, and it has shown its popup.
+  bool inSequence_ = false;
+  bool told_ = false;
   std::array<SubscriptionId, 3> subscriptions_{};
 };
 

@@ -20,6 +20,7 @@ constexpr Vec2 kSlotPopup{1000, 400};
 
 const char* const kMainFiles[] = {"GameDataInfoOne.dat", "GameDataInfoTwo.dat", "GameDataInfoThree.dat"};
 const char* const kBackupFiles[] = {"GameDataInfoOneB.dat", "GameDataInfoTwoB.dat", "GameDataInfoThreeB.dat"};
+constexpr const char* kCopyFile = "GameDataInfoMain.dat";
 
 bool validSlot(int32_t slot) { return slot >= 0 && slot <= 2; }
 
@@ -40,8 +41,13 @@ void SaveLoadController::LoadOne() { loadSlot(0); }
 void SaveLoadController::LoadTwo() { loadSlot(1); }
 void SaveLoadController::LoadThree() { loadSlot(2); }
 
-bool SaveLoadController::slotBlocked(int32_t slot) const {
-  return validSlot(slot) && blocked_[static_cast<size_t>(slot)];
+bool SaveLoadController::slotDamaged(int32_t slot) const {
+  return validSlot(slot) && damaged_[static_cast<size_t>(slot)];
+}
+
+const std::vector<std::string>& SaveLoadController::keptFiles(int32_t slot) const {
+  static const std::vector<std::string> none;
+  return validSlot(slot) ? kept_[static_cast<size_t>(slot)] : none;
 }
 
 SaveLoadController::Read SaveLoadController::readFile(const std::string& name, const char* logLine) {
@@ -51,13 +57,13 @@ SaveLoadController::Read SaveLoadController::readFile(const std::string& name, c
   // A file that is there and cannot be read is as unreadable as a damaged
   // one: the load goes on with the other file.
   if (!bytes) {
-    game.log().failure("Reading " + name + " failed: " + bytes.error());
+    game.log().failure(bytes.error());
     return Read::Failed;
   }
   if (bytes->empty()) return Read::Empty;
   NrbfRead<SaveData> record = readRoot<SaveData>(*bytes);
   if (!record.value) {
-    game.log().failure("Reading " + name + " failed: " + record.error);
+    game.log().failure("Reading " + files.pathOf(name) + " failed: " + record.error);
     return Read::Failed;
   }
   // Only a record that read whole reaches the controllers, so a damaged
@@ -66,15 +72,15 @@ SaveLoadController::Read SaveLoadController::readFile(const std::string& name, c
   try {
     loadAll(*record.value);
   } catch (const std::exception& e) {
-    game.log().failure("Loading " + name + " failed: " + e.what());
+    game.log().failure("Loading " + files.pathOf(name) + " failed: " + e.what());
     return Read::Failed;
   }
   game.log().error(logLine);
   return Read::Ok;
 }
 
-void SaveLoadController::loadSlot(int32_t slot) {
-  if (!validSlot(slot)) return;
+bool SaveLoadController::loadSlot(int32_t slot) {
+  if (!validSlot(slot)) return false;
   UIController& ui = game.uiController();
   const std::string main = kMainFiles[slot];
   const std::string backup = kBackupFiles[slot];
@@ -86,53 +92,84 @@ void SaveLoadController::loadSlot(int32_t slot) {
     const bool cloudMessage = second == Read::Missing || second == Read::Failed;
     if (cloudMessage) ui.newPopUP(slotCloudMessage(slot), kSlotPopup);
   }
-  const bool loaded = first == Read::Ok || second == Read::Ok;
-  if (loaded) {
-    blocked_[static_cast<size_t>(slot)] = false;
-    return;
+  if (first == Read::Ok || second == Read::Ok) {
+    damaged_[static_cast<size_t>(slot)] = false;
+    return true;
   }
-  // Nothing read, but something was there to read: the files may be all
-  // that is left of the character (a cloud load may still bring it back).
-  // They are kept under new names, and no save writes the slot's own files
-  // until a load of it succeeds or the player makes it anew.
-  if (first == Read::Failed || second == Read::Failed) {
-    if (first == Read::Failed) keepDamaged(main);
-    if (second == Read::Failed) keepDamaged(backup);
-    blocked_[static_cast<size_t>(slot)] = true;
-  }
+  // Nothing loaded, but something was there: the files may be all that is
+  // left of the character, so the slot is not played on as if it were new.
+  if (first == Read::Failed || second == Read::Failed) markDamaged(slot);
+  return false;
 }
 
-void SaveLoadController::keepDamaged(const std::string& name) {
+void SaveLoadController::markDamaged(int32_t slot) {
+  const auto k = static_cast<size_t>(slot);
+  damaged_[k] = true;
+  // Whatever is there, as none of it loads; and the copy file, which the
+  // next save replaces and which may be the last whole copy of the
+  // character.
+  kept_[k].clear();
+  FileStore& files = game.files();
+  for (const char* name : {kMainFiles[slot], kBackupFiles[slot]}) {
+    FileValue<uint64_t> n = files.size(name);
+    if (!n || *n == 0) continue;
+    if (std::string kept = keepAside(name, "damaged"); !kept.empty()) kept_[k].push_back(kept);
+  }
+  keepCopyFile();
+  GameController& gc = game.gameController();
+  bool* flags[] = {&gc.charone, &gc.chartwo, &gc.charthree};
+  *flags[slot] = true;
+  slotNotice(slot, "Character " + intText(slot + 1) + ": save damaged");
+}
+
+void SaveLoadController::keepCopyFile() {
+  if (!keptCopy_.empty()) return;
+  if (FileValue<uint64_t> n = game.files().size(kCopyFile); n && *n > 0) keptCopy_ = keepAside(kCopyFile, "kept");
+}
+
+std::string SaveLoadController::keepAside(const std::string& name, const char* tag) {
   FileStore& files = game.files();
   FileValue<Bytes> bytes = files.readAll(name);
   if (!bytes) {
-    game.log().failure("Could not keep " + name + ": " + bytes.error());
-    return;
+    game.log().failure("Could not keep " + files.pathOf(name) + ": " + bytes.error());
+    return "";
   }
   const std::string stem = name.substr(0, name.size() - 4);
   for (int32_t n = 1; n < 1000; ++n) {
-    const std::string kept = stem + "-damaged-" + intText(n) + ".dat";
-    if (files.exists(kept)) continue;
+    const std::string kept = stem + "-" + tag + "-" + intText(n) + ".dat";
+    if (files.exists(kept)) {
+      // Kept at an earlier start: the same file is not kept twice.
+      if (FileValue<Bytes> old = files.readAll(kept); old && *old == *bytes) return kept;
+      continue;
+    }
     FileResult r = files.writeAtomic(kept, *bytes);
-    if (r) game.log().failure("Kept " + name + " as " + kept);
-    else game.log().failure("Could not keep " + name + ": " + r.error);
-    return;
+    if (!r) {
+      game.log().failure("Could not keep " + files.pathOf(name) + ": " + r.error);
+      return "";
+    }
+    game.log().failure("Kept " + files.pathOf(name) + " as " + files.pathOf(kept));
+    return kept;
   }
+  game.log().failure("Could not keep " + files.pathOf(name) + ": every kept name is taken");
+  return "";
 }
 
-void SaveLoadController::startSlotAnew(int32_t slot) {
-  if (!validSlot(slot)) return;
-  // A blocked slot's files were kept when its load failed.
-  if (!blocked_[static_cast<size_t>(slot)]) {
-    FileStore& files = game.files();
-    for (const char* name : {kMainFiles[slot], kBackupFiles[slot]}) {
-      if (!files.exists(name)) continue;
-      FileValue<Bytes> bytes = files.readAll(name);
-      if (bytes && (bytes->empty() || readRoot<SaveData>(*bytes).value)) continue;
-      keepDamaged(name);
-    }
+bool SaveLoadController::startSlotAnew(int32_t slot) {
+  if (!validSlot(slot)) return true;
+  const auto k = static_cast<size_t>(slot);
+  FileStore& files = game.files();
+  bool kept = true;
+  for (const char* name : {kMainFiles[slot], kBackupFiles[slot]}) {
+    FileValue<Bytes> bytes = files.readAll(name);
+    if (!bytes && !files.exists(name)) continue;
+    if (bytes && bytes->empty()) continue;
+    // A damaged slot's files are all kept, as none of them loaded.
+    if (!damaged_[k] && bytes && readRoot<SaveData>(*bytes).value) continue;
+    kept = !keepAside(name, "damaged").empty() && kept;
   }
-  blocked_[static_cast<size_t>(slot)] = false;
+  // Until its files are safe, no save writes over them.
+  if (kept) damaged_[k] = false;
+  return kept;
 }
 
 }  // namespace fw

@@ -109,7 +109,11 @@ Ref<Node> buildLoginScreens(Game& game, Node& root) {
   for (int32_t k = 0; k < 3; ++k) {
     Ref<Node> slot = addNode(*characters, "Slot" + intText(k + 1), {0, 380.0f - 330.0f * k}, {900, 290});
     slot->addImage().color = kSlotFace;
-    slot->addButton().onClick = [&gc, k] { gc.selectedChar(k); };
+    // A damaged slot asks on the confirm panel before it is made anew.
+    slot->addButton().onClick = [g, &gc, k] {
+      acceptFor(*g, false);
+      gc.selectedChar(k);
+    };
     const Vec2 inner{860, 270};
     Ref<Node> label = addNode(*slot, "Text", {0, 0}, {inner.x / kSlotTextScale, inner.y / kSlotTextScale});
     label->setScale(kSlotTextScale, kSlotTextScale);

@@ -8,7 +8,7 @@ cmake --build build -j"$(nproc)"
 (cd build && ctest --output-on-failure -j"$(nproc)")
 scripts/smoke-window.sh  # the window on a virtual display: a screenshot that is not blank
 scripts/sanitize.sh      # the routine scheduler under AddressSanitizer and UBSan
-# The save stream against Mono's BinaryFormatter, and a minute of fuzzing
-# its reader under the sanitizers.
+# The save stream against Mono's BinaryFormatter, a minute of fuzzing its
+# reader and half a minute each of the PVP record reader and store.
 scripts/mono-tests.sh
-scripts/fuzz.sh 60
+scripts/fuzz.sh 60 30

@@ -78,6 +78,13 @@ void GameController::LoginMenu(int32_t slot) {
     FullAccountReset();
   };
   Log& log = game.log();
+  SaveLoadController& saves = game.saveLoadController();
+  // A slot whose files do not read may still come back (a cloud load, a
+  // kept file): a new character is made there only once the player says so.
+  if (slot == 0 && saves.slotDamaged(selectedCharacter)) {
+    saves.askNewCharacterOver(selectedCharacter);
+    return;
+  }
   if (NewAccountStartBool != 0) {
     log.error("New account start");
     beginLoad();
@@ -103,7 +110,13 @@ void GameController::LoginMenu(int32_t slot) {
     newAccount();
     return;
   }
-  game.saveLoadController().loadSlot(selectedCharacter);
+  if (!saves.loadSlot(selectedCharacter)) {
+    // Not played on as if loaded: a damaged slot asks, one whose files
+    // were gone is a new character.
+    if (saves.slotDamaged(selectedCharacter)) saves.askNewCharacterOver(selectedCharacter);
+    else newAccount();
+    return;
+  }
   log.error("Loaded char " + intText(selectedCharacter));
   calcOffline();
   startLoading();
@@ -195,7 +208,7 @@ void GameController::FullAccountReset() {
   battle.legendaryTowerSet = true;
 
   // The slot is made anew: whatever a failed load kept it from, it is the
-  // player's own again.
+  // player's own again once its files are kept aside.
   SaveLoadController& saves = game.saveLoadController();
   saves.startSlotAnew(selectedCharacter);
   saves.saveSequence();

@@ -23,9 +23,10 @@ bool impossible(double v) { return std::isnan(v) || std::isinf(v) || v < 0; }
 }  // namespace
 
 void GameController::saveGame() {
-  // A sequence stopped by a file that could not be created starts no
-  // countdown, as the running one would then save over nothing new.
-  if (!game.saveLoadController().saveSequence()) return;
+  // The countdown starts again also after a sequence that a file stopped:
+  // the folder may take the next save, and the player hears of each one
+  // that fails.
+  game.saveLoadController().saveSequence();
   // One countdown at a time: a save restarts it from zero.
   Scheduler& scheduler = game.scheduler();
   scheduler.stop(autosave_);

@@ -18,7 +18,7 @@ namespace {
 const char* const kUsage =
     "usage: ferrowind-save dump FILE         the canonical dump of a save file\n"
     "       ferrowind-save roundtrip IN OUT  reads IN and writes it again to OUT\n"
-    "       ferrowind-save check FILE        whether FILE reads as a save record, and why not\n"
+    "       ferrowind-save check FILE        whether FILE is one save record and nothing else, and why not\n"
     "       ferrowind-save csharp OUT [--without Class.member,...]\n"
     "                                        the C# mirror of the save record classes\n"
     "Files are written whole or not at all; inputs over 256 MiB are refused.\n";
@@ -78,6 +78,17 @@ int Tool::run(const std::vector<std::string>& args) {
       std::stringstream list(args[3]);
       for (std::string item; std::getline(list, item, ',');)
         if (!item.empty()) options.without.push_back(item);
+      // A misspelt name would leave the member in and the mirror would not
+      // be the older version asked for.
+      const NrbfReader known(root_);
+      for (const std::string& item : options.without) {
+        const size_t dot = item.find('.');
+        const ClassInfo* c =
+            dot == std::string::npos ? nullptr : known.findClass(std::string_view(item).substr(0, dot));
+        if (!c || !c->find(std::string_view(item).substr(dot + 1)))
+          return fail("--without " + item + ": no record class reached from " + std::string(root_.name) +
+                      " has that member (write Class.member)");
+      }
     }
     const std::string cs = csharpMirror(root_, options);
     return write(args[1], std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(cs.data()), cs.size()));
@@ -87,9 +98,17 @@ int Tool::run(const std::vector<std::string>& args) {
   size_t size = 0;
   if ((cmd == "dump" || cmd == "check") && args.size() == 2) {
     if (!readSave(args[1], r, size)) return 1;
-    if (cmd == "check")
-      out_ << args[1] << ": reads as " << root_.name << " (" << r.bytesRead << " of " << size << " bytes)\n";
-    else out_ << dump(root_, r.root.get());
+    if (cmd != "check") {
+      out_ << dump(root_, r.root.get());
+      return 0;
+    }
+    // A save file holds one stream and nothing else: bytes after its end
+    // are damage (or something else written over the file), not a save.
+    if (r.bytesRead < size)
+      return fail(args[1] + ": " + std::to_string(size - r.bytesRead) +
+                  " bytes after the end of the stream (it ends at byte " + std::to_string(r.bytesRead) + " of " +
+                  std::to_string(size) + ")");
+    out_ << args[1] << ": reads as " << root_.name << " (" << size << " bytes)\n";
     return 0;
   }
 

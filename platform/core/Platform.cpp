@@ -56,15 +56,24 @@ Platform Platform::forDesktop(const DesktopOptions& options) {
   if (options.seed) p.random = std::make_unique<SeededRandom>(*options.seed);
   else p.random = SeededRandom::fromEntropy();
   p.clock = std::make_unique<SystemClock>();
-  p.files = std::make_unique<DiskFileStore>(folder);
+  auto disk = std::make_unique<DiskFileStore>(folder);
   std::error_code ec;
   if (!std::filesystem::is_directory(folder, ec))
     throw std::runtime_error("Cannot create the data folder " + folder.string());
+  // Two games on one folder would each save over the other's progress, and
+  // the second would turn the first's log file over.
+  if (FileResult lock = disk->lockFolder(); !lock)
+    throw std::runtime_error(lock.error + ": quit that game first, or give this one another data folder");
   LogFile log;
   log.path = folder / kLogFileName;
   log.previous = folder / kPreviousLogFileName;
   log.verbose = options.verbose;
   p.log = std::make_unique<Log>(log);
+  // Only now that no other game writes here are its temporaries surely dead.
+  const std::vector<std::string> stale = disk->removeStaleTemporaries();
+  if (!stale.empty())
+    p.log->info("Removed " + std::to_string(stale.size()) + " temporary files that an ended run left behind");
+  p.files = std::move(disk);
   p.app = std::make_unique<AppSettings>(std::make_unique<DesktopUrlOpener>());
   p.app->setLog(p.log.get());
   p.app->setBrowserBuild(options.browserBuild);

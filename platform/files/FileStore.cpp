@@ -1,10 +1,13 @@
 #include "platform/files/FileStore.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <exception>
 #include <system_error>
@@ -20,13 +23,14 @@ constexpr size_t kBufferSize = 64 * 1024;
 std::string errnoText(int err) { return std::error_code(err, std::generic_category()).message(); }
 
 // A name as it may appear in a message: quoted, with anything unprintable
-// shown as \xNN, and cut short when long.
+// shown as \xNN, and cut short when longer than any path the player could
+// want to read whole.
 std::string describeName(std::string_view name) {
   static const char hex[] = "0123456789abcdef";
   std::string out = "\"";
   size_t shown = 0;
   for (char c : name) {
-    if (++shown > 80) {
+    if (++shown > kMaxNameLength) {
       out += "...";
       break;
     }
@@ -60,6 +64,29 @@ std::pair<std::string, std::string> splitFolder(const std::string& name) {
 std::string tempNameFor(const std::string& name, uint64_t pid, uint64_t counter) {
   auto [folder, base] = splitFolder(name);
   return folder + "." + base + ".tmp-" + std::to_string(pid) + "-" + std::to_string(counter);
+}
+
+bool allDigits(std::string_view s) {
+  return !s.empty() && s.size() <= 19 && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The process id in a file name that tempNameFor made (".<name>.tmp-<pid>-<n>"
+// in one folder), or none for any other name.
+std::optional<uint64_t> temporaryPid(std::string_view file) {
+  const size_t at = file.rfind(".tmp-");
+  if (file.size() < 2 || file.front() != '.' || at == std::string_view::npos || at < 2) return std::nullopt;
+  const std::string_view base = file.substr(1, at - 1);
+  if (base.find('/') != std::string_view::npos || !FileStore::normalizeName(base)) return std::nullopt;
+  const std::string_view rest = file.substr(at + 5);
+  const size_t dash = rest.find('-');
+  if (dash == std::string_view::npos || !allDigits(rest.substr(0, dash)) || !allDigits(rest.substr(dash + 1)))
+    return std::nullopt;
+  return std::stoull(std::string(rest.substr(0, dash)));
+}
+
+bool processRuns(uint64_t pid) {
+  if (pid == 0 || pid > static_cast<uint64_t>(INT_MAX)) return false;
+  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
 // Both loops retry interrupted calls and finish short transfers.
@@ -201,6 +228,11 @@ FileValue<std::string> FileStore::normalizeName(std::string_view name) {
   return std::string(rest);
 }
 
+std::string FileStore::pathOf(std::string_view name) {
+  auto rel = normalizeName(name);
+  return rel ? *rel : std::string(name);
+}
+
 FileResult FileStore::writeAtomic(std::string_view name, std::span<const uint8_t> bytes) {
   return writeAtomic(name, [bytes](ByteSink& sink) { return sink.write(bytes); });
 }
@@ -213,14 +245,15 @@ FileResult FileStore::writeAtomic(std::string_view name, const std::function<boo
   try {
     produced = producer(write.sink());
   } catch (const std::exception& e) {
-    return FileResult::fail(FileFailure::Write, "writing " + describeName(name) + " failed: " + e.what());
+    return FileResult::fail(FileFailure::Write, "writing " + describeName(pathOf(name)) + " failed: " + e.what());
   } catch (...) {
-    return FileResult::fail(FileFailure::Write, "writing " + describeName(name) + " failed");
+    return FileResult::fail(FileFailure::Write, "writing " + describeName(pathOf(name)) + " failed");
   }
   if (!write.sink().ok())
-    return FileResult::fail(FileFailure::Write, "could not write " + describeName(name) + ": " + write.sink().error());
+    return FileResult::fail(FileFailure::Write,
+                            "could not write " + describeName(pathOf(name)) + ": " + write.sink().error());
   if (!produced)
-    return FileResult::fail(FileFailure::Write, "writing " + describeName(name) + " stopped before the end");
+    return FileResult::fail(FileFailure::Write, "writing " + describeName(pathOf(name)) + " stopped before the end");
   // The uncommitted temporary is removed when `started` goes out of scope.
   return write.commit();
 }
@@ -344,12 +377,9 @@ class DiskWrite final : public AtomicWrite {
     DiskWrite& w_;
   };
 
-  bool writeOut(const uint8_t* data, size_t n, std::string& err) {
-    std::string why;
-    if (writeFull(*ops_, fd_, data, n, why)) return true;
-    err = "could not write " + describeName(name_) + ": " + why;
-    return false;
-  }
+  // The sink's error is the system's reason alone: whoever reports it names
+  // the file once.
+  bool writeOut(const uint8_t* data, size_t n, std::string& err) { return writeFull(*ops_, fd_, data, n, err); }
   bool flushBuffer(std::string& err) {
     bool ok = writeOut(buffer_.data(), buffer_.size(), err);
     buffer_.clear();
@@ -357,17 +387,19 @@ class DiskWrite final : public AtomicWrite {
   }
 
   FileResult finishData() {
-    if (!sink_.ok()) return FileResult::fail(FileFailure::Write, sink_.error());
+    const auto unwritten = [&](const std::string& why) {
+      return FileResult::fail(FileFailure::Write, "could not write " + describeName(name_) + ": " + why);
+    };
+    if (!sink_.ok()) return unwritten(sink_.error());
     std::string err;
-    if (!flushBuffer(err)) return FileResult::fail(FileFailure::Write, err);
+    if (!flushBuffer(err)) return unwritten(err);
     if (ops_->fsync(fd_) != 0)
       return FileResult::fail(FileFailure::Write,
                               "could not flush " + describeName(name_) + " to disk: " + errnoText(errno));
     int fd = fd_;
     fd_ = -1;
     // Some file systems report a failed write only at close.
-    if (ops_->close(fd) != 0)
-      return FileResult::fail(FileFailure::Write, "could not write " + describeName(name_) + ": " + errnoText(errno));
+    if (ops_->close(fd) != 0) return unwritten(errnoText(errno));
     return FileResult::success();
   }
 
@@ -483,17 +515,24 @@ FileValue<Bytes> readWhole(DiskOps& ops, const std::string& path, std::string_vi
 
 }  // namespace
 
+std::string DiskFileStore::pathOf(std::string_view name) {
+  auto rel = normalizeName(name);
+  return rel ? (root_ / *rel).string() : std::string(name);
+}
+
 FileValue<Bytes> DiskFileStore::readAll(std::string_view name) {
   auto rel = normalizeName(name);
   if (!rel) return rel.result();
-  return readWhole(*ops(), (root_ / *rel).string(), name, UINT64_MAX);
+  const std::string path = (root_ / *rel).string();
+  return readWhole(*ops(), path, path, UINT64_MAX);
 }
 
 FileValue<std::unique_ptr<ByteSource>> DiskFileStore::open(std::string_view name) {
   auto rel = normalizeName(name);
   if (!rel) return rel.result();
   auto o = ops();
-  auto file = openForRead(*o, (root_ / *rel).string(), name);
+  const std::string path = (root_ / *rel).string();
+  auto file = openForRead(*o, path, path);
   if (!file) return file.result();
   return std::unique_ptr<ByteSource>(std::make_unique<DiskSource>(o, file->fd, file->length));
 }
@@ -508,13 +547,14 @@ bool DiskFileStore::exists(std::string_view name) {
 FileValue<uint64_t> DiskFileStore::size(std::string_view name) {
   auto rel = normalizeName(name);
   if (!rel) return rel.result();
+  const std::string path = (root_ / *rel).string();
   struct stat st {};
-  if (ops()->stat((root_ / *rel).c_str(), &st) != 0) {
+  if (ops()->stat(path.c_str(), &st) != 0) {
     int err = errno;
-    if (err == ENOENT) return FileResult::fail(FileFailure::NotFound, "no file " + describeName(name));
-    return FileResult::fail(FileFailure::Read, "could not read " + describeName(name) + ": " + errnoText(err));
+    if (err == ENOENT) return FileResult::fail(FileFailure::NotFound, "no file " + describeName(path));
+    return FileResult::fail(FileFailure::Read, "could not read " + describeName(path) + ": " + errnoText(err));
   }
-  if (!S_ISREG(st.st_mode)) return FileResult::fail(FileFailure::Read, describeName(name) + " is not a file");
+  if (!S_ISREG(st.st_mode)) return FileResult::fail(FileFailure::Read, describeName(path) + " is not a file");
   return static_cast<uint64_t>(st.st_size);
 }
 
@@ -522,7 +562,8 @@ FileResult DiskFileStore::remove(std::string_view name) {
   auto rel = normalizeName(name);
   if (!rel) return rel.result();
   if (ops()->unlink((root_ / *rel).c_str()) != 0 && errno != ENOENT)
-    return FileResult::fail(FileFailure::Remove, "could not delete " + describeName(name) + ": " + errnoText(errno));
+    return FileResult::fail(FileFailure::Remove,
+                            "could not delete " + describeName((root_ / *rel).string()) + ": " + errnoText(errno));
   return FileResult::success();
 }
 
@@ -539,9 +580,11 @@ FileValue<std::vector<std::string>> DiskFileStore::list(std::string_view folder)
   std::error_code ec;
   std::filesystem::directory_iterator it(dir, ec);
   if (ec == std::errc::no_such_file_or_directory) return names;
-  if (ec) return FileResult::fail(FileFailure::List, "could not list " + describeName(folder) + ": " + ec.message());
+  if (ec)
+    return FileResult::fail(FileFailure::List, "could not list " + describeName(dir.string()) + ": " + ec.message());
   for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
-    if (ec) return FileResult::fail(FileFailure::List, "could not list " + describeName(folder) + ": " + ec.message());
+    if (ec)
+      return FileResult::fail(FileFailure::List, "could not list " + describeName(dir.string()) + ": " + ec.message());
     std::error_code typeError;
     if (!it->is_regular_file(typeError)) continue;
     std::string name = prefix + it->path().filename().string();
@@ -566,7 +609,7 @@ FileResult DiskFileStore::makeFolders(DiskOps& ops, const std::string& relativeN
     struct stat st {};
     if (err == EEXIST && ops.stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) continue;
     return FileResult::fail(FileFailure::Create,
-                            "could not create the folder for " + describeName(relativeName) + ": " +
+                            "could not create the folder for " + describeName((root_ / relativeName).string()) + ": " +
                                 (err == EEXIST ? std::string("a file is in the way") : errnoText(err)));
   }
   return FileResult::success();
@@ -604,7 +647,51 @@ FileValue<std::unique_ptr<AtomicWrite>> DiskFileStore::beginWrite(std::string_vi
   auto o = ops();
   FileResult folders = makeFolders(*o, *rel);
   if (!folders.ok) return folders;
-  return beginReplace(o, (root_ / *rel).string(), name, tempCounter_);
+  const std::string path = (root_ / *rel).string();
+  return beginReplace(o, path, path, tempCounter_);
+}
+
+DiskFileStore::~DiskFileStore() {
+  if (lockFd_ >= 0) ::close(lockFd_);
+}
+
+FileResult DiskFileStore::lockFolder() {
+  if (lockFd_ >= 0) return FileResult::success();
+  auto o = ops();
+  const std::string path = (root_ / kLockFile).string();
+  int fd = o->open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  // A folder that takes no new file may still hold the lock file of a game
+  // that could write there once; a read-only open locks as well.
+  if (fd < 0) fd = o->open(path.c_str(), O_RDONLY | O_CLOEXEC, 0);
+  if (fd < 0) return FileResult::success();
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    const int err = errno;
+    o->close(fd);
+    if (err == EWOULDBLOCK)
+      return FileResult::fail(FileFailure::Locked, "the data folder " + describeName(root_.string()) +
+                                                       " is in use by another running game (it holds " +
+                                                       describeName(path) + ")");
+    // Locks the file system does not offer protect nothing, and stop nothing.
+    return FileResult::success();
+  }
+  lockFd_ = fd;
+  return FileResult::success();
+}
+
+std::vector<std::string> DiskFileStore::removeStaleTemporaries() {
+  std::vector<std::string> removed;
+  auto o = ops();
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(root_, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string file = it->path().filename().string();
+    const std::optional<uint64_t> pid = temporaryPid(file);
+    std::error_code typeError;
+    if (!pid || processRuns(*pid) || !it->is_regular_file(typeError) || it->is_symlink(typeError)) continue;
+    if (o->unlink(it->path().c_str()) == 0) removed.push_back(file);
+  }
+  std::sort(removed.begin(), removed.end());
+  return removed;
 }
 
 // ---------------------------------------------------------------------------
@@ -635,7 +722,8 @@ FileResult replaceFileAt(const std::filesystem::path& path, std::span<const uint
   auto started = beginReplace(ops, name, name, counter);
   if (!started) return started.result();
   AtomicWrite& write = **started;
-  if (!write.sink().write(bytes)) return FileResult::fail(FileFailure::Write, write.sink().error());
+  if (!write.sink().write(bytes))
+    return FileResult::fail(FileFailure::Write, "could not write " + describeName(name) + ": " + write.sink().error());
   return write.commit();
 }
 

@@ -10,7 +10,8 @@
 //   Results ........ FileResult, FileValue<T>
 //   Byte streams ... ByteSink, MemorySink, ByteSource, MemorySource
 //   FileStore ...... the interface; names; AtomicWrite
-//   DiskFileStore .. the real folder, with DiskOps as its system-call boundary
+//   DiskFileStore .. the real folder, with DiskOps as its system-call boundary;
+//                    its lock and its dead runs' temporaries
 //   MemoryFileStore  files in memory, for fast tests
 //   FaultyFileStore  wraps a store and breaks the next create, write, replace or read
 //   Paths .......... readFileAt, replaceFileAt: files a tool's user names
@@ -55,6 +56,7 @@ enum class FileFailure : uint8_t {
   Read,      // the file exists but could not be read
   Remove,    // the file could not be deleted
   List,      // the folder could not be listed
+  Locked,    // another process holds the folder's lock
 };
 
 struct FileResult {
@@ -214,6 +216,9 @@ class FileStore {
 
   // The name's normal form (no leading "/"), or BadName.
   static FileValue<std::string> normalizeName(std::string_view name);
+  // The file as a message for the player names it: its full path for a
+  // store on disk, its normal form elsewhere (the name itself when bad).
+  virtual std::string pathOf(std::string_view name);
 
   virtual FileValue<Bytes> readAll(std::string_view name) = 0;
   // A stream over the file for reading at positions.
@@ -269,9 +274,25 @@ class DiskFileStore final : public FileStore {
   static FileValue<std::filesystem::path> defaultDataFolder(
       const std::function<const char*(const char*)>& getenv = nullptr);
 
+  ~DiskFileStore() override;
+
   const std::filesystem::path& folder() const { return root_; }
   // Replaces the system-call layer (tests).
   void setOps(std::shared_ptr<DiskOps> ops);
+
+  // The lock file in the folder, hidden from every game name.
+  static constexpr const char* kLockFile = ".ferrowind.lock";
+  // Takes the folder's advisory lock (flock on kLockFile) for as long as
+  // this store lives; the system drops it when the process dies. Locked
+  // when another open of it holds the lock, in this process or another. A
+  // folder where the lock file can neither be made nor opened is left
+  // unlocked without a failure: nothing can be saved there either.
+  FileResult lockFolder();
+  // Removes what writes of this folder left behind when their process died:
+  // files in the folder itself (not in sub-folders) named as the store
+  // names its temporaries, of a process that no longer runs. The names
+  // removed.
+  std::vector<std::string> removeStaleTemporaries();
 
   FileValue<Bytes> readAll(std::string_view name) override;
   FileValue<std::unique_ptr<ByteSource>> open(std::string_view name) override;
@@ -280,6 +301,7 @@ class DiskFileStore final : public FileStore {
   FileResult remove(std::string_view name) override;
   FileValue<std::vector<std::string>> list(std::string_view folder = "") override;
   FileValue<std::unique_ptr<AtomicWrite>> beginWrite(std::string_view name) override;
+  std::string pathOf(std::string_view name) override;
 
  private:
   std::shared_ptr<DiskOps> ops() const;
@@ -290,6 +312,7 @@ class DiskFileStore final : public FileStore {
   std::shared_ptr<DiskOps> ops_;
   // Makes temporary names unique among the writes of this store.
   std::atomic<uint64_t> tempCounter_{0};
+  int lockFd_ = -1;
 };
 
 // ---------------------------------------------------------------------------
@@ -347,6 +370,7 @@ class FaultyFileStore final : public FileStore {
   FileResult remove(std::string_view name) override { return inner_.remove(name); }
   FileValue<std::vector<std::string>> list(std::string_view folder = "") override { return inner_.list(folder); }
   FileValue<std::unique_ptr<AtomicWrite>> beginWrite(std::string_view name) override;
+  std::string pathOf(std::string_view name) override { return inner_.pathOf(name); }
 
  private:
   class Write;

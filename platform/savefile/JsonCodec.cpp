@@ -232,14 +232,24 @@ struct Frame {
   const ClassInfo* cls = nullptr;      // Record: its class
   const MemberInfo* member = nullptr;  // Record: the member whose value comes next (null: skip it); Array: the member
   size_t hint = 0;                     // Record: where the next key is likely to be
+  std::vector<bool> seen;              // Record: the members whose key has come
   int64_t index = -1;                  // Array: the entry being read
   Values values;                       // Array: entries read so far
   int32_t depth = 0;                   // Skip: open brackets
 };
 
+// What the data built from one text may take: a small multiple of the
+// text's length.
+struct Budget {
+  explicit Budget(size_t textSize) : limit(textSize * 8 + 64 * 1024) {}
+  size_t limit;
+  size_t used = 0;
+};
+
 class Reader {
  public:
-  Reader(const ClassInfo& root, size_t textSize) : root_(root), budget_(textSize * 8 + 64 * 1024) {}
+  // `budget` is shared by every read of one text (a list's entries).
+  Reader(const ClassInfo& root, Budget& budget) : root_(root), budget_(budget) {}
 
   std::shared_ptr<void> result;
   std::string error;
@@ -284,7 +294,14 @@ class Reader {
   bool end_array() { return close(); }
   bool key(std::string& k) {
     Frame& f = frames_.back();
-    if (f.kind == Frame::Kind::Record) f.member = find(f, k);
+    if (f.kind != Frame::Kind::Record) return true;
+    f.member = find(f, k);
+    if (!f.member) return true;
+    // Readers differ on which of two values wins (the first, the last, a
+    // merge): a record that says two things is refused rather than guessed.
+    const size_t at = static_cast<size_t>(f.member - f.cls->members.data());
+    if (f.seen[at]) return fail("the key appears twice");
+    f.seen[at] = true;
     return true;
   }
   bool parse_error(size_t, const std::string&, const nlohmann::detail::exception& ex) {
@@ -316,8 +333,8 @@ class Reader {
   }
 
   bool charge(size_t bytes) {
-    used_ += bytes;
-    if (used_ <= budget_) return true;
+    budget_.used += bytes;
+    if (budget_.used <= budget_.limit) return true;
     return fail("the JSON text builds more data than its length allows");
   }
 
@@ -336,6 +353,7 @@ class Reader {
     f.kind = Frame::Kind::Record;
     f.object = object.get();
     f.cls = &c;
+    f.seen.assign(c.members.size(), false);
     frames_.push_back(std::move(f));
   }
   void pushSkip() {
@@ -352,6 +370,9 @@ class Reader {
 
   // `{` or `[`.
   bool open(bool object) {
+    // Records and their arrays nest a few levels; anything deeper is not a
+    // record's text, even under a key that would be skipped.
+    if (++depth_ > kMaxJsonDepth) return fail("nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
     if (frames_.empty()) {
       if (!object) return fail(root_.name, "expected an object or null, found an array");
       result = newRecord(root_);
@@ -407,6 +428,7 @@ class Reader {
 
   // `}` or `]`.
   bool close() {
+    --depth_;
     Frame& f = frames_.back();
     if (f.kind == Frame::Kind::Skip && --f.depth > 0) return true;
     if (f.kind == Frame::Kind::Array) finishArray(f);
@@ -628,8 +650,8 @@ class Reader {
 
   const ClassInfo& root_;
   std::vector<Frame> frames_;
-  size_t used_ = 0;
-  size_t budget_;
+  int32_t depth_ = 0;  // open brackets, skipped ones included
+  Budget& budget_;
 };
 
 }  // namespace
@@ -640,8 +662,10 @@ std::string writeJson(const void* record, const ClassInfo& c) {
   return out;
 }
 
-JsonResult readJson(std::string_view text, const ClassInfo& c, std::shared_ptr<void>& out) {
-  Reader reader(c, text.size());
+namespace {
+
+JsonResult readWithin(std::string_view text, const ClassInfo& c, std::shared_ptr<void>& out, Budget& budget) {
+  Reader reader(c, budget);
   JsonResult r;
   r.ok = nlohmann::json::sax_parse(text.begin(), text.end(), &reader);
   if (!r.ok) {
@@ -650,6 +674,13 @@ JsonResult readJson(std::string_view text, const ClassInfo& c, std::shared_ptr<v
   }
   out = std::move(reader.result);
   return r;
+}
+
+}  // namespace
+
+JsonResult readJson(std::string_view text, const ClassInfo& c, std::shared_ptr<void>& out) {
+  Budget budget(text.size());
+  return readWithin(text, c, out, budget);
 }
 
 namespace {
@@ -695,6 +726,9 @@ JsonResult readJsonList(std::string_view text, const ClassInfo& c, std::vector<s
   }
   ++i;
   std::vector<std::shared_ptr<void>> read;
+  // One budget for the whole list: many small entries cannot build more
+  // than the text allows either.
+  Budget budget(text.size());
   skip();
   if (i < text.size() && text[i] == ']') {
     ++i;
@@ -708,7 +742,13 @@ JsonResult readJsonList(std::string_view text, const ClassInfo& c, std::vector<s
         return r;
       }
       std::shared_ptr<void> one;
-      JsonResult e = readJson(text.substr(i, end - i), c, one);
+      budget.used += sizeof(std::shared_ptr<void>);
+      if (budget.used > budget.limit) {
+        r.error =
+            std::string(c.name) + " list, entry " + entry + ": the JSON text builds more data than its length allows";
+        return r;
+      }
+      JsonResult e = readWithin(text.substr(i, end - i), c, one, budget);
       if (!e) {
         r.error = std::string(c.name) + " list, entry " + entry + ": " + e.error;
         return r;

@@ -21,12 +21,14 @@
 // false or null, and the body `null` reads as no record. A null entry of a
 // number or bool array reads as 0 or false. A value of the wrong kind (a
 // string where an int is, a fraction or an out-of-range number for an int)
-// fails the whole read with an error naming the member's path, and the
-// caller's record is left as it was. The data a read builds is bounded by a
-// small multiple of the text's length, so a hostile body cannot make it
-// allocate without bound.
+// or a member's key given twice in one object fails the whole read with an
+// error naming the member's path, and the caller's record is left as it
+// was. The data a read builds is bounded by a small multiple of the text's
+// length, so a hostile body cannot make it allocate without bound, and no
+// value may nest deeper than kMaxJsonDepth (unknown keys' values included).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -35,6 +37,9 @@
 #include "platform/savefile/Schema.h"
 
 namespace fw {
+
+// Objects and arrays open at once, at the most, in a text that reads.
+inline constexpr int32_t kMaxJsonDepth = 64;
 
 // A null record is written as `null`.
 std::string writeJson(const void* record, const ClassInfo& c);

@@ -19,6 +19,11 @@ RestReply errorReply(int status, const std::string& text) {
   return RestReply{status, nlohmann::json{{"error", text}}.dump(), std::nullopt};
 }
 
+std::string_view bearerToken(std::string_view authorization) {
+  constexpr std::string_view scheme = "Bearer ";
+  return authorization.starts_with(scheme) ? authorization.substr(scheme.size()) : std::string_view();
+}
+
 }  // namespace
 
 PvpRecordStore::PvpRecordStore(FileStore& files, std::shared_ptr<const LocalCredentials> credentials, Log* log)
@@ -108,6 +113,17 @@ ScriptedRestClient::Handler pvpStoreHandler(std::shared_ptr<PvpRecordStore> stor
   return [store](const RestCall& call) { return store->handle(call.method, call.path, call.body, call.token); };
 }
 
+std::optional<RestReply> answerBeforeBody(PvpRecordStore& store, const PvpHttpRequest& request) {
+  if (request.bodyFramed || request.method == "GET") return std::nullopt;
+  if (request.method == "PUT") return errorReply(411, "A record needs a Content-Length.");
+  return store.handle(request.method, request.target, {}, bearerToken(request.authorization));
+}
+
+RestReply answerPvpRequest(PvpRecordStore& store, const PvpHttpRequest& request) {
+  if (std::optional<RestReply> early = answerBeforeBody(store, request)) return *early;
+  return store.handle(request.method, request.target, request.body, bearerToken(request.authorization));
+}
+
 // ---------------------------------------------------------------------------
 // LocalPvpServer
 
@@ -124,14 +140,33 @@ bool LocalPvpServer::start() {
   if (server_ || !store_) return false;
   server_ = std::make_unique<httplib::Server>();
   server_->new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
-  auto serve = [store = store_](const httplib::Request& request, httplib::Response& response) {
-    std::string token;
-    std::string authorization = request.get_header_value("Authorization");
-    if (authorization.starts_with("Bearer ")) token = authorization.substr(7);
-    // The raw target, so that an escaped '/' in a name stays escaped.
-    RestReply reply = store->handle(request.method, request.target, request.body, token);
-    response.status = reply.status;
-    response.set_content(reply.body, "application/json; charset=utf-8");
+  // `authorization` holds the header's text for the view the request takes.
+  auto requestOf = [](const httplib::Request& request, std::string& authorization) {
+    authorization = request.get_header_value("Authorization");
+    PvpHttpRequest r;
+    r.method = request.method;
+    r.target = request.target;
+    r.authorization = authorization;
+    r.bodyFramed = request.has_header("Content-Length") || request.has_header("Transfer-Encoding");
+    r.body = request.body;
+    return r;
+  };
+  auto reply = [](const RestReply& answer, httplib::Response& response) {
+    response.status = answer.status;
+    response.set_content(answer.body, "application/json; charset=utf-8");
+  };
+  // Runs once the headers are in, before the library reads a body.
+  server_->set_pre_routing_handler(
+      [store = store_, requestOf, reply](const httplib::Request& request, httplib::Response& response) {
+        std::string authorization;
+        std::optional<RestReply> early = answerBeforeBody(*store, requestOf(request, authorization));
+        if (!early) return httplib::Server::HandlerResponse::Unhandled;
+        reply(*early, response);
+        return httplib::Server::HandlerResponse::Handled;
+      });
+  auto serve = [store = store_, requestOf, reply](const httplib::Request& request, httplib::Response& response) {
+    std::string authorization;
+    reply(answerPvpRequest(*store, requestOf(request, authorization)), response);
   };
   server_->Get(".*", serve);
   server_->Put(".*", serve);
@@ -139,8 +174,9 @@ bool LocalPvpServer::start() {
   server_->Delete(".*", serve);
   server_->Patch(".*", serve);
   server_->set_payload_max_length(PvpRecordStore::kMaxRecordBytes);
-  server_->set_read_timeout(std::chrono::seconds(10));
-  server_->set_write_timeout(std::chrono::seconds(10));
+  server_->set_read_timeout(std::chrono::milliseconds(kReadTimeoutMs));
+  server_->set_write_timeout(std::chrono::milliseconds(kWriteTimeoutMs));
+  server_->set_keep_alive_timeout(kKeepAliveSeconds);
   server_->set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
     response.status = 500;
     response.set_content(R"({"error":"The store failed."})", "application/json; charset=utf-8");

@@ -4,6 +4,7 @@
 //
 // Contents
 //   PvpRecordStore .. the document rules, without any transport
+//   PvpHttpRequest .. what the server hands over of one request, and its answer
 //   LocalPvpServer .. the store behind an HTTP server on 127.0.0.1
 #pragma once
 
@@ -65,13 +66,42 @@ class PvpRecordStore {
 // The handler for a ScriptedRestClient that serves the store in process.
 ScriptedRestClient::Handler pvpStoreHandler(std::shared_ptr<PvpRecordStore> store);
 
+// What the store's answer depends on of one HTTP request, once the server
+// has parsed it: the raw target (an escaped '/' in a name stays escaped),
+// the Authorization header, whether the headers frame a body
+// (Content-Length or chunked transfer coding) and the body read.
+struct PvpHttpRequest {
+  std::string_view method;
+  std::string_view target;
+  std::string_view authorization;
+  bool bodyFramed = false;
+  std::string_view body;
+};
+
+// The answer to a request whose headers frame no body, given once the
+// headers are in: such a request has no body, so no worker may wait for
+// one. A PUT is 411; other methods but GET answer as handle() says with an
+// empty body (405, or 401/400 first). nullopt when the request goes on:
+// GET, or a framed body, which the server reads within its timeouts.
+std::optional<RestReply> answerBeforeBody(PvpRecordStore& store, const PvpHttpRequest& request);
+// The whole answer to a request whose body has been read.
+RestReply answerPvpRequest(PvpRecordStore& store, const PvpHttpRequest& request);
+
 // Serves a PvpRecordStore over plain HTTP on 127.0.0.1 and a port that the
 // system picks. Only the loopback interface is bound: nothing outside this
 // machine reaches it.
 class LocalPvpServer {
  public:
-  // Requests are few and small: two workers beside the listening thread.
-  static constexpr size_t kWorkerThreads = 2;
+  // A connection holds a worker while it idles or sends slowly, up to the
+  // timeouts below; with this many workers a few such connections still
+  // leave the game's own requests a free one.
+  static constexpr size_t kWorkerThreads = 8;
+  // How long a worker waits for the next bytes of a request (read), for a
+  // reply to drain (write) and for another request on an open connection
+  // (keep-alive). A request that is sent whole answers well inside these.
+  static constexpr int kReadTimeoutMs = 2000;
+  static constexpr int kWriteTimeoutMs = 2000;
+  static constexpr int kKeepAliveSeconds = 1;
 
   LocalPvpServer(std::shared_ptr<PvpRecordStore> store, Log* log = nullptr);
   // Stops the server and waits for its thread.

@@ -8,9 +8,18 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <iterator>
+#include <memory>
+
 #include "app/Run.h"
+#include "app/Signals.h"
+#include "platform/core/Platform.h"
+#include "platform/files/FileStore.h"
+#include "shell/Game.h"
 
 namespace fw {
 namespace {
@@ -76,7 +85,8 @@ TEST_F(RunTest, HeadlessRunsWholeFramesAndSumsUp) {
   // A fresh data folder signs in to the default local account.
   EXPECT_TRUE(said("  player        LocalPlayer\n")) << out.str();
   // The folder once, whole; the files by name in it.
-  EXPECT_TRUE(said("  data folder   " + std::filesystem::absolute(dir).lexically_normal().string() + "\n")) << out.str();
+  EXPECT_TRUE(said("  data folder   " + std::filesystem::absolute(dir).lexically_normal().string() + "\n"))
+      << out.str();
   EXPECT_TRUE(said("  files written GameDataInfoMain.dat, GameDataInfoOne.dat, GameDataInfo.dat\n")) << out.str();
   EXPECT_TRUE(said("  log           ferrowind.log (the last run's: ferrowind.prev.log)\n")) << out.str();
   EXPECT_TRUE(std::filesystem::is_regular_file(dir / "GameDataInfoOne.dat"));
@@ -113,8 +123,7 @@ TEST_F(RunTest, TheSummaryCountsThisRunOnly) {
 TEST_F(RunTest, TheSpeedChangesNothingThatHappens) {
   const auto summary = [&](const std::string& speed) {
     std::filesystem::path folder = dir / speed;
-    EXPECT_EQ(run({"--headless", "--seconds", "40", "--speed", speed, "--seed", "9", "--data-dir", folder.string()}),
-              0)
+    EXPECT_EQ(run({"--headless", "--seconds", "40", "--speed", speed, "--seed", "9", "--data-dir", folder.string()}), 0)
         << err.str();
     // The lines that must differ: the wall time and the folder.
     std::istringstream lines(out.str());
@@ -164,7 +173,8 @@ TEST_F(RunTest, AFailureReachesTheTerminal) {
   testing::internal::CaptureStderr();
   ASSERT_EQ(run({"--headless", "--seconds", "1", "--data-dir", dir.string()}), 0) << err.str();
   const std::string terminal = testing::internal::GetCapturedStderr();
-  EXPECT_NE(terminal.find("[error] Reading GameDataInfo.dat failed: "), std::string::npos) << terminal;
+  EXPECT_NE(terminal.find("[error] Reading " + (dir / "GameDataInfo.dat").string() + " failed: "), std::string::npos)
+      << terminal;
   EXPECT_EQ(terminal.find("Console Visible"), std::string::npos) << terminal;
 }
 
@@ -238,6 +248,123 @@ TEST_F(RunTest, BadArgumentsGiveUsageAndExitCode2) {
   EXPECT_EQ(run({"--help"}), 0);
   EXPECT_TRUE(said("Usage: ferrowind"));
   EXPECT_TRUE(said("--headless"));
+}
+
+// The system calls of a folder that is full, or takes no new file.
+struct FailingOps final : DiskOps {
+  int writeError = 0, createError = 0;
+  int open(const char* path, int flags, mode_t mode) override {
+    if ((flags & O_CREAT) && createError) return fail(createError);
+    return DiskOps::open(path, flags, mode);
+  }
+  ssize_t write(int fd, const void* data, size_t n) override {
+    return writeError ? fail(writeError) : DiskOps::write(fd, data, n);
+  }
+  static int fail(int err) {
+    errno = err;
+    return -1;
+  }
+};
+
+TEST_F(RunTest, AHeadlessRunWhoseLastSaveFailedSaysWhichFilesAndWhyAndExits1) {
+  struct Case {
+    const char* name;
+    int FailingOps::*error;
+    int code;
+    std::vector<std::string> lines;  // "@" stands for the data folder
+  };
+  const Case cases[] = {
+      {"full disk",
+       &FailingOps::writeError,
+       ENOSPC,
+       {"  not saved     could not write \"@/GameDataInfoMain.dat\": No space left on device\n",
+        "  not saved     could not write \"@/GameDataInfoOne.dat\": No space left on device\n",
+        "  not saved     could not write \"@/GameDataInfo.dat\": No space left on device\n"}},
+      {"read-only folder",
+       &FailingOps::createError,
+       EROFS,
+       {"  not saved     could not create \"@/GameDataInfoMain.dat\": Read-only file system\n",
+        "  not saved     \"@/GameDataInfoOne.dat\" was not tried: the save stopped at the failure before it\n",
+        "  not saved     \"@/GameDataInfo.dat\" was not tried: the save stopped at the failure before it\n"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(dir);
+    ParsedOptions parsed = parseOptions({"--headless", "--seconds", "5", "--seed", "3", "--data-dir", dir.string()});
+    ASSERT_TRUE(parsed.ok());
+    Platform::DesktopOptions desktop;
+    desktop.dataDir = dir;
+    Game game(Platform::forDesktop(desktop));
+    auto ops = std::make_shared<FailingOps>();
+    (*ops).*c.error = c.code;
+    static_cast<DiskFileStore&>(game.files()).setOps(ops);
+    SignalWatch signals;
+    out.str("");
+    err.str("");
+    EXPECT_EQ(runHeadlessGame(game, parsed.options, signals, out, err), 1);
+    std::string summary = out.str();
+    for (std::string line : c.lines) {
+      line.replace(line.find('@'), 1, dir.string());
+      EXPECT_NE(summary.find(line), std::string::npos) << line << summary;
+    }
+    EXPECT_NE(err.str().find("ferrowind: the last save failed"), std::string::npos) << err.str();
+  }
+  // The same run on a folder that takes its files ends well.
+  std::filesystem::remove_all(dir);
+  EXPECT_EQ(run({"--headless", "--seconds", "5", "--data-dir", dir.string()}), 0) << err.str();
+  EXPECT_FALSE(said("not saved")) << out.str();
+}
+
+TEST_F(RunTest, ADamagedSlotIsNotPlayedAndTheRunSaysWhereItsFilesAreKept) {
+  ASSERT_EQ(run({"--headless", "--seconds", "1", "--data-dir", dir.string()}), 0) << err.str();
+  const std::string garbage = "not a save at all";
+  std::ofstream(dir / "GameDataInfoOne.dat", std::ios::trunc) << garbage;
+  std::ofstream(dir / "GameDataInfoOneB.dat", std::ios::trunc) << garbage;
+  const auto bytes = [&](const char* name) {
+    std::ifstream in(dir / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string copy = bytes("GameDataInfoMain.dat");
+
+  EXPECT_EQ(run({"--headless", "--seconds", "1", "--data-dir", dir.string()}), 1);
+  const std::string d = dir.string() + "/";
+  EXPECT_NE(err.str().find("ferrowind: slot 1 was not played: none of its save files reads, and no new character was "
+                           "made there.\n  Kept as " +
+                           d + "GameDataInfoOne-damaged-1.dat, " + d + "GameDataInfoOneB-damaged-1.dat, " + d +
+                           "GameDataInfoMain-kept-1.dat (the last copy file).\n"),
+            std::string::npos)
+      << err.str();
+  EXPECT_NE(err.str().find("`ferrowind-save check` accepts can be copied over " + d + "GameDataInfoOne.dat"),
+            std::string::npos)
+      << err.str();
+  EXPECT_EQ(out.str(), "");
+  // Nothing made, nothing written over.
+  EXPECT_EQ(bytes("GameDataInfoOne.dat"), garbage);
+  EXPECT_EQ(bytes("GameDataInfoOneB.dat"), garbage);
+  EXPECT_EQ(bytes("GameDataInfoMain.dat"), copy);
+  EXPECT_EQ(bytes("GameDataInfoMain-kept-1.dat"), copy);
+  // Another slot still plays.
+  EXPECT_EQ(run({"--headless", "--seconds", "1", "--slot", "2", "--data-dir", dir.string()}), 0) << err.str();
+}
+
+TEST_F(RunTest, ASecondGameOnTheDataFolderIsRefused) {
+  DiskFileStore running(dir);
+  ASSERT_TRUE(running.lockFolder());
+  EXPECT_EQ(run({"--headless", "--seconds", "1", "--data-dir", dir.string()}), 1);
+  EXPECT_NE(err.str().find("ferrowind: the data folder \"" + dir.string() + "\" is in use by another running game"),
+            std::string::npos)
+      << err.str();
+  EXPECT_FALSE(std::filesystem::exists(dir / "GameDataInfoOne.dat"));
+}
+
+TEST_F(RunTest, AStartClearsTheTemporariesOfAnEndedRunAndNothingElse) {
+  std::filesystem::create_directories(dir);
+  const std::string stale = ".GameDataInfoOne.dat.tmp-2147483646-5";
+  std::ofstream(dir / stale) << "half a save";
+  std::ofstream(dir / ".notes") << "mine";
+  ASSERT_EQ(run({"--headless", "--seconds", "0", "--data-dir", dir.string()}), 0) << err.str();
+  EXPECT_FALSE(std::filesystem::exists(dir / stale));
+  EXPECT_TRUE(std::filesystem::exists(dir / ".notes"));
 }
 
 TEST_F(RunTest, AnUnusableDataFolderIsReportedNotThrown) {

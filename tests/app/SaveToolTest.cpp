@@ -56,6 +56,11 @@ class SaveToolTest : public ::testing::Test {
     const std::vector<uint8_t> save = writeNrbf(SaveData::classInfo(), makeSample<SaveData>().get());
     std::ofstream(dir / "save.dat", std::ios::binary)
         .write(reinterpret_cast<const char*>(save.data()), static_cast<std::streamsize>(save.size()));
+    saveBytes = save.size();
+    // The same stream with three bytes after its end.
+    std::ofstream trailed(dir / "trailed.dat", std::ios::binary);
+    trailed.write(reinterpret_cast<const char*>(save.data()), static_cast<std::streamsize>(save.size()));
+    trailed.write("abc", 3);
     std::ofstream(dir / "keep.txt") << "keep";
     // Over the cap without taking the room: a sparse file.
     const int fd = ::open((dir / "huge.dat").c_str(), O_WRONLY | O_CREAT, 0644);
@@ -67,6 +72,7 @@ class SaveToolTest : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir); }
 
   fs::path dir;
+  size_t saveBytes = 0;
 };
 
 TEST_F(SaveToolTest, BadInputsAndOutputsFailWithTheReason) {
@@ -89,6 +95,23 @@ TEST_F(SaveToolTest, BadInputsAndOutputsFailWithTheReason) {
        1,
        "\"@/huge.dat\" is larger (268435457 bytes) than the 268435456"},
       {"input not a save", {"check", "@/keep.txt"}, 1, "@/keep.txt: does not read: "},
+      {"bytes after the stream",
+       {"check", "@/trailed.dat"},
+       1,
+       "@/trailed.dat: 3 bytes after the end of the stream (it ends at byte " + std::to_string(saveBytes) + " of " +
+           std::to_string(saveBytes + 3) + ")"},
+      {"csharp without a member no class has",
+       {"csharp", "@/Mirror.cs", "--without", "SaveData.noSuchMember"},
+       1,
+       "--without SaveData.noSuchMember: no record class reached from SaveData has that member"},
+      {"csharp without a class that is not reached",
+       {"csharp", "@/Mirror.cs", "--without", "Skill.name,Nowhere.name"},
+       1,
+       "--without Nowhere.name: no record class"},
+      {"csharp without a bare name",
+       {"csharp", "@/Mirror.cs", "--without", "mHP"},
+       1,
+       "--without mHP: no record class"},
       {"output a folder", {"roundtrip", "@/save.dat", "@/folder"}, 1, "could not replace \"@/folder\": Is a directory"},
       {"csharp output a folder", {"csharp", "@/folder"}, 1, "could not replace \"@/folder\": Is a directory"},
       {"output in a missing folder",
@@ -123,7 +146,7 @@ TEST_F(SaveToolTest, BadInputsAndOutputsFailWithTheReason) {
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"folder", "huge.dat", "keep.txt", "link.txt", "save.dat"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"folder", "huge.dat", "keep.txt", "link.txt", "save.dat", "trailed.dat"}));
 }
 
 TEST_F(SaveToolTest, GoodRunsWriteWholeFilesAndHelpIsNoError) {
@@ -135,8 +158,18 @@ TEST_F(SaveToolTest, GoodRunsWriteWholeFilesAndHelpIsNoError) {
   ASSERT_EQ(runSaveTool({"roundtrip", save, copy}, out, err), 0) << err.str();  // over an existing file
   ASSERT_EQ(runSaveTool({"check", copy}, out, err), 0) << err.str();
   EXPECT_NE(out.str().find("reads as SaveData"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find(copy + ": reads as SaveData (" + std::to_string(saveBytes) + " bytes)"), std::string::npos)
+      << out.str();
   ASSERT_EQ(runSaveTool({"csharp", (dir / "Mirror.cs").string()}, out, err), 0) << err.str();
   EXPECT_NE(slurp(dir / "Mirror.cs").find("class SaveData"), std::string::npos);
+  // Members of the root and of a class it reaches leave the older mirror.
+  ASSERT_EQ(
+      runSaveTool({"csharp", (dir / "Older.cs").string(), "--without", "SaveData.offline,Skill.thorns"}, out, err), 0)
+      << err.str();
+  const std::string older = slurp(dir / "Older.cs");
+  EXPECT_NE(slurp(dir / "Mirror.cs").find(" @thorns;"), std::string::npos);
+  EXPECT_EQ(older.find(" @thorns;"), std::string::npos);
+  EXPECT_EQ(older.find(" @offline;"), std::string::npos);
 
   std::ostringstream help, none;
   EXPECT_EQ(runSaveTool({"--help"}, help, none), 0);

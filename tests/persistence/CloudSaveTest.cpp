@@ -246,9 +246,9 @@ TEST_F(Cloud, ACloudLoadGivesBackASlotWhoseFilesDidNotRead) {
   folder.put("GameDataInfoOne.dat", garbage);
   folder.put("GameDataInfoOneB.dat", garbage);
   s.saves().loadSlot(0);
-  ASSERT_TRUE(s.saves().slotBlocked(0));
+  ASSERT_TRUE(s.saves().slotDamaged(0));
   ASSERT_TRUE(cloud(0));
-  EXPECT_FALSE(s.saves().slotBlocked(0));
+  EXPECT_FALSE(s.saves().slotDamaged(0));
   s.game->advance(6, 1.0f / 60);
   ASSERT_TRUE(folder.record("GameDataInfoOne.dat"));
   EXPECT_EQ(folder.record("GameDataInfoOne.dat")->heroStats->LVL, 12);

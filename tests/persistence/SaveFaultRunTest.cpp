@@ -15,10 +15,11 @@
 #include <string_view>
 #include <vector>
 
-#include "battle/BattleController.h"
 #include "persistence/RecordKit.h"
 #include "persistence/SessionKit.h"
 #include "platform/files/FileStore.h"
+#include "progression/AscendController.h"
+#include "records/Rebirth.h"
 #include "shell/GameController.h"
 #include "shell/PlayerSteps.h"
 #include "support/TempFolder.h"
@@ -217,25 +218,64 @@ TEST_F(SaveFaultRun, AFullDiskOrAReadOnlyFolderIsToldAndOverwritesNothing) {
     const char* name;
     int CuttingOps::*error;
     int code;
+    // What the player is told of the copy file, the slot file and the
+    // account file: the full path once, with the system's reason.
+    std::vector<std::string> failures;
   };
-  for (const Case& c : {Case{"full disk", &CuttingOps::writeError, ENOSPC},
-                        Case{"read-only folder", &CuttingOps::createError, EROFS}}) {
+  const std::string at = tmp.path().string() + "/";
+  const std::string notTried = "\" was not tried: the save stopped at the failure before it";
+  for (const Case& c :
+       {Case{"full disk",
+             &CuttingOps::writeError,
+             ENOSPC,
+             {"could not write \"" + at + "GameDataInfoMain.dat\": No space left on device",
+              "could not write \"" + at + "GameDataInfoOne.dat\": No space left on device",
+              "could not write \"" + at + "GameDataInfo.dat\": No space left on device"}},
+        Case{"read-only folder",
+             &CuttingOps::createError,
+             EROFS,
+             {"could not create \"" + at + "GameDataInfoMain.dat\": Read-only file system",
+              "\"" + at + "GameDataInfoOne.dat" + notTried, "\"" + at + "GameDataInfo.dat" + notTried}}}) {
     SCOPED_TRACE(c.name);
     {
       Restart r(disk);
-      BattleController& battle = r.s.game->battleController();
-      const int32_t killed = battle.enemyKilledCount;
+      const Rebirth& tallies = *r.s.game->ascendController().rebirth;
+      const double killed = tallies.killsTotal;
+      // The messages about saves; quests have theirs too.
+      const auto told = [&r] {
+        std::vector<std::string> out;
+        for (const std::string& t : r.s.popups())
+          if (t.rfind("\nFailed to Save game. e:", 0) == 0) out.push_back(t);
+        return out;
+      };
       ops->reset();
       (*ops).*c.error = c.code;
       r.s.game->advance(2, kFrame);
       saveRound(r.s);
-      const std::vector<std::string> told = r.s.popups();
-      ASSERT_FALSE(told.empty());
-      EXPECT_EQ(told.front().rfind("\nFailed to Save game. e:", 0), 0u) << told.front();
-      // The game goes on, and its next autosave meets the same folder.
+      // One message a sequence, however many of its files failed.
+      EXPECT_EQ(told().size(), 2u);
+      std::vector<std::string> failures;
+      for (const auto& f : r.s.saves().lastSaveFailures()) failures.push_back(f.message);
+      EXPECT_EQ(failures, c.failures);
+      // The game goes on, and its next autosave meets the same folder: the
+      // countdown started again after each failed sequence.
       r.s.game->advance(400, kFrame);
-      EXPECT_GT(battle.enemyKilledCount, killed);
+      EXPECT_GT(tallies.killsTotal, killed);
       EXPECT_TRUE(r.s.gc().gameStarted);
+      EXPECT_EQ(told().size(), 4u);
+
+      // Once the folder takes files again, the next autosave keeps what was
+      // played since.
+      const double kills = tallies.killsTotal;
+      ops->reset();
+      r.s.game->advance(301, kFrame);
+      EXPECT_TRUE(r.s.saves().lastSaveFailures().empty());
+      Ref<SaveData> autosaved = readRoot<SaveData>(*disk.readAll(kSlotFile)).value;
+      ASSERT_TRUE(autosaved);
+      EXPECT_GT(autosaved->rebirth->killsTotal, kills);
+      saveRound(r.s);
+      saved = savedState(*r.s.game);
+      EXPECT_EQ(told().size(), 4u);
     }
     ops->reset();
     Restart after(disk);

@@ -4,6 +4,7 @@
 // killed half-way.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -13,7 +14,9 @@
 #include "battle/BattleController.h"
 #include "economy/SupplyController.h"
 #include "persistence/SessionKit.h"
+#include "platform/screen/Screen.h"
 #include "progression/AscendController.h"
+#include "shell/PopUp.h"
 #include "shell/WorldController.h"
 #include "stats/StatsController.h"
 
@@ -178,47 +181,168 @@ TEST(StartUp, ADamagedSlotFileFallsBackToItsBackup) {
   EXPECT_EQ(b.popups(), (std::vector<std::string>{backupMessage, backupMessage}));
   EXPECT_TRUE(b.logged("Loaded game B"));
   EXPECT_EQ(b.game->statsController().heroStats->LVL, backupLevel);
-  EXPECT_FALSE(b.saves().slotBlocked(0));
+  EXPECT_FALSE(b.saves().slotDamaged(0));
   // The first battle's save mends the main file.
   EXPECT_TRUE(folder.record(kMain));
 }
 
-TEST(StartUp, ASlotWhoseFilesBothFailIsNeverSavedOverAndTheFilesAreKept) {
+// What a slot's file holds before the start.
+enum class Held { Damaged, Empty, Missing, LoadsBadly };
+
+void hold(DataFolder& folder, const std::string& name, Held h) {
+  switch (h) {
+    case Held::Damaged: folder.put(name, kGarbage); break;
+    case Held::Empty: folder.put(name, {}); break;
+    case Held::Missing: folder.disk.remove(name); break;
+    case Held::LoadsBadly: {
+      // A record that reads, and that a loader refuses part-way.
+      Ref<SaveData> r = folder.record(kMain);
+      ASSERT_TRUE(r);
+      r->SkillCardActiveNamePetFour = Array<String>::New(11);
+      folder.put(name, writeRoot(*r));
+      break;
+    }
+  }
+}
+
+void closePopups(Session& s) {
+  const Ref<Node>& boxes = s.game->uiController().mainCanvas;
+  s.game->step(kFrame);
+  for (int32_t i = boxes->childCount() - 1; i >= 0; --i)
+    if (DestroyThis* close = boxes->child(i)->getBehaviourInChildren<DestroyThis>(true))
+      s.game->screen().tap(close->node());
+  s.game->step(kFrame);
+}
+
+std::vector<std::string> topFiles(DataFolder& folder) { return *folder.disk.list(); }
+
+TEST(StartUp, ASlotWithNothingThatLoadsIsDamagedOrFreeAndNoWholeFileIsReplacedUnasked) {
+  const std::string toBackup = "\nError found in Character 1 save file. Loading backup save file.\n";
+  const std::string toCloud = "\nError found in Character 1 save file. Please cloud load via options.\n";
+  using H = Held;
+  struct Case {
+    Held main, backup;
+    bool damaged;                          // else free: nothing was in its files
+    std::vector<std::string> startPopups;  // from the slot button
+    std::vector<std::string> tapPopups;    // from the tap (its load)
+  };
+  const Case cases[] = {
+      {H::Damaged, H::Damaged, true, {toBackup, toCloud}, {}},
+      {H::Damaged, H::Empty, true, {toBackup}, {}},
+      {H::Damaged, H::Missing, true, {toBackup, toCloud}, {}},
+      {H::Empty, H::Damaged, true, {toCloud}, {}},
+      {H::Empty, H::Empty, false, {}, {}},
+      {H::Empty, H::Missing, false, {toCloud}, {}},
+      {H::Missing, H::Damaged, true, {toCloud}, {}},
+      {H::Missing, H::Empty, false, {}, {}},
+      {H::Missing, H::Missing, false, {toCloud}, {}},
+      // The button shows the record; only the load finds it does not load.
+      {H::LoadsBadly, H::Missing, true, {}, {toBackup, toCloud}},
+  };
+  const char* names[] = {"damaged", "empty", "missing", "loads badly"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("main ") + names[int(c.main)] + ", backup " + names[int(c.backup)]);
+    DataFolder folder;
+    savedHero(folder, 3);
+    hold(folder, kBackup, c.backup);
+    hold(folder, kMain, c.main);
+    std::map<std::string, Bytes> before;
+    for (const std::string& name : topFiles(folder)) before[name] = folder.bytes(name);
+    // The copy file holds the hero whole.
+    ASSERT_EQ(folder.record(kCopy)->heroStats->LVL, 3);
+
+    Session b(folder);
+    GameController& gc = b.gc();
+    UIController& ui = b.game->uiController();
+    gc.Start();
+    EXPECT_EQ(b.popups(), c.startPopups);
+    const bool damagedAtStart = c.damaged && c.main != H::LoadsBadly;
+    EXPECT_EQ(b.saves().slotDamaged(0), damagedAtStart);
+    const std::string button = textOf(b.saves().charOne);
+    if (damagedAtStart) EXPECT_EQ(button, "Character 1: save damaged");
+    else if (c.damaged) EXPECT_EQ(button.rfind("LocalPlayer (v0.446)\nCurrent / Max Level: ", 0), 0u) << button;
+    else EXPECT_EQ(button, "New Character 1");
+    closePopups(b);
+
+    // The slot tapped on the character screen.
+    gc.openSelectScreen();
+    Node* slotButton = b.saves().charOne->parent();
+    ASSERT_TRUE(slotButton && slotButton->button());
+    b.game->screen().tap(*slotButton);
+    b.game->step(kFrame);
+    EXPECT_EQ(b.popups(), c.tapPopups);
+    closePopups(b);
+    if (c.damaged) {
+      // Not played, nothing made: a question, naming the kept files.
+      EXPECT_TRUE(b.saves().slotDamaged(0));
+      EXPECT_EQ(textOf(b.saves().charOne), "Character 1: save damaged");
+      EXPECT_FALSE(gc.loading());
+      EXPECT_FALSE(gc.gameStarted);
+      EXPECT_EQ(panelAlpha(ui.confirmPanel), 1);
+      std::string kept;
+      if (c.main != H::Empty && c.main != H::Missing) kept += "GameDataInfoOne-damaged-1.dat, ";
+      if (c.backup == H::Damaged) kept += "GameDataInfoOneB-damaged-1.dat, ";
+      EXPECT_EQ(textOf(ui.ConfirmText), toCloud.substr(1) + "Kept as " + kept +
+                                            "GameDataInfoMain-kept-1.dat.\nStart a new character in this slot?\n");
+      // Declined: still nothing written over.
+      b.game->screen().tap(*ui.confirmPanel->findChild("Decline"));
+      b.game->step(kFrame);
+      EXPECT_EQ(panelAlpha(ui.confirmPanel), 0);
+      for (const auto& [name, bytes] : before) EXPECT_EQ(folder.bytes(name), bytes) << name;
+      b.game->screen().tap(*slotButton);
+      b.game->step(kFrame);
+      closePopups(b);
+      ASSERT_EQ(panelAlpha(ui.confirmPanel), 1);
+      b.game->screen().tap(*ui.confirmPanel->findChild("Accept"));
+      b.game->step(kFrame);
+    }
+    // A new character, whether asked or not.
+    while (gc.loading()) b.game->step(kFrame);
+    EXPECT_TRUE(gc.gameStarted);
+    EXPECT_FALSE(b.saves().slotDamaged(0));
+    EXPECT_EQ(b.game->statsController().heroStats->LVL, 1);
+    EXPECT_EQ(folder.record(kMain)->heroStats->LVL, 1);
+
+    // What was there is kept: the damaged files and the copy file.
+    std::vector<std::string> expected = {kAccount, "GameDataInfoMain-kept-1.dat", kCopy};
+    if (c.main == H::Damaged || c.main == H::LoadsBadly) expected.push_back("GameDataInfoOne-damaged-1.dat");
+    expected.push_back(kMain);
+    if (c.backup == H::Damaged) expected.push_back("GameDataInfoOneB-damaged-1.dat");
+    if (c.backup != H::Missing) expected.push_back(kBackup);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(topFiles(folder), expected);
+    EXPECT_EQ(folder.bytes("GameDataInfoMain-kept-1.dat"), before[kCopy]);
+    if (c.main == H::Damaged || c.main == H::LoadsBadly)
+      EXPECT_EQ(folder.bytes("GameDataInfoOne-damaged-1.dat"), before[kMain]);
+    if (c.backup == H::Damaged) EXPECT_EQ(folder.bytes("GameDataInfoOneB-damaged-1.dat"), kGarbage);
+    // The backup is the autosave's to replace.
+    if (c.backup != H::Missing) EXPECT_EQ(folder.bytes(kBackup), before[kBackup]);
+  }
+}
+
+TEST(StartUp, ADamagedSlotIsKeptOnceHoweverOftenTheGameStarts) {
   DataFolder folder;
   savedHero(folder, 3);
-  // A damaged main file and an empty backup: the button keeps the slot
-  // taken, and its load finds nothing it can read.
   folder.put(kMain, kGarbage);
-  folder.put(kBackup, {});
-  Session b(folder);
-  b.play(0);
-  EXPECT_EQ(b.popups(),
-            (std::vector<std::string>{"\nError found in Character 1 save file. Loading backup save file.\n",
-                                      "\nError found in Character 1 save file. Loading backup save file.\n"}));
-  EXPECT_TRUE(b.saves().slotBlocked(0));
-  EXPECT_EQ(folder.bytes("GameDataInfoOne-damaged-1.dat"), kGarbage);
-  // Neither the first battle's save, the autosave, a pause nor the quit
-  // writes over the files it could not read.
-  b.game->advance(301, kFrame);
-  b.game->app().notifyPause(true);
-  b.quit();
-  EXPECT_EQ(folder.bytes(kMain), kGarbage);
-  EXPECT_TRUE(folder.bytes(kBackup).empty());
-  EXPECT_TRUE(folder.record(kAccount));
-
-  // Main and backup both damaged: the button says so and offers the slot
-  // as new; making it anew keeps both files under new names first.
-  folder.put(kBackup, kGarbage);
+  for (int start = 0; start < 3; ++start) {
+    Session b(folder);
+    b.gc().Start();
+    EXPECT_TRUE(b.saves().slotDamaged(0));
+    EXPECT_EQ(b.saves().keptFiles(0), std::vector<std::string>{"GameDataInfoOne-damaged-1.dat"});
+    EXPECT_EQ(b.saves().keptCopyFile(), "GameDataInfoMain-kept-1.dat");
+  }
+  EXPECT_EQ(topFiles(folder), (std::vector<std::string>{kAccount, "GameDataInfoMain-kept-1.dat", kCopy,
+                                                        "GameDataInfoOne-damaged-1.dat", kMain}));
+  // Another slot played meanwhile writes a new copy file: the next start
+  // keeps that one too, as it may be the damaged slot's last.
+  {
+    Session other(folder);
+    other.play(1);
+    other.quit();
+  }
   Session c(folder);
   c.gc().Start();
-  EXPECT_EQ(c.popups(),
-            (std::vector<std::string>{"\nError found in Character 1 save file. Loading backup save file.\n",
-                                      "\nError found in Character 1 save file. Please cloud load via options.\n"}));
-  EXPECT_FALSE(c.gc().charone);
-  ASSERT_TRUE(chooseSlot(*c.game, 0));
-  EXPECT_EQ(folder.bytes("GameDataInfoOne-damaged-2.dat"), kGarbage);
-  EXPECT_EQ(folder.bytes("GameDataInfoOneB-damaged-1.dat"), kGarbage);
-  EXPECT_TRUE(folder.record(kMain));
+  EXPECT_EQ(c.saves().keptCopyFile(), "GameDataInfoMain-kept-2.dat");
 }
 
 TEST(StartUp, AWriteKilledHalfWayLeavesTheSlotReadable) {
@@ -258,7 +382,7 @@ TEST(StartUp, AFileThatCannotBeCreatedStopsTheSaveAndTellsThePlayer) {
   // A failure for the terminal, unlike the developer's lines.
   bool told = false;
   for (const LogLine& line : b.game->log().lines()) {
-    if (line.text.starts_with("Saving ")) told = line.failure;
+    if (line.text.starts_with("Not saved: ")) told = line.failure;
     if (line.text.starts_with("Loaded ")) EXPECT_FALSE(line.failure) << line.text;
   }
   EXPECT_TRUE(told);

@@ -410,6 +410,98 @@ TEST(DiskFileStoreFaults, EveryFailedStepBeforeTheRenameKeepsTheOldFile) {
   }
 }
 
+TEST(DiskFileStoreFaults, AFailureNamesTheFullPathAndTheSystemsReasonOnce) {
+  using Step = ScriptedOps::Step;
+  TempFolder tmp;
+  const std::string path = (tmp.path() / "GameDataInfoOne.dat").string();
+  const std::pair<Step, std::string> cases[] = {
+      {Step::CreateTemp, "could not create \"" + path + "\": Permission denied"},
+      // The disk full half-way through the file.
+      {Step::Write, "could not write \"" + path + "\": No space left on device"},
+      {Step::FsyncFile, "could not flush \"" + path + "\" to disk: Input/output error"},
+  };
+  for (const auto& [step, message] : cases) {
+    SCOPED_TRACE(message);
+    DiskFileStore store(tmp.path());
+    auto ops = std::make_shared<ScriptedOps>();
+    ops->failStep = step;
+    store.setOps(ops);
+    EXPECT_EQ(store.writeAtomic("/GameDataInfoOne.dat", bigSave()).error, message);
+    EXPECT_EQ(store.pathOf("/GameDataInfoOne.dat"), path);
+  }
+}
+
+TEST(DiskFileStore, OneLockOnAFolderAtATime) {
+  TempFolder tmp;
+  {
+    DiskFileStore first(tmp.path());
+    ASSERT_TRUE(first.lockFolder());
+    // Another open of the lock file: another game, in this process or not.
+    DiskFileStore second(tmp.path());
+    FileResult refused = second.lockFolder();
+    EXPECT_EQ(refused.failure, FileFailure::Locked);
+    EXPECT_NE(refused.error.find("\"" + tmp.path().string() + "\" is in use by another running game"),
+              std::string::npos)
+        << refused.error;
+    // The game's files are still the first's to write.
+    EXPECT_TRUE(first.writeAtomic("/a.dat", bytesOf("x")));
+    EXPECT_EQ(*first.list(), std::vector<std::string>{"a.dat"});
+  }
+  // The lock goes with the store that held it.
+  DiskFileStore third(tmp.path());
+  EXPECT_TRUE(third.lockFolder());
+
+  // A folder where no lock file can be made is not refused: nothing can be
+  // saved there either.
+  TempFolder bare;
+  struct NoCreate final : DiskOps {
+    int open(const char* path, int flags, mode_t mode) override {
+      if (flags & O_CREAT) {
+        errno = EROFS;
+        return -1;
+      }
+      return DiskOps::open(path, flags, mode);
+    }
+  };
+  DiskFileStore readOnly(bare.path(), std::make_shared<NoCreate>());
+  EXPECT_TRUE(readOnly.lockFolder());
+  EXPECT_FALSE(fs::exists(bare.path() / DiskFileStore::kLockFile));
+}
+
+TEST(DiskFileStore, OnlyTheTemporariesOfEndedRunsAreRemoved) {
+  TempFolder tmp;
+  const fs::path root = tmp.path();
+  // A process id that no process has.
+  const std::string dead = "2147483646";
+  const std::string alive = std::to_string(::getpid());
+  const std::vector<std::string> stale = {".GameDataInfoOne.dat.tmp-" + dead + "-0",
+                                          ".GameDataInfo.dat.tmp-" + dead + "-17"};
+  const std::vector<std::string> kept = {
+      "GameDataInfoOne.dat",
+      ".GameDataInfoOne.dat.tmp-" + alive + "-3",  // a write in progress
+      "GameDataInfoOne.dat.tmp-" + dead + "-1",    // not hidden: not ours
+      ".GameDataInfoOne.dat.tmp-" + dead,          // no counter
+      ".GameDataInfoOne.dat.tmp-x-1",
+      ".tmp-" + dead + "-1",
+      ".notes",
+      std::string(DiskFileStore::kLockFile),
+      "localcloud/.profile.json.tmp-" + dead + "-2",  // not in the folder itself
+  };
+  fs::create_directories(root / "localcloud");
+  fs::create_directories(root / (".GameDataInfoB.dat.tmp-" + dead + "-4"));  // a folder
+  for (const std::string& n : stale) std::ofstream(root / n) << "partial";
+  for (const std::string& n : kept) std::ofstream(root / n) << "keep";
+  TempFolder outside;
+  std::ofstream(outside.path() / (".GameDataInfoOne.dat.tmp-" + dead + "-9")) << "elsewhere";
+
+  DiskFileStore store(root);
+  EXPECT_EQ(store.removeStaleTemporaries(), (std::vector<std::string>{stale[1], stale[0]}));
+  EXPECT_EQ(entriesUnder(root), std::set<std::string>(kept.begin(), kept.end()));
+  EXPECT_TRUE(fs::is_directory(root / (".GameDataInfoB.dat.tmp-" + dead + "-4")));
+  EXPECT_EQ(entriesUnder(outside.path()).size(), 1u);
+  EXPECT_TRUE(store.removeStaleTemporaries().empty());
+}
+
 TEST(DiskFileStoreFaults, FolderFlushFailureIsReportedAfterTheReplace) {
   TempFolder tmp;
   DiskFileStore store(tmp.path());

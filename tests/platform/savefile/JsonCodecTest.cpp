@@ -181,6 +181,14 @@ TEST(JsonCodec, WrongTypesFailNamingTheMemberAndChangeNothing) {
       {R"({"SkillActive":[null,{"SkillSlots":"Active"}]})",
        "PvpStats.SkillActive[1].SkillSlots: expected an integer, found a string"},
       {R"({"SkillActive":[1]})", "PvpStats.SkillActive[0]: expected an object or null, found an integer"},
+      // A key twice: which value would count is the reader's guess.
+      {R"({"mHP":1,"mHP":2})", "PvpStats.mHP: the key appears twice"},
+      {R"({"SkillActive":[],"SkillActive":[]})", "PvpStats.SkillActive: the key appears twice"},
+      {R"({"SkillActive":[{"name":"a","level":1,"name":"b"}]})", "PvpStats.SkillActive[0].name: the key appears twice"},
+      // JSON has no literals for these; the writer's own form is a string.
+      {R"({"mHP":NaN})", "not valid JSON"},
+      {R"({"mHP":Infinity})", "not valid JSON"},
+      {R"({"mHP":-Infinity})", "not valid JSON"},
       {R"([1,2])", "PvpStats: expected an object or null, found an array"},
       {R"("text")", "PvpStats: expected an object or null, found a string"},
       {R"({"mHP":)", "not valid JSON"},
@@ -219,11 +227,23 @@ TEST(JsonCodec, HostileSizesAreBoundedByTheText) {
   EXPECT_EQ(rec->dmgtype.Length(), million);
   EXPECT_EQ(rec->dmgtype[million - 1], 7);
 
-  // Unknown keys are skipped without being stored, however large or deep.
+  // Unknown keys are skipped without being stored, however large; nesting
+  // is bounded, under an unknown key as much as under a member.
   ASSERT_TRUE(readJson(repeated(R"({"unknown":[)", R"({"a":[1,2]})", "],\"mHP\":3}", million), rec));
   EXPECT_EQ(rec->mHP, 3);
-  std::string deep = "{\"unknown\":" + std::string(200000, '[') + std::string(200000, ']') + "}";
-  EXPECT_TRUE(readJson(deep, rec));
+  ASSERT_TRUE(readJson(R"({"x":1,"x":[2],"mHP":4})", rec));  // an unknown key twice is still skipped
+  EXPECT_EQ(rec->mHP, 4);
+  auto nested = [](int32_t levels) {  // the record's own object is the first level
+    return "{\"unknown\":" + std::string(levels - 1, '[') + std::string(levels - 1, ']') + "}";
+  };
+  EXPECT_TRUE(readJson(nested(kMaxJsonDepth), rec));
+  for (int32_t levels : {kMaxJsonDepth + 1, 200000}) {
+    JsonResult deep = readJson(nested(levels), rec);
+    EXPECT_FALSE(deep);
+    EXPECT_EQ(deep.error, "PvpStats: nested deeper than 64 levels") << levels;
+  }
+  JsonResult deepSkill = readJson(R"({"SkillActive":[{"name":)" + std::string(100, '[') + "}", rec);
+  EXPECT_EQ(deepSkill.error, "PvpStats.SkillActive[0].name: expected a string or null, found an array");
 
   // Two bytes of text per record would build far more than the text holds.
   Ref<PvpStats> kept = rec;
@@ -232,6 +252,15 @@ TEST(JsonCodec, HostileSizesAreBoundedByTheText) {
   EXPECT_NE(r.error.find("PvpStats.SkillActive["), std::string::npos) << r.error;
   EXPECT_NE(r.error.find("builds more data than its length allows"), std::string::npos) << r.error;
   EXPECT_EQ(rec, kept);
+
+  // The same in a list: its entries share one budget.
+  std::vector<Ref<PvpStats>> list{kept};
+  JsonResult many = readJsonList(repeated("[", "{}", "]", 100000), list);
+  EXPECT_FALSE(many);
+  EXPECT_NE(many.error.find("builds more data than its length allows"), std::string::npos) << many.error;
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_TRUE(readJsonList(repeated("[", "null", "]", million), list));
+  EXPECT_EQ(list.size(), static_cast<size_t>(million));
 }
 
 TEST(JsonCodec, NumbersFromOtherWritersReadAsTheirValue) {
