@@ -48,7 +48,8 @@ std::vector<TextLine> layoutLines(const ImFont& font, float size, std::string_vi
       s = cut;
       while (s < para && (*s == ' ' || *s == '\t')) ++s;
     } while (s < para);
-    if (para == end) return lines;
+    // A final line break ends the last line; it opens no empty one.
+    if (para == end || para + 1 == end) return lines;
     p = para + 1;
   }
 }

@@ -28,7 +28,8 @@ struct TextLine {
 
 // Breaks a text drawn at `size` into lines at '\n' and where a word would
 // pass `wrapWidth` (0: only at '\n'). A word wider than the width keeps a
-// line of its own (a glyph wider than it, too). Sizes and widths are in any
+// line of its own (a glyph wider than it, too); a '\n' at the very end
+// ends the last line without opening another. Sizes and widths are in any
 // one unit: pixels in the window, canvas units in the checks.
 std::vector<TextLine> layoutLines(const ImFont& font, float size, std::string_view text, float wrapWidth);
 

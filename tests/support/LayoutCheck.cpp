@@ -136,19 +136,27 @@ std::vector<LayoutFault> LayoutCheck::check(const Screen& screen, const std::str
     shown.push_back({&n, item.rect, visible, item.alpha, std::fabs(item.scale.y)});
   });
 
+  const auto outside = [&](const Node& n, const Rect& shows) {
+    if (!inside(shows, canvas)) fault(n, "partly outside the canvas");
+    if (const Node* panel = holdingPanel(n); panel && !inside(shows, panel->worldRect()))
+      fault(n, "partly outside its panel " + nodePath(*panel));
+  };
+
   // Texts, with where their lines land.
   std::vector<TextBox> texts;
   for (size_t i = 0; i < shown.size(); ++i) {
     const Shown& s = shown[i];
     const Node& n = *s.node;
-    if (!inside(s.visible, canvas)) fault(n, "partly outside the canvas (" + rectText(s.rect) + ")");
-    if (const Node* panel = holdingPanel(n); panel && !inside(s.visible, panel->worldRect()))
-      fault(n, "partly outside its panel " + nodePath(*panel));
     if (n.image() && !n.image()->sprite.empty() && !findPicture(n.image()->sprite))
       fault(n, "names a missing picture \"" + n.image()->sprite.name + " " + std::to_string(n.image()->sprite.index) +
                    "\"");
 
-    if (!n.text() || n.text()->text.empty() || n.inputField()) continue;
+    // What shows of a text is its lines; of anything else its rectangle.
+    const bool text = n.text() && !n.text()->text.empty() && !n.inputField();
+    if (!text) {
+      outside(n, s.visible);
+      continue;
+    }
     const Text& t = *n.text();
     const float w = s.rect.width();
     const float h = s.rect.height();
@@ -175,7 +183,9 @@ std::vector<LayoutFault> LayoutCheck::check(const Screen& screen, const std::str
     const float top = row == 0 ? s.rect.yMax : row == 1 ? s.rect.center().y + total / 2 : s.rect.yMin + total;
     const float left = column == 0 ? s.rect.xMin : column == 1 ? s.rect.center().x - widest / 2 : s.rect.xMax - widest;
     Rect ink = Rect{left, top - total, left + widest, top}.intersect(s.visible);
-    if (hasArea(ink)) texts.push_back({i, ink});
+    if (!hasArea(ink)) continue;
+    outside(n, ink);
+    texts.push_back({i, ink});
   }
 
   // A text that a later opaque picture covers at its centre is hidden, as
