@@ -62,8 +62,7 @@ bool textFits(const ImFont& font, float size, std::string_view text, float width
   return true;
 }
 
-float fittedTextSize(const ImFont& font, std::string_view text, float size, float minSize, float width,
-                     float height) {
+float fittedTextSize(const ImFont& font, std::string_view text, float size, float minSize, float width, float height) {
   if (!(minSize > 0) || !(minSize < size) || textFits(font, size, text, width, height)) return size;
   for (float s = std::ceil(size) - 1; s > minSize; s -= 1)
     if (textFits(font, s, text, width, height)) return s;
@@ -86,7 +85,8 @@ ImFont* addTextFont(ImFontAtlas& atlas, const std::string& path, std::string& wa
     font = atlas.AddFontFromFileTTF(path.c_str(), kBakedFontPixels, &config, kGlyphRanges);
   }
   if (!font) {
-    warning = "The text font " + path + " is missing (Debian package fonts-dejavu-core); texts use a small built-in font.";
+    warning =
+        "The text font " + path + " is missing (Debian package fonts-dejavu-core); texts use a small built-in font.";
     font = atlas.AddFontDefault();
   }
   return font;

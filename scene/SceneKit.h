@@ -79,8 +79,8 @@ class Stack {
   Box area_;
   bool column_;
   float gap_;
-  float used_ = 0;      // from the near end, gaps included
-  float usedFar_ = 0;   // from the far end
+  float used_ = 0;     // from the near end, gaps included
+  float usedFar_ = 0;  // from the far end
 };
 
 // Cell `index` (row by row) of a grid of `columns` x `rows` cells filling
@@ -124,8 +124,8 @@ Ref<Node> addPressButton(Node& parent, std::string name, Vec2 pos, Vec2 size, st
                          int32_t fontSize, std::function<void()> onClick);
 // A vertical list of rows (ScrollList), `columns` to a line, `spacing`
 // apart; a face when `face` is not transparent.
-Ref<Node> addList(Node& parent, std::string name, Vec2 pos, Vec2 size, int32_t columns = 1,
-                  float spacing = kit::kGap, Color face = {});
+Ref<Node> addList(Node& parent, std::string name, Vec2 pos, Vec2 size, int32_t columns = 1, float spacing = kit::kGap,
+                  Color face = {});
 // A panel drawn at `renderLayer` among its siblings, closed (transparent,
 // letting touches through) until something shows it.
 Ref<Node> addClosedPanel(Node& parent, std::string name, Vec2 pos, Vec2 size, Color face, int32_t renderLayer);

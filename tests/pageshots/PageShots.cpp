@@ -24,8 +24,8 @@
 
 namespace {
 
-const char* const kTabPages[] = {"Fight/Stats", "Skills/Hero", "Town/Supply", "Items/Gear", "Quests/One-time",
-                                 "Hero/Training"};
+const char* const kTabPages[] = {"Fight/Stats", "Skills/Hero",     "Town/Supply",
+                                 "Items/Gear",  "Quests/One-time", "Hero/Training"};
 
 std::string fileName(std::string page) {
   for (char& c : page)

@@ -3,7 +3,8 @@
 // player has played for a day at the journey's pace; and that one grown
 // further with the loot and reveals a day does not yet bring (gear, jewels,
 // a pet, every element progress reveals), so that every page has been seen
-// with content.
+// with content. Then the start-up's pages, the welcome-back rewards, and
+// the title screen.
 #ifdef FW_WITH_WINDOW
 #include <gtest/gtest.h>
 
@@ -14,10 +15,10 @@
 #include "equipment/EquipController.h"
 #include "maps/PetController.h"
 #include "maps/PetSlot.h"
-#include "skills/SkillController.h"
 #include "shell/PlayerSteps.h"
 #include "shell/Reveal.h"
 #include "shell/UIController.h"
+#include "skills/SkillController.h"
 #include "support/PageLayout.h"
 #include "support/PageWalk.h"
 #include "support/ScriptedPlayer.h"
@@ -85,6 +86,12 @@ TEST(PageLayout, EveryPageOfAFreshAPlayedAndAGrownAccount) {
   growFurther(game);
   const PagesChecked grown = test::checkEveryPage(game, "grown account", check);
   report(grown);
+
+  // The start-up's pages and the title screen, each of which has to show.
+  for (const PagesChecked& other : {test::checkStartUp(check), test::checkTitleScene(check)}) {
+    report(other);
+    for (const std::string& m : other.missed) ADD_FAILURE() << m;
+  }
 
   for (const test::Page& p : test::gamePages())
     if (!reached.count(p.name)) ADD_FAILURE() << "no account opened the page " << p.name;

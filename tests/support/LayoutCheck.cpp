@@ -76,7 +76,8 @@ bool showsInternalName(const std::string& text) {
   if (text.find("pic/") != std::string::npos) return true;
   const auto kebab = [](const std::string& s) {
     if (s.find('-') == std::string::npos || s.front() == '-' || s.back() == '-') return false;
-    return std::all_of(s.begin(), s.end(), [](char c) { return std::islower(static_cast<unsigned char>(c)) || c == '-'; });
+    return std::all_of(s.begin(), s.end(),
+                       [](char c) { return std::islower(static_cast<unsigned char>(c)) || c == '-'; });
   };
   if (kebab(text)) return true;
   std::string word;
@@ -128,8 +129,8 @@ std::vector<LayoutFault> LayoutCheck::check(const Screen& screen, const std::str
   screen.forEachDrawn([&](const DrawItem& item) {
     const Node& n = *item.node;
     if (!(item.alpha > 0.001f) || flying(n)) return;
-    const bool drawsSomething = n.image() || (n.text() && !n.text()->text.empty()) || n.button() || n.toggle() ||
-                                n.slider() || n.inputField();
+    const bool drawsSomething =
+        n.image() || (n.text() && !n.text()->text.empty()) || n.button() || n.toggle() || n.slider() || n.inputField();
     if (!drawsSomething) return;
     Rect visible = item.rect.intersect(item.clip);
     if (!hasArea(visible) || !hasArea(visible.intersect(canvas))) return;

@@ -24,6 +24,16 @@ struct PagesChecked {
 // page names in the faults ("fresh account: Town/Bag").
 PagesChecked checkEveryPage(Game& game, const std::string& account, LayoutCheck& check);
 
+// The pages of the start-up, each checked as it shows: the login screen,
+// its options, the character screen, the loading screen and a new
+// account's welcome; then, on a played account started again eight hours
+// later, the welcome-back rewards. Names start "Start-up/".
+PagesChecked checkStartUp(LayoutCheck& check);
+
+// The title screen a window shows before the game's screens are built
+// (app --title-scene), as "Title".
+PagesChecked checkTitleScene(LayoutCheck& check);
+
 // One line a fault: "<page>: <node path>: <what>".
 std::string faultLine(const LayoutFault& f);
 

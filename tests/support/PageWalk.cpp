@@ -3,6 +3,11 @@
 #include <string>
 
 #include "platform/screen/Screen.h"
+#include "platform/services/Adverts.h"
+#include "platform/services/GameServices.h"
+#include "platform/services/Services.h"
+#include "scene/AdvertPanel.h"
+#include "scene/LeaderboardPanel.h"
 #include "shell/Game.h"
 #include "shell/UIController.h"
 #include "support/Taps.h"
@@ -73,8 +78,10 @@ std::vector<Page> makePages() {
       tapped("Skills/Pet 4", {skills, "Tabs/SkillsTab/Owner4"}),
       tapped("Skills/Cards", {skills, "Tabs/SkillsTab/Owner0", dock + "Bar/Rows"}),
       tapped("Skills/Shop", {skills, "Tabs/SkillsTab/Owner0", dock + "Bar/Shop"}),
-      tappedThenFirst("Skills/Shop info", {skills, "Tabs/SkillsTab/Owner0", dock + "Bar/Shop"}, dock + "ShopList", "Kind"),
-      tapped("Skills/Slot info", {skills, "Tabs/SkillsTab/Owner0", "Tabs/SkillsTab/SkillCardPage/SkillPage0/Hero/Slot0"}),
+      tappedThenFirst("Skills/Shop info", {skills, "Tabs/SkillsTab/Owner0", dock + "Bar/Shop"}, dock + "ShopList",
+                      "Kind"),
+      tapped("Skills/Slot info",
+             {skills, "Tabs/SkillsTab/Owner0", "Tabs/SkillsTab/SkillCardPage/SkillPage0/Hero/Slot0"}),
       // Town.
       tapped("Town/Supply", {town, "Tabs/TownTab/TownPage/TabSupply"}),
       tapped("Town/Bag", {town, "Tabs/TownTab/TownPage/TabBag"}),
@@ -114,7 +121,8 @@ std::vector<Page> makePages() {
       // The top bar's overlays.
       tapped("Settings", {"TopBar/Buttons/Settings"}),
       tapped("Settings/Saves", {"TopBar/Buttons/Settings", "SettingsPanel/Saves"}),
-      tapped("Settings/Confirm", {"TopBar/Buttons/Settings", "SettingsPanel/Saves", "SettingsPanel/SavesPage/CloudSave"}),
+      tapped("Settings/Confirm",
+             {"TopBar/Buttons/Settings", "SettingsPanel/Saves", "SettingsPanel/SavesPage/CloudSave"}),
       tapped("Settings/Patch notes", {"TopBar/Buttons/Settings", "SettingsPanel/PatchNotes"}),
       tapped("Shop/Adverts", {"TopBar/Buttons/Shop", "ShopPanel/AdsPage"}),
       tapped("Shop/Advert", {"TopBar/Buttons/Shop", "ShopPanel/AdsPage", "ShopPanel/Adverts/Offer0"}),
@@ -141,13 +149,31 @@ std::vector<Page> makePages() {
                       {fight, "Tabs/CombatTab/PageMore", "Tabs/CombatTab/More/Pets", "PetScreen/ActiveTab",
                        "PetScreen/PetTab0/Active0", "PetScreen/PetInfo/Choose"},
                       "PetScreen/PetPool/Cells", "Pet"),
-      // The leaderboards, from the PVP page.
+      // The leaderboards, from the PVP page, and an advert, from the shop
+      // (the run's panels for the online services show them).
       tapped("Leaderboard", {fight, "Tabs/CombatTab/PagePVP", "Tabs/CombatTab/Pvp/PvpBoard"}),
+      tapped("Advert",
+             {"TopBar/Buttons/Shop", "ShopPanel/AdsPage", "ShopPanel/Adverts/Offer0", "AdConfirmPanel/Confirm"}),
   };
   return p;
 }
 
 }  // namespace
+
+ServicePanels::ServicePanels(Game& game) : game_(game) {
+  OnlineServices& services = game.services();
+  if (services.localAdverts) {
+    adverts_ = std::make_shared<AdvertPanel>(game.screen(), game.scheduler());
+    services.localAdverts->setAutomaticAnswer(std::nullopt);
+    services.localAdverts->setPresenter(adverts_);
+  }
+  if (services.localGames)
+    boards_ = std::make_unique<LeaderboardPanel>(game.screen(), game.scheduler(), *services.localGames);
+}
+
+ServicePanels::~ServicePanels() {
+  if (adverts_) game_.services().localAdverts->setPresenter(nullptr);
+}
 
 const std::vector<Page>& gamePages() {
   static const std::vector<Page> pages = makePages();
@@ -164,15 +190,28 @@ void PageWalk::wait(double seconds) {
   for (double t = 0; t < seconds; t += kFrame) game_.step(kFrame);
 }
 
+Ref<Node> PageWalk::resolve(std::string_view path) const {
+  if (Ref<Node> n = game_.screen().find(kRoot + std::string(path))) return n;
+  // A panel that has moved into a container of its own ("Overlays/...")
+  // is found by the end of its path.
+  const std::string tail = "/" + std::string(path);
+  Ref<Node> found;
+  eachBelow(game_.screen().root(), [&](const Ref<Node>& c) {
+    if (!found && nodePath(*c).ends_with(tail)) found = c;
+  });
+  return found;
+}
+
 bool PageWalk::tap(std::string_view path) {
-  const Ref<Node> n = game_.screen().find(kRoot + std::string(path));
+  const Ref<Node> n = resolve(path);
   // A message box that the game opened on its own (a level's news) is
   // closed as the player would, and the tap made again.
   if (!tapReachable(game_, n) && !(closeMessageBoxes() && tapReachable(game_, n))) {
     failed_ = "no tap reaches " + std::string(path);
     if (!n) failed_ += " (no such node)";
     else if (!n->activeInHierarchy()) failed_ += " (not shown)";
-    else if (const Node* hit = game_.screen().hitTest(n->worldPosition())) failed_ += " (it lands on " + nodePath(*hit) + ")";
+    else if (const Node* hit = game_.screen().hitTest(n->worldPosition()))
+      failed_ += " (it lands on " + nodePath(*hit) + ")";
     return false;
   }
   wait(kSettle);
@@ -186,7 +225,7 @@ bool PageWalk::taps(std::initializer_list<std::string_view> paths) {
 }
 
 bool PageWalk::closeMessageBoxes() {
-  const Ref<Node> boxes = game_.screen().find(kRoot + "MessageBoxes");
+  const Ref<Node> boxes = resolve("MessageBoxes");
   bool closed = false;
   for (int32_t guard = 0; boxes && boxes->childCount() > 0 && guard < 20; ++guard) {
     if (!tapReachable(game_, boxes->child(boxes->childCount() - 1)->find("Frame/Close"))) break;
@@ -197,7 +236,7 @@ bool PageWalk::closeMessageBoxes() {
 }
 
 Ref<Node> PageWalk::firstBelow(std::string_view under, std::string_view prefix) const {
-  const Ref<Node> top = game_.screen().find(kRoot + std::string(under));
+  const Ref<Node> top = resolve(under);
   if (!top) return nullptr;
   Ref<Node> first;
   eachBelow(*top, [&](const Ref<Node>& c) {
@@ -235,11 +274,11 @@ void PageWalk::home() {
   // Whatever closes a page: the close controls, then the rewards that close
   // the welcome-back panel and the back control of the saves page.
   // The top-button row closes with the button that opened it.
-  if (const Ref<Node> row = screen.find(kRoot + "TopButtonsPanel"))
+  if (const Ref<Node> row = resolve("TopButtonsPanel"))
     if (row->canvasGroup() && row->canvasGroup()->alpha() > 0) tap("TopBar/Buttons/More");
   // Declining and backing out first: a sub-page closed with its panel
   // would show again when the panel opens.
-  const char* const closers[] = {"Decline", "Back", "TakeRewards", "Close"};
+  const char* const closers[] = {"Decline", "Back", "TakeRewards", "SkipButton", "CloseButton", "Close"};
   for (int32_t guard = 0; guard < 30; ++guard) {
     Ref<Node> closer;
     for (const char* name : closers) {

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,8 +19,10 @@
 #include "platform/screen/Node.h"
 
 namespace fw {
+class AdvertPanel;
 class Game;
-}
+class LeaderboardPanel;
+}  // namespace fw
 
 namespace fw::test {
 
@@ -36,6 +39,22 @@ struct Page {
 const std::vector<Page>& gamePages();
 // The page of that name, or null.
 const Page* findPage(std::string_view name);
+
+// The panels a run of the window puts up for the online services
+// (app/Run.cpp): the advert's stand-in and the leaderboards, so that their
+// pages open. The adverts wait for the player's answer while it lives.
+class ServicePanels {
+ public:
+  explicit ServicePanels(Game& game);
+  ~ServicePanels();
+  ServicePanels(const ServicePanels&) = delete;
+  ServicePanels& operator=(const ServicePanels&) = delete;
+
+ private:
+  Game& game_;
+  std::shared_ptr<AdvertPanel> adverts_;
+  std::unique_ptr<LeaderboardPanel> boards_;
+};
 
 class PageWalk {
  public:
@@ -54,6 +73,9 @@ class PageWalk {
   // Presses the first reachable control below `under` whose name starts
   // with `prefix`, holds it a second (a long press) and lets go.
   bool holdFirst(std::string_view under, std::string_view prefix);
+  // The node at `path` below "GameScreen/", or the first whose path ends
+  // with it (a panel moved into a container of its own).
+  Ref<Node> resolve(std::string_view path) const;
   // Runs frames for `seconds` of game time.
   void wait(double seconds);
 
