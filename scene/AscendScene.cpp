@@ -67,10 +67,12 @@ void buildAscendPanels(Game& game) {
                kInfoText, kit::kSmallText, TextAlign::UpperLeft);
 
   if (ui.Panels.inRange(3) && ui.Panels[3])
-    revealNote(ui.newAccountMap, kMapsGuidance, *ui.Panels[3], "MapsGuide", {0, -290},
+    // In the Items tab's top band, between the Maps button and the bag count.
+    revealNote(ui.newAccountMap, kMapsGuidance, *ui.Panels[3], "MapsGuide", {-52, 286},
                "Maps now drop: place them on the Maps page");
   if (ui.townResearchPanel)
-    revealNote(ui.hideSupply, kAscendedTownNote, *ui.townResearchPanel, "AscendedNote", {0, 250},
+    // On the line the research panel leaves free above its list.
+    revealNote(ui.hideSupply, kAscendedTownNote, *ui.townResearchPanel, "AscendedNote", {0, 155},
                "You have Ascended: new research is on offer");
 }
 
