@@ -37,6 +37,8 @@ constexpr int32_t kTradeInputs = 3;
 // A cell's texts are small print that shrinks to fit: tier, rarity letter
 // and runs along the top, the two bonuses under them.
 constexpr Vec2 kCell{124, 100};
+// The rarity border's width round a cell's face.
+constexpr float kCellRim = 4;
 constexpr int32_t kCellFont = 24;
 constexpr int32_t kSmall = 24;
 constexpr int32_t kBody = 28;
@@ -73,8 +75,10 @@ void closeButton(Node& panel, Vec2 size, std::function<void()> tap) {
             {kCloseSide, kCloseSide}, "X", std::move(tap));
 }
 
-// The map cell: the rarity border, then the runs (the first text, which the
-// run counter of an active slot writes), tier, rarity letter and bonuses.
+// The map cell: the rarity border, a dark face inside it that the light
+// texts read on (a rarity's colour is too light for them), then the runs
+// (the first text, which the run counter of an active slot writes), tier,
+// rarity letter and bonuses.
 Ref<Node> mapCell(Game& game) {
   Ref<Node> cell = Node::create("MapCell");
   cell->setSize(kCell);
@@ -82,6 +86,7 @@ Ref<Node> mapCell(Game& game) {
   cell->addCanvasGroup();
   Ref<Node> border = addNode(*cell, "Border", {0, 0}, kCell);
   border->addImage().color = Color::white;
+  addBox(*cell, "Face", {0, 0}, {kCell.x - 2 * kCellRim, kCell.y - 2 * kCellRim}, kWell);
   Ref<Node> runs = addCaption(*cell, "Runs", {38, 33}, {40, 26}, "", kCellFont, TextAlign::MiddleRight);
   Ref<Node> tier = addCaption(*cell, "Tier", {-32, 33}, {52, 26}, "", kCellFont, TextAlign::MiddleLeft);
   Ref<Node> rank = addCaption(*cell, "Rank", {6, 33}, {20, 26}, "", kCellFont);

@@ -24,7 +24,8 @@ constexpr Color kCard = Color::fromBytes(40, 46, 62);
 constexpr Color kButtonFace = Color::fromBytes(220, 190, 110);
 constexpr Color kTrack = Color::fromBytes(16, 18, 24);
 constexpr Color kFill = Color::fromBytes(120, 200, 120);
-constexpr Color kSent = Color::fromBytes(90, 140, 90);
+// Dark enough that the row's light texts read on it.
+constexpr Color kSent = Color::fromBytes(40, 90, 50);
 // Under the pet popup (layer 20), over the tabs.
 constexpr int32_t kScreenLayer = 18;
 constexpr int32_t kActiveSlots = 4;

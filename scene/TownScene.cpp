@@ -80,6 +80,19 @@ Ref<Node> button(Node& parent, std::string name, Vec2 pos, Vec2 size, std::strin
   return addPressButton(parent, std::move(name), pos, size, std::move(caption), kButton, font, std::move(onClick));
 }
 
+// A button whose label the game colours by whether the price is met (green,
+// else white): a dark plate inside the gold rim, so that both read.
+Ref<Node> priceButton(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string caption,
+                      std::function<void()> onClick, int32_t font) {
+  constexpr float kRim = 6;
+  Ref<Node> b = button(parent, std::move(name), pos, size, std::move(caption), std::move(onClick), font);
+  Ref<Node> plate = addBox(*b, "Plate", {0, 0}, {size.x - 2 * kRim, size.y - 2 * kRim}, kTrack);
+  plate->setTakesTouch(false);
+  plate->setAsFirstSibling();
+  if (Ref<Node> label = b->findChild("Label")) label->text()->color = Color::white;
+  return b;
+}
+
 Ref<Node> panel(Node& parent, std::string name, bool shown) {
   Ref<Node> p = addPanel(parent, std::move(name), kPanelAt, kPanelSize, kWell);
   if (!shown) closePanelNode(*p);
@@ -114,7 +127,7 @@ void supplyPanel(UIController& ui, SupplyController& supply) {
   ui.townSupplyWorkerText =
       text(*hire, "Workers", {214, 0}, {196, 72}, "WORKERS: 0 / 0", kSmall, TextAlign::MiddleCenter);
   supply.supplyBuyButton = Array<Ref<Node>>::New(kConversionChains + 1);
-  supply.supplyBuyButton[kConversionChains] = button(
+  supply.supplyBuyButton[kConversionChains] = priceButton(
       *hire, "Buy", {392, 0}, {136, 72}, "Hire", [&supply] { supply.purchaseSupply(0); }, kBody);
 
   // Two chain rows show whole under the hiring row, so that a chain that
@@ -165,12 +178,13 @@ void bagPanel(UIController& ui) {
   }
 }
 
-// A row of a price list: its text, and its button on the right.
+// A row of a price list: its text, and its button on the right (one whose
+// label the game colours by the price, if `coloured`).
 Ref<Node> priceRow(Node& rows, std::string name, Ref<Node>& textOut, std::string caption,
-                   std::function<void()> onClick) {
+                   std::function<void()> onClick, bool coloured = false) {
   Ref<Node> r = row(rows, std::move(name), {kRowWidth, 96});
   textOut = text(*r, "Text", {-74, 0}, {748, 84}, "", kSmall);
-  button(*r, "Buy", {380, 0}, {136, 72}, std::move(caption), std::move(onClick), kBody);
+  (coloured ? priceButton : button)(*r, "Buy", {380, 0}, {136, 72}, std::move(caption), std::move(onClick), kBody);
   return r;
 }
 
@@ -179,7 +193,7 @@ void upgradePanel(UIController& ui, SupplyController& supply) {
   ui.townUpgradeText = Array<Ref<Node>>::New(kConversionChains);
   for (int32_t k = 0; k < kConversionChains; ++k) {
     Ref<Node> r = priceRow(*rows, "Level" + intText(k), ui.townUpgradeText[k], "Buy",
-                           [&supply, k] { supply.purchaseSupply(k + 1); });
+                           [&supply, k] { supply.purchaseSupply(k + 1); }, true);
     supply.supplyBuyButton[kBuyButtonOfSlot[static_cast<size_t>(k)]] = r->findChild("Buy");
     revealable(ui, kUpgradeRowReveal[static_cast<size_t>(k)], r);
   }

@@ -208,9 +208,10 @@ TEST_F(DrawListTest, ControlsThatTakeNoInputAreGreyedWithTheirLabels) {
   panel->addCanvasGroup().interactable = false;
   Ref<Node> inside = add(*panel, "Inside");
   inside->addToggle();
-  // A bar that shows a value keeps its look.
-  Ref<Node> bar = add("Bar");
-  bar->addSlider().interactable = false;
+  // A slider a finger can drag, switched off, is greyed with its knob (a
+  // slider that takes no touch is a gauge and keeps its look: see above).
+  Ref<Node> slider = add("Slider");
+  slider->addSlider().interactable = false;
   build();
   EXPECT_FLOAT_EQ(one(*plain, DrawPart::Image)->color.a, 1);
   EXPECT_FLOAT_EQ(one(*plainLabel, DrawPart::Text)->color.a, 1);
@@ -219,7 +220,8 @@ TEST_F(DrawListTest, ControlsThatTakeNoInputAreGreyedWithTheirLabels) {
   EXPECT_FLOAT_EQ(one(*switchedOff, DrawPart::Image)->color.r, one(*plain, DrawPart::Image)->color.r);
   EXPECT_FLOAT_EQ(one(*offLabel, DrawPart::Text)->color.a, 0.5f);
   EXPECT_FLOAT_EQ(all(*inside, DrawPart::ToggleBox)[0]->color.a, 0.5f);
-  EXPECT_FLOAT_EQ(one(*bar, DrawPart::SliderHandle)->color.a, 1);
+  EXPECT_FLOAT_EQ(one(*slider, DrawPart::SliderHandle)->color.a, 0.5f);
+  EXPECT_FLOAT_EQ(one(*slider, DrawPart::SliderTrack)->color.a, 0.5f);
 }
 
 TEST_F(DrawListTest, AModalDialogHasABackdropOverTheWholeCanvasBeneathIt) {

@@ -1,8 +1,10 @@
 #include "support/PageWalk.h"
 
+#include <algorithm>
 #include <string>
 
 #include "equipment/EquipController.h"
+#include "maps/MapController.h"
 #include "maps/PetController.h"
 #include "maps/PetSlot.h"
 #include "platform/screen/Screen.h"
@@ -12,6 +14,7 @@
 #include "scene/AdvertPanel.h"
 #include "scene/LeaderboardPanel.h"
 #include "shell/Game.h"
+#include "shell/GameController.h"
 #include "shell/Reveal.h"
 #include "shell/UIController.h"
 #include "skills/SkillController.h"
@@ -206,6 +209,11 @@ void growAccount(Game& game) {
   UIController& ui = game.uiController();
   for (int32_t i = 0; i < ui.hideSupply.lengthOrZero(); ++i) reveal(ui.hideSupply, ui.hideSupplyBool, i);
   for (int32_t i = 0; i < ui.newAccountMap.lengthOrZero(); ++i) reveal(ui.newAccountMap, ui.newAccountMapBool, i);
+  // A first ascension: the titans' page it opens, and maps in the list.
+  GameController& gc = game.gameController();
+  gc.ascendCount = std::max(gc.ascendCount, 1);
+  if (ui.titanButtonObj) ui.titanButtonObj->setActive(true);
+  for (int32_t i = 0; i < 6; ++i) game.mapController().rollMap();
   game.step(1.0f / 60);
 }
 
