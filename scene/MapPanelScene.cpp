@@ -45,12 +45,12 @@ constexpr int32_t kBody = 28;
 constexpr float kCloseSide = 72;
 // The active slots in two lines of six at the top of the page, the buttons
 // under them, the list at the bottom; the panels that open lie over the
-// buttons and the list, so the slots stay in sight.
+// buttons and the whole list, so the slots stay in sight and no map cell
+// shows half.
 constexpr float kSlotPitch = kCell.x + 12;
 constexpr float kButtonsY = -4;
 constexpr Vec2 kOverAt{0, -112};
 constexpr Vec2 kOverSize{992, 288};
-constexpr Vec2 kSmallOverSize{700, 288};
 constexpr float kSmeltRatingTop = 600;
 constexpr float kFirstTierReach = 100;
 
@@ -183,7 +183,7 @@ void allPanel(Game& game, Node& page) {
 void smeltPanel(Game& game, Node& page) {
   UIController& ui = game.uiController();
   MapController& maps = game.mapController();
-  Ref<Node> p = hiddenPanel(page, "SmeltPanel", kOverAt, kSmallOverSize, 3);
+  Ref<Node> p = hiddenPanel(page, "SmeltPanel", kOverAt, kOverSize, 3);
   ui.mapSmeltPanel = p;
   addCaption(*p, "Title", {-42, 108}, {520, 48}, "AUTO-SMELT DROPPED MAPS", kBody);
   maps.smeltTierText = addCaption(*p, "TierText", {-170, 56}, {320, 32}, "TIER: 0", kSmall);
@@ -197,13 +197,13 @@ void smeltPanel(Game& game, Node& page) {
     return maps.smeltToggle[i] = toggleBox(*p, "Rarity" + intText(i), at, kRarities[i],
                                            [&maps, i](bool) { maps.slidersmeltRarity(i); });
   });
-  closeButton(*p, kSmallOverSize, [&ui] { ui.smeltMapButton(1); });
+  closeButton(*p, kOverSize, [&ui] { ui.smeltMapButton(1); });
 }
 
 // Three inputs, an arrow to the result, the trade button under them.
 void tradePanel(Game& game, Node& page) {
   UIController& ui = game.uiController();
-  Ref<Node> p = hiddenPanel(page, "TradePanel", kOverAt, kSmallOverSize, 2);
+  Ref<Node> p = hiddenPanel(page, "TradePanel", kOverAt, kOverSize, 2);
   ui.mapTradeTransform = p;
   addCaption(*p, "Title", {-42, 108}, {520, 48}, "TRADE THREE FOR ONE", kBody);
   ui.mapSlotTradePicked = Array<Ref<Node>>::New(kTradeInputs);
@@ -213,13 +213,13 @@ void tradePanel(Game& game, Node& page) {
   addCaption(*p, "Arrow", {90, 20}, {60, 40}, ">", kBody);
   ui.mapSlotTraded = holder(*p, "Result", {200, 20}, [&ui] { ui.PopulateMapTrade(kTradeInputs); });
   tapButton(*p, "Trade", {0, -96}, {200, 72}, "Trade", [&ui] { ui.tradeEnter(); });
-  closeButton(*p, kSmallOverSize, [&ui] { closePanel(ui.mapTradeTransform); });
+  closeButton(*p, kOverSize, [&ui] { closePanel(ui.mapTradeTransform); });
 
-  Ref<Node> info = hiddenPanel(page, "TradeInfoPanel", kOverAt, kSmallOverSize, 3);
+  Ref<Node> info = hiddenPanel(page, "TradeInfoPanel", kOverAt, kOverSize, 3);
   ui.mapTradeInfo = info;
   ui.MapTextTrade = addCaption(*info, "Text", {-42, 0}, {592, 264}, "", kSmall, TextAlign::UpperLeft);
   shrinkToFit(*ui.MapTextTrade->text());
-  closeButton(*info, kSmallOverSize, [&ui] { ui.MapCloseButton(); });
+  closeButton(*info, kOverSize, [&ui] { ui.MapCloseButton(); });
 }
 
 // Under the page's title: the tier and its slider beside the crafted cell,

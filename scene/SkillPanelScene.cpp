@@ -150,11 +150,14 @@ void buildShop(Game& game, Node& dock) {
   Ref<Node> kinds = dockPanel(dock, "ShopList", {0, kDockPanelY}, kDockPanelSize, 3);
   ui.sBuyPanel = kinds;
   ui.skillBuyButtonObj = Array<Ref<Node>>::New(18);
+  // Six to a line left of the close control, so that no kind lies under it.
+  const float closeLeft = kDockPanelSize.x / 2 - 66;
+  const Box grid = Box::spanning(-kDockPanelSize.x / 2 + 20, -kDockPanelSize.y / 2 + 4, closeLeft - kGap,
+                                 kDockPanelSize.y / 2 - 12);
   for (int32_t k = 0; k < 18; ++k) {
-    const float x = -420.0f + 168.0f * static_cast<float>(k % 6);
-    const float y = 60.0f - 74.0f * static_cast<float>(k / 6);
+    const Box cell = gridCell(grid, 6, 3, k, 8);
     Ref<Node> b = textButton(
-        *kinds, "Kind" + intText(k), {x, y}, {160, 66}, kKindCaptions[k], [&ui, k] { ui.skillBuy(k); }, kSmall);
+        *kinds, "Kind" + intText(k), cell.at, cell.size, kKindCaptions[k], [&ui, k] { ui.skillBuy(k); }, kSmall);
     b->setActive(false);
     ui.skillBuyButtonObj[k] = b;
   }
