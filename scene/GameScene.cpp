@@ -621,8 +621,8 @@ struct Builder {
     Node& skills = *ui.Panels[1];
     const char* owners[] = {"Hero", "Pet 1", "Pet 2", "Pet 3", "Pet 4"};
     for (int i = 0; i < 5; ++i)
-      addPressButton(skills, std::string("Owner") + intText(i), {-400.0f + 200.0f * i, 290}, {180, 60}, owners[i],
-                     kButton, 30, [&u = ui, i] { u.skillPanelPick(i); });
+      addPressButton(skills, std::string("Owner") + intText(i), {-400.0f + 200.0f * i, 290}, {180, kit::kButtonHeight},
+                     owners[i], kButton, 30, [&u = ui, i] { u.skillPanelPick(i); });
     Ref<Node> cards = addNode(skills, "SkillCardPage", pageAt, pageSize);
     ui.skillpetPanels = pages(*cards,
                               {{"SkillPage0", "Hero skills"},

@@ -106,6 +106,8 @@ std::vector<Page> makePages() {
       tapped("Items/Trade", {items, "Tabs/ItemsTab/GearPage/TradeOpen"}),
       tapped("Items/Craft", {items, "Tabs/ItemsTab/GearPage/CraftOpen"}),
       tapped("Items/Jewels", {items, "Tabs/ItemsTab/GearPage/Holders/Socket0"}),
+      held("Items/Jewel tooltip", {items, "Tabs/ItemsTab/GearPage/Holders/Socket0"},
+           "Tabs/ItemsTab/JewelPage/JewelList", "ItemCell"),
       tapped("Items/Maps", {items, "Tabs/ItemsTab/MapsOpen"}),
       tappedThenFirst("Items/Map slot", {items, "Tabs/ItemsTab/MapsOpen"}, "Tabs/ItemsTab/MapPage", "Active"),
       held("Items/Map tooltip", {items, "Tabs/ItemsTab/MapsOpen"}, "Tabs/ItemsTab/MapPage/MapList", ""),
