@@ -48,6 +48,9 @@ constexpr float kCloseSide = 72;
 // buttons and the whole list, so the slots stay in sight and no map cell
 // shows half.
 constexpr float kSlotPitch = kCell.x + 12;
+// The first slot's centre: the slots keep to the left, so that the map
+// automation's check box beside them (HeroPanelScene) lies clear of them.
+constexpr float kSlotsLeft = -2.5f * kSlotPitch - 84;
 constexpr float kButtonsY = -4;
 constexpr Vec2 kOverAt{0, -112};
 constexpr Vec2 kOverSize{992, 288};
@@ -146,7 +149,7 @@ void activeSlots(Game& game, Node& page) {
   UIController& ui = game.uiController();
   ui.mapSlotUIPicked = Array<Ref<Node>>::New(kActiveSlots);
   for (int32_t i = 0; i < kActiveSlots; ++i) {
-    const Vec2 at{-2.5f * kSlotPitch + kSlotPitch * static_cast<float>(i % 6), 206.0f - 112.0f * static_cast<float>(i / 6)};
+    const Vec2 at{kSlotsLeft + kSlotPitch * static_cast<float>(i % 6), 206.0f - 112.0f * static_cast<float>(i / 6)};
     Ref<Node> h = holder(page, "Active" + intText(i), at, [&ui, i] { ui.PopulateMaps(i); });
     ui.mapSlotUIPicked[i] = h;
   }
