@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "frontend/Pictures.h"
+#include "frontend/TextLayout.h"
 #include "platform/screen/Screen.h"
 
 namespace fw {
@@ -65,6 +66,7 @@ struct Emitter {
   float scale;  // the node's vertical world scale, opening included
   PixelRect clip;
   double time;
+  const ImFont* font;
 
   DrawCommand& add(DrawPart part, DrawShape shape, const Rect& r, Color c) {
     DrawCommand cmd;
@@ -163,6 +165,13 @@ struct Emitter {
   void slider(const DrawItem& item) {
     const Slider& s = *node.slider();
     float t = s.normalizedValue();
+    // A slider that takes no touch is a gauge the game moves (a loading or
+    // points bar): its track fills the rectangle, and it has no knob.
+    if (!node.takesTouch()) {
+      fill(DrawPart::SliderTrack, rect, kTrack, units(6));
+      fill(DrawPart::SliderFill, fromSide(rect, t, mirrored(item)), kTrackFill, units(6));
+      return;
+    }
     float cy = rect.center().y;
     float half = rect.height() * 0.125f;
     Rect track{rect.xMin, cy - half, rect.xMax, cy + half};
@@ -190,7 +199,11 @@ struct Emitter {
   void text() {
     const Text& t = *node.text();
     if (t.text.empty()) return;
-    label(DrawPart::Text, rect, t.color, t.text, units(static_cast<float>(t.fontSize)), t.align);
+    float size = units(static_cast<float>(t.fontSize));
+    if (font && t.minFontSize > 0)
+      size = fittedTextSize(*font, t.text, size, units(static_cast<float>(t.minFontSize)), rect.width(),
+                            rect.height());
+    label(DrawPart::Text, rect, t.color, t.text, size, t.align);
   }
 
   void scrollBar() {
@@ -305,12 +318,14 @@ std::vector<DrawCommand> SceneDrawer::build(const Screen& screen, const Viewport
       cmd.color = withAlpha(CanvasGroup::backdropColor, alpha);
       out.push_back(std::move(cmd));
     }
-    // A slider that takes no input is a bar that shows a value (the
+    // A slider that takes no touch is a bar that shows a value (the
     // loading bar, the daily points): it keeps its look.
-    bool control = n.button() || n.toggle() || n.inputField();
+    bool gauge = n.slider() && !n.takesTouch();
+    bool control = n.button() || n.toggle() || (n.slider() && !gauge) || n.inputField();
     if (control) {
       bool own = n.button()   ? n.button()->interactable
                  : n.toggle() ? n.toggle()->interactable
+                 : n.slider() ? n.slider()->interactable
                               : n.inputField()->interactable;
       if (!own || !item.interactable) greyed.insert(&n);
     }
@@ -324,7 +339,7 @@ std::vector<DrawCommand> SceneDrawer::build(const Screen& screen, const Viewport
     PixelRect clip = canvas.intersect(vp.toPixels(clipRect));
     if (clip.empty()) return;
 
-    Emitter e{out, vp, n, rect, alpha, std::fabs(item.scale.y) * grow, clip, time};
+    Emitter e{out, vp, n, rect, alpha, std::fabs(item.scale.y) * grow, clip, time, font_};
     if (n.image()) e.image(item);
     if (n.button()) e.button();
     if (n.toggle()) e.toggle();

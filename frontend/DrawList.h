@@ -13,6 +13,8 @@
 #include "frontend/Viewport.h"
 #include "platform/screen/Node.h"
 
+struct ImFont;
+
 namespace fw {
 
 class Screen;
@@ -82,6 +84,9 @@ class SceneDrawer {
 
   // `time` is the window's clock in seconds; it only moves animations.
   std::vector<DrawCommand> build(const Screen& screen, const Viewport& viewport, double time);
+  // The font texts are drawn in, which a text that shrinks to fit is
+  // measured with (TextLayout.h); without one every text keeps its size.
+  void setFont(const ImFont* font) { font_ = font; }
 
  private:
   struct Burst {
@@ -98,6 +103,7 @@ class SceneDrawer {
   // The progress of the panel's opening, 0 to 1 (1 when none runs).
   double openingProgress(const Node& n, double time);
 
+  const ImFont* font_ = nullptr;
   uint64_t frame_ = 0;
   std::unordered_map<const Node*, Burst> bursts_;
   std::unordered_map<const Node*, Opening> openings_;

@@ -75,6 +75,7 @@ std::unique_ptr<GameWindow> GameWindow::open(const WindowConfig& config, std::st
   SDL_SetRenderDrawBlendMode(w->renderer_, SDL_BLENDMODE_BLEND);
   w->painter_ = ImGuiPainter::create(w->renderer_, config.fontPath, w->warning_, error);
   if (!w->painter_) return nullptr;
+  w->drawer_.setFont(&w->painter_->font());
   SDL_StartTextInput();
   return w;
 }

@@ -4,23 +4,11 @@
 #include <imgui.h>
 
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
-#include <filesystem>
 
 namespace fw {
 
 namespace {
-
-// Glyphs are rasterised once at this size and scaled for every text size.
-constexpr float kBakedFontPixels = 48;
-
-// Latin, punctuation, currency, arrows, maths, shapes and symbols: what game
-// texts use beyond ASCII.
-const ImWchar kGlyphRanges[] = {
-    0x0020, 0x00FF, 0x0100, 0x017F, 0x2000, 0x206F, 0x20A0, 0x20CF, 0x2190,
-    0x21FF, 0x2200, 0x22FF, 0x25A0, 0x25FF, 0x2600, 0x26FF, 0,
-};
 
 ImU32 packed(const Color& c) {
   auto channel = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
@@ -30,50 +18,19 @@ ImU32 packed(const Color& c) {
 ImVec2 corner0(const PixelRect& r) { return {r.x0, r.y0}; }
 ImVec2 corner1(const PixelRect& r) { return {r.x1, r.y1}; }
 
-struct Line {
-  const char* begin;
-  const char* end;
-  float width;
-};
-
-// Breaks text into lines at '\n' and where a word would pass `wrapWidth`.
-std::vector<Line> layoutLines(const ImFont& font, float size, const std::string& text, float wrapWidth) {
-  std::vector<Line> lines;
-  const char* p = text.data();
-  const char* end = p + text.size();
-  float scale = size / font.FontSize;
-  for (;;) {
-    const char* para = std::find(p, end, '\n');
-    const char* s = p;
-    do {
-      const char* cut = wrapWidth > 0 ? font.CalcWordWrapPositionA(scale, s, para, wrapWidth) : para;
-      // A single glyph wider than the box still shows, whole.
-      if (cut == s && s < para) do
-          ++cut;
-        while (cut < para && (static_cast<unsigned char>(*cut) & 0xC0) == 0x80);
-      const char* e = cut;
-      while (e > s && (e[-1] == ' ' || e[-1] == '\t')) --e;
-      lines.push_back({s, e, font.CalcTextSizeA(size, FLT_MAX, 0, s, e).x});
-      s = cut;
-      while (s < para && (*s == ' ' || *s == '\t')) ++s;
-    } while (s < para);
-    if (para == end) return lines;
-    p = para + 1;
-  }
-}
-
 void drawLabel(ImDrawList& list, const ImFont& font, const DrawCommand& c) {
   if (!(c.fontPixels >= 1)) return;
   ImU32 col = packed(c.color);
-  std::vector<Line> lines = layoutLines(font, c.fontPixels, c.text, c.rect.width());
+  std::vector<TextLine> lines = layoutLines(font, c.fontPixels, c.text, c.rect.width());
   float total = c.fontPixels * static_cast<float>(lines.size());
   int column = static_cast<int>(c.align) % 3;  // left, centre, right
   int row = static_cast<int>(c.align) / 3;     // upper, middle, lower
   float y = row == 0 ? c.rect.y0 : row == 1 ? (c.rect.y0 + c.rect.y1 - total) * 0.5f : c.rect.y1 - total;
   float x = c.rect.x0;
-  for (const Line& l : lines) {
+  for (const TextLine& l : lines) {
     x = column == 0 ? c.rect.x0 : column == 1 ? (c.rect.x0 + c.rect.x1 - l.width) * 0.5f : c.rect.x1 - l.width;
-    if (l.end > l.begin) list.AddText(&font, c.fontPixels, {x, y}, col, l.begin, l.end);
+    const char* text = c.text.data();
+    if (l.end > l.begin) list.AddText(&font, c.fontPixels, {x, y}, col, text + l.begin, text + l.end);
     x += l.width;
     y += c.fontPixels;
   }
@@ -95,18 +52,7 @@ std::unique_ptr<ImGuiPainter> ImGuiPainter::create(SDL_Renderer* renderer, const
   io.IniFilename = nullptr;  // no imgui.ini next to the game
   io.LogFilename = nullptr;
 
-  std::error_code ec;
-  if (!fontPath.empty() && std::filesystem::is_regular_file(fontPath, ec)) {
-    ImFontConfig config;
-    config.OversampleH = 1;
-    config.OversampleV = 1;
-    p->font_ = io.Fonts->AddFontFromFileTTF(fontPath.c_str(), kBakedFontPixels, &config, kGlyphRanges);
-  }
-  if (!p->font_) {
-    warning = "The text font " + fontPath +
-              " is missing (Debian package fonts-dejavu-core); texts use a small built-in font.";
-    p->font_ = io.Fonts->AddFontDefault();
-  }
+  p->font_ = addTextFont(*io.Fonts, fontPath, warning);
   unsigned char* pixels = nullptr;
   int w = 0;
   int h = 0;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "frontend/DrawList.h"
+#include "frontend/TextLayout.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -16,9 +17,6 @@ struct ImGuiContext;
 struct ImFont;
 
 namespace fw {
-
-// The scalable font texts are drawn in.
-inline constexpr const char* kTextFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 class ImGuiPainter {
  public:
@@ -33,6 +31,8 @@ class ImGuiPainter {
 
   // Draws the commands onto the renderer's target of width x height pixels.
   void paint(const std::vector<DrawCommand>& commands, int width, int height);
+  // The font texts are drawn in: the drawer fits texts with it.
+  const ImFont& font() const { return *font_; }
 
  private:
   explicit ImGuiPainter(SDL_Renderer* renderer) : renderer_(renderer) {}

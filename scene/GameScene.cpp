@@ -1,6 +1,8 @@
 #include "scene/GameScene.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -62,10 +64,15 @@ constexpr Color kCard = Color::fromBytes(40, 46, 62);
 constexpr Color kTrack = Color::fromBytes(16, 18, 24);
 constexpr Color kHpFill = Color::fromBytes(200, 52, 52);
 constexpr Color kMpFill = Color::fromBytes(52, 110, 210);
-constexpr Color kCastFill = Color::fromBytes(240, 200, 80);
-constexpr Color kTimeFill = Color::fromBytes(120, 200, 120);
-constexpr Color kExpFill = Color::fromBytes(160, 110, 220);
+// The welcome text names these two: green bars, the time between attacks;
+// the yellow bar, the time a battle has.
+constexpr Color kCastFill = Color::fromBytes(120, 200, 120);
+constexpr Color kTimeFill = Color::fromBytes(240, 200, 80);
+// Dark enough for the white percentage on it.
+constexpr Color kExpFill = Color::fromBytes(120, 80, 180);
 constexpr Color kButton = Color::fromBytes(220, 190, 110);
+// The tab buttons' face: dark enough for the grey label of a closed tab.
+constexpr Color kTabFace = Color::fromBytes(14, 16, 22);
 
 constexpr int kEnemyPictures = 13;
 constexpr int kLootPictures = 12;
@@ -77,6 +84,19 @@ constexpr int32_t kTitanSlots = 12;
 constexpr int32_t kGuidanceElements = 25;
 constexpr int32_t kSupplyElements = 150;
 
+// Slot rows: the name's column and the button's.
+constexpr float kRowNameWidth = 200;
+constexpr float kRowButtonWidth = 160;
+// The strip a list's scroll bar takes at its right.
+constexpr float kScrollBarRoom = 20;
+// A line of the settings: the version, the battle-text switch.
+constexpr float kSettingsLine = 72;
+// A message box's text of this many line breaks or more is a paragraph.
+constexpr std::ptrdiff_t kParagraphLines = 4;
+// The settings' buttons, two a row, the saves' button after them.
+constexpr int32_t kSettingsChoices = 11;
+constexpr int32_t kSettingsRows = (kSettingsChoices + 2) / 2;
+
 // Render layers of the canvas root, bottom to top: the dialogs (over the
 // login screens, which ask questions of their own), the message boxes, the
 // floating messages, the quit menu and the tooltip.
@@ -86,36 +106,10 @@ constexpr int32_t kNoticeLayer = 42;
 constexpr int32_t kQuitLayer = 45;
 constexpr int32_t kTooltipLayer = 50;
 
-// Closed: transparent and not taking input.
-void closed(Node& n) {
-  CanvasGroup& g = n.canvasGroup() ? *n.canvasGroup() : n.addCanvasGroup();
-  g.setAlpha(0);
-  g.setInput(false);
-}
-
-Ref<Node> panel(Node& parent, std::string name, Vec2 pos, Vec2 size, Color face) {
-  Ref<Node> n = addNode(parent, std::move(name), pos, size);
-  n->addImage().color = face;
-  n->addCanvasGroup();
-  return n;
-}
-
-Ref<Node> label(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string text, int32_t font,
-                Color colour = kPanelInk, TextAlign align = TextAlign::MiddleCenter) {
-  Ref<Node> n = addNode(parent, std::move(name), pos, size);
-  addLabel(*n, std::move(text), font, colour, align);
-  n->setTakesTouch(false);
-  return n;
-}
-
-Ref<Node> picture(Node& parent, std::string name, Vec2 pos, Vec2 size, Sprite sprite, Color tint = Color::white) {
-  Ref<Node> n = addNode(parent, std::move(name), pos, size);
-  Image& im = n->addImage();
-  im.sprite = std::move(sprite);
-  im.color = tint;
-  n->setTakesTouch(false);
-  return n;
-}
+// The lowest a loot icon comes to rest, on the canvas: the icons start at
+// (0, -900) on the combat layer and drift down by up to 36 before they
+// rest; they are 70 high.
+constexpr float kLootLowest = kCombatLayerAt.y + kCombatLayerScale * (-900 - 36 - 35);
 
 // A bar: a dark track with the fill image as its child "Fill" (returned)
 // and a centred "Value" text.
@@ -126,28 +120,22 @@ Ref<Node> bar(Node& parent, std::string name, Vec2 pos, Vec2 size, Color fill, R
   Ref<Node> f = addNode(*track, "Fill", {0, 0}, size);
   f->addImage().color = fill;
   f->image()->setFillAmount(0);
-  if (value) *value = label(*track, "Value", {0, 0}, size, "0", font, Color::white);
+  if (value) *value = addCaption(*track, "Value", {0, 0}, size, "0", font, TextAlign::MiddleCenter, Color::white);
   return f;
-}
-
-Ref<Node> button(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string caption,
-                 std::function<void()> onClick, int32_t font = 36, Color face = kButton) {
-  return addPressButton(parent, std::move(name), pos, size, std::move(caption), face, font, std::move(onClick));
 }
 
 // A small icon that other parts of the game show and hide.
 Ref<Node> icon(Node& parent, std::string name, Vec2 pos, float side, Sprite sprite, Color tint) {
-  Ref<Node> n = picture(parent, std::move(name), pos, {side, side}, std::move(sprite), tint);
+  Ref<Node> n = addPicture(parent, std::move(name), pos, {side, side}, std::move(sprite), tint);
   n->setActive(false);
   return n;
 }
 
+// A log's list filling its page; each line one row that shrinks to fit.
 Ref<Node> scrollingLog(Game& game, Node& page, std::string name, TextLogControl*& control) {
-  Ref<Node> list = addNode(page, std::move(name), {0, -40}, {940, 1000});
-  list->addImage().color = kTrack;
-  list->addScrollList().setSpacing(4);
-  Ref<Node> line = addNode(*list, "Line", {0, 0}, {920, 40});
-  addLabel(*line, "", 30, kPanelInk, TextAlign::MiddleLeft);
+  Ref<Node> list = addList(page, std::move(name), {0, 0}, page.size(), 1, 4, kTrack);
+  Ref<Node> line = addNode(*list, "Line", {0, 0}, {page.width() - kScrollBarRoom, 40});
+  shrinkToFit(addLabel(*line, "", 30, kPanelInk, TextAlign::MiddleLeft));
   line->addBehaviour<TextLogItem>();
   line->setTakesTouch(false);
   line->setActive(false);
@@ -157,6 +145,42 @@ Ref<Node> scrollingLog(Game& game, Node& page, std::string name, TextLogControl*
   (void)game;
   return list;
 }
+
+// A dialog's title row: the title across the top, centred between room for
+// the close button (X) at the top right and as much on the left.
+Box headBox(Vec2 size) { return Stack::column(innerBox(size)).next(kit::kCloseSide); }
+Box titleBox(Vec2 size) {
+  const Box head = headBox(size);
+  return {head.at, {head.size.x - 2 * (kit::kCloseSide + kit::kGap), head.size.y}};
+}
+Box closeBox(Vec2 size) { return Stack::row(headBox(size)).last(kit::kCloseSide); }
+
+// Keeps a dialog's title and close button in its title row while the game
+// sizes the dialog for what it shows (a question, an advert's offer).
+class DialogChrome final : public Behaviour {
+ public:
+  explicit DialogChrome(Game& game) : game_(game) {}
+  ~DialogChrome() override { game_.scheduler().removeCallbacks(this); }
+  void onFirstEnable() override {
+    game_.scheduler().onUpdate(this, [this](float) { follow(); });
+    follow();
+  }
+  void onDestroy() override { game_.scheduler().removeCallbacks(this); }
+
+ private:
+  void follow() {
+    const Vec2 size = node().size();
+    if (size == laidOut_) return;
+    laidOut_ = size;
+    if (const Ref<Node> title = node().findChild("Title")) place(*title, titleBox(size));
+    if (const Ref<Node> close = node().findChild("Close")) {
+      place(*close, closeBox(size));
+      if (const Ref<Node> label = close->findChild("Label")) label->setSize(close->size());
+    }
+  }
+  Game& game_;
+  Vec2 laidOut_{-1, -1};
+};
 
 // ---------------------------------------------------------------------------
 
@@ -190,74 +214,92 @@ struct Builder {
       box->setSize(Screen::canvasWidth, Screen::canvasHeight);
       // The box itself is only its frame; around the frame lies its backdrop.
       box->setTakesTouch(false);
-      closed(*box);
+      closePanelNode(*box);
       box->canvasGroup()->modal = true;
       box->addBehaviour<showThis>();
       Ref<Node> frame = addNode(*box, "Frame", {0, 0}, {1000, 500});
       frame->addImage().color = Color::fromBytes(52, 60, 84);
-      Ref<Node> message = label(*frame, "Message", {0, 40}, {940, 360}, "", 44, kPanelInk, TextAlign::UpperCenter);
+      Ref<Node> message = addCaption(*frame, "Message", {0, 40}, {940, 360}, "", 36, TextAlign::MiddleCenter);
+      shrinkToFit(*message->text());
       Ref<Node> close = addTextButton(*frame, "Close", {0, -180}, {300, 90}, "OK", kButton, 40);
       DestroyThis& d = close->addBehaviour<DestroyThis>();
       d.popUpParent = box;
       close->button()->onClick = [&d] { d.destroyThis(); };
-      // The message and the close button follow the frame's size.
+      // The message and the close button follow the frame's size; a short
+      // notice stays centred, a message of many lines reads from the left.
       box->setOnFirstActive([](Node& b) {
         Ref<Node> f = b.findChild("Frame");
-        Vec2 s = f->size();
-        f->findChild("Message")->setSize(s.x - 60, s.y - 150);
-        f->findChild("Message")->setPosition(0, 45);
-        f->findChild("Close")->setPosition(0, -s.y * 0.5f + 60);
+        Stack column = Stack::column(innerBox(f->size()));
+        Node& close = *f->findChild("Close");
+        close.setPosition(column.last(close.height()).at);
+        Node& m = *f->findChild("Message");
+        place(m, column.rest());
+        const std::string& said = m.text()->text;
+        if (std::count(said.begin(), said.end(), '\n') >= kParagraphLines) m.text()->align = TextAlign::UpperLeft;
       });
       return box;
     });
   }
 
   void topBar() {
-    Ref<Node> top = panel(*root, "TopBar", {0, 855}, {1080, 210}, kBar);
+    Ref<Node> top = addPanel(*root, "TopBar", {0, 855}, {1080, 210}, kBar);
     // Top buttons, and the row that the toggle opens.
-    Ref<Node> buttons = addNode(*top, "Buttons", {0, -10}, {1080, 80});
-    button(
-        *buttons, "Settings", {-440, 0}, {170, 70}, "Settings", [&u = ui] { u.showSettingPanel(); }, 30);
-    button(
-        *buttons, "Shop", {-260, 0}, {170, 70}, "Shop", [&u = ui] { u.shopPanelOpen(); }, 30);
-    button(
-        *buttons, "Log", {-80, 0}, {170, 70}, "Log", [&u = ui] { u.combatLogOpen(); }, 30);
-    button(
-        *buttons, "Daily", {100, 0}, {170, 70}, "Daily", [&u = ui] { u.showDailyPanel(); }, 30);
-    button(
-        *buttons, "Report", {280, 0}, {170, 70}, "Report", [&u = ui] { u.bugPanelOpen(); }, 30);
-    Ref<Node> more = button(
-        *buttons, "More", {445, 0}, {130, 70}, "...", [&u = ui] { u.topbuttonsPanel(); }, 34);
-    ui.pinTopBar = icon(*more, "Pin", {55, 30}, 26, Sprite{"pic/dot"}, Color::red);
-    game.dailyController().pin = icon(*buttons->findChild("Daily"), "Pin", {75, 30}, 26, Sprite{"pic/dot"}, Color::red);
-    ui.topbuttonspanel = panel(*root, "TopButtonsPanel", {300, 700}, {420, 220}, kCard);
-    closed(*ui.topbuttonspanel);
+    Ref<Node> buttons = addNode(*top, "Buttons", {0, -10}, {1080, kit::kButtonHeight});
+    struct TopButton {
+      const char* name;
+      void (UIController::*press)();
+    };
+    const TopButton tops[] = {{"Settings", &UIController::showSettingPanel},
+                              {"Shop", &UIController::shopPanelOpen},
+                              {"Log", &UIController::combatLogOpen},
+                              {"Daily", &UIController::showDailyPanel},
+                              {"Report", &UIController::bugPanelOpen}};
+    Stack across = Stack::row(Box{{0, 0}, {buttons->width() - 2 * kit::kMargin, buttons->height()}});
+    const Box moreBox = across.last(kit::kButtonMinWidth);
+    const std::vector<Box> topBoxes = across.split(static_cast<int32_t>(std::size(tops)));
+    for (size_t i = 0; i < std::size(tops); ++i)
+      addPressButton(*buttons, tops[i].name, topBoxes[i].at, topBoxes[i].size, tops[i].name, kButton, 30,
+                     [&u = ui, press = tops[i].press] { (u.*press)(); });
+    Ref<Node> more = addPressButton(*buttons, "More", moreBox.at, moreBox.size, "...", kButton, 34,
+                                    [&u = ui] { u.topbuttonsPanel(); });
+    // The pins sit at the top right corners of their buttons.
+    const auto pinAt = [](const Node& b) { return Vec2{b.width() / 2 - 12, b.height() / 2 - 10}; };
+    ui.pinTopBar = icon(*more, "Pin", pinAt(*more), 26, Sprite{"pic/dot"}, Color::red);
+    Node& daily = *buttons->findChild("Daily");
+    game.dailyController().pin = icon(daily, "Pin", pinAt(daily), 26, Sprite{"pic/dot"}, Color::red);
+    // The row that "..." opens hangs below it, at the canvas's right edge.
+    const Vec2 menuSize{420, 2 * kit::kMargin + 2 * 80 + kit::kGap};
+    const float menuTop = top->position().y + buttons->position().y - buttons->height() / 2 - kit::kGap;
+    ui.topbuttonspanel =
+        addPanel(*root, "TopButtonsPanel",
+                 {Screen::canvasWidth / 2 - kit::kMargin - menuSize.x / 2, menuTop - menuSize.y / 2}, menuSize, kCard);
+    closePanelNode(*ui.topbuttonspanel);
     ui.topbuttonspanel->canvasGroup()->renderLayer = 15;
-    button(
-        *ui.topbuttonspanel, "Quit", {0, 50}, {360, 80}, "Quit menu", [&u = ui] { u.showQuitMenu(); }, 32);
-    button(
-        *ui.topbuttonspanel, "Help", {0, -50}, {360, 80}, "Battle log",
-        [&u = ui] {
-          u.combatLogOpen();
-          u.combatLogPanel();
-        },
-        32);
+    Stack menu = Stack::column(innerBox(menuSize));
+    const Box quitBox = menu.next(80);
+    const Box helpBox = menu.next(80);
+    addPressButton(*ui.topbuttonspanel, "Quit", quitBox.at, quitBox.size, "Quit menu", kButton, 32,
+                   [&u = ui] { u.showQuitMenu(); });
+    addPressButton(*ui.topbuttonspanel, "Help", helpBox.at, helpBox.size, "Battle log", kButton, 32, [&u = ui] {
+      u.combatLogOpen();
+      u.combatLogPanel();
+    });
     // The battle timer and the frame rate.
     Ref<Node> timer = addNode(*top, "Timer", {0, -80}, {1080, 40});
-    label(*timer, "Caption", {-470, 0}, {120, 40}, "TIME", 28, kPanelDim);
+    addCaption(*timer, "Caption", {-470, 0}, {120, 40}, "TIME", 28, TextAlign::MiddleCenter, kPanelDim);
     ui.timeBar = bar(*timer, "TimeBar", {-40, 0}, {700, 22}, kTimeFill);
     ui.timeBar->image()->setFillAmount(1);
     // The frame rate has its own caption, so its number is not read as the
     // battle's seconds.
-    label(*timer, "FpsCaption", {365, 0}, {90, 40}, "FPS", 24, kPanelDim);
-    ui.fpsText = label(*timer, "Fps", {475, 0}, {110, 40}, "", 28, kPanelDim);
+    addCaption(*timer, "FpsCaption", {365, 0}, {90, 40}, "FPS", 24, TextAlign::MiddleCenter, kPanelDim);
+    ui.fpsText = addCaption(*timer, "Fps", {475, 0}, {110, 40}, "", 28, TextAlign::MiddleCenter, kPanelDim);
   }
 
   // The hero's or the enemies' vitals: a caption, HP and MP bars with their
   // numbers, the cast bar, three charge counters and the status icons.
   Ref<Node> vitals(std::string name, Vec2 pos, std::string caption, bool enemy) {
-    Ref<Node> v = panel(*root, std::move(name), pos, {520, 280}, kCard);
-    label(*v, "Caption", {0, 110}, {480, 50}, std::move(caption), 36, kPanelInk);
+    Ref<Node> v = addPanel(*root, std::move(name), pos, {520, 280}, kCard);
+    addCaption(*v, "Caption", {0, 110}, {480, 50}, std::move(caption), 36, TextAlign::MiddleCenter, kPanelInk);
     Ref<Node> hpText, mpText;
     Ref<Node> hp = bar(*v, "HPBar", {0, 50}, {480, 56}, kHpFill, &hpText, 36);
     Ref<Node> mp = bar(*v, "MPBar", {0, -15}, {480, 44}, kMpFill, &mpText, 30);
@@ -276,7 +318,7 @@ struct Builder {
     Array<Ref<Node>> charges = Array<Ref<Node>>::New(3);
     for (int i = 0; i < 3; ++i) {
       Ref<Node> c = icon(*v, chargeNames[i], {-200.0f + 80.0f * i, -105}, 56, Sprite{"pic/charge", i}, chargeTints[i]);
-      label(*c, "Count", {0, 0}, {56, 56}, "0", 30, Color::white);
+      addCaption(*c, "Count", {0, 0}, {56, 56}, "0", 30, TextAlign::MiddleCenter, Color::white);
       charges[i] = c;
     }
     // Status: 0 slowed, 1 stunned, 2 countered, and for the enemies 3 blocked.
@@ -293,7 +335,7 @@ struct Builder {
 
   void field() {
     // The backdrop's picture is tinted by world (WorldController::changeBackground).
-    Ref<Node> f = picture(*root, "Field", {0, 125}, {1080, 630}, Sprite{"pic/backdrop"});
+    Ref<Node> f = addPicture(*root, "Field", {0, 125}, {1080, 630}, Sprite{"pic/backdrop"});
     game.worldController().worldBG = f;
 
     Ref<Node> layer = addNode(*root, "CombatLayer", kCombatLayerAt, {1080, 1080});
@@ -321,16 +363,16 @@ struct Builder {
       const std::string n = intText(k + 1);
       Ref<Node> ringGroup = addNode(*layer, "EnemyRing" + n, places[k] + Vec2{0, -70}, {200, 70});
       ringGroup->addCanvasGroup();
-      *rarities[k] = picture(*ringGroup, "Ring", {0, 0}, {200, 70}, Sprite{"pic/ring"});
+      *rarities[k] = addPicture(*ringGroup, "Ring", {0, 0}, {200, 70}, Sprite{"pic/ring"});
       ui.enemyRarityRing[k] = ringGroup;
 
       Ref<Node> figure = addNode(*layer, "Enemy" + n, places[k], {200, 200});
       figure->addCanvasGroup();
       figure->setScale(0.9f, 0.9f);
       *scales[k] = {0.9f, 0.9f, 1};
-      picture(*figure, "Shadow", {0, -85}, {150, 30}, Sprite{}, Color::fromBytes(0, 0, 0, 90));
-      picture(*figure, "Halo", {0, 0}, {190, 190}, Sprite{"pic/halo"}, Color::fromBytes(255, 255, 255, 28));
-      *images[k] = picture(*figure, "Picture", {0, 0}, {180, 180}, Sprite{"pic/enemy", k});
+      addPicture(*figure, "Shadow", {0, -85}, {150, 30}, Sprite{}, Color::fromBytes(0, 0, 0, 90));
+      addPicture(*figure, "Halo", {0, 0}, {190, 190}, Sprite{"pic/halo"}, Color::fromBytes(255, 255, 255, 28));
+      *images[k] = addPicture(*figure, "Picture", {0, 0}, {180, 180}, Sprite{"pic/enemy", k});
       Ref<Node> impact = addNode(*figure, "Impact", {0, 0}, {220, 220});
       impact->addParticles();
       *impacts[k] = impact;
@@ -346,22 +388,24 @@ struct Builder {
 
     // The hero in front, the pets beside it; the pets' own part of the game
     // shows a pet's place once one is picked.
-    Ref<Node> hero = picture(*root, "Hero", kHeroAt, kHeroSize, Sprite{"pic/hero"});
+    Ref<Node> hero = addPicture(*root, "Hero", kHeroAt, kHeroSize, Sprite{"pic/hero"});
     const Vec2 petPlaces[] = {{-210, -125}, {210, -125}, {-380, -135}, {380, -135}};
     for (int p = 0; p < kPets; ++p) {
-      Ref<Node> pet = picture(*root, "Pet" + intText(p + 1), petPlaces[p], {130, 130}, Sprite{"pic/pet", p});
+      Ref<Node> pet = addPicture(*root, "Pet" + intText(p + 1), petPlaces[p], {130, 130}, Sprite{"pic/pet", p});
       pet->setActive(false);
     }
     (void)hero;
-    ui.surrenderButtonObj = button(
-        *root, "Surrender", {440, -150}, {180, 70}, "Surrender", [&u = ui] { u.surrenderButton(); }, 28, kCard);
+    // At the field's upper right, clear of the pets' places and the hero.
+    ui.surrenderButtonObj =
+        addPressButton(*root, "Surrender", {Screen::canvasWidth / 2 - kit::kMargin - 100, 395},
+                       {200, kit::kButtonHeight}, "Surrender", kCard, 30, [&u = ui] { u.surrenderButton(); });
     setLabelColour(ui.surrenderButtonObj, kPanelInk);
 
     // The hit-on-hero flashes: the hero's figure lit by the blow, each
     // with the spark in its own place.
     ui.ehitImage = Array<Ref<Node>>::New(3);
     for (int i = 0; i < 3; ++i) {
-      Ref<Node> flash = picture(*root, "HeroHit" + intText(i + 1), kHeroAt, kHeroSize, Sprite{"pic/herohit", i});
+      Ref<Node> flash = addPicture(*root, "HeroHit" + intText(i + 1), kHeroAt, kHeroSize, Sprite{"pic/herohit", i});
       flash->addCanvasGroup().setAlpha(0);
       flash->canvasGroup()->renderLayer = 10;
       flash->canvasGroup()->setInput(false);
@@ -374,60 +418,77 @@ struct Builder {
     for (int i = 0; i < kLootPictures; ++i) ui.lootsprite[i] = Sprite{"pic/loot", i};
   }
 
-  // A page of a tab that a later part of the game fills.
-  Ref<Node> page(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string title) {
+  // A page of a tab that a later part of the game fills, with its title at
+  // the top unless the title is empty (the page buttons name the page). A
+  // page with a face hides the pages beneath it.
+  Ref<Node> page(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string title, Color face = {}) {
     Ref<Node> p = addNode(parent, std::move(name), pos, size);
+    if (face.a > 0) p->addImage().color = face;
     p->addCanvasGroup();
-    label(*p, "Title", {0, size.y * 0.5f - 40}, {size.x - 40, 60}, std::move(title), 40, kPanelDim);
+    if (!title.empty())
+      addCaption(*p, "Title", {0, size.y * 0.5f - 40}, {size.x - 40, 60}, std::move(title), 40, TextAlign::MiddleCenter,
+                 kPanelDim);
     return p;
   }
 
   Array<Ref<Node>> pages(Node& parent, std::initializer_list<std::pair<const char*, const char*>> names, Vec2 pos,
-                         Vec2 size, bool firstShown) {
+                         Vec2 size, bool firstShown, Color face = {}) {
     Array<Ref<Node>> out = Array<Ref<Node>>::New(static_cast<int32_t>(names.size()));
     int32_t i = 0;
     for (auto [name, title] : names) {
-      out[i] = page(parent, name, pos, size, title);
-      if (i > 0 || !firstShown) closed(*out[i]);
+      out[i] = page(parent, name, pos, size, title, face);
+      if (i > 0 || !firstShown) closePanelNode(*out[i]);
       ++i;
     }
     return out;
   }
 
   // A slot row: child 0 its name, child 1 its text, child 2 what the kind
-  // of row adds, child 3 its button (shell/SlotRows.h).
-  Ref<Node> slotRow(Node& list, std::string name, std::string title, Vec2 size, int32_t font,
+  // of row adds (`extraWidth` wide), child 3 its button (shell/SlotRows.h);
+  // from the left to the right in that order, the text taking what the
+  // others leave.
+  Ref<Node> slotRow(Node& list, std::string name, std::string title, Vec2 size, int32_t font, float extraWidth,
                     std::function<void()> onClick) {
-    Ref<Node> row = addNode(list, std::move(name), {0, 0}, size);
-    row->addImage().color = kCard;
-    const float w = size.x;
-    label(*row, "Name", {-w * 0.5f + 100, 0}, {180, size.y - 10}, std::move(title), 28, kButton);
-    Ref<Node> info = addNode(*row, "Info", {-20, 0}, {w - 420, size.y - 10});
-    label(*info, "Text", {0, 0}, {w - 420, size.y - 10}, "", font, kPanelInk, TextAlign::MiddleLeft);
-    addNode(*row, "Extra", {w * 0.5f - 230, 0}, {100, size.y - 10});
-    button(*row, "Button", {w * 0.5f - 95, 0}, {160, 70}, "FIGHT", std::move(onClick), 30);
+    Ref<Node> row = addBox(list, std::move(name), {0, 0}, size, kCard);
+    Stack across = Stack::row(innerBox(size, kit::kGap));
+    const Box nameBox = across.next(kRowNameWidth);
+    const Box buttonBox = across.last(kRowButtonWidth);
+    const Box extraBox = extraWidth > 0 ? across.last(extraWidth) : Box{{buttonBox.left(), 0}, {0, 0}};
+    const Box infoBox = across.rest();
+    shrinkToFit(
+        *addCaption(*row, "Name", nameBox.at, nameBox.size, std::move(title), 28, TextAlign::MiddleLeft, kButton)
+             ->text());
+    Ref<Node> info = addNode(*row, "Info", infoBox);
+    shrinkToFit(*addCaption(*info, "Text", {0, 0}, infoBox.size, "", font, TextAlign::MiddleLeft)->text());
+    addNode(*row, "Extra", extraBox);
+    addPressButton(*row, "Button", buttonBox.at, {buttonBox.size.x, kit::kButtonHeight}, "FIGHT", kButton, 30,
+                   std::move(onClick));
     return row;
   }
 
-  Ref<Node> rowList(Node& page, int32_t columns) {
-    Ref<Node> list = addNode(page, "Rows", {0, -30}, {1020, 480});
-    list->addScrollList().setColumns(columns);
-    list->scrollList()->setSpacing(6);
-    return list;
+  // A page's list of rows, filling the page.
+  Ref<Node> rowList(Node& page) {
+    const Box inside = innerBox(page.size(), 0);
+    return addList(page, "Rows", inside.at, inside.size, 1, kit::kGap);
   }
 
-  // The world panel: each world's row beside its boss's row.
+  // A row's width in a list that fills its page: the list's scroll bar
+  // keeps its own strip at the right.
+  static float rowWidth(const Node& list) { return list.width() - kScrollBarRoom; }
+
+  // The world panel: each world's row above its boss's row.
   void worldRows() {
     WorldController& worlds = game.worldController();
     const char* names[kWorlds] = {"Normal", "Fire", "Ice", "Lightning", "Wind", "Chaos", "Holy", "Abyss"};
-    Ref<Node> list = rowList(*ui.bossPanel, 2);
+    Ref<Node> list = rowList(*ui.bossPanel);
+    const Vec2 size{rowWidth(*list), 104};
     worlds.worldSlots = Array<Ref<Node>>::New(kWorlds);
     worlds.bossSlots = Array<Ref<Node>>::New(kWorlds);
     for (int32_t i = 0; i < kWorlds; ++i) {
       const std::string n = intText(i + 1);
-      worlds.worldSlots[i] = slotRow(*list, "World" + n, std::string(names[i]) + "\nWorld", {505, 150}, 22,
+      worlds.worldSlots[i] = slotRow(*list, "World" + n, std::string(names[i]) + "\nWorld", size, 26, 0,
                                      [&worlds, i] { worlds.setWorld(i); });
-      worlds.bossSlots[i] = slotRow(*list, "Boss" + n, std::string(names[i]) + "\nBoss", {505, 150}, 22,
+      worlds.bossSlots[i] = slotRow(*list, "Boss" + n, std::string(names[i]) + "\nBoss", size, 26, 0,
                                     [&worlds, i] { worlds.setBoss(i); });
     }
   }
@@ -436,38 +497,42 @@ struct Builder {
   void modePages() {
     BattleController& battle = game.battleController();
     PetController& pets = game.petController();
-    Ref<Node> raids = rowList(*ui.raidPanel, 1);
+    Ref<Node> raids = rowList(*ui.raidPanel);
     ui.raidSlots = Array<Ref<Node>>::New(kRaidSlots);
     pets.raidTimesText = Array<Ref<Node>>::New(kRaidSlots);
     for (int32_t i = 0; i < kRaidSlots; ++i) {
-      const Ref<Node> row = slotRow(*raids, "Raid" + intText(i + 1), "Raid " + intText(i + 1), {1000, 110}, 28,
-                                    [&u = ui, i] { u.raidButton(i); });
-      pets.raidTimesText[i] = label(*row->child(2), "Cooldown", {0, 0}, {100, 100}, "00:00:00", 24, kPanelDim);
+      const Ref<Node> row = slotRow(*raids, "Raid" + intText(i + 1), "Raid " + intText(i + 1), {rowWidth(*raids), 104},
+                                    28, 130, [&u = ui, i] { u.raidButton(i); });
+      pets.raidTimesText[i] = addCaption(*row->child(2), "Cooldown", {0, 0}, row->child(2)->size(), "00:00:00", 26,
+                                         TextAlign::MiddleCenter, kPanelDim);
       ui.raidSlots[i] = row;
       battle.raidPetFactor[i] = std::pow(5.0, i);
     }
 
-    Ref<Node> dungeons = rowList(*ui.dungeonPanel, 1);
+    Ref<Node> dungeons = rowList(*ui.dungeonPanel);
     ui.dungeonSlots = Array<Ref<Node>>::New(kDungeonSlots);
     const char* dungeonNames[kDungeonSlots] = {"Health\nDungeon", "Mana\nDungeon", "Knowledge\nDungeon",
                                                "Orb\nDungeon"};
     for (int32_t i = 0; i < kDungeonSlots; ++i) {
-      const Ref<Node> row = slotRow(*dungeons, "Dungeon" + intText(i + 1), dungeonNames[i], {1000, 150}, 24,
-                                    [&u = ui, i] { u.dungeonButton(i); });
+      // The level's minus above its plus, beside the text.
+      const Ref<Node> row = slotRow(*dungeons, "Dungeon" + intText(i + 1), dungeonNames[i],
+                                    {rowWidth(*dungeons), 2 * kit::kButtonHeight + 3 * kit::kGap}, 26,
+                                    kit::kButtonMinWidth, [&u = ui, i] { u.dungeonButton(i); });
       Node& levels = *row->child(2);
-      button(
-          levels, "Minus", {0, 35}, {90, 60}, "-", [&battle, i] { battle.minusDungeon(i); }, 36);
-      button(
-          levels, "Plus", {0, -35}, {90, 60}, "+", [&battle, i] { battle.plusDungeon(i); }, 36);
+      Stack upDown = Stack::column(Box{{0, 0}, levels.size()});
+      const Box minus = upDown.next(kit::kButtonHeight);
+      const Box plus = upDown.next(kit::kButtonHeight);
+      addPressButton(levels, "Minus", minus.at, minus.size, "-", kButton, 40, [&battle, i] { battle.minusDungeon(i); });
+      addPressButton(levels, "Plus", plus.at, plus.size, "+", kButton, 40, [&battle, i] { battle.plusDungeon(i); });
       ui.dungeonSlots[i] = row;
     }
     battle.dungeonLevelUnlocked[0] = true;
 
-    Ref<Node> titans = rowList(*ui.TitanPanel, 1);
+    Ref<Node> titans = rowList(*ui.TitanPanel);
     ui.titanSlots = Array<Ref<Node>>::New(kTitanSlots);
     for (int32_t i = 0; i < kTitanSlots; ++i) {
-      const Ref<Node> row = slotRow(*titans, "Titan" + intText(i + 1), "Titan " + intText(i + 1), {1000, 110}, 28,
-                                    [&u = ui, i] { u.titanButton(i); });
+      const Ref<Node> row = slotRow(*titans, "Titan" + intText(i + 1), "Titan " + intText(i + 1),
+                                    {rowWidth(*titans), 104}, 28, 0, [&u = ui, i] { u.titanButton(i); });
       ui.titanSlots[i] = row;
       battle.titanFactor[i] = std::pow(10.0, i);
     }
@@ -478,11 +543,14 @@ struct Builder {
     ui.DungeonButtonObj = combat.findChild("PageDungeon");
     ui.titanButtonObj = combat.findChild("PageTitan");
 
+    // The tower and the mirror side by side at the top of the page.
     Node& more = *ui.combatMorePanel;
-    const Ref<Node> tower = button(
-        more, "Tower", {-260, 120}, {440, 110}, "Tower", [&u = ui] { u.towerbutton(); }, 40, kCard);
-    const Ref<Node> mirror = button(
-        more, "Mirror", {260, 120}, {440, 110}, "Mirror", [&u = ui] { u.mirrorbutton(); }, 40, kCard);
+    Stack moreColumn = Stack::column(innerBox(more.size(), 0));
+    const std::vector<Box> modes = Stack::row(moreColumn.next(110)).split(2);
+    const Ref<Node> tower =
+        addPressButton(more, "Tower", modes[0].at, modes[0].size, "Tower", kCard, 40, [&u = ui] { u.towerbutton(); });
+    const Ref<Node> mirror = addPressButton(more, "Mirror", modes[1].at, modes[1].size, "Mirror", kCard, 40,
+                                            [&u = ui] { u.mirrorbutton(); });
     ui.towerButtonText = tower->findChild("Label");
     ui.mirrorButtonText = mirror->findChild("Label");
     setLabelColour(ui.towerButtonText, Color::white);
@@ -500,15 +568,17 @@ struct Builder {
     Ref<Node> area = addNode(*root, "Tabs", {0, -520}, {1080, 660});
     const char* names[] = {"CombatTab", "SkillsTab", "TownTab", "ItemsTab", "QuestsTab", "HeroTab"};
     for (int i = 0; i < 6; ++i) {
-      Ref<Node> t = panel(*area, names[i], {0, 0}, {1080, 660}, kBar);
+      Ref<Node> t = addPanel(*area, names[i], {0, 0}, {1080, 660}, kBar);
       t->canvasGroup()->renderLayer = i == 0 ? 5 : 9;
-      if (i != 0) closed(*t);
+      if (i != 0) closePanelNode(*t);
       ui.Panels[i] = t;
     }
     const Vec2 pageAt{0, -45};
     const Vec2 pageSize{1040, 560};
 
-    // Combat: seven information pages behind a row of page buttons.
+    // Combat: seven information pages behind a row of page buttons. The
+    // strip at the top of the tab is where the loot icons come to rest, so
+    // the row sits below it and the pages below the row.
     Node& combat = *ui.Panels[0];
     struct PageButton {
       const char* caption;
@@ -519,23 +589,30 @@ struct Builder {
         {"PVP", &UIController::pvpButton},         {"More", &UIController::combatMoreButton},
         {"Raid", &UIController::raidPanelOpen},    {"Dungeon", &UIController::dungeonPanelOpen},
         {"Titan", &UIController::titanPanelOpen}};
+    const Box tabInside = innerBox(combat.size());
+    const float belowLoot = kLootLowest - area->position().y - kit::kGap;
+    Stack combatColumn =
+        Stack::column(Box::spanning(tabInside.left(), tabInside.bottom(), tabInside.right(), belowLoot));
+    const std::vector<Box> pageButtons = Stack::row(combatColumn.next(kit::kButtonHeight)).split(7);
     for (int i = 0; i < 7; ++i)
-      button(
-          combat, std::string("Page") + combatButtons[i].caption, {-450.0f + 150.0f * i, 290}, {140, 60},
-          combatButtons[i].caption, [&u = ui, open = combatButtons[i].open] { (u.*open)(); }, 28);
+      addPressButton(combat, std::string("Page") + combatButtons[i].caption, pageButtons[i].at, pageButtons[i].size,
+                     combatButtons[i].caption, kButton, 28, [&u = ui, open = combatButtons[i].open] { (u.*open)(); });
+    const Box combatPage = combatColumn.rest();
     Array<Ref<Node>> combatPages = pages(combat,
-                                         {{"EnemyStats", "Enemy"},
-                                          {"Bosses", "Bosses"},
-                                          {"Pvp", "PVP"},
-                                          {"More", "More"},
-                                          {"Raids", "Raids"},
-                                          {"Dungeons", "Dungeons"},
-                                          {"Titans", "Titans"}},
-                                         pageAt, pageSize, true);
+                                         {{"EnemyStats", ""},
+                                          {"Bosses", ""},
+                                          {"Pvp", ""},
+                                          {"More", ""},
+                                          {"Raids", ""},
+                                          {"Dungeons", ""},
+                                          {"Titans", ""}},
+                                         combatPage.at, combatPage.size, true);
     Ref<Node>* combatRefs[] = {&ui.enemystatsPanel, &ui.bossPanel,    &ui.pvpPanel,  &ui.combatMorePanel,
                                &ui.raidPanel,       &ui.dungeonPanel, &ui.TitanPanel};
     for (int i = 0; i < 7; ++i) *combatRefs[i] = combatPages[i];
-    ui.enemyText = label(*ui.enemystatsPanel, "Info", {0, -20}, {1000, 500}, "", 22, kPanelInk, TextAlign::UpperLeft);
+    ui.enemyText = addCaption(*ui.enemystatsPanel, "Info", {0, 0}, innerBox(combatPage.size, kit::kGap).size, "", 26,
+                              TextAlign::UpperLeft);
+    shrinkToFit(*ui.enemyText->text());
     worldRows();
     modePages();
     buildPvpPanel(game, *ui.pvpPanel);
@@ -544,9 +621,8 @@ struct Builder {
     Node& skills = *ui.Panels[1];
     const char* owners[] = {"Hero", "Pet 1", "Pet 2", "Pet 3", "Pet 4"};
     for (int i = 0; i < 5; ++i)
-      button(
-          skills, std::string("Owner") + intText(i), {-400.0f + 200.0f * i, 290}, {180, 60}, owners[i],
-          [&u = ui, i] { u.skillPanelPick(i); }, 30);
+      addPressButton(skills, std::string("Owner") + intText(i), {-400.0f + 200.0f * i, 290}, {180, kit::kButtonHeight},
+                     owners[i], kButton, 30, [&u = ui, i] { u.skillPanelPick(i); });
     Ref<Node> cards = addNode(skills, "SkillCardPage", pageAt, pageSize);
     ui.skillpetPanels = pages(*cards,
                               {{"SkillPage0", "Hero skills"},
@@ -571,13 +647,16 @@ struct Builder {
     }
     if (Ref<Node> dock = sheet->findChild("Dock")) dock->setPosition(0, -pageSize.y / 2 + dock->size().y / 2);
 
-    Ref<Node> townPage = page(*ui.Panels[2], "TownPage", {0, 0}, {1040, 620}, "Town");
+    // The tab button names the town; its page buttons take the top.
+    Ref<Node> townPage = page(*ui.Panels[2], "TownPage", {0, 0}, {1040, 620}, "");
 
     Node& items = *ui.Panels[3];
-    ui.equipPanels =
-        pages(items, {{"GearPage", "Gear"}, {"JewelPage", "Jewels"}, {"RingPage", "Rings"}}, pageAt, pageSize, true);
-    ui.mapPanels = pages(items, {{"MapPage", "Maps"}, {"MapCraftPage", "Map crafting"}}, pageAt, pageSize, false);
-    ui.equipInvCount = label(items, "BagCount", {400, 290}, {220, 60}, "0 / 100", 32);
+    // The item pages open over one another: each hides the one beneath.
+    ui.equipPanels = pages(items, {{"GearPage", "Gear"}, {"JewelPage", "Jewels"}, {"RingPage", "Rings"}}, pageAt,
+                           pageSize, true, kBar);
+    ui.mapPanels = pages(items, {{"MapPage", "Maps"}, {"MapCraftPage", "Map crafting"}}, pageAt, pageSize, false, kBar);
+    ui.equipInvCount =
+        addCaption(items, "BagCount", {400, 290}, {220, 60}, "0 / 100", 32, TextAlign::MiddleCenter, kPanelInk);
     buildGearTab(game);
     buildTradeCraftPanels(game);
     ui.mapSlotParentContent = addNode(*ui.mapPanels[0], "MapList", {0, -40}, {1000, 440});
@@ -598,16 +677,17 @@ struct Builder {
     buildHeroPanel(game, heroTab);
 
     // The bottom buttons.
-    Ref<Node> bottom = panel(*root, "BottomBar", {0, -905}, {1080, 110}, kBar);
+    Ref<Node> bottom = addPanel(*root, "BottomBar", {0, -905}, {1080, 110}, kBar);
     const char* captions[] = {"Fight", "Skills", "Town", "Items", "Quests", "Hero"};
     ui.redDotUI = Array<Ref<Node>>::New(6);
     for (int i = 0; i < 6; ++i) {
       Ref<Node> b = addNode(*bottom, captions[i], {-450.0f + 180.0f * i, 0}, {170, 96});
-      b->addImage().color = kCard;
+      b->addImage().color = kTabFace;
       b->addButton().onClick = [&u = ui, i] { u.ShowPanel(i); };
-      Ref<Node> img = picture(*b, "Icon", {0, 14}, {44, 44}, Sprite{"pic/tab", i},
-                              i == 0 ? Color::fromBytes(233, 197, 94) : Color::grey);
-      label(*b, "Label", {0, -28}, {170, 36}, captions[i], 28, i == 0 ? Color::fromBytes(233, 197, 94) : Color::grey);
+      Ref<Node> img = addPicture(*b, "Icon", {0, 14}, {44, 44}, Sprite{"pic/tab", i},
+                                 i == 0 ? Color::fromBytes(233, 197, 94) : Color::grey);
+      addCaption(*b, "Label", {0, -28}, {170, 36}, captions[i], 28, TextAlign::MiddleCenter,
+                 i == 0 ? Color::fromBytes(233, 197, 94) : Color::grey);
       ui.botButtons[i] = b;
       ui.botButtonImg[i] = img;
       ui.redDotUI[i] = icon(*b, "RedDot", {65, 32}, 24, Sprite{"pic/dot"}, Color::red);
@@ -616,15 +696,62 @@ struct Builder {
 
   // A closed dialog in the middle of the canvas, in the stack of dialogs.
   Ref<Node> overlay(std::string name, Vec2 size, std::string title, void (UIController::*close)()) {
-    Ref<Node> o = panel(*ui.overlayStack, std::move(name), {0, 0}, size, Color::fromBytes(48, 55, 78));
+    Ref<Node> o = addPanel(*ui.overlayStack, std::move(name), {0, 0}, size, Color::fromBytes(48, 55, 78));
     ui.stackOverlay(o);
-    closed(*o);
-    label(*o, "Title", {0, size.y * 0.5f - 50}, {size.x - 40, 70}, std::move(title), 44);
-    if (close)
-      button(
-          *o, "Close", {size.x * 0.5f - 70, size.y * 0.5f - 50}, {100, 80}, "X", [&u = ui, close] { (u.*close)(); },
-          40);
+    closePanelNode(*o);
+    const Box head = titleBox(size);
+    addCaption(*o, "Title", head.at, head.size, std::move(title), kit::kHeading);
+    if (close) closeButton(*o, [&u = ui, close] { (u.*close)(); });
+    o->addBehaviour<DialogChrome>(game);
     return o;
+  }
+
+  // A dialog's close button (X), 96 x 96 at its top right.
+  Ref<Node> closeButton(Node& dialog, std::function<void()> onClick) {
+    const Box x = closeBox(dialog.size());
+    return addPressButton(dialog, "Close", x.at, x.size, "X", kButton, 40, std::move(onClick));
+  }
+
+  // The part of a dialog below its title row.
+  static Box belowTitle(const Node& dialog) {
+    Stack column = Stack::column(innerBox(dialog.size()));
+    column.next(kit::kCloseSide);
+    return column.rest();
+  }
+
+  // A dialog's row of page buttons below its title, and where its pages
+  // lie below them.
+  struct DialogPages {
+    std::vector<Box> buttons;
+    Box page;
+  };
+  static DialogPages dialogPages(const Node& dialog, int32_t buttons) {
+    Stack column = Stack::column(belowTitle(dialog));
+    DialogPages out;
+    out.buttons = Stack::row(column.next(80)).split(buttons);
+    out.page = column.rest();
+    return out;
+  }
+
+  // Where the settings' buttons lie: below the title, the version line and
+  // the battle-text switch.
+  static Box settingsGrid(const Node& settings) {
+    Stack column = Stack::column(belowTitle(settings));
+    column.next(kSettingsLine);
+    column.next(kSettingsLine);
+    return column.rest();
+  }
+
+  // The saves' button (scene/SaveDialogScene.cpp) in the settings' last
+  // cell.
+  void placeSavesButton() {
+    Node& settings = *ui.settingsPanel;
+    const Ref<Node> saves = settings.findChild("Saves");
+    if (!saves) return;
+    const Box cell = gridCell(settingsGrid(settings), 2, kSettingsRows, kSettingsChoices);
+    saves->setPosition(cell.at);
+    saves->setSize(cell.size);
+    if (const Ref<Node> label = saves->findChild("Label")) label->setSize(cell.size);
   }
 
   // The settings' quality, frame-rate, patch-notes and link buttons.
@@ -648,14 +775,20 @@ struct Builder {
         {"WebPage", "Web page", &UIController::webPageLink},
         {"WebStore", "Web store", &UIController::webStoreLink},
     };
-    for (int32_t i = 0; i < static_cast<int32_t>(std::size(choices)); ++i)
-      button(
-          settings, choices[i].name, {i % 2 == 0 ? -230.0f : 230.0f, 70.0f - 95.0f * (i / 2)}, {420, 80},
-          choices[i].caption, [&u = ui, press = choices[i].press] { (u.*press)(); }, 32);
+    // Two columns below the version and the battle-text switch; the saves'
+    // button takes the last cell (scene/SaveDialogScene.cpp).
+    static_assert(std::size(choices) == kSettingsChoices);
+    const Box grid = settingsGrid(settings);
+    for (int32_t i = 0; i < kSettingsChoices; ++i) {
+      const Box cell = gridCell(grid, 2, kSettingsRows, i);
+      addPressButton(settings, choices[i].name, cell.at, cell.size, choices[i].caption, kButton, 32,
+                     [&u = ui, press = choices[i].press] { (u.*press)(); });
+    }
     ui.patchnotes = overlay("PatchNotes", {1000, 1200}, "Patch notes", &UIController::closePatch);
-    label(*ui.patchnotes, "Text", {0, -40}, {940, 1000},
-          "Game speed boosters, advert boosts and promo codes.\nSettings, help pages and the quit menu.", 32, kPanelInk,
-          TextAlign::UpperLeft);
+    const Box notes = belowTitle(*ui.patchnotes);
+    addCaption(*ui.patchnotes, "Text", notes.at, notes.size,
+               "Game speed boosters, advert boosts and promo codes.\nSettings, help pages and the quit menu.", 32,
+               TextAlign::UpperLeft, kPanelInk);
   }
 
   // The help topics and their pages, in the log panel.
@@ -676,12 +809,16 @@ struct Builder {
     };
     const int32_t count = static_cast<int32_t>(std::size(topics));
     ui.helpContent = Array<Ref<Node>>::New(count);
+    // The topics below the help page's title.
+    Stack topicColumn = Stack::column(innerBox(ui.helpPanel->size()));
+    topicColumn.next(60);
     for (int32_t i = 0; i < count; ++i) {
-      button(
-          *ui.helpPanel, std::string("Topic") + topics[i].title, {0, 400.0f - 110.0f * i}, {600, 90}, topics[i].title,
-          [&u = ui, i] { u.openHelpOptions(i); }, 34);
-      Ref<Node> page = label(*ui.helpOptions, std::string("Page") + topics[i].title, {0, 0}, {900, 1000},
-                             topics[i].text, 34, kPanelInk, TextAlign::UpperLeft);
+      const Box topic = topicColumn.next(90);
+      addPressButton(*ui.helpPanel, std::string("Topic") + topics[i].title, topic.at, {600, topic.size.y},
+                     topics[i].title, kButton, 34, [&u = ui, i] { u.openHelpOptions(i); });
+      const Box text = innerBox(ui.helpOptions->size());
+      Ref<Node> page = addCaption(*ui.helpOptions, std::string("Page") + topics[i].title, text.at, text.size,
+                                  topics[i].text, 34, TextAlign::UpperLeft, kPanelInk);
       page->setActive(false);
       ui.helpContent[i] = page;
     }
@@ -691,41 +828,62 @@ struct Builder {
   // and the promo page.
   void advertSection() {
     Node& shop = *ui.shopPanel;
-    button(
-        shop, "AdsPage", {-200, 500}, {300, 80}, "Adverts", [&u = ui] { u.openAds(); }, 34);
-    button(
-        shop, "PromoPage", {200, 500}, {300, 80}, "Promo", [&u = ui] { u.openPromo(); }, 34);
-    ui.adsPanel = page(shop, "Adverts", {0, -80}, {960, 1060}, "");
-    ui.promoPanel = page(shop, "Promo", {0, -80}, {960, 1060}, "");
-    closed(*ui.promoPanel);
+    const DialogPages shopPages = dialogPages(shop, 2);
+    const std::vector<Box>& shopTabs = shopPages.buttons;
+    addPressButton(shop, "AdsPage", shopTabs[0].at, shopTabs[0].size, "Adverts", kButton, 34,
+                   [&u = ui] { u.openAds(); });
+    addPressButton(shop, "PromoPage", shopTabs[1].at, shopTabs[1].size, "Promo", kButton, 34,
+                   [&u = ui] { u.openPromo(); });
+    const Box& shopPage = shopPages.page;
+    ui.adsPanel = page(shop, "Adverts", shopPage.at, shopPage.size, "");
+    ui.promoPanel = page(shop, "Promo", shopPage.at, shopPage.size, "");
+    closePanelNode(*ui.promoPanel);
     const char* offers[] = {"+100% game speed",       "Reset tree",      "+100% EXP",
                             "Reset skills and slots", "New PVP players", "Reset perks"};
-    for (int32_t i = 0; i < 6; ++i)
-      button(
-          *ui.adsPanel, "Offer" + std::to_string(i), {0, 420.0f - 100.0f * i}, {700, 85}, offers[i],
-          [&u = ui, i] { u.adConfirmOption(i); }, 34);
+    // The offers one under another, then the two boosts side by side with
+    // their timers, then the auto booster beside its timer.
+    Stack adsColumn = Stack::column(innerBox(ui.adsPanel->size(), 0));
+    for (int32_t i = 0; i < 6; ++i) {
+      const Box offer = adsColumn.next(85);
+      addPressButton(*ui.adsPanel, "Offer" + std::to_string(i), offer.at, {700, offer.size.y}, offers[i], kButton, 34,
+                     [&u = ui, i] { u.adConfirmOption(i); });
+    }
+    adsColumn.next(0);
+    const std::vector<Box> boosts = Stack::row(adsColumn.next(60)).split(2);
+    const std::vector<Box> timers = Stack::row(adsColumn.next(60)).split(2);
+    adsColumn.next(0);
+    const std::vector<Box> booster = Stack::row(adsColumn.next(90)).split(2);
     GameController& gc = game.gameController();
-    Ref<Node> speedBoost = label(*ui.adsPanel, "SpeedBoost", {-240, -230}, {440, 60}, "Game speed boost", 32);
-    Ref<Node> expBoost = label(*ui.adsPanel, "ExpBoost", {240, -230}, {440, 60}, "EXP boost", 32);
-    gc.RADBoostText = speedBoost;
-    gc.RADBoostTextExp = expBoost;
-    gc.RADBoostTimerText = label(*ui.adsPanel, "SpeedBoostTimer", {-240, -290}, {440, 60}, "00:00:00", 32, kPanelDim);
-    gc.RADBoostTimerTextExp = label(*ui.adsPanel, "ExpBoostTimer", {240, -290}, {440, 60}, "00:00:00", 32, kPanelDim);
-    Ref<Node> booster = button(
-        *ui.adsPanel, "AutoBooster", {-240, -400}, {440, 90}, "Auto booster", [&c = gc] { c.autoBoost(); }, 34);
-    gc.autoBoostText = booster->findChild("Label");
+    gc.RADBoostText = addCaption(*ui.adsPanel, "SpeedBoost", boosts[0].at, boosts[0].size, "Game speed boost", 32);
+    gc.RADBoostTextExp = addCaption(*ui.adsPanel, "ExpBoost", boosts[1].at, boosts[1].size, "EXP boost", 32);
+    gc.RADBoostTimerText = addCaption(*ui.adsPanel, "SpeedBoostTimer", timers[0].at, timers[0].size, "00:00:00", 32,
+                                      TextAlign::MiddleCenter, kPanelDim);
+    gc.RADBoostTimerTextExp = addCaption(*ui.adsPanel, "ExpBoostTimer", timers[1].at, timers[1].size, "00:00:00", 32,
+                                         TextAlign::MiddleCenter, kPanelDim);
+    // Dark: the game writes the label's colour (white, or the booster's
+    // state), which reads on it.
+    Ref<Node> boosterButton = addPressButton(*ui.adsPanel, "AutoBooster", booster[0].at, booster[0].size,
+                                             "Auto booster", kCard, 34, [&c = gc] { c.autoBoost(); });
+    gc.autoBoostText = boosterButton->findChild("Label");
     setLabelColour(gc.autoBoostText, Color::white);
-    gc.BoostTimerText = label(*ui.adsPanel, "BoosterTimer", {240, -400}, {440, 60}, "00:00:00", 32, kPanelDim);
+    gc.BoostTimerText = addCaption(*ui.adsPanel, "BoosterTimer", booster[1].at, booster[1].size, "00:00:00", 32,
+                                   TextAlign::MiddleCenter, kPanelDim);
 
+    // The promo page: the caption, the field, the claim.
     AdController& ads = game.adController();
-    label(*ui.promoPanel, "Caption", {0, 300}, {900, 60}, "Type a promo code", 36, kPanelDim);
-    Ref<Node> entry = addNode(*ui.promoPanel, "Entry", {0, 180}, {700, 100});
+    Stack promoColumn = Stack::column(innerBox(ui.promoPanel->size(), 0));
+    const Box caption = promoColumn.next(60);
+    addCaption(*ui.promoPanel, "Caption", caption.at, caption.size, "Type a promo code", 36, TextAlign::MiddleCenter,
+               kPanelDim);
+    const Box field = promoColumn.next(100);
+    Ref<Node> entry = addNode(*ui.promoPanel, "Entry", field.at, {700, field.size.y});
     entry->addImage().color = kCard;
     entry->addInputField().characterLimit = 32;
     addLabel(*entry, "", 40, kPanelInk, TextAlign::MiddleLeft);
     ads.promoText = entry;
-    button(
-        *ui.promoPanel, "Claim", {0, 40}, {320, 90}, "Claim", [&a = ads] { a.checkPromoText(); }, 36);
+    const Box claim = promoColumn.next(90);
+    addPressButton(*ui.promoPanel, "Claim", claim.at, {320, claim.size.y}, "Claim", kButton, 36,
+                   [&a = ads] { a.checkPromoText(); });
   }
 
   void overlays() {
@@ -739,71 +897,88 @@ struct Builder {
     ui.dailyPanel = overlay("DailyPanel", {1000, 1300}, "DAILY QUESTS", &UIController::closeDailyPanel);
     buildDailyPanel(game, *ui.dailyPanel);
     ui.adConfirmPanel = overlay("AdConfirmPanel", {900, 560}, "Watch an advert?", &UIController::closeAdConfirmPanel);
-    button(*ui.adConfirmPanel, "Confirm", {0, -180}, {320, 90}, "Confirm", [&u = ui] { u.adConfirmedOption(); });
-    ui.adText = label(*ui.adConfirmPanel, "Text", {0, 40}, {860, 320}, "", 34, kPanelInk, TextAlign::UpperCenter);
+    // The question below the title, the confirm button at the bottom.
+    Stack adColumn = Stack::column(belowTitle(*ui.adConfirmPanel));
+    const Box confirm = adColumn.last(90);
+    addPressButton(*ui.adConfirmPanel, "Confirm", confirm.at, {320, confirm.size.y}, "Confirm", kButton, 36,
+                   [&u = ui] { u.adConfirmedOption(); });
+    const Box question = adColumn.rest();
+    ui.adText = addCaption(*ui.adConfirmPanel, "Text", question.at, question.size, "", 34, TextAlign::UpperCenter);
+    shrinkToFit(*ui.adText->text());
     ui.adPanelSize = ui.adConfirmPanel;
     ui.passiveConfirmPanel =
         overlay("PassiveConfirmPanel", {900, 500}, "Take this talent?", &UIController::closepassiveConfirmPanel);
     ui.petPopupPanel = overlay("PetPopupPanel", {1000, 1100}, "Pet", &UIController::closePetPopupPanel);
 
     ui.settingsPanel = overlay("SettingsPanel", {1000, 900}, "Settings", &UIController::closeSettingPanel);
-    ui.gameversionText = label(*ui.settingsPanel, "Version", {0, 300}, {940, 60}, "", 32, kPanelDim);
-    Ref<Node> textToggle = addNode(*ui.settingsPanel, "BattleTextToggle", {-300, 180}, {80, 80});
+    Stack settingsColumn = Stack::column(belowTitle(*ui.settingsPanel));
+    const Box versionBox = settingsColumn.next(kSettingsLine);
+    ui.gameversionText = addCaption(*ui.settingsPanel, "Version", versionBox.at, versionBox.size, "", 32,
+                                    TextAlign::MiddleCenter, kPanelDim);
+    // The switch's label lies in the switch's own rectangle, right of its
+    // box, so a tap on the words flips it too.
+    const Box toggleBox = settingsColumn.next(kSettingsLine);
+    Ref<Node> textToggle = addNode(*ui.settingsPanel, "BattleTextToggle", toggleBox);
     textToggle->addToggle().setIsOn(true, false);
-    label(*ui.settingsPanel, "BattleTextLabel", {60, 180}, {600, 80}, "Battle texts", 38, kPanelInk,
-          TextAlign::MiddleLeft);
+    addCaption(*textToggle, "Label", {(kSettingsLine + kit::kGap) / 2, 0},
+               {toggleBox.size.x - kSettingsLine - kit::kGap, kSettingsLine}, "Battle texts", 36,
+               TextAlign::MiddleLeft);
     ui.battletext = textToggle;
     settingsChoices();
 
     ui.quitPanel = overlay("QuitPanel", {900, 700}, "Quit?", &UIController::closeQuitPanel);
     const char* quitChoices[] = {"Quit", "Save and quit", "Cloud save and quit", "Save, cloud save and quit",
                                  "Save and cloud save"};
-    for (int32_t i = 0; i < 5; ++i)
-      button(
-          *ui.quitPanel, "Option" + std::to_string(i), {0, 200.0f - 110.0f * i}, {700, 90}, quitChoices[i],
-          [&u = ui, i] { u.quitMenuOption(i); }, 34);
+    Stack quitColumn = Stack::column(belowTitle(*ui.quitPanel));
+    for (int32_t i = 0; i < 5; ++i) {
+      const Box option = quitColumn.next(90);
+      addPressButton(*ui.quitPanel, "Option" + std::to_string(i), option.at, {700, option.size.y}, quitChoices[i],
+                     kButton, 34, [&u = ui, i] { u.quitMenuOption(i); });
+    }
     // Over the message boxes: the quit menu is the last word.
     Ref<Node> quitLayer = addNode(*root, "QuitMenu", {0, 0}, {Screen::canvasWidth, Screen::canvasHeight});
     quitLayer->addCanvasGroup().renderLayer = kQuitLayer;
     ui.quitPanel->setParent(quitLayer.get(), false);
     ui.shopPanel = overlay("ShopPanel", {1000, 1300}, "Shop", nullptr);
-    button(
-        *ui.shopPanel, "Close", {430, 600}, {100, 80}, "X", [&u = ui] { u.bugPanelclose(); }, 40);
+    closeButton(*ui.shopPanel, [&u = ui] { u.bugPanelclose(); });
     advertSection();
     ui.bugPanel = overlay("BugPanel", {1000, 1300}, "Bug report", nullptr);
-    button(
-        *ui.bugPanel, "Close", {430, 600}, {100, 80}, "X", [&u = ui] { u.bugPanelclose(); }, 40);
-    ui.bugText = label(*ui.bugPanel, "Text", {0, -40}, {940, 1100}, "", 28, kPanelInk, TextAlign::UpperLeft);
+    closeButton(*ui.bugPanel, [&u = ui] { u.bugPanelclose(); });
+    const Box report = belowTitle(*ui.bugPanel);
+    ui.bugText = addCaption(*ui.bugPanel, "Text", report.at, report.size, "", 28, TextAlign::UpperLeft);
+    shrinkToFit(*ui.bugText->text());
 
-    // The log panel: the combat and death logs, and the help pages.
-    ui.logPanel = overlay("LogPanel", {1000, 1400}, "Battle log", nullptr);
+    // The log panel, as wide as the canvas so that a death's separator line
+    // fits one line: the combat and death logs, and the help pages.
+    ui.logPanel = overlay("LogPanel", {Screen::canvasWidth, 1400}, "Battle log", nullptr);
     Node& log = *ui.logPanel;
-    button(
-        log, "Close", {430, 650}, {100, 80}, "X", [&u = ui] { u.bugPanelclose(); }, 40);
-    button(
-        log, "CombatPage", {-250, 560}, {300, 80}, "Combat", [&u = ui] { u.combatLogPanel(); }, 34);
-    button(
-        log, "DeathPage", {100, 560}, {300, 80}, "Deaths", [&u = ui] { u.deathLogPanel(); }, 34);
-    const Vec2 logPageSize{960, 1180};
-    ui.combatPanel = page(log, "CombatLog", {0, -70}, logPageSize, "");
-    ui.deathPanel = page(log, "DeathLog", {0, -70}, logPageSize, "");
-    ui.helpPanel = page(log, "Help", {0, -70}, logPageSize, "Help");
-    ui.helpOptions = page(log, "HelpTopic", {0, -70}, logPageSize, "");
-    for (Ref<Node>* p : {&ui.combatPanel, &ui.deathPanel, &ui.helpPanel, &ui.helpOptions}) closed(**p);
-    button(
-        log, "HelpPage", {370, 560}, {200, 80}, "Help", [&u = ui] { u.openHelp(); }, 34);
+    closeButton(log, [&u = ui] { u.bugPanelclose(); });
+    const DialogPages logPages = dialogPages(log, 3);
+    const std::vector<Box>& logTabs = logPages.buttons;
+    addPressButton(log, "CombatPage", logTabs[0].at, logTabs[0].size, "Combat", kButton, 34,
+                   [&u = ui] { u.combatLogPanel(); });
+    addPressButton(log, "DeathPage", logTabs[1].at, logTabs[1].size, "Deaths", kButton, 34,
+                   [&u = ui] { u.deathLogPanel(); });
+    const Box& logPage = logPages.page;
+    ui.combatPanel = page(log, "CombatLog", logPage.at, logPage.size, "");
+    ui.deathPanel = page(log, "DeathLog", logPage.at, logPage.size, "");
+    ui.helpPanel = page(log, "Help", logPage.at, logPage.size, "Help");
+    ui.helpOptions = page(log, "HelpTopic", logPage.at, logPage.size, "");
+    for (Ref<Node>* p : {&ui.combatPanel, &ui.deathPanel, &ui.helpPanel, &ui.helpOptions}) closePanelNode(**p);
+    addPressButton(log, "HelpPage", logTabs[2].at, logTabs[2].size, "Help", kButton, 34, [&u = ui] { u.openHelp(); });
     helpPages();
     scrollingLog(game, *ui.combatPanel, "Lines", ui.logControl);
     scrollingLog(game, *ui.deathPanel, "Lines", ui.deathlogControl);
 
     // The tooltip switches only its transparency; it never takes touches.
-    ui.tooltipPanel = panel(*root, "TooltipPanel", {0, 200}, {900, 600}, Color::fromBytes(30, 30, 40, 235));
+    ui.tooltipPanel = addPanel(*root, "TooltipPanel", {0, 200}, {900, 600}, Color::fromBytes(30, 30, 40, 235));
     ui.tooltipPanel->canvasGroup()->renderLayer = kTooltipLayer;
     ui.tooltipPanel->canvasGroup()->setAlpha(0);
     ui.tooltipPanel->canvasGroup()->blocksRaycasts = false;
     // The tooltips resize the panel around its centre; the text, centred
     // too, stays inside it.
-    ui.tooltipText = label(*ui.tooltipPanel, "Text", {0, 0}, {660, 960}, "", 24, kPanelInk, TextAlign::MiddleLeft);
+    ui.tooltipText = addCaption(*ui.tooltipPanel, "Text", {0, 0}, {660, 960}, "", 24, TextAlign::MiddleLeft, kPanelInk);
+    shrinkToFit(*ui.tooltipText->text());
     ui.tooltipPanelSize = ui.tooltipPanel;
 
     // Message boxes open in their own container, over every dialog.
@@ -900,6 +1075,7 @@ Ref<Node> buildGameScene(Game& game) {
   buildLootReveals(game);
   buildLoginScreens(game, *b.root);
   buildSaveDialogs(game);
+  b.placeSavesButton();
   // The save questions come and go in the stack like every other dialog.
   game.uiController().stackOverlay(game.uiController().confirmPanel);
   game.uiController().Start();

@@ -14,6 +14,11 @@
 //   "GameScreen/Tabs/TownTab/TownPage", ".../ItemsTab/GearPage" (and the
 //   other item pages), ".../QuestsTab/QuestPage", ".../HeroTab/HeroPage"
 //   and the seven pages of the combat tab.
+// A page's content lays itself out in the page's own rectangle (its size,
+// scene/SceneKit.h's innerBox): the combat pages lie below the tab's row of
+// page buttons, which itself lies below the strip at the top of the tab
+// where the loot icons come to rest; the item pages have the tab's face,
+// so the one shown on top hides the one beneath.
 #pragma once
 
 #include "platform/core/Ref.h"

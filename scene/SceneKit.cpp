@@ -1,16 +1,104 @@
 #include "scene/SceneKit.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "platform/screen/Screen.h"
 
 namespace fw {
 
+// ---------------------------------------------------------------------------
+// Layout
+
+Box Stack::next(float length) {
+  if (column_) {
+    const float top = area_.top() - used_;
+    used_ += length + gap_;
+    return Box::spanning(area_.left(), top - length, area_.right(), top);
+  }
+  const float left = area_.left() + used_;
+  used_ += length + gap_;
+  return Box::spanning(left, area_.bottom(), left + length, area_.top());
+}
+
+Box Stack::last(float length) {
+  if (column_) {
+    const float bottom = area_.bottom() + usedFar_;
+    usedFar_ += length + gap_;
+    return Box::spanning(area_.left(), bottom, area_.right(), bottom + length);
+  }
+  const float right = area_.right() - usedFar_;
+  usedFar_ += length + gap_;
+  return Box::spanning(right - length, area_.bottom(), right, area_.top());
+}
+
+Box Stack::rest() const {
+  if (column_) return Box::spanning(area_.left(), area_.bottom() + usedFar_, area_.right(), area_.top() - used_);
+  return Box::spanning(area_.left() + used_, area_.bottom(), area_.right() - usedFar_, area_.top());
+}
+
+std::vector<Box> Stack::split(int32_t n) {
+  std::vector<Box> out;
+  if (n <= 0) return out;
+  const Box r = rest();
+  const float whole = column_ ? r.size.y : r.size.x;
+  const float each = (whole - gap_ * static_cast<float>(n - 1)) / static_cast<float>(n);
+  for (int32_t i = 0; i < n; ++i) out.push_back(next(each));
+  return out;
+}
+
+Box gridCell(const Box& area, int32_t columns, int32_t rows, int32_t index, float gap) {
+  columns = std::max(columns, 1);
+  rows = std::max(rows, 1);
+  const float w = (area.size.x - gap * static_cast<float>(columns - 1)) / static_cast<float>(columns);
+  const float h = (area.size.y - gap * static_cast<float>(rows - 1)) / static_cast<float>(rows);
+  const int32_t c = index % columns;
+  const int32_t r = index / columns;
+  const float left = area.left() + static_cast<float>(c) * (w + gap);
+  const float top = area.top() - static_cast<float>(r) * (h + gap);
+  return Box::spanning(left, top - h, left + w, top);
+}
+
+void place(Node& n, const Box& b) {
+  n.setPosition(b.at);
+  n.setSize(b.size);
+}
+
+Text& shrinkToFit(Text& t, int32_t minSize) {
+  t.minFontSize = std::min(minSize, t.fontSize);
+  return t;
+}
+
+// ---------------------------------------------------------------------------
+// Nodes
+
 Ref<Node> addNode(Node& parent, std::string name, Vec2 pos, Vec2 size) {
   Ref<Node> n = Node::create(std::move(name));
   n->setPosition(pos);
   n->setSize(size);
   parent.append(n);
+  return n;
+}
+
+Ref<Node> addBox(Node& parent, std::string name, Vec2 pos, Vec2 size, Color face) {
+  Ref<Node> n = addNode(parent, std::move(name), pos, size);
+  n->addImage().color = face;
+  return n;
+}
+
+Ref<Node> addPanel(Node& parent, std::string name, Vec2 pos, Vec2 size, Color face) {
+  Ref<Node> n = addBox(parent, std::move(name), pos, size, face);
+  n->addCanvasGroup();
+  return n;
+}
+
+Ref<Node> addPicture(Node& parent, std::string name, Vec2 pos, Vec2 size, Sprite sprite, Color tint) {
+  Ref<Node> n = addNode(parent, std::move(name), pos, size);
+  Image& im = n->addImage();
+  im.sprite = std::move(sprite);
+  im.color = tint;
+  n->setTakesTouch(false);
   return n;
 }
 
@@ -31,20 +119,39 @@ Ref<Node> addCaption(Node& parent, std::string name, Vec2 pos, Vec2 size, std::s
   return n;
 }
 
+Color inkOn(Color face) {
+  // Relative luminance (sRGB), against which dark ink and white compare.
+  const auto linear = [](float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); };
+  const float l = 0.2126f * linear(face.r) + 0.7152f * linear(face.g) + 0.0722f * linear(face.b);
+  const auto ratio = [](float a, float b) { return (std::max(a, b) + 0.05f) / (std::min(a, b) + 0.05f); };
+  return ratio(l, 0.008f) >= ratio(l, 1.0f) ? kDarkInk : kPanelInk;
+}
+
 Ref<Node> addClosedPanel(Node& parent, std::string name, Vec2 pos, Vec2 size, Color face, int32_t renderLayer) {
-  Ref<Node> p = addNode(parent, std::move(name), pos, size);
-  p->addImage().color = face;
-  CanvasGroup& g = p->addCanvasGroup();
+  Ref<Node> p = addBox(parent, std::move(name), pos, size, face);
+  p->addCanvasGroup().renderLayer = renderLayer;
+  closePanelNode(*p);
+  return p;
+}
+
+void closePanelNode(Node& n) {
+  CanvasGroup& g = n.canvasGroup() ? *n.canvasGroup() : n.addCanvasGroup();
   g.setAlpha(0);
   g.setInput(false);
-  g.renderLayer = renderLayer;
-  return p;
+}
+
+Ref<Node> addList(Node& parent, std::string name, Vec2 pos, Vec2 size, int32_t columns, float spacing, Color face) {
+  Ref<Node> l = addNode(parent, std::move(name), pos, size);
+  if (face.a > 0) l->addImage().color = face;
+  ScrollList& s = l->addScrollList();
+  s.setColumns(columns);
+  s.setSpacing(spacing);
+  return l;
 }
 
 Ref<Node> addCellHolder(Node& parent, std::string name, Vec2 pos, float side, Color face,
                         std::function<void()> onClick) {
-  Ref<Node> h = addNode(parent, std::move(name), pos, {side, side});
-  h->addImage().color = face;
+  Ref<Node> h = addBox(parent, std::move(name), pos, {side, side}, face);
   h->addScrollList().setColumns(1);
   if (onClick) h->addButton().onClick = std::move(onClick);
   return h;
@@ -52,11 +159,10 @@ Ref<Node> addCellHolder(Node& parent, std::string name, Vec2 pos, float side, Co
 
 Ref<Node> addTextButton(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string caption, Color face,
                         int32_t fontSize) {
-  Ref<Node> b = addNode(parent, std::move(name), pos, size);
-  b->addImage().color = face;
+  Ref<Node> b = addBox(parent, std::move(name), pos, size, face);
   b->addButton();
   Ref<Node> label = addNode(*b, "Label", {0, 0}, size);
-  addLabel(*label, std::move(caption), fontSize, Color::fromBytes(20, 22, 30));
+  shrinkToFit(addLabel(*label, std::move(caption), fontSize, inkOn(face)));
   label->setTakesTouch(false);
   return b;
 }
@@ -69,8 +175,8 @@ Ref<Node> addPressButton(Node& parent, std::string name, Vec2 pos, Vec2 size, st
 }
 
 Ref<Node> addOverlay(Screen& screen, std::string name, int32_t renderLayer) {
-  Ref<Node> overlay = addNode(screen.root(), std::move(name), {0, 0}, {Screen::canvasWidth, Screen::canvasHeight});
-  overlay->addImage().color = Color::fromBytes(0, 0, 0, 170);
+  Ref<Node> overlay = addBox(screen.root(), std::move(name), {0, 0}, {Screen::canvasWidth, Screen::canvasHeight},
+                             Color::fromBytes(0, 0, 0, 170));
   overlay->addCanvasGroup().renderLayer = renderLayer;
   return overlay;
 }

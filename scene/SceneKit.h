@@ -1,9 +1,14 @@
-// Small helpers for screens built in code.
+// The layout kit of the screens built in code: the guide's sizes
+// (docs/screen.md), boxes that stack into columns and rows or split into a
+// grid, so that a page's positions follow from its content, texts that
+// shrink to fit, and the nodes every page is made of (panels, boxes,
+// pictures, captions, buttons, lists).
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/screen/Node.h"
 
@@ -15,24 +20,117 @@ class Screen;
 // and the one for hints and secondary lines.
 inline constexpr Color kPanelInk = Color::fromBytes(235, 238, 245);
 inline constexpr Color kPanelDim = Color::fromBytes(170, 178, 196);
+// Text on light faces (gold buttons).
+inline constexpr Color kDarkInk = Color::fromBytes(20, 22, 30);
+
+// ---------------------------------------------------------------------------
+// The guide's sizes, in canvas units.
+namespace kit {
+inline constexpr float kMargin = 24;  // inside a panel
+inline constexpr float kGap = 12;     // between neighbours; rows of a list
+inline constexpr float kButtonHeight = 72;
+inline constexpr float kButtonMinWidth = 120;
+inline constexpr float kCloseSide = 96;  // a dialog's close button (X)
+inline constexpr int32_t kMinText = 22;  // the smallest text, and how far a text shrinks
+inline constexpr int32_t kSmallText = 26;
+inline constexpr int32_t kBodyText = 32;
+inline constexpr int32_t kHeading = 44;
+}  // namespace kit
+
+// A rectangle in a parent's units: centre and size, as nodes are placed.
+struct Box {
+  Vec2 at;
+  Vec2 size;
+  float left() const { return at.x - size.x / 2; }
+  float right() const { return at.x + size.x / 2; }
+  float top() const { return at.y + size.y / 2; }
+  float bottom() const { return at.y - size.y / 2; }
+  // The box with `d` taken off every side.
+  Box inset(float d) const { return {at, {size.x - 2 * d, size.y - 2 * d}}; }
+  // From its edges.
+  static Box spanning(float left, float bottom, float right, float top) {
+    return {{(left + right) / 2, (bottom + top) / 2}, {right - left, top - bottom}};
+  }
+};
+
+// The inside of a node of that size, in its own units, less the margins.
+inline Box innerBox(Vec2 size, float margin = kit::kMargin) { return Box{{0, 0}, size}.inset(margin); }
+
+// Cuts a box into slots one after another with a gap between: a column from
+// the top down, or a row from the left to the right. Each slot takes the
+// whole breadth across the axis.
+class Stack {
+ public:
+  static Stack column(Box area, float gap = kit::kGap) { return Stack(area, true, gap); }
+  static Stack row(Box area, float gap = kit::kGap) { return Stack(area, false, gap); }
+  // The next slot, `length` long along the axis.
+  Box next(float length);
+  // The same, but taken from the far end (the bottom of a column, the
+  // right of a row), so that a footer or a closing button can be placed
+  // first.
+  Box last(float length);
+  // What the slots taken so far leave.
+  Box rest() const;
+  // `n` slots of equal length, gaps between, filling the rest.
+  std::vector<Box> split(int32_t n);
+
+ private:
+  Stack(Box area, bool column, float gap) : area_(area), column_(column), gap_(gap) {}
+  Box area_;
+  bool column_;
+  float gap_;
+  float used_ = 0;     // from the near end, gaps included
+  float usedFar_ = 0;  // from the far end
+};
+
+// Cell `index` (row by row) of a grid of `columns` x `rows` cells filling
+// `area`, `gap` apart.
+Box gridCell(const Box& area, int32_t columns, int32_t rows, int32_t index, float gap = kit::kGap);
+
+// Places a node at a box.
+void place(Node& n, const Box& b);
+
+// Best fit: the text shrinks to fit its rectangle, down to `minSize`.
+Text& shrinkToFit(Text& t, int32_t minSize = kit::kMinText);
+
+// ---------------------------------------------------------------------------
+// Nodes.
 
 // A node at `pos` of `size` in its parent's units, appended as the last child.
 Ref<Node> addNode(Node& parent, std::string name, Vec2 pos, Vec2 size);
+inline Ref<Node> addNode(Node& parent, std::string name, const Box& b) {
+  return addNode(parent, std::move(name), b.at, b.size);
+}
+// A coloured rectangle.
+Ref<Node> addBox(Node& parent, std::string name, Vec2 pos, Vec2 size, Color face);
+// A panel: a coloured rectangle with a canvas group, shown.
+Ref<Node> addPanel(Node& parent, std::string name, Vec2 pos, Vec2 size, Color face);
+// A picture that lets touches through.
+Ref<Node> addPicture(Node& parent, std::string name, Vec2 pos, Vec2 size, Sprite sprite, Color tint = Color::white);
 // Gives n a text component and returns it.
 Text& addLabel(Node& n, std::string text, int32_t fontSize, Color color, TextAlign align = TextAlign::MiddleCenter);
 // A text that lets touches through to what lies beneath.
 Ref<Node> addCaption(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string text, int32_t fontSize,
                      TextAlign align = TextAlign::MiddleCenter, Color color = kPanelInk);
-// A button with a coloured face and a centred "Label" child that lets
-// touches through to the button.
+// Black or white ink, whichever reads better on `face`.
+Color inkOn(Color face);
+// A button with a coloured face and a centred "Label" child, in the ink
+// that reads on the face, that lets touches through to the button. The
+// label shrinks to fit the button down to the minimum.
 Ref<Node> addTextButton(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string caption, Color face,
                         int32_t fontSize = 44);
 // addTextButton that runs `onClick` when tapped.
 Ref<Node> addPressButton(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string caption, Color face,
                          int32_t fontSize, std::function<void()> onClick);
+// A vertical list of rows (ScrollList), `columns` to a line, `spacing`
+// apart; a face when `face` is not transparent.
+Ref<Node> addList(Node& parent, std::string name, Vec2 pos, Vec2 size, int32_t columns = 1, float spacing = kit::kGap,
+                  Color face = {});
 // A panel drawn at `renderLayer` among its siblings, closed (transparent,
 // letting touches through) until something shows it.
 Ref<Node> addClosedPanel(Node& parent, std::string name, Vec2 pos, Vec2 size, Color face, int32_t renderLayer);
+// Closes a panel: transparent and not taking input.
+void closePanelNode(Node& n);
 // A square holder of one item cell, a one-column list that centres it; its
 // own tap, when given, is the holder's.
 Ref<Node> addCellHolder(Node& parent, std::string name, Vec2 pos, float side, Color face,

@@ -7,10 +7,14 @@
 # them (scene/GameScene.cpp). Then it clicks Settings and Shop and presses
 # Escape in the window (tests/pageshots/WindowScript.cpp) and checks that each picture shows
 # one dialog's title and no other. The pictures stay in build/smoke-window/.
-# Usage: scripts/smoke-window.sh [path to ferrowind]
+# Last, the page-shots program (tests/pageshots/PageShots.cpp) photographs
+# each tab's main page into build/page-shots/, each checked the same way,
+# for a reviewer.
+# Usage: scripts/smoke-window.sh [path to ferrowind [path to fw_page_shots]]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bin=${1:-build/app/ferrowind}
+shots_bin=${2:-build/tests/fw_page_shots}
 out=build/smoke-window
 if [ ! -x "$bin" ]; then
   echo "smoke-window: $bin is not built (scripts/test.sh builds it)" >&2
@@ -151,4 +155,16 @@ xvfb-run -a -s "-screen 0 1280x1024x24" "$script" --data-dir "$(mktemp -d -p "$d
 check_png "$out/stack-settings.png" "$settings_title:text" "$shop_title:notext" "$quit_title:notext"
 check_png "$out/stack-shop.png" "$shop_title:text" "$settings_title:notext" "$quit_title:notext"
 check_png "$out/stack-quit.png" "$quit_title:text" "$settings_title:notext" "$shop_title:notext"
+
+# Each tab's main page, opened by the page walk as a player would.
+if [ ! -x "$shots_bin" ]; then
+  echo "smoke-window: $shots_bin is not built (scripts/test.sh builds it)" >&2
+  exit 1
+fi
+shots=build/page-shots
+rm -rf "$shots"
+xvfb-run -a -s "-screen 0 1280x1024x24" "$shots_bin" "$shots"
+for shot in "$shots"/*.png; do
+  check_png "$shot"
+done
 echo "smoke-window: ok"

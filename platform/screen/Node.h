@@ -135,6 +135,10 @@ struct Text {
   Color color = Color::black;
   int32_t fontSize = 14;
   TextAlign align = TextAlign::UpperLeft;
+  // Best fit: where the text does not fit its rectangle at fontSize, the
+  // window draws it at the largest smaller size that fits, down to this one
+  // and no further. 0 keeps fontSize always.
+  int32_t minFontSize = 0;
 };
 
 class Image {

@@ -5,13 +5,16 @@
 // and a second game started on a save of this one must resume it exactly.
 //
 // FW_JOURNEY_DAYS sets the length (two days unless set, so that CI sees a
-// restart and a cloud trip); scripts/journey.sh plays the whole month.
+// restart and a cloud trip); scripts/journey.sh plays the whole month. In
+// builds with a window, the first day's account has every page checked by
+// the layout check (support/PageLayout.h).
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -28,6 +31,7 @@
 #include "records/SaveData.h"
 #include "shell/GameController.h"
 #include "stats/StatsController.h"
+#include "support/PageLayout.h"
 #include "support/ScriptedPlayer.h"
 
 namespace fw {
@@ -161,6 +165,25 @@ std::string withoutEnemyWorkingCopies(const std::string& dumpText) {
 const std::set<std::string_view> kDailyDay = {
     "signinTimeStampLast", "dailyTracker", "dailyTrackerBool", "dailyRewardBool", "signedIn", "newDayTrack", "points"};
 
+// A copy of every file of the folder.
+void copyFiles(DataFolder& from, DataFolder& to) {
+  if (FileValue<std::vector<std::string>> names = from.disk.list(""))
+    for (const std::string& n : *names) to.put(n, from.bytes(n));
+}
+
+// A second game started on a copy of the folder's files at a's time, in
+// slot 1; null (with a failure) when the slot does not load. The copy
+// outlives it.
+std::unique_ptr<Session> secondGame(DataFolder& folder, Session& a, DataFolder& copy) {
+  copyFiles(folder, copy);
+  auto b = std::make_unique<Session>(copy, a.clock->Now());
+  b->gc().Start();
+  b->game->dispatcher().runUntilIdle();
+  if (chooseSlot(*b->game, 0)) return b;
+  ADD_FAILURE() << "the second game did not load slot 1";
+  return nullptr;
+}
+
 // A second game on a copy of the files, right after a save, resumes
 // what the first game saved.
 void expectResumedBySecondGame(DataFolder& folder, Session& a) {
@@ -171,16 +194,30 @@ void expectResumedBySecondGame(DataFolder& folder, Session& a) {
     skip.insert(kDailyDay.begin(), kDailyDay.end());
   const std::string saved = withoutEnemyWorkingCopies(test::dumpWithout(*test::fillRecord(*a.game), skip));
   DataFolder copy;
-  if (FileValue<std::vector<std::string>> names = folder.disk.list(""))
-    for (const std::string& n : *names) copy.put(n, folder.bytes(n));
-  Session b(copy, a.clock->Now());
-  b.gc().Start();
-  b.game->dispatcher().runUntilIdle();
-  ASSERT_TRUE(chooseSlot(*b.game, 0));
-  const std::string resumed = withoutEnemyWorkingCopies(test::dumpWithout(*test::fillRecord(*b.game), skip));
+  const std::unique_ptr<Session> b = secondGame(folder, a, copy);
+  if (!b) return;
+  const std::string resumed = withoutEnemyWorkingCopies(test::dumpWithout(*test::fillRecord(*b->game), skip));
   for (const std::string& d : test::differingLines(saved, resumed)) ADD_FAILURE() << "resumed differently: " << d;
-  b.quit();
+  b->quit();
 }
+
+#ifdef FW_WITH_WINDOW
+// The layout check over every page (support/PageLayout.h) of the day's
+// account, on a second game started on a copy of its files, so that the
+// walk's taps leave the journey's own game as it was.
+void checkPagesOfTheDay(DataFolder& folder, Session& a, const std::string& when) {
+  ASSERT_TRUE(a.saves().saveSequence());
+  DataFolder copy;
+  const std::unique_ptr<Session> b = secondGame(folder, a, copy);
+  if (!b) return;
+  TextFont font;
+  test::LayoutCheck check(font);
+  const test::PagesChecked pages = test::checkEveryPage(*b->game, when, check);
+  for (const test::LayoutFault& f : pages.faults) ADD_FAILURE() << test::faultLine(f);
+  std::printf("%s: pages checked: %d, texts checked: %d\n", when.c_str(), check.pagesChecked(), check.textsChecked());
+  b->quit();
+}
+#endif
 
 void checkHour(DataFolder& folder, Session& s, const RoutineWatch& watch, const std::string& when) {
   SCOPED_TRACE(when);
@@ -233,6 +270,11 @@ TEST(Journey, ANewAccountPlayedDayByDayWithRestartsAndCloudTrips) {
       }
       checkHour(folder, s, watch, "day " + std::to_string(day + 1) + ", hour " + std::to_string(hour % 24 + 1));
     }
+#ifdef FW_WITH_WINDOW
+    // The pages of an account a day old, with gear, maps, pets, quests and
+    // the town in use.
+    if (day == 0 && !HasFatalFailure()) checkPagesOfTheDay(folder, s, "the journey's first day");
+#endif
     std::printf("day %lld: hero level %d, top enemy level %d, %lld taps, %.0f game seconds\n",
                 static_cast<long long>(day + 1), s.game->statsController().heroStats->LVL, s.gc().MaxEnemyLevel,
                 static_cast<long long>(player.taps()), s.game->scheduler().timeExact());

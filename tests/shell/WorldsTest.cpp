@@ -149,7 +149,10 @@ TEST_F(Worlds, AChosenWorldBecomesCurrentWhenTheBattleEnds) {
   world(2).towerKilledCount = 4;
   battle.enemyKilledCount = 7;
   ui.bossButton();
-  g.game->screen().tap(*worlds.worldSlots[2]->child(3));
+  // The player scrolls the list until the world's row shows.
+  Node& row = *worlds.worldSlots[2];
+  row.parent()->scrollList()->setScrollOffset(row.parent()->height() / 2 - row.position().y - row.height() / 2);
+  g.game->screen().tap(*row.child(3));
   g.game->step(1.0f / 60);
   EXPECT_EQ(worlds.currentWorldSet, 2);
   EXPECT_EQ(worlds.maxWorld, 2);

@@ -6,46 +6,30 @@
 #include "platform/routines/Dispatcher.h"
 #include "platform/screen/Screen.h"
 #include "shell/Game.h"
+#include "support/Taps.h"
 
 namespace fw::test {
 
 namespace {
 
 constexpr float kFrame = 1.0f / 60;
-const std::string kRoot = "GameScreen/";
-
-// Every node below `n` in tree order, `n` excluded.
-void eachBelow(const Node& n, const std::function<void(const Ref<Node>&)>& visit) {
-  for (const Ref<Node>& c : n.children()) {
-    visit(c);
-    eachBelow(*c, visit);
-  }
-}
 
 }  // namespace
 
 void ScriptedPlayer::frame() { game_.step(kFrame); }
 
-bool ScriptedPlayer::reachable(const Node& n) const {
-  if (!n.activeInHierarchy()) return false;
-  const bool pressable = (n.button() && n.button()->interactable) || (n.toggle() && n.toggle()->interactable);
-  if (!pressable) return false;
-  const Node* hit = game_.screen().hitTest(n.worldPosition());
-  return hit && (hit == &n || hit->isDescendantOf(n));
-}
+bool ScriptedPlayer::reachable(const Node& n) const { return test::reachable(game_.screen(), n); }
 
 bool ScriptedPlayer::tap(const Ref<Node>& n) {
-  if (!n || !reachable(*n)) return false;
-  game_.screen().tap(*n);
+  if (!tapReachable(game_, n)) return false;
   ++taps_;
-  frame();
   return true;
 }
 
-bool ScriptedPlayer::tap(std::string_view path) { return tap(game_.screen().find(kRoot + std::string(path))); }
+bool ScriptedPlayer::tap(std::string_view path) { return tap(findOnScreen(game_.screen(), path)); }
 
 int32_t ScriptedPlayer::tapEach(std::string_view under, std::string_view name) {
-  const Ref<Node> top = game_.screen().find(kRoot + std::string(under));
+  const Ref<Node> top = findOnScreen(game_.screen(), under);
   if (!top) return 0;
   std::vector<Ref<Node>> found;
   eachBelow(*top, [&](const Ref<Node>& c) {
@@ -57,7 +41,7 @@ int32_t ScriptedPlayer::tapEach(std::string_view under, std::string_view name) {
 }
 
 bool ScriptedPlayer::tapFirst(std::string_view under, std::string_view prefix) {
-  const Ref<Node> top = game_.screen().find(kRoot + std::string(under));
+  const Ref<Node> top = findOnScreen(game_.screen(), under);
   if (!top) return false;
   Ref<Node> first;
   eachBelow(*top, [&](const Ref<Node>& c) {
@@ -69,7 +53,7 @@ bool ScriptedPlayer::tapFirst(std::string_view under, std::string_view prefix) {
 void ScriptedPlayer::closePopups() {
   for (int32_t guard = 0; guard < 20; ++guard) {
     bool closed = tap("PopupPanel/Close");
-    const Ref<Node> boxes = game_.screen().find("GameScreen/MessageBoxes");
+    const Ref<Node> boxes = findOnScreen(game_.screen(), "MessageBoxes");
     if (boxes)
       for (int32_t i = boxes->childCount() - 1; i >= 0; --i) closed |= tap(boxes->child(i)->find("Frame/Close"));
     if (!closed) return;
@@ -95,7 +79,7 @@ void ScriptedPlayer::allocatePoints() {
   tap("BottomBar/Hero");
   tap("Tabs/HeroTab/TabTree");
   // Each node that takes a point: its panel, then its confirm.
-  const Ref<Node> hero = game_.screen().find("GameScreen/Tabs/HeroTab");
+  const Ref<Node> hero = findOnScreen(game_.screen(), "Tabs/HeroTab");
   std::vector<Ref<Node>> nodes;
   if (hero)
     eachBelow(*hero, [&](const Ref<Node>& c) {
@@ -217,7 +201,7 @@ void ScriptedPlayer::enterNextMode() {
     const Mode& m = modes[nextMode_];
     nextMode_ = (nextMode_ + 1) % kModes;
     if (!tap(std::string("Tabs/CombatTab/") + m.page)) continue;
-    const Ref<Node> rows = game_.screen().find(kRoot + m.rows);
+    const Ref<Node> rows = findOnScreen(game_.screen(), m.rows);
     bool entered = false;
     if (rows)
       for (const Ref<Node>& r : rows->children()) {

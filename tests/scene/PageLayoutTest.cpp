@@ -1,0 +1,77 @@
+// The layout check over every page of the game screen (support/PageWalk.h,
+// support/LayoutCheck.h), on two accounts: a fresh one, and one the
+// scripted player has played for four hours, grown with what a longer run
+// brings (gear and jewels, every pet, every shop kind, every element that
+// progress reveals), so that every page is seen with content. Then the
+// start-up's pages, the welcome-back rewards, and the title screen. The
+// journey (tests/journey) checks every page of its first day's account.
+#ifdef FW_WITH_WINDOW
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <set>
+#include <string>
+
+#include "shell/PlayerSteps.h"
+#include "support/PageLayout.h"
+#include "support/PageWalk.h"
+#include "support/ScriptedPlayer.h"
+#include "support/TestGame.h"
+
+namespace fw {
+namespace {
+
+using test::LayoutCheck;
+using test::PagesChecked;
+
+constexpr float kFrame = 1.0f / 60;
+// Four hours at the journey's pace: a round of the player every game minute.
+constexpr double kRoundEvery = 60;
+constexpr int32_t kRounds = 240;
+
+TEST(PageLayout, EveryPageOfAFreshAndAGrownAccount) {
+  TextFont font;
+  ASSERT_EQ(font.warning(), "") << "the check measures with the window's font";
+  LayoutCheck check(font);
+  std::set<std::string> reached;
+  const auto report = [&](const PagesChecked& r) {
+    for (const test::LayoutFault& f : r.faults) ADD_FAILURE() << test::faultLine(f);
+    reached.insert(r.opened.begin(), r.opened.end());
+  };
+
+  test::TestGame fresh{false, true};
+  fresh.random->thenSeeded(5);
+  startNewAccount(*fresh.game, 1);
+  report(test::checkEveryPage(*fresh.game, "fresh account", check));
+
+  // A short play, then what a longer run brings; the journey checks the
+  // pages of an account a day old (tests/journey).
+  test::TestGame played{false, true};
+  played.random->thenSeeded(7);
+  Game& game = *played.game;
+  startNewAccount(game, 1);
+  test::ScriptedPlayer player(game);
+  for (int32_t round = 0; round < kRounds; ++round) {
+    player.playRound();
+    game.advance(kRoundEvery, kFrame);
+  }
+  test::growAccount(game);
+  const PagesChecked grown = test::checkEveryPage(game, "grown account", check);
+  report(grown);
+
+  // The start-up's pages and the title screen, each of which has to show.
+  for (const PagesChecked& other : {test::checkStartUp(check), test::checkTitleScene(check)}) {
+    report(other);
+    for (const std::string& m : other.missed) ADD_FAILURE() << m;
+  }
+
+  for (const test::Page& p : test::gamePages())
+    if (!reached.count(p.name)) ADD_FAILURE() << "no account opened the page " << p.name;
+  for (const std::string& m : grown.missed) std::printf("the grown account did not open %s\n", m.c_str());
+  std::printf("pages checked: %d, texts checked: %d\n", check.pagesChecked(), check.textsChecked());
+}
+
+}  // namespace
+}  // namespace fw
+
+#endif  // FW_WITH_WINDOW

@@ -1,0 +1,54 @@
+// The layout check of one page as the window would show it: every visible
+// text fits its rectangle at the size it is drawn at (measured with the
+// window's own font, frontend/TextLayout.h), is at least kMinTextSize high,
+// wraps only where its rectangle holds eight characters a line and shows no
+// asset name or id; no visible element lies partly outside the canvas or
+// the panel around it; no two visible texts overlap, nor does a later
+// picture of the same panel cover part of a text; no two controls overlap;
+// a text reads on the face beneath it (contrast 4.5 : 1, 3 : 1 from 40 up);
+// every picture named is drawn. Floating texts and loot icons are left out: they fly over the
+// battle field by design.
+#pragma once
+#ifdef FW_WITH_WINDOW
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "frontend/TextLayout.h"
+#include "platform/screen/Node.h"
+#include "support/Taps.h"
+
+namespace fw {
+class Screen;
+}
+
+namespace fw::test {
+
+inline constexpr float kMinTextSize = 22;
+
+struct LayoutFault {
+  std::string page;
+  std::string path;  // the node's path from the canvas root
+  std::string what;
+};
+
+class LayoutCheck {
+ public:
+  explicit LayoutCheck(const TextFont& font) : font_(font) {}
+
+  // The faults of what the screen shows now, named as page `page`.
+  std::vector<LayoutFault> check(const Screen& screen, const std::string& page);
+
+  int32_t pagesChecked() const { return pages_; }
+  int32_t textsChecked() const { return texts_; }
+
+ private:
+  const TextFont& font_;
+  int32_t pages_ = 0;
+  int32_t texts_ = 0;
+};
+
+}  // namespace fw::test
+
+#endif  // FW_WITH_WINDOW

@@ -1,0 +1,356 @@
+#include "support/PageWalk.h"
+
+#include <algorithm>
+#include <string>
+
+#include "equipment/EquipController.h"
+#include "maps/MapController.h"
+#include "maps/PetController.h"
+#include "maps/PetSlot.h"
+#include "progression/QuestController.h"
+#include "platform/screen/Screen.h"
+#include "platform/services/Adverts.h"
+#include "platform/services/GameServices.h"
+#include "platform/services/Services.h"
+#include "scene/AdvertPanel.h"
+#include "scene/LeaderboardPanel.h"
+#include "shell/Game.h"
+#include "shell/GameController.h"
+#include "shell/Reveal.h"
+#include "shell/UIController.h"
+#include "skills/SkillController.h"
+#include "support/Taps.h"
+
+namespace fw::test {
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60;
+// Long enough for a panel's opening animation and a hold's tooltip.
+constexpr double kSettle = 0.3;
+
+// A page opened by taps alone.
+Page tapped(std::string name, std::initializer_list<std::string_view> paths) {
+  std::vector<std::string> steps(paths.begin(), paths.end());
+  return {std::move(name), [steps](PageWalk& w) {
+            for (const std::string& s : steps)
+              if (!w.tap(s)) return false;
+            return true;
+          }};
+}
+
+// A page opened by taps, then a tap on the first control below `under`
+// whose name starts with `prefix`.
+Page tappedThenFirst(std::string name, std::initializer_list<std::string_view> paths, std::string under,
+                     std::string prefix) {
+  std::vector<std::string> steps(paths.begin(), paths.end());
+  return {std::move(name), [steps, under, prefix](PageWalk& w) {
+            for (const std::string& s : steps)
+              if (!w.tap(s)) return false;
+            return w.tapFirst(under, prefix);
+          }};
+}
+
+// A tooltip: taps to the page, then a long press on its first cell.
+Page held(std::string name, std::initializer_list<std::string_view> paths, std::string under, std::string prefix) {
+  std::vector<std::string> steps(paths.begin(), paths.end());
+  return {std::move(name), [steps, under, prefix](PageWalk& w) {
+            for (const std::string& s : steps)
+              if (!w.tap(s)) return false;
+            return w.holdFirst(under, prefix);
+          }};
+}
+
+std::vector<Page> makePages() {
+  const std::string_view fight = "BottomBar/Fight";
+  const std::string_view skills = "BottomBar/Skills";
+  const std::string_view town = "BottomBar/Town";
+  const std::string_view items = "BottomBar/Items";
+  const std::string_view quests = "BottomBar/Quests";
+  const std::string_view hero = "BottomBar/Hero";
+  const std::string dock = "Tabs/SkillsTab/SkillCardPage/SkillPanel/Dock/";
+  std::vector<Page> p = {
+      // The Fight tab: the battle screen with each information page.
+      tapped("Fight/Stats", {fight, "Tabs/CombatTab/PageStats"}),
+      tapped("Fight/Bosses", {fight, "Tabs/CombatTab/PageBoss"}),
+      tapped("Fight/PVP", {fight, "Tabs/CombatTab/PagePVP"}),
+      tapped("Fight/More", {fight, "Tabs/CombatTab/PageMore"}),
+      tapped("Fight/Raids", {fight, "Tabs/CombatTab/PageRaid"}),
+      tapped("Fight/Dungeons", {fight, "Tabs/CombatTab/PageDungeon"}),
+      tapped("Fight/Titans", {fight, "Tabs/CombatTab/PageTitan"}),
+      // Skills: each owner's page, the shop, a slot's information.
+      tapped("Skills/Hero", {skills, "Tabs/SkillsTab/Owner0"}),
+      tapped("Skills/Pet 1", {skills, "Tabs/SkillsTab/Owner1"}),
+      tapped("Skills/Pet 2", {skills, "Tabs/SkillsTab/Owner2"}),
+      tapped("Skills/Pet 3", {skills, "Tabs/SkillsTab/Owner3"}),
+      tapped("Skills/Pet 4", {skills, "Tabs/SkillsTab/Owner4"}),
+      tapped("Skills/Cards", {skills, "Tabs/SkillsTab/Owner0", dock + "Bar/Rows"}),
+      tapped("Skills/Shop", {skills, "Tabs/SkillsTab/Owner0", dock + "Bar/Shop"}),
+      tappedThenFirst("Skills/Shop info", {skills, "Tabs/SkillsTab/Owner0", dock + "Bar/Shop"}, dock + "ShopList",
+                      "Kind"),
+      tapped("Skills/Slot info",
+             {skills, "Tabs/SkillsTab/Owner0", "Tabs/SkillsTab/SkillCardPage/SkillPage0/Hero/Slot0"}),
+      // Town.
+      tapped("Town/Supply", {town, "Tabs/TownTab/TownPage/TabSupply"}),
+      tapped("Town/Bag", {town, "Tabs/TownTab/TownPage/TabBag"}),
+      tapped("Town/Upgrade", {town, "Tabs/TownTab/TownPage/TabUpgrade"}),
+      tapped("Town/Research", {town, "Tabs/TownTab/TownPage/TabResearch"}),
+      tapped("Town/Auto", {town, "Tabs/TownTab/TownPage/TabAuto"}),
+      // Items: gear, its panels and tooltip, jewels, maps and theirs.
+      tapped("Items/Gear", {items}),
+      tapped("Items/Gear slot", {items, "Tabs/ItemsTab/GearPage/Holders/Gear0"}),
+      held("Items/Gear tooltip", {items, "Tabs/ItemsTab/GearPage/Holders/Gear0"}, "Tabs/ItemsTab/GearPage/GearList",
+           "ItemCell"),
+      tappedThenFirst("Items/Gear info", {items, "Tabs/ItemsTab/GearPage/Holders/Gear0"},
+                      "Tabs/ItemsTab/GearPage/GearList", "ItemCell"),
+      tapped("Items/Trade", {items, "Tabs/ItemsTab/GearPage/TradeOpen"}),
+      tapped("Items/Craft", {items, "Tabs/ItemsTab/GearPage/CraftOpen"}),
+      tapped("Items/Jewels", {items, "Tabs/ItemsTab/GearPage/Holders/Socket0"}),
+      held("Items/Jewel tooltip", {items, "Tabs/ItemsTab/GearPage/Holders/Socket0"},
+           "Tabs/ItemsTab/JewelPage/JewelList", "ItemCell"),
+      tapped("Items/Maps", {items, "Tabs/ItemsTab/MapsOpen"}),
+      tappedThenFirst("Items/Map slot", {items, "Tabs/ItemsTab/MapsOpen"}, "Tabs/ItemsTab/MapPage", "Active"),
+      held("Items/Map tooltip", {items, "Tabs/ItemsTab/MapsOpen"}, "Tabs/ItemsTab/MapPage/MapList", ""),
+      tapped("Items/Map smelt", {items, "Tabs/ItemsTab/MapsOpen", "Tabs/ItemsTab/MapPage/Smelt"}),
+      tapped("Items/Map craft", {items, "Tabs/ItemsTab/MapsOpen", "Tabs/ItemsTab/MapPage/Craft"}),
+      tapped("Items/Map trade", {items, "Tabs/ItemsTab/MapsOpen", "Tabs/ItemsTab/MapPage/Trade"}),
+      tapped("Items/Map all", {items, "Tabs/ItemsTab/MapsOpen", "Tabs/ItemsTab/MapPage/All"}),
+      // Quests.
+      tapped("Quests/One-time", {quests, "Tabs/QuestsTab/TabOneTime"}),
+      tapped("Quests/Per kill", {quests, "Tabs/QuestsTab/TabPerKill"}),
+      tapped("Quests/Unlocks", {quests, "Tabs/QuestsTab/TabUnlocks"}),
+      tapped("Quests/Perks", {quests, "Tabs/QuestsTab/TabPerks"}),
+      tapped("Quests/Ascend", {quests, "Tabs/QuestsTab/TabAscend"}),
+      tapped("Quests/Ascend info", {quests, "Tabs/QuestsTab/TabAscendInfo"}),
+      // Hero.
+      tapped("Hero/Training", {hero, "Tabs/HeroTab/TabTraining"}),
+      tapped("Hero/Attributes", {hero, "Tabs/HeroTab/TabAttributes"}),
+      tapped("Hero/Stats", {hero, "Tabs/HeroTab/TabStats"}),
+      tapped("Hero/Tree", {hero, "Tabs/HeroTab/TabTree"}),
+      tappedThenFirst("Hero/Talent", {hero, "Tabs/HeroTab/TabTree"}, "Tabs/HeroTab", "Node"),
+      // The top bar's overlays.
+      tapped("Settings", {"TopBar/Buttons/Settings"}),
+      tapped("Settings/Saves", {"TopBar/Buttons/Settings", "SettingsPanel/Saves"}),
+      tapped("Settings/Confirm",
+             {"TopBar/Buttons/Settings", "SettingsPanel/Saves", "SettingsPanel/SavesPage/CloudSave"}),
+      // The other questions of the saves page.
+      tapped("Settings/Cloud load",
+             {"TopBar/Buttons/Settings", "SettingsPanel/Saves", "SettingsPanel/SavesPage/CloudLoad"}),
+      tapped("Settings/Hard reset",
+             {"TopBar/Buttons/Settings", "SettingsPanel/Saves", "SettingsPanel/SavesPage/HardReset"}),
+      tapped("Settings/Delete save",
+             {"TopBar/Buttons/Settings", "SettingsPanel/Saves", "SettingsPanel/SavesPage/DeleteSave"}),
+      tapped("Settings/Patch notes", {"TopBar/Buttons/Settings", "SettingsPanel/PatchNotes"}),
+      tapped("Shop/Adverts", {"TopBar/Buttons/Shop", "ShopPanel/AdsPage"}),
+      tapped("Shop/Advert", {"TopBar/Buttons/Shop", "ShopPanel/AdsPage", "ShopPanel/Adverts/Offer0"}),
+      tapped("Shop/Promo", {"TopBar/Buttons/Shop", "ShopPanel/PromoPage"}),
+      // An empty promo code is refused in a floating notice.
+      tapped("Shop/Refused code", {"TopBar/Buttons/Shop", "ShopPanel/PromoPage", "ShopPanel/Promo/Claim"}),
+      // A world still locked says so in a message box.
+      tapped("Message box", {fight, "Tabs/CombatTab/PageBoss", "Tabs/CombatTab/Bosses/Rows/World2/Button"}),
+      tapped("Log/Combat", {"TopBar/Buttons/Log", "LogPanel/CombatPage"}),
+      tapped("Log/Deaths", {"TopBar/Buttons/Log", "LogPanel/DeathPage"}),
+      tapped("Log/Help", {"TopBar/Buttons/Log", "LogPanel/HelpPage"}),
+      tapped("Log/Help topic", {"TopBar/Buttons/Log", "LogPanel/HelpPage", "LogPanel/Help/TopicBattles"}),
+      tapped("Daily", {"TopBar/Buttons/Daily"}),
+      tapped("Report", {"TopBar/Buttons/Report"}),
+      tapped("More menu", {"TopBar/Buttons/More"}),
+      tapped("Quit menu", {"TopBar/Buttons/More", "TopButtonsPanel/Quit"}),
+      // The pets' screen.
+      tapped("Pets/Active", {fight, "Tabs/CombatTab/PageMore", "Tabs/CombatTab/More/Pets", "PetScreen/ActiveTab"}),
+      tapped("Pets/Exploring",
+             {fight, "Tabs/CombatTab/PageMore", "Tabs/CombatTab/More/Pets", "PetScreen/ExploringTab"}),
+      tapped("Pets/Seat", {fight, "Tabs/CombatTab/PageMore", "Tabs/CombatTab/More/Pets", "PetScreen/ActiveTab",
+                           "PetScreen/PetTab0/Active0"}),
+      tapped("Pets/Pool", {fight, "Tabs/CombatTab/PageMore", "Tabs/CombatTab/More/Pets", "PetScreen/ActiveTab",
+                           "PetScreen/PetTab0/Active0", "PetScreen/PetInfo/Choose"}),
+      tappedThenFirst("Pets/Pet",
+                      {fight, "Tabs/CombatTab/PageMore", "Tabs/CombatTab/More/Pets", "PetScreen/ActiveTab",
+                       "PetScreen/PetTab0/Active0", "PetScreen/PetInfo/Choose"},
+                      "PetScreen/PetPool/Cells", "Pet"),
+      tappedThenFirst("Pets/Collection info", {fight, "Tabs/CombatTab/PageMore", "Tabs/CombatTab/More/Pets"},
+                      "PetScreen/Collection", "Info"),
+      // The leaderboards, from the PVP page, and an advert, from the shop
+      // (the run's panels for the online services show them).
+      tapped("Leaderboard", {fight, "Tabs/CombatTab/PagePVP", "Tabs/CombatTab/Pvp/PvpBoard"}),
+      tapped("Advert",
+             {"TopBar/Buttons/Shop", "ShopPanel/AdsPage", "ShopPanel/Adverts/Offer0", "AdConfirmPanel/Confirm"}),
+  };
+  return p;
+}
+
+}  // namespace
+
+ServicePanels::ServicePanels(Game& game) : game_(game) {
+  OnlineServices& services = game.services();
+  if (services.localAdverts) {
+    adverts_ = std::make_shared<AdvertPanel>(game.screen(), game.scheduler());
+    services.localAdverts->setAutomaticAnswer(std::nullopt);
+    services.localAdverts->setPresenter(adverts_);
+  }
+  if (services.localGames)
+    boards_ = std::make_unique<LeaderboardPanel>(game.screen(), game.scheduler(), *services.localGames);
+}
+
+ServicePanels::~ServicePanels() {
+  if (adverts_) game_.services().localAdverts->setPresenter(nullptr);
+}
+
+void growAccount(Game& game) {
+  EquipController& equip = game.equipController();
+  for (int32_t i = 0; i < 12; ++i) equip.rollEquipment();
+  for (int32_t i = 0; i < 6; ++i) equip.rollJewel();
+  PetController& pets = game.petController();
+  for (int32_t slot = 0; slot < pets.petList.lengthOrZero(); ++slot) {
+    const PetSlot* view = pets.petList[slot] ? pets.petList[slot]->getBehaviour<PetSlot>() : nullptr;
+    if (!view || !view->petitem) continue;
+    for (int32_t piece = 0; piece < 100000 && !view->petitem->enabled; ++piece) pets.petLootDropped(slot, "");
+  }
+  SkillController& skills = game.skillController();
+  for (int32_t k = 0; k < skills.skillunlocked.lengthOrZero(); ++k) skills.skillunlocked[k] = 1;
+  game.uiController().skillBuyButtonInitialize();
+  UIController& ui = game.uiController();
+  for (int32_t i = 0; i < ui.hideSupply.lengthOrZero(); ++i) reveal(ui.hideSupply, ui.hideSupplyBool, i);
+  for (int32_t i = 0; i < ui.newAccountMap.lengthOrZero(); ++i) reveal(ui.newAccountMap, ui.newAccountMapBool, i);
+  // A first ascension: the titans' page it opens, the first map slot's
+  // gate (open from level 50 after it), and maps in the list.
+  GameController& gc = game.gameController();
+  gc.ascendCount = std::max(gc.ascendCount, 1);
+  if (ui.titanButtonObj) ui.titanButtonObj->setActive(true);
+  QuestController& quests = game.questController();
+  if (quests.mapBlockObj.lengthOrZero() > 0 && quests.mapBlockObj[0]) {
+    quests.mapBlockObj[0]->setActive(false);
+    if (quests.mapQuestCompleted.inRange(0)) quests.mapQuestCompleted[0] = true;
+  }
+  for (int32_t i = 0; i < 6; ++i) game.mapController().rollMap();
+  game.step(1.0f / 60);
+}
+
+const std::vector<Page>& gamePages() {
+  static const std::vector<Page> pages = makePages();
+  return pages;
+}
+
+const Page* findPage(std::string_view name) {
+  for (const Page& p : gamePages())
+    if (p.name == name) return &p;
+  return nullptr;
+}
+
+void PageWalk::wait(double seconds) {
+  for (double t = 0; t < seconds; t += kFrame) game_.step(kFrame);
+}
+
+Ref<Node> PageWalk::resolve(std::string_view path) const { return findOnScreen(game_.screen(), path); }
+
+bool PageWalk::tap(std::string_view path) {
+  const Ref<Node> n = resolve(path);
+  // A message box that the game opened on its own (a level's news) is
+  // closed as the player would, and the tap made again.
+  if (!tapReachable(game_, n) && !(closeMessageBoxes() && tapReachable(game_, n))) {
+    failed_ = "no tap reaches " + std::string(path);
+    if (!n) failed_ += " (no such node)";
+    else if (!n->activeInHierarchy()) failed_ += " (not shown)";
+    else if (const Node* hit = game_.screen().hitTest(n->worldPosition()))
+      failed_ += " (it lands on " + nodePath(*hit) + ")";
+    return false;
+  }
+  wait(kSettle);
+  return true;
+}
+
+bool PageWalk::taps(std::initializer_list<std::string_view> paths) {
+  for (std::string_view p : paths)
+    if (!tap(p)) return false;
+  return true;
+}
+
+bool PageWalk::closeMessageBoxes() {
+  const Ref<Node> boxes = resolve("MessageBoxes");
+  bool closed = false;
+  for (int32_t guard = 0; boxes && boxes->childCount() > 0 && guard < 20; ++guard) {
+    if (!tapReachable(game_, boxes->child(boxes->childCount() - 1)->find("Frame/Close"))) break;
+    closed = true;
+  }
+  if (closed) wait(kSettle);
+  return closed;
+}
+
+Ref<Node> PageWalk::firstBelow(std::string_view under, std::string_view prefix) const {
+  const Ref<Node> top = resolve(under);
+  if (!top) return nullptr;
+  Ref<Node> first;
+  eachBelow(*top, [&](const Ref<Node>& c) {
+    if (!first && c->name().starts_with(prefix) && tappable(game_.screen(), *c)) first = c;
+  });
+  return first;
+}
+
+bool PageWalk::tapFirst(std::string_view under, std::string_view prefix) {
+  const Ref<Node> first = firstBelow(under, prefix);
+  if (!first) {
+    failed_ = "no tap reaches a " + std::string(prefix) + "... below " + std::string(under);
+    return false;
+  }
+  game_.screen().tap(*first);
+  wait(kSettle);
+  return true;
+}
+
+bool PageWalk::holdFirst(std::string_view under, std::string_view prefix) {
+  const Ref<Node> cell = firstBelow(under, prefix);
+  if (!cell) {
+    failed_ = "no tap reaches a " + std::string(prefix) + "... below " + std::string(under);
+    return false;
+  }
+  game_.screen().press(*cell);
+  wait(1);
+  game_.screen().release(*cell);
+  wait(kSettle);
+  return true;
+}
+
+void PageWalk::home() {
+  Screen& screen = game_.screen();
+  // Whatever closes a page: the close controls, then the rewards that close
+  // the welcome-back panel and the back control of the saves page.
+  // The top-button row closes with the button that opened it.
+  if (const Ref<Node> row = resolve("TopButtonsPanel"))
+    if (row->canvasGroup() && row->canvasGroup()->alpha() > 0) tap("TopBar/Buttons/More");
+  // Declining and backing out first: a sub-page closed with its panel
+  // would show again when the panel opens.
+  const char* const closers[] = {"Decline", "Back", "TakeRewards", "SkipButton", "CloseButton", "Close"};
+  for (int32_t guard = 0; guard < 30; ++guard) {
+    Ref<Node> closer;
+    for (const char* name : closers) {
+      eachBelow(screen.root(), [&](const Ref<Node>& c) {
+        if (!closer && c->name() == name && reachable(screen, *c)) closer = c;
+      });
+      if (closer) break;
+    }
+    if (!closer || !tapReachable(game_, closer)) break;
+  }
+  tap("BottomBar/Fight");
+  // The tooltip stays until the next press of a cell; the walk closes it
+  // as that press would.
+  game_.uiController().closeToolTipPanel();
+  wait(kSettle);
+}
+
+bool PageWalk::open(const Page& page) {
+  home();
+  failed_.clear();
+  return page.open(*this);
+}
+
+std::vector<std::string> PageWalk::walk(const std::function<void(const Page&)>& visit) {
+  std::vector<std::string> missed;
+  for (const Page& p : gamePages()) {
+    if (open(p)) visit(p);
+    else missed.push_back(p.name + ": " + failed_);
+  }
+  home();
+  return missed;
+}
+
+}  // namespace fw::test
