@@ -27,6 +27,7 @@
 #include "persistence/SaveLoadController.h"
 #include "persistence/SlotFiles.h"
 #include "platform/core/App.h"
+#include "platform/core/Log.h"
 #include "platform/core/NumberText.h"
 #include "platform/core/Platform.h"
 #include "platform/files/FileStore.h"
@@ -320,6 +321,7 @@ int runHeadless(Game& game, const Options& o, SignalWatch& signals, std::ostream
   summarisePerKillQuests(game, claimsBefore, s);
   s.dataFolder = dataFolderOf(game);
   s.filesWritten = game.saveLoadController().filesWritten();
+  s.logWritten = !game.log().fileFailed();
   if (const GameServices* services = game.googleController().platform; services && services->isSignedIn())
     s.player = services->userName();
   for (const SaveLoadController::SaveFailure& f : game.saveLoadController().lastSaveFailures())
@@ -468,6 +470,10 @@ void printFiles(std::ostream& out, const HeadlessSummary& s) {
   for (size_t i = 0; i < s.filesWritten.size(); ++i) out << (i ? ", " : "") << s.filesWritten[i];
   out << "\n";
   for (const std::string& why : s.notSaved) out << "  not saved     " << why << "\n";
+  if (!s.logWritten) {
+    out << "  log           none (" << Platform::kLogFileName << " could not be written)\n";
+    return;
+  }
   out << "  log           " << Platform::kLogFileName << " (the last run's: " << Platform::kPreviousLogFileName
       << ")\n";
 }

@@ -96,6 +96,8 @@ struct HeadlessSummary {
   // The files the last save did not write, each with its full path and
   // the system's reason once.
   std::vector<std::string> notSaved;
+  // Whether the developer log reached its file in the data folder.
+  bool logWritten = true;
 };
 void printSummary(std::ostream& out, const HeadlessSummary& s);
 

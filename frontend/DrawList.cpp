@@ -165,6 +165,13 @@ struct Emitter {
   void slider(const DrawItem& item) {
     const Slider& s = *node.slider();
     float t = s.normalizedValue();
+    // A slider that takes no touch is a gauge the game moves (a loading or
+    // points bar): its track fills the rectangle, and it has no knob.
+    if (!node.takesTouch()) {
+      fill(DrawPart::SliderTrack, rect, kTrack, units(6));
+      fill(DrawPart::SliderFill, fromSide(rect, t, mirrored(item)), kTrackFill, units(6));
+      return;
+    }
     float cy = rect.center().y;
     float half = rect.height() * 0.125f;
     Rect track{rect.xMin, cy - half, rect.xMax, cy + half};
@@ -311,12 +318,14 @@ std::vector<DrawCommand> SceneDrawer::build(const Screen& screen, const Viewport
       cmd.color = withAlpha(CanvasGroup::backdropColor, alpha);
       out.push_back(std::move(cmd));
     }
-    // A slider that takes no input is a bar that shows a value (the
+    // A slider that takes no touch is a bar that shows a value (the
     // loading bar, the daily points): it keeps its look.
-    bool control = n.button() || n.toggle() || n.inputField();
+    bool gauge = n.slider() && !n.takesTouch();
+    bool control = n.button() || n.toggle() || (n.slider() && !gauge) || n.inputField();
     if (control) {
       bool own = n.button()   ? n.button()->interactable
                  : n.toggle() ? n.toggle()->interactable
+                 : n.slider() ? n.slider()->interactable
                               : n.inputField()->interactable;
       if (!own || !item.interactable) greyed.insert(&n);
     }

@@ -156,13 +156,58 @@ Bits reaper() {
           box(0.55f, 0.85f, 0.86f, 0.92f, rgb(200, 205, 220), 0.5f)};
 }
 
+// The pets, in picture order: a round beast in its own colour; from the
+// fifth on, each also wears a mark (wings, a tail, a horn or a crest), and
+// from the ninth a collar too.
+constexpr int kPetPictures = 12;
+
 Bits pet(int i) {
-  const Color tints[] = {rgb(240, 170, 70), rgb(120, 200, 230), rgb(200, 130, 220), rgb(150, 210, 120)};
-  Color c = tints[i & 3];
-  Bits b = {disc(0.5f, 0.38f, 0.28f, c), disc(0.5f, 0.68f, 0.2f, c), disc(0.34f, 0.84f, 0.08f, c),
-            disc(0.66f, 0.84f, 0.08f, c)};
+  const Color tints[kPetPictures] = {rgb(240, 170, 70),  rgb(120, 200, 230), rgb(200, 130, 220), rgb(150, 210, 120),
+                                     rgb(235, 105, 95),  rgb(230, 215, 110), rgb(150, 150, 235), rgb(120, 210, 190),
+                                     rgb(245, 140, 175), rgb(190, 160, 120), rgb(170, 225, 90),  rgb(225, 225, 235)};
+  const Color c = tints[static_cast<unsigned>(i) % kPetPictures];
+  const Color pale = rgb(250, 240, 225);
+  Bits b;
+  if (i >= 4) switch (i % 4) {
+      case 0: b = {box(0.04f, 0.35f, 0.3f, 0.6f, pale, 0.5f), box(0.7f, 0.35f, 0.96f, 0.6f, pale, 0.5f)}; break;
+      case 1: b = {ring(0.66f, 0.12f, 0.96f, 0.42f, c, 0.06f)}; break;
+      case 2: b = {box(0.46f, 0.82f, 0.54f, 0.98f, pale, 0.4f)}; break;
+      default: b = {box(0.4f, 0.86f, 0.6f, 0.95f, rgb(220, 60, 70), 0.5f)}; break;
+    }
+  for (const PictureBit& bit : {disc(0.5f, 0.38f, 0.28f, c), disc(0.5f, 0.68f, 0.2f, c), disc(0.34f, 0.84f, 0.08f, c),
+                                disc(0.66f, 0.84f, 0.08f, c)})
+    b.push_back(bit);
+  if (i >= 8) b.push_back(box(0.34f, 0.5f, 0.66f, 0.56f, rgb(60, 60, 90), 0.5f));
   eyes(b, 0.7f, 0.08f, 0.045f);
   return b;
+}
+
+// The gear kinds by slot number: head, chest, legs, feet, main hand, off
+// hand, then the jewel.
+Bits gear(int i) {
+  const Color metal = rgb(200, 205, 220);
+  const Color dark = rgb(110, 115, 135);
+  switch (i) {
+    case 0:  // helmet
+      return {box(0.2f, 0.3f, 0.8f, 0.85f, metal, 0.45f), box(0.2f, 0.3f, 0.8f, 0.45f, metal, 0.1f),
+              box(0.3f, 0.45f, 0.7f, 0.55f, dark, 0.5f)};
+    case 1:  // chest plate
+      return {box(0.22f, 0.1f, 0.78f, 0.8f, metal, 0.2f), box(0.08f, 0.6f, 0.92f, 0.85f, metal, 0.4f),
+              box(0.47f, 0.15f, 0.53f, 0.75f, dark, 0)};
+    case 2:  // leg guards
+      return {box(0.25f, 0.7f, 0.75f, 0.88f, metal, 0.3f), box(0.25f, 0.1f, 0.46f, 0.75f, metal, 0.3f),
+              box(0.54f, 0.1f, 0.75f, 0.75f, metal, 0.3f)};
+    case 3:  // boots
+      return {box(0.2f, 0.3f, 0.45f, 0.85f, dark, 0.3f), box(0.2f, 0.12f, 0.6f, 0.32f, dark, 0.4f),
+              box(0.55f, 0.3f, 0.8f, 0.85f, dark, 0.3f), box(0.55f, 0.12f, 0.95f, 0.32f, dark, 0.4f)};
+    case 4:  // sword
+      return {box(0.45f, 0.3f, 0.55f, 0.95f, metal, 0.3f), box(0.25f, 0.24f, 0.75f, 0.31f, rgb(190, 160, 80), 0.5f),
+              box(0.46f, 0.05f, 0.54f, 0.25f, rgb(120, 80, 40), 0.3f)};
+    case 5:  // shield
+      return {box(0.18f, 0.12f, 0.82f, 0.88f, rgb(150, 40, 40), 0.35f), disc(0.5f, 0.5f, 0.12f, rgb(230, 200, 90))};
+    default:  // jewel
+      return {disc(0.5f, 0.5f, 0.34f, rgb(120, 220, 240)), disc(0.42f, 0.58f, 0.1f, rgb(255, 255, 255, 140))};
+  }
 }
 
 Bits loot(int i) {
@@ -187,7 +232,8 @@ Catalogue makeCatalogue() {
   // The battle field: sky over ground, tinted by world.
   c["backdrop"] = {{box(0, 0, 1, 1, rgb(38, 52, 46), 0), box(0, 0, 1, 0.35f, rgb(58, 74, 58), 0)}};
   c["reaper"] = {reaper()};
-  for (int i = 0; i < 4; ++i) c["pet"].push_back(pet(i));
+  for (int i = 0; i < kPetPictures; ++i) c["pet"].push_back(pet(i));
+  for (int i = 0; i < 7; ++i) c["gear"].push_back(gear(i));
   for (int i = 0; i < 12; ++i) c["loot"].push_back(loot(i));
   // A rarity ring lies flat under a figure; its colour is the image's tint.
   c["ring"] = {{ring(0.04f, 0.1f, 0.96f, 0.9f, Color::white, 0.12f)}};

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "progression/AscendController.h"
+#include "scene/QuestPanelScene.h"
 #include "scene/SceneKit.h"
 #include "shell/Game.h"
 #include "shell/UIController.h"
@@ -15,6 +16,9 @@ namespace {
 constexpr Color kButtonFace = Color::fromBytes(220, 190, 110);
 constexpr int32_t kMapsGuidance = 4;
 constexpr int32_t kAscendedTownNote = 135;
+constexpr float kPageTop = kQuestContentTop;
+constexpr float kPageBottom = kQuestContentBottom;
+constexpr float kPageWidth = 1000;
 
 const char* const kInfoText =
     "An Ascend ends the run once the current level has reached 50, and starts a new one from level 0.\n\n"
@@ -41,25 +45,34 @@ void buildAscendPanels(Game& game) {
   if (ui.Panels.inRange(4) && ui.Panels[4]) {
     Node& tab = *ui.Panels[4];
     // Between the tab row and the pages, clear of what the pages show.
-    addPressButton(tab, "TabAscend", {300, 225}, {130, 40}, "Ascend", kButtonFace, 26,
-                   [&ui] { ui.questAscendButton(); });
-    addPressButton(tab, "TabAscendInfo", {445, 225}, {130, 40}, "Info", kButtonFace, 26,
-                   [&ui] { ui.AscendInfoButton(); });
+    const float right = 540 - 24 - kQuestButtonSize.x / 2;
+    addPressButton(tab, "TabAscend", {right - kQuestButtonSize.x - 12, kQuestSecondRowY}, kQuestButtonSize, "Ascend",
+                   kButtonFace, kQuestButtonFont, [&ui] { ui.questAscendButton(); });
+    addPressButton(tab, "TabAscendInfo", {right, kQuestSecondRowY}, kQuestButtonSize, "Info", kButtonFace,
+                   kQuestButtonFont, [&ui] { ui.AscendInfoButton(); });
   }
   if (ui.questAscendPanel) {
     Node& page = *ui.questAscendPanel;
-    ascend.awareText = addCaption(page, "Awareness", {0, 10}, {1000, 420}, "", 24, TextAlign::UpperLeft);
-    addPressButton(page, "Proceed", {0, -235}, {400, 80}, "Ascend", kButtonFace, 36,
-                   [&ui] { ui.ascendButtonProceed(); });
+    // The report's sixteen lines over the proceed button, shrunk to fit
+    // where they need more room.
+    constexpr float kReport = kPageTop - kPageBottom - kit::kButtonHeight - kit::kGap;
+    ascend.awareText = addCaption(page, "Awareness", {0, kPageTop - kReport / 2}, {kPageWidth, kReport}, "", 24,
+                                  TextAlign::UpperLeft);
+    shrinkToFit(*ascend.awareText->text());
+    addPressButton(page, "Proceed", {0, kPageBottom + kit::kButtonHeight / 2}, {400, kit::kButtonHeight}, "Ascend",
+                   kButtonFace, kit::kBodyText, [&ui] { ui.ascendButtonProceed(); });
   }
   if (ui.AscendInfoPanel)
-    addCaption(*ui.AscendInfoPanel, "Info", {0, -20}, {1000, 460}, kInfoText, 26, TextAlign::UpperLeft);
+    addCaption(*ui.AscendInfoPanel, "Info", {0, (kPageTop + kPageBottom) / 2}, {kPageWidth, kPageTop - kPageBottom},
+               kInfoText, kit::kSmallText, TextAlign::UpperLeft);
 
   if (ui.Panels.inRange(3) && ui.Panels[3])
-    revealNote(ui.newAccountMap, kMapsGuidance, *ui.Panels[3], "MapsGuide", {0, -290},
+    // In the Items tab's top band, between the Maps button and the bag count.
+    revealNote(ui.newAccountMap, kMapsGuidance, *ui.Panels[3], "MapsGuide", {-52, 286},
                "Maps now drop: place them on the Maps page");
   if (ui.townResearchPanel)
-    revealNote(ui.hideSupply, kAscendedTownNote, *ui.townResearchPanel, "AscendedNote", {0, 250},
+    // On the line the research panel leaves free above its list.
+    revealNote(ui.hideSupply, kAscendedTownNote, *ui.townResearchPanel, "AscendedNote", {0, 155},
                "You have Ascended: new research is on offer");
 }
 

@@ -26,28 +26,26 @@ constexpr int32_t kPoints[kTasks] = {10, 20, 15, 15, 10, 10, 10, 10, 20};
 constexpr float kBarPoints = 100;
 
 constexpr float kRowTop = 470;
-constexpr float kRowPitch = 95;
+constexpr float kRowPitch = 85 + kit::kGap;
 constexpr Vec2 kRowSize{940, 85};
 constexpr Vec2 kBarSize{800, 40};
 constexpr float kBarY = -430;
+constexpr int32_t kBody = kit::kBodyText;
 
 const char* const kRewardCaptions[kRewards] = {"25 gems", "Tier ticket", "75 gems", "Talent point"};
 
 Ref<Node> text(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string value, int32_t font,
                TextAlign align = TextAlign::MiddleCenter) {
-  Ref<Node> n = addNode(parent, std::move(name), pos, size);
-  addLabel(*n, std::move(value), font, Color::white, align);
-  n->setTakesTouch(false);
-  return n;
+  return addCaption(parent, std::move(name), pos, size, std::move(value), font, align, Color::white);
 }
 
 // A row: its label first, so that it is the row's first text, then its
 // button.
 Ref<Node> taskRow(Node& panel, int32_t task, std::function<void()> onClick) {
-  Ref<Node> row = addNode(panel, "Task" + intText(task), {0, kRowTop - kRowPitch * static_cast<float>(task)}, kRowSize);
-  row->addImage().color = kRow;
-  text(*row, "Label", {-110, 0}, {680, kRowSize.y}, "", 30, TextAlign::MiddleLeft);
-  Ref<Node> b = addTextButton(*row, "Button", {355, 0}, {200, 70}, task == 0 ? "Sign in" : "Claim", kButtonFace, 32);
+  Ref<Node> row =
+      addBox(panel, "Task" + intText(task), {0, kRowTop - kRowPitch * static_cast<float>(task)}, kRowSize, kRow);
+  text(*row, "Label", {-110, 0}, {680, kRowSize.y}, "", kBody, TextAlign::MiddleLeft);
+  Ref<Node> b = addTextButton(*row, "Button", {355, 0}, {200, kit::kButtonHeight}, task == 0 ? "Sign in" : "Claim", kButtonFace, kBody);
   b->button()->onClick = std::move(onClick);
   return row;
 }
@@ -61,7 +59,8 @@ void buildDailyPanel(Game& game, Node& panel) {
   daily.timeLeft = panel.findChild("Title");
   if (daily.timeLeft) {
     daily.timeLeft->setPosition(0, 575);
-    daily.timeLeft->setSize(800, 110);
+    // Clear of the close button at the top right.
+    daily.timeLeft->setSize(700, 110);
     if (Text* t = daily.timeLeft->text()) {
       t->text = "DAILY QUESTS";
       t->fontSize = 40;
@@ -77,7 +76,7 @@ void buildDailyPanel(Game& game, Node& panel) {
   }
   if (Text* signIn = daily.dailies[0]->findChild("Label")->text()) signIn->text = "Sign in today (10 pts)";
 
-  daily.pointsText = text(panel, "PointsText", {0, kBarY + 50}, {600, 50}, "0/100 pts", 34);
+  daily.pointsText = text(panel, "PointsText", {0, kBarY + 50}, {600, 50}, "0/100 pts", kBody);
   Ref<Node> bar = addNode(panel, "PointsBar", {0, kBarY}, kBarSize);
   bar->addImage().color = kTrack;
   Slider& s = bar->addSlider();
@@ -87,6 +86,7 @@ void buildDailyPanel(Game& game, Node& panel) {
   s.setValue(0, false);
   // The bar shows the points; only the game moves it.
   s.interactable = false;
+  bar->setTakesTouch(false);
   daily.pointsSlider = bar;
 
   for (int32_t k = 0; k < kRewards; ++k) {
@@ -97,7 +97,7 @@ void buildDailyPanel(Game& game, Node& panel) {
     text(*marker, "Caption", {0, -40}, {200, 36}, kRewardCaptions[k], 24);
     daily.pinRewards[k] = marker;
   }
-  Ref<Node> claim = addTextButton(panel, "RewardButton", {0, -595}, {360, 80}, "Claim rewards", kButtonFace, 34);
+  Ref<Node> claim = addTextButton(panel, "RewardButton", {0, -595}, {360, 80}, "Claim rewards", kButtonFace, kBody);
   claim->button()->onClick = [&daily] { daily.claimReward(); };
 }
 

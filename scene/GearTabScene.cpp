@@ -23,6 +23,10 @@ namespace {
 constexpr Color kHolder = Color::fromBytes(40, 46, 62);
 constexpr Color kWell = Color::fromBytes(16, 18, 24);
 constexpr Color kSocket = Color::fromBytes(70, 60, 100);
+constexpr Color kFace = Color::fromBytes(48, 55, 78);
+constexpr Color kPageFace = Color::fromBytes(30, 35, 48);
+// Gold faces with dark labels, as every button of the game.
+constexpr Color kButtonFace = Color::fromBytes(220, 190, 110);
 
 constexpr int32_t kGearHolders = 30;
 constexpr int32_t kSocketHolders = 18;
@@ -31,25 +35,23 @@ constexpr int32_t kWornJewels = 21;
 constexpr int32_t kPictures = 7;
 constexpr int32_t kGearResearchHint = 133;
 
-Ref<Node> box(Node& parent, std::string name, Vec2 pos, Vec2 size, Color face) {
-  Ref<Node> n = addNode(parent, std::move(name), pos, size);
-  n->addImage().color = face;
-  return n;
-}
+// The gear page inside its margins of 24: a row of buttons along the top,
+// the worn gear's holders on the left and the bag's list on the right, the
+// panels that open over the list in the list's place.
+constexpr float kButtonRowY = 228;
+constexpr Vec2 kButtonSize{120, 72};
+constexpr float kCell = 80;
+constexpr float kHolderPitch = kCell + 4;
+constexpr Vec2 kHoldersAt{-246, -42};
+constexpr Vec2 kHoldersSize{6 * kCell + 5 * 4, 444};
+constexpr Vec2 kListAt{256, -42};
+constexpr Vec2 kListSize{480, 444};
+constexpr int32_t kSmall = 24;
+constexpr int32_t kBody = 28;
 
-Ref<Node> text(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string s, int32_t font,
-               TextAlign align = TextAlign::MiddleCenter, Color colour = kPanelInk) {
-  Ref<Node> n = addNode(parent, std::move(name), pos, size);
-  addLabel(*n, std::move(s), font, colour, align);
-  n->setTakesTouch(false);
-  return n;
-}
-
+// A list of item cells on the dark well, 8 apart.
 Ref<Node> list(Node& page, std::string name, Vec2 pos, Vec2 size, int32_t columns) {
-  Ref<Node> l = box(page, std::move(name), pos, size, kWell);
-  l->addScrollList().setColumns(columns);
-  l->scrollList()->setSpacing(6);
-  return l;
+  return addList(page, std::move(name), pos, size, columns, 8, kWell);
 }
 
 // The labels an EquipSlot draws.
@@ -73,26 +75,38 @@ void wire(Game& game, EquipSlot& slot, const Ref<Node>& root, const CellLabels& 
   hold.OnButtonHeld = [&slot] { slot.UIcall(); };
 }
 
+// The texts of a cell, small print that shrinks to fit: the tier in the
+// upper left, the rarity letter in the upper right, the rating along the
+// bottom.
+constexpr int32_t kCellFont = 24;
+constexpr Vec2 kTierAt{-10, 26};
+constexpr Vec2 kTierSize{52, 26};
+constexpr Vec2 kRankAt{26, 26};
+constexpr Vec2 kRankSize{20, 26};
+constexpr Vec2 kRatingAt{0, -26};
+constexpr Vec2 kRatingSize{kCell - 4, 26};
+
 // A cell: the border at child 0, the item's picture at child 1, the tier,
 // rarity and rating texts, three hidden socket marks. The whole cell takes
 // the touch; a short tap picks its item, a long press opens its tooltip.
 Ref<Node> itemCell(Game& game) {
   Ref<Node> cell = Node::create("ItemCell");
-  cell->setSize(90, 90);
+  cell->setSize(kCell, kCell);
   cell->setTakesTouch(true);
   cell->addCanvasGroup();
-  Ref<Node> border = box(*cell, "Border", {0, 0}, {90, 90}, Color::white);
-  Ref<Node> picture = box(*cell, "Item", {0, 0}, {78, 78}, Color::white);
-  Ref<Node> tier = text(*cell, "Tier", {-22, 32}, {46, 26}, "", 20, TextAlign::MiddleLeft, Color::white);
-  Ref<Node> rank = text(*cell, "Rank", {30, 32}, {30, 26}, "", 20, TextAlign::MiddleRight, Color::white);
-  Ref<Node> rating = text(*cell, "Rating", {0, -32}, {86, 26}, "", 20, TextAlign::MiddleCenter, Color::white);
+  Ref<Node> border = addBox(*cell, "Border", {0, 0}, {kCell, kCell}, Color::white);
+  Ref<Node> picture = addBox(*cell, "Item", {0, 0}, {kCell - 10, kCell - 10}, Color::white);
+  Ref<Node> tier = addCaption(*cell, "Tier", kTierAt, kTierSize, "", kCellFont, TextAlign::MiddleLeft, Color::white);
+  Ref<Node> rank = addCaption(*cell, "Rank", kRankAt, kRankSize, "", kCellFont, TextAlign::MiddleRight, Color::white);
+  Ref<Node> rating = addCaption(*cell, "Rating", kRatingAt, kRatingSize, "", kCellFont, TextAlign::MiddleCenter, Color::white);
   EquipSlot& slot = cell->addBehaviour<EquipSlot>(game);
   for (int32_t s = 0; s < 3; ++s) {
-    Ref<Node> mark = box(*cell, "Socket" + intText(s + 1), {-26.0f + 26.0f * s, -8}, {18, 18}, kSocket);
+    Ref<Node> mark = addBox(*cell, "Socket" + intText(s + 1), {-22.0f + 22.0f * s, 0}, {16, 16}, kSocket);
     mark->setActive(false);
     slot.jewelslots[s] = mark;
   }
   for (const Ref<Node>& c : cell->children()) c->setTakesTouch(false);
+  for (const Ref<Node>& t : {tier, rank, rating}) shrinkToFit(*t->text());
   wire(game, slot, cell, {border, picture, tier, rank, rating});
   return cell;
 }
@@ -103,18 +117,19 @@ Ref<Node> itemCell(Game& game) {
 // the ring pick panel offers it unlocked; it draws itself when first shown.
 Ref<Node> ringObject(Game& game, int32_t ring, const Ref<EquipItem>& record) {
   Ref<Node> obj = Node::create("TitanRing" + intText(ring));
-  obj->setSize(90, 90);
+  obj->setSize(kCell, kCell);
   obj->setTakesTouch(true);
   obj->addCanvasGroup();
-  Ref<Node> border = box(*obj, "Border", {0, 0}, {90, 90}, Color::white);
-  Ref<Node> tier =
-      text(*obj, "Tier", {-22, 32}, {46, 26}, "T" + intText(record->tier), 20, TextAlign::MiddleLeft, Color::white);
-  Ref<Node> cell = addNode(*obj, "Cell", {0, 0}, {90, 90});
-  Ref<Node> picture = addNode(*cell, "Item", {0, 0}, {70, 70});
+  Ref<Node> border = addBox(*obj, "Border", {0, 0}, {kCell, kCell}, Color::white);
+  Ref<Node> tier = addCaption(*obj, "Tier", kTierAt, kTierSize, "T" + intText(record->tier), kCellFont,
+                        TextAlign::MiddleLeft, Color::white);
+  Ref<Node> cell = addNode(*obj, "Cell", {0, 0}, {kCell, kCell});
+  Ref<Node> picture = addNode(*cell, "Item", {0, 0}, {kCell - 20, kCell - 20});
   picture->addImage().sprite = Sprite{"pic/ring", 0};
-  Ref<Node> rank = text(*cell, "Rank", {30, 32}, {30, 26}, "", 20, TextAlign::MiddleRight, Color::white);
-  Ref<Node> rating = text(*cell, "Rating", {0, -32}, {86, 26}, "", 20, TextAlign::MiddleCenter, Color::white);
+  Ref<Node> rank = addCaption(*cell, "Rank", kRankAt, kRankSize, "", kCellFont, TextAlign::MiddleRight, Color::white);
+  Ref<Node> rating = addCaption(*cell, "Rating", kRatingAt, kRatingSize, "", kCellFont, TextAlign::MiddleCenter, Color::white);
   for (const Ref<Node>& c : {border, tier, cell, picture}) c->setTakesTouch(false);
+  for (const Ref<Node>& t : {tier, rank, rating}) shrinkToFit(*t->text());
   EquipSlot& slot = cell->addBehaviour<EquipSlot>(game);
   slot.equipItemSlot = record;
   wire(game, slot, obj, {border, picture, tier, rank, rating});
@@ -123,7 +138,7 @@ Ref<Node> ringObject(Game& game, int32_t ring, const Ref<EquipItem>& record) {
 }
 
 Ref<Node> wholeSlider(Node& parent, std::string name, Vec2 pos, std::function<void()> changed) {
-  Ref<Node> n = box(parent, std::move(name), pos, {420, 36}, kWell);
+  Ref<Node> n = addBox(parent, std::move(name), pos, {420, 36}, kWell);
   Slider& s = n->addSlider();
   s.setWholeNumbers(true, false);
   s.setMinValue(0, false);
@@ -133,37 +148,24 @@ Ref<Node> wholeSlider(Node& parent, std::string name, Vec2 pos, std::function<vo
 
 void smeltPanel(Game& game, Node& page) {
   EquipController& ec = game.equipController();
-  Ref<Node> panel = box(page, "SmeltPanel", {250, -10}, {520, 440}, Color::fromBytes(48, 55, 78));
-  CanvasGroup& g = panel->addCanvasGroup();
-  g.setAlpha(0);
-  g.setInput(false);
-  g.renderLayer = 2;
-  text(*panel, "Title", {0, 185}, {480, 50}, "AUTO-SMELT", 34);
-  ec.smeltTierText = text(*panel, "TierText", {0, 130}, {480, 40}, "TIER: 0", 30);
-  ec.tiersmeltslider = wholeSlider(*panel, "TierSlider", {0, 85}, [&ec] { ec.slidersmeltTier(); });
-  ec.smeltRatingText = text(*panel, "RatingText", {0, 30}, {480, 40}, "RATING: 0", 30);
-  ec.ratingsmeltslider = wholeSlider(*panel, "RatingSlider", {0, -15}, [&ec] { ec.slidersmeltRating(); });
+  Ref<Node> panel = addClosedPanel(page, "SmeltPanel", kListAt, kListSize, kFace, 2);
+  addCaption(*panel, "Title", {0, 180}, {456, 48}, "AUTO-SMELT", kBody);
+  ec.smeltTierText = addCaption(*panel, "TierText", {0, 120}, {456, 40}, "TIER: 0", kBody);
+  ec.tiersmeltslider = wholeSlider(*panel, "TierSlider", {0, 76}, [&ec] { ec.slidersmeltTier(); });
+  ec.smeltRatingText = addCaption(*panel, "RatingText", {0, 20}, {456, 40}, "RATING: 0", kBody);
+  ec.ratingsmeltslider = wholeSlider(*panel, "RatingSlider", {0, -24}, [&ec] { ec.slidersmeltRating(); });
   const char* letters[] = {"C", "M", "R", "U", "B"};
   for (int32_t i = 0; i < 5; ++i) {
     const float x = -180.0f + 90.0f * i;
-    Ref<Node> t = box(*panel, "Rarity" + intText(i), {x, -110}, {60, 60}, kHolder);
+    Ref<Node> t = addBox(*panel, "Rarity" + intText(i), {x, -104}, {60, 60}, kHolder);
     t->addToggle().onValueChanged = [&ec, i](bool) { ec.slidersmeltRarity(i); };
-    text(*panel, "RarityLabel" + intText(i), {x, -165}, {60, 40}, letters[i], 28);
+    addCaption(*panel, "RarityLabel" + intText(i), {x, -164}, {60, 40}, letters[i], kBody);
     ec.smeltToggle[i] = t;
   }
 }
 
 Ref<Node> button(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string caption, std::function<void()> tap) {
-  return addPressButton(parent, std::move(name), pos, size, std::move(caption), kHolder, 26, std::move(tap));
-}
-
-Ref<Node> closedPanel(Node& parent, std::string name, Vec2 pos, Vec2 size, int32_t layer) {
-  Ref<Node> panel = box(parent, std::move(name), pos, size, Color::fromBytes(48, 55, 78));
-  CanvasGroup& g = panel->addCanvasGroup();
-  g.setAlpha(0);
-  g.setInput(false);
-  g.renderLayer = layer;
-  return panel;
+  return addPressButton(parent, std::move(name), pos, size, std::move(caption), kButtonFace, kBody, std::move(tap));
 }
 
 // The three sort buttons of a list, damage, defence and utility rating, in
@@ -172,7 +174,7 @@ void sortButtons(Node& page, Vec2 at, const std::function<void(int32_t)>& sort) 
   const char* names[] = {"SortDamage", "SortDefence", "SortUtility"};
   const char* captions[] = {"DMG", "DEF", "UTI"};
   for (int32_t id = 0; id < 3; ++id) {
-    button(page, names[id], {at.x + 110.0f * static_cast<float>(id), at.y}, {100, 44}, captions[id],
+    button(page, names[id], {at.x + (kButtonSize.x + 12) * static_cast<float>(id), at.y}, kButtonSize, captions[id],
            [sort, id] { sort(id); });
   }
 }
@@ -183,23 +185,29 @@ void sortButtons(Node& page, Vec2 at, const std::function<void(int32_t)>& sort) 
 void infoPanel(Game& game, Node& page) {
   UIController& ui = game.uiController();
   EquipController& ec = game.equipController();
-  Ref<Node> panel = closedPanel(page, "InfoPanel", {250, -10}, {520, 440}, 1);
+  Ref<Node> panel = addClosedPanel(page, "InfoPanel", kListAt, kListSize, kFace, 1);
   ui.equipInfoParent = panel;
-  ui.EquipText = text(*panel, "EquipText", {0, 40}, {500, 340}, "", 20, TextAlign::UpperLeft);
-  const float row = -180;
-  button(*panel, "Change", {-200, row}, {110, 50}, "Change", [&ui] { ui.openEquipParent(); });
-  button(*panel, "Remove", {-80, row}, {110, 50}, "Remove", [&ui] { ui.removeEquip(); });
-  button(*panel, "Level", {40, row}, {110, 50}, "Level", [&ec] { ec.levelUpgrade(); });
-  button(*panel, "Tier", {160, row}, {110, 50}, "Tier", [&ec] { ec.tierUpgrade(); });
-  const float top = 190;
-  button(*panel, "SlotUpgrade", {-190, top}, {130, 44}, "Slot +", [&ui] { ui.equipSlotUpgrade(); });
-  Ref<Node> scaler = button(*panel, "SlotScaler", {-60, top}, {100, 44}, "X1", [&ui] { ui.gearButtonScaler(); });
+  // The slot's buttons along the top, the item's text, its buttons along
+  // the bottom.
+  const float top = 174;
+  button(*panel, "SlotUpgrade", {-173, top}, {110, 72}, "Slot +", [&ui] { ui.equipSlotUpgrade(); });
+  Ref<Node> scaler = button(*panel, "SlotScaler", {-70, top}, {80, 72}, "X1", [&ui] { ui.gearButtonScaler(); });
   ui.gearSlotScalerText = scaler;
-  button(*panel, "All", {60, top}, {100, 44}, "All", [&ui] { ui.updateEquipAllInfo(0); });
-  Ref<Node> lock = box(*panel, "Lock", {150, top}, {44, 44}, kSocket);
+  button(*panel, "All", {18, top}, {80, 72}, "All", [&ui] { ui.updateEquipAllInfo(0); });
+  // The item's lines scroll in a list of their own when they run longer
+  // than the room between the buttons.
+  Ref<Node> lines = addList(*panel, "EquipScroll", {0, 0}, {456, 252});
+  ui.EquipText = addCaption(*lines, "EquipText", {0, 0}, {440, 20 * kSmall}, "", kSmall, TextAlign::UpperLeft);
+  shrinkToFit(*ui.EquipText->text());
+  const float row = -174;
+  button(*panel, "Change", {-175.5f, row}, {105, 72}, "Change", [&ui] { ui.openEquipParent(); });
+  button(*panel, "Remove", {-58.5f, row}, {105, 72}, "Remove", [&ui] { ui.removeEquip(); });
+  button(*panel, "Level", {58.5f, row}, {105, 72}, "Level", [&ec] { ec.levelUpgrade(); });
+  button(*panel, "Tier", {175.5f, row}, {105, 72}, "Tier", [&ec] { ec.tierUpgrade(); });
+  Ref<Node> lock = addBox(*panel, "Lock", {94, top}, {56, 56}, kSocket);
   lock->addToggle().onValueChanged = [&ec](bool) { ec.lockEquip(); };
   ec.lockToggle = lock;
-  button(*panel, "Close", {225, top}, {50, 44}, "X", [&ui] {
+  button(*panel, "Close", {192, top}, {72, 72}, "X", [&ui] {
     closePanel(ui.equipInfoParent);
     showPanel(ui.equipSlotParent);
   });
@@ -208,10 +216,11 @@ void infoPanel(Game& game, Node& page) {
 // The sum of everything worn, over the whole tab until closed.
 void allPanel(Game& game, Node& page) {
   UIController& ui = game.uiController();
-  Ref<Node> panel = closedPanel(page, "AllPanel", {0, 0}, {1000, 560}, 3);
+  Ref<Node> panel = addClosedPanel(page, "AllPanel", {0, 0}, {992, 512}, kFace, 3);
   ui.equipInfoParentAll = panel;
-  ui.EquipTextAll = text(*panel, "EquipTextAll", {0, -20}, {960, 500}, "", 22, TextAlign::UpperLeft);
-  button(*panel, "Close", {460, 250}, {60, 50}, "X", [&ui] { closePanel(ui.equipInfoParentAll); });
+  ui.EquipTextAll = addCaption(*panel, "EquipTextAll", {-42, 0}, {860, 464}, "", kSmall, TextAlign::UpperLeft);
+  shrinkToFit(*ui.EquipTextAll->text());
+  button(*panel, "Close", {436, 196}, {72, 72}, "X", [&ui] { closePanel(ui.equipInfoParentAll); });
 }
 
 }  // namespace
@@ -231,24 +240,29 @@ void buildGearTab(Game& game) {
   ec.equipActiveRing = Array<Ref<EquipItem>>::New(kRingHolders);
 
   Node& gear = *ui.equipPanels[0];
-  Ref<Node> holders = addNode(gear, "Holders", {-240, 0}, {520, 520});
+  Ref<Node> holders = addNode(gear, "Holders", kHoldersAt, kHoldersSize);
   ui.equipSlotUIPicked = Array<Ref<Node>>::New(kGearHolders);
+  // Six gear kinds to a line from the top, each column's three jewel
+  // sockets under the last line.
+  const float left = -kHoldersSize.x / 2 + kCell / 2;
+  const float first = kHoldersSize.y / 2 - kCell / 2;
   for (int32_t s = 0; s < kGearHolders; ++s) {
-    const Vec2 at{-205.0f + 82.0f * static_cast<float>(s % 6), 170.0f - 80.0f * static_cast<float>(s / 6)};
-    ui.equipSlotUIPicked[s] = box(*holders, "Gear" + intText(s), at, {76, 76}, kHolder);
+    const Vec2 at{left + kHolderPitch * static_cast<float>(s % 6), first - kHolderPitch * static_cast<float>(s / 6)};
+    ui.equipSlotUIPicked[s] = addBox(*holders, "Gear" + intText(s), at, {kCell, kCell}, kHolder);
     ui.equipSlotUIPicked[s]->addButton().onClick = [&ui, s] { ui.PopulateEquip(s); };
   }
   ui.equipSlotJewelPicked = Array<Ref<Node>>::New(kSocketHolders);
   for (int32_t j = 0; j < kSocketHolders; ++j) {
-    const Vec2 at{-231.0f + 82.0f * static_cast<float>(j / 3) + 26.0f * static_cast<float>(j % 3), -215};
-    ui.equipSlotJewelPicked[j] = box(*holders, "Socket" + intText(j), at, {24, 24}, kSocket);
+    const Vec2 at{left + kHolderPitch * static_cast<float>(j / 3) + 26.0f * static_cast<float>(j % 3 - 1),
+                  -kHoldersSize.y / 2 + 12};
+    ui.equipSlotJewelPicked[j] = addBox(*holders, "Socket" + intText(j), at, {24, 24}, kSocket);
     ui.equipSlotJewelPicked[j]->addButton().onClick = [&ui, j] { ui.openJewelPickPanel(j); };
   }
 
-  ui.equipSlotParentContent = list(gear, "GearList", {250, -10}, {520, 440}, 5);
+  ui.equipSlotParentContent = list(gear, "GearList", kListAt, kListSize, 5);
   ec.equipParentContent = ui.equipSlotParentContent;
-  Ref<Node> hint = text(gear, "GearHint", {250, -250}, {520, 40}, "Research Gear in the town to find gear.", 26,
-                        TextAlign::MiddleCenter, kPanelDim);
+  Ref<Node> hint = addCaption(gear, "GearHint", kListAt, {kListSize.x - 24, 80}, "Research Gear in the town to find gear.",
+                        kSmall, TextAlign::MiddleCenter, kPanelDim);
   hint->setActive(false);
   if (ui.hideSupply.inRange(kGearResearchHint)) ui.hideSupply[kGearResearchHint] = hint;
   ui.equipSlotParent = ui.equipSlotParentContent;
@@ -257,21 +271,27 @@ void buildGearTab(Game& game) {
   infoPanel(game, gear);
   allPanel(game, gear);
 
-  sortButtons(gear, {160, 240}, [&ec](int32_t id) { ec.sortGears(id); });
+  sortButtons(gear, {172, kButtonRowY}, [&ec](int32_t id) { ec.sortGears(id); });
 
-  ui.jewelContent = list(*ui.equipPanels[1], "JewelList", {0, -40}, {1000, 440}, 10);
+  // The jewel page: its sort buttons on the right of the top row, the list
+  // under them.
+  // The jewel and ring pages lie over the gear page: each has a face of the
+  // tab's colour, so the gear page does not show through.
+  for (int32_t p = 1; p <= 2; ++p) ui.equipPanels[p]->addImage().color = kPageFace;
+  ui.jewelContent = list(*ui.equipPanels[1], "JewelList", {0, -42}, {992, 444}, 11);
   ec.equipParentContentJewel = ui.jewelContent;
-  sortButtons(*ui.equipPanels[1], {250, 230}, [&ec](int32_t id) { ec.sortJewels(id); });
+  sortButtons(*ui.equipPanels[1], {172, kButtonRowY}, [&ec](int32_t id) { ec.sortJewels(id); });
 
+  // The ring page: the four worn rings' holders over the list of rings.
   ui.equipSlotRingPicked = Array<Ref<Node>>::New(kRingHolders);
   for (int32_t r = 0; r < kRingHolders; ++r)
-    ui.equipSlotRingPicked[r] = box(*ui.equipPanels[2], "Ring" + intText(r),
-                                    {-300.0f + 200.0f * static_cast<float>(r), 120}, {120, 120}, kHolder);
+    ui.equipSlotRingPicked[r] = addBox(*ui.equipPanels[2], "Ring" + intText(r),
+                                    {-300.0f + 200.0f * static_cast<float>(r), 112}, {120, 120}, kHolder);
   for (int32_t r = 0; r < kRingHolders; ++r)
     ui.equipSlotRingPicked[r]->addButton().onClick = [&ui, r] { ui.openRingPickPanel(r); };
   // The pick panels are the jewel and ring pages: a pick closes them, the
   // page tabs switch back.
-  ui.ringContent = list(*ui.equipPanels[2], "RingList", {0, -140}, {1000, 240}, 10);
+  ui.ringContent = list(*ui.equipPanels[2], "RingList", {0, -140}, {992, 232}, 11);
   const std::vector<Ref<EquipItem>> rings = authoredRings();
   for (int32_t i = 0; i < static_cast<int32_t>(rings.size()) && i < ec.equipRingList.lengthOrZero(); ++i) {
     ec.equipRingList[i] = ringObject(game, i, rings[static_cast<size_t>(i)]);

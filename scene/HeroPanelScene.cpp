@@ -8,6 +8,7 @@
 #include "maps/InventoryController.h"
 #include "maps/LootTables.h"
 #include "platform/core/NumberText.h"
+#include "scene/QuestPanelScene.h"
 #include "scene/SceneKit.h"
 #include "shell/Game.h"
 #include "shell/UIController.h"
@@ -21,12 +22,27 @@ constexpr Color kRow = Color::fromBytes(40, 46, 62);
 constexpr Color kButtonFace = Color::fromBytes(220, 190, 110);
 constexpr Color kToggleFace = Color::fromBytes(70, 80, 104);
 
-constexpr Vec2 kPageAt{0, -75};
-constexpr Vec2 kPageSize{1040, 490};
+// The tab's own rows from its top: the experience bar (the game screen's),
+// then the page buttons; the pages fill the rest down to the tab's margin.
+constexpr float kTabButtonsY = 210;
+constexpr Vec2 kTabButtonSize{240, kit::kButtonHeight};
+constexpr Vec2 kPageAt{0, -78};
+constexpr Vec2 kPageSize{1040, 480};
+// A page's first row (its buy-all or level line) and the space beneath it.
+constexpr float kTopRowY = kPageSize.y / 2 - kit::kButtonHeight / 2;
+constexpr float kContentTop = kPageSize.y / 2 - kit::kButtonHeight - kit::kGap;
+constexpr float kContentBottom = -kPageSize.y / 2;
 constexpr Vec2 kRowSize{1000, 110};
+constexpr float kRowGap = kit::kGap;
 constexpr int32_t kAttributes = 5;
-// Enough for the sheet's some 200 lines.
-constexpr float kSheetHeight = 7200;
+// Five attribute rows share the space under the level line, each as high
+// as its buttons.
+constexpr float kAttributeRowHeight = kit::kButtonHeight;
+constexpr float kAttributePitch = (kContentTop - kContentBottom - kAttributeRowHeight) / (kAttributes - 1);
+constexpr int32_t kFontBody = kit::kBodyText;
+constexpr int32_t kFontSmall = kit::kSmallText;
+// The sheet's some 200 lines at the body size.
+constexpr float kSheetHeight = 210 * kFontBody;
 
 Ref<Node> tabPage(Node& tab, std::string name, bool shown) {
   Ref<Node> p = addNode(tab, std::move(name), kPageAt, kPageSize);
@@ -36,18 +52,17 @@ Ref<Node> tabPage(Node& tab, std::string name, bool shown) {
   return p;
 }
 
-Ref<Node> list(Node& page, std::string name, Vec2 pos, Vec2 size) {
-  Ref<Node> l = addNode(page, std::move(name), pos, size);
-  l->addScrollList().setSpacing(6);
-  return l;
-}
+// Automation toggle `flag`: its box at the left of its rectangle and its
+// caption beside it, inside the same rectangle, so a tap on either flips it;
+// a switch sets the flag.
+constexpr Vec2 kToggleSize{150, kit::kButtonHeight};
 
-// Automation toggle `flag` with its caption; a switch sets the flag.
 Ref<Node> autoToggle(Game& game, Node& parent, std::string name, Vec2 pos, const char* caption, int32_t flag) {
-  Ref<Node> t = addNode(parent, std::move(name), pos, {56, 56});
-  t->addImage().color = kToggleFace;
+  Ref<Node> t = addBox(parent, std::move(name), pos, kToggleSize, kToggleFace);
   t->addToggle().onValueChanged = [&inv = game.inventoryController(), flag](bool) { inv.autoToggleSet(flag); };
-  addCaption(*t, "Caption", {0, -44}, {120, 30}, caption, 22);
+  // The box is 0.8 of the height square at the left; the caption takes the rest.
+  const float box = kToggleSize.y * 0.9f;
+  addCaption(*t, "Caption", {box / 2, 0}, {kToggleSize.x - box - 8, kToggleSize.y}, caption, kFontSmall);
   game.inventoryController().autoToggles[flag] = t;
   return t;
 }
@@ -62,46 +77,52 @@ int32_t flagOfRow(int32_t slot) {
 void trainingPage(Game& game, Node& page) {
   UIController& ui = game.uiController();
   InventoryController& inv = game.inventoryController();
-  addPressButton(page, "BuyAllDamage", {-330, 210}, {300, 60}, "Buy all damage", kButtonFace, 28,
+  addPressButton(page, "BuyAllDamage", {-330, kTopRowY}, {300, kit::kButtonHeight}, "Buy all damage", kButtonFace, kFontBody,
                  [&inv] { inv.buyAll(0); });
-  addPressButton(page, "BuyAllArmor", {0, 210}, {300, 60}, "Buy all armor", kButtonFace, 28, [&inv] { inv.buyAll(1); });
-  Ref<Node> scaler = addPressButton(page, "Multiplier", {330, 210}, {200, 60}, "X1", kButtonFace, 28,
+  addPressButton(page, "BuyAllArmor", {0, kTopRowY}, {300, kit::kButtonHeight}, "Buy all armor", kButtonFace, kFontBody,
+                 [&inv] { inv.buyAll(1); });
+  Ref<Node> scaler = addPressButton(page, "Multiplier", {330, kTopRowY}, {200, kit::kButtonHeight}, "X1", kButtonFace, kFontBody,
                                     [&ui] { ui.trainButtonScaler(); });
   ui.trainSlotScalerText = scaler->findChild("Label");
 
-  Ref<Node> rows = list(page, "TrainList", {0, -35}, {1020, 410});
+  // Three whole rows show at a time.
+  const float listHeight = 3 * kRowSize.y + 2 * kRowGap;
+  Ref<Node> rows = addList(page, "TrainList", {0, kContentTop - listHeight / 2}, {1020, listHeight});
   ui.heroTrainText = Array<Ref<Node>>::New(kTrainingSlotCount);
   for (int32_t s = 0; s < kTrainingSlotCount; ++s) {
-    Ref<Node> r = addNode(*rows, "Train" + intText(s), {0, 0}, kRowSize);
-    r->addImage().color = kRow;
-    ui.heroTrainText[s] = addCaption(*r, "Text", {-140, 0}, {700, 104}, "", 24, TextAlign::MiddleLeft);
-    if (const int32_t flag = flagOfRow(s); flag >= 0) autoToggle(game, *r, "Auto", {280, 12}, "Auto", flag);
-    addPressButton(*r, "Buy", {420, 0}, {140, 80}, "Buy", kButtonFace, 32, [&inv, s] { inv.SpendCoins(s); });
+    Ref<Node> r = addBox(*rows, "Train" + intText(s), {0, 0}, kRowSize, kRow);
+    ui.heroTrainText[s] =
+        addCaption(*r, "Text", {-165, 0}, {646, kRowSize.y - 8}, "", kFontSmall, TextAlign::MiddleLeft);
+    if (const int32_t flag = flagOfRow(s); flag >= 0) autoToggle(game, *r, "Auto", {256, 0}, "Auto", flag);
+    addPressButton(*r, "Buy", {420, 0}, {140, 80}, "Buy", kButtonFace, kFontBody, [&inv, s] { inv.SpendCoins(s); });
   }
 }
 
 void attributePage(Game& game, Node& page) {
   UIController& ui = game.uiController();
   StatsController& stats = game.statsController();
-  Ref<Node> scaler = addPressButton(page, "Multiplier", {380, 210}, {200, 60}, "X1", kButtonFace, 28,
+  Ref<Node> scaler = addPressButton(page, "Multiplier", {390, kTopRowY}, {200, kit::kButtonHeight}, "X1", kButtonFace, kFontBody,
                                     [&ui] { ui.passiveButtonScaler(); });
   ui.passiveSlotScalerText = scaler->findChild("Label");
   ui.heroPassivesText = Array<Ref<Node>>::New(kAttributes + 1);
-  ui.heroPassivesText[kAttributes] = addCaption(page, "Points", {-130, 210}, {760, 60}, "", 28, TextAlign::MiddleLeft);
+  ui.heroPassivesText[kAttributes] =
+      addCaption(page, "Points", {-120, kTopRowY}, {760, 72}, "", kFontSmall, TextAlign::MiddleLeft);
   for (int32_t a = 0; a < kAttributes; ++a) {
-    Ref<Node> r = addNode(page, "Attribute" + intText(a), {0, 120.0f - 85.0f * a}, {1000, 80});
-    r->addImage().color = kRow;
-    ui.heroPassivesText[a] = addCaption(*r, "Text", {-130, 0}, {720, 76}, "", 26, TextAlign::MiddleLeft);
-    addPressButton(*r, "Plus", {330, 0}, {110, 70}, "+", kButtonFace, 40, [&stats, a] { stats.passivePointsApply(a); });
-    addPressButton(*r, "Minus", {450, 0}, {90, 70}, "-", kButtonFace, 40,
+    const float y = kContentTop - kAttributeRowHeight / 2 - kAttributePitch * static_cast<float>(a);
+    Ref<Node> r = addBox(page, "Attribute" + intText(a), {0, y}, {1000, kAttributeRowHeight}, kRow);
+    ui.heroPassivesText[a] =
+        addCaption(*r, "Text", {-128, 0}, {720, kAttributeRowHeight - 4}, "", kFontSmall, TextAlign::MiddleLeft);
+    addPressButton(*r, "Plus", {304, 0}, {120, kAttributeRowHeight}, "+", kButtonFace, 40,
+                   [&stats, a] { stats.passivePointsApply(a); });
+    addPressButton(*r, "Minus", {432, 0}, {120, kAttributeRowHeight}, "-", kButtonFace, 40,
                    [&stats, a] { stats.passivePointsRemove(a); });
   }
 }
 
 void sheetPage(Game& game, Node& page) {
-  Ref<Node> scroll = list(page, "SheetList", {0, 0}, {1020, 480});
+  Ref<Node> scroll = addList(page, "SheetList", {0, 0}, {1020, kPageSize.y});
   game.uiController().heroStatText =
-      addCaption(*scroll, "Sheet", {0, 0}, {1000, kSheetHeight}, "", 26, TextAlign::UpperLeft);
+      addCaption(*scroll, "Sheet", {0, 0}, {976, kSheetHeight}, "", kFontBody, TextAlign::UpperLeft);
 }
 
 }  // namespace
@@ -118,8 +139,8 @@ void buildHeroPanel(Game& game, Node& tab) {
                       {"TabStats", "Stats", &UIController::heroStatsButton},
                       {"TabTree", "Tree", &UIController::heroTreeButton}};
   for (int32_t i = 0; i < 4; ++i)
-    addPressButton(tab, tabs[i].name, {-390.0f + 260.0f * i, 225}, {240, 56}, tabs[i].caption, kButtonFace, 30,
-                   [&ui, open = tabs[i].open] { (ui.*open)(); });
+    addPressButton(tab, tabs[i].name, {-390.0f + 260.0f * i, kTabButtonsY}, kTabButtonSize, tabs[i].caption,
+                   kButtonFace, kFontBody, [&ui, open = tabs[i].open] { (ui.*open)(); });
 
   ui.heroTrainPanel = tabPage(tab, "heroTrainPanel", true);
   ui.heroPassivePanel = tabPage(tab, "heroPassivePanel", false);
@@ -134,7 +155,7 @@ void buildHeroPanel(Game& game, Node& tab) {
   sheetPage(game, *ui.heroStatPanel);
   // The per-kill claims and the map placement beside the pages they serve.
   Node& quests = ui.questPerPanel ? *ui.questPerPanel : *ui.heroTrainPanel;
-  autoToggle(game, quests, "AutoClaimToggle", {440, 235}, "Auto", 16);
+  autoToggle(game, quests, "AutoClaimToggle", kQuestTitleSpare, "Auto", 16);
   Node& maps = ui.mapPanels.inRange(0) && ui.mapPanels[0] ? *ui.mapPanels[0] : *ui.heroTrainPanel;
   // Beside the map page's button row, clear of the twelfth active slot.
   autoToggle(game, maps, "AutoMapToggle", {430, 145}, "Auto", 17);

@@ -1,6 +1,8 @@
 #include "scene/LeaderboardPanel.h"
 
+#include <iterator>
 #include <map>
+#include <string>
 #include <utility>
 
 #include "platform/core/NumberText.h"
@@ -14,12 +16,24 @@ namespace {
 constexpr Color kDialog = Color::fromBytes(36, 41, 56);
 constexpr Color kOwnInk = Color::fromBytes(20, 22, 30);
 constexpr float kRowWidth = 900;
-constexpr float kRowHeight = 64;
+constexpr float kRowHeight = 56;
+constexpr float kRowGap = 8;
 
 }  // namespace
 
-LeaderboardPanel::LeaderboardPanel(Screen& screen, Scheduler& scheduler, LocalGameServices& games)
-    : screen_(screen), scheduler_(scheduler), games_(games) {
+namespace {
+
+std::string boardTitle(const LeaderboardIds& ids, const std::string& board) {
+  const std::vector<std::string> all = ids.all();
+  for (size_t b = 0; b < all.size() && b < std::size(kBoardNames); ++b)
+    if (all[b] == board) return kBoardNames[b];
+  return "Leaderboard";
+}
+
+}  // namespace
+
+LeaderboardPanel::LeaderboardPanel(Screen& screen, Scheduler& scheduler, LocalGameServices& games, LeaderboardIds ids)
+    : screen_(screen), scheduler_(scheduler), games_(games), ids_(std::move(ids)) {
   scheduler_.onUpdate(this, [this](float) { poll(); });
 }
 
@@ -44,13 +58,15 @@ void LeaderboardPanel::show(const std::string& board) {
   panel_ = addOverlay(screen_, "LeaderboardPanel", kRenderLayer);
   Ref<Node> dialog = addNode(*panel_, "Dialog", {0, 0}, {980, 1700});
   dialog->addImage().color = kDialog;
-  addLabel(*addNode(*dialog, "Title", {0, 770}, {920, 100}), board, 60, kPanelInk);
+  addLabel(*addNode(*dialog, "Title", {0, 770}, {920, 100}), boardTitle(ids_, board), kit::kHeading, kPanelInk);
   status_ = addNode(*dialog, "Status", {0, 690}, {920, 50});
-  addLabel(*status_, "Loading the scores...", 36, kPanelDim);
-  list_ = addNode(*dialog, "List", {0, -40}, {kRowWidth + 20, 1380});
-  list_->addScrollList().setSpacing(6);
-  Ref<Node> closeButton =
-      addTextButton(*dialog, "CloseButton", {0, -790}, {320, 100}, "Close", Color::fromBytes(240, 200, 90));
+  addLabel(*status_, "Loading the scores...", kit::kBodyText, kPanelDim);
+  // Whole rows between the status line and the close button.
+  constexpr int kShownRows = 20;
+  const float listHeight = kShownRows * kRowHeight + (kShownRows - 1) * kRowGap;
+  list_ = addList(*dialog, "List", {0, 653 - kit::kGap - listHeight / 2}, {kRowWidth + 20, listHeight}, 1, kRowGap);
+  Ref<Node> closeButton = addTextButton(*dialog, "CloseButton", {0, -790}, {320, 96}, "Close",
+                                        Color::fromBytes(240, 200, 90), kit::kBodyText);
   closeButton->button()->onClick = [this] { close(); };
 
   games_.loadScores(board, ScoreStart::TopScores, kTopScores, ScoreCollection::Public, ScoreTimeSpan::AllTime,
@@ -90,9 +106,10 @@ void LeaderboardPanel::fill(const LeaderboardScores& page, const std::vector<Pla
     auto it = names.find(s.userId);
     // A player the service has no name for still shows, by id.
     const std::string& name = it != names.end() ? it->second : s.userId;
-    addLabel(*addNode(*r, "Rank", {-370, 0}, {140, kRowHeight}), intText(s.rank), 36, ink, TextAlign::MiddleLeft);
-    addLabel(*addNode(*r, "Name", {-20, 0}, {500, kRowHeight}), name, 36, ink, TextAlign::MiddleLeft);
-    addLabel(*addNode(*r, "Score", {340, 0}, {200, kRowHeight}), intText(s.value), 36, ink, TextAlign::MiddleRight);
+    // Rank, name and score side by side, 12 apart inside the row's margins.
+    addLabel(*addNode(*r, "Rank", {-358, 0}, {160, kRowHeight}), intText(s.rank), kit::kBodyText, ink, TextAlign::MiddleLeft);
+    addLabel(*addNode(*r, "Name", {-26, 0}, {480, kRowHeight}), name, kit::kBodyText, ink, TextAlign::MiddleLeft);
+    addLabel(*addNode(*r, "Score", {328, 0}, {200, kRowHeight}), intText(s.value), kit::kBodyText, ink, TextAlign::MiddleRight);
   }
 }
 

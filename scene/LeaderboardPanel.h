@@ -13,10 +13,15 @@
 #include "platform/routines/Scheduler.h"
 #include "platform/screen/Node.h"
 #include "platform/services/GameServices.h"
+#include "platform/services/Services.h"
 
 namespace fw {
 
 class Screen;
+
+// The three boards' names as the player reads them, in the order of
+// LeaderboardIds::all() and of the game's board numbers.
+inline constexpr const char* kBoardNames[3] = {"World board", "Tower board", "PVP board"};
 
 class LeaderboardPanel {
  public:
@@ -29,7 +34,9 @@ class LeaderboardPanel {
 
   // Starts polling the services' board requests. The screen, the scheduler
   // and the services must outlive the panel.
-  LeaderboardPanel(Screen& screen, Scheduler& scheduler, LocalGameServices& games);
+  // `ids` name the boards the title shows by name; another board's title is
+  // plainly "Leaderboard".
+  LeaderboardPanel(Screen& screen, Scheduler& scheduler, LocalGameServices& games, LeaderboardIds ids = {});
   ~LeaderboardPanel();
   LeaderboardPanel(const LeaderboardPanel&) = delete;
   LeaderboardPanel& operator=(const LeaderboardPanel&) = delete;
@@ -54,6 +61,7 @@ class LeaderboardPanel {
   Screen& screen_;
   Scheduler& scheduler_;
   LocalGameServices& games_;
+  LeaderboardIds ids_;
   Ref<Node> panel_;
   Ref<Node> status_;
   Ref<Node> list_;

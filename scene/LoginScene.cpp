@@ -25,27 +25,24 @@ constexpr int32_t kLayer = 35;
 // The slot texts are laid out at three times the size they show, so that
 // the free-slot font size reads at the size of the other labels.
 constexpr float kSlotTextScale = 1.0f / 3;
+// Each screen reads in three sizes: the logo, headings and buttons, and
+// body text.
+constexpr int32_t kLogoFont = 96;
+constexpr int32_t kHeadingFont = kit::kHeading;
+constexpr int32_t kBodyFont = kit::kBodyText;
 
 Ref<Node> screenPanel(Node& parent, std::string name) {
-  Ref<Node> p = addNode(parent, std::move(name), {0, 0}, {Screen::canvasWidth, Screen::canvasHeight});
-  p->addImage().color = kBackdrop;
-  CanvasGroup& g = p->addCanvasGroup();
-  g.renderLayer = kLayer;
-  g.setAlpha(0);
-  g.setInput(false);
-  return p;
+  return addClosedPanel(parent, std::move(name), {0, 0}, {Screen::canvasWidth, Screen::canvasHeight}, kBackdrop,
+                        kLayer);
 }
 
 Ref<Node> text(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string s, int32_t font,
                Color colour = kPanelInk) {
-  Ref<Node> n = addNode(parent, std::move(name), pos, size);
-  addLabel(*n, std::move(s), font, colour);
-  n->setTakesTouch(false);
-  return n;
+  return addCaption(parent, std::move(name), pos, size, std::move(s), font, TextAlign::MiddleCenter, colour);
 }
 
 Ref<Node> button(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string caption,
-                 std::function<void()> onClick, int32_t font = 44) {
+                 std::function<void()> onClick, int32_t font = kHeadingFont) {
   return addPressButton(parent, std::move(name), pos, size, std::move(caption), kButton, font, std::move(onClick));
 }
 
@@ -59,24 +56,21 @@ Ref<Node> buildLoginScreens(Game& game, Node& root) {
 
   // The login screen.
   Ref<Node> login = screenPanel(*screens, "LoginPanel");
-  text(*login, "Title", {0, 520}, {1000, 160}, "Ferrowind", 110, Color::fromBytes(233, 197, 94));
-  text(*login, "Subtitle", {0, 400}, {1000, 70}, "Idle RPG", 48, kPanelDim);
-  gc.newGameText = text(*login, "NewGame", {0, 60}, {800, 80}, "", 56);
+  text(*login, "Title", {0, 520}, {1000, 160}, "Ferrowind", kLogoFont, Color::fromBytes(233, 197, 94));
+  text(*login, "Subtitle", {0, 400}, {1000, 70}, "Idle RPG", kBodyFont, kPanelDim);
+  gc.newGameText = text(*login, "NewGame", {0, 60}, {800, 80}, "", kHeadingFont);
   button(
-      *login, "Start", {0, -80}, {520, 130}, "START", [&gc] { gc.openSelectScreen(); }, 56);
+      *login, "Start", {0, -80}, {520, 130}, "START", [&gc] { gc.openSelectScreen(); }, kHeadingFont);
   button(*login, "Options", {0, -250}, {520, 110}, "Options", [&gc] { gc.Options(); });
   button(*login, "Quit", {0, -400}, {520, 110}, "Quit", [&gc] { gc.QuitGame(); });
-  gc.gameVersionText = text(*login, "Version", {0, -880}, {600, 60}, "", 34, kPanelDim);
+  gc.gameVersionText = text(*login, "Version", {0, -880}, {600, 60}, "", kBodyFont, kPanelDim);
   gc.loginPanel = login;
 
-  Ref<Node> options = addNode(*login, "OptionPanel", {0, 0}, {900, 700});
-  options->addImage().color = kSlotFace;
-  CanvasGroup& og = options->addCanvasGroup();
-  og.setAlpha(0);
-  og.setInput(false);
-  og.modal = true;
-  text(*options, "Title", {0, 270}, {800, 80}, "Options", 52);
-  text(*options, "Note", {0, 190}, {800, 60}, "Saves are kept in the game's data folder.", 32, kPanelDim);
+  Ref<Node> options = addPanel(*login, "OptionPanel", {0, 0}, {900, 700}, kSlotFace);
+  closePanelNode(*options);
+  options->canvasGroup()->modal = true;
+  text(*options, "Title", {0, 270}, {800, 80}, "Options", kHeadingFont);
+  text(*options, "Note", {0, 190}, {800, 60}, "Saves are kept in the game's data folder.", kBodyFont, kPanelDim);
   // Per character slot, before any character is played: a cloud load and a
   // hard reset, each asked first.
   Game* g = &game;
@@ -91,25 +85,25 @@ Ref<Node> buildLoginScreens(Game& game, Node& root) {
           acceptFor(*g, false);
           (saves.*load)(0);
         },
-        32);
+        kBodyFont);
     button(
         *options, "HardReset" + intText(k + 1), {210, y}, {400, 85}, "Hard reset " + intText(k + 1),
         [g, &saves, k] {
           acceptFor(*g, false);
           saves.resetCharacter(k);
         },
-        32);
+        kBodyFont);
   }
-  button(*options, "Back", {0, -260}, {400, 100}, "Back", [&gc] { gc.Back(); });
+  button(
+      *options, "Back", {0, -260}, {400, 100}, "Back", [&gc] { gc.Back(); }, kBodyFont);
   gc.optionPanel = options;
 
   // The character screen.
   Ref<Node> characters = screenPanel(*screens, "CharacterPanel");
-  text(*characters, "Title", {0, 720}, {1000, 100}, "Choose a character", 64);
+  text(*characters, "Title", {0, 720}, {1000, 100}, "Choose a character", kHeadingFont);
   Ref<Node>* slotTexts[] = {&saves.charOne, &saves.charTwo, &saves.charThree};
   for (int32_t k = 0; k < 3; ++k) {
-    Ref<Node> slot = addNode(*characters, "Slot" + intText(k + 1), {0, 380.0f - 330.0f * k}, {900, 290});
-    slot->addImage().color = kSlotFace;
+    Ref<Node> slot = addBox(*characters, "Slot" + intText(k + 1), {0, 380.0f - 330.0f * k}, {900, 290}, kSlotFace);
     // A damaged slot asks on the confirm panel before it is made anew.
     slot->addButton().onClick = [g, &gc, k] {
       acceptFor(*g, false);
@@ -128,15 +122,16 @@ Ref<Node> buildLoginScreens(Game& game, Node& root) {
   // The loading screen: only its transparency is switched, so it never
   // takes input and the game beneath it answers once it is gone.
   Ref<Node> loading = screenPanel(*screens, "LoadingPanel");
-  text(*loading, "Title", {0, 300}, {1000, 120}, "Loading", 80);
-  Ref<Node> bar = addNode(*loading, "ProgressBar", {0, 0}, {800, 50});
-  bar->addImage().color = kTrack;
+  text(*loading, "Title", {0, 300}, {1000, 120}, "Loading", kHeadingFont);
+  Ref<Node> bar = addBox(*loading, "ProgressBar", {0, 0}, {800, 50}, kTrack);
   Slider& s = bar->addSlider();
   s.setMinValue(0, false);
   s.setMaxValue(1, false);
   s.interactable = false;
+  // The game moves the bar; the player only watches it fill.
+  bar->setTakesTouch(false);
   game.uiController().progressSlider = bar;
-  gc.progressText = text(*loading, "Stage", {0, -110}, {900, 80}, "", 48);
+  gc.progressText = text(*loading, "Stage", {0, -110}, {900, 80}, "", kBodyFont);
   Ref<Node> sparks = addNode(*loading, "Particles", {0, 0}, {900, 200});
   sparks->addParticles();
   sparks->setTakesTouch(false);

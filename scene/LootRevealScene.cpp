@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/screen/Screen.h"
 #include "scene/SceneKit.h"
 #include "shell/Game.h"
 #include "shell/UIController.h"
@@ -12,9 +13,7 @@ namespace fw {
 namespace {
 
 Ref<Node> hint(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string s, int32_t font) {
-  Ref<Node> n = addNode(parent, std::move(name), pos, size);
-  addLabel(*n, std::move(s), font, kPanelInk, TextAlign::MiddleCenter);
-  n->setTakesTouch(false);
+  Ref<Node> n = addCaption(parent, std::move(name), pos, size, std::move(s), font);
   n->setActive(false);
   return n;
 }
@@ -27,18 +26,26 @@ void put(const Array<Ref<Node>>& slots, int32_t index, const Ref<Node>& node) {
 
 void buildLootReveals(Game& game) {
   UIController& ui = game.uiController();
-  if (!ui.Panels.inRange(2) || !ui.Panels[2] || !ui.Panels.inRange(0) || !ui.Panels[0]) return;
+  if (!ui.Panels.inRange(2) || !ui.Panels[2]) return;
   Node& town = *ui.Panels[2];
-  Node& combat = *ui.Panels[0];
-  // The first death: where HP and MP supplies come from.
-  put(ui.hideSupply, 11, hint(town, "SupplyPools", {0, 110}, {900, 50}, "HP and MP supply pools", 28));
-  put(ui.hideSupply, 128, hint(town, "SupplyHint", {0, 50}, {900, 50}, "Buy supplies to refill HP and MP", 26));
-  put(ui.newAccountMap, 22,
-      hint(combat, "DeathGuide", {0, -200}, {900, 50}, "Supplies refill you between battles", 26));
-  put(ui.newAccountMap, 23, hint(combat, "TownGuide", {0, -250}, {900, 50}, "Open the Town tab below", 26));
-  // Many deaths: the death log; the first ascension: what it brought.
-  put(ui.newAccountMap, 8, hint(combat, "DeathLogGuide", {0, -150}, {900, 50}, "See the Deaths log", 26));
-  put(ui.newAccountMap, 11, hint(combat, "AscendGuide", {0, -100}, {900, 50}, "Maps now drop from kills", 26));
+  // The first death: where HP and MP supplies come from, side by side in
+  // the town's strip between its tab buttons and its panels.
+  put(ui.hideSupply, 11, hint(town, "SupplyPools", {-250, 124}, {480, 40}, "HP and MP supply pools", 24));
+  put(ui.hideSupply, 128,
+      hint(town, "SupplyHint", {250, 124}, {480, 40}, "Buy supplies to refill HP and MP", 24));
+  // The battle guides, one under another in the empty upper part of the
+  // battle field, under the vitals and over the enemy, whichever tab is
+  // open: the first death's two, then the death log's, then the first
+  // Ascension's.
+  Ref<Node> field = game.screen().find("GameScreen");
+  if (!field) return;
+  const auto guide = [&](const Array<Ref<Node>>& slots, int32_t index, const char* name, float y, const char* s) {
+    put(slots, index, hint(*field, name, {0, y}, {1000, 44}, s, 28));
+  };
+  guide(ui.newAccountMap, 22, "DeathGuide", 420, "Supplies refill you between battles");
+  guide(ui.newAccountMap, 23, "TownGuide", 372, "Open the Town tab below");
+  guide(ui.newAccountMap, 8, "DeathLogGuide", 324, "See the Deaths log");
+  guide(ui.newAccountMap, 11, "AscendGuide", 276, "Maps now drop from kills");
 }
 
 }  // namespace fw

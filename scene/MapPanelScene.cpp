@@ -24,42 +24,78 @@ namespace {
 constexpr Color kFace = Color::fromBytes(48, 55, 78);
 constexpr Color kSlot = Color::fromBytes(40, 46, 62);
 constexpr Color kWell = Color::fromBytes(16, 18, 24);
-constexpr Color kChoice = Color::fromBytes(120, 130, 160);
+// Gold faces with dark labels, as every button of the game.
+constexpr Color kChoice = Color::fromBytes(220, 190, 110);
+
+// The page's own face, the tab's colour, so that the gear page under it
+// does not show through.
+constexpr Color kPageFace = Color::fromBytes(30, 35, 48);
 
 constexpr const char* kMapCellTemplate = "MapCell";
 constexpr int32_t kActiveSlots = 12;
 constexpr int32_t kTradeInputs = 3;
-constexpr float kCell = 76;
+// A cell's texts are small print that shrinks to fit: tier, rarity letter
+// and runs along the top, the two bonuses under them.
+constexpr Vec2 kCell{124, 100};
+// The rarity border's width round a cell's face.
+constexpr float kCellRim = 4;
+constexpr int32_t kCellFont = 24;
+constexpr int32_t kSmall = 24;
+constexpr int32_t kBody = 28;
+constexpr float kCloseSide = 72;
+// The active slots in two lines of six at the top of the page, the buttons
+// under them, the list at the bottom; the panels that open lie over the
+// buttons and the whole list, so the slots stay in sight and no map cell
+// shows half.
+constexpr float kSlotPitch = kCell.x + 12;
+// The first slot's centre: the slots keep to the left, so that the map
+// automation's check box beside them (HeroPanelScene) lies clear of them.
+constexpr float kSlotsLeft = -2.5f * kSlotPitch - 84;
+constexpr float kButtonsY = -4;
+constexpr Vec2 kOverAt{0, -112};
+constexpr Vec2 kOverSize{992, 288};
 constexpr float kSmeltRatingTop = 600;
 constexpr float kFirstTierReach = 100;
 
 Ref<Node> tapButton(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string s, std::function<void()> tap) {
-  return addPressButton(parent, std::move(name), pos, size, std::move(s), kChoice, 22, std::move(tap));
+  return addPressButton(parent, std::move(name), pos, size, std::move(s), kChoice, kSmall, std::move(tap));
 }
 
 Ref<Node> hiddenPanel(Node& page, std::string name, Vec2 pos, Vec2 size, int32_t layer) {
   return addClosedPanel(page, std::move(name), pos, size, kFace, layer);
 }
 
-// A holder of one map cell; its tap is the holder's own.
+// A holder of one map cell, as large as the cell; its tap is the holder's own.
 Ref<Node> holder(Node& parent, std::string name, Vec2 pos, std::function<void()> tap) {
-  return addCellHolder(parent, std::move(name), pos, kCell, kWell, std::move(tap));
+  Ref<Node> h = addCellHolder(parent, std::move(name), pos, kCell.x, kWell, std::move(tap));
+  h->setSize(kCell);
+  return h;
 }
 
-// The map cell: the rarity border, then the runs (the first text, which the
-// run counter of an active slot writes), tier, rarity letter and bonuses.
+// A close button in the top right corner of a panel of `size`.
+void closeButton(Node& panel, Vec2 size, std::function<void()> tap) {
+  tapButton(panel, "Close", {size.x / 2 - 12 - kCloseSide / 2, size.y / 2 - 12 - kCloseSide / 2},
+            {kCloseSide, kCloseSide}, "X", std::move(tap));
+}
+
+// The map cell: the rarity border, a dark face inside it that the light
+// texts read on (a rarity's colour is too light for them), then the runs
+// (the first text, which the run counter of an active slot writes), tier,
+// rarity letter and bonuses.
 Ref<Node> mapCell(Game& game) {
   Ref<Node> cell = Node::create("MapCell");
-  cell->setSize(kCell, kCell);
+  cell->setSize(kCell);
   cell->setTakesTouch(true);
   cell->addCanvasGroup();
-  Ref<Node> border = addNode(*cell, "Border", {0, 0}, {kCell, kCell});
+  Ref<Node> border = addNode(*cell, "Border", {0, 0}, kCell);
   border->addImage().color = Color::white;
-  Ref<Node> runs = addCaption(*cell, "Runs", {24, 26}, {30, 22}, "", 16);
-  Ref<Node> tier = addCaption(*cell, "Tier", {-22, 26}, {36, 22}, "", 16);
-  Ref<Node> rank = addCaption(*cell, "Rank", {0, 26}, {20, 22}, "", 16);
-  Ref<Node> bonuses = addCaption(*cell, "QualQuant", {0, -12}, {74, 44}, "", 13);
+  addBox(*cell, "Face", {0, 0}, {kCell.x - 2 * kCellRim, kCell.y - 2 * kCellRim}, kWell);
+  Ref<Node> runs = addCaption(*cell, "Runs", {38, 33}, {40, 26}, "", kCellFont, TextAlign::MiddleRight);
+  Ref<Node> tier = addCaption(*cell, "Tier", {-32, 33}, {52, 26}, "", kCellFont, TextAlign::MiddleLeft);
+  Ref<Node> rank = addCaption(*cell, "Rank", {6, 33}, {20, 26}, "", kCellFont);
+  Ref<Node> bonuses = addCaption(*cell, "QualQuant", {0, -14}, {kCell.x - 8, 52}, "", kCellFont);
   for (const Ref<Node>& c : cell->children()) c->setTakesTouch(false);
+  for (const Ref<Node>& t : {runs, tier, rank, bonuses}) shrinkToFit(*t->text());
   MapSlot& slot = cell->addBehaviour<MapSlot>(game);
   slot.border = border;
   slot.ecount = runs;
@@ -74,8 +110,9 @@ Ref<Node> mapCell(Game& game) {
   return cell;
 }
 
-Ref<Node> wholeSlider(Node& parent, std::string name, Vec2 pos, float low, float high, std::function<void()> changed) {
-  Ref<Node> n = addNode(parent, std::move(name), pos, {420, 36});
+Ref<Node> wholeSlider(Node& parent, std::string name, Vec2 pos, float low, float high, std::function<void()> changed,
+                      float width = 420) {
+  Ref<Node> n = addNode(parent, std::move(name), pos, {width, 36});
   n->addImage().color = kWell;
   Slider& s = n->addSlider();
   s.setWholeNumbers(true, false);
@@ -86,12 +123,24 @@ Ref<Node> wholeSlider(Node& parent, std::string name, Vec2 pos, float low, float
   return n;
 }
 
-Ref<Node> toggleBox(Node& parent, std::string name, Vec2 pos, std::string caption, std::function<void(bool)> changed) {
-  Ref<Node> t = addNode(parent, std::move(name), pos, {44, 44});
+// A check box whose rectangle holds its box and, right of it, its label,
+// as wide as the label needs (14 units a letter at the small size).
+Ref<Node> toggleBox(Node& parent, std::string name, Vec2 left, std::string caption,
+                    std::function<void(bool)> changed) {
+  constexpr float kLabelAt = 44;
+  const float width = kLabelAt + 8 + 14 * static_cast<float>(caption.size());
+  Ref<Node> t = addNode(parent, std::move(name), {left.x + width / 2, left.y}, {width, 40});
   t->addImage().color = kSlot;
   t->addToggle().onValueChanged = std::move(changed);
-  addCaption(*t, "Label", {0, -34}, {90, 22}, std::move(caption), 16);
+  shrinkToFit(*addCaption(*t, "Label", {kLabelAt / 2, 0}, {width - kLabelAt, 40}, std::move(caption), kSmall,
+             TextAlign::MiddleLeft)->text());
   return t;
+}
+
+// Check boxes in a line from `left`, 12 apart; `add` makes each.
+template <typename Add>
+void toggleLine(Vec2 left, int32_t count, Add add) {
+  for (int32_t i = 0; i < count; ++i) left.x += add(i, left)->width() + 12;
 }
 
 const char* const kRarities[] = {"Common", "Magic", "Rare", "Unique", "Boss"};
@@ -100,90 +149,102 @@ void activeSlots(Game& game, Node& page) {
   UIController& ui = game.uiController();
   ui.mapSlotUIPicked = Array<Ref<Node>>::New(kActiveSlots);
   for (int32_t i = 0; i < kActiveSlots; ++i) {
-    Ref<Node> h = holder(page, "Active" + intText(i), {-458.0f + 83.3f * static_cast<float>(i), 215},
-                         [&ui, i] { ui.PopulateMaps(i); });
+    const Vec2 at{kSlotsLeft + kSlotPitch * static_cast<float>(i % 6), 206.0f - 112.0f * static_cast<float>(i / 6)};
+    Ref<Node> h = holder(page, "Active" + intText(i), at, [&ui, i] { ui.PopulateMaps(i); });
     ui.mapSlotUIPicked[i] = h;
   }
 }
 
+// The picked slot's map: its text on the left, its buttons on the right.
 void infoPanel(Game& game, Node& page) {
   UIController& ui = game.uiController();
   MapController& maps = game.mapController();
-  Ref<Node> p = hiddenPanel(page, "InfoPanel", {0, -95}, {1000, 350}, 1);
+  Ref<Node> p = hiddenPanel(page, "InfoPanel", kOverAt, kOverSize, 1);
   ui.mapInfoParent = p;
-  ui.MapText = addCaption(*p, "Text", {-180, 0}, {600, 330}, "", 18, TextAlign::UpperLeft);
-  tapButton(*p, "Change", {250, 110}, {150, 50}, "Change", [&ui] { ui.openMapParent(); });
-  tapButton(*p, "Remove", {410, 110}, {150, 50}, "Remove", [&ui] { ui.removeMap(); });
-  tapButton(*p, "Upgrade", {250, 40}, {150, 50}, "Slot +", [&ui] { ui.mapSlotUpgrade(); });
-  ui.mapSlotScalerText = tapButton(*p, "Scaler", {410, 40}, {150, 50}, "X1", [&ui] { ui.mapButtonScaler(); });
-  Ref<Node> lock = toggleBox(*p, "Lock", {250, -50}, "Lock", [&maps](bool) { maps.lockMap(); });
+  ui.MapText = addCaption(*p, "Text", {-182, 0}, {604, 264}, "", kSmall, TextAlign::UpperLeft);
+  tapButton(*p, "Change", {197, 96}, {130, 72}, "Change", [&ui] { ui.openMapParent(); });
+  tapButton(*p, "Remove", {339, 96}, {130, 72}, "Remove", [&ui] { ui.removeMap(); });
+  tapButton(*p, "Upgrade", {197, 12}, {130, 72}, "Slot +", [&ui] { ui.mapSlotUpgrade(); });
+  ui.mapSlotScalerText = tapButton(*p, "Scaler", {339, 12}, {130, 72}, "X1", [&ui] { ui.mapButtonScaler(); });
+  Ref<Node> lock = toggleBox(*p, "Lock", {132, -72}, "Lock", [&maps](bool) { maps.lockMap(); });
   maps.lockToggle = lock;
-  tapButton(*p, "Close", {470, 150}, {50, 44}, "X", [&ui] { closePanel(ui.mapInfoParent); });
+  tapButton(*p, "Close", {448, 96}, {kCloseSide, kCloseSide}, "X", [&ui] { closePanel(ui.mapInfoParent); });
+  shrinkToFit(*ui.MapText->text());
 }
 
 void allPanel(Game& game, Node& page) {
   UIController& ui = game.uiController();
-  Ref<Node> p = hiddenPanel(page, "AllPanel", {0, 0}, {1000, 540}, 4);
+  const Vec2 size{992, 512};
+  Ref<Node> p = hiddenPanel(page, "AllPanel", {0, 0}, size, 4);
   ui.mapInfoParentAll = p;
-  ui.MapTextAll = addCaption(*p, "Text", {0, -20}, {960, 480}, "", 20, TextAlign::UpperLeft);
-  tapButton(*p, "Close", {460, 240}, {60, 50}, "X", [&ui] { closePanel(ui.mapInfoParentAll); });
+  ui.MapTextAll = addCaption(*p, "Text", {-42, 0}, {860, 464}, "", kSmall, TextAlign::UpperLeft);
+  shrinkToFit(*ui.MapTextAll->text());
+  closeButton(*p, size, [&ui] { closePanel(ui.mapInfoParentAll); });
 }
 
+// The tier and rating thresholds side by side over the rarities.
 void smeltPanel(Game& game, Node& page) {
   UIController& ui = game.uiController();
   MapController& maps = game.mapController();
-  Ref<Node> p = hiddenPanel(page, "SmeltPanel", {0, -60}, {700, 420}, 3);
+  Ref<Node> p = hiddenPanel(page, "SmeltPanel", kOverAt, kOverSize, 3);
   ui.mapSmeltPanel = p;
-  addCaption(*p, "Title", {0, 180}, {500, 40}, "AUTO-SMELT DROPPED MAPS", 26);
-  maps.smeltTierText = addCaption(*p, "TierText", {0, 130}, {400, 36}, "TIER: 0", 24);
+  addCaption(*p, "Title", {-42, 108}, {520, 48}, "AUTO-SMELT DROPPED MAPS", kBody);
+  maps.smeltTierText = addCaption(*p, "TierText", {-170, 56}, {320, 32}, "TIER: 0", kSmall);
   maps.tiersmeltslider =
-      wholeSlider(*p, "TierSlider", {0, 90}, 0, kFirstTierReach, [&maps] { maps.slidersmeltTier(); });
-  maps.smeltRatingText = addCaption(*p, "RatingText", {0, 40}, {400, 36}, "RATING: 0", 24);
+      wholeSlider(*p, "TierSlider", {-170, 16}, 0, kFirstTierReach, [&maps] { maps.slidersmeltTier(); }, 300);
+  maps.smeltRatingText = addCaption(*p, "RatingText", {170, 56}, {320, 32}, "RATING: 0", kSmall);
   maps.ratingsmeltslider =
-      wholeSlider(*p, "RatingSlider", {0, 0}, 0, kSmeltRatingTop, [&maps] { maps.slidersmeltRating(); });
+      wholeSlider(*p, "RatingSlider", {170, 16}, 0, kSmeltRatingTop, [&maps] { maps.slidersmeltRating(); }, 300);
   maps.smeltToggle = Array<Ref<Node>>::New(5);
-  for (int32_t i = 0; i < 5; ++i)
-    maps.smeltToggle[i] = toggleBox(*p, "Rarity" + intText(i), {-240.0f + 120.0f * static_cast<float>(i), -90},
-                                    kRarities[i], [&maps, i](bool) { maps.slidersmeltRarity(i); });
-  tapButton(*p, "Close", {320, 180}, {50, 44}, "X", [&ui] { ui.smeltMapButton(1); });
+  toggleLine({-338, -60}, 5, [&](int32_t i, Vec2 at) {
+    return maps.smeltToggle[i] = toggleBox(*p, "Rarity" + intText(i), at, kRarities[i],
+                                           [&maps, i](bool) { maps.slidersmeltRarity(i); });
+  });
+  closeButton(*p, kOverSize, [&ui] { ui.smeltMapButton(1); });
 }
 
+// Three inputs, an arrow to the result, the trade button under them.
 void tradePanel(Game& game, Node& page) {
   UIController& ui = game.uiController();
-  Ref<Node> p = hiddenPanel(page, "TradePanel", {0, -95}, {700, 350}, 2);
+  Ref<Node> p = hiddenPanel(page, "TradePanel", kOverAt, kOverSize, 2);
   ui.mapTradeTransform = p;
-  addCaption(*p, "Title", {0, 140}, {400, 40}, "TRADE THREE FOR ONE", 26);
+  addCaption(*p, "Title", {-42, 108}, {520, 48}, "TRADE THREE FOR ONE", kBody);
   ui.mapSlotTradePicked = Array<Ref<Node>>::New(kTradeInputs);
   for (int32_t i = 0; i < kTradeInputs; ++i)
-    ui.mapSlotTradePicked[i] = holder(*p, "Input" + intText(i), {-120.0f + 120.0f * static_cast<float>(i), 60},
+    ui.mapSlotTradePicked[i] = holder(*p, "Input" + intText(i), {-270.0f + kSlotPitch * static_cast<float>(i), 20},
                                       [&ui, i] { ui.PopulateMapTrade(i); });
-  addCaption(*p, "Arrow", {0, -5}, {100, 30}, "v", 26);
-  ui.mapSlotTraded = holder(*p, "Result", {0, -65}, [&ui] { ui.PopulateMapTrade(kTradeInputs); });
-  tapButton(*p, "Trade", {0, -145}, {200, 50}, "Trade", [&ui] { ui.tradeEnter(); });
-  tapButton(*p, "Close", {320, 140}, {50, 44}, "X", [&ui] { closePanel(ui.mapTradeTransform); });
+  addCaption(*p, "Arrow", {90, 20}, {60, 40}, ">", kBody);
+  ui.mapSlotTraded = holder(*p, "Result", {200, 20}, [&ui] { ui.PopulateMapTrade(kTradeInputs); });
+  tapButton(*p, "Trade", {0, -96}, {200, 72}, "Trade", [&ui] { ui.tradeEnter(); });
+  closeButton(*p, kOverSize, [&ui] { closePanel(ui.mapTradeTransform); });
 
-  Ref<Node> info = hiddenPanel(page, "TradeInfoPanel", {0, -95}, {700, 350}, 3);
+  Ref<Node> info = hiddenPanel(page, "TradeInfoPanel", kOverAt, kOverSize, 3);
   ui.mapTradeInfo = info;
-  ui.MapTextTrade = addCaption(*info, "Text", {0, -10}, {660, 320}, "", 18, TextAlign::UpperLeft);
-  tapButton(*info, "Close", {320, 140}, {50, 44}, "X", [&ui] { ui.MapCloseButton(); });
+  ui.MapTextTrade = addCaption(*info, "Text", {-42, 0}, {592, 264}, "", kSmall, TextAlign::UpperLeft);
+  shrinkToFit(*ui.MapTextTrade->text());
+  closeButton(*info, kOverSize, [&ui] { ui.MapCloseButton(); });
 }
 
+// Under the page's title: the tier and its slider beside the crafted cell,
+// the rarities, the ticket; the costs on the left and the crafted map's text
+// over the craft button on the right.
 void craftPanel(Game& game, Node& page) {
   UIController& ui = game.uiController();
   MapController& maps = game.mapController();
   ui.mapCraftPanel = page.shared_from_this();
-  maps.craftTierText = addCaption(page, "TierText", {-250, 190}, {480, 40}, "TIER: 1", 26);
+  maps.craftTierText = addCaption(page, "TierText", {-256, 168}, {480, 36}, "TIER: 1", kBody);
   // From 0: below record level 50 the slider's top is 0, and the craft
   // button refuses it.
   maps.tiercraftslider =
-      wholeSlider(page, "TierSlider", {-250, 145}, 0, kFirstTierReach, [&maps] { maps.sliderTier(); });
+      wholeSlider(page, "TierSlider", {-256, 122}, 0, kFirstTierReach, [&maps] { maps.sliderTier(); });
   maps.tiercraftslider->slider()->setValue(1, false);
   // Exactly one rarity is on: turning one on turns the others off, turning
   // the chosen one off is undone.
   auto row = std::make_shared<std::vector<Ref<Node>>>();
-  for (int32_t i = 0; i < 5; ++i)
-    row->push_back(
-        toggleBox(page, "Rarity" + intText(i), {-450.0f + 100.0f * static_cast<float>(i), 70}, kRarities[i], nullptr));
+  toggleLine({-496, 70}, 5, [&](int32_t i, Vec2 at) {
+    row->push_back(toggleBox(page, "Rarity" + intText(i), at, kRarities[i], nullptr));
+    return row->back();
+  });
   for (int32_t i = 0; i < 5; ++i) {
     Node* self = (*row)[static_cast<size_t>(i)].get();
     self->toggle()->setIsOn(i == 0, false);
@@ -197,13 +258,18 @@ void craftPanel(Game& game, Node& page) {
       maps.rarityTogle(i);
     };
   }
-  maps.ticketToggle = toggleBox(page, "Ticket", {-450, -30}, "Ticket", [&maps](bool) { maps.tktToggle(); });
-  addCaption(page, "TicketLabel", {-230, -30}, {340, 40}, "Pay with one tier ticket", 20, TextAlign::MiddleLeft);
-  maps.craftCostText = addCaption(page, "CostText", {-250, -150}, {480, 130}, "", 20, TextAlign::UpperLeft);
-  ui.mapSlotCrafted = holder(page, "Crafted", {250, 170}, nullptr);
-  maps.MapText = addCaption(page, "MapText", {250, -20}, {480, 260}, "", 18, TextAlign::UpperLeft);
-  tapButton(page, "Craft", {250, -210}, {220, 56}, "CRAFT", [&maps] { maps.craftgear(); });
-  tapButton(page, "Close", {480, 240}, {50, 44}, "X", [&ui] { closePanel(ui.mapCraftPanel); });
+  // The ticket's label lies in its check box's rectangle and lets the tap
+  // through to it.
+  maps.ticketToggle = addNode(page, "Ticket", {-256, 18}, {480, 40});
+  maps.ticketToggle->addImage().color = kSlot;
+  maps.ticketToggle->addToggle().onValueChanged = [&maps](bool) { maps.tktToggle(); };
+  addCaption(page, "TicketLabel", {-234, 18}, {436, 40}, "Pay with one tier ticket", kSmall, TextAlign::MiddleLeft);
+  maps.craftCostText = addCaption(page, "CostText", {-256, -123}, {480, 258}, "", kSmall, TextAlign::UpperLeft);
+  ui.mapSlotCrafted = holder(page, "Crafted", {256, 140}, nullptr);
+  maps.MapText = addCaption(page, "MapText", {256, -61}, {480, 198}, "", kSmall, TextAlign::UpperLeft);
+  for (const Ref<Node>& t : {maps.craftCostText, maps.MapText}) shrinkToFit(*t->text());
+  tapButton(page, "Craft", {256, -220}, {240, 72}, "CRAFT", [&maps] { maps.craftgear(); });
+  tapButton(page, "Close", {460, 228}, {kCloseSide, kCloseSide}, "X", [&ui] { closePanel(ui.mapCraftPanel); });
 }
 
 }  // namespace
@@ -217,35 +283,49 @@ void buildMapPanels(Game& game) {
   maps.mapCellTemplate = kMapCellTemplate;
 
   if (Node* items = page.parent())
-    tapButton(*items, "MapsOpen", {-460, 290}, {110, 44}, "Maps", [&ui] { showPanel(ui.mapPanels[0]); });
+    tapButton(*items, "MapsOpen", {-456, 286}, {120, 72}, "Maps", [&ui] { showPanel(ui.mapPanels[0]); });
+  page.addImage().color = kPageFace;
+  // The slots fill the top of the page, where its title would be; the Maps
+  // button names the page.
+  if (Ref<Node> title = page.findChild("Title")) title->setActive(false);
 
-  // The list below the active slots.
+  // The list below the active slots and the buttons.
   Ref<Node> list = ui.mapSlotParentContent;
-  list->setPosition(0, -95);
-  list->setSize(1000, 350);
+  list->setPosition(0, -136);
+  list->setSize(992, 168);
   list->addImage().color = kWell;
-  list->scrollList()->setColumns(12);
-  list->scrollList()->setSpacing(6);
+  list->scrollList()->setColumns(7);
+  list->scrollList()->setSpacing(8);
   ui.mapSlotParent = list;
   maps.MapParentContent = list;
 
   activeSlots(game, page);
-  const float row = 145;
-  tapButton(page, "Gear", {-460, row}, {90, 44}, "Gear", [&ui] { closePanel(ui.mapPanels[0]); });
-  tapButton(page, "SortQuality", {-365, row}, {90, 44}, "QL", [&maps] { maps.sortMaps(0); });
-  tapButton(page, "SortQuantity", {-270, row}, {90, 44}, "QT", [&maps] { maps.sortMaps(1); });
-  tapButton(page, "SortRating", {-175, row}, {90, 44}, "QQ", [&maps] { maps.sortMaps(2); });
-  tapButton(page, "Smelt", {-80, row}, {90, 44}, "Smelt", [&ui] { ui.smeltMapButton(0); });
-  tapButton(page, "Craft", {15, row}, {90, 44}, "Craft", [&ui] { ui.craftMapButton(); });
-  tapButton(page, "Trade", {110, row}, {90, 44}, "Trade", [&ui] { ui.tradeButton(); });
-  tapButton(page, "All", {205, row}, {90, 44}, "All", [&ui] { ui.updateAllMapInfo(0); });
-  tapButton(page, "RemoveAll", {300, row}, {90, 44}, "Clear", [&ui] { ui.removeMapAll(); });
-  ui.MapInvCount = addCaption(page, "MapCount", {0, -262}, {300, 30}, "0 / 100", 22);
+  struct Control {
+    const char* name;
+    const char* caption;
+    std::function<void()> tap;
+  };
+  const Control controls[] = {
+      {"Gear", "Gear", [&ui] { closePanel(ui.mapPanels[0]); }},
+      {"SortQuality", "QL", [&maps] { maps.sortMaps(0); }},
+      {"SortQuantity", "QT", [&maps] { maps.sortMaps(1); }},
+      {"SortRating", "QQ", [&maps] { maps.sortMaps(2); }},
+      {"Smelt", "Smelt", [&ui] { ui.smeltMapButton(0); }},
+      {"Craft", "Craft", [&ui] { ui.craftMapButton(); }},
+      {"Trade", "Trade", [&ui] { ui.tradeButton(); }},
+      {"All", "All", [&ui] { ui.updateAllMapInfo(0); }},
+      {"RemoveAll", "Clear", [&ui] { ui.removeMapAll(); }},
+  };
+  for (int32_t i = 0; i < static_cast<int32_t>(std::size(controls)); ++i)
+    tapButton(page, controls[i].name, {-447.0f + 110.0f * static_cast<float>(i), kButtonsY}, {98, 72},
+              controls[i].caption, controls[i].tap);
+  ui.MapInvCount = addCaption(page, "MapCount", {0, -240}, {300, 28}, "0 / 100", kSmall);
 
   infoPanel(game, page);
   tradePanel(game, page);
   smeltPanel(game, page);
   allPanel(game, page);
+  ui.mapPanels[1]->addImage().color = kPageFace;
   craftPanel(game, *ui.mapPanels[1]);
   // A tab switch closes the map pages and every panel over them.
   const Ref<Node> pages[] = {ui.mapPanels[0],  ui.mapPanels[1],      ui.mapInfoParent, ui.mapInfoParentAll,

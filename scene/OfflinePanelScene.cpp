@@ -17,17 +17,21 @@ constexpr Color kButtonFace = Color::fromBytes(220, 190, 110);
 void buildOfflinePanel(Game& game, Node& panel) {
   UIController& ui = game.uiController();
   GameController& gc = game.gameController();
-  Ref<Node> report = addNode(panel, "Report", {0, 60}, {940, 1360});
-  addLabel(*report, "", 36, kPanelInk, TextAlign::UpperCenter);
+  // The report between the title row and the buttons at the bottom.
+  Stack column = Stack::column(innerBox(panel.size()));
+  column.next(kit::kCloseSide);
+  const Box buttons = column.last(100);
+  Ref<Node> report = addNode(panel, "Report", column.rest());
+  addLabel(*report, "", kit::kBodyText, kPanelInk, TextAlign::UpperCenter);
   ui.rewardText = report;
   ui.rewardPanelSize = panel.shared_from_this();
   // Both controls wait for the loading: before it has seated the exploring
   // pets and rebuilt the map cells, a credit would lose exploring time and
   // give rolled maps a second cell.
-  addPressButton(panel, "TakeRewards", {-250, -730}, {440, 100}, "Take rewards", kButtonFace, 36, [&gc] {
+  addPressButton(panel, "TakeRewards", {-250, buttons.at.y}, {440, buttons.size.y}, "Take rewards", kButtonFace, kit::kBodyText, [&gc] {
     if (!gc.loading()) gc.calcOfflineAdd();
   });
-  addPressButton(panel, "DoubleByAdvert", {250, -730}, {440, 100}, "Double with an advert", kButtonFace, 34,
+  addPressButton(panel, "DoubleByAdvert", {250, buttons.at.y}, {440, buttons.size.y}, "Double with an advert", kButtonFace, kit::kBodyText,
                  [&gc, &ads = game.adController()] {
                    if (gc.loading()) return;
                    if (gc.offlineCreditOwed()) ads.ShowReAd(1);

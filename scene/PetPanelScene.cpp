@@ -24,41 +24,32 @@ constexpr Color kCard = Color::fromBytes(40, 46, 62);
 constexpr Color kButtonFace = Color::fromBytes(220, 190, 110);
 constexpr Color kTrack = Color::fromBytes(16, 18, 24);
 constexpr Color kFill = Color::fromBytes(120, 200, 120);
-constexpr Color kSent = Color::fromBytes(90, 140, 90);
+// Dark enough that the row's light texts read on it.
+constexpr Color kSent = Color::fromBytes(40, 90, 50);
 // Under the pet popup (layer 20), over the tabs.
 constexpr int32_t kScreenLayer = 18;
 constexpr int32_t kActiveSlots = 4;
+// The screen's three text sizes.
+constexpr int32_t kSmall = 26;
+constexpr int32_t kBody = 30;
+constexpr int32_t kHeading = 44;
 constexpr const char* kExploreKinds[kExploringSlots] = {"Maps",   "Gear",         "Jewels",
                                                         "Pieces", "Unique items", "Tier tickets"};
 
-Ref<Node> box(Node& parent, std::string name, Vec2 pos, Vec2 size, Color face) {
-  Ref<Node> n = addNode(parent, std::move(name), pos, size);
-  n->addImage().color = face;
-  return n;
-}
-
 Ref<Node> closedPanel(Node& parent, std::string name, Vec2 pos, Vec2 size, bool shown) {
-  Ref<Node> p = box(parent, std::move(name), pos, size, kFace);
+  Ref<Node> p = addBox(parent, std::move(name), pos, size, kFace);
   setPanel(p, shown);
   return p;
 }
 
-Ref<Node> list(Node& parent, std::string name, Vec2 pos, Vec2 size, int32_t columns) {
-  Ref<Node> l = addNode(parent, std::move(name), pos, size);
-  ScrollList& s = l->addScrollList();
-  s.setSpacing(8);
-  s.setColumns(columns);
-  return l;
-}
-
 // A pet's cell: its picture and name, and the tap that picks it from the pool.
 Ref<Node> petCell(PetController& pets, Node& pool, int32_t i, const AuthoredPet& pet) {
-  Ref<Node> cell = box(pool, "Pet" + intText(i), {0, 0}, {200, 200}, kCard);
+  Ref<Node> cell = addBox(pool, "Pet" + intText(i), {0, 0}, {200, 200}, kCard);
   cell->addCanvasGroup();
   Ref<Node> picture = addNode(*cell, "Picture", {0, 20}, {130, 130});
   picture->addImage().sprite = Sprite{"pic/pet", i};
   picture->setTakesTouch(false);
-  addCaption(*cell, "Name", {0, -75}, {190, 40}, pet.item->petname.str(), 24);
+  addCaption(*cell, "Name", {0, -75}, {190, 40}, pet.item->petname.str(), kSmall);
   PetSlot& view = cell->addBehaviour<PetSlot>();
   view.petitem = pet.item;
   view.petstats = pet.stats;
@@ -73,39 +64,39 @@ Ref<Node> petCell(PetController& pets, Node& pool, int32_t i, const AuthoredPet&
 // A collection entry: picture, name, the popup's button and the capture
 // progress (child 3; its child 1 is the fill).
 Ref<Node> collectionEntry(Node& list, int32_t i, const AuthoredPet& pet, PetSlot& view) {
-  Ref<Node> e = box(list, "Entry" + intText(i), {0, 0}, {960, 90}, kCard);
+  Ref<Node> e = addBox(list, "Entry" + intText(i), {0, 0}, {960, 90}, kCard);
   Ref<Node> picture = addNode(*e, "Picture", {-420, 0}, {80, 80});
   picture->addImage().sprite = Sprite{"pic/pet", i};
-  addCaption(*e, "Name", {-180, 0}, {360, 80}, pet.item->petname.str(), 28, TextAlign::MiddleLeft);
-  addPressButton(*e, "Info", {380, 0}, {150, 70}, "Info", kButtonFace, 28, [&view] { view.updatePetInfo(); });
+  addCaption(*e, "Name", {-180, 0}, {360, 80}, pet.item->petname.str(), kBody, TextAlign::MiddleLeft);
+  addPressButton(*e, "Info", {380, 0}, {150, 72}, "Info", kButtonFace, kBody, [&view] { view.updatePetInfo(); });
   Ref<Node> progress = addNode(*e, "Progress", {130, 0}, {300, 30});
-  box(*progress, "Track", {0, 0}, {300, 30}, kTrack);
-  Ref<Node> fill = box(*progress, "Fill", {0, 0}, {300, 30}, kFill);
+  addBox(*progress, "Track", {0, 0}, {300, 30}, kTrack);
+  Ref<Node> fill = addBox(*progress, "Fill", {0, 0}, {300, 30}, kFill);
   fill->image()->setFillAmount(0);
   return e;
 }
 
 void activeTab(PetController& pets, Node& tab) {
-  addCaption(tab, "Caption", {0, 250}, {900, 50}, "Pets beside the hero", 32, TextAlign::MiddleCenter, kPanelDim);
+  addCaption(tab, "Caption", {0, 250}, {900, 50}, "Pets beside the hero", kBody, TextAlign::MiddleCenter, kPanelDim);
   pets.petSlotPicked = Array<Ref<Node>>::New(kActiveSlots);
   for (int32_t i = 0; i < kActiveSlots; ++i) {
     Ref<Node> slot = addPressButton(tab, "Active" + intText(i), {-345.0f + 230.0f * static_cast<float>(i), 40},
-                                    {220, 260}, "", kCard, 28, [&pets, i] { pets.openPetInfo(i); });
-    addCaption(*slot, "Number", {0, 110}, {200, 36}, "Pet " + intText(i + 1), 26);
+                                    {220, 260}, "", kCard, kBody, [&pets, i] { pets.openPetInfo(i); });
+    addCaption(*slot, "Number", {0, 110}, {200, 36}, "Pet " + intText(i + 1), kSmall);
     pets.petSlotPicked[i] = addNode(*slot, "Cell", {0, -15}, {200, 200});
   }
 }
 
 void exploringTab(PetController& pets, Node& tab) {
-  addCaption(tab, "Caption", {0, 250}, {900, 50}, "Pets sent exploring", 32, TextAlign::MiddleCenter, kPanelDim);
+  addCaption(tab, "Caption", {0, 250}, {900, 50}, "Pets sent exploring", kBody, TextAlign::MiddleCenter, kPanelDim);
   for (int32_t s = 0; s < kExploringSlots; ++s) {
     Ref<Node> row = addPressButton(tab, "Explore" + intText(s), {0, 180.0f - 75.0f * static_cast<float>(s)}, {960, 70},
-                                   "", kCard, 28, [&pets, s] { pets.openExplorer(s); });
-    Ref<Node> sent = box(*row, "Sent", {0, 0}, {960, 70}, kSent);
+                                   "", kCard, kBody, [&pets, s] { pets.openExplorer(s); });
+    Ref<Node> sent = addBox(*row, "Sent", {0, 0}, {960, 70}, kSent);
     sent->setTakesTouch(false);
     pets.petSlotPickedExpGO[s] = sent;
-    addCaption(*row, "Kind", {-300, 0}, {320, 60}, kExploreKinds[s], 28, TextAlign::MiddleLeft);
-    pets.exploringTimesText[s] = addCaption(*row, "Timer", {100, 0}, {220, 60}, "00:00:00", 28);
+    addCaption(*row, "Kind", {-300, 0}, {320, 60}, kExploreKinds[s], kBody, TextAlign::MiddleLeft);
+    pets.exploringTimesText[s] = addCaption(*row, "Timer", {100, 0}, {220, 60}, "00:00:00", kBody);
     Ref<Node> cell = addNode(*row, "Cell", {380, 0}, {200, 200});
     cell->setScale(0.33f, 0.33f);
     pets.petSlotPickedExp[s] = cell;
@@ -116,12 +107,12 @@ void exploringTab(PetController& pets, Node& tab) {
 void infoPanel(PetController& pets, Node& screen) {
   Ref<Node> info = closedPanel(screen, "PetInfo", {0, -420}, {1000, 660}, false);
   info->canvasGroup()->renderLayer = 2;
-  pets.petInfoTitle = addCaption(*info, "Title", {0, 285}, {760, 60}, "", 38);
-  pets.petInfo = addCaption(*info, "Body", {0, 10}, {940, 480}, "", 26, TextAlign::UpperLeft);
-  addPressButton(*info, "Choose", {-300, -275}, {260, 80}, "Choose", kButtonFace, 30, [&pets] { pets.populatePet(); });
-  addPressButton(*info, "Remove", {0, -275}, {260, 80}, "Remove", kButtonFace, 30, [&pets] { pets.removePet(); });
-  addPressButton(*info, "Advance", {300, -275}, {260, 80}, "Advance", kButtonFace, 30, [&pets] { pets.petAdvance(); });
-  addPressButton(*info, "Close", {440, 285}, {80, 70}, "X", kButtonFace, 36,
+  pets.petInfoTitle = addCaption(*info, "Title", {0, 285}, {760, 60}, "", kHeading);
+  pets.petInfo = addCaption(*info, "Body", {0, 10}, {940, 480}, "", kSmall, TextAlign::UpperLeft);
+  addPressButton(*info, "Choose", {-300, -275}, {260, 80}, "Choose", kButtonFace, kBody, [&pets] { pets.populatePet(); });
+  addPressButton(*info, "Remove", {0, -275}, {260, 80}, "Remove", kButtonFace, kBody, [&pets] { pets.removePet(); });
+  addPressButton(*info, "Advance", {300, -275}, {260, 80}, "Advance", kButtonFace, kBody, [&pets] { pets.petAdvance(); });
+  addPressButton(*info, "Close", {440, 285}, {80, 72}, "X", kButtonFace, kBody,
                  [&pets] { closePanel(pets.petInfoPanel); });
   pets.petInfoPanel = info;
 }
@@ -129,13 +120,13 @@ void infoPanel(PetController& pets, Node& screen) {
 Ref<Node> poolPanel(PetController& pets, Node& screen) {
   Ref<Node> pool = closedPanel(screen, "PetPool", {0, -60}, {960, 900}, false);
   pool->canvasGroup()->renderLayer = 3;
-  addCaption(*pool, "Title", {0, 400}, {700, 60}, "Choose a pet", 38);
-  addPressButton(*pool, "Close", {430, 400}, {80, 70}, "X", kButtonFace, 36, [&pets] {
+  addCaption(*pool, "Title", {0, 400}, {700, 60}, "Choose a pet", kHeading);
+  addPressButton(*pool, "Close", {430, 400}, {80, 72}, "X", kButtonFace, kBody, [&pets] {
     closePanel(pets.petPoolPanel);
     if (pets.PetPanel.inRange(0)) setPanel(pets.PetPanel[0], true);
   });
   pets.petPoolPanel = pool;
-  pets.petPoolPanelContent = list(*pool, "Cells", {0, -40}, {920, 780}, 4);
+  pets.petPoolPanelContent = addList(*pool, "Cells", {0, -40}, {920, 780}, 4, 8);
   return pets.petPoolPanelContent;
 }
 
@@ -159,25 +150,26 @@ void buildPetPanel(Game& game, Node& root) {
   UIController& ui = game.uiController();
   petTables(game);
 
-  Ref<Node> screen = closedPanel(root, "PetScreen", {0, 40}, {1040, 1560}, false);
+  // Between the top buttons and the bottom bar.
+  Ref<Node> screen = closedPanel(root, "PetScreen", {0, 20}, {1040, 1560}, false);
   screen->canvasGroup()->renderLayer = kScreenLayer;
-  addCaption(*screen, "Title", {0, 730}, {700, 70}, "Pets", 44);
-  addPressButton(*screen, "Close", {450, 730}, {100, 80}, "X", kButtonFace, 40, [s = screen.get()] {
+  addCaption(*screen, "Title", {0, 730}, {700, 70}, "Pets", kHeading);
+  addPressButton(*screen, "Close", {450, 730}, {100, 80}, "X", kButtonFace, kBody, [s = screen.get()] {
     CanvasGroup& g = *s->canvasGroup();
     g.setInput(false);
     g.setAlpha(0);
   });
-  addPressButton(*screen, "ActiveTab", {-160, 630}, {300, 80}, "Active", kButtonFace, 32,
+  addPressButton(*screen, "ActiveTab", {-160, 630}, {300, 80}, "Active", kButtonFace, kBody,
                  [&pets] { pets.openPetPanel(0); });
-  addPressButton(*screen, "ExploringTab", {160, 630}, {300, 80}, "Exploring", kButtonFace, 32,
+  addPressButton(*screen, "ExploringTab", {160, 630}, {300, 80}, "Exploring", kButtonFace, kBody,
                  [&pets] { pets.openPetPanel(1); });
   for (int32_t t = 0; t < 2; ++t)
     pets.PetPanel[t] = closedPanel(*screen, "PetTab" + intText(t), {0, 270}, {1000, 600}, t == 0);
   activeTab(pets, *pets.PetPanel[0]);
   exploringTab(pets, *pets.PetPanel[1]);
 
-  addCaption(*screen, "CollectionTitle", {0, -70}, {900, 50}, "Collection", 32, TextAlign::MiddleCenter, kPanelDim);
-  Ref<Node> collection = list(*screen, "Collection", {0, -420}, {1000, 640}, 1);
+  addCaption(*screen, "CollectionTitle", {0, -70}, {900, 50}, "Collection", kBody, TextAlign::MiddleCenter, kPanelDim);
+  Ref<Node> collection = addList(*screen, "Collection", {0, -420}, {1000, 640}, 1, 8);
   Ref<Node> cells = poolPanel(pets, *screen);
   infoPanel(pets, *screen);
   const std::vector<AuthoredPet> authored = authoredPets();

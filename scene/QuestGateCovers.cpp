@@ -30,7 +30,9 @@ Ref<Node> cover(const std::string& name, int32_t level) {
   Ref<Node> c = Node::create(name);
   c->addImage().color = kCover;
   c->setTakesTouch(true);
-  addCaption(*c, "Lock", {0, 0}, {100, 40}, "Lv " + intText(level), 22, TextAlign::MiddleCenter, kLockInk);
+  shrinkToFit(*addCaption(*c, "Lock", {0, 0}, {100, 40}, "Lv " + intText(level), kit::kSmallText,
+                         TextAlign::MiddleCenter, kLockInk)
+                   ->text());
   return c;
 }
 
@@ -66,16 +68,10 @@ void buildQuestGateCovers(Game& game) {
   quests.equipQuestTracker = thresholds(table.gear);
   quests.petskillQuestTracker = thresholds(table.petSkill);
 
-  // The map slots' row along the top of the map page.
+  // Over the map page's active slots, wherever that page puts them.
   quests.mapBlockObj = covers("MapGate", quests.mapQuestTracker);
-  if (Ref<Node> page = ui.mapPanels.entryOrZero(0)) {
-    Ref<Node> row = addNode(*page, "MapSlotGates", {0, 215}, {1000, 80});
-    for (int32_t i = 0; i < quests.mapBlockObj.Length(); ++i) {
-      row->append(quests.mapBlockObj[i]);
-      quests.mapBlockObj[i]->setPosition(-458.0f + 83.3f * static_cast<float>(i), 0);
-      quests.mapBlockObj[i]->setSize(78, 78);
-    }
-  }
+  for (int32_t i = 0; i < quests.mapBlockObj.Length(); ++i)
+    laidOver(quests.mapBlockObj[i], ui.mapSlotUIPicked.entryOrZero(i));
 
   // Hero skill slots 1..11; slot 0 is always open.
   quests.skillBlockObj = covers("SkillGate", quests.skillQuestTracker);

@@ -18,10 +18,27 @@ namespace {
 
 constexpr Color kRow = Color::fromBytes(40, 46, 62);
 constexpr Color kButtonFace = Color::fromBytes(220, 190, 110);
+// The face of the buttons whose labels the game colours white or green.
+constexpr Color kLightInkFace = Color::fromBytes(70, 82, 112);
 
-constexpr Vec2 kPageAt{0, -45};
-constexpr Vec2 kPageSize{1040, 560};
-constexpr Vec2 kRowSize{1000, 130};
+// Tab units: the first button row along the top, the second row's buttons
+// (the ascend pages') at its right; the pages below, from the second row's
+// top to the tab's bottom margin, with their title in that row's left part.
+constexpr float kFirstRowY = 282;
+constexpr Vec2 kPageAt{0, -42};
+constexpr Vec2 kPageSize{1040, 552};
+// Page units.
+constexpr float kTitleY = kQuestTitleSpare.y;
+constexpr Vec2 kTitleSize{440, 72};
+constexpr float kTitleX = -kPageSize.x / 2 + 24 + kTitleSize.x / 2;
+constexpr float kContentTop = kQuestContentTop;
+constexpr float kContentBottom = kQuestContentBottom;
+static_assert(kContentTop == kPageSize.y / 2 - kTitleSize.y - 12 && kContentBottom == -kPageSize.y / 2 + 12);
+constexpr float kRowGap = kit::kGap;
+constexpr float kRowWidth = 1000;
+constexpr int32_t kFontTitle = kit::kHeading;
+constexpr int32_t kFontBody = kit::kBodyText;
+constexpr int32_t kFontSmall = kit::kSmallText;
 
 constexpr int32_t kPerks = QuestController::kPerks;
 constexpr int32_t kUnlocks = QuestController::kUnlockSlots;
@@ -31,13 +48,8 @@ constexpr int32_t kAscends = QuestController::kAscendSlots;
 constexpr int32_t kUnlockPrice = 10;
 constexpr int32_t kAscendPrice = 1;
 
-Ref<Node> text(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string value, int32_t font,
-               TextAlign align = TextAlign::MiddleCenter) {
-  return addCaption(parent, std::move(name), pos, size, std::move(value), font, align);
-}
-
 Ref<Node> pressButton(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string caption,
-                      std::function<void()> onClick, int32_t font = 30) {
+                      std::function<void()> onClick, int32_t font = kFontBody) {
   return addPressButton(parent, std::move(name), pos, size, std::move(caption), kButtonFace, font, std::move(onClick));
 }
 
@@ -46,41 +58,58 @@ Ref<Node> subPage(Node& tab, std::string name, std::string title, bool shown) {
   CanvasGroup& g = p->addCanvasGroup();
   g.setAlpha(shown ? 1.0f : 0.0f);
   g.setInput(shown);
-  text(*p, "Title", {0, kPageSize.y * 0.5f - 30}, {kPageSize.x - 40, 50}, std::move(title), 34);
+  addCaption(*p, "Title", {kTitleX, kTitleY}, kTitleSize, std::move(title), kFontTitle);
   return p;
 }
 
-Ref<Node> list(Node& page, std::string name, Vec2 pos, Vec2 size) {
-  Ref<Node> l = addNode(page, std::move(name), pos, size);
-  l->addScrollList().setSpacing(6);
-  return l;
+// A list showing `rows` whole rows of `rowHeight`, its top at `top`.
+Ref<Node> list(Node& page, std::string name, float top, int32_t rows, float rowHeight) {
+  const float height = static_cast<float>(rows) * rowHeight + static_cast<float>(rows - 1) * kRowGap;
+  return addList(page, std::move(name), {0, top - height / 2}, {kRowWidth, height});
 }
 
-Ref<Node> row(Node& parent, std::string name) {
-  Ref<Node> r = addNode(parent, std::move(name), {0, 0}, kRowSize);
-  r->addImage().color = kRow;
-  return r;
+Ref<Node> row(Node& parent, std::string name, float height) {
+  return addBox(parent, std::move(name), {0, 0}, {kRowWidth, height}, kRow);
+}
+
+// A row's text at its left and its claim button at its right.
+constexpr Vec2 kClaimSize{160, 72};
+constexpr float kClaimX = kRowWidth / 2 - 12 - kClaimSize.x / 2;
+constexpr float kRowTextWidth = kRowWidth - 24 - kClaimSize.x - 24;
+constexpr float kRowTextX = -kRowWidth / 2 + 12 + kRowTextWidth / 2;
+
+Ref<Node> rowText(Node& r, float height) {
+  return addCaption(r, "Text", {kRowTextX, 0}, {kRowTextWidth, height - 8}, "", kFontSmall, TextAlign::MiddleLeft);
 }
 
 void perkPage(Game& game, Node& page) {
   QuestController& quests = game.questController();
   UIController& ui = game.uiController();
-  quests.AscendTotal = text(page, "AscendTotal", {-200, 220}, {560, 50}, "0 / 0 Ascend Points", 30);
-  Ref<Node> scaler = pressButton(page, "Multiplier", {380, 220}, {200, 50}, "x1", [&u = ui] { u.perkButtonScaler(); });
+  // The points line and the multiplier over the list.
+  const float lineY = kContentTop - 36;
+  quests.AscendTotal = addCaption(page, "AscendTotal", {-150, lineY}, {700, 72}, "0 / 0 Ascend Points", kFontBody,
+                            TextAlign::MiddleLeft);
+  Ref<Node> scaler = pressButton(page, "Multiplier", {390, lineY}, {200, 72}, "x1", [&u = ui] { u.perkButtonScaler(); });
   ui.perkSlotScalerText = scaler->findChild("Label");
-  Ref<Node> rows = list(page, "PerkList", {0, -40}, {1000, 440});
+  constexpr float kPerkRow = 112;
+  Ref<Node> rows = list(page, "PerkList", kContentTop - 72 - kRowGap, 3, kPerkRow);
   quests.perk = Array<Ref<Perk>>::New(kPerks);
   quests.questObjPerk = Array<Ref<Node>>::New(kPerks);
+  // Text, then the two buttons of 120 x 72 at the right, 12 apart.
+  constexpr float kMinusX = kRowWidth / 2 - 12 - 60;
+  constexpr float kPlusX = kMinusX - 120 - 12;
+  constexpr float kTextWidth = kPlusX - 60 - 12 - (-kRowWidth / 2 + 12);
   for (int32_t k = 0; k < kPerks; ++k) {
     quests.perk[k] = New<Perk>();
-    Ref<Node> r = row(*rows, "Perk" + intText(k));
-    Ref<Node> back = addNode(*r, "Back", {0, 0}, kRowSize);
+    Ref<Node> r = row(*rows, "Perk" + intText(k), kPerkRow);
+    Ref<Node> back = addNode(*r, "Back", {0, 0}, r->size());
     back->setTakesTouch(false);
-    text(*r, "Text", {-110, 0}, {760, 120}, "", 26, TextAlign::MiddleLeft);
+    addCaption(*r, "Text", {-kRowWidth / 2 + 12 + kTextWidth / 2, 0}, {kTextWidth, kPerkRow - 8}, "", kFontSmall,
+               TextAlign::MiddleLeft);
     pressButton(
-        *r, "Plus", {360, 0}, {100, 100}, "+", [&q = quests, k] { q.addPerk(k); }, 44);
+        *r, "Plus", {kPlusX, 0}, {120, 72}, "+", [&q = quests, k] { q.addPerk(k); }, kFontTitle);
     pressButton(
-        *r, "Minus", {450, 0}, {70, 100}, "-", [&q = quests, k] { q.removePerk(k); }, 44);
+        *r, "Minus", {kMinusX, 0}, {120, 72}, "-", [&q = quests, k] { q.removePerk(k); }, kFontTitle);
     quests.questObjPerk[k] = r;
   }
 }
@@ -92,17 +121,21 @@ void unlockPage(Game& game, Node& page) {
   quests.questObjUnl = Array<Ref<Node>>::New(kUnlocks);
   quests.questClaimButtonUnl = Array<Ref<Node>>::New(kUnlocks);
   quests.questTextUnl = Array<Ref<Node>>::New(kUnlocks + 1);
-  Ref<Node> rows = list(page, "UnlockList", {0, 20}, {1000, 380});
+  // Three whole rows, then the three-line note at the bottom.
+  constexpr float kUnlockRow = 112;
+  constexpr float kInfoHeight = 3 * kFontSmall + 6;
+  Ref<Node> rows = list(page, "UnlockList", kContentTop, 3, kUnlockRow);
   for (int32_t k = 0; k < kUnlocks; ++k) {
     quests.questGoalUnl[k] = kUnlockPrice;
-    Ref<Node> r = row(*rows, "Unlock" + intText(k));
-    quests.questTextUnl[k] = text(*r, "Text", {-90, 0}, {800, 120}, "", 28, TextAlign::MiddleLeft);
+    Ref<Node> r = row(*rows, "Unlock" + intText(k), kUnlockRow);
+    quests.questTextUnl[k] = rowText(*r, kUnlockRow);
     quests.questClaimButtonUnl[k] =
-        pressButton(*r, "Claim", {410, 0}, {160, 90}, "Claim", [&q = quests, k] { q.ClaimQuestUnl(k); });
+        pressButton(*r, "Claim", {kClaimX, 0}, kClaimSize, "Claim", [&q = quests, k] { q.ClaimQuestUnl(k); });
     quests.questObjUnl[k] = r;
   }
-  quests.questTextUnl[kUnlocks] = text(page, "Info", {0, -225}, {1000, 110},
-                                       "Astatine only drops while a Map is active.", 26, TextAlign::UpperLeft);
+  quests.questTextUnl[kUnlocks] =
+      addCaption(page, "Info", {0, kContentBottom + kInfoHeight / 2}, {kRowWidth, kInfoHeight},
+                 "Astatine only drops while a Map is active.", kFontSmall, TextAlign::UpperLeft);
 }
 
 // The ascend slots are authored hidden: nothing in play reads them.
@@ -113,27 +146,32 @@ void ascendSlots(Game& game, Node& page) {
   quests.questObjAscend = Array<Ref<Node>>::New(kAscends + 1);
   quests.questClaimButtonAscend = Array<Ref<Node>>::New(kAscends + 1);
   quests.questTextAscend = Array<Ref<Node>>::New(kAscends + 1);
-  Ref<Node> slots = addNode(page, "AscendSlots", {0, -20}, {1000, 480});
+  const float height = kContentTop - kContentBottom;
+  Ref<Node> slots = addNode(page, "AscendSlots", {0, kContentTop - height / 2}, {kRowWidth, height});
   slots->setActive(false);
-  quests.questTextAscend[0] = text(*slots, "Heading", {0, 200}, {1000, 80}, "", 26, TextAlign::UpperLeft);
-  Ref<Node> rows = list(*slots, "AscendList", {0, -60}, {1000, 380});
+  quests.questTextAscend[0] =
+      addCaption(*slots, "Heading", {0, height / 2 - 30}, {kRowWidth, 60}, "", kFontSmall, TextAlign::UpperLeft);
+  constexpr float kSlotRow = 112;
+  Ref<Node> rows = list(*slots, "AscendList", height / 2 - 60 - kRowGap, 3, kSlotRow);
   for (int32_t k = 0; k <= kAscends; ++k) quests.questGoalAscend[k] = kAscendPrice;
   for (int32_t k = 1; k <= kAscends; ++k) {
-    Ref<Node> r = row(*rows, "AscendSlot" + intText(k));
-    quests.questTextAscend[k] = text(*r, "Text", {-90, 0}, {800, 120}, "", 28, TextAlign::MiddleLeft);
+    Ref<Node> r = row(*rows, "AscendSlot" + intText(k), kSlotRow);
+    quests.questTextAscend[k] = rowText(*r, kSlotRow);
     quests.questClaimButtonAscend[k] =
-        pressButton(*r, "Claim", {410, 0}, {160, 90}, "Claim", [&q = quests, k] { q.ClaimQuestAscend(k); });
+        pressButton(*r, "Claim", {kClaimX, 0}, kClaimSize, "Claim", [&q = quests, k] { q.ClaimQuestAscend(k); });
     quests.questObjAscend[k] = r;
   }
 }
 
 // A quest row: its text and its claim button, which takes no press until
 // the quest can be claimed.
+constexpr float kQuestRow = 96;
+
 Ref<Node> questRow(Node& rows, std::string name, Ref<Node>& textOut, Ref<Node>& buttonOut,
                    std::function<void()> onClaim) {
-  Ref<Node> r = row(rows, std::move(name));
-  textOut = text(*r, "Text", {-90, 0}, {800, 120}, "", 26, TextAlign::MiddleLeft);
-  buttonOut = pressButton(*r, "Claim", {410, 0}, {160, 90}, "Claim", std::move(onClaim));
+  Ref<Node> r = row(rows, std::move(name), kQuestRow);
+  textOut = rowText(*r, kQuestRow);
+  buttonOut = addPressButton(*r, "Claim", {kClaimX, 0}, kClaimSize, "Claim", kLightInkFace, kFontBody, std::move(onClaim));
   if (Button* b = buttonOut->button()) b->interactable = false;
   if (Text* t = firstText(buttonOut)) t->color = Color::white;
   return r;
@@ -152,18 +190,28 @@ void questRows(QuestController& quests, Node& rows, const char* prefix, int32_t 
 
 void oneTimePage(Game& game, Node& page) {
   QuestController& q = game.questController();
-  Ref<Node> rows = list(page, "QuestList", {0, 40}, {1000, 380});
+  // Three open quests, then one row of the completed ones under a heading.
+  Ref<Node> rows = list(page, "QuestList", kContentTop, 3, kQuestRow);
   questRows(q, *rows, "Quest", QuestController::kOneTimeQuests, q.questObj, q.questTextOne, q.questClaimButtonOne,
             &QuestController::ClaimQuest);
-  text(page, "CompletedTitle", {0, -170}, {1000, 30}, "Completed", 24);
-  q.completedParentOne = list(page, "CompletedList", {0, -225}, {1000, 90});
+  const float headingTop = rows->position().y - rows->size().y / 2 - kRowGap;
+  constexpr float kHeading = 30;
+  addCaption(page, "CompletedTitle", {0, headingTop - kHeading / 2}, {kRowWidth, kHeading}, "Completed", kFontSmall);
+  q.completedParentOne = list(page, "CompletedList", headingTop - kHeading - 6, 1, kQuestRow);
 }
 
 void perKillPage(Game& game, Node& page) {
   QuestController& q = game.questController();
-  Ref<Node> rows = list(page, "PerKillList", {0, -20}, {1000, 480});
+  Ref<Node> rows = list(page, "PerKillList", kContentTop, 4, kQuestRow);
   questRows(q, *rows, "PerKill", QuestController::kPerKillQuests, q.questObjPer, q.questTextPer, q.questClaimButtonPer,
             &QuestController::ClaimPerQuest);
+}
+
+// Seven buttons across the first row: the four page tabs, then the three
+// automation buttons, 12 apart inside the tab's margins.
+constexpr float kFirstRowButtonWidth = (1080.0f - 48 - 6 * 12) / 7;
+constexpr float firstRowX(int32_t i) {
+  return -540.0f + 24 + kFirstRowButtonWidth / 2 + (kFirstRowButtonWidth + 12) * static_cast<float>(i);
 }
 
 // The first-time guidance markers, hidden until their event: 2 and 8 mark
@@ -201,8 +249,8 @@ void buildQuestPanel(Game& game, Node& tab) {
   Ref<Node> tabButtons[4];
   for (int32_t i = 0; i < 4; ++i)
     tabButtons[i] = pressButton(
-        tab, tabs[i].name, {-450.0f + 150.0f * i, 290}, {140, 60}, tabs[i].caption,
-        [&u = ui, open = tabs[i].open] { (u.*open)(); }, 28);
+        tab, tabs[i].name, {firstRowX(i), kFirstRowY}, {kFirstRowButtonWidth, 72}, tabs[i].caption,
+        [&u = ui, open = tabs[i].open] { (u.*open)(); }, kQuestButtonFont);
   guidanceMarkers(quests, tab, *tabButtons[0], *tabButtons[1]);
 
   struct Auto {
@@ -215,9 +263,9 @@ void buildQuestPanel(Game& game, Node& tab) {
                         {"AutoMap", "Auto map", &UIController::AutoAddCall, &UIController::autoAddText},
                         {"AutoTrain", "Auto train", &UIController::autoHeroBuy, &UIController::autoBuyText}};
   for (int32_t i = 0; i < 3; ++i) {
-    Ref<Node> b = pressButton(
-        tab, autos[i].name, {190.0f + 130.0f * i, 290}, {124, 60}, autos[i].caption,
-        [&u = ui, press = autos[i].press] { (u.*press)(); }, 22);
+    Ref<Node> b = addPressButton(tab, autos[i].name, {firstRowX(4 + i), kFirstRowY}, {kFirstRowButtonWidth, 72},
+                                 autos[i].caption, kLightInkFace, kQuestButtonFont,
+                                 [&u = ui, press = autos[i].press] { (u.*press)(); });
     ui.*autos[i].label = b->findChild("Label");
     if (Text* t = (ui.*autos[i].label) ? (ui.*autos[i].label)->text() : nullptr) t->color = Color::white;
   }

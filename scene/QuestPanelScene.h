@@ -15,6 +15,18 @@ namespace fw {
 
 class Game;
 
+// Where the quest tab leaves room for what other builders add to it: the
+// right of the tab's second button row (tab units: the Ascend page buttons,
+// from the right edge inwards, each kQuestButtonSize), and the right of a
+// page's title band (page units: one control of kQuestButtonSize.y height).
+inline constexpr Vec2 kQuestButtonSize{140, 72};
+inline constexpr float kQuestSecondRowY = 198;
+inline constexpr Vec2 kQuestTitleSpare{60, 240};
+inline constexpr int32_t kQuestButtonFont = 26;
+// A page's room under its title band, page units.
+inline constexpr float kQuestContentTop = 192;
+inline constexpr float kQuestContentBottom = -264;
+
 // Fills the quest tab and wires the quest controller's rows, texts and
 // authored prices, and the UI controller's sub-panels and labels, to it.
 void buildQuestPanel(Game& game, Node& tab);

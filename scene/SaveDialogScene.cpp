@@ -23,7 +23,7 @@ constexpr int32_t kConfirmLayer = 38;
 constexpr int32_t kSavesLayer = 21;
 
 Ref<Node> button(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string caption,
-                 std::function<void()> onClick, int32_t font = 34) {
+                 std::function<void()> onClick, int32_t font = kit::kBodyText) {
   return addPressButton(parent, std::move(name), pos, size, std::move(caption), kButton, font, std::move(onClick));
 }
 
@@ -43,12 +43,17 @@ void buildSaveDialogs(Game& game) {
   if (!ui.confirmPanel) return;
 
   // The confirm panel: the question, the two accepts and a decline. Its
-  // size follows the question, so everything sits inside the smallest.
+  // size follows the question, so everything sits inside the smallest
+  // (1000 x 400, and 900 wide as authored): the question between the close
+  // button's row and the buttons' row, six lines of body text.
   Node& confirm = *ui.confirmPanel;
   confirm.canvasGroup()->renderLayer = kConfirmLayer;
   setActive(confirm.findChild("Title"), false);
-  Ref<Node> question = addNode(confirm, "Question", {0, 40}, {940, 260});
-  addLabel(*question, "", 36, kPanelInk, TextAlign::UpperCenter);
+  const Ref<Node> close = confirm.findChild("Close");
+  const float top = (close ? close->position().y - close->size().y / 2 : 400.0f / 2) - kit::kGap;
+  constexpr float kBottom = -130 + 45 + kit::kGap;
+  Ref<Node> question = addNode(confirm, "Question", {0, (top + kBottom) / 2}, {900 - 48, top - kBottom});
+  addLabel(*question, "", kit::kBodyText, kPanelInk, TextAlign::UpperCenter);
   question->setTakesTouch(false);
   ui.ConfirmText = question;
   ui.confirmPanelSize = ui.confirmPanel;
@@ -62,11 +67,7 @@ void buildSaveDialogs(Game& game) {
   // character in play only: the cloud save writes the running game into its
   // own slot, so no game is written into another character's file.
   if (!ui.settingsPanel) return;
-  Ref<Node> page = addNode(*ui.settingsPanel, "SavesPage", {0, 0}, {900, 700});
-  page->addImage().color = kFace;
-  CanvasGroup& g = page->addCanvasGroup();
-  g.renderLayer = kSavesLayer;
-  closePanel(page);
+  Ref<Node> page = addClosedPanel(*ui.settingsPanel, "SavesPage", {0, 0}, {900, 700}, kFace, kSavesLayer);
   addLabel(*addNode(*page, "Title", {0, 280}, {800, 70}), "Saves", 44, kPanelInk);
   Game* g_ = &game;
   button(*page, "CloudSave", {0, 160}, {600, 90}, "Cloud save", [g_, &saves, &gc] {

@@ -29,6 +29,8 @@ constexpr Color kActiveSlot = Color::fromBytes(70, 58, 40);
 constexpr Color kSupportSlot = Color::fromBytes(48, 56, 76);
 constexpr Color kListFace = Color::fromBytes(28, 32, 46);
 constexpr Color kCardInk = Color::fromBytes(20, 22, 30);
+constexpr int32_t kSmall = 24;
+constexpr int32_t kBody = 28;
 
 const char* const kOwnerNodes[5] = {"Hero", "PetOne", "PetTwo", "PetThree", "PetFour"};
 const char* const kOwnerTitles[5] = {"Hero", "Pet 1", "Pet 2", "Pet 3", "Pet 4"};
@@ -42,9 +44,9 @@ Ref<Node> buildCard() {
   card->addImage();
   setPointerSwitch(*card, true);
   Ref<Node> level = addNode(*card, "Level", {-66, 22}, {44, 30});
-  addLabel(*level, "1", 22, kCardInk);
+  addLabel(*level, "1", kSmall, kCardInk);
   Ref<Node> name = addNode(*card, "Name", {0, -8}, {170, 56});
-  addLabel(*name, "", 26, kCardInk);
+  shrinkToFit(addLabel(*name, "", 26, kCardInk));
   card->addBehaviour<SkillCard>().skillname = name;
   card->addBehaviour<Draggable>();
   return card;
@@ -67,15 +69,15 @@ const char* const kKindCaptions[18] = {
 };
 
 Ref<Node> textButton(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string caption,
-                     std::function<void()> onClick, int32_t font = 24) {
+                     std::function<void()> onClick, int32_t font = kSmall) {
   return addPressButton(parent, std::move(name), pos, size, std::move(caption), kButtonFace, font, std::move(onClick));
 }
 
+// A text the game writes, shrinking to fit.
 Ref<Node> textNode(Node& parent, std::string name, Vec2 pos, Vec2 size, int32_t font,
                    TextAlign align = TextAlign::UpperLeft) {
-  Ref<Node> n = addNode(parent, std::move(name), pos, size);
-  addLabel(*n, "", font, kPanelInk, align);
-  n->setTakesTouch(false);
+  Ref<Node> n = addCaption(parent, std::move(name), pos, size, "", font, align);
+  shrinkToFit(*n->text());
   return n;
 }
 
@@ -88,9 +90,8 @@ Ref<Node> scrollingText(Node& parent, std::string name, Vec2 pos, Vec2 size, flo
 
 // A panel of the dock, closed, over what lies under it when open.
 Ref<Node> dockPanel(Node& dock, std::string name, Vec2 pos, Vec2 size, int32_t layer, bool open = false) {
-  Ref<Node> p = addNode(dock, std::move(name), pos, size);
-  p->addImage().color = kDockFace;
-  p->addCanvasGroup().renderLayer = layer;
+  Ref<Node> p = addPanel(dock, std::move(name), pos, size, kDockFace);
+  p->canvasGroup()->renderLayer = layer;
   setPanel(p, open);
   return p;
 }
@@ -98,8 +99,8 @@ Ref<Node> dockPanel(Node& dock, std::string name, Vec2 pos, Vec2 size, int32_t l
 // A close control: the panel hides, nothing else changes.
 void closeButton(Node& panel, Vec2 size) {
   textButton(
-      panel, "Close", {size.x / 2 - 30, size.y / 2 - 22}, {52, 40}, "X",
-      [p = panel.shared_from_this()] { closePanel(p); }, 26);
+      panel, "Close", {size.x / 2 - 36, size.y / 2 - 26}, {60, 48}, "X",
+      [p = panel.shared_from_this()] { closePanel(p); }, kBody);
 }
 
 // A picker: a title over a list that lays its cards out two to a line and
@@ -108,12 +109,9 @@ Ref<Node> addPicker(Node& dock, const char* name, const char* listName, const ch
   const Vec2 size{kDockPanelSize.x / 2 - kGap, kDockPanelSize.y};
   Ref<Node> picker = dockPanel(dock, name, {x, kDockPanelY}, size, 1, true);
   picker->image()->color = kListFace;
-  addLabel(*addNode(*picker, std::string(listName) + "Title", {0, size.y / 2 - 18}, {size.x, 32}), title, 26,
+  addLabel(*addNode(*picker, std::string(listName) + "Title", {0, size.y / 2 - 18}, {size.x, 32}), title, kBody,
            kPanelInk);
-  list = addNode(*picker, listName, {0, -18}, {size.x, size.y - 36});
-  ScrollList& rows = list->addScrollList();
-  rows.setColumns(2);
-  rows.setSpacing(kGap);
+  list = addList(*picker, listName, {0, -18}, {size.x, size.y - 36}, 2, kGap);
   return picker;
 }
 
@@ -124,8 +122,8 @@ void buildSlotInfo(Game& game, Node& dock) {
   SkillController& skills = game.skillController();
   Ref<Node> info = dockPanel(dock, "SlotInfo", {0, kDockPanelY}, kDockPanelSize, 2);
   ui.sInfoParent = info;
-  ui.skillTitle = textNode(*info, "Title", {-190, 90}, {640, 60}, 22);
-  ui.skillCurrent = scrollingText(*info, "Figures", {-190, -36}, {640, 180}, 560, 20);
+  ui.skillTitle = textNode(*info, "Title", {-190, 90}, {640, 60}, kBody);
+  ui.skillCurrent = scrollingText(*info, "Figures", {-190, -36}, {640, 180}, 720, kSmall);
   struct Control {
     const char* name;
     const char* caption;
@@ -141,7 +139,7 @@ void buildSlotInfo(Game& game, Node& dock) {
   };
   for (int i = 0; i < 6; ++i)
     textButton(*info, controls[i].name, {260.0f + 170.0f * static_cast<float>(i % 2), 50.0f - 62.0f * (i / 2)},
-               {160, 54}, controls[i].caption, controls[i].press, 22);
+               {160, 54}, controls[i].caption, controls[i].press, kSmall);
   closeButton(*info, kDockPanelSize);
 }
 
@@ -152,11 +150,14 @@ void buildShop(Game& game, Node& dock) {
   Ref<Node> kinds = dockPanel(dock, "ShopList", {0, kDockPanelY}, kDockPanelSize, 3);
   ui.sBuyPanel = kinds;
   ui.skillBuyButtonObj = Array<Ref<Node>>::New(18);
+  // Six to a line left of the close control, so that no kind lies under it.
+  const float closeLeft = kDockPanelSize.x / 2 - 66;
+  const Box grid = Box::spanning(-kDockPanelSize.x / 2 + 20, -kDockPanelSize.y / 2 + 4, closeLeft - kGap,
+                                 kDockPanelSize.y / 2 - 12);
   for (int32_t k = 0; k < 18; ++k) {
-    const float x = -420.0f + 168.0f * static_cast<float>(k % 6);
-    const float y = 60.0f - 74.0f * static_cast<float>(k / 6);
+    const Box cell = gridCell(grid, 6, 3, k, 8);
     Ref<Node> b = textButton(
-        *kinds, "Kind" + intText(k), {x, y}, {160, 66}, kKindCaptions[k], [&ui, k] { ui.skillBuy(k); }, 20);
+        *kinds, "Kind" + intText(k), cell.at, cell.size, kKindCaptions[k], [&ui, k] { ui.skillBuy(k); }, kSmall);
     b->setActive(false);
     ui.skillBuyButtonObj[k] = b;
   }
@@ -164,12 +165,12 @@ void buildShop(Game& game, Node& dock) {
 
   Ref<Node> info = dockPanel(dock, "ShopInfo", {0, kDockPanelY}, kDockPanelSize, 3);
   ui.sBuyInfo = info;
-  ui.skillBuyTitle = textNode(*info, "Title", {-110, 100}, {780, 40}, 22);
-  ui.skillBuyCurrent = scrollingText(*info, "Description", {-110, -26}, {780, 200}, 420, 20);
+  ui.skillBuyTitle = textNode(*info, "Title", {-110, 100}, {780, 40}, kBody);
+  ui.skillBuyCurrent = scrollingText(*info, "Description", {-110, -26}, {780, 200}, 560, kSmall);
   textButton(
-      *info, "Purchase", {400, 30}, {180, 60}, "Buy", [&ui] { ui.skillPurchaseButton(); }, 26);
+      *info, "Purchase", {400, 30}, {180, 60}, "Buy", [&ui] { ui.skillPurchaseButton(); }, kBody);
   textButton(
-      *info, "Kinds", {400, -40}, {180, 60}, "Back", [&ui] { ui.skillPickButton(); }, 26);
+      *info, "Kinds", {400, -40}, {180, 60}, "Back", [&ui] { ui.skillPickButton(); }, kBody);
   closeButton(*info, kDockPanelSize);
 }
 
@@ -177,7 +178,7 @@ void buildRowSummary(Game& game, Node& dock) {
   UIController& ui = game.uiController();
   Ref<Node> rows = dockPanel(dock, "RowInfo", {0, kDockPanelY}, kDockPanelSize, 3);
   ui.skillRowInfoPanel = rows;
-  ui.skillRowText = scrollingText(*rows, "Rows", {-40, 0}, {900, kDockPanelSize.y - 10}, 560, 20);
+  ui.skillRowText = scrollingText(*rows, "Rows", {-40, 0}, {900, kDockPanelSize.y - 10}, 840, kSmall);
   closeButton(*rows, kDockPanelSize);
 }
 
@@ -221,7 +222,7 @@ Ref<Node> buildSkillPanel(Game& game, Node& parent) {
     const float y = kPanelHeight / 2 - 10 - kBlockSize.y / 2 - static_cast<float>(owner) * (kBlockSize.y + kGap);
     Ref<Node> block = addNode(*panel, kOwnerNodes[owner], {0, y}, kBlockSize);
     block->addImage().color = kBlock;
-    addLabel(*addNode(*block, "Title", {-400, 0}, {220, 60}), kOwnerTitles[owner], 36, kPanelInk);
+    addLabel(*addNode(*block, "Title", {-400, 0}, {220, 60}), kOwnerTitles[owner], 40, kPanelInk);
     for (int row = 0; row < 3; ++row)
       for (int position = 0; position < 4; ++position) {
         const int local = 4 * row + position;

@@ -24,8 +24,19 @@ constexpr Color kWell = Color::fromBytes(24, 27, 36);
 constexpr Color kButton = Color::fromBytes(220, 190, 110);
 constexpr Color kTrack = Color::fromBytes(16, 18, 24);
 constexpr Color kCastFill = Color::fromBytes(240, 200, 80);
-constexpr Vec2 kPanelAt{0, -45};
-constexpr Vec2 kPanelSize{1020, 480};
+// The page under its title: the tab buttons, the strip of the supply hints
+// (scene/LootRevealScene.cpp) and the panels below them.
+constexpr float kTabsY = 192;
+constexpr Vec2 kTabSize{188, 72};
+constexpr Vec2 kPanelAt{0, -107};
+constexpr Vec2 kPanelSize{992, 398};
+// Inside a panel: margins of 24, so a list spans this much; its rows leave
+// room for the scroll bar on the right.
+constexpr float kListWidth = kPanelSize.x - 2 * kit::kMargin;
+constexpr float kRowWidth = kListWidth - 2 * kit::kGap;
+constexpr float kGap = kit::kGap;
+constexpr int32_t kSmall = 24;
+constexpr int32_t kBody = 28;
 
 // Reveal objects of the town, by chain slot; -1 where the row shows from the
 // start (the gold chain).
@@ -55,9 +66,13 @@ constexpr int32_t kResearchTab = 24;
 constexpr int32_t kDiamondsButton = 134;
 // clang-format on
 
+// A text that shrinks to fit its rectangle, down to the smallest readable
+// size: the game writes figures of any length into them.
 Ref<Node> text(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string s, int32_t font,
                TextAlign align = TextAlign::MiddleLeft, Color colour = kPanelInk) {
-  return addCaption(parent, std::move(name), pos, size, std::move(s), font, align, colour);
+  Ref<Node> n = addCaption(parent, std::move(name), pos, size, std::move(s), font, align, colour);
+  shrinkToFit(*n->text());
+  return n;
 }
 
 Ref<Node> button(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string caption,
@@ -65,27 +80,31 @@ Ref<Node> button(Node& parent, std::string name, Vec2 pos, Vec2 size, std::strin
   return addPressButton(parent, std::move(name), pos, size, std::move(caption), kButton, font, std::move(onClick));
 }
 
+// A button whose label the game colours by whether the price is met (green,
+// else white): a dark plate inside the gold rim, so that both read.
+Ref<Node> priceButton(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string caption,
+                      std::function<void()> onClick, int32_t font) {
+  constexpr float kRim = 6;
+  Ref<Node> b = button(parent, std::move(name), pos, size, std::move(caption), std::move(onClick), font);
+  Ref<Node> plate = addBox(*b, "Plate", {0, 0}, {size.x - 2 * kRim, size.y - 2 * kRim}, kTrack);
+  plate->setTakesTouch(false);
+  plate->setAsFirstSibling();
+  if (Ref<Node> label = b->findChild("Label")) label->text()->color = Color::white;
+  return b;
+}
+
 Ref<Node> panel(Node& parent, std::string name, bool shown) {
-  Ref<Node> p = addNode(parent, std::move(name), kPanelAt, kPanelSize);
-  p->addImage().color = kWell;
-  CanvasGroup& g = p->addCanvasGroup();
-  g.setAlpha(shown ? 1.0f : 0.0f);
-  g.setInput(shown);
+  Ref<Node> p = addPanel(parent, std::move(name), kPanelAt, kPanelSize, kWell);
+  if (!shown) closePanelNode(*p);
   return p;
 }
 
-Ref<Node> list(Node& parent, std::string name, Vec2 pos, Vec2 size, int32_t columns = 1) {
-  Ref<Node> l = addNode(parent, std::move(name), pos, size);
-  l->addScrollList().setColumns(columns);
-  l->scrollList()->setSpacing(6);
-  return l;
+// A list over the whole panel, inside its margins.
+Ref<Node> panelList(Node& panel, std::string name, int32_t columns = 1) {
+  return addList(panel, std::move(name), {0, 0}, {kListWidth, kPanelSize.y - 2 * kit::kMargin}, columns);
 }
 
-Ref<Node> row(Node& parent, std::string name, Vec2 size) {
-  Ref<Node> r = addNode(parent, std::move(name), {0, 0}, size);
-  r->addImage().color = kRow;
-  return r;
-}
+Ref<Node> row(Node& parent, std::string name, Vec2 size) { return addBox(parent, std::move(name), {0, 0}, size, kRow); }
 
 // Puts a node into its reveal object, hidden until revealed.
 void revealable(UIController& ui, int32_t index, const Ref<Node>& n) {
@@ -94,91 +113,124 @@ void revealable(UIController& ui, int32_t index, const Ref<Node>& n) {
   n->setActive(false);
 }
 
-void supplyPanel(Game& game, UIController& ui, SupplyController& supply) {
+// The hiring row at the top, then the chains: each row's description over
+// its conversion bar on the left, its rate and workers over the remove and
+// add buttons on the right.
+void supplyPanel(UIController& ui, SupplyController& supply) {
   Node& p = *ui.townSupplyPanel;
-  Ref<Node> hire = row(p, "Hire", {1000, 90});
-  hire->setPosition(0, 185);
+  const float inner = kPanelSize.y / 2 - kit::kMargin;
+  const Vec2 hireSize{kListWidth, 84};
+  Ref<Node> hire = row(p, "Hire", hireSize);
+  hire->setPosition(0, inner - hireSize.y / 2);
   ui.townSupplyText = Array<Ref<Node>>::New(kConversionChains + 1);
-  ui.townSupplyText[0] = text(*hire, "Text", {-130, 0}, {720, 86}, "", 24);
-  ui.townSupplyWorkerText = text(*hire, "Workers", {300, 0}, {160, 86}, "WORKERS: 0 / 0", 24);
+  ui.townSupplyText[0] = text(*hire, "Text", {-178, 0}, {564, 72}, "", kSmall);
+  ui.townSupplyWorkerText =
+      text(*hire, "Workers", {214, 0}, {196, 72}, "WORKERS: 0 / 0", kSmall, TextAlign::MiddleCenter);
   supply.supplyBuyButton = Array<Ref<Node>>::New(kConversionChains + 1);
-  supply.supplyBuyButton[kConversionChains] =
-      button(*hire, "Buy", {440, 0}, {100, 70}, "Hire", [&supply] { supply.purchaseSupply(0); });
+  supply.supplyBuyButton[kConversionChains] = priceButton(
+      *hire, "Buy", {392, 0}, {136, 72}, "Hire", [&supply] { supply.purchaseSupply(0); }, kBody);
 
-  Ref<Node> rows = list(p, "Chains", {0, -50}, {1000, 370});
+  // Two chain rows show whole under the hiring row, so that a chain that
+  // opens is in sight.
+  const float listTop = inner - hireSize.y - kGap;
+  const float listHeight = listTop + inner;
+  Ref<Node> rows = addList(p, "Chains", {0, listTop - listHeight / 2}, {kListWidth, listHeight});
   ui.townSupplyTextSec = Array<Ref<Node>>::New(kConversionChains);
   ui.townSupplyTextWorker = Array<Ref<Node>>::New(kConversionChains);
   ui.supplyCastBar = Array<Ref<Node>>::New(kConversionChains);
+  // The description, three lines, over its bar on the left; on the right
+  // the rate and the workers over the remove and add buttons.
+  const Vec2 describe{-132, 632};
+  const float left = 256;
+  const float right = 388;
   for (int32_t k = 0; k < kConversionChains; ++k) {
-    Ref<Node> r = row(*rows, "Chain" + intText(k), {1000, 110});
-    ui.townSupplyText[k + 1] = text(*r, "Text", {-120, 10}, {740, 86}, "", 22);
-    ui.townSupplyTextSec[k] = text(*r, "Rate", {330, 25}, {160, 40}, "0/s", 24, TextAlign::MiddleCenter);
-    ui.townSupplyTextWorker[k] = text(*r, "Workers", {330, -15}, {160, 40}, "0", 24, TextAlign::MiddleCenter);
-    button(*r, "Remove", {440, 25}, {90, 44}, "-", [&supply, k] { supply.removeWorker(k); });
-    button(*r, "Add", {440, -25}, {90, 44}, "+", [&supply, k] { supply.addWorker(k); });
-    Ref<Node> track = addNode(*r, "CastBar", {-120, -44}, {740, 14});
+    Ref<Node> r = row(*rows, "Chain" + intText(k), {kRowWidth, 120});
+    ui.townSupplyText[k + 1] = text(*r, "Text", {describe.x, 18}, {describe.y, 72}, "", kSmall, TextAlign::UpperLeft);
+    ui.townSupplyTextSec[k] = text(*r, "Rate", {left, 38}, {120, 30}, "0/s", kSmall, TextAlign::MiddleCenter);
+    ui.townSupplyTextWorker[k] = text(*r, "Workers", {right, 38}, {120, 30}, "0", kSmall, TextAlign::MiddleCenter);
+    button(
+        *r, "Remove", {left, -18}, {120, 72}, "-", [&supply, k] { supply.removeWorker(k); }, kBody);
+    button(
+        *r, "Add", {right, -18}, {120, 72}, "+", [&supply, k] { supply.addWorker(k); }, kBody);
+    Ref<Node> track = addNode(*r, "CastBar", {describe.x, -36}, {describe.y, 12});
     track->addImage().color = kTrack;
-    Ref<Node> fill = addNode(*track, "Fill", {0, 0}, {740, 14});
+    Ref<Node> fill = addNode(*track, "Fill", {0, 0}, {describe.y, 12});
     fill->addImage().color = kCastFill;
     fill->image()->setFillAmount(0);
     ui.supplyCastBar[k] = fill;
     revealable(ui, kSupplyRowReveal[static_cast<size_t>(k)], r);
   }
-  (void)game;
 }
 
+// Three tiles to a line: the stock's name over its amount.
 void bagPanel(UIController& ui) {
   Node& p = *ui.townBagPanel;
-  Ref<Node> counters = list(p, "Counters", {0, 0}, {1000, 460}, 3);
+  Ref<Node> counters = panelList(p, "Counters", 3);
   ui.resourcesText = Array<Ref<Node>>::New(static_cast<int32_t>(kTownBag.size()));
+  const Vec2 tile{(kRowWidth - 2 * kGap) / 3, 80};
+  const Vec2 line{tile.x - 24, 32};
   for (size_t i = 0; i < kTownBag.size(); ++i) {
-    Ref<Node> r = row(*counters, "Stock" + intText(static_cast<int64_t>(i)), {320, 50});
-    text(*r, "Caption", {-60, 0}, {190, 46}, kTownBag[i].caption, 22, TextAlign::MiddleLeft, kPanelDim);
-    ui.resourcesText[static_cast<int32_t>(i)] = text(*r, "Amount", {95, 0}, {120, 46}, "0", 24, TextAlign::MiddleRight);
+    Ref<Node> r = row(*counters, "Stock" + intText(static_cast<int64_t>(i)), tile);
+    text(*r, "Caption", {0, 18}, line, kTownBag[i].caption, kSmall, TextAlign::MiddleLeft, kPanelDim);
+    ui.resourcesText[static_cast<int32_t>(i)] =
+        text(*r, "Amount", {0, -18}, line, "0", kBody, TextAlign::MiddleRight);
     revealable(ui, kBagReveal[i], r);
   }
 }
 
+// A row of a price list: its text, and its button on the right (one whose
+// label the game colours by the price, if `coloured`).
+Ref<Node> priceRow(Node& rows, std::string name, Ref<Node>& textOut, std::string caption,
+                   std::function<void()> onClick, bool coloured = false) {
+  Ref<Node> r = row(rows, std::move(name), {kRowWidth, 96});
+  textOut = text(*r, "Text", {-74, 0}, {748, 84}, "", kSmall);
+  (coloured ? priceButton : button)(*r, "Buy", {380, 0}, {136, 72}, std::move(caption), std::move(onClick), kBody);
+  return r;
+}
+
 void upgradePanel(UIController& ui, SupplyController& supply) {
-  Node& p = *ui.townUpgradePanel;
-  Ref<Node> rows = list(p, "Levels", {0, 0}, {1000, 460});
+  Ref<Node> rows = panelList(*ui.townUpgradePanel, "Levels");
   ui.townUpgradeText = Array<Ref<Node>>::New(kConversionChains);
   for (int32_t k = 0; k < kConversionChains; ++k) {
-    Ref<Node> r = row(*rows, "Level" + intText(k), {1000, 80});
-    ui.townUpgradeText[k] = text(*r, "Text", {-70, 0}, {840, 76}, "", 22);
-    supply.supplyBuyButton[kBuyButtonOfSlot[static_cast<size_t>(k)]] =
-        button(*r, "Buy", {430, 0}, {120, 60}, "Buy", [&supply, k] { supply.purchaseSupply(k + 1); });
+    Ref<Node> r = priceRow(*rows, "Level" + intText(k), ui.townUpgradeText[k], "Buy",
+                           [&supply, k] { supply.purchaseSupply(k + 1); }, true);
+    supply.supplyBuyButton[kBuyButtonOfSlot[static_cast<size_t>(k)]] = r->findChild("Buy");
     revealable(ui, kUpgradeRowReveal[static_cast<size_t>(k)], r);
   }
 }
 
 Ref<Node> researchButton(UIController& ui, SupplyController& supply, Node& rows, int32_t slot) {
-  Ref<Node> r = row(rows, "Research" + intText(slot), {1000, 80});
-  ui.townResearchText[slot] = text(*r, "Text", {-70, 0}, {840, 76}, "", 22);
-  button(*r, "Buy", {430, 0}, {120, 60}, "Learn", [&supply, slot] { supply.purchaseResearch(slot); });
+  Ref<Node> r = priceRow(rows, "Research" + intText(slot), ui.townResearchText[slot], "Learn",
+                         [&supply, slot] { supply.purchaseResearch(slot); });
   const int32_t own = kResearch[static_cast<size_t>(slot)].hides;
   if (ui.hideSupply.inRange(own)) ui.hideSupply[own] = r;
   r->setActive(own == kDiamondsButton);
   return r;
 }
 
+// A line of the auto panel that names what is unlocked.
+Ref<Node> noteRow(Node& rows, std::string name, std::string s, Color colour) {
+  Ref<Node> r = row(rows, std::move(name), {kRowWidth, 60});
+  text(*r, "Text", {0, 0}, {kRowWidth - 24, 56}, std::move(s), kSmall, TextAlign::MiddleLeft, colour);
+  return r;
+}
+
 void researchPanels(UIController& ui, SupplyController& supply) {
   ui.townResearchText = Array<Ref<Node>>::New(kResearchSlots);
-  Ref<Node> rows = list(*ui.townResearchPanel, "Research", {0, 0}, {1000, 460});
-  Ref<Node> autoRows = list(*ui.townAutoPanel, "Automation", {0, 0}, {1000, 460});
+  // The top line of the research panel is left to the note of the first
+  // Ascension (scene/AscendScene.cpp).
+  constexpr float kNoteLine = 40 + kGap;
+  Ref<Node> rows = addList(*ui.townResearchPanel, "Research", {0, -kNoteLine / 2},
+                           {kListWidth, kPanelSize.y - 2 * kit::kMargin - kNoteLine});
+  Ref<Node> autoRows = panelList(*ui.townAutoPanel, "Automation");
   for (int32_t slot = 0; slot < kResearchSlots; ++slot) {
     const bool automation = slot >= kAutoResearch[0] && slot <= kAutoResearch[2];
     researchButton(ui, supply, automation ? *autoRows : *rows, slot);
   }
-  for (int32_t i = 0; i < 3; ++i) {
-    Ref<Node> done = row(*autoRows, "Unlocked" + intText(i), {1000, 60});
-    text(*done, "Text", {0, 0}, {960, 56}, kAutomationDoneText[i], 24, TextAlign::MiddleCenter);
-    revealable(ui, kAutomationDone[i], done);
-  }
-  Ref<Node> note = row(*autoRows, "Note", {1000, 60});
-  text(*note, "Text", {0, 0}, {960, 56}, "Switch the automations on where they work.", 24, TextAlign::MiddleCenter,
-       kPanelDim);
-  revealable(ui, kAutomationNote, note);
+  for (int32_t i = 0; i < 3; ++i)
+    revealable(ui, kAutomationDone[i], noteRow(*autoRows, "Unlocked" + intText(i), kAutomationDoneText[i], kPanelInk));
+  revealable(ui, kAutomationNote,
+             noteRow(*autoRows, "Note", "Switch the automations on where they work.", kPanelDim));
 }
 
 }  // namespace
@@ -197,8 +249,8 @@ void buildTownScene(Game& game, Node& page) {
                       {"Auto", &UIController::townAutoButton}};
   for (int32_t i = 0; i < 5; ++i) {
     Ref<Node> b = button(
-        page, std::string("Tab") + tabs[i].caption, {-400.0f + 200.0f * static_cast<float>(i), 225}, {180, 60},
-        tabs[i].caption, [&ui, open = tabs[i].open] { (ui.*open)(); }, 28);
+        page, std::string("Tab") + tabs[i].caption, {-400.0f + 200.0f * static_cast<float>(i), kTabsY}, kTabSize,
+        tabs[i].caption, [&ui, open = tabs[i].open] { (ui.*open)(); }, kBody);
     if (i == 3) revealable(ui, kResearchTab, b);
   }
   // The gold counter, beside the page's title: the town's texts write it
@@ -210,7 +262,7 @@ void buildTownScene(Game& game, Node& page) {
   ui.townUpgradePanel = panel(page, "UpgradePanel", false);
   ui.townResearchPanel = panel(page, "ResearchPanel", false);
   ui.townAutoPanel = panel(page, "AutoPanel", false);
-  supplyPanel(game, ui, supply);
+  supplyPanel(ui, supply);
   bagPanel(ui);
   upgradePanel(ui, supply);
   researchPanels(ui, supply);

@@ -20,15 +20,24 @@ namespace {
 constexpr Color kFace = Color::fromBytes(48, 55, 78);
 constexpr Color kSlot = Color::fromBytes(40, 46, 62);
 constexpr Color kWell = Color::fromBytes(16, 18, 24);
-constexpr Color kChoice = Color::fromBytes(120, 130, 160);
+// Gold faces with dark labels, as every button of the game.
+constexpr Color kChoice = Color::fromBytes(220, 190, 110);
 
 constexpr int32_t kInputs = 3;
 // The holders' and the cells' size: a one-column list of one cell centres it.
-constexpr float kCell = 90;
+constexpr float kCell = 80;
 constexpr float kFirstTierReach = 100;
+// The trade panels lie over the gear list; the craft panel over the whole
+// page, inside its margins.
+constexpr Vec2 kTradeAt{256, -42};
+constexpr Vec2 kTradeSize{480, 444};
+constexpr Vec2 kCraftSize{992, 512};
+constexpr float kCloseSide = 72;
+constexpr int32_t kSmall = 24;
+constexpr int32_t kBody = 28;
 
 Ref<Node> tapButton(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string s, std::function<void()> tap) {
-  return addPressButton(parent, std::move(name), pos, size, std::move(s), kChoice, 26, std::move(tap));
+  return addPressButton(parent, std::move(name), pos, size, std::move(s), kChoice, kBody, std::move(tap));
 }
 
 Ref<Node> hiddenPanel(Node& page, std::string name, Vec2 pos, Vec2 size, int32_t layer) {
@@ -40,19 +49,25 @@ Ref<Node> holder(Node& parent, std::string name, Vec2 pos, std::function<void()>
   return addCellHolder(parent, std::move(name), pos, kCell, kWell, std::move(tap));
 }
 
-// Toggles of which exactly one is on: turning one on turns the others off
-// and passes its fixed number; turning the chosen one off is undone.
-void choiceRow(Node& parent, const std::string& name, float y, float width, const std::vector<std::string>& captions,
+// Toggles of which exactly one is on, in a line from `left`: each toggle's
+// rectangle holds its box and, right of it, its label, as wide as the label
+// needs. Turning one on turns the others off and passes its fixed number;
+// turning the chosen one off is undone.
+void choiceRow(Node& parent, const std::string& name, Vec2 left, const std::vector<std::string>& captions,
                std::function<void(int32_t)> chosen) {
-  const float step = width + 8;
-  const float left = -0.5f * step * static_cast<float>(captions.size() - 1) - 250;
+  constexpr float kHeight = 40;
+  constexpr float kLabelAt = 44;
   auto row = std::make_shared<std::vector<Ref<Node>>>();
+  float x = left.x;
   for (size_t i = 0; i < captions.size(); ++i) {
-    Ref<Node> t =
-        addNode(parent, name + intText(static_cast<int64_t>(i)), {left + step * static_cast<float>(i), y}, {width, 44});
+    // 14 units a letter: more than these labels take at the small size.
+    const float width = kLabelAt + 8 + 14 * static_cast<float>(captions[i].size());
+    Ref<Node> t = addNode(parent, name + intText(static_cast<int64_t>(i)), {x + width / 2, left.y}, {width, kHeight});
     t->addImage().color = kSlot;
-    addCaption(*t, "Label", {0, -30}, {width + 8, 20}, captions[i], 14);
+    shrinkToFit(*addCaption(*t, "Label", {kLabelAt / 2, 0}, {width - kLabelAt, kHeight}, captions[i], kSmall,
+               TextAlign::MiddleLeft)->text());
     row->push_back(t);
+    x += width + 12;
   }
   for (size_t i = 0; i < row->size(); ++i) {
     Toggle& toggle = (*row)[i]->addToggle();
@@ -72,37 +87,52 @@ void choiceRow(Node& parent, const std::string& name, float y, float width, cons
 
 void tradePanel(Game& game, Node& page) {
   UIController& ui = game.uiController();
-  Ref<Node> panel = hiddenPanel(page, "TradePanel", {250, -10}, {520, 440}, 2);
+  Ref<Node> panel = hiddenPanel(page, "TradePanel", kTradeAt, kTradeSize, 2);
   ui.equipTradeTransform = panel;
-  addCaption(*panel, "Title", {0, 185}, {400, 50}, "TRADE THREE FOR ONE", 30);
+  // The close button in the top right corner, the title beside it.
+  const Vec2 close{kTradeSize.x / 2 - 12 - kCloseSide / 2, kTradeSize.y / 2 - 12 - kCloseSide / 2};
+  addCaption(*panel, "Title", {-42, close.y}, {372, kCloseSide}, "TRADE THREE FOR ONE", kBody);
   for (int32_t i = 0; i < kInputs; ++i)
-    ui.equipSlotTradePicked[i] = holder(*panel, "Input" + intText(i), {-150.0f + 150.0f * static_cast<float>(i), 90},
+    ui.equipSlotTradePicked[i] = holder(*panel, "Input" + intText(i), {-120.0f + 120.0f * static_cast<float>(i), 80},
                                         [&ui, i] { ui.PopulateEquipTrade(i); });
-  addCaption(*panel, "Arrow", {0, 10}, {100, 40}, "v", 30);
-  ui.equipSlotTraded = holder(*panel, "Result", {0, -70}, [&ui] { ui.PopulateEquipTrade(kInputs); });
-  tapButton(*panel, "AutoFill", {-130, -180}, {200, 56}, "Auto-fill", [&ui] { ui.autoEquipTrade(); });
-  tapButton(*panel, "Trade", {130, -180}, {200, 56}, "Trade", [&ui] { ui.tradeEquipEnter(); });
-  tapButton(*panel, "Close", {225, 190}, {50, 44}, "X", [&ui] {
+  addCaption(*panel, "Arrow", {0, 10}, {100, 40}, "v", kBody);
+  ui.equipSlotTraded = holder(*panel, "Result", {0, -60}, [&ui] { ui.PopulateEquipTrade(kInputs); });
+  tapButton(*panel, "AutoFill", {-110, -174}, {200, 72}, "Auto-fill", [&ui] { ui.autoEquipTrade(); });
+  tapButton(*panel, "Trade", {110, -174}, {200, 72}, "Trade", [&ui] { ui.tradeEquipEnter(); });
+  tapButton(*panel, "Close", close, {kCloseSide, kCloseSide}, "X", [&ui] {
     closePanel(ui.equipTradeTransform);
     showPanel(ui.equipSlotParent);
   });
 
-  Ref<Node> info = hiddenPanel(page, "TradeInfoPanel", {250, -10}, {520, 440}, 3);
+  Ref<Node> info = hiddenPanel(page, "TradeInfoPanel", kTradeAt, kTradeSize, 3);
   ui.equipTradeInfo = info;
-  ui.equipTextTrade = addCaption(*info, "Text", {0, -10}, {500, 400}, "", 20, TextAlign::UpperLeft);
-  tapButton(*info, "Close", {225, 190}, {50, 44}, "X", [&ui] { ui.equipTradeCloseButton(); });
+  const float textTop = close.y - kCloseSide / 2 - 12;
+  const float textBottom = -kTradeSize.y / 2 + 12;
+  ui.equipTextTrade = addCaption(*info, "Text", {0, (textTop + textBottom) / 2},
+                                 {kTradeSize.x - 24, textTop - textBottom}, "", kSmall, TextAlign::UpperLeft);
+  shrinkToFit(*ui.equipTextTrade->text());
+  tapButton(*info, "Close", close, {kCloseSide, kCloseSide}, "X", [&ui] { ui.equipTradeCloseButton(); });
 }
 
+// The craft panel, inside margins of 24: the title with the close button;
+// the tier with its slider beside the ticket's check box; the three lines
+// of choices; along the bottom the costs, the crafted item's text, and its
+// cell over the craft button.
 void craftPanel(Game& game, Node& page) {
   UIController& ui = game.uiController();
   EquipController& ec = game.equipController();
-  Ref<Node> panel = hiddenPanel(page, "CraftPanel", {0, -10}, {1020, 540}, 2);
+  Ref<Node> panel = hiddenPanel(page, "CraftPanel", {0, 0}, kCraftSize, 2);
   ui.equipCraftPanel = panel;
-  addCaption(*panel, "Title", {0, 240}, {600, 50}, "CRAFT GEAR", 32);
-  tapButton(*panel, "Close", {475, 240}, {50, 44}, "X", [&ui] { closePanel(ui.equipCraftPanel); });
+  const float left = -kCraftSize.x / 2 + 24;
+  const float right = kCraftSize.x / 2 - 24;
+  const float titleY = kCraftSize.y / 2 - 24 - kCloseSide / 2;
+  addCaption(*panel, "Title", {0, titleY}, {600, kCloseSide}, "CRAFT GEAR", 32);
+  tapButton(*panel, "Close", {right - kCloseSide / 2, titleY}, {kCloseSide, kCloseSide}, "X",
+            [&ui] { closePanel(ui.equipCraftPanel); });
 
-  ec.craftTierText = addCaption(*panel, "TierText", {-250, 190}, {480, 40}, "TIER: 1", 28);
-  Ref<Node> slider = addNode(*panel, "TierSlider", {-250, 145}, {460, 36});
+  const float tierY = 126;
+  ec.craftTierText = addCaption(*panel, "TierText", {left + 90, tierY}, {180, 44}, "TIER: 1", kBody);
+  Ref<Node> slider = addNode(*panel, "TierSlider", {left + 192 + 190, tierY}, {380, 36});
   slider->addImage().color = kWell;
   Slider& s = slider->addSlider();
   // A first reach wide enough to move: the handler sets the real end from
@@ -113,24 +143,35 @@ void craftPanel(Game& game, Node& page) {
   s.setValue(1, false);
   s.onValueChanged = [&ec](float) { ec.sliderTier(); };
   ec.tiercraftslider = slider;
-
-  choiceRow(*panel, "Rarity", 85, 84, {"Common", "Magic", "Rare", "Unique", "Boss"},
-            [&ec](int32_t i) { ec.rarityTogle(i); });
-  choiceRow(*panel, "Element", 15, 64, {"Normal", "Fire", "Ice", "Lightning", "Wind", "Chaos", "Holy"},
-            [&ec](int32_t i) { ec.elementTogle(i); });
-  choiceRow(*panel, "Slot", -55, 70, {"Head", "Chest", "Pants", "Foot", "Mainhand", "Offhand"},
-            [&ec](int32_t i) { ec.slotTogle(i); });
-
-  Ref<Node> ticket = addNode(*panel, "Ticket", {-460, -115}, {44, 44});
+  // The ticket's label lies in its check box's rectangle and lets the tap
+  // through to it.
+  const float ticketLeft = left + 192 + 380 + 12;
+  Ref<Node> ticket = addNode(*panel, "Ticket", {(ticketLeft + right) / 2, tierY}, {right - ticketLeft, 40});
   ticket->addImage().color = kSlot;
   ticket->addToggle().onValueChanged = [&ec](bool) { ec.tktToggle(); };
   ec.ticketToggle = ticket;
-  addCaption(*panel, "TicketLabel", {-260, -115}, {340, 40}, "Pay with one tier ticket", 22, TextAlign::MiddleLeft);
-  ec.craftCostText = addCaption(*panel, "CostText", {-250, -205}, {480, 130}, "", 20, TextAlign::UpperLeft);
+  addCaption(*panel, "TicketLabel", {(ticketLeft + 44 + right) / 2, tierY}, {right - ticketLeft - 44, 40},
+             "Pay with one tier ticket", kSmall, TextAlign::MiddleLeft);
 
-  ui.equipSlotCrafted = holder(*panel, "Crafted", {250, 170}, nullptr);
-  ec.EquipText = addCaption(*panel, "ItemText", {250, -10}, {480, 240}, "", 20, TextAlign::UpperLeft);
-  tapButton(*panel, "Craft", {250, -210}, {220, 60}, "CRAFT", [&ec] { ec.craftgear(); });
+  choiceRow(*panel, "Rarity", {left, 64}, {"Common", "Magic", "Rare", "Unique", "Boss"},
+            [&ec](int32_t i) { ec.rarityTogle(i); });
+  choiceRow(*panel, "Element", {left, 12}, {"Normal", "Fire", "Ice", "Lightning", "Wind", "Chaos", "Holy"},
+            [&ec](int32_t i) { ec.elementTogle(i); });
+  choiceRow(*panel, "Slot", {left, -40}, {"Head", "Chest", "Pants", "Foot", "Mainhand", "Offhand"},
+            [&ec](int32_t i) { ec.slotTogle(i); });
+
+  // Seven lines of 24: the six materials and the line the last one ends.
+  const float bottom = -kCraftSize.y / 2 + 24;
+  const float listTop = bottom + 7 * kSmall;
+  const float listY = (listTop + bottom) / 2;
+  ec.craftCostText =
+      addCaption(*panel, "CostText", {left + 130, listY}, {260, listTop - bottom}, "", kSmall, TextAlign::UpperLeft);
+  ec.EquipText = addCaption(*panel, "ItemText", {left + 272 + 200, listY}, {400, listTop - bottom}, "", kSmall,
+                            TextAlign::UpperLeft);
+  for (const Ref<Node>& t : {ec.craftCostText, ec.EquipText}) shrinkToFit(*t->text());
+  const float cellX = right - 130;
+  ui.equipSlotCrafted = holder(*panel, "Crafted", {cellX, listTop - kCell / 2}, nullptr);
+  tapButton(*panel, "Craft", {cellX, bottom + 36}, {240, 72}, "CRAFT", [&ec] { ec.craftgear(); });
 }
 
 }  // namespace
@@ -138,8 +179,9 @@ void craftPanel(Game& game, Node& page) {
 void buildTradeCraftPanels(Game& game) {
   UIController& ui = game.uiController();
   Node& gear = *ui.equipPanels[0];
-  tapButton(gear, "TradeOpen", {-380, 240}, {120, 44}, "Trade", [&ui] { ui.tradeEquipButton(); });
-  tapButton(gear, "CraftOpen", {-250, 240}, {120, 44}, "Craft", [&ui] { ui.craftEquipButton(); });
+  // The two openers at the left of the gear page's top row.
+  tapButton(gear, "TradeOpen", {-436, 228}, {120, 72}, "Trade", [&ui] { ui.tradeEquipButton(); });
+  tapButton(gear, "CraftOpen", {-304, 228}, {120, 72}, "Craft", [&ui] { ui.craftEquipButton(); });
   tradePanel(game, gear);
   craftPanel(game, gear);
   if (ui.equipInfoParent) {

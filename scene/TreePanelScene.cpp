@@ -1,6 +1,7 @@
 #include "scene/TreePanelScene.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,10 +29,16 @@ constexpr Color kLink = Color::fromBytes(70, 78, 98);
 constexpr Color kMark = Color::fromBytes(233, 197, 94);
 constexpr Color kButtonFace = Color::fromBytes(220, 190, 110);
 
-constexpr Vec2 kNodeSize{76, 76};
+// A node is wide enough for its name in two lines of small print; the
+// authored places are spread apart until no two nodes come closer than
+// kNodeGap.
+constexpr Vec2 kNodeSize{220, 80};
+constexpr float kNodeGap = kit::kGap;
+constexpr int32_t kLabelFont = 24;
+constexpr float kStripHeight = 8;
 constexpr float kLinkWidth = 6;
 // Room around the outermost nodes.
-constexpr float kMargin = 120;
+constexpr float kMargin = 160;
 constexpr float kPointsHeight = 60;
 
 // Drags the canvas: sideways by moving it in its row, up and down by
@@ -50,9 +57,9 @@ class TreePan : public Behaviour, public DragHandler {
   void onDragEnd(const PointerEvent& e) override { (void)e; }
 };
 
+// A coloured strip that lets touches through to the node or canvas beneath.
 Ref<Node> bar(Node& parent, std::string name, Vec2 pos, Vec2 size, Color c) {
-  Ref<Node> n = addNode(parent, std::move(name), pos, size);
-  n->addImage().color = c;
+  Ref<Node> n = addBox(parent, std::move(name), pos, size, c);
   n->setTakesTouch(false);
   return n;
 }
@@ -68,16 +75,41 @@ void connector(Node& canvas, int32_t a, int32_t b, Vec2 from, Vec2 to) {
 Ref<Node> nodeObject(Game& game, Node& canvas, const Ref<TreeItem>& record, Vec2 at) {
   Ref<Node> n = addNode(canvas, "Node" + intText(record->slot), at, kNodeSize);
   n->addImage().color = kNodeFace;
-  bar(*n, "Art", {0, 0}, {kNodeSize.x - 12, kNodeSize.y - 12}, kNodeArt);
-  Ref<Node> label = addNode(*n, "Label", {0, 0}, {kNodeSize.x + 40, kNodeSize.y});
-  addLabel(*label, record->passivename.str(), 15, kPanelInk);
+  // The node's art is the strip along its foot, so that the name above it
+  // reads on the node's dark face whatever colour the strip takes.
+  bar(*n, "Art", {0, -kNodeSize.y / 2 + 6 + kStripHeight / 2}, {kNodeSize.x - 12, kStripHeight}, kNodeArt);
+  const float labelTop = kNodeSize.y / 2 - 6;
+  const float labelBottom = -kNodeSize.y / 2 + 6 + kStripHeight + 2;
+  Ref<Node> label = addNode(*n, "Label", {0, (labelTop + labelBottom) / 2}, {kNodeSize.x - 24, labelTop - labelBottom});
+  addLabel(*label, record->passivename.str(), kLabelFont, kPanelInk);
   label->setTakesTouch(false);
-  Ref<Node> mark = bar(*n, "Mark", {kNodeSize.x / 2 - 10, kNodeSize.y / 2 - 10}, {18, 18}, kMark);
+  // The taken mark: the strip's right end in gold, clear of the name.
+  Ref<Node> mark = bar(*n, "Mark", {kNodeSize.x / 2 - 6 - 24, -kNodeSize.y / 2 + 6 + kStripHeight / 2},
+                       {48, kStripHeight}, kMark);
   mark->setActive(false);
   TreeSlot& slot = n->addBehaviour<TreeSlot>();
   slot.treeItemSlot = record;
   slot.game = &game;
   return n;
+}
+
+// The factors on the authored places: up and down a fixed kSpreadY, which
+// keeps the four roots within one view's height, and sideways the least
+// that keeps every two nodes at least kNodeGap apart along one axis.
+constexpr float kSpreadY = 1.15f;
+
+Vec2 spreadApart(const std::vector<Ref<TreePlace>>& places) {
+  float spreadX = 1;
+  for (size_t i = 0; i < places.size(); ++i)
+    for (size_t j = i + 1; j < places.size(); ++j) {
+      if (!places[i] || !places[j]) continue;
+      const float dx = std::abs(places[i]->x - places[j]->x);
+      const float dy = std::abs(places[i]->y - places[j]->y);
+      if (dy * kSpreadY >= kNodeSize.y + kNodeGap) continue;
+      // Two nodes on one column cannot be spread sideways.
+      if (dx > 0) spreadX = std::max(spreadX, (kNodeSize.x + kNodeGap) / dx);
+    }
+  return {spreadX, kSpreadY};
 }
 
 // The node panel: the tapped node's text over its confirm button.
@@ -89,7 +121,8 @@ void nodePanel(Game& game) {
   ui.treeText = addNode(panel, "Text", {0, 10}, {size.x - 60, size.y - 220});
   addLabel(*ui.treeText, "", 30, kPanelInk, TextAlign::UpperCenter);
   ui.treeText->setTakesTouch(false);
-  Ref<Node> confirm = addTextButton(panel, "Confirm", {0, -size.y / 2 + 70}, {320, 90}, "Confirm", kButtonFace, 36);
+  Ref<Node> confirm =
+      addTextButton(panel, "Confirm", {0, -size.y / 2 + 70}, {320, 90}, "Confirm", kButtonFace, kit::kHeading);
   confirm->button()->onClick = [&tree = game.treeController()] { tree.confirmPassive(); };
 }
 
@@ -116,13 +149,14 @@ void buildTreePanel(Game& game, Node& parent) {
 
   // The canvas spans every node with a margin; node positions are taken
   // from the middle of that span.
+  const Vec2 spread = spreadApart(places);
   float left = 0, right = 0, bottom = 0, top = 0;
   for (const Ref<TreePlace>& p : places) {
     if (!p) continue;
-    left = std::min(left, p->x);
-    right = std::max(right, p->x);
-    bottom = std::min(bottom, p->y);
-    top = std::max(top, p->y);
+    left = std::min(left, p->x * spread.x);
+    right = std::max(right, p->x * spread.x);
+    bottom = std::min(bottom, p->y * spread.y);
+    top = std::max(top, p->y * spread.y);
   }
   const Vec2 viewSize{area.x, area.y - kPointsHeight};
   const Vec2 canvasSize{std::max(right - left + 2 * kMargin, viewSize.x),
@@ -144,7 +178,7 @@ void buildTreePanel(Game& game, Node& parent) {
 
   std::vector<Vec2> at(tree::kNodes, Vec2{0, 0});
   for (const Ref<TreePlace>& p : places)
-    if (p && p->slot >= 0 && p->slot < tree::kNodes) at[p->slot] = {p->x - middle.x, p->y - middle.y};
+    if (p && p->slot >= 0 && p->slot < tree::kNodes) at[p->slot] = {p->x * spread.x - middle.x, p->y * spread.y - middle.y};
 
   // Connectors first, so that the nodes lie over them.
   for (auto [a, b] : tree::links()) connector(*canvas, a, b, at[a], at[b]);
@@ -153,8 +187,14 @@ void buildTreePanel(Game& game, Node& parent) {
     tree.treebuttons[record->slot] = nodeObject(game, *canvas, record, at[record->slot]);
   }
 
-  // Open on the four roots.
-  const Vec2 start = at[0];
+  // Open on the middle of the four roots.
+  Vec2 low{INFINITY, INFINITY}, high{-INFINITY, -INFINITY};
+  for (int32_t n = 0; n < tree::kNodes; ++n) {
+    if (!tree::isRoot(n)) continue;
+    low = {std::min(low.x, at[n].x), std::min(low.y, at[n].y)};
+    high = {std::max(high.x, at[n].x), std::max(high.y, at[n].y)};
+  }
+  const Vec2 start = low.x <= high.x ? Vec2{(low.x + high.x) / 2, (low.y + high.y) / 2} : at[0];
   list.setScrollOffset(canvasSize.y / 2 - start.y - viewSize.y / 2);
   canvas->setPosition(std::clamp(-start.x, -pan.maxSideways, pan.maxSideways), 0);
 

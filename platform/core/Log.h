@@ -70,6 +70,8 @@ class Log {
   bool contains(std::string_view text) const;
   bool contains(std::string_view text, LogLevel level) const;
   void clear();
+  // A file log whose file could not be opened: it writes to stderr only.
+  bool fileFailed() const { return sink_ == Sink::File && !file_; }
 
  private:
   void writeFile(const std::string& line);

@@ -165,6 +165,18 @@ TEST_F(RunTest, TheLogGoesToTheDataFolderAndTheTerminalOnlyWhenVerbose) {
   EXPECT_NE(file("ferrowind.log").find("[error] Loaded char 0\n"), std::string::npos);
 }
 
+// A log file that cannot be opened (here a folder stands in its place and
+// in its predecessor's) is said, and the summary does not name it.
+TEST_F(RunTest, ALogFileThatCannotBeWrittenIsNotNamedInTheSummary) {
+  std::filesystem::create_directories(dir / "ferrowind.log");
+  std::filesystem::create_directories(dir / "ferrowind.prev.log" / "kept");
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(run({"--headless", "--seconds", "1", "--data-dir", dir.string()}), 0) << err.str();
+  const std::string terminal = testing::internal::GetCapturedStderr();
+  EXPECT_NE(terminal.find("ferrowind.log cannot be written"), std::string::npos) << terminal;
+  EXPECT_TRUE(said("  log           none (ferrowind.log could not be written)\n")) << out.str();
+}
+
 // A real failure still reaches the terminal: an account file that cannot
 // be read.
 TEST_F(RunTest, AFailureReachesTheTerminal) {

@@ -174,6 +174,25 @@ TEST_F(DrawListTest, ControlsShowTheirState) {
   EXPECT_FALSE(all(*off, DrawPart::ToggleBox).empty());
 }
 
+// A slider the player cannot touch is a bar the game fills: no knob to
+// suggest dragging, and not greyed like a control turned off.
+TEST_F(DrawListTest, ASliderThatTakesNoTouchIsDrawnAsAFilledBar) {
+  Ref<Node> gauge = add("Gauge", {0, 0}, {400, 40});
+  Slider& s = gauge->addSlider();
+  s.setValue(0.25f, false);
+  s.interactable = false;
+  gauge->setTakesTouch(false);
+  build();
+  EXPECT_EQ(one(*gauge, DrawPart::SliderHandle), nullptr);
+  const DrawCommand* track = one(*gauge, DrawPart::SliderTrack);
+  const DrawCommand* filled = one(*gauge, DrawPart::SliderFill);
+  ASSERT_TRUE(track && filled);
+  EXPECT_FLOAT_EQ(track->color.a, 1);  // not greyed
+  // The 400 x 40 bar is 200 x 20 pixels from x 170; a quarter is 50 pixels.
+  EXPECT_FLOAT_EQ(track->rect.height(), 20);
+  EXPECT_FLOAT_EQ(filled->rect.x1 - filled->rect.x0, 50);
+}
+
 TEST_F(DrawListTest, ControlsThatTakeNoInputAreGreyedWithTheirLabels) {
   Ref<Node> plain = add("Plain");
   plain->addImage().color = Color::fromBytes(220, 190, 110);
@@ -189,9 +208,10 @@ TEST_F(DrawListTest, ControlsThatTakeNoInputAreGreyedWithTheirLabels) {
   panel->addCanvasGroup().interactable = false;
   Ref<Node> inside = add(*panel, "Inside");
   inside->addToggle();
-  // A bar that shows a value keeps its look.
-  Ref<Node> bar = add("Bar");
-  bar->addSlider().interactable = false;
+  // A slider a finger can drag, switched off, is greyed with its knob (a
+  // slider that takes no touch is a gauge and keeps its look: see above).
+  Ref<Node> slider = add("Slider");
+  slider->addSlider().interactable = false;
   build();
   EXPECT_FLOAT_EQ(one(*plain, DrawPart::Image)->color.a, 1);
   EXPECT_FLOAT_EQ(one(*plainLabel, DrawPart::Text)->color.a, 1);
@@ -200,7 +220,8 @@ TEST_F(DrawListTest, ControlsThatTakeNoInputAreGreyedWithTheirLabels) {
   EXPECT_FLOAT_EQ(one(*switchedOff, DrawPart::Image)->color.r, one(*plain, DrawPart::Image)->color.r);
   EXPECT_FLOAT_EQ(one(*offLabel, DrawPart::Text)->color.a, 0.5f);
   EXPECT_FLOAT_EQ(all(*inside, DrawPart::ToggleBox)[0]->color.a, 0.5f);
-  EXPECT_FLOAT_EQ(one(*bar, DrawPart::SliderHandle)->color.a, 1);
+  EXPECT_FLOAT_EQ(one(*slider, DrawPart::SliderHandle)->color.a, 0.5f);
+  EXPECT_FLOAT_EQ(one(*slider, DrawPart::SliderTrack)->color.a, 0.5f);
 }
 
 TEST_F(DrawListTest, AModalDialogHasABackdropOverTheWholeCanvasBeneathIt) {

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "battle/BattleController.h"
+#include "equipment/EquipController.h"
+#include "progression/DailyController.h"
 #include "frontend/DrawList.h"
 #include "frontend/Pictures.h"
 #include "platform/screen/Screen.h"
@@ -71,6 +73,45 @@ TEST_F(GameScreenDraw, FloatingNumbersAreDrawnOverTheField) {
     if (c.part == DrawPart::Text && c.node->parent() == ui.combatLayer.get() && c.node->text()->text.starts_with("-"))
       ++texts;
   EXPECT_EQ(texts, 60u);
+}
+
+// Every picture the game screen names, in its tree (hidden parts included)
+// and in the controllers' picture tables, is one the window draws rather
+// than a placeholder labelled with the asset's name.
+TEST_F(GameScreenDraw, EveryPictureTheSceneNamesIsDrawn) {
+  std::vector<std::string> missing;
+  auto check = [&](const Sprite& s, const std::string& where) {
+    if (!s.name.starts_with("pic/") || findPicture(s)) return;
+    missing.push_back(where + ": " + s.name + " " + std::to_string(s.index));
+  };
+  std::vector<const Node*> todo{&game.screen().root()};
+  while (!todo.empty()) {
+    const Node* n = todo.back();
+    todo.pop_back();
+    if (n->image()) check(n->image()->sprite, n->name());
+    for (int32_t i = 0; i < n->childCount(); ++i) todo.push_back(n->child(i).get());
+  }
+  UIController& ui = game.uiController();
+  for (const Array<Sprite>* table : {&game.equipController().slotSprite, &ui.lootsprite, &ui.enemySpriteBase})
+    for (int32_t i = 0; i < table->lengthOrZero(); ++i) check((*table)[i], "table entry " + std::to_string(i));
+  EXPECT_TRUE(missing.empty()) << ::testing::PrintToString(missing);
+}
+
+// The loading bar and the daily points bar show progress the game makes:
+// drawn as filled bars, without the knob of a slider the player drags.
+TEST_F(GameScreenDraw, TheLoadingAndDailyPointsBarsAreDrawnAsBars) {
+  UIController& ui = game.uiController();
+  game.gameController().loadingPanel->canvasGroup()->setAlpha(1);
+  ui.dailyPanel->canvasGroup()->setAlpha(1);
+  ui.progressSlider->slider()->setValue(0.5f, false);
+  game.dailyController().pointsSlider->slider()->setValue(40, false);
+  const auto cmds = build();
+  for (const Ref<Node>& bar : {ui.progressSlider, game.dailyController().pointsSlider}) {
+    EXPECT_EQ(count(cmds, bar.get(), DrawPart::SliderFill), 1u) << bar->name();
+    EXPECT_EQ(count(cmds, bar.get(), DrawPart::SliderHandle), 0u) << bar->name();
+    for (const DrawCommand& c : cmds)
+      if (c.node == bar.get()) EXPECT_FLOAT_EQ(c.color.a, 1) << bar->name() << " is greyed";
+  }
 }
 
 TEST(Pictures, EveryEnemyFamilyAndTheFiguresHaveAPicture) {

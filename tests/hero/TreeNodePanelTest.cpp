@@ -1,6 +1,7 @@
 // The talent node panel: its text, and a node taken from the screen.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <string>
 
@@ -97,6 +98,23 @@ TEST(TreeNodePanel, EveryPrerequisitePairIsDrawn) {
   EXPECT_FALSE(canvas->findChild("Link0-37"));
   for (int32_t n = 0; n < 346; ++n) ASSERT_TRUE(tree.treebuttons[n]) << n;
   for (int32_t n = 346; n < 500; ++n) ASSERT_FALSE(tree.treebuttons[n]) << n;
+}
+
+// The node objects, wide enough for their names, are spread so that no two
+// of the tree's nodes touch: each pair is apart along at least one axis.
+TEST(TreeNodePanel, NoTwoNodesOverlap) {
+  test::TestGame g{false, true};
+  TreeController& tree = g.game->treeController();
+  int32_t overlaps = 0;
+  for (int32_t a = 0; a < 346; ++a)
+    for (int32_t b = a + 1; b < 346; ++b) {
+      const Node& na = *tree.treebuttons[a];
+      const Node& nb = *tree.treebuttons[b];
+      const bool apartX = std::abs(na.position().x - nb.position().x) >= (na.size().x + nb.size().x) / 2;
+      const bool apartY = std::abs(na.position().y - nb.position().y) >= (na.size().y + nb.size().y) / 2;
+      if (!apartX && !apartY && ++overlaps <= 5) ADD_FAILURE() << "Node" << a << " overlaps Node" << b;
+    }
+  EXPECT_EQ(overlaps, 0);
 }
 
 }  // namespace

@@ -44,7 +44,8 @@ TEST_F(AdvertPanelTest, AnAdvertOpensAPanelOverEverythingNamingThePlacement) {
   EXPECT_EQ(panel->panel()->parent(), &screen().root());
   EXPECT_EQ(panel->panel()->canvasGroup()->renderLayer, AdvertPanel::kRenderLayer);
   EXPECT_EQ(control("Title").text()->text, "Simulated advert");
-  EXPECT_EQ(control("Placement").text()->text, "rewardedVideo");
+  // In words, not as the advert network's id.
+  EXPECT_EQ(control("Placement").text()->text, "Rewarded video advert");
   frames(10);
   EXPECT_TRUE(results.empty());
 }

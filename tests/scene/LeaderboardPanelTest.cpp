@@ -84,7 +84,8 @@ TEST_F(LeaderboardPanelTest, AShownBoardListsItsScoresInRankOrderWithThePlayersR
   ASSERT_TRUE(boards.isOpen());
   EXPECT_EQ(boards.board(), ids.world);
   EXPECT_EQ(boards.panel()->parent(), &screen().root());
-  EXPECT_EQ(part("Title").text()->text, ids.world);
+  // The title names the board, never its service id.
+  EXPECT_EQ(part("Title").text()->text, "World board");
   EXPECT_EQ(status(), "Loading the scores...");
   frames(2);  // the scores, then the players' names
   EXPECT_EQ(status(), "");
@@ -141,6 +142,24 @@ TEST_F(LeaderboardPanelTest, AnEmptyBoardAndAFailedLoadSaySo) {
   frames(3);
   EXPECT_EQ(status(), "The scores could not be loaded.");
   EXPECT_TRUE(rows().empty());
+}
+
+// Each board's title is its name as the player reads it, also when the
+// services use other ids; a board the panel was not told of is plainly a
+// leaderboard.
+TEST_F(LeaderboardPanelTest, TheTitleNamesTheBoardAndNeverShowsItsId) {
+  LeaderboardIds custom{"w-1", "t-2", "p-3"};
+  LeaderboardPanel named{t.game->screen(), t.game->scheduler(), games(), custom};
+  boards.close();
+  const struct {
+    const char* board;
+    const char* title;
+  } cases[] = {{"w-1", "World board"}, {"t-2", "Tower board"}, {"p-3", "PVP board"}, {"board-x", "Leaderboard"}};
+  for (const auto& c : cases) {
+    named.show(c.board);
+    EXPECT_EQ(named.panel()->find("Dialog/Title")->text()->text, c.title) << c.board;
+  }
+  named.close();
 }
 
 TEST_F(LeaderboardPanelTest, ANameTheServiceCannotGiveShowsAsTheId) {

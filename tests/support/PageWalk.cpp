@@ -1,10 +1,13 @@
 #include "support/PageWalk.h"
 
+#include <algorithm>
 #include <string>
 
 #include "equipment/EquipController.h"
+#include "maps/MapController.h"
 #include "maps/PetController.h"
 #include "maps/PetSlot.h"
+#include "progression/QuestController.h"
 #include "platform/screen/Screen.h"
 #include "platform/services/Adverts.h"
 #include "platform/services/GameServices.h"
@@ -12,6 +15,7 @@
 #include "scene/AdvertPanel.h"
 #include "scene/LeaderboardPanel.h"
 #include "shell/Game.h"
+#include "shell/GameController.h"
 #include "shell/Reveal.h"
 #include "shell/UIController.h"
 #include "skills/SkillController.h"
@@ -208,6 +212,17 @@ void growAccount(Game& game) {
   UIController& ui = game.uiController();
   for (int32_t i = 0; i < ui.hideSupply.lengthOrZero(); ++i) reveal(ui.hideSupply, ui.hideSupplyBool, i);
   for (int32_t i = 0; i < ui.newAccountMap.lengthOrZero(); ++i) reveal(ui.newAccountMap, ui.newAccountMapBool, i);
+  // A first ascension: the titans' page it opens, the first map slot's
+  // gate (open from level 50 after it), and maps in the list.
+  GameController& gc = game.gameController();
+  gc.ascendCount = std::max(gc.ascendCount, 1);
+  if (ui.titanButtonObj) ui.titanButtonObj->setActive(true);
+  QuestController& quests = game.questController();
+  if (quests.mapBlockObj.lengthOrZero() > 0 && quests.mapBlockObj[0]) {
+    quests.mapBlockObj[0]->setActive(false);
+    if (quests.mapQuestCompleted.inRange(0)) quests.mapQuestCompleted[0] = true;
+  }
+  for (int32_t i = 0; i < 6; ++i) game.mapController().rollMap();
   game.step(1.0f / 60);
 }
 
