@@ -248,8 +248,10 @@ void buildGearTab(Game& game) {
   const float first = kHoldersSize.y / 2 - kCell / 2;
   for (int32_t s = 0; s < kGearHolders; ++s) {
     const Vec2 at{left + kHolderPitch * static_cast<float>(s % 6), first - kHolderPitch * static_cast<float>(s / 6)};
-    ui.equipSlotUIPicked[s] = addBox(*holders, "Gear" + intText(s), at, {kCell, kCell}, kHolder);
-    ui.equipSlotUIPicked[s]->addButton().onClick = [&ui, s] { ui.PopulateEquip(s); };
+    // A cell moved in from the gear list keeps its list place: the holder
+    // lays it out, one cell of its own size, over its whole face.
+    ui.equipSlotUIPicked[s] =
+        addCellHolder(*holders, "Gear" + intText(s), at, kCell, kHolder, [&ui, s] { ui.PopulateEquip(s); });
   }
   ui.equipSlotJewelPicked = Array<Ref<Node>>::New(kSocketHolders);
   for (int32_t j = 0; j < kSocketHolders; ++j) {
