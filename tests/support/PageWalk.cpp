@@ -4,6 +4,7 @@
 #include <string>
 
 #include "equipment/EquipController.h"
+#include "equipment/EquipSlot.h"
 #include "maps/MapController.h"
 #include "maps/PetController.h"
 #include "maps/PetSlot.h"
@@ -16,6 +17,7 @@
 #include "scene/LeaderboardPanel.h"
 #include "shell/Game.h"
 #include "shell/GameController.h"
+#include "shell/PanelSwitch.h"
 #include "shell/Reveal.h"
 #include "shell/UIController.h"
 #include "skills/SkillController.h"
@@ -205,6 +207,21 @@ void growAccount(Game& game) {
     const PetSlot* view = pets.petList[slot] ? pets.petList[slot]->getBehaviour<PetSlot>() : nullptr;
     if (!view || !view->petitem) continue;
     for (int32_t piece = 0; piece < 100000 && !view->petitem->enabled; ++piece) pets.petLootDropped(slot, "");
+  }
+  // A worn piece and a seated pet, so that the pages show cells moved out
+  // of their lists into holders. The panels the picks open close again.
+  UIController& picks = game.uiController();
+  if (picks.equipSlotParentContent && picks.equipSlotParentContent->childCount() > 0)
+    if (const EquipSlot* piece = slotOf(*picks.equipSlotParentContent->child(0))) {
+      picks.PopulateEquip(piece->slotPos);
+      picks.PickEquip(0, nullptr);
+      closePanel(picks.equipInfoParent);
+    }
+  if (pets.petList.lengthOrZero() > 0 && pets.petList[0]) {
+    pets.openPetInfo(0);
+    pets.populatePet();
+    pets.pickPet(pets.petList[0]->siblingIndex());
+    closePanel(pets.petInfoPanel);
   }
   SkillController& skills = game.skillController();
   for (int32_t k = 0; k < skills.skillunlocked.lengthOrZero(); ++k) skills.skillunlocked[k] = 1;
