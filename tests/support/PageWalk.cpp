@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "equipment/EquipController.h"
 #include "equipment/EquipSlot.h"
@@ -209,15 +210,32 @@ void growAccount(Game& game) {
     for (int32_t piece = 0; piece < 100000 && !view->petitem->enabled; ++piece) pets.petLootDropped(slot, "");
   }
   // A worn piece and a seated pet, so that the pages show cells moved out
-  // of their lists into holders. The panels the picks open close again.
+  // of their lists into holders. The piece goes to a first-row holder other
+  // than the one the pages tap, so that their empty holder stays empty; the
+  // pet to the one seat open from the start. What the picks show and hide
+  // on the gear page is put back.
   UIController& picks = game.uiController();
-  if (picks.equipSlotParentContent && picks.equipSlotParentContent->childCount() > 0)
-    if (const EquipSlot* piece = slotOf(*picks.equipSlotParentContent->child(0))) {
-      picks.PopulateEquip(piece->slotPos);
-      picks.PickEquip(0, nullptr);
-      closePanel(picks.equipInfoParent);
-    }
-  if (pets.petList.lengthOrZero() > 0 && pets.petList[0]) {
+  const Ref<Node> gearList = picks.equipSlotParentContent;
+  Ref<Node> piece;
+  if (gearList)
+    for (const Ref<Node>& cell : gearList->children())
+      if (const EquipSlot* s = slotOf(*cell); s && s->slotPos > 0) {
+        piece = cell;
+        break;
+      }
+  if (piece) {
+    const bool listShown = panelAlpha(gearList) > 0;
+    std::vector<Ref<Node>> listed;
+    for (const Ref<Node>& cell : gearList->children())
+      if (cell->activeSelf()) listed.push_back(cell);
+    picks.PopulateEquip(slotOf(*piece)->slotPos);
+    picks.PickEquip(piece->siblingIndex(), nullptr);
+    closePanel(picks.equipInfoParent);
+    setPanel(gearList, listShown);
+    for (const Ref<Node>& cell : listed)
+      if (cell->parent() == gearList.get()) cell->setActive(true);
+  }
+  if (pets.petSlotPicked.lengthOrZero() > 0 && pets.petList.lengthOrZero() > 0 && pets.petList[0]) {
     pets.openPetInfo(0);
     pets.populatePet();
     pets.pickPet(pets.petList[0]->siblingIndex());
