@@ -1,14 +1,15 @@
 // What the layout check cannot see on the item pages: a check box's label
 // lies in the check box's own rectangle, so a tap on the label reaches it,
 // and the boxes of one line do not overlap; each map gate lies exactly over
-// the map slot it closes, wherever the map page puts the slots; a worn piece
-// and a seated pet cover their holder (a holder clips what it holds, so a
+// the map slot it closes, wherever the map page puts the slots; a worn piece,
+// a worn ring and a seated pet cover their holder (a holder clips what it holds, so a
 // cell left at its old list place would just be cut away).
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "equipment/CellMoves.h"
 #include "equipment/EquipController.h"
 #include "equipment/EquipSlot.h"
 #include "maps/PetController.h"
@@ -122,6 +123,20 @@ TEST_F(ItemPagesLayout, AWornPieceCoversItsGearHolder) {
       EXPECT_EQ(cell->worldRect(), ui.equipSlotUIPicked[kind]->worldRect());
       break;
     }
+}
+
+TEST_F(ItemPagesLayout, AWornRingCoversItsHolder) {
+  ASSERT_GE(ui.ringContent->childCount(), 2);
+  // The first ring into an empty holder, then the second in its place.
+  for (int32_t pick = 0; pick < 2; ++pick) {
+    SCOPED_TRACE(pick);
+    const Ref<Node> ring = ui.ringContent->child(0);
+    itemOf(ring)->enabled = true;
+    ui.openRingPickPanel(3);
+    ui.pickRing(0, nullptr);
+    ASSERT_EQ(ring->parent(), ui.equipSlotRingPicked[3].get());
+    EXPECT_EQ(ring->worldRect(), ui.equipSlotRingPicked[3]->worldRect());
+  }
 }
 
 TEST_F(ItemPagesLayout, ASeatedPetCoversItsSeat) {
