@@ -248,8 +248,10 @@ void buildGearTab(Game& game) {
   const float first = kHoldersSize.y / 2 - kCell / 2;
   for (int32_t s = 0; s < kGearHolders; ++s) {
     const Vec2 at{left + kHolderPitch * static_cast<float>(s % 6), first - kHolderPitch * static_cast<float>(s / 6)};
-    ui.equipSlotUIPicked[s] = addBox(*holders, "Gear" + intText(s), at, {kCell, kCell}, kHolder);
-    ui.equipSlotUIPicked[s]->addButton().onClick = [&ui, s] { ui.PopulateEquip(s); };
+    // A cell moved in from the gear list keeps its list place: the holder
+    // lays it out, one cell of its own size, over its whole face.
+    ui.equipSlotUIPicked[s] =
+        addCellHolder(*holders, "Gear" + intText(s), at, kCell, kHolder, [&ui, s] { ui.PopulateEquip(s); });
   }
   ui.equipSlotJewelPicked = Array<Ref<Node>>::New(kSocketHolders);
   for (int32_t j = 0; j < kSocketHolders; ++j) {
@@ -284,11 +286,11 @@ void buildGearTab(Game& game) {
 
   // The ring page: the four worn rings' holders over the list of rings.
   ui.equipSlotRingPicked = Array<Ref<Node>>::New(kRingHolders);
+  // Each lays out the ring moved into it, as the gear holders do.
   for (int32_t r = 0; r < kRingHolders; ++r)
-    ui.equipSlotRingPicked[r] = addBox(*ui.equipPanels[2], "Ring" + intText(r),
-                                    {-300.0f + 200.0f * static_cast<float>(r), 112}, {120, 120}, kHolder);
-  for (int32_t r = 0; r < kRingHolders; ++r)
-    ui.equipSlotRingPicked[r]->addButton().onClick = [&ui, r] { ui.openRingPickPanel(r); };
+    ui.equipSlotRingPicked[r] = addCellHolder(*ui.equipPanels[2], "Ring" + intText(r),
+                                              {-300.0f + 200.0f * static_cast<float>(r), 112}, kCell, kHolder,
+                                              [&ui, r] { ui.openRingPickPanel(r); });
   // The pick panels are the jewel and ring pages: a pick closes them, the
   // page tabs switch back.
   ui.ringContent = list(*ui.equipPanels[2], "RingList", {0, -140}, {992, 232}, 11);

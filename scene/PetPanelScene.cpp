@@ -29,6 +29,7 @@ constexpr Color kSent = Color::fromBytes(40, 90, 50);
 // Under the pet popup (layer 20), over the tabs.
 constexpr int32_t kScreenLayer = 18;
 constexpr int32_t kActiveSlots = 4;
+constexpr Vec2 kPetCell{200, 200};
 // The screen's three text sizes.
 constexpr int32_t kSmall = 26;
 constexpr int32_t kBody = 30;
@@ -44,7 +45,7 @@ Ref<Node> closedPanel(Node& parent, std::string name, Vec2 pos, Vec2 size, bool 
 
 // A pet's cell: its picture and name, and the tap that picks it from the pool.
 Ref<Node> petCell(PetController& pets, Node& pool, int32_t i, const AuthoredPet& pet) {
-  Ref<Node> cell = addBox(pool, "Pet" + intText(i), {0, 0}, {200, 200}, kCard);
+  Ref<Node> cell = addBox(pool, "Pet" + intText(i), {0, 0}, kPetCell, kCard);
   cell->addCanvasGroup();
   Ref<Node> picture = addNode(*cell, "Picture", {0, 20}, {130, 130});
   picture->addImage().sprite = Sprite{"pic/pet", i};
@@ -76,6 +77,14 @@ Ref<Node> collectionEntry(Node& list, int32_t i, const AuthoredPet& pet, PetSlot
   return e;
 }
 
+// A pet's seat, the size of a pet's cell. A cell moved in from the pool
+// keeps its place there: the seat, a one-row list, lays it out over itself.
+Ref<Node> seat(Node& parent, Vec2 pos) {
+  Ref<Node> s = addNode(parent, "Cell", pos, kPetCell);
+  s->addScrollList().setColumns(1);
+  return s;
+}
+
 void activeTab(PetController& pets, Node& tab) {
   addCaption(tab, "Caption", {0, 250}, {900, 50}, "Pets beside the hero", kBody, TextAlign::MiddleCenter, kPanelDim);
   pets.petSlotPicked = Array<Ref<Node>>::New(kActiveSlots);
@@ -83,7 +92,7 @@ void activeTab(PetController& pets, Node& tab) {
     Ref<Node> slot = addPressButton(tab, "Active" + intText(i), {-345.0f + 230.0f * static_cast<float>(i), 40},
                                     {220, 260}, "", kCard, kBody, [&pets, i] { pets.openPetInfo(i); });
     addCaption(*slot, "Number", {0, 110}, {200, 36}, "Pet " + intText(i + 1), kSmall);
-    pets.petSlotPicked[i] = addNode(*slot, "Cell", {0, -15}, {200, 200});
+    pets.petSlotPicked[i] = seat(*slot, {0, -15});
   }
 }
 
@@ -97,7 +106,7 @@ void exploringTab(PetController& pets, Node& tab) {
     pets.petSlotPickedExpGO[s] = sent;
     addCaption(*row, "Kind", {-300, 0}, {320, 60}, kExploreKinds[s], kBody, TextAlign::MiddleLeft);
     pets.exploringTimesText[s] = addCaption(*row, "Timer", {100, 0}, {220, 60}, "00:00:00", kBody);
-    Ref<Node> cell = addNode(*row, "Cell", {380, 0}, {200, 200});
+    Ref<Node> cell = seat(*row, {380, 0});
     cell->setScale(0.33f, 0.33f);
     pets.petSlotPickedExp[s] = cell;
   }

@@ -22,10 +22,13 @@
 #include "battle/BattleController.h"
 #include "equipment/EquipController.h"
 #include "maps/InventoryController.h"
+#include "maps/MapController.h"
 #include "maps/PetController.h"
 #include "persistence/RecordKit.h"
 #include "persistence/SessionKit.h"
 #include "platform/routines/Dispatcher.h"
+#include "platform/services/GameServices.h"
+#include "platform/services/Services.h"
 #include "platform/savefile/Schema.h"
 #include "progression/DailyController.h"
 #include "records/SaveData.h"
@@ -138,25 +141,85 @@ std::vector<std::string> heldTwice(Game& game) {
   return out;
 }
 
-// The enemies' working copy of each kind's skill (the kind's third base
-// record, `skill…Base[2]`), which the enemies' levelling writes at each
-// battle's start and the loading's run of the skill table restores: the
-// second game's first enemy sets it anew. The player's two records stay
-// compared.
-std::string withoutEnemyWorkingCopies(const std::string& dumpText) {
+// A dump's text without the lines `leftOut` picks.
+template <typename Pick>
+std::string withoutLinesPicked(const std::string& dumpText, Pick leftOut) {
   std::string out;
   size_t at = 0;
   while (at < dumpText.size()) {
     size_t end = dumpText.find('\n', at);
     if (end == std::string::npos) end = dumpText.size();
     const std::string_view line(dumpText.data() + at, end - at);
-    const size_t mark = line.find("Base[2]");
-    const bool working = line.starts_with("skill") && mark != std::string_view::npos &&
-                         line.substr(0, mark).find_first_of(".[ ") == std::string_view::npos;
-    if (!working) out.append(line).push_back('\n');
+    if (!leftOut(line)) out.append(line).push_back('\n');
     at = end + 1;
   }
   return out;
+}
+
+// The enemies' working copy of each kind's skill (the kind's third base
+// record, `skill…Base[2]`), which the enemies' levelling writes at each
+// battle's start and the loading's run of the skill table restores: the
+// second game's first enemy sets it anew. The player's two records stay
+// compared.
+bool enemyWorkingCopy(std::string_view line) {
+  const size_t mark = line.find("Base[2]");
+  return line.starts_with("skill") && mark != std::string_view::npos &&
+         line.substr(0, mark).find_first_of(".[ ") == std::string_view::npos;
+}
+
+// Members of the records of a saved array that the second game's start
+// writes anew before the check sees them.
+struct RewrittenAtStart {
+  std::string_view array, member;
+};
+const RewrittenAtStart kRewrittenAtStart[] = {
+    // A pet's copy of its stat record's attack interval, which only the
+    // duel record's build takes, as the start of an ascended player signed
+    // in to the online services does.
+    {"petScript", "bAS"},
+    // The first active map's runs: the second game's first battle uses one
+    // more than the battle the save was taken at (two at the start of an
+    // ascended player signed in).
+    {"mapActive", "enemyCount"},
+};
+
+// A line `array[i].member` of kRewrittenAtStart.
+bool rewrittenAtStart(std::string_view line) {
+  for (const RewrittenAtStart& r : kRewrittenAtStart) {
+    if (!line.starts_with(r.array) || !line.substr(r.array.size()).starts_with("[")) continue;
+    const size_t close = line.find("].", r.array.size());
+    if (close == std::string_view::npos) continue;
+    const std::string_view rest = line.substr(close + 2);
+    if (rest.starts_with(r.member) && rest.substr(r.member.size()).starts_with(" ")) return true;
+  }
+  return false;
+}
+
+// What completing a map changes, cleared in a record. A first active map
+// with no more runs than the second game's start uses is completed by that
+// start, while the first game completes it at a later battle. Cleared
+// rather than left out of the dump, so that the records after them keep
+// their numbers in both dumps.
+void clearMapCompletion(SaveData& d) {
+  d.mapActive = {};
+  d.mapInv = {};
+  d.maxMapCompleted = 0;
+  d.dailyTracker = {};
+  d.rebirth = {};
+}
+
+// The runs of the first active map that the start of a game loaded from
+// `a`'s files uses: its first battle's, and one more at a start of an
+// ascended player signed in to the online services.
+int32_t runsUsedByStart(Game& a) {
+  const GameServices* services = a.services().games.get();
+  return a.gameController().ascendCount > 0 && services && services->isSignedIn() ? 2 : 1;
+}
+
+bool firstActiveMapSpentByStart(Game& a) {
+  for (const Ref<MapItem>& m : a.mapController().mapActive)
+    if (m) return m->enemyCount <= runsUsedByStart(a);
+  return false;
 }
 
 // What a login clears once the daily day has passed since the last daily
@@ -189,14 +252,24 @@ std::unique_ptr<Session> secondGame(DataFolder& folder, Session& a, DataFolder& 
 void expectResumedBySecondGame(DataFolder& folder, Session& a) {
   ASSERT_TRUE(a.saves().saveSequence());
   std::set<std::string_view> skip = test::kRecomputedAtLogin;
+  // The enemy rarity weights of the last ordinary battle's roll, kept for
+  // the offline estimate only: the second game's first battle rolls anew.
+  skip.insert("weight");
   const DailyController& daily = a.game->dailyController();
   if ((a.clock->Now() - daily.signinTimeStampLast).TotalMinutes() >= DailyController::kDayMinutes)
     skip.insert(kDailyDay.begin(), kDailyDay.end());
-  const std::string saved = withoutEnemyWorkingCopies(test::dumpWithout(*test::fillRecord(*a.game), skip));
+  const bool mapSpentByStart = firstActiveMapSpentByStart(*a.game);
+  const auto dump = [&](Game& g) {
+    Ref<SaveData> record = test::fillRecord(g);
+    if (mapSpentByStart) clearMapCompletion(*record);
+    return withoutLinesPicked(test::dumpWithout(*record, skip),
+                              [](std::string_view line) { return enemyWorkingCopy(line) || rewrittenAtStart(line); });
+  };
+  const std::string saved = dump(*a.game);
   DataFolder copy;
   const std::unique_ptr<Session> b = secondGame(folder, a, copy);
   if (!b) return;
-  const std::string resumed = withoutEnemyWorkingCopies(test::dumpWithout(*test::fillRecord(*b->game), skip));
+  const std::string resumed = dump(*b->game);
   for (const std::string& d : test::differingLines(saved, resumed)) ADD_FAILURE() << "resumed differently: " << d;
   b->quit();
 }
@@ -275,9 +348,19 @@ TEST(Journey, ANewAccountPlayedDayByDayWithRestartsAndCloudTrips) {
     // the town in use.
     if (day == 0 && !HasFatalFailure()) checkPagesOfTheDay(folder, s, "the journey's first day");
 #endif
-    std::printf("day %lld: hero level %d, top enemy level %d, %lld taps, %.0f game seconds\n",
+    const auto held = [](const auto& array) {
+      int32_t n = 0;
+      for (int32_t i = 0; i < array.lengthOrZero(); ++i) n += static_cast<bool>(array[i]) ? 1 : 0;
+      return n;
+    };
+    PetController& pets = s.game->petController();
+    int32_t seated = 0;
+    for (int32_t i = 0; i < 4; ++i) seated += pets.placedPet(i) ? 1 : 0;
+    std::printf("day %lld: hero level %d, top enemy level %d, %d pieces of gear worn, %d pets seated, %lld taps, "
+                "%.0f game seconds\n",
                 static_cast<long long>(day + 1), s.game->statsController().heroStats->LVL, s.gc().MaxEnemyLevel,
-                static_cast<long long>(player.taps()), s.game->scheduler().timeExact());
+                held(s.game->equipController().equipActive), seated, static_cast<long long>(player.taps()),
+                s.game->scheduler().timeExact());
     s.game->scheduler().setRecorder(nullptr);
     s.quit();
   }

@@ -1,14 +1,22 @@
 // What the layout check cannot see on the item pages: a check box's label
 // lies in the check box's own rectangle, so a tap on the label reaches it,
 // and the boxes of one line do not overlap; each map gate lies exactly over
-// the map slot it closes, wherever the map page puts the slots.
+// the map slot it closes, wherever the map page puts the slots; a worn piece,
+// a worn ring and a seated pet cover their holder (a holder clips what it holds, so a
+// cell left at its old list place would just be cut away).
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "equipment/CellMoves.h"
+#include "equipment/EquipController.h"
+#include "equipment/EquipSlot.h"
+#include "maps/PetController.h"
+#include "maps/PetSlot.h"
 #include "platform/screen/Screen.h"
 #include "progression/QuestController.h"
+#include "shell/Game.h"
 #include "shell/UIController.h"
 #include "support/TestGame.h"
 
@@ -83,6 +91,78 @@ TEST_F(ItemPagesLayout, EachMapGateLiesOverItsSlot) {
     // Drawn after its slot, so that it lies over it.
     EXPECT_EQ(quests.mapBlockObj[i]->parent(), ui.mapSlotUIPicked[i]->parent());
     EXPECT_GT(quests.mapBlockObj[i]->siblingIndex(), ui.mapSlotUIPicked[i]->siblingIndex());
+  }
+}
+
+TEST_F(ItemPagesLayout, AWornPieceCoversItsGearHolder) {
+  for (int32_t i = 0; i < 12; ++i) game.equipController().rollEquipment();
+  const std::vector<Ref<Node>> cells = ui.equipSlotParentContent->children();
+  ASSERT_FALSE(cells.empty());
+  // Every piece into its own holder of its kind: a line of six kinds per
+  // row, so the pieces of one kind go down the rows.
+  int32_t worn[6] = {};
+  for (const Ref<Node>& cell : cells) {
+    const int32_t kind = slotOf(*cell)->slotPos;
+    if (worn[kind] == 5) continue;
+    const int32_t holder = kind + 6 * worn[kind]++;
+    SCOPED_TRACE(holder);
+    ui.PopulateEquip(holder);
+    ui.PickEquip(cell->siblingIndex(), nullptr);
+    ASSERT_EQ(cell->parent(), ui.equipSlotUIPicked[holder].get());
+    EXPECT_EQ(cell->worldRect(), ui.equipSlotUIPicked[holder]->worldRect());
+  }
+  // A swap: the first holder's piece goes back to the list, the newcomer
+  // takes its place.
+  const int32_t kind = slotOf(*cells[0])->slotPos;
+  for (const Ref<Node>& cell : ui.equipSlotParentContent->children())
+    if (slotOf(*cell)->slotPos == kind) {
+      ui.PopulateEquip(kind);
+      ui.removeEquip();
+      ui.PopulateEquip(kind);
+      ui.PickEquip(cell->siblingIndex(), nullptr);
+      EXPECT_EQ(cell->worldRect(), ui.equipSlotUIPicked[kind]->worldRect());
+      break;
+    }
+}
+
+TEST_F(ItemPagesLayout, AWornRingCoversItsHolder) {
+  ASSERT_GE(ui.ringContent->childCount(), 2);
+  // The first ring into an empty holder, then the second in its place.
+  for (int32_t pick = 0; pick < 2; ++pick) {
+    SCOPED_TRACE(pick);
+    const Ref<Node> ring = ui.ringContent->child(0);
+    itemOf(ring)->enabled = true;
+    ui.openRingPickPanel(3);
+    ui.pickRing(0, nullptr);
+    ASSERT_EQ(ring->parent(), ui.equipSlotRingPicked[3].get());
+    EXPECT_EQ(ring->worldRect(), ui.equipSlotRingPicked[3]->worldRect());
+  }
+}
+
+TEST_F(ItemPagesLayout, ASeatedPetCoversItsSeat) {
+  PetController& pets = game.petController();
+  struct Seat {
+    const char* where;
+    bool exploring;
+    int32_t slot;
+    int32_t pet;
+  };
+  const Seat seats[] = {
+      {"first active seat", false, 0, 9},
+      {"last active seat, a pet from the pool's second line", false, 3, 5},
+      {"the same seat again: the seated pet goes back", false, 3, 2},
+      {"an exploring seat", true, 1, 7},
+  };
+  for (const Seat& s : seats) {
+    SCOPED_TRACE(s.where);
+    pets.petList[s.pet]->getBehaviour<PetSlot>()->petitem->enabled = true;
+    if (s.exploring) pets.openExplorer(s.slot);
+    else pets.openPetInfo(s.slot);
+    pets.populatePet();
+    pets.pickPet(pets.petList[s.pet]->siblingIndex());
+    const Ref<Node>& seat = (s.exploring ? pets.petSlotPickedExp : pets.petSlotPicked)[s.slot];
+    ASSERT_EQ(pets.petList[s.pet]->parent(), seat.get());
+    EXPECT_EQ(pets.petList[s.pet]->worldRect(), seat->worldRect());
   }
 }
 

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "equipment/EquipController.h"
+#include "equipment/EquipSlot.h"
 #include "maps/MapController.h"
 #include "maps/PetController.h"
 #include "maps/PetSlot.h"
@@ -16,6 +18,7 @@
 #include "scene/LeaderboardPanel.h"
 #include "shell/Game.h"
 #include "shell/GameController.h"
+#include "shell/PanelSwitch.h"
 #include "shell/Reveal.h"
 #include "shell/UIController.h"
 #include "skills/SkillController.h"
@@ -205,6 +208,38 @@ void growAccount(Game& game) {
     const PetSlot* view = pets.petList[slot] ? pets.petList[slot]->getBehaviour<PetSlot>() : nullptr;
     if (!view || !view->petitem) continue;
     for (int32_t piece = 0; piece < 100000 && !view->petitem->enabled; ++piece) pets.petLootDropped(slot, "");
+  }
+  // A worn piece and a seated pet, so that the pages show cells moved out
+  // of their lists into holders. The piece goes to a first-row holder other
+  // than the one the pages tap, so that their empty holder stays empty; the
+  // pet to the one seat open from the start. What the picks show and hide
+  // on the gear page is put back.
+  UIController& picks = game.uiController();
+  const Ref<Node> gearList = picks.equipSlotParentContent;
+  Ref<Node> piece;
+  if (gearList)
+    for (const Ref<Node>& cell : gearList->children())
+      if (const EquipSlot* s = slotOf(*cell); s && s->slotPos > 0) {
+        piece = cell;
+        break;
+      }
+  if (piece) {
+    const bool listShown = panelAlpha(gearList) > 0;
+    std::vector<Ref<Node>> listed;
+    for (const Ref<Node>& cell : gearList->children())
+      if (cell->activeSelf()) listed.push_back(cell);
+    picks.PopulateEquip(slotOf(*piece)->slotPos);
+    picks.PickEquip(piece->siblingIndex(), nullptr);
+    closePanel(picks.equipInfoParent);
+    setPanel(gearList, listShown);
+    for (const Ref<Node>& cell : listed)
+      if (cell->parent() == gearList.get()) cell->setActive(true);
+  }
+  if (pets.petSlotPicked.lengthOrZero() > 0 && pets.petList.lengthOrZero() > 0 && pets.petList[0]) {
+    pets.openPetInfo(0);
+    pets.populatePet();
+    pets.pickPet(pets.petList[0]->siblingIndex());
+    closePanel(pets.petInfoPanel);
   }
   SkillController& skills = game.skillController();
   for (int32_t k = 0; k < skills.skillunlocked.lengthOrZero(); ++k) skills.skillunlocked[k] = 1;

@@ -5,6 +5,7 @@
 
 #include "platform/routines/Dispatcher.h"
 #include "platform/screen/Screen.h"
+#include "equipment/CellMoves.h"
 #include "shell/Game.h"
 #include "support/Taps.h"
 
@@ -13,6 +14,12 @@ namespace fw::test {
 namespace {
 
 constexpr float kFrame = 1.0f / 60;
+
+// The rating a gear cell shows, as the list's order and colours compare it.
+double rating(const Node& cell) {
+  const EquipSlot* s = slotOf(cell);
+  return s ? s->ratingFloat : 0;
+}
 
 }  // namespace
 
@@ -40,14 +47,26 @@ int32_t ScriptedPlayer::tapEach(std::string_view under, std::string_view name) {
   return n;
 }
 
-bool ScriptedPlayer::tapFirst(std::string_view under, std::string_view prefix) {
+Ref<Node> ScriptedPlayer::firstBelow(std::string_view under, std::string_view prefix) const {
   const Ref<Node> top = findOnScreen(game_.screen(), under);
-  if (!top) return false;
+  if (!top) return nullptr;
   Ref<Node> first;
   eachBelow(*top, [&](const Ref<Node>& c) {
-    if (!first && c->name().starts_with(prefix) && reachable(*c)) first = c;
+    if (!first && c->name().starts_with(prefix) && tappable(game_.screen(), *c)) first = c;
   });
-  return tap(first);
+  return first;
+}
+
+bool ScriptedPlayer::tapCell(const Ref<Node>& n) {
+  if (!n || !tappable(game_.screen(), *n)) return false;
+  game_.screen().tap(*n);
+  frame();
+  ++taps_;
+  return true;
+}
+
+bool ScriptedPlayer::tapFirst(std::string_view under, std::string_view prefix) {
+  return tapCell(firstBelow(under, prefix));
 }
 
 void ScriptedPlayer::closePopups() {
@@ -110,11 +129,18 @@ void ScriptedPlayer::spendInTown() {
 void ScriptedPlayer::equipBest() {
   tap("BottomBar/Items");
   tap("Tabs/ItemsTab/GearPage/SortDamage");
+  const std::string page = "Tabs/ItemsTab/GearPage/";
   for (int32_t s = 0; s < 30; ++s) {
-    if (!tap("Tabs/ItemsTab/GearPage/Holders/Gear" + std::to_string(s))) continue;
-    // The list shows the slot's pieces best first: the first is worn.
-    tapFirst("Tabs/ItemsTab/GearPage/GearList", "ItemCell");
-    tap("Tabs/ItemsTab/GearPage/InfoPanel/Close");
+    const Ref<Node> holder = findOnScreen(game_.screen(), page + "Holders/Gear" + std::to_string(s));
+    if (!tap(holder)) continue;
+    // A worn piece opens its information first; the player looks at the
+    // list only to find a better one.
+    const Ref<Node> worn = holder->childCount() > 0 ? holder->child(0) : nullptr;
+    if (worn) tap(page + "InfoPanel/Change");
+    // The list shows the slot's pieces best first.
+    const Ref<Node> best = firstBelow(page + "GearList", "ItemCell");
+    if (best && (!worn || rating(*best) > rating(*worn))) tapCell(best);
+    tap(page + "InfoPanel/Close");
     closePopups();
   }
 }
@@ -145,12 +171,16 @@ void ScriptedPlayer::tendPets() {
   tap("BottomBar/Fight");
   tap("Tabs/CombatTab/PageMore");
   if (!tap("Tabs/CombatTab/More/Pets")) return;
-  // An empty seat or explorer row opens the pool; its first pet is taken.
+  // A seat or explorer row opens its information, whose Choose opens the
+  // pool; an empty one takes the pool's first pet, a filled one keeps its.
   const auto seat = [&](const std::string& tab, const std::string& row, int32_t count) {
     tap("PetScreen/" + tab);
     for (int32_t i = 0; i < count; ++i) {
-      if (!tap("PetScreen/" + row + std::to_string(i))) continue;
-      if (tapFirst("PetScreen/PetPool/Cells", "Pet")) tap("PetScreen/PetInfo/Choose");
+      const std::string at = "PetScreen/" + row + std::to_string(i);
+      const Ref<Node> held = findOnScreen(game_.screen(), at + "/Cell");
+      if (!tap(at)) continue;
+      if (held && held->childCount() == 0 && tap("PetScreen/PetInfo/Choose"))
+        tapFirst("PetScreen/PetPool/Cells", "Pet");
       tap("PetScreen/PetInfo/Close");
       tap("PetScreen/PetPool/Close");
       closePopups();

@@ -63,7 +63,11 @@ class ScriptedPlayer {
   bool tap(std::string_view path);
   // Taps each reachable control named `name` below `under`, in tree order.
   int32_t tapEach(std::string_view under, std::string_view name);
-  // The first reachable control below `under` whose name starts `prefix`.
+  // The first control or cell (an item cell, a talent) below `under` whose
+  // name starts `prefix` and that a tap on its centre reaches.
+  Ref<Node> firstBelow(std::string_view under, std::string_view prefix) const;
+  // Taps a control or a cell that takes taps of its own.
+  bool tapCell(const Ref<Node>& n);
   bool tapFirst(std::string_view under, std::string_view prefix);
   bool reachable(const Node& n) const;
   void frame();
