@@ -108,6 +108,8 @@ std::vector<Page> makePages() {
                       "Tabs/ItemsTab/GearPage/GearList", "ItemCell"),
       tapped("Items/Trade", {items, "Tabs/ItemsTab/GearPage/TradeOpen"}),
       tapped("Items/Craft", {items, "Tabs/ItemsTab/GearPage/CraftOpen"}),
+      tapped("Items/Smelt", {items, "Tabs/ItemsTab/GearPage/SmeltOpen"}),
+      tapped("Items/Rings", {items, "Tabs/ItemsTab/PickRings"}),
       tapped("Items/Jewels", {items, "Tabs/ItemsTab/GearPage/Holders/Socket0"}),
       held("Items/Jewel tooltip", {items, "Tabs/ItemsTab/GearPage/Holders/Socket0"},
            "Tabs/ItemsTab/JewelPage/JewelList", "ItemCell"),
