@@ -220,9 +220,20 @@ void infoPanel(Game& game, Node& page) {
   button(*panel, "All", {18, top}, {80, 72}, "All", [&ui] { ui.updateEquipAllInfo(0); });
   // The item's lines scroll in a list of their own when they run longer
   // than the room between the buttons.
-  Ref<Node> lines = addList(*panel, "EquipScroll", {0, 0}, {456, 252});
+  Ref<Node> lines = addList(*panel, "EquipScroll", {0, 46}, {456, 160});
   ui.EquipText = addCaption(*lines, "EquipText", {0, 0}, {440, 20 * kSmall}, "", kSmall, TextAlign::UpperLeft);
   shrinkToFit(*ui.EquipText->text());
+  // The picked piece's jewel sockets, a row of cells over its buttons: only
+  // the picked piece's sockets show, so the sockets of every piece share the
+  // row's three places. Each lays out the jewel moved into it at a cell's
+  // size, as the gear holders do. Hidden until a piece is picked.
+  ui.equipSlotJewelPicked = Array<Ref<Node>>::New(kSocketHolders);
+  for (int32_t j = 0; j < kSocketHolders; ++j) {
+    const Vec2 at{(kCell + kit::kGap) * static_cast<float>(j % 3 - 1), -86};
+    ui.equipSlotJewelPicked[j] =
+        addCellHolder(*panel, "Socket" + intText(j), at, kCell, kSocket, [&ui, j] { ui.openJewelPickPanel(j); });
+    ui.equipSlotJewelPicked[j]->setActive(false);
+  }
   const float row = -174;
   button(*panel, "Change", {-175.5f, row}, {105, 72}, "Change", [&ui] { ui.openEquipParent(); });
   button(*panel, "Remove", {-58.5f, row}, {105, 72}, "Remove", [&ui] { ui.removeEquip(); });
@@ -277,14 +288,6 @@ void buildGearTab(Game& game) {
     ui.equipSlotUIPicked[s] =
         addCellHolder(*holders, "Gear" + intText(s), at, kCell, kHolder, [&ui, s] { ui.PopulateEquip(s); });
   }
-  ui.equipSlotJewelPicked = Array<Ref<Node>>::New(kSocketHolders);
-  for (int32_t j = 0; j < kSocketHolders; ++j) {
-    const Vec2 at{left + kHolderPitch * static_cast<float>(j / 3) + 26.0f * static_cast<float>(j % 3 - 1),
-                  -kHoldersSize.y / 2 + 12};
-    ui.equipSlotJewelPicked[j] = addBox(*holders, "Socket" + intText(j), at, {24, 24}, kSocket);
-    ui.equipSlotJewelPicked[j]->addButton().onClick = [&ui, j] { ui.openJewelPickPanel(j); };
-  }
-
   ui.equipSlotParentContent = list(gear, "GearList", kListAt, kListSize, 5);
   ec.equipParentContent = ui.equipSlotParentContent;
   Ref<Node> hint = addCaption(gear, "GearHint", kListAt, {kListSize.x - 24, 80}, "Research Gear in the town to find gear.",

@@ -8,7 +8,7 @@
 //
 // Layout (names under the pages of the items tab):
 //   "GearPage/Holders/Gear0" .. "Gear29"    gear slot holders, six a row
-//   "GearPage/Holders/Socket0" .. "Socket17" jewel socket holders
+//   "GearPage/InfoPanel/Socket0" .. "Socket17" jewel socket holders
 //   "GearPage/GearList"                     the gear bag's cells
 //   "GearPage/GearHint"                     the hint until the Gear research
 //   "GearPage/SmeltPanel"                   the auto-smelt controls (closed)

@@ -168,6 +168,37 @@ TEST_F(ItemPagesLayout, ThePageButtonsAndTheSmeltOpenerShowWhatTheyName) {
   EXPECT_FALSE(test::reachable(screen, *close));
 }
 
+TEST_F(ItemPagesLayout, ASocketedJewelCoversItsSocket) {
+  EquipController& ec = game.equipController();
+  for (int32_t i = 0; i < 12; ++i) ec.rollEquipment();
+  for (int32_t i = 0; i < 3; ++i) ec.rollJewel();
+  Ref<Node> piece;
+  for (const Ref<Node>& cell : ui.equipSlotParentContent->children())
+    if (slotOf(*cell)->slotPos == 2) piece = cell;
+  ASSERT_TRUE(piece);
+  itemOf(piece)->equipJewelSlot = 3;
+  ui.PopulateEquip(2);
+  ui.PickEquip(piece->siblingIndex(), nullptr);
+  // Into the empty last socket of slot 2, then another jewel in its place;
+  // the sockets of slot 2 are 6 to 8.
+  for (int32_t pick = 0; pick < 2; ++pick) {
+    SCOPED_TRACE(pick);
+    const Ref<Node> jewel = ui.jewelContent->child(0);
+    ui.openJewelPickPanel(8);
+    ui.PickJewel(0, nullptr);
+    const Ref<Node>& socket = ui.equipSlotJewelPicked[8];
+    ASSERT_EQ(jewel->parent(), socket.get());
+    EXPECT_FALSE(jewel->canvasGroup()->blocksRaycasts);
+    EXPECT_TRUE(socket->activeInHierarchy());
+    EXPECT_EQ(jewel->worldRect(), socket->worldRect());
+    // The shown sockets keep apart, inside the information panel.
+    for (int32_t k = 6; k < 8; ++k) {
+      EXPECT_FALSE(overlap(ui.equipSlotJewelPicked[k]->worldRect(), socket->worldRect())) << k;
+      EXPECT_TRUE(inside(ui.equipSlotJewelPicked[k]->worldRect(), ui.equipInfoParent->worldRect())) << k;
+    }
+  }
+}
+
 TEST_F(ItemPagesLayout, AWornRingCoversItsHolder) {
   ASSERT_GE(ui.ringContent->childCount(), 2);
   // The first ring into an empty holder, then the second in its place.
