@@ -269,6 +269,13 @@ void growAccount(Game& game) {
     pets.pickPet(pets.petList[0]->siblingIndex());
     closePanel(pets.petInfoPanel);
   }
+  // And one sent exploring, so that the exploring page shows a sent pet.
+  if (pets.petSlotPickedExp.lengthOrZero() > 0 && pets.petList.lengthOrZero() > 1 && pets.petList[1]) {
+    pets.openExplorer(0);
+    pets.populatePet();
+    pets.pickPet(pets.petList[1]->siblingIndex());
+    closePanel(pets.petInfoPanel);
+  }
   SkillController& skills = game.skillController();
   for (int32_t k = 0; k < skills.skillunlocked.lengthOrZero(); ++k) skills.skillunlocked[k] = 1;
   game.uiController().skillBuyButtonInitialize();
