@@ -277,8 +277,8 @@ void buildGearTab(Game& game) {
   Node& gear = *ui.equipPanels[0];
   Ref<Node> holders = addNode(gear, "Holders", kHoldersAt, kHoldersSize);
   ui.equipSlotUIPicked = Array<Ref<Node>>::New(kGearHolders);
-  // Six gear kinds to a line from the top, each column's three jewel
-  // sockets under the last line.
+  // Six gear kinds to a line from the top; the jewel sockets are in the
+  // information panel.
   const float left = -kHoldersSize.x / 2 + kCell / 2;
   const float first = kHoldersSize.y / 2 - kCell / 2;
   for (int32_t s = 0; s < kGearHolders; ++s) {
