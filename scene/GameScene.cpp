@@ -659,6 +659,7 @@ struct Builder {
         addCaption(items, "BagCount", {400, 290}, {220, 60}, "0 / 100", 32, TextAlign::MiddleCenter, kPanelInk);
     buildGearTab(game);
     buildTradeCraftPanels(game);
+    buildGearPageButtons(game);
     ui.mapSlotParentContent = addNode(*ui.mapPanels[0], "MapList", {0, -40}, {1000, 440});
     ui.mapSlotParentContent->addScrollList();
     buildMapPanels(game);
@@ -692,6 +693,13 @@ struct Builder {
       ui.botButtonImg[i] = img;
       ui.redDotUI[i] = icon(*b, "RedDot", {65, 32}, 24, Sprite{"pic/dot"}, Color::red);
     }
+    // The page buttons may have hidden the gear page under the jewel or ring
+    // page, which the tab switch closes: the Items button opens it again, so
+    // the tab never comes back empty.
+    ui.botButtons[3]->button()->onClick = [&u = ui] {
+      u.ShowPanel(3);
+      u.openGear();
+    };
   }
 
   // A closed dialog in the middle of the canvas, in the stack of dialogs.

@@ -39,7 +39,6 @@ constexpr int32_t kGearResearchHint = 133;
 // the worn gear's holders on the left and the bag's list on the right, the
 // panels that open over the list in the list's place.
 constexpr float kButtonRowY = 228;
-constexpr Vec2 kButtonSize{120, 72};
 constexpr float kCell = 80;
 constexpr float kHolderPitch = kCell + 4;
 constexpr Vec2 kHoldersAt{-246, -42};
@@ -48,6 +47,19 @@ constexpr Vec2 kListAt{256, -42};
 constexpr Vec2 kListSize{480, 444};
 constexpr int32_t kSmall = 24;
 constexpr int32_t kBody = 28;
+
+// The row of buttons along the top of the item pages, nine slots from the
+// left: the three page buttons (held by the tab, over every page), the
+// trade, craft and smelt openers, the three sorts of the page's list.
+constexpr int32_t kRowSlots = 9;
+constexpr int32_t kTradeSlot = 3;
+constexpr int32_t kCraftSlot = 4;
+constexpr int32_t kSmeltSlot = 5;
+constexpr int32_t kSortSlot = 6;
+Box rowSlot(const Node& page, int32_t slot) {
+  const Box row{{0, kButtonRowY}, {page.width() - 2 * kit::kMargin, kit::kButtonHeight}};
+  return Stack::row(row).split(kRowSlots)[static_cast<size_t>(slot)];
+}
 
 // A list of item cells on the dark well, 8 apart.
 Ref<Node> list(Node& page, std::string name, Vec2 pos, Vec2 size, int32_t columns) {
@@ -146,36 +158,48 @@ Ref<Node> wholeSlider(Node& parent, std::string name, Vec2 pos, std::function<vo
   return n;
 }
 
-void smeltPanel(Game& game, Node& page) {
-  EquipController& ec = game.equipController();
-  Ref<Node> panel = addClosedPanel(page, "SmeltPanel", kListAt, kListSize, kFace, 2);
-  addCaption(*panel, "Title", {0, 180}, {456, 48}, "AUTO-SMELT", kBody);
-  ec.smeltTierText = addCaption(*panel, "TierText", {0, 120}, {456, 40}, "TIER: 0", kBody);
-  ec.tiersmeltslider = wholeSlider(*panel, "TierSlider", {0, 76}, [&ec] { ec.slidersmeltTier(); });
-  ec.smeltRatingText = addCaption(*panel, "RatingText", {0, 20}, {456, 40}, "RATING: 0", kBody);
-  ec.ratingsmeltslider = wholeSlider(*panel, "RatingSlider", {0, -24}, [&ec] { ec.slidersmeltRating(); });
-  const char* letters[] = {"C", "M", "R", "U", "B"};
-  for (int32_t i = 0; i < 5; ++i) {
-    const float x = -180.0f + 90.0f * i;
-    Ref<Node> t = addBox(*panel, "Rarity" + intText(i), {x, -104}, {60, 60}, kHolder);
-    t->addToggle().onValueChanged = [&ec, i](bool) { ec.slidersmeltRarity(i); };
-    addCaption(*panel, "RarityLabel" + intText(i), {x, -164}, {60, 40}, letters[i], kBody);
-    ec.smeltToggle[i] = t;
-  }
-}
-
 Ref<Node> button(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string caption, std::function<void()> tap) {
   return addPressButton(parent, std::move(name), pos, size, std::move(caption), kButtonFace, kBody, std::move(tap));
 }
 
-// The three sort buttons of a list, damage, defence and utility rating, in
-// a row from `at` to the right.
-void sortButtons(Node& page, Vec2 at, const std::function<void(int32_t)>& sort) {
+// The auto-smelt controls in the list's place, from the top: the title and
+// its close, each slider under its text, the rarity boxes over their letters.
+void smeltPanel(Game& game, Node& page) {
+  EquipController& ec = game.equipController();
+  UIController& ui = game.uiController();
+  Ref<Node> panel = addClosedPanel(page, "SmeltPanel", kListAt, kListSize, kFace, 2);
+  Stack down = Stack::column(innerBox(kListSize));
+  Stack top = Stack::row(down.next(kit::kButtonHeight));
+  const Box close = top.last(kit::kButtonHeight);
+  const Box title = top.rest();
+  addCaption(*panel, "Title", title.at, title.size, "AUTO-SMELT", kBody);
+  button(*panel, "Close", close.at, close.size, "X", [&ui] { ui.smeltEquipButton(1); });
+  Box b = down.next(40);
+  ec.smeltTierText = addCaption(*panel, "TierText", b.at, b.size, "TIER: 0", kBody);
+  ec.tiersmeltslider = wholeSlider(*panel, "TierSlider", down.next(36).at, [&ec] { ec.slidersmeltTier(); });
+  b = down.next(40);
+  ec.smeltRatingText = addCaption(*panel, "RatingText", b.at, b.size, "RATING: 0", kBody);
+  ec.ratingsmeltslider = wholeSlider(*panel, "RatingSlider", down.next(36).at, [&ec] { ec.slidersmeltRating(); });
+  const float boxY = down.next(60).at.y;
+  const float letterY = down.next(40).at.y;
+  const char* letters[] = {"C", "M", "R", "U", "B"};
+  for (int32_t i = 0; i < 5; ++i) {
+    const float x = -180.0f + 90.0f * i;
+    Ref<Node> t = addBox(*panel, "Rarity" + intText(i), {x, boxY}, {60, 60}, kHolder);
+    t->addToggle().onValueChanged = [&ec, i](bool) { ec.slidersmeltRarity(i); };
+    addCaption(*panel, "RarityLabel" + intText(i), {x, letterY}, {60, 40}, letters[i], kBody);
+    ec.smeltToggle[i] = t;
+  }
+}
+
+// The three sort buttons of a list, damage, defence and utility rating, at
+// the right of the page's row.
+void sortButtons(Node& page, const std::function<void(int32_t)>& sort) {
   const char* names[] = {"SortDamage", "SortDefence", "SortUtility"};
   const char* captions[] = {"DMG", "DEF", "UTI"};
   for (int32_t id = 0; id < 3; ++id) {
-    button(page, names[id], {at.x + (kButtonSize.x + 12) * static_cast<float>(id), at.y}, kButtonSize, captions[id],
-           [sort, id] { sort(id); });
+    const Box b = rowSlot(page, kSortSlot + id);
+    button(page, names[id], b.at, b.size, captions[id], [sort, id] { sort(id); });
   }
 }
 
@@ -196,9 +220,20 @@ void infoPanel(Game& game, Node& page) {
   button(*panel, "All", {18, top}, {80, 72}, "All", [&ui] { ui.updateEquipAllInfo(0); });
   // The item's lines scroll in a list of their own when they run longer
   // than the room between the buttons.
-  Ref<Node> lines = addList(*panel, "EquipScroll", {0, 0}, {456, 252});
+  Ref<Node> lines = addList(*panel, "EquipScroll", {0, 46}, {456, 160});
   ui.EquipText = addCaption(*lines, "EquipText", {0, 0}, {440, 20 * kSmall}, "", kSmall, TextAlign::UpperLeft);
   shrinkToFit(*ui.EquipText->text());
+  // The picked piece's jewel sockets, a row of cells over its buttons: only
+  // the picked piece's sockets show, so the sockets of every piece share the
+  // row's three places. Each lays out the jewel moved into it at a cell's
+  // size, as the gear holders do. Hidden until a piece is picked.
+  ui.equipSlotJewelPicked = Array<Ref<Node>>::New(kSocketHolders);
+  for (int32_t j = 0; j < kSocketHolders; ++j) {
+    const Vec2 at{(kCell + kit::kGap) * static_cast<float>(j % 3 - 1), -86};
+    ui.equipSlotJewelPicked[j] =
+        addCellHolder(*panel, "Socket" + intText(j), at, kCell, kSocket, [&ui, j] { ui.openJewelPickPanel(j); });
+    ui.equipSlotJewelPicked[j]->setActive(false);
+  }
   const float row = -174;
   button(*panel, "Change", {-175.5f, row}, {105, 72}, "Change", [&ui] { ui.openEquipParent(); });
   button(*panel, "Remove", {-58.5f, row}, {105, 72}, "Remove", [&ui] { ui.removeEquip(); });
@@ -242,8 +277,8 @@ void buildGearTab(Game& game) {
   Node& gear = *ui.equipPanels[0];
   Ref<Node> holders = addNode(gear, "Holders", kHoldersAt, kHoldersSize);
   ui.equipSlotUIPicked = Array<Ref<Node>>::New(kGearHolders);
-  // Six gear kinds to a line from the top, each column's three jewel
-  // sockets under the last line.
+  // Six gear kinds to a line from the top; the jewel sockets are in the
+  // information panel.
   const float left = -kHoldersSize.x / 2 + kCell / 2;
   const float first = kHoldersSize.y / 2 - kCell / 2;
   for (int32_t s = 0; s < kGearHolders; ++s) {
@@ -253,14 +288,6 @@ void buildGearTab(Game& game) {
     ui.equipSlotUIPicked[s] =
         addCellHolder(*holders, "Gear" + intText(s), at, kCell, kHolder, [&ui, s] { ui.PopulateEquip(s); });
   }
-  ui.equipSlotJewelPicked = Array<Ref<Node>>::New(kSocketHolders);
-  for (int32_t j = 0; j < kSocketHolders; ++j) {
-    const Vec2 at{left + kHolderPitch * static_cast<float>(j / 3) + 26.0f * static_cast<float>(j % 3 - 1),
-                  -kHoldersSize.y / 2 + 12};
-    ui.equipSlotJewelPicked[j] = addBox(*holders, "Socket" + intText(j), at, {24, 24}, kSocket);
-    ui.equipSlotJewelPicked[j]->addButton().onClick = [&ui, j] { ui.openJewelPickPanel(j); };
-  }
-
   ui.equipSlotParentContent = list(gear, "GearList", kListAt, kListSize, 5);
   ec.equipParentContent = ui.equipSlotParentContent;
   Ref<Node> hint = addCaption(gear, "GearHint", kListAt, {kListSize.x - 24, 80}, "Research Gear in the town to find gear.",
@@ -273,7 +300,9 @@ void buildGearTab(Game& game) {
   infoPanel(game, gear);
   allPanel(game, gear);
 
-  sortButtons(gear, {172, kButtonRowY}, [&ec](int32_t id) { ec.sortGears(id); });
+  sortButtons(gear, [&ec](int32_t id) { ec.sortGears(id); });
+  const Box smelt = rowSlot(gear, kSmeltSlot);
+  button(gear, "SmeltOpen", smelt.at, smelt.size, "Smelt", [&ui] { ui.smeltEquipButton(0); });
 
   // The jewel page: its sort buttons on the right of the top row, the list
   // under them.
@@ -282,7 +311,7 @@ void buildGearTab(Game& game) {
   for (int32_t p = 1; p <= 2; ++p) ui.equipPanels[p]->addImage().color = kPageFace;
   ui.jewelContent = list(*ui.equipPanels[1], "JewelList", {0, -42}, {992, 444}, 11);
   ec.equipParentContentJewel = ui.jewelContent;
-  sortButtons(*ui.equipPanels[1], {172, kButtonRowY}, [&ec](int32_t id) { ec.sortJewels(id); });
+  sortButtons(*ui.equipPanels[1], [&ec](int32_t id) { ec.sortJewels(id); });
 
   // The ring page: the four worn rings' holders over the list of rings.
   ui.equipSlotRingPicked = Array<Ref<Node>>::New(kRingHolders);
@@ -305,6 +334,28 @@ void buildGearTab(Game& game) {
   ui.gearPanels = ui.equipPanels;
 
   ec.Start();
+}
+
+void buildGearPageButtons(Game& game) {
+  UIController& ui = game.uiController();
+  Node& gear = *ui.equipPanels[0];
+  Node* tab = gear.parent();
+  if (!tab) return;
+  // Just over the last item page, so that they show on each of them and the
+  // pages opened later lie over them.
+  int32_t at = ui.equipPanels[2]->siblingIndex() + 1;
+  const char* names[] = {"PickGear", "PickJewels", "PickRings"};
+  const char* captions[] = {"Gear", "Jewels", "Rings"};
+  for (int32_t p = 0; p < 3; ++p) {
+    const Box b = rowSlot(gear, p);
+    Ref<Node> pick = button(*tab, names[p], gear.position() + b.at, b.size, captions[p], [&ui, p] { ui.gearPanelPick(p); });
+    pick->setSiblingIndex(at++);
+  }
+  // The row takes the title's place; the Gear button names the page.
+  if (Ref<Node> title = gear.findChild("Title")) title->setActive(false);
+  const std::pair<const char*, int32_t> openers[] = {{"TradeOpen", kTradeSlot}, {"CraftOpen", kCraftSlot}};
+  for (const auto& [name, slot] : openers)
+    if (Ref<Node> opener = gear.findChild(name)) place(*opener, rowSlot(gear, slot));
 }
 
 }  // namespace fw

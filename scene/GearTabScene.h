@@ -8,10 +8,12 @@
 //
 // Layout (names under the pages of the items tab):
 //   "GearPage/Holders/Gear0" .. "Gear29"    gear slot holders, six a row
-//   "GearPage/Holders/Socket0" .. "Socket17" jewel socket holders
+//   "GearPage/InfoPanel/Socket0" .. "Socket17" jewel socket holders
 //   "GearPage/GearList"                     the gear bag's cells
 //   "GearPage/GearHint"                     the hint until the Gear research
 //   "GearPage/SmeltPanel"                   the auto-smelt controls (closed)
+//   "GearPage/SmeltOpen"                    opens them
+//   "PickGear", "PickJewels", "PickRings"   the page buttons, on the tab
 //   "JewelPage/JewelList"                   the jewel bag's cells
 //   "GearPage/SortDamage" .. "SortUtility"  the gear list's sorts
 //   "JewelPage/SortDamage" .. "SortUtility" the jewel list's sorts
@@ -32,5 +34,10 @@ inline constexpr const char* kItemCellTemplate = "ItemCell";
 // UIController::equipPanels), registers the cell template and wires the
 // references. The reveal arrays (hideSupply) must exist already.
 void buildGearTab(Game& game);
+
+// The page buttons over the gear, jewel and ring pages, and the trade and
+// craft openers put into the gear page's row of buttons. After the trade and
+// craft panels are built.
+void buildGearPageButtons(Game& game);
 
 }  // namespace fw

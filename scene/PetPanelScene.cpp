@@ -96,18 +96,31 @@ void activeTab(PetController& pets, Node& tab) {
   }
 }
 
+// Six cards, three to a line: the kind and the timer over the seat. The
+// seat shows a sent pet's cell as large as the smallest text allowed lets
+// its name read.
+constexpr float kExploreSeatScale = 0.85f;
+constexpr Vec2 kExploreCard{309, 250};
+
 void exploringTab(PetController& pets, Node& tab) {
   addCaption(tab, "Caption", {0, 250}, {900, 50}, "Pets sent exploring", kBody, TextAlign::MiddleCenter, kPanelDim);
+  const float pitchX = kExploreCard.x + kit::kGap;
+  const float pitchY = kExploreCard.y + kit::kGap;
   for (int32_t s = 0; s < kExploringSlots; ++s) {
-    Ref<Node> row = addPressButton(tab, "Explore" + intText(s), {0, 180.0f - 75.0f * static_cast<float>(s)}, {960, 70},
-                                   "", kCard, kBody, [&pets, s] { pets.openExplorer(s); });
-    Ref<Node> sent = addBox(*row, "Sent", {0, 0}, {960, 70}, kSent);
+    const Vec2 at{pitchX * static_cast<float>(s % 3 - 1), 100.0f - pitchY * static_cast<float>(s / 3)};
+    Ref<Node> row = addPressButton(tab, "Explore" + intText(s), at, kExploreCard, "", kCard, kBody,
+                                   [&pets, s] { pets.openExplorer(s); });
+    Ref<Node> sent = addBox(*row, "Sent", {0, 0}, kExploreCard, kSent);
     sent->setTakesTouch(false);
     pets.petSlotPickedExpGO[s] = sent;
-    addCaption(*row, "Kind", {-300, 0}, {320, 60}, kExploreKinds[s], kBody, TextAlign::MiddleLeft);
-    pets.exploringTimesText[s] = addCaption(*row, "Timer", {100, 0}, {220, 60}, "00:00:00", kBody);
-    Ref<Node> cell = seat(*row, {380, 0});
-    cell->setScale(0.33f, 0.33f);
+    Stack down = Stack::column(innerBox(kExploreCard, 2), 4);
+    const Box kind = down.next(34);
+    const Box timer = down.next(34);
+    const Box held = down.rest();
+    shrinkToFit(*addCaption(*row, "Kind", kind.at, kind.size, kExploreKinds[s], kSmall)->text());
+    pets.exploringTimesText[s] = addCaption(*row, "Timer", timer.at, timer.size, "00:00:00", kSmall);
+    Ref<Node> cell = seat(*row, {0, held.top() - kPetCell.y * kExploreSeatScale / 2});
+    cell->setScale(kExploreSeatScale, kExploreSeatScale);
     pets.petSlotPickedExp[s] = cell;
   }
 }

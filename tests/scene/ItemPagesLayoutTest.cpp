@@ -18,6 +18,7 @@
 #include "progression/QuestController.h"
 #include "shell/Game.h"
 #include "shell/UIController.h"
+#include "support/Taps.h"
 #include "support/TestGame.h"
 
 namespace fw {
@@ -123,6 +124,79 @@ TEST_F(ItemPagesLayout, AWornPieceCoversItsGearHolder) {
       EXPECT_EQ(cell->worldRect(), ui.equipSlotUIPicked[kind]->worldRect());
       break;
     }
+}
+
+// Each page button shows its page over the others and the smelt opener its
+// panel, as a finger reaches them; after the ring page, leaving the tab and
+// coming back shows the gear page, not an empty tab.
+TEST_F(ItemPagesLayout, ThePageButtonsAndTheSmeltOpenerShowWhatTheyName) {
+  const Screen& screen = game.screen();
+  auto tap = [&](std::string_view path) {
+    const Ref<Node> n = test::findOnScreen(screen, path);
+    ASSERT_TRUE(n) << path;
+    ASSERT_TRUE(test::tapReachable(game, n)) << path;
+  };
+  // A control of each page that only a tap on a shown page reaches.
+  const char* marks[] = {"Tabs/ItemsTab/GearPage/Holders/Gear0", "Tabs/ItemsTab/JewelPage/SortDamage",
+                         "Tabs/ItemsTab/RingPage/Ring0"};
+  auto shown = [&](int32_t page) {
+    for (int32_t p = 0; p < 3; ++p)
+      EXPECT_EQ(test::tappable(screen, *test::findOnScreen(screen, marks[p])), p == page) << marks[p];
+  };
+  tap("BottomBar/Items");
+  shown(0);
+  const struct {
+    const char* button;
+    int32_t page;
+  } picks[] = {{"Tabs/ItemsTab/PickRings", 2}, {"Tabs/ItemsTab/PickJewels", 1}, {"Tabs/ItemsTab/PickGear", 0},
+               {"Tabs/ItemsTab/PickRings", 2}};
+  for (const auto& pick : picks) {
+    SCOPED_TRACE(pick.button);
+    tap(pick.button);
+    shown(pick.page);
+  }
+  tap("BottomBar/Fight");
+  tap("BottomBar/Items");
+  shown(0);
+
+  const Ref<Node> close = test::findOnScreen(screen, "Tabs/ItemsTab/GearPage/SmeltPanel/Close");
+  ASSERT_TRUE(close);
+  EXPECT_FALSE(test::reachable(screen, *close));
+  tap("Tabs/ItemsTab/GearPage/SmeltOpen");
+  EXPECT_TRUE(test::reachable(screen, *close));
+  tap("Tabs/ItemsTab/GearPage/SmeltPanel/Close");
+  EXPECT_FALSE(test::reachable(screen, *close));
+}
+
+TEST_F(ItemPagesLayout, ASocketedJewelCoversItsSocket) {
+  EquipController& ec = game.equipController();
+  for (int32_t i = 0; i < 12; ++i) ec.rollEquipment();
+  for (int32_t i = 0; i < 3; ++i) ec.rollJewel();
+  Ref<Node> piece;
+  for (const Ref<Node>& cell : ui.equipSlotParentContent->children())
+    if (slotOf(*cell)->slotPos == 2) piece = cell;
+  ASSERT_TRUE(piece);
+  itemOf(piece)->equipJewelSlot = 3;
+  ui.PopulateEquip(2);
+  ui.PickEquip(piece->siblingIndex(), nullptr);
+  // Into the empty last socket of slot 2, then another jewel in its place;
+  // the sockets of slot 2 are 6 to 8.
+  for (int32_t pick = 0; pick < 2; ++pick) {
+    SCOPED_TRACE(pick);
+    const Ref<Node> jewel = ui.jewelContent->child(0);
+    ui.openJewelPickPanel(8);
+    ui.PickJewel(0, nullptr);
+    const Ref<Node>& socket = ui.equipSlotJewelPicked[8];
+    ASSERT_EQ(jewel->parent(), socket.get());
+    EXPECT_FALSE(jewel->canvasGroup()->blocksRaycasts);
+    EXPECT_TRUE(socket->activeInHierarchy());
+    EXPECT_EQ(jewel->worldRect(), socket->worldRect());
+    // The shown sockets keep apart, inside the information panel.
+    for (int32_t k = 6; k < 8; ++k) {
+      EXPECT_FALSE(overlap(ui.equipSlotJewelPicked[k]->worldRect(), socket->worldRect())) << k;
+      EXPECT_TRUE(inside(ui.equipSlotJewelPicked[k]->worldRect(), ui.equipInfoParent->worldRect())) << k;
+    }
+  }
 }
 
 TEST_F(ItemPagesLayout, AWornRingCoversItsHolder) {

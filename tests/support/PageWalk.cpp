@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "equipment/CellMoves.h"
 #include "equipment/EquipController.h"
 #include "equipment/EquipSlot.h"
 #include "maps/MapController.h"
@@ -64,6 +65,21 @@ Page held(std::string name, std::initializer_list<std::string_view> paths, std::
           }};
 }
 
+// The information of the first worn piece that has jewel sockets, its
+// socketed jewel shown; with `pick`, then the jewel page that a tap on its
+// first socket opens.
+Page wornPieceInfo(std::string name, bool pick) {
+  return {std::move(name), [pick](PageWalk& w) {
+            const UIController& ui = w.game().uiController();
+            int32_t worn = -1;
+            for (int32_t s = 0; s < 6 && worn < 0; ++s)
+              if (ui.equipSlotUIPicked.entryOrZero(s) && ui.equipSlotUIPicked[s]->childCount() == 1) worn = s;
+            if (worn < 0 || !w.taps({"BottomBar/Items", "Tabs/ItemsTab/GearPage/Holders/Gear" + std::to_string(worn)}))
+              return false;
+            return !pick || w.tapFirst("Tabs/ItemsTab/GearPage/InfoPanel", "Socket");
+          }};
+}
+
 std::vector<Page> makePages() {
   const std::string_view fight = "BottomBar/Fight";
   const std::string_view skills = "BottomBar/Skills";
@@ -108,9 +124,13 @@ std::vector<Page> makePages() {
                       "Tabs/ItemsTab/GearPage/GearList", "ItemCell"),
       tapped("Items/Trade", {items, "Tabs/ItemsTab/GearPage/TradeOpen"}),
       tapped("Items/Craft", {items, "Tabs/ItemsTab/GearPage/CraftOpen"}),
-      tapped("Items/Jewels", {items, "Tabs/ItemsTab/GearPage/Holders/Socket0"}),
-      held("Items/Jewel tooltip", {items, "Tabs/ItemsTab/GearPage/Holders/Socket0"},
-           "Tabs/ItemsTab/JewelPage/JewelList", "ItemCell"),
+      tapped("Items/Smelt", {items, "Tabs/ItemsTab/GearPage/SmeltOpen"}),
+      tapped("Items/Rings", {items, "Tabs/ItemsTab/PickRings"}),
+      tapped("Items/Jewels", {items, "Tabs/ItemsTab/PickJewels"}),
+      held("Items/Jewel tooltip", {items, "Tabs/ItemsTab/PickJewels"}, "Tabs/ItemsTab/JewelPage/JewelList",
+           "ItemCell"),
+      wornPieceInfo("Items/Gear sockets", false),
+      wornPieceInfo("Items/Socket pick", true),
       tapped("Items/Maps", {items, "Tabs/ItemsTab/MapsOpen"}),
       tappedThenFirst("Items/Map slot", {items, "Tabs/ItemsTab/MapsOpen"}, "Tabs/ItemsTab/MapPage", "Active"),
       held("Items/Map tooltip", {items, "Tabs/ItemsTab/MapsOpen"}, "Tabs/ItemsTab/MapPage/MapList", ""),
@@ -228,8 +248,16 @@ void growAccount(Game& game) {
     std::vector<Ref<Node>> listed;
     for (const Ref<Node>& cell : gearList->children())
       if (cell->activeSelf()) listed.push_back(cell);
-    picks.PopulateEquip(slotOf(*piece)->slotPos);
+    const int32_t slot = slotOf(*piece)->slotPos;
+    // With a jewel in its first socket, so that the pages show a socketed
+    // jewel too.
+    if (const Ref<EquipItem> item = itemOf(piece)) item->equipJewelSlot = std::max(item->equipJewelSlot, 1);
+    picks.PopulateEquip(slot);
     picks.PickEquip(piece->siblingIndex(), nullptr);
+    if (picks.jewelContent && picks.jewelContent->childCount() > 0) {
+      picks.openJewelPickPanel(3 * slot);
+      picks.PickJewel(0, nullptr);
+    }
     closePanel(picks.equipInfoParent);
     setPanel(gearList, listShown);
     for (const Ref<Node>& cell : listed)
@@ -239,6 +267,13 @@ void growAccount(Game& game) {
     pets.openPetInfo(0);
     pets.populatePet();
     pets.pickPet(pets.petList[0]->siblingIndex());
+    closePanel(pets.petInfoPanel);
+  }
+  // And one sent exploring, so that the exploring page shows a sent pet.
+  if (pets.petSlotPickedExp.lengthOrZero() > 0 && pets.petList.lengthOrZero() > 1 && pets.petList[1]) {
+    pets.openExplorer(0);
+    pets.populatePet();
+    pets.pickPet(pets.petList[1]->siblingIndex());
     closePanel(pets.petInfoPanel);
   }
   SkillController& skills = game.skillController();
