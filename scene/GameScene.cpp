@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -729,16 +730,22 @@ struct Builder {
 
   // A dialog's row of page buttons below its title, and where its pages
   // lie below them.
-  struct DialogPages {
-    std::vector<Box> buttons;
-    Box page;
+  // A dialog's page buttons in one row below its title, each as wide as
+  // the others; returns where the pages lie, below the row.
+  struct PageButton {
+    const char* name;
+    const char* caption;
+    std::function<void()> onTap;
   };
-  static DialogPages dialogPages(const Node& dialog, int32_t buttons) {
+  static Box dialogPages(Node& dialog, std::initializer_list<PageButton> buttons) {
     Stack column = Stack::column(belowTitle(dialog));
-    DialogPages out;
-    out.buttons = Stack::row(column.next(80)).split(buttons);
-    out.page = column.rest();
-    return out;
+    const std::vector<Box> row = Stack::row(column.next(80)).split(static_cast<int32_t>(buttons.size()));
+    size_t i = 0;
+    for (const PageButton& b : buttons) {
+      addPressButton(dialog, b.name, row[i].at, row[i].size, b.caption, kButton, 34, b.onTap);
+      ++i;
+    }
+    return column.rest();
   }
 
   // Where the settings' buttons lie: below the title, the version line and
@@ -836,13 +843,8 @@ struct Builder {
   // and the promo page.
   void advertSection() {
     Node& shop = *ui.shopPanel;
-    const DialogPages shopPages = dialogPages(shop, 2);
-    const std::vector<Box>& shopTabs = shopPages.buttons;
-    addPressButton(shop, "AdsPage", shopTabs[0].at, shopTabs[0].size, "Adverts", kButton, 34,
-                   [&u = ui] { u.openAds(); });
-    addPressButton(shop, "PromoPage", shopTabs[1].at, shopTabs[1].size, "Promo", kButton, 34,
-                   [&u = ui] { u.openPromo(); });
-    const Box& shopPage = shopPages.page;
+    const Box shopPage = dialogPages(shop, {{"AdsPage", "Adverts", [&u = ui] { u.openAds(); }},
+                                            {"PromoPage", "Promo", [&u = ui] { u.openPromo(); }}});
     ui.adsPanel = page(shop, "Adverts", shopPage.at, shopPage.size, "");
     ui.promoPanel = page(shop, "Promo", shopPage.at, shopPage.size, "");
     closePanelNode(*ui.promoPanel);
@@ -961,19 +963,14 @@ struct Builder {
     ui.logPanel = overlay("LogPanel", {Screen::canvasWidth, 1400}, "Battle log", nullptr);
     Node& log = *ui.logPanel;
     closeButton(log, [&u = ui] { u.bugPanelclose(); });
-    const DialogPages logPages = dialogPages(log, 3);
-    const std::vector<Box>& logTabs = logPages.buttons;
-    addPressButton(log, "CombatPage", logTabs[0].at, logTabs[0].size, "Combat", kButton, 34,
-                   [&u = ui] { u.combatLogPanel(); });
-    addPressButton(log, "DeathPage", logTabs[1].at, logTabs[1].size, "Deaths", kButton, 34,
-                   [&u = ui] { u.deathLogPanel(); });
-    const Box& logPage = logPages.page;
+    const Box logPage = dialogPages(log, {{"CombatPage", "Combat", [&u = ui] { u.combatLogPanel(); }},
+                                          {"DeathPage", "Deaths", [&u = ui] { u.deathLogPanel(); }},
+                                          {"HelpPage", "Help", [&u = ui] { u.openHelp(); }}});
     ui.combatPanel = page(log, "CombatLog", logPage.at, logPage.size, "");
     ui.deathPanel = page(log, "DeathLog", logPage.at, logPage.size, "");
     ui.helpPanel = page(log, "Help", logPage.at, logPage.size, "Help");
     ui.helpOptions = page(log, "HelpTopic", logPage.at, logPage.size, "");
     for (Ref<Node>* p : {&ui.combatPanel, &ui.deathPanel, &ui.helpPanel, &ui.helpOptions}) closePanelNode(**p);
-    addPressButton(log, "HelpPage", logTabs[2].at, logTabs[2].size, "Help", kButton, 34, [&u = ui] { u.openHelp(); });
     helpPages();
     scrollingLog(game, *ui.combatPanel, "Lines", ui.logControl);
     scrollingLog(game, *ui.deathPanel, "Lines", ui.deathlogControl);
