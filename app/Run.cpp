@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <exception>
-#include <filesystem>
 #include <iterator>
 #include <memory>
 #include <ostream>
@@ -208,13 +207,10 @@ bool playSlot(Game& game, const RunScene& scene, int32_t slot) {
   return true;
 }
 
-// The data folder as the player can find it again.
+// The data folder as the player can find it again (a whole path).
 std::string dataFolderOf(Game& game) {
   const auto* disk = dynamic_cast<const DiskFileStore*>(&game.files());
-  if (!disk) return "";
-  std::error_code ec;
-  std::filesystem::path whole = std::filesystem::absolute(disk->folder(), ec);
-  return (ec ? disk->folder() : whole).lexically_normal().string();
+  return disk ? disk->folder().string() : "";
 }
 
 // The welcome-back report of a loaded slot, taken with its control as a
@@ -328,7 +324,7 @@ int runHeadless(Game& game, const Options& o, SignalWatch& signals, std::ostream
     s.notSaved.push_back(f.message);
   printSummary(out, s);
   if (!s.notSaved.empty()) {
-    err << "ferrowind: the last save failed: the files under \"not saved\" hold an older game, or none\n";
+    err << "ferrowind: a save failed: the files under \"not saved\" hold an older game, or none\n";
     return 1;
   }
   return 0;

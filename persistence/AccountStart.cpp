@@ -73,7 +73,7 @@ bool SaveLoadController::readAccount(const std::string& name) {
   Log& log = game.log();
   const std::string path = game.files().pathOf(name);
   log.error(path);
-  FileValue<Bytes> bytes = game.files().readAll(name);
+  FileValue<Bytes> bytes = readSaveFile(game.files(), name);
   if (!bytes) {
     log.failure(bytes.error());
     return false;
@@ -171,7 +171,7 @@ void SaveLoadController::markFree(int32_t slot) {
 }
 
 bool SaveLoadController::showSlotRecord(int32_t slot, const std::string& name) {
-  FileValue<Bytes> bytes = game.files().readAll(name);
+  FileValue<Bytes> bytes = readSaveFile(game.files(), name);
   if (!bytes) return false;
   NrbfRead<SaveData> record = readRoot<SaveData>(*bytes);
   if (!record.value) return false;

@@ -73,7 +73,6 @@ bool SaveLoadController::backupSequence() {
 }
 
 bool SaveLoadController::runSequence(std::initializer_list<const Target*> targets) {
-  failures_.clear();
   inSequence_ = true;
   told_ = false;
   bool going = true;
@@ -84,7 +83,7 @@ bool SaveLoadController::runSequence(std::initializer_list<const Target*> target
       continue;
     }
     const std::string path = game.files().pathOf(t->file);
-    failures_.push_back({path, "\"" + path + "\" was not tried: the save stopped at the failure before it"});
+    noteFailure(path, "\"" + path + "\" was not tried: the save stopped at the failure before it");
   }
   inSequence_ = false;
   return going;
@@ -95,7 +94,7 @@ bool SaveLoadController::write(const Target& t) {
   // The log has every failure; the player hears of a sequence's once.
   const auto failed = [&](const std::string& message, bool goesOn) {
     game.log().failure("Not saved: " + message);
-    failures_.push_back({path, message});
+    noteFailure(path, message);
     if (!told_) game.uiController().newPopUP(std::string("\nFailed to Save game. e:") + t.code + "\n", kFailurePopup);
     told_ = inSequence_;
     return goesOn;
@@ -124,10 +123,20 @@ bool SaveLoadController::write(const Target& t) {
   FileResult r = game.files().writeAtomic(t.file, bytes);
   // A folder that takes no new file (read-only, gone) stops the sequence.
   if (!r) return failed(r.error, !(r.failure == FileFailure::Create || r.failure == FileFailure::BadName));
+  std::erase_if(failures_, [&](const SaveFailure& f) { return f.path == path; });
   game.gameController().persistPath = t.file;
   const std::string name = t.file + 1;
   if (std::find(filesWritten_.begin(), filesWritten_.end(), name) == filesWritten_.end()) filesWritten_.push_back(name);
   return true;
+}
+
+void SaveLoadController::noteFailure(const std::string& path, std::string message) {
+  for (SaveFailure& f : failures_)
+    if (f.path == path) {
+      f.message = std::move(message);
+      return;
+    }
+  failures_.push_back({path, std::move(message)});
 }
 
 void SaveLoadController::fillAll(SaveData& data) {

@@ -126,8 +126,9 @@ class SaveLoadController {
     std::string path;
     std::string message;
   };
-  // The files the last save sequence did not write (empty when it wrote
-  // them all), with the failures of single writes since.
+  // Every file whose last write failed or was not tried, whichever writer
+  // or sequence it belongs to, in the order they first failed: each holds
+  // an older game, or none. A file leaves the list once it is written.
   const std::vector<SaveFailure>& lastSaveFailures() const { return failures_; }
 
   // ---- The account file and the character buttons (AccountStart.cpp).
@@ -208,6 +209,8 @@ class SaveLoadController {
   // The writers in order until one stops the sequence; null entries are
   // skipped.
   bool runSequence(std::initializer_list<const Target*> targets);
+  // The file at `path` was not written; an older failure of it is replaced.
+  void noteFailure(const std::string& path, std::string message);
   // Reads F into the game; an empty result means it read.
   enum class Read { Missing, Empty, Ok, Failed };
   Read readFile(const std::string& name, const char* logLine);

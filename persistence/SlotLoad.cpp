@@ -1,5 +1,7 @@
 // Loading a character slot from its main file or its backup.
+#include <algorithm>
 #include <exception>
+#include <functional>
 #include <string>
 
 #include "persistence/SaveLoadController.h"
@@ -34,6 +36,14 @@ std::string slotCloudMessage(int32_t slot) {
   return "\nError found in Character " + intText(slot + 1) + " save file. Please cloud load via options.\n";
 }
 
+FileValue<Bytes> readSaveFile(FileStore& files, const std::string& name) {
+  if (FileValue<uint64_t> n = files.size(name); n && *n > kMaxSaveFileBytes)
+    return FileResult::fail(FileFailure::Read, "\"" + files.pathOf(name) + "\" is not read: it holds " +
+                                                   std::to_string(*n) + " bytes, more than any save (at most " +
+                                                   std::to_string(kMaxSaveFileBytes) + ")");
+  return files.readAll(name);
+}
+
 const char* slotMainFile(int32_t slot) { return validSlot(slot) ? kMainFiles[slot] : nullptr; }
 const char* slotBackupFile(int32_t slot) { return validSlot(slot) ? kBackupFiles[slot] : nullptr; }
 
@@ -53,7 +63,7 @@ const std::vector<std::string>& SaveLoadController::keptFiles(int32_t slot) cons
 SaveLoadController::Read SaveLoadController::readFile(const std::string& name, const char* logLine) {
   FileStore& files = game.files();
   if (!files.exists(name)) return Read::Missing;
-  FileValue<Bytes> bytes = files.readAll(name);
+  FileValue<Bytes> bytes = readSaveFile(files, name);
   // A file that is there and cannot be read is as unreadable as a damaged
   // one: the load goes on with the other file.
   if (!bytes) {
@@ -127,24 +137,55 @@ void SaveLoadController::keepCopyFile() {
   if (FileValue<uint64_t> n = game.files().size(kCopyFile); n && *n > 0) keptCopy_ = keepAside(kCopyFile, "kept");
 }
 
+namespace {
+
+// A file kept aside may be of any size, so it is read a piece at a time:
+// `take` gets each piece from the start on, and stops the reading by
+// returning false. True when every piece was read and taken.
+bool eachPiece(ByteSource& file, const std::function<bool(const uint8_t*, size_t)>& take) {
+  constexpr size_t kPiece = 64 * 1024;
+  Bytes piece(kPiece);
+  if (!file.seek(0)) return false;
+  for (uint64_t left = file.length(); left > 0;) {
+    const auto n = static_cast<size_t>(std::min<uint64_t>(left, kPiece));
+    if (!file.read(piece.data(), n) || !take(piece.data(), n)) return false;
+    left -= n;
+  }
+  return true;
+}
+
+bool sameBytes(ByteSource& a, ByteSource& b) {
+  Bytes other;
+  return a.length() == b.length() && b.seek(0) && eachPiece(a, [&](const uint8_t* bytes, size_t n) {
+           other.resize(n);
+           return b.read(other.data(), n) && std::equal(bytes, bytes + n, other.begin());
+         });
+}
+
+}  // namespace
+
 std::string SaveLoadController::keepAside(const std::string& name, const char* tag) {
   FileStore& files = game.files();
-  FileValue<Bytes> bytes = files.readAll(name);
-  if (!bytes) {
-    game.log().failure("Could not keep " + files.pathOf(name) + ": " + bytes.error());
+  FileValue<std::unique_ptr<ByteSource>> opened = files.open(name);
+  if (!opened) {
+    game.log().failure("Could not keep " + files.pathOf(name) + ": " + opened.error());
     return "";
   }
+  ByteSource& source = **opened;
   const std::string stem = name.substr(0, name.size() - 4);
   for (int32_t n = 1; n < 1000; ++n) {
     const std::string kept = stem + "-" + tag + "-" + intText(n) + ".dat";
     if (files.exists(kept)) {
       // Kept at an earlier start: the same file is not kept twice.
-      if (FileValue<Bytes> old = files.readAll(kept); old && *old == *bytes) return kept;
+      if (FileValue<std::unique_ptr<ByteSource>> old = files.open(kept); old && sameBytes(source, **old)) return kept;
       continue;
     }
-    FileResult r = files.writeAtomic(kept, *bytes);
+    FileResult r = files.writeAtomic(kept, [&](ByteSink& sink) {
+      return eachPiece(source, [&](const uint8_t* bytes, size_t n) { return sink.write(bytes, n); });
+    });
     if (!r) {
-      game.log().failure("Could not keep " + files.pathOf(name) + ": " + r.error);
+      game.log().failure("Could not keep " + files.pathOf(name) + ": " +
+                         (source.ok() ? r.error : "could not read it: " + source.error()));
       return "";
     }
     game.log().failure("Kept " + files.pathOf(name) + " as " + files.pathOf(kept));
@@ -160,7 +201,7 @@ bool SaveLoadController::startSlotAnew(int32_t slot) {
   FileStore& files = game.files();
   bool kept = true;
   for (const char* name : {kMainFiles[slot], kBackupFiles[slot]}) {
-    FileValue<Bytes> bytes = files.readAll(name);
+    FileValue<Bytes> bytes = readSaveFile(files, name);
     if (!bytes && !files.exists(name)) continue;
     if (bytes && bytes->empty()) continue;
     // A damaged slot's files are all kept, as none of them loaded.

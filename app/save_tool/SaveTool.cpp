@@ -21,6 +21,7 @@ const char* const kUsage =
     "       ferrowind-save check FILE        whether FILE is one save record and nothing else, and why not\n"
     "       ferrowind-save csharp OUT [--without Class.member,...]\n"
     "                                        the C# mirror of the save record classes\n"
+    "An input with bytes after its stream's end does not read, for every command.\n"
     "Files are written whole or not at all; inputs over 256 MiB are refused.\n";
 
 class Tool {
@@ -39,7 +40,8 @@ class Tool {
     err_ << "ferrowind-save: " << message << "\n";
     return 1;
   }
-  // Reads a save file; says why not and returns false when it does not read.
+  // Reads a save file: one stream and nothing after it. Says why not and
+  // returns false when it is not that.
   bool readSave(const std::string& path, NrbfReadResult& r, size_t& size);
   int write(const std::string& path, std::span<const uint8_t> bytes) {
     FileResult written = replaceFileAt(path, bytes, ops_);
@@ -60,8 +62,18 @@ bool Tool::readSave(const std::string& path, NrbfReadResult& r, size_t& size) {
   }
   size = bytes->size();
   r = NrbfReader(root_).readAs(root_, *bytes);
-  if (!r.ok()) fail(path + ": does not read: " + r.error);
-  return r.ok();
+  if (!r.ok()) {
+    fail(path + ": does not read: " + r.error);
+    return false;
+  }
+  // Bytes after the stream's end are damage (or something else written
+  // over the file), not a save; a dump or a copy would hide them.
+  if (r.bytesRead < size) {
+    fail(path + ": " + std::to_string(size - r.bytesRead) + " bytes after the end of the stream (it ends at byte " +
+         std::to_string(r.bytesRead) + " of " + std::to_string(size) + ")");
+    return false;
+  }
+  return true;
 }
 
 int Tool::run(const std::vector<std::string>& args) {
@@ -102,12 +114,6 @@ int Tool::run(const std::vector<std::string>& args) {
       out_ << dump(root_, r.root.get());
       return 0;
     }
-    // A save file holds one stream and nothing else: bytes after its end
-    // are damage (or something else written over the file), not a save.
-    if (r.bytesRead < size)
-      return fail(args[1] + ": " + std::to_string(size - r.bytesRead) +
-                  " bytes after the end of the stream (it ends at byte " + std::to_string(r.bytesRead) + " of " +
-                  std::to_string(size) + ")");
     out_ << args[1] << ": reads as " << root_.name << " (" << size << " bytes)\n";
     return 0;
   }

@@ -1,6 +1,8 @@
 #include "platform/core/Platform.h"
 
+#include <cerrno>
 #include <stdexcept>
+#include <system_error>
 
 #include "platform/core/App.h"
 #include "platform/core/Clock.h"
@@ -57,20 +59,27 @@ Platform Platform::forDesktop(const DesktopOptions& options) {
   else p.random = SeededRandom::fromEntropy();
   p.clock = std::make_unique<SystemClock>();
   auto disk = std::make_unique<DiskFileStore>(folder);
+  folder = disk->folder();
   std::error_code ec;
-  if (!std::filesystem::is_directory(folder, ec))
-    throw std::runtime_error("Cannot create the data folder " + folder.string());
+  if (!std::filesystem::is_directory(folder, ec)) {
+    // The store made what it could; making it again gives the reason.
+    std::filesystem::create_directories(folder, ec);
+    const std::string why = ec ? ec.message() : std::error_code(ENOTDIR, std::generic_category()).message();
+    throw std::runtime_error("Cannot create the data folder " + folder.string() + ": " + why);
+  }
   // Two games on one folder would each save over the other's progress, and
   // the second would turn the first's log file over.
   if (FileResult lock = disk->lockFolder(); !lock)
-    throw std::runtime_error(lock.error + ": quit that game first, or give this one another data folder");
+    throw std::runtime_error(lock.error + (lock.failure == FileFailure::Locked
+                                               ? ": quit that game first, or give this one another data folder"
+                                               : ": give the game another data folder"));
   LogFile log;
   log.path = folder / kLogFileName;
   log.previous = folder / kPreviousLogFileName;
   log.verbose = options.verbose;
   p.log = std::make_unique<Log>(log);
   // Only now that no other game writes here are its temporaries surely dead.
-  const std::vector<std::string> stale = disk->removeStaleTemporaries();
+  const std::vector<std::string> stale = disk->removeStaleTemporaries({kLocalCloudFolder});
   if (!stale.empty())
     p.log->info("Removed " + std::to_string(stale.size()) + " temporary files that an ended run left behind");
   p.files = std::move(disk);

@@ -272,6 +272,8 @@ int DiskOps::close(int fd) { return ::close(fd); }
 int DiskOps::rename(const char* from, const char* to) { return ::rename(from, to); }
 int DiskOps::unlink(const char* path) { return ::unlink(path); }
 int DiskOps::mkdir(const char* path, mode_t mode) { return ::mkdir(path, mode); }
+int DiskOps::flock(int fd, int operation) { return ::flock(fd, operation); }
+int DiskOps::access(const char* path, int mode) { return ::access(path, mode); }
 
 // ---------------------------------------------------------------------------
 // DiskFileStore
@@ -430,8 +432,21 @@ class DiskWrite final : public AtomicWrite {
 
 }  // namespace
 
+namespace {
+
+// The folder from the root, without "." parts or a closing separator.
+std::filesystem::path wholePath(const std::filesystem::path& folder) {
+  std::error_code ec;
+  std::filesystem::path whole = std::filesystem::absolute(folder, ec);
+  whole = (ec ? folder : whole).lexically_normal();
+  if (!whole.has_filename() && whole.has_relative_path()) whole = whole.parent_path();
+  return whole;
+}
+
+}  // namespace
+
 DiskFileStore::DiskFileStore(std::filesystem::path dataFolder, std::shared_ptr<DiskOps> ops)
-    : root_(std::move(dataFolder)), ops_(ops ? std::move(ops) : std::make_shared<DiskOps>()) {
+    : root_(wholePath(dataFolder)), ops_(ops ? std::move(ops) : std::make_shared<DiskOps>()) {
   std::error_code ec;
   std::filesystem::create_directories(root_, ec);
 }
@@ -652,43 +667,57 @@ FileValue<std::unique_ptr<AtomicWrite>> DiskFileStore::beginWrite(std::string_vi
 }
 
 DiskFileStore::~DiskFileStore() {
-  if (lockFd_ >= 0) ::close(lockFd_);
+  if (lockFd_ >= 0) ops()->close(lockFd_);
 }
 
 FileResult DiskFileStore::lockFolder() {
   if (lockFd_ >= 0) return FileResult::success();
   auto o = ops();
-  const std::string path = (root_ / kLockFile).string();
-  int fd = o->open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  // A folder that takes no new file may still hold the lock file of a game
-  // that could write there once; a read-only open locks as well.
-  if (fd < 0) fd = o->open(path.c_str(), O_RDONLY | O_CLOEXEC, 0);
-  if (fd < 0) return FileResult::success();
-  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+  const std::string folder = root_.string();
+  // A lock file in the folder could be deleted, or made unopenable, while a
+  // game holds it, and the next game would lock another; the folder itself
+  // stays while its files are there.
+  int fd = o->open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+  int err = fd < 0 ? errno : 0;
+  while (fd >= 0 && o->flock(fd, LOCK_EX | LOCK_NB) != 0) {
     if (errno == EINTR) continue;
-    const int err = errno;
+    err = errno;
     o->close(fd);
-    if (err == EWOULDBLOCK)
-      return FileResult::fail(FileFailure::Locked, "the data folder " + describeName(root_.string()) +
-                                                       " is in use by another running game (it holds " +
-                                                       describeName(path) + ")");
-    // Locks the file system does not offer protect nothing, and stop nothing.
+    fd = -1;
+  }
+  if (fd >= 0) {
+    lockFd_ = fd;
     return FileResult::success();
   }
-  lockFd_ = fd;
-  return FileResult::success();
+  if (err == EWOULDBLOCK)
+    return FileResult::fail(FileFailure::Locked,
+                            "the data folder " + describeName(folder) + " is in use by another running game");
+  if (o->access(folder.c_str(), W_OK) != 0) return FileResult::success();
+  return FileResult::fail(FileFailure::Lock, "could not lock the data folder " + describeName(folder) +
+                                                 " against a second game: " + errnoText(err));
 }
 
-std::vector<std::string> DiskFileStore::removeStaleTemporaries() {
+std::vector<std::string> DiskFileStore::removeStaleTemporaries(const std::vector<std::string>& trees) {
   std::vector<std::string> removed;
   auto o = ops();
-  std::error_code ec;
-  for (std::filesystem::directory_iterator it(root_, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string file = it->path().filename().string();
-    const std::optional<uint64_t> pid = temporaryPid(file);
+  const auto removeIfStale = [&](const std::filesystem::directory_entry& entry, const std::string& shown) {
+    const std::optional<uint64_t> pid = temporaryPid(entry.path().filename().string());
     std::error_code typeError;
-    if (!pid || processRuns(*pid) || !it->is_regular_file(typeError) || it->is_symlink(typeError)) continue;
-    if (o->unlink(it->path().c_str()) == 0) removed.push_back(file);
+    if (!pid || processRuns(*pid) || !entry.is_regular_file(typeError) || entry.is_symlink(typeError)) return;
+    if (o->unlink(entry.path().c_str()) == 0) removed.push_back(shown);
+  };
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(root_, ec), end; !ec && it != end; it.increment(ec))
+    removeIfStale(*it, it->path().filename().string());
+  for (const std::string& tree : trees) {
+    auto rel = normalizeName(tree);
+    if (!rel) continue;
+    // Links are not followed: a tree's files are the store's own.
+    for (std::filesystem::recursive_directory_iterator
+             it(root_ / *rel, std::filesystem::directory_options::skip_permission_denied, ec),
+         end;
+         !ec && it != end; it.increment(ec))
+      removeIfStale(*it, it->path().lexically_relative(root_).string());
   }
   std::sort(removed.begin(), removed.end());
   return removed;

@@ -57,6 +57,7 @@ enum class FileFailure : uint8_t {
   Remove,    // the file could not be deleted
   List,      // the folder could not be listed
   Locked,    // another process holds the folder's lock
+  Lock,      // the folder's lock could not be taken
 };
 
 struct FileResult {
@@ -260,12 +261,15 @@ class DiskOps {
   virtual int rename(const char* from, const char* to);
   virtual int unlink(const char* path);
   virtual int mkdir(const char* path, mode_t mode);
+  virtual int flock(int fd, int operation);
+  virtual int access(const char* path, int mode);
 };
 
 class DiskFileStore final : public FileStore {
  public:
   // Creates the folder when it is missing; a folder that cannot be made
-  // shows up as failures of the operations.
+  // shows up as failures of the operations. A relative folder is taken from
+  // the current one, so that every message names a whole path.
   explicit DiskFileStore(std::filesystem::path dataFolder, std::shared_ptr<DiskOps> ops = nullptr);
 
   // $XDG_DATA_HOME/ferrowind, else $HOME/.local/share/ferrowind. Relative or
@@ -280,19 +284,20 @@ class DiskFileStore final : public FileStore {
   // Replaces the system-call layer (tests).
   void setOps(std::shared_ptr<DiskOps> ops);
 
-  // The lock file in the folder, hidden from every game name.
-  static constexpr const char* kLockFile = ".ferrowind.lock";
-  // Takes the folder's advisory lock (flock on kLockFile) for as long as
+  // Takes the folder's advisory lock (flock on the folder itself, which no
+  // other game can delete or replace while this one runs) for as long as
   // this store lives; the system drops it when the process dies. Locked
-  // when another open of it holds the lock, in this process or another. A
-  // folder where the lock file can neither be made nor opened is left
-  // unlocked without a failure: nothing can be saved there either.
+  // when another open of the folder holds it, in this process or another;
+  // Lock when it cannot be taken in a folder that takes new files. A
+  // folder where nothing can be written is left unlocked without a
+  // failure: two games there cannot save over each other.
   FileResult lockFolder();
   // Removes what writes of this folder left behind when their process died:
-  // files in the folder itself (not in sub-folders) named as the store
-  // names its temporaries, of a process that no longer runs. The names
-  // removed.
-  std::vector<std::string> removeStaleTemporaries();
+  // files named as the store names its temporaries, of a process that no
+  // longer runs, in the folder itself and anywhere under the sub-folders
+  // named in `trees` (folders that only the store writes in). The names
+  // removed, relative to the folder.
+  std::vector<std::string> removeStaleTemporaries(const std::vector<std::string>& trees = {});
 
   FileValue<Bytes> readAll(std::string_view name) override;
   FileValue<std::unique_ptr<ByteSource>> open(std::string_view name) override;

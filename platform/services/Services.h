@@ -86,6 +86,10 @@ struct OnlineServices {
   bool browserBuild = false;
 };
 
+// The folder of the data folder under which the desktop set keeps all its
+// state; only the file store writes there.
+inline constexpr const char* kLocalCloudFolder = "localcloud";
+
 // The desktop set. State goes to `files` (under localcloud/); with no
 // database address the local PVP store is started with the first database
 // call (if it cannot bind a port, database calls fail and the log says why).

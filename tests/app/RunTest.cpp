@@ -319,7 +319,7 @@ TEST_F(RunTest, AHeadlessRunWhoseLastSaveFailedSaysWhichFilesAndWhyAndExits1) {
       line.replace(line.find('@'), 1, dir.string());
       EXPECT_NE(summary.find(line), std::string::npos) << line << summary;
     }
-    EXPECT_NE(err.str().find("ferrowind: the last save failed"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("ferrowind: a save failed"), std::string::npos) << err.str();
   }
   // The same run on a folder that takes its files ends well.
   std::filesystem::remove_all(dir);
@@ -362,11 +362,33 @@ TEST_F(RunTest, ADamagedSlotIsNotPlayedAndTheRunSaysWhereItsFilesAreKept) {
 TEST_F(RunTest, ASecondGameOnTheDataFolderIsRefused) {
   DiskFileStore running(dir);
   ASSERT_TRUE(running.lockFolder());
-  EXPECT_EQ(run({"--headless", "--seconds", "1", "--data-dir", dir.string()}), 1);
-  EXPECT_NE(err.str().find("ferrowind: the data folder \"" + dir.string() + "\" is in use by another running game"),
-            std::string::npos)
-      << err.str();
-  EXPECT_FALSE(std::filesystem::exists(dir / "GameDataInfoOne.dat"));
+  // Named as the player may name it, relative to where the game starts; the
+  // message names it whole.
+  const std::string relative = std::filesystem::relative(dir, std::filesystem::current_path()).string();
+  for (const std::string& named : {dir.string(), relative}) {
+    SCOPED_TRACE(named);
+    EXPECT_EQ(run({"--headless", "--seconds", "1", "--data-dir", named}), 1);
+    EXPECT_EQ(err.str(), "ferrowind: the data folder \"" + dir.string() +
+                             "\" is in use by another running game: quit that game first, or give this one another "
+                             "data folder\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "GameDataInfoOne.dat"));
+  }
+}
+
+// A backup written every 300 s that fails is told at the end, however many
+// saves of the main files succeeded after it; with the data folder named
+// relative to where the game starts, the summary names it whole.
+TEST_F(RunTest, AFailedBackupWriteIsToldWithItsWholePathAndFailsTheRun) {
+  const std::string relative = std::filesystem::relative(dir, std::filesystem::current_path()).string();
+  ASSERT_NE(relative.front(), '/');
+  std::filesystem::create_directories(dir / "GameDataInfoOneB.dat");
+  EXPECT_EQ(run({"--headless", "--seconds", "600", "--seed", "7", "--data-dir", relative}), 1);
+  EXPECT_TRUE(said("  data folder   " + dir.string() + "\n")) << out.str();
+  EXPECT_TRUE(said("\n  not saved     could not replace \"" + dir.string() +
+                   "/GameDataInfoOneB.dat\": Is a directory\n  log")) << out.str();
+  EXPECT_EQ(err.str(), "ferrowind: a save failed: the files under \"not saved\" hold an older game, or none\n");
+  // The other files of the backup sequence were written.
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir / "GameDataInfoB.dat"));
 }
 
 TEST_F(RunTest, AStartClearsTheTemporariesOfAnEndedRunAndNothingElse) {
@@ -382,8 +404,11 @@ TEST_F(RunTest, AStartClearsTheTemporariesOfAnEndedRunAndNothingElse) {
 TEST_F(RunTest, AnUnusableDataFolderIsReportedNotThrown) {
   std::filesystem::create_directories(dir);
   std::ofstream(dir / "file") << "not a folder";
-  EXPECT_EQ(run({"--headless", "--seconds", "1", "--data-dir", (dir / "file" / "saves").string()}), 1);
-  EXPECT_NE(err.str().find("ferrowind: "), std::string::npos) << err.str();
+  for (const std::filesystem::path& named : {dir / "file" / "saves", dir / "file"}) {
+    SCOPED_TRACE(named);
+    EXPECT_EQ(run({"--headless", "--seconds", "1", "--data-dir", named.string()}), 1);
+    EXPECT_EQ(err.str(), "ferrowind: Cannot create the data folder " + named.string() + ": Not a directory\n");
+  }
 }
 
 }  // namespace

@@ -83,6 +83,8 @@ TEST_F(SaveToolTest, BadInputsAndOutputsFailWithTheReason) {
     std::string said;                  // in what the tool wrote to stderr
     const char* unreadable = nullptr;  // a path that cannot be opened
   };
+  const std::string trailed = "@/trailed.dat: 3 bytes after the end of the stream (it ends at byte " +
+                              std::to_string(saveBytes) + " of " + std::to_string(saveBytes + 3) + ")";
   const std::vector<Case> cases = {
       {"input a folder (dump)", {"dump", "@/folder"}, 1, "\"@/folder\" is not a file"},
       {"input a folder (check)", {"check", "@/folder"}, 1, "\"@/folder\" is not a file"},
@@ -95,11 +97,9 @@ TEST_F(SaveToolTest, BadInputsAndOutputsFailWithTheReason) {
        1,
        "\"@/huge.dat\" is larger (268435457 bytes) than the 268435456"},
       {"input not a save", {"check", "@/keep.txt"}, 1, "@/keep.txt: does not read: "},
-      {"bytes after the stream",
-       {"check", "@/trailed.dat"},
-       1,
-       "@/trailed.dat: 3 bytes after the end of the stream (it ends at byte " + std::to_string(saveBytes) + " of " +
-           std::to_string(saveBytes + 3) + ")"},
+      {"bytes after the stream (check)", {"check", "@/trailed.dat"}, 1, trailed},
+      {"bytes after the stream (dump)", {"dump", "@/trailed.dat"}, 1, trailed},
+      {"bytes after the stream (roundtrip)", {"roundtrip", "@/trailed.dat", "@/out.dat"}, 1, trailed},
       {"csharp without a member no class has",
        {"csharp", "@/Mirror.cs", "--without", "SaveData.noSuchMember"},
        1,

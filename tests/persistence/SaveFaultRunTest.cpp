@@ -218,8 +218,8 @@ TEST_F(SaveFaultRun, AFullDiskOrAReadOnlyFolderIsToldAndOverwritesNothing) {
     const char* name;
     int CuttingOps::*error;
     int code;
-    // What the player is told of the copy file, the slot file and the
-    // account file: the full path once, with the system's reason.
+    // What the player is told of the copy file, the backups, the slot file
+    // and the account file: the full path once, with the system's reason.
     std::vector<std::string> failures;
   };
   const std::string at = tmp.path().string() + "/";
@@ -229,12 +229,15 @@ TEST_F(SaveFaultRun, AFullDiskOrAReadOnlyFolderIsToldAndOverwritesNothing) {
              &CuttingOps::writeError,
              ENOSPC,
              {"could not write \"" + at + "GameDataInfoMain.dat\": No space left on device",
+              "could not write \"" + at + "GameDataInfoOneB.dat\": No space left on device",
+              "could not write \"" + at + "GameDataInfoB.dat\": No space left on device",
               "could not write \"" + at + "GameDataInfoOne.dat\": No space left on device",
               "could not write \"" + at + "GameDataInfo.dat\": No space left on device"}},
         Case{"read-only folder",
              &CuttingOps::createError,
              EROFS,
              {"could not create \"" + at + "GameDataInfoMain.dat\": Read-only file system",
+              "\"" + at + "GameDataInfoOneB.dat" + notTried, "\"" + at + "GameDataInfoB.dat" + notTried,
               "\"" + at + "GameDataInfoOne.dat" + notTried, "\"" + at + "GameDataInfo.dat" + notTried}}}) {
     SCOPED_TRACE(c.name);
     {

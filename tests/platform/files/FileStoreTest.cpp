@@ -436,36 +436,78 @@ TEST(DiskFileStore, OneLockOnAFolderAtATime) {
   {
     DiskFileStore first(tmp.path());
     ASSERT_TRUE(first.lockFolder());
-    // Another open of the lock file: another game, in this process or not.
+    // Another open of the folder: another game, in this process or not.
     DiskFileStore second(tmp.path());
     FileResult refused = second.lockFolder();
     EXPECT_EQ(refused.failure, FileFailure::Locked);
-    EXPECT_NE(refused.error.find("\"" + tmp.path().string() + "\" is in use by another running game"),
-              std::string::npos)
-        << refused.error;
+    EXPECT_EQ(refused.error, "the data folder \"" + tmp.path().string() + "\" is in use by another running game");
     // The game's files are still the first's to write.
     EXPECT_TRUE(first.writeAtomic("/a.dat", bytesOf("x")));
     EXPECT_EQ(*first.list(), std::vector<std::string>{"a.dat"});
+
+    // Whatever is deleted in the folder while the first plays (an old
+    // build's lock file, say), the lock holds.
+    std::ofstream(tmp.path() / ".ferrowind.lock") << "";
+    for (const auto& entry : fs::directory_iterator(tmp.path())) fs::remove_all(entry.path());
+    EXPECT_TRUE(fs::is_empty(tmp.path()));
+    DiskFileStore third(tmp.path());
+    EXPECT_EQ(third.lockFolder().failure, FileFailure::Locked);
   }
   // The lock goes with the store that held it.
-  DiskFileStore third(tmp.path());
-  EXPECT_TRUE(third.lockFolder());
+  DiskFileStore fourth(tmp.path());
+  EXPECT_TRUE(fourth.lockFolder());
+}
 
-  // A folder where no lock file can be made is not refused: nothing can be
-  // saved there either.
-  TempFolder bare;
-  struct NoCreate final : DiskOps {
+// The folder's lock cannot be taken: a folder that cannot be opened (another
+// user's; the tests may run as root, for whom permissions do not hold), or
+// a file system without locks.
+TEST(DiskFileStoreFaults, ALockThatCannotBeTakenRefusesTheFolderOnlyWhereSavesCanBeWritten) {
+  struct LockOps final : DiskOps {
+    std::string folder;
+    int openError = 0, flockError = 0, accessError = 0;
     int open(const char* path, int flags, mode_t mode) override {
-      if (flags & O_CREAT) {
-        errno = EROFS;
-        return -1;
-      }
-      return DiskOps::open(path, flags, mode);
+      return openError && path == folder ? fail(openError) : DiskOps::open(path, flags, mode);
+    }
+    int flock(int fd, int operation) override { return flockError ? fail(flockError) : DiskOps::flock(fd, operation); }
+    int access(const char* path, int mode) override {
+      return accessError ? fail(accessError) : DiskOps::access(path, mode);
+    }
+    static int fail(int err) {
+      errno = err;
+      return -1;
     }
   };
-  DiskFileStore readOnly(bare.path(), std::make_shared<NoCreate>());
-  EXPECT_TRUE(readOnly.lockFolder());
-  EXPECT_FALSE(fs::exists(bare.path() / DiskFileStore::kLockFile));
+  struct Case {
+    const char* what;
+    int openError, flockError, accessError;
+    FileFailure failure;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"the folder cannot be opened", EACCES, 0, 0, FileFailure::Lock, "Permission denied"},
+      {"no locks on this file system", 0, ENOLCK, 0, FileFailure::Lock, "No locks available"},
+      {"a read-only folder that cannot be opened", EACCES, 0, EROFS, FileFailure::None, ""},
+      {"a read-only folder without locks", 0, ENOLCK, EROFS, FileFailure::None, ""},
+  };
+  TempFolder tmp;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto ops = std::make_shared<LockOps>();
+    ops->folder = tmp.path().string();
+    ops->openError = c.openError;
+    ops->flockError = c.flockError;
+    ops->accessError = c.accessError;
+    DiskFileStore store(tmp.path(), ops);
+    FileResult r = store.lockFolder();
+    EXPECT_EQ(r.failure, c.failure);
+    if (c.failure != FileFailure::None) {
+      EXPECT_EQ(r.error, "could not lock the data folder \"" + tmp.path().string() +
+                             "\" against a second game: " + c.reason);
+    }
+    // Nothing was left holding the folder.
+    DiskFileStore next(tmp.path());
+    EXPECT_TRUE(next.lockFolder());
+  }
 }
 
 TEST(DiskFileStore, OnlyTheTemporariesOfEndedRunsAreRemoved) {
@@ -474,8 +516,9 @@ TEST(DiskFileStore, OnlyTheTemporariesOfEndedRunsAreRemoved) {
   // A process id that no process has.
   const std::string dead = "2147483646";
   const std::string alive = std::to_string(::getpid());
-  const std::vector<std::string> stale = {".GameDataInfoOne.dat.tmp-" + dead + "-0",
-                                          ".GameDataInfo.dat.tmp-" + dead + "-17"};
+  const std::vector<std::string> stale = {
+      ".GameDataInfoOne.dat.tmp-" + dead + "-0", ".GameDataInfo.dat.tmp-" + dead + "-17",
+      "localcloud/.profile.json.tmp-" + dead + "-2", "localcloud/pvp/.Ren.json.tmp-" + dead + "-8"};
   const std::vector<std::string> kept = {
       "GameDataInfoOne.dat",
       ".GameDataInfoOne.dat.tmp-" + alive + "-3",  // a write in progress
@@ -484,10 +527,10 @@ TEST(DiskFileStore, OnlyTheTemporariesOfEndedRunsAreRemoved) {
       ".GameDataInfoOne.dat.tmp-x-1",
       ".tmp-" + dead + "-1",
       ".notes",
-      std::string(DiskFileStore::kLockFile),
-      "localcloud/.profile.json.tmp-" + dead + "-2",  // not in the folder itself
+      "notes/.profile.json.tmp-" + dead + "-2",  // in a folder that is not the store's
   };
-  fs::create_directories(root / "localcloud");
+  fs::create_directories(root / "localcloud" / "pvp");
+  fs::create_directories(root / "notes");
   fs::create_directories(root / (".GameDataInfoB.dat.tmp-" + dead + "-4"));  // a folder
   for (const std::string& n : stale) std::ofstream(root / n) << "partial";
   for (const std::string& n : kept) std::ofstream(root / n) << "keep";
@@ -495,11 +538,12 @@ TEST(DiskFileStore, OnlyTheTemporariesOfEndedRunsAreRemoved) {
   std::ofstream(outside.path() / (".GameDataInfoOne.dat.tmp-" + dead + "-9")) << "elsewhere";
 
   DiskFileStore store(root);
-  EXPECT_EQ(store.removeStaleTemporaries(), (std::vector<std::string>{stale[1], stale[0]}));
+  EXPECT_EQ(store.removeStaleTemporaries({"localcloud"}),
+            (std::vector<std::string>{stale[1], stale[0], stale[2], stale[3]}));
   EXPECT_EQ(entriesUnder(root), std::set<std::string>(kept.begin(), kept.end()));
   EXPECT_TRUE(fs::is_directory(root / (".GameDataInfoB.dat.tmp-" + dead + "-4")));
   EXPECT_EQ(entriesUnder(outside.path()).size(), 1u);
-  EXPECT_TRUE(store.removeStaleTemporaries().empty());
+  EXPECT_TRUE(store.removeStaleTemporaries({"localcloud"}).empty());
 }
 
 TEST(DiskFileStoreFaults, FolderFlushFailureIsReportedAfterTheReplace) {

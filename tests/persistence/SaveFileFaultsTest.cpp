@@ -1,0 +1,171 @@
+// Save files the game cannot use: a backup that cannot be written is told
+// until it is written again, and a slot or account file larger than any
+// save is damaged without being read.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "maps/InventoryController.h"
+#include "persistence/SessionKit.h"
+#include "persistence/SlotFiles.h"
+#include "platform/savefile/NrbfSample.h"
+#include "records/EquipItem.h"
+#include "records/MapItem.h"
+#include "stats/StatsController.h"
+#include "support/TempFolder.h"
+
+namespace fw {
+namespace {
+
+namespace fs = std::filesystem;
+using test::DataFolder;
+using test::Session;
+
+constexpr float kFrame = 1.0f / 20;
+// Slot 1's files, and the account's.
+const std::string kMain = slotMainFile(0), kBackup = slotBackupFile(0);
+const std::string kAccount = "GameDataInfo.dat", kAccountBackup = "GameDataInfoB.dat";
+
+std::vector<std::string> savePopups(Session& s) {
+  std::vector<std::string> out;
+  for (const std::string& t : s.popups())
+    if (t.rfind("\nFailed to Save game. e:", 0) == 0) out.push_back(t);
+  return out;
+}
+
+std::vector<std::string> messagesOf(Session& s) {
+  std::vector<std::string> out;
+  for (const SaveLoadController::SaveFailure& f : s.saves().lastSaveFailures()) out.push_back(f.message);
+  return out;
+}
+
+TEST(SaveFileFaults, ABackupThatCannotBeWrittenIsToldUntilItIsWritten) {
+  test::TempFolder tmp;
+  DiskFileStore disk(tmp.path());
+  // Something the backup cannot replace stands in its place.
+  fs::create_directories(tmp.path() / kBackup);
+  const std::string backup = (tmp.path() / kBackup).string();
+  Session s(disk);
+  ASSERT_TRUE(enterSlot(*s.game, 0, kFrame));
+  EXPECT_TRUE(messagesOf(s).empty());
+
+  // The autosave: the backups, then the save, which writes all its files.
+  s.game->advance(301, kFrame);
+  EXPECT_EQ(messagesOf(s), std::vector<std::string>{"could not replace \"" + backup + "\": Is a directory"});
+  EXPECT_EQ(s.saves().lastSaveFailures().front().path, backup);
+  EXPECT_EQ(savePopups(s), std::vector<std::string>{"\nFailed to Save game. e:b1\n"});
+  // Saves between the autosaves leave it told.
+  s.saves().saveSequence();
+  EXPECT_EQ(messagesOf(s).size(), 1u);
+
+  // The next autosave writes it.
+  fs::remove(tmp.path() / kBackup);
+  s.game->advance(300, kFrame);
+  EXPECT_TRUE(messagesOf(s).empty());
+  EXPECT_TRUE(readRoot<SaveData>(*disk.readAll(kBackup)).value);
+}
+
+// A store on which some files hold more bytes than any save: their size
+// says so, and any read of them whole is a fault of the game.
+struct Oversized final : FileStore {
+  explicit Oversized(FileStore& f) : f(f) {}
+  FileStore& f;
+  std::set<std::string> big;
+  FileValue<Bytes> readAll(std::string_view n) override {
+    if (big.count(std::string(n))) ADD_FAILURE() << "read whole: " << n;
+    return f.readAll(n);
+  }
+  FileValue<std::unique_ptr<ByteSource>> open(std::string_view n) override { return f.open(n); }
+  bool exists(std::string_view n) override { return f.exists(n); }
+  FileValue<uint64_t> size(std::string_view n) override {
+    if (big.count(std::string(n))) return kMaxSaveFileBytes + 1;
+    return f.size(n);
+  }
+  FileResult remove(std::string_view n) override { return f.remove(n); }
+  FileValue<std::vector<std::string>> list(std::string_view d) override { return f.list(d); }
+  FileValue<std::unique_ptr<AtomicWrite>> beginWrite(std::string_view n) override { return f.beginWrite(n); }
+};
+
+TEST(SaveFileFaults, ASlotOrAccountFileLargerThanAnySaveIsDamagedAndNotRead) {
+  const std::string toBackup = "\nError found in Character 1 save file. Loading backup save file.\n";
+  const std::string toCloud = "\nError found in Character 1 save file. Please cloud load via options.\n";
+  struct Case {
+    std::set<std::string> big;
+    bool damaged;
+    std::vector<std::string> popups;  // from the slot button
+  };
+  const Case cases[] = {
+      {{kMain}, false, {toBackup}},
+      {{kMain, kBackup}, true, {toBackup, toCloud}},
+      // The account backup tells the slot flags instead.
+      {{kAccount}, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(*c.big.begin() + (c.big.size() > 1 ? " and more" : ""));
+    DataFolder folder;
+    int32_t backupLevel = 0;
+    {
+      Session a(folder);
+      a.play(0);
+      // The autosave writes the backups; the level after it only the main file.
+      a.game->advance(301, kFrame);
+      backupLevel = a.game->statsController().heroStats->LVL;
+      ASSERT_TRUE(folder.has(kBackup) && folder.has(kAccountBackup));
+      a.game->statsController().heroStats->LVL = backupLevel + 4;
+      a.quit();
+    }
+    const Bytes main = folder.bytes(kMain), backup = folder.bytes(kBackup);
+    Oversized store(folder.disk);
+    store.big = c.big;
+    Session b(store);
+    b.gc().Start();
+    EXPECT_EQ(b.popups(), c.popups);
+    EXPECT_EQ(b.saves().slotDamaged(0), c.damaged);
+    if (c.damaged) {
+      // Kept aside, and never replaced.
+      EXPECT_EQ(b.saves().keptFiles(0),
+                (std::vector<std::string>{"GameDataInfoOne-damaged-1.dat", "GameDataInfoOneB-damaged-1.dat"}));
+      EXPECT_EQ(folder.bytes("GameDataInfoOne-damaged-1.dat"), main);
+      b.saves().saveSequence();
+      EXPECT_EQ(folder.bytes(kMain), main);
+      EXPECT_EQ(folder.bytes(kBackup), backup);
+      continue;
+    }
+    ASSERT_TRUE(chooseSlot(*b.game, 0, kFrame));
+    EXPECT_EQ(b.game->statsController().heroStats->LVL, c.big.count(kMain) ? backupLevel : backupLevel + 4);
+    // The log says why the file was passed over.
+    bool told = false;
+    for (const LogLine& line : b.log->lines())
+      told = told || line.text == "\"" + *c.big.begin() + "\" is not read: it holds " +
+                                      std::to_string(kMaxSaveFileBytes + 1) + " bytes, more than any save (at most " +
+                                      std::to_string(kMaxSaveFileBytes) + ")";
+    EXPECT_TRUE(told);
+  }
+}
+
+TEST(SaveFileFaults, ASaveWithEveryBagFullIsFarBelowTheLimit) {
+  DataFolder folder;
+  Session s(folder);
+  s.play(0);
+  InventoryController& inv = s.game->inventoryController();
+  SampleShape shape;
+  shape.holes = false;
+  shape.oddFloats = false;
+  for (int32_t i = 0; i < 100; ++i) {
+    shape.seed = static_cast<uint32_t>(i + 1);
+    inv.equipInv.Add(makeSample<EquipItem>(shape));
+    inv.jewelInv.Add(makeSample<EquipItem>(shape));
+    inv.mapInv.Add(makeSample<MapItem>(shape));
+  }
+  ASSERT_TRUE(s.saves().SaveOne());
+  FileValue<uint64_t> size = folder.disk.size(kMain);
+  ASSERT_TRUE(size);
+  // About 195 KB: the limit leaves room for saves to grow many times over.
+  EXPECT_LT(*size * 40, kMaxSaveFileBytes) << *size;
+}
+
+}  // namespace
+}  // namespace fw
