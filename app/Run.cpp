@@ -189,13 +189,6 @@ int32_t capturedPets(Game& game) {
   return n;
 }
 
-// Whether the character screen offers slot 1 to 3 as taken.
-bool slotTaken(Game& game, int32_t slot) {
-  const GameController& gc = game.gameController();
-  const bool taken[] = {gc.charone, gc.chartwo, gc.charthree};
-  return slot >= 1 && slot <= 3 && taken[slot - 1];
-}
-
 // A run that plays a slot: chosen on the character screen, the loading
 // waited out, the welcome closed and the first skill card slotted, as a
 // player would.
@@ -261,9 +254,12 @@ int runHeadless(Game& game, const Options& o, SignalWatch& signals, std::ostream
   Clock::time_point start = Clock::now();
   HeadlessSummary s;
   s.slot = o.slot.value_or(1);
-  const bool wasFree = !slotTaken(game, s.slot);
   if (!playSlot(game, scene, s.slot)) return refuseSlot(game, s.slot, err);
-  s.newAccount = wasFree;
+  // What happened, not what the account file said: the start-up itself
+  // may have made the character new.
+  const SaveLoadController& saves = game.saveLoadController();
+  s.newAccount = saves.madeNew(s.slot - 1);
+  s.overUsedSlot = s.newAccount && saves.accountCalledUsed(s.slot - 1);
   takeOfflineRewards(game, s);
   s.speed = game.battleController().gameSpeed;
   BattleTally tally;
@@ -511,7 +507,11 @@ void printSummary(std::ostream& out, const HeadlessSummary& s) {
       << "  stocks        " << s.stocks << " (at the end)\n"
       << "  pets          " << intText(s.petPiecesDropped) << " pieces dropped, " << intText(s.petsCaptured)
       << " captured, " << intText(s.titansUnlocked) << " titans unlocked\n"
-      << "  slot          " << intText(s.slot) << (s.newAccount ? " (a new account)" : " (loaded)") << "\n";
+      << "  slot          " << intText(s.slot)
+      << (s.overUsedSlot ? " (a new account, made over a slot the account file called used)"
+          : s.newAccount ? " (a new account)"
+                         : " (loaded)")
+      << "\n";
   out << "  offline       ";
   if (s.offlineTaken)
     out << intText(s.offlineSeconds) << " s away, " << intText(s.offlineBattles) << " battles won; credited "

@@ -78,10 +78,12 @@ struct HeadlessSummary {
   int32_t petsCaptured = 0, titansUnlocked = 0;
   // The town bag's stocks that are not 0 at the end: "Ores 12, Gold 3".
   std::string stocks = "none";
-  // The character slot played, counted from 1, and whether the run made it
-  // a new account.
+  // The character slot played, counted from 1, whether the run made it a
+  // new account rather than loading it, and whether it did so although the
+  // account file called the slot used.
   int32_t slot = 1;
   bool newAccount = false;
+  bool overUsedSlot = false;
   // The welcome-back report at the login, taken with its control: the
   // seconds credited, the battles won and what the credit added.
   bool offlineTaken = false;

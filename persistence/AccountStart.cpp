@@ -91,6 +91,7 @@ bool SaveLoadController::readAccount(const std::string& name) {
     gc.charone = r.charone;
     gc.chartwo = r.chartwo;
     gc.charthree = r.charthree;
+    accountUsed_ = {r.charone, r.chartwo, r.charthree};
   };
   if (r.gameVersionStored == v) {
     copy();
@@ -108,6 +109,7 @@ void SaveLoadController::LoadJustAccount() {
   FileStore& files = game.files();
   UIController& ui = game.uiController();
   const auto corrupted = [&] { ui.newPopUP("\nSave file is corrupted.\n", kCorruptedPopup); };
+  accountUsed_ = {};
   if (files.exists(kAccount)) {
     if (nonEmpty(files, kAccount)) {
       if (readAccount(kAccount)) return;
@@ -203,12 +205,21 @@ void SaveLoadController::checkCharacters() {
   const bool used[] = {gc.charone, gc.chartwo, gc.charthree};
   for (int32_t k = 0; k < 3; ++k) {
     damaged_[static_cast<size_t>(k)] = false;
-    if (!used[k]) {
-      markFree(k);
-      continue;
-    }
     const std::string main = slotMainFile(k);
     const std::string backup = slotBackupFile(k);
+    // The account file can be older than the slot's own files (a backup
+    // from before the slot was played, a file put back by hand): a slot
+    // whose files hold something is checked as a used one, so that no new
+    // character is made over a character it did not know of.
+    if (!used[k]) {
+      if (!nonEmpty(files, main) && !nonEmpty(files, backup)) {
+        markFree(k);
+        continue;
+      }
+      game.log().error("The account file calls slot " + intText(k + 1) + " free, but its files are not empty");
+      // Its new-account flag is as old as its slot flags.
+      gc.NewAccountStartBool = 0;
+    }
     // A slot with a file that does not read is damaged, not free: a new
     // character made over it would destroy what may still be brought back.
     // One with nothing in its files is free.

@@ -119,6 +119,15 @@ class SaveLoadController {
   // under new names first, and its saves are allowed again once all are
   // kept. False when one could not be kept.
   bool startSlotAnew(int32_t slot);
+  // A new character is about to be saved into `slot`: the copy file, which
+  // its first save replaces, is kept aside first when it holds a character
+  // (the terminal hears where), the slot is made anew, and slot 0 to 2
+  // counts as made new in this game.
+  void newCharacter(int32_t slot);
+  // This game made slot 0 to 2's character new (rather than loading one).
+  bool madeNew(int32_t slot) const;
+  // The account file read at the start called slot 0 to 2 used.
+  bool accountCalledUsed(int32_t slot) const;
 
   // One file a save did not write: its full path and what the player is
   // told about it (the path once, and the system's reason).
@@ -240,6 +249,8 @@ class SaveLoadController {
   std::array<bool, 3> damaged_{};
   std::array<std::vector<std::string>, 3> kept_;
   std::string keptCopy_;
+  std::array<bool, 3> madeNew_{};
+  std::array<bool, 3> accountUsed_{};
   std::vector<SaveFailure> failures_;
   // A sequence is running, and it has shown its popup.
   bool inSequence_ = false;

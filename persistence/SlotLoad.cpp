@@ -188,7 +188,8 @@ std::string SaveLoadController::keepAside(const std::string& name, const char* t
                          (source.ok() ? r.error : "could not read it: " + source.error()));
       return "";
     }
-    game.log().failure("Kept " + files.pathOf(name) + " as " + files.pathOf(kept));
+    // Kept whole, so nothing went wrong: the developer's line.
+    game.log().error("Kept " + files.pathOf(name) + " as " + files.pathOf(kept));
     return kept;
   }
   game.log().failure("Could not keep " + files.pathOf(name) + ": every kept name is taken");
@@ -210,7 +211,30 @@ bool SaveLoadController::startSlotAnew(int32_t slot) {
   }
   // Until its files are safe, no save writes over them.
   if (kept) damaged_[k] = false;
+  madeNew_[k] = false;
   return kept;
+}
+
+void SaveLoadController::newCharacter(int32_t slot) {
+  // The copy file may hold the last whole copy of a character whose own
+  // files are gone, whatever the account file says of the slots.
+  FileStore& files = game.files();
+  // Told whether kept now or at the start: the player learns where it is.
+  if (FileValue<Bytes> copy = readSaveFile(files, kCopyFile); copy && !copy->empty() && readRoot<SaveData>(*copy).value) {
+    if (const std::string kept = keepAside(kCopyFile, "kept"); !kept.empty())
+      game.log().failure("A new character replaces " + files.pathOf(kCopyFile) + ": the character it held is kept as " +
+                         files.pathOf(kept));
+  }
+  startSlotAnew(slot);
+  if (validSlot(slot)) madeNew_[static_cast<size_t>(slot)] = true;
+}
+
+bool SaveLoadController::madeNew(int32_t slot) const {
+  return validSlot(slot) && madeNew_[static_cast<size_t>(slot)];
+}
+
+bool SaveLoadController::accountCalledUsed(int32_t slot) const {
+  return validSlot(slot) && accountUsed_[static_cast<size_t>(slot)];
 }
 
 }  // namespace fw

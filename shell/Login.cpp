@@ -208,9 +208,10 @@ void GameController::FullAccountReset() {
   battle.legendaryTowerSet = true;
 
   // The slot is made anew: whatever a failed load kept it from, it is the
-  // player's own again once its files are kept aside.
+  // player's own again once its files, and the copy file the save replaces,
+  // are kept aside.
   SaveLoadController& saves = game.saveLoadController();
-  saves.startSlotAnew(selectedCharacter);
+  saves.newCharacter(selectedCharacter);
   saves.saveSequence();
   game.log().error("Account reset");
   startLoading();

@@ -359,6 +359,62 @@ TEST_F(RunTest, ADamagedSlotIsNotPlayedAndTheRunSaysWhereItsFilesAreKept) {
   EXPECT_EQ(run({"--headless", "--seconds", "1", "--slot", "2", "--data-dir", dir.string()}), 0) << err.str();
 }
 
+// The slot line tells what happened to the slot, whatever the account file
+// said: a slot it calls free but whose file holds a character is loaded; a
+// new character made where it said one was is named so, and the copy file
+// it replaces is kept, the terminal told where.
+TEST_F(RunTest, TheSlotLineSaysWhetherTheSlotWasLoadedOrMadeNew) {
+  namespace fs = std::filesystem;
+  const std::vector<std::string> one = {"--headless", "--seconds", "1", "--data-dir", dir.string()};
+  std::vector<std::string> two = one;
+  two.insert(two.end(), {"--slot", "2"});
+  const auto slotLine = [&] {
+    const size_t at = out.str().find("  slot          ");
+    return at == std::string::npos ? "" : out.str().substr(at, out.str().find('\n', at) - at);
+  };
+  const auto removeSlotOne = [&] {
+    fs::remove(dir / "GameDataInfoOne.dat");
+    fs::remove(dir / "GameDataInfoOneB.dat");
+  };
+  const auto told = [&](const std::string& terminal, int kept) {
+    const std::string d = dir.string() + "/";
+    return terminal.find("A new character replaces " + d + "GameDataInfoMain.dat: the character it held is kept as " +
+                         d + "GameDataInfoMain-kept-" + std::to_string(kept) + ".dat\n") != std::string::npos;
+  };
+  ASSERT_EQ(run(one), 0) << err.str();
+  EXPECT_EQ(slotLine(), "  slot          1 (a new account)");
+  fs::copy_file(dir / "GameDataInfo.dat", dir / "older.dat");
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(run(two), 0) << err.str();
+  EXPECT_EQ(slotLine(), "  slot          2 (a new account)");
+  // The copy file held slot 1's character.
+  EXPECT_TRUE(told(testing::internal::GetCapturedStderr(), 1));
+
+  fs::copy_file(dir / "older.dat", dir / "GameDataInfo.dat", fs::copy_options::overwrite_existing);
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(run(two), 0) << err.str();
+  EXPECT_EQ(slotLine(), "  slot          2 (loaded)");
+  EXPECT_EQ(testing::internal::GetCapturedStderr().find("A new character"), std::string::npos);
+
+  removeSlotOne();
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(run(one), 0) << err.str();
+  EXPECT_EQ(slotLine(), "  slot          1 (a new account, made over a slot the account file called used)");
+  EXPECT_TRUE(told(testing::internal::GetCapturedStderr(), 2));
+
+  // Nothing tells of slot 1: the start makes it new by itself.
+  fs::remove_all(dir);
+  ASSERT_EQ(run(one), 0) << err.str();
+  std::ofstream(dir / "GameDataInfo.dat", std::ios::trunc);
+  std::ofstream(dir / "GameDataInfoB.dat", std::ios::trunc);
+  removeSlotOne();
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(run(one), 0) << err.str();
+  EXPECT_EQ(slotLine(), "  slot          1 (a new account)");
+  EXPECT_TRUE(told(testing::internal::GetCapturedStderr(), 1));
+  EXPECT_TRUE(fs::exists(dir / "GameDataInfoMain-kept-1.dat"));
+}
+
 TEST_F(RunTest, ASecondGameOnTheDataFolderIsRefused) {
   DiskFileStore running(dir);
   ASSERT_TRUE(running.lockFolder());

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <iterator>
+#include <map>
 #include <optional>
 #include <random>
 #include <set>
@@ -141,6 +143,14 @@ struct SaveFaultRun : testing::Test {
     saveRound(first);
     saved = savedState(*first.game);
   }
+  // Every save file of the folder with its bytes.
+  std::map<std::string, Bytes> saveFiles() {
+    std::map<std::string, Bytes> out;
+    const FileValue<std::vector<std::string>> names = disk.list();
+    for (const std::string& name : *names)
+      if (name.ends_with(".dat")) out[name] = *disk.readAll(name);
+    return out;
+  }
   // The second character is still as it was saved, and loads.
   void expectOtherKept() {
     EXPECT_EQ(*disk.readAll(kOtherFile), otherFile);
@@ -213,62 +223,89 @@ TEST_P(SaveFaultShard, AKillAnywhereInTheSaveLosesNothingBeforeTheLastCompletedS
 
 INSTANTIATE_TEST_SUITE_P(Shards, SaveFaultShard, testing::Range(0, kShards));
 
+// A full disk and a read-only folder, as the save meets them.
+struct Fault {
+  const char* name;
+  int CuttingOps::*error;
+  int code;
+};
+constexpr Fault kFaults[] = {{"full disk", &CuttingOps::writeError, ENOSPC},
+                             {"read-only folder", &CuttingOps::createError, EROFS}};
+
+// The messages about saves a game has shown; quests have theirs too.
+size_t saveMessages(Session& s) {
+  size_t n = 0;
+  for (const std::string& t : s.popups()) n += t.rfind("\nFailed to Save game. e:", 0) == 0 ? 1 : 0;
+  return n;
+}
+
 TEST_F(SaveFaultRun, AFullDiskOrAReadOnlyFolderIsToldAndOverwritesNothing) {
-  struct Case {
-    const char* name;
-    int CuttingOps::*error;
-    int code;
-    // What the player is told of the copy file, the backups, the slot file
-    // and the account file: the full path once, with the system's reason.
-    std::vector<std::string> failures;
-  };
   const std::string at = tmp.path().string() + "/";
   const std::string notTried = "\" was not tried: the save stopped at the failure before it";
-  for (const Case& c :
-       {Case{"full disk",
-             &CuttingOps::writeError,
-             ENOSPC,
-             {"could not write \"" + at + "GameDataInfoMain.dat\": No space left on device",
-              "could not write \"" + at + "GameDataInfoOneB.dat\": No space left on device",
-              "could not write \"" + at + "GameDataInfoB.dat\": No space left on device",
-              "could not write \"" + at + "GameDataInfoOne.dat\": No space left on device",
-              "could not write \"" + at + "GameDataInfo.dat\": No space left on device"}},
-        Case{"read-only folder",
-             &CuttingOps::createError,
-             EROFS,
-             {"could not create \"" + at + "GameDataInfoMain.dat\": Read-only file system",
-              "\"" + at + "GameDataInfoOneB.dat" + notTried, "\"" + at + "GameDataInfoB.dat" + notTried,
-              "\"" + at + "GameDataInfoOne.dat" + notTried, "\"" + at + "GameDataInfo.dat" + notTried}}}) {
-    SCOPED_TRACE(c.name);
+  // What the player is told of the copy file, the backups, the slot file
+  // and the account file: the full path once, with the system's reason.
+  const std::vector<std::string> failures[] = {
+      {"could not write \"" + at + "GameDataInfoMain.dat\": No space left on device",
+       "could not write \"" + at + "GameDataInfoOneB.dat\": No space left on device",
+       "could not write \"" + at + "GameDataInfoB.dat\": No space left on device",
+       "could not write \"" + at + "GameDataInfoOne.dat\": No space left on device",
+       "could not write \"" + at + "GameDataInfo.dat\": No space left on device"},
+      {"could not create \"" + at + "GameDataInfoMain.dat\": Read-only file system",
+       "\"" + at + "GameDataInfoOneB.dat" + notTried, "\"" + at + "GameDataInfoB.dat" + notTried,
+       "\"" + at + "GameDataInfoOne.dat" + notTried, "\"" + at + "GameDataInfo.dat" + notTried}};
+  for (size_t i = 0; i < std::size(kFaults); ++i) {
+    const Fault& f = kFaults[i];
+    SCOPED_TRACE(f.name);
+    // The last good save, and every file as it left them.
+    std::map<std::string, Bytes> good;
+    {
+      Restart r(disk);
+      saveRound(r.s);
+      saved = savedState(*r.s.game);
+      good = saveFiles();
+      ops->reset();
+      (*ops).*f.error = f.code;
+      r.s.game->advance(2, kFrame);
+      ASSERT_NE(savedState(*r.s.game), saved);
+      saveRound(r.s);
+      // One message a sequence, however many of its files failed.
+      EXPECT_EQ(saveMessages(r.s), 2u);
+      std::vector<std::string> told;
+      for (const auto& failure : r.s.saves().lastSaveFailures()) told.push_back(failure.message);
+      EXPECT_EQ(told, failures[i]);
+      // The game ends on the same folder: its quit save fails too.
+      r.s.quit();
+    }
+    // Straight after, nothing of the last good save was touched, and a
+    // restart resumes it.
+    ops->reset();
+    EXPECT_EQ(saveFiles(), good);
+    Restart after(disk);
+    EXPECT_EQ(test::firstDifference(saved, savedState(*after.s.game)), "");
+  }
+  expectOtherKept();
+}
+
+TEST_F(SaveFaultRun, AGameOnAFolderThatFailsPlaysOnAndItsNextAutosaveAfterTheFolderRecoversKeepsThePlay) {
+  for (const Fault& f : kFaults) {
+    SCOPED_TRACE(f.name);
     {
       Restart r(disk);
       const Rebirth& tallies = *r.s.game->ascendController().rebirth;
       const double killed = tallies.killsTotal;
-      // The messages about saves; quests have theirs too.
-      const auto told = [&r] {
-        std::vector<std::string> out;
-        for (const std::string& t : r.s.popups())
-          if (t.rfind("\nFailed to Save game. e:", 0) == 0) out.push_back(t);
-        return out;
-      };
       ops->reset();
-      (*ops).*c.error = c.code;
-      r.s.game->advance(2, kFrame);
+      (*ops).*f.error = f.code;
       saveRound(r.s);
-      // One message a sequence, however many of its files failed.
-      EXPECT_EQ(told().size(), 2u);
-      std::vector<std::string> failures;
-      for (const auto& f : r.s.saves().lastSaveFailures()) failures.push_back(f.message);
-      EXPECT_EQ(failures, c.failures);
+      ASSERT_FALSE(r.s.saves().lastSaveFailures().empty());
       // The game goes on, and its next autosave meets the same folder: the
       // countdown started again after each failed sequence.
       r.s.game->advance(400, kFrame);
       EXPECT_GT(tallies.killsTotal, killed);
       EXPECT_TRUE(r.s.gc().gameStarted);
-      EXPECT_EQ(told().size(), 4u);
+      EXPECT_EQ(saveMessages(r.s), 4u);
 
       // Once the folder takes files again, the next autosave keeps what was
-      // played since.
+      // played since, and says nothing.
       const double kills = tallies.killsTotal;
       ops->reset();
       r.s.game->advance(301, kFrame);
@@ -276,11 +313,10 @@ TEST_F(SaveFaultRun, AFullDiskOrAReadOnlyFolderIsToldAndOverwritesNothing) {
       Ref<SaveData> autosaved = readRoot<SaveData>(*disk.readAll(kSlotFile)).value;
       ASSERT_TRUE(autosaved);
       EXPECT_GT(autosaved->rebirth->killsTotal, kills);
+      EXPECT_EQ(saveMessages(r.s), 4u);
       saveRound(r.s);
       saved = savedState(*r.s.game);
-      EXPECT_EQ(told().size(), 4u);
     }
-    ops->reset();
     Restart after(disk);
     EXPECT_EQ(test::firstDifference(saved, savedState(*after.s.game)), "");
   }

@@ -30,6 +30,7 @@ constexpr float kFrame = 1.0f / 60;
 const std::string kMain = "GameDataInfoOne.dat";
 const std::string kBackup = "GameDataInfoOneB.dat";
 const std::string kAccount = "GameDataInfo.dat";
+const std::string kAccountBackup = "GameDataInfoB.dat";
 const std::string kCopy = "GameDataInfoMain.dat";
 const Bytes kGarbage = {0x00, 0x01, 0x00, 0x00, 0x00, 0xff, 0x13, 0x37, 0x42};
 
@@ -187,10 +188,14 @@ TEST(StartUp, ADamagedSlotFileFallsBackToItsBackup) {
 }
 
 // What a slot's file holds before the start.
-enum class Held { Damaged, Empty, Missing, LoadsBadly };
+enum class Held { Whole, Damaged, Empty, Missing, LoadsBadly };
 
 void hold(DataFolder& folder, const std::string& name, Held h) {
   switch (h) {
+    case Held::Whole:
+      // The main file as saved; a backup that is a copy of it.
+      if (name != kMain) folder.put(name, folder.bytes(kMain));
+      break;
     case Held::Damaged: folder.put(name, kGarbage); break;
     case Held::Empty: folder.put(name, {}); break;
     case Held::Missing: folder.disk.remove(name); break;
@@ -205,6 +210,15 @@ void hold(DataFolder& folder, const std::string& name, Held h) {
   }
 }
 
+// What the account file says of slot 1 before the start.
+enum class Account {
+  Used,         // as the last save left it
+  FlagClear,    // its slot 1 flag cleared
+  Older,        // as it was before slot 1 was played
+  StaleBackup,  // damaged, with a backup from before slot 1 was played
+  Empty,        // the file and its backup empty
+};
+
 void closePopups(Session& s) {
   const Ref<Node>& boxes = s.game->uiController().mainCanvas;
   s.game->step(kFrame);
@@ -216,34 +230,79 @@ void closePopups(Session& s) {
 
 std::vector<std::string> topFiles(DataFolder& folder) { return *folder.disk.list(); }
 
-TEST(StartUp, ASlotWithNothingThatLoadsIsDamagedOrFreeAndNoWholeFileIsReplacedUnasked) {
+TEST(StartUp, ASlotIsTakenDamagedOrFreeByItsOwnFilesAndNoWholeFileIsReplacedUnasked) {
   const std::string toBackup = "\nError found in Character 1 save file. Loading backup save file.\n";
   const std::string toCloud = "\nError found in Character 1 save file. Please cloud load via options.\n";
+  const std::string corrupted = "\nSave file is corrupted.\n";
   using H = Held;
+  using A = Account;
+  // What becomes of the slot: loaded when tapped, damaged (a question
+  // first), or a new character.
+  enum class Then { Loaded, Damaged, New };
   struct Case {
+    Account account;
     Held main, backup;
-    bool damaged;                          // else free: nothing was in its files
-    std::vector<std::string> startPopups;  // from the slot button
+    Then then;
+    std::vector<std::string> startPopups;  // from the start and the slot button
     std::vector<std::string> tapPopups;    // from the tap (its load)
   };
   const Case cases[] = {
-      {H::Damaged, H::Damaged, true, {toBackup, toCloud}, {}},
-      {H::Damaged, H::Empty, true, {toBackup}, {}},
-      {H::Damaged, H::Missing, true, {toBackup, toCloud}, {}},
-      {H::Empty, H::Damaged, true, {toCloud}, {}},
-      {H::Empty, H::Empty, false, {}, {}},
-      {H::Empty, H::Missing, false, {toCloud}, {}},
-      {H::Missing, H::Damaged, true, {toCloud}, {}},
-      {H::Missing, H::Empty, false, {}, {}},
-      {H::Missing, H::Missing, false, {toCloud}, {}},
+      {A::Used, H::Damaged, H::Damaged, Then::Damaged, {toBackup, toCloud}, {}},
+      {A::Used, H::Damaged, H::Empty, Then::Damaged, {toBackup}, {}},
+      {A::Used, H::Damaged, H::Missing, Then::Damaged, {toBackup, toCloud}, {}},
+      {A::Used, H::Empty, H::Damaged, Then::Damaged, {toCloud}, {}},
+      {A::Used, H::Empty, H::Empty, Then::New, {}, {}},
+      {A::Used, H::Empty, H::Missing, Then::New, {toCloud}, {}},
+      {A::Used, H::Missing, H::Damaged, Then::Damaged, {toCloud}, {}},
+      {A::Used, H::Missing, H::Empty, Then::New, {}, {}},
+      {A::Used, H::Missing, H::Missing, Then::New, {toCloud}, {}},
       // The button shows the record; only the load finds it does not load.
-      {H::LoadsBadly, H::Missing, true, {}, {toBackup, toCloud}},
+      {A::Used, H::LoadsBadly, H::Missing, Then::Damaged, {}, {toBackup, toCloud}},
+      // The account file calls the slot free: its own files decide.
+      {A::FlagClear, H::Whole, H::Missing, Then::Loaded, {}, {}},
+      {A::FlagClear, H::Missing, H::Whole, Then::Loaded, {}, {}},
+      {A::FlagClear, H::Damaged, H::Missing, Then::Damaged, {toBackup, toCloud}, {}},
+      {A::FlagClear, H::Empty, H::Missing, Then::New, {}, {}},
+      {A::FlagClear, H::Missing, H::Missing, Then::New, {}, {}},
+      {A::Older, H::Whole, H::Missing, Then::Loaded, {}, {}},
+      {A::StaleBackup, H::Whole, H::Missing, Then::Loaded, {}, {}},
+      // Nothing tells of slot 1: the start makes it new over the copy file.
+      {A::Empty, H::Missing, H::Missing, Then::New, {corrupted}, {}},
   };
-  const char* names[] = {"damaged", "empty", "missing", "loads badly"};
+  const char* accounts[] = {"used", "flag clear", "older", "damaged with a stale backup", "empty"};
+  const char* names[] = {"whole", "damaged", "empty", "missing", "loads badly"};
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string("main ") + names[int(c.main)] + ", backup " + names[int(c.backup)]);
+    SCOPED_TRACE(std::string("account ") + accounts[int(c.account)] + ", main " + names[int(c.main)] + ", backup " +
+                 names[int(c.backup)]);
     DataFolder folder;
+    Bytes older;
+    if (c.account == A::Older || c.account == A::StaleBackup) {
+      // Slot 2 played first: the account file of then knows nothing of
+      // slot 1.
+      Session first(folder);
+      first.play(1);
+      first.quit();
+      older = folder.bytes(kAccount);
+    }
     savedHero(folder, 3);
+    switch (c.account) {
+      case A::Used: break;
+      case A::FlagClear: {
+        Ref<SaveData> account = folder.record(kAccount);
+        account->charone = false;
+        folder.put(kAccount, writeRoot(*account));
+        break;
+      }
+      case A::Older: folder.put(kAccount, older); break;
+      case A::StaleBackup:
+        folder.put(kAccount, kGarbage);
+        folder.put(kAccountBackup, older);
+        break;
+      case A::Empty:
+        folder.put(kAccount, {});
+        folder.put(kAccountBackup, {});
+        break;
+    }
     hold(folder, kBackup, c.backup);
     hold(folder, kMain, c.main);
     std::map<std::string, Bytes> before;
@@ -256,12 +315,18 @@ TEST(StartUp, ASlotWithNothingThatLoadsIsDamagedOrFreeAndNoWholeFileIsReplacedUn
     UIController& ui = b.game->uiController();
     gc.Start();
     EXPECT_EQ(b.popups(), c.startPopups);
-    const bool damagedAtStart = c.damaged && c.main != H::LoadsBadly;
+    const bool damagedAtStart = c.then == Then::Damaged && c.main != H::LoadsBadly;
     EXPECT_EQ(b.saves().slotDamaged(0), damagedAtStart);
+    // Whatever the account file said, the button tells what the files hold.
     const std::string button = textOf(b.saves().charOne);
+    const bool recordShown = c.then == Then::Loaded || c.main == H::LoadsBadly || c.account == A::Empty;
+    // The start's own new character is saved before the sign-in is known.
+    const std::string heading = c.account == A::Empty ? "Character 1 (v0.446)\nCurrent / Max Level: 0/0\n"
+                                                      : "LocalPlayer (v0.446)\nCurrent / Max Level: ";
     if (damagedAtStart) EXPECT_EQ(button, "Character 1: save damaged");
-    else if (c.damaged) EXPECT_EQ(button.rfind("LocalPlayer (v0.446)\nCurrent / Max Level: ", 0), 0u) << button;
+    else if (recordShown) EXPECT_EQ(button.rfind(heading, 0), 0u) << button;
     else EXPECT_EQ(button, "New Character 1");
+    EXPECT_EQ(gc.charone, damagedAtStart || recordShown);
     closePopups(b);
 
     // The slot tapped on the character screen.
@@ -272,7 +337,7 @@ TEST(StartUp, ASlotWithNothingThatLoadsIsDamagedOrFreeAndNoWholeFileIsReplacedUn
     b.game->step(kFrame);
     EXPECT_EQ(b.popups(), c.tapPopups);
     closePopups(b);
-    if (c.damaged) {
+    if (c.then == Then::Damaged) {
       // Not played, nothing made: a question, naming the kept files.
       EXPECT_TRUE(b.saves().slotDamaged(0));
       EXPECT_EQ(textOf(b.saves().charOne), "Character 1: save damaged");
@@ -296,27 +361,42 @@ TEST(StartUp, ASlotWithNothingThatLoadsIsDamagedOrFreeAndNoWholeFileIsReplacedUn
       b.game->screen().tap(*ui.confirmPanel->findChild("Accept"));
       b.game->step(kFrame);
     }
-    // A new character, whether asked or not.
     while (gc.loading()) b.game->step(kFrame);
     EXPECT_TRUE(gc.gameStarted);
     EXPECT_FALSE(b.saves().slotDamaged(0));
-    EXPECT_EQ(b.game->statsController().heroStats->LVL, 1);
-    EXPECT_EQ(folder.record(kMain)->heroStats->LVL, 1);
+    const int32_t level = c.then == Then::Loaded ? 3 : 1;
+    EXPECT_EQ(b.game->statsController().heroStats->LVL, level);
+    EXPECT_EQ(folder.record(kMain)->heroStats->LVL, level);
+    EXPECT_TRUE(folder.record(kAccount)->charone);
+    EXPECT_EQ(b.saves().madeNew(0), c.then != Then::Loaded);
+    EXPECT_EQ(b.saves().accountCalledUsed(0), c.account == A::Used);
 
-    // What was there is kept: the damaged files and the copy file.
-    std::vector<std::string> expected = {kAccount, "GameDataInfoMain-kept-1.dat", kCopy};
-    if (c.main == H::Damaged || c.main == H::LoadsBadly) expected.push_back("GameDataInfoOne-damaged-1.dat");
-    expected.push_back(kMain);
-    if (c.backup == H::Damaged) expected.push_back("GameDataInfoOneB-damaged-1.dat");
-    if (c.backup != H::Missing) expected.push_back(kBackup);
+    // What was there is kept: the damaged files and, before a new
+    // character replaced it, the copy file; the terminal hears where that
+    // went, once.
+    std::vector<std::string> kept;
+    if (c.then != Then::Loaded) kept.push_back("GameDataInfoMain-kept-1.dat");
+    if (c.main == H::Damaged || c.main == H::LoadsBadly) kept.push_back("GameDataInfoOne-damaged-1.dat");
+    if (c.backup == H::Damaged) kept.push_back("GameDataInfoOneB-damaged-1.dat");
+    std::vector<std::string> expected = kept;
+    for (const auto& [name, bytes] : before) expected.push_back(name);
+    if (!before.contains(kMain)) expected.push_back(kMain);
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(topFiles(folder), expected);
-    EXPECT_EQ(folder.bytes("GameDataInfoMain-kept-1.dat"), before[kCopy]);
+    if (c.then != Then::Loaded) EXPECT_EQ(folder.bytes("GameDataInfoMain-kept-1.dat"), before[kCopy]);
     if (c.main == H::Damaged || c.main == H::LoadsBadly)
       EXPECT_EQ(folder.bytes("GameDataInfoOne-damaged-1.dat"), before[kMain]);
     if (c.backup == H::Damaged) EXPECT_EQ(folder.bytes("GameDataInfoOneB-damaged-1.dat"), kGarbage);
     // The backup is the autosave's to replace.
     if (c.backup != H::Missing) EXPECT_EQ(folder.bytes(kBackup), before[kBackup]);
+    std::vector<std::string> told;
+    for (const LogLine& line : b.log->lines())
+      if (line.failure && line.text.starts_with("A new character replaces ")) told.push_back(line.text);
+    if (c.then == Then::Loaded) EXPECT_EQ(told, std::vector<std::string>{});
+    else
+      EXPECT_EQ(told, std::vector<std::string>{"A new character replaces " + folder.disk.pathOf(kCopy) +
+                                               ": the character it held is kept as " +
+                                               folder.disk.pathOf("GameDataInfoMain-kept-1.dat")});
   }
 }
 
