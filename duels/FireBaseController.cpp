@@ -1,7 +1,5 @@
 #include "duels/FireBaseController.h"
 
-#include <cmath>
-
 #include "battle/BattleController.h"
 #include "duels/PVPController.h"
 #include "persistence/BugText.h"
@@ -21,64 +19,16 @@ namespace {
 
 constexpr Vec2 kPopup{1000, 325};
 
-// Every float and double a record reaches, nested records and their arrays
-// included. A downloaded record owns its graph and JSON has no cycles.
-bool allFinite(const void* object, const ClassInfo& c) {
-  for (const MemberInfo& m : c.members) {
-    switch (m.kind) {
-      case MemberKind::Single:
-        if (!std::isfinite(m.field<float>(object))) return false;
-        break;
-      case MemberKind::Double:
-        if (!std::isfinite(m.field<double>(object))) return false;
-        break;
-      case MemberKind::SingleArray:
-        for (float v : m.field<Array<float>>(object))
-          if (!std::isfinite(v)) return false;
-        break;
-      case MemberKind::DoubleArray:
-        for (double v : m.field<Array<double>>(object))
-          if (!std::isfinite(v)) return false;
-        break;
-      case MemberKind::Record: {
-        const ClassInfo& r = *m.recordClass();
-        std::shared_ptr<void> nested = r.getRef(m.address(const_cast<void*>(object)));
-        if (nested && !allFinite(nested.get(), r)) return false;
-        break;
-      }
-      case MemberKind::RecordArray: {
-        const ClassInfo& r = *m.recordClass();
-        std::shared_ptr<void> store = r.getArray(m.address(const_cast<void*>(object)));
-        if (!store) break;
-        for (int32_t i = 0, n = r.arrayLength(store.get()); i < n; ++i) {
-          std::shared_ptr<void> e = r.arrayGet(store.get(), i);
-          if (e && !allFinite(e.get(), r)) return false;
-        }
-        break;
-      }
-      case MemberKind::RecordList: {
-        const ClassInfo& r = *m.recordClass();
-        std::shared_ptr<void> store = r.getList(m.address(const_cast<void*>(object)));
-        if (!store) break;
-        for (int32_t i = 0, n = r.listCount(store.get()); i < n; ++i) {
-          std::shared_ptr<void> e = r.listGet(store.get(), i);
-          if (e && !allFinite(e.get(), r)) return false;
-        }
-        break;
-      }
-      default: break;
-    }
-  }
-  return true;
-}
-
 void refuseRecord(Game& game, const std::string& name, const std::string& why) {
   game.log().warning("PVP record of " + name + " refused: " + why);
 }
 
 }  // namespace
 
-FireBaseController::FireBaseController(Game& g) : game(g) {}
+FireBaseController::FireBaseController(Game& g) : game(g) {
+  // The local store keeps only records that this game reads.
+  if (PvpRecordStore* store = game.services().pvpStore.get()) store->readRecordsAs(PvpStats::classInfo());
+}
 
 bool FireBaseController::usable(const PvpStats* record) { return record && record->SkillActive.lengthOrZero() > 0; }
 
@@ -127,22 +77,10 @@ void FireBaseController::download(const std::string& name, std::function<void(Re
       [this, name, answer = std::move(answer)](int, const std::string& body) {
         // Any player can write any record: one that does not read whole is
         // named once in the log and taken for no record.
-        auto refuse = [&](const std::string& why) { refuseRecord(game, name, why); };
-        Ref<PvpStats> record;
-        if (body.size() > PvpRecordStore::kMaxRecordBytes) {
-          refuse(std::to_string(body.size()) + " bytes, over the " + std::to_string(PvpRecordStore::kMaxRecordBytes) +
-                 " a record may have");
-          return;
-        }
-        if (JsonResult read = readJson(body, record); !read) {
-          refuse(read.error);
-          return;
-        }
-        if (record && !allFinite(record.get(), PvpStats::classInfo())) {
-          refuse("a number that is not finite");
-          record = nullptr;
-        }
-        answer(record);
+        PvpRecordRead read = readPvpRecord(body, PvpStats::classInfo());
+        if (!read) refuseRecord(game, name, read.why);
+        if (read || read.refusal == PvpRecordRead::Refusal::NotFinite)
+          answer(std::static_pointer_cast<PvpStats>(std::move(read.record)));
       },
       [this, name, failed = std::move(failed)](const RestFailure& f) {
         // The client stopped reading past its limit: too large to be a record.

@@ -123,13 +123,18 @@ TEST_F(PvpOpponents, AFailedBoardLoadEndsTheRefresh) {
 }
 
 TEST_F(PvpOpponents, RowsWithoutANameAndRecordsWithNumbersNotFiniteAreNeverUsable) {
-  // A record whose hp is not a number, written as the codec writes one.
+  // A record whose hp is not a number, written as the codec writes one. The
+  // local store refuses to keep it; a hosted database may still serve one.
   std::string body = writeJson(test::rivalRecord(100));
   body.replace(body.find("\"mHP\":100"), 9, "\"mHP\":\"NaN\"");
-  ASSERT_EQ(
+  EXPECT_EQ(
       w.services.pvpStore->handle("PUT", "PVP/Cara.json", body, w.services.credentials->issueIdToken("uid-local-0003"))
           .status,
-      200);
+      400);
+  ScriptedRestClient::Handler store = pvpStoreHandler(w.services.pvpStore);
+  w.services.scriptedRest->setHandler([&](const RestCall& call) {
+    return call.method == "GET" && call.path == "PVP/Cara.json" ? RestReply::ok(body) : store(call);
+  });
   w.refresh();
   EXPECT_FALSE(w.google.leaderboardUsable[3]);
   EXPECT_FALSE(w.stats.pvpStatsDatabaseAll[3]);

@@ -7,23 +7,30 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/core/Log.h"
 #include "platform/files/FileStore.h"
+#include "platform/savefile/JsonCodec.h"
+#include "platform/savefile/NrbfSample.h"
 #include "platform/services/Auth.h"
 #include "platform/services/ServicesTestSupport.h"
+#include "records/PvpStats.h"
 
 namespace fw {
 namespace {
 
 struct StoreFixture : ::testing::Test {
+  StoreFixture() { store.readRecordsAs(PvpStats::classInfo()); }
+
   Log log = Log::capture();
   MemoryFileStore memory;
   FaultyFileStore files{memory};
@@ -34,13 +41,13 @@ struct StoreFixture : ::testing::Test {
 
 TEST_F(StoreFixture, RecordsArePutWholeAndReadBackAndMissingOnesAreNull) {
   EXPECT_EQ(store.handle("GET", "PVP/Bob%20Smith.json", "", token).body, "null");
-  RestReply put = store.handle("PUT", "/PVP/Bob%20Smith.json", R"({"SkillActive":[1]})", token);
+  RestReply put = store.handle("PUT", "/PVP/Bob%20Smith.json", R"({"SkillActive":[null]})", token);
   EXPECT_EQ(put.status, 200);
-  EXPECT_EQ(put.body, R"({"SkillActive":[1]})");
+  EXPECT_EQ(put.body, R"({"SkillActive":[null]})");
   EXPECT_TRUE(memory.exists("localcloud/pvp/Bob_20Smith.json"));
   RestReply got = store.handle("GET", "PVP/Bob%20Smith.json", "", token);
   EXPECT_EQ(got.status, 200);
-  EXPECT_EQ(got.body, R"({"SkillActive":[1]})");
+  EXPECT_EQ(got.body, R"({"SkillActive":[null]})");
   EXPECT_EQ(store.handle("PUT", "PVP/Bob%20Smith.json", "{}", token).status, 200);
   EXPECT_EQ(store.handle("GET", "PVP/Bob%20Smith.json", "", token).body, "{}");
 }
@@ -77,13 +84,96 @@ TEST_F(StoreFixture, RequestsWithoutAKnownTokenOrAGoodNameAreRefused) {
 }
 
 TEST_F(StoreFixture, StorageFaultsAnswer500AndKeepTheOldRecord) {
-  ASSERT_EQ(store.handle("PUT", "PVP/a.json", "[1]", token).status, 200);
+  ASSERT_EQ(store.handle("PUT", "PVP/a.json", R"({"pvpWin":1})", token).status, 200);
   files.failNextReplace();
-  EXPECT_EQ(store.handle("PUT", "PVP/a.json", "[2]", token).status, 500);
+  EXPECT_EQ(store.handle("PUT", "PVP/a.json", R"({"pvpWin":2})", token).status, 500);
   files.failNextRead();
   EXPECT_EQ(store.handle("GET", "PVP/a.json", "", token).status, 500);
-  EXPECT_EQ(store.handle("GET", "PVP/a.json", "", token).body, "[1]");
+  EXPECT_EQ(store.handle("GET", "PVP/a.json", "", token).body, R"({"pvpWin":1})");
   EXPECT_TRUE(log.contains("PVP store", LogLevel::Error));
+}
+
+// The store keeps exactly what the game reads of a downloaded record: a body
+// the game would refuse is answered 400 and leaves nothing behind, not even
+// a claim on the name.
+TEST_F(StoreFixture, ABodyTheGameWouldNotReadIsRefusedAndNothingIsKept) {
+  auto nested = [](size_t levels) {  // the record's own object is the first level
+    return "{\"extra\":" + std::string(levels - 1, '[') + std::string(levels - 1, ']') + ",\"mHP\":1}";
+  };
+  struct Case {
+    const char* what;
+    std::string body;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"a member's key twice", R"({"mHP":200,"mHP":9})"},
+           {"a member's key twice inside a skill", R"({"SkillActive":[{"name":"a","name":"b"}]})"},
+           {"nesting 65", nested(kMaxJsonDepth + 1)},
+           {"a value of the wrong kind", R"({"mHP":"200"})"},
+           {"the wrong kind inside a skill", R"({"SkillActive":[{"name":7}]})"},
+           {"an int out of range", R"({"pvpWin":4294967296})"},
+           {"NaN as the game's writer spells it", R"({"mHP":"NaN"})"},
+           {"an infinity inside a skill", R"({"SkillActive":[{"critChance":"-Infinity"}]})"},
+           {"a number past the double range", R"({"mHP":1e999})"},
+           {"not an object", "[1]"},
+           {"a bare number", "5"},
+           {"truncated", R"({"mHP":1,)"},
+           {"bytes after the record", R"({"mHP":1} {})"},
+           {"not UTF-8", "{\"SkillActive\":[{\"name\":\"\xFF\"}]}"},
+           {"empty", ""},
+       }) {
+    SCOPED_TRACE(c.what);
+    RestReply r = store.handle("PUT", "PVP/a.json", c.body, token);
+    EXPECT_EQ(r.status, 400);
+    EXPECT_NE(r.body.find("The game would not read the record: "), std::string::npos) << r.body;
+    EXPECT_TRUE(memory.allNames().empty());
+  }
+
+  SampleShape shape;
+  shape.oddFloats = false;
+  shape.maxDepth = 3;
+  for (const Case& c : std::vector<Case>{
+           {"a filled record", writeJson(makeSample<PvpStats>(shape))},
+           {"a blank record", "{}"},
+           {"nesting 64", nested(kMaxJsonDepth)},
+           {"an unknown key twice, which the game skips", R"({"x":1,"x":2,"mHP":4})"},
+       }) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(store.handle("PUT", "PVP/a.json", c.body, token).status, 200);
+    EXPECT_EQ(store.handle("GET", "PVP/a.json", "", token).body, c.body);
+  }
+  EXPECT_EQ(memory.allNames(), (std::vector<std::string>{"localcloud/pvp/a.json", "localcloud/pvp/a.json.owner"}));
+}
+
+TEST(PvpRecordStore, ANameIsClaimedOnlyWithItsRecord) {
+  namespace fs = std::filesystem;
+  testing::ScratchFolder folder;
+  DiskFileStore files(folder.path());
+  Log log = Log::capture();
+  auto credentials = std::make_shared<LocalCredentials>();
+  PvpRecordStore store(files, credentials, &log);
+  store.readRecordsAs(PvpStats::classInfo());
+  const std::string token = credentials->issueIdToken("uid-local-0001");
+  const std::string other = credentials->issueIdToken("uid-local-0002");
+  // A folder where the record's file goes: the record cannot be written.
+  const fs::path record = folder.path() / "localcloud/pvp/a.json";
+  fs::create_directories(record / "in-the-way");
+  EXPECT_EQ(store.handle("PUT", "PVP/a.json", R"({"mHP":1})", token).status, 500);
+  EXPECT_FALSE(fs::exists(folder.path() / "localcloud/pvp/a.json.owner"));
+  // The name is still free: the first player who stores a record owns it.
+  fs::remove_all(record);
+  EXPECT_EQ(store.handle("PUT", "PVP/a.json", R"({"mHP":3})", other).status, 200);
+  EXPECT_EQ(store.handle("PUT", "PVP/a.json", R"({"mHP":4})", token).status, 403);
+  EXPECT_EQ(store.handle("GET", "PVP/a.json", "", token).body, R"({"mHP":3})");
+}
+
+TEST(PvpRecordStore, WithoutARecordClassNothingIsStored) {
+  MemoryFileStore files;
+  Log log = Log::capture();
+  auto credentials = std::make_shared<LocalCredentials>();
+  PvpRecordStore store(files, credentials, &log);
+  EXPECT_EQ(store.handle("PUT", "PVP/a.json", "{}", credentials->issueIdToken("uid")).status, 500);
+  EXPECT_TRUE(files.allNames().empty());
+  EXPECT_TRUE(log.contains("no record class", LogLevel::Error));
 }
 
 TEST(PvpRecordStore, EveryGoodNameHasItsOwnSafeFileName) {
@@ -106,7 +196,9 @@ TEST(LocalPvpServer, TheRestClientReachesItOverLoopback) {
   Dispatcher dispatcher;
   auto credentials = std::make_shared<LocalCredentials>();
   std::string token = credentials->issueIdToken("uid-local-0001");
-  LocalPvpServer server(std::make_shared<PvpRecordStore>(files, credentials, &log), &log);
+  auto store = std::make_shared<PvpRecordStore>(files, credentials, &log);
+  store->readRecordsAs(PvpStats::classInfo());
+  LocalPvpServer server(store, &log);
   ASSERT_TRUE(server.start());
   EXPECT_TRUE(server.running());
   EXPECT_EQ(server.baseUrl().rfind("http://127.0.0.1:", 0), 0u);
@@ -163,6 +255,11 @@ class RawConnection {
   RawConnection& operator=(const RawConnection&) = delete;
 
   bool connected() const { return fd_ >= 0; }
+  // Whether the server has sent something or closed, without waiting.
+  bool readable() const {
+    pollfd p{fd_, POLLIN, 0};
+    return fd_ >= 0 && ::poll(&p, 1, 0) > 0;
+  }
   bool send(std::string_view bytes) {
     return fd_ >= 0 && ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
   }
@@ -221,8 +318,13 @@ struct ServerFixture : ::testing::Test {
   Log log = Log::capture();
   std::shared_ptr<LocalCredentials> credentials = std::make_shared<LocalCredentials>();
   std::string token = credentials->issueIdToken("uid-local-0001");
-  LocalPvpServer server{std::make_shared<PvpRecordStore>(files, credentials, &log), &log};
-  const std::chrono::milliseconds readTimeout{LocalPvpServer::kReadTimeoutMs};
+  std::shared_ptr<PvpRecordStore> store = [this] {
+    auto s = std::make_shared<PvpRecordStore>(files, credentials, &log);
+    s->readRecordsAs(PvpStats::classInfo());
+    return s;
+  }();
+  LocalPvpServer server{store, &log};
+  const std::chrono::milliseconds deadline{LocalPvpServer::kRequestDeadlineMs};
 };
 
 TEST_F(ServerFixture, ConnectionsThatIdleOrStopHalfWayDoNotHoldARequest) {
@@ -237,25 +339,84 @@ TEST_F(ServerFixture, ConnectionsThatIdleOrStopHalfWayDoNotHoldARequest) {
     }
     return held;
   };
-  {
-    SCOPED_TRACE("a few idle connections: a worker is free at once");
-    auto held = idle(4);
+  for (size_t count : {4, 20}) {
+    SCOPED_TRACE(std::to_string(count) + " idle connections: another request is answered at once");
+    auto held = idle(count);
     RawConnection c(server.port());
     ASSERT_TRUE(c.send(get));
-    RawConnection::Received r = c.receive(readTimeout);
+    RawConnection::Received r = c.receive(deadline);
     EXPECT_EQ(statusLine(r.bytes), "HTTP/1.1 200 OK");
     EXPECT_TRUE(r.bytes.ends_with("\r\n\r\nnull")) << r.bytes;
-    EXPECT_LT(r.after, readTimeout / 2);
+    EXPECT_LT(r.after, deadline / 2);
   }
-  {
-    SCOPED_TRACE("more idle connections than workers: they are let go within the read timeout");
-    auto held = idle(LocalPvpServer::kWorkerThreads + 2);
-    RawConnection c(server.port());
-    ASSERT_TRUE(c.send(get));
-    RawConnection::Received r = c.receive(readTimeout * 2);
-    EXPECT_EQ(statusLine(r.bytes), "HTTP/1.1 200 OK");
-    EXPECT_LT(r.after, readTimeout + std::chrono::milliseconds(500));
+}
+
+// Clients that send their requests a byte at a time, each byte well within
+// any timeout for the next read, hold nothing: each is answered 408 and let
+// go at its request's deadline, and another client's request is answered at
+// once while they trickle.
+TEST_F(ServerFixture, ClientsThatTrickleTheirRequestsHoldNoOtherRequest) {
+  using Clock = std::chrono::steady_clock;
+  const std::string get = request("GET /PVP/a.json HTTP/1.1") + "\r\n";
+  const std::string putHead = request("PUT /PVP/a.json HTTP/1.1") + "Content-Length: 64\r\n\r\n";
+  const std::string put = putHead + std::string(64, ' ');
+  const std::chrono::milliseconds tick{100};
+  struct Trickler {
+    std::unique_ptr<RawConnection> connection;
+    const std::string* bytes;
+    size_t sent = 0;
+    Clock::time_point connected;
+    std::optional<std::chrono::milliseconds> letGoAfter;
+    std::string answer;
+  };
+  for (size_t count : {8, 16}) {
+    SCOPED_TRACE(std::to_string(count) + " trickling clients");
+    std::vector<Trickler> tricklers(count);
+    for (size_t i = 0; i < count; ++i) {
+      Trickler& t = tricklers[i];
+      t.connection = std::make_unique<RawConnection>(server.port());
+      t.connected = Clock::now();
+      // Half of them trickle their headers, the others the body after them.
+      t.bytes = i % 2 ? &put : &get;
+      t.sent = i % 2 ? putHead.size() + 1 : 1;
+      ASSERT_TRUE(t.connection->send(std::string_view(*t.bytes).substr(0, t.sent)));
+    }
+    bool asked = false;
+    const auto start = Clock::now();
+    const auto giveUp = start + deadline * 2;
+    auto trickling = [&] {
+      return std::any_of(tricklers.begin(), tricklers.end(), [](const Trickler& t) { return !t.letGoAfter; });
+    };
+    while (trickling() && Clock::now() < giveUp) {
+      std::this_thread::sleep_for(tick);
+      for (Trickler& t : tricklers) {
+        if (t.letGoAfter) continue;
+        if (t.connection->readable()) {
+          t.letGoAfter = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t.connected);
+          t.answer = statusLine(t.connection->receive(deadline).bytes);
+        } else if (t.sent < t.bytes->size()) {
+          t.connection->send(std::string_view(*t.bytes).substr(t.sent++, 1));
+        }
+      }
+      // Half-way through: every one of them is still inside its request.
+      if (!asked && Clock::now() - start >= deadline / 2) {
+        asked = true;
+        RawConnection other(server.port());
+        ASSERT_TRUE(other.send(get));
+        RawConnection::Received r = other.receive(deadline);
+        EXPECT_EQ(statusLine(r.bytes), "HTTP/1.1 200 OK");
+        EXPECT_LT(r.after, deadline / 4);
+      }
+    }
+    EXPECT_TRUE(asked);
+    for (const Trickler& t : tricklers) {
+      ASSERT_TRUE(t.letGoAfter);
+      EXPECT_GE(*t.letGoAfter, deadline - tick);
+      EXPECT_LT(*t.letGoAfter, deadline + std::chrono::milliseconds(500));
+      EXPECT_EQ(t.answer, "HTTP/1.1 408 Request Timeout");
+    }
   }
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "localcloud/pvp/a.json"));
 }
 
 TEST_F(ServerFixture, ARequestWhoseHeadersFrameNoBodyIsAnsweredAtOnce) {
@@ -275,28 +436,28 @@ TEST_F(ServerFixture, ARequestWhoseHeadersFrameNoBodyIsAnsweredAtOnce) {
     SCOPED_TRACE(c.head);
     RawConnection conn(server.port());
     ASSERT_TRUE(conn.send(c.head + "\r\n"));
-    RawConnection::Received r = conn.receive(readTimeout);
+    RawConnection::Received r = conn.receive(deadline);
     EXPECT_EQ(statusLine(r.bytes), c.status);
     EXPECT_NE(r.bytes.find("{\"error\":"), std::string::npos) << r.bytes;
-    EXPECT_LT(r.after, readTimeout / 2);
+    EXPECT_LT(r.after, deadline / 2);
     // Nothing was left unread: the connection carries the next request.
     ASSERT_TRUE(conn.send(get));
-    r = conn.receive(readTimeout);
+    r = conn.receive(deadline);
     EXPECT_EQ(statusLine(r.bytes), "HTTP/1.1 200 OK");
-    EXPECT_LT(r.after, readTimeout / 2);
+    EXPECT_LT(r.after, deadline / 2);
   }
   EXPECT_FALSE(std::filesystem::exists(folder.path() / "localcloud/pvp/a.json"));
 }
 
-TEST_F(ServerFixture, ABodyThatStopsShortIsGivenUpAfterTheReadTimeout) {
+TEST_F(ServerFixture, ABodyThatStopsShortIsGivenUpAtItsDeadline) {
   // Both at once: neither waits for the other.
   RawConnection put(server.port()), post(server.port());
   ASSERT_TRUE(put.send(request("PUT /PVP/a.json HTTP/1.1") + "Content-Length: 100\r\n\r\n{\"mHP\":"));
   ASSERT_TRUE(post.send(request("POST /PVP/a.json HTTP/1.1") + "Content-Length: 100\r\n\r\n"));
   for (RawConnection* c : {&put, &post}) {
-    RawConnection::Received r = c->receive(readTimeout * 3);
-    EXPECT_TRUE(r.closed || !r.bytes.empty());
-    EXPECT_LT(r.after, readTimeout + std::chrono::milliseconds(1000));
+    RawConnection::Received r = c->receive(deadline * 3);
+    EXPECT_EQ(statusLine(r.bytes), "HTTP/1.1 408 Request Timeout");
+    EXPECT_LT(r.after, deadline + std::chrono::milliseconds(1000));
   }
   EXPECT_FALSE(std::filesystem::exists(folder.path() / "localcloud/pvp/a.json"));
 }

@@ -10,6 +10,7 @@
 #include "platform/core/Log.h"
 #include "platform/files/FileStore.h"
 #include "platform/services/ServicesTestSupport.h"
+#include "records/PvpStats.h"
 
 namespace fw {
 namespace {
@@ -59,6 +60,7 @@ TEST(DesktopServices, EveryFlowRunsEndToEndOnTheDataFolder) {
   OnlineServices s = makeDesktopServices(ServicesSettings{}, files, dispatcher, log);
   ASSERT_FALSE(s.browserBuild);
   ASSERT_TRUE(s.localGames && s.localAuth && s.localAdverts);
+  s.pvpStore->readRecordsAs(PvpStats::classInfo());
 
   std::string token = signInAll(s, dispatcher);
   ASSERT_FALSE(token.empty());
@@ -72,8 +74,8 @@ TEST(DesktopServices, EveryFlowRunsEndToEndOnTheDataFolder) {
   std::string path = *pvpRecordPath(s.games->userName());
   s.rest->put(path, R"({"SkillActive":[]})", token, x.answer(), x.failed());
   EXPECT_TRUE(s.pvpServer->running());
-  // The listener, its workers and the client's own thread.
-  EXPECT_LE(threadCount(), threadsIdle + 1 + LocalPvpServer::kWorkerThreads + 1);
+  // The server's thread and the client's.
+  EXPECT_LE(threadCount(), threadsIdle + 2);
   EXPECT_LE(threadsIdle, threadsBefore + 1);  // at most the sign-in worker
   ASSERT_TRUE(testing::drainUntil(dispatcher, [&] { return x.answers.size() == 1; }));
   s.rest->get(path, token, x.answer(), x.failed());
@@ -116,6 +118,7 @@ TEST(TestServices, FlowsCompleteDrainByDrainWithoutThreadsOrSockets) {
   OnlineServices s = makeTestServices(dispatcher);
   ASSERT_TRUE(s.scriptedRest && s.recordedAnalytics && s.localGames && s.ownedFiles);
   EXPECT_FALSE(s.pvpServer);
+  s.pvpStore->readRecordsAs(PvpStats::classInfo());
 
   std::string token = signInAll(s, dispatcher);
   Exchange x;
