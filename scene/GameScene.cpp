@@ -574,6 +574,11 @@ struct Builder {
       if (i != 0) closePanelNode(*t);
       ui.Panels[i] = t;
     }
+    // The Fight tab is open from the start: until the first tab switch the
+    // text builders read these flags as the scene sets them.
+    ui.currentPanel = 0;
+    ui.combatOpened = true;
+    ui.skillOpened = ui.townOpened = ui.questOpened = ui.heroOpened = false;
     const Vec2 pageAt{0, -45};
     const Vec2 pageSize{1040, 560};
 
