@@ -279,9 +279,17 @@ struct Builder {
     Stack menu = Stack::column(innerBox(menuSize));
     const Box quitBox = menu.next(80);
     const Box helpBox = menu.next(80);
-    addPressButton(*ui.topbuttonspanel, "Quit", quitBox.at, quitBox.size, "Quit menu", kButton, 32,
-                   [&u = ui] { u.showQuitMenu(); });
-    addPressButton(*ui.topbuttonspanel, "Help", helpBox.at, helpBox.size, "Battle log", kButton, 32, [&u = ui] {
+    // A choice folds the row, so that it does not hang on under what the
+    // choice opened.
+    const auto fold = [](UIController& u) {
+      if (u.topbuttonspanelopen) u.topbuttonsPanel();
+    };
+    addPressButton(*ui.topbuttonspanel, "Quit", quitBox.at, quitBox.size, "Quit menu", kButton, 32, [&u = ui, fold] {
+      fold(u);
+      u.showQuitMenu();
+    });
+    addPressButton(*ui.topbuttonspanel, "Help", helpBox.at, helpBox.size, "Battle log", kButton, 32, [&u = ui, fold] {
+      fold(u);
       u.combatLogOpen();
       u.combatLogPanel();
     });
