@@ -46,10 +46,13 @@ void buildAscendPanels(Game& game) {
     Node& tab = *ui.Panels[4];
     // Between the tab row and the pages, clear of what the pages show.
     const float right = 540 - 24 - kQuestButtonSize.x / 2;
-    addPressButton(tab, "TabAscend", {right - kQuestButtonSize.x - 12, kQuestSecondRowY}, kQuestButtonSize, "Ascend",
-                   kButtonFace, kQuestButtonFont, [&ui] { ui.questAscendButton(); });
-    addPressButton(tab, "TabAscendInfo", {right, kQuestSecondRowY}, kQuestButtonSize, "Info", kButtonFace,
-                   kQuestButtonFont, [&ui] { ui.AscendInfoButton(); });
+    // The quest tab's page row goes on here, with its two pages.
+    Ref<Node> ascendTab = addPressButton(tab, "TabAscend", {right - kQuestButtonSize.x - 12, kQuestSecondRowY},
+                                         kQuestButtonSize, "Ascend", kButtonFace, kQuestButtonFont,
+                                         [&ui] { ui.questAscendButton(); });
+    Ref<Node> infoTab = addPressButton(tab, "TabAscendInfo", {right, kQuestSecondRowY}, kQuestButtonSize, "Info",
+                                       kButtonFace, kQuestButtonFont, [&ui] { ui.AscendInfoButton(); });
+    markOpenPage(game.scheduler(), {ascendTab, infoTab}, {ui.questAscendPanel, ui.AscendInfoPanel});
   }
   if (ui.questAscendPanel) {
     Node& page = *ui.questAscendPanel;

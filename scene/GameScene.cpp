@@ -17,6 +17,7 @@
 #include "equipment/EquipController.h"
 #include "maps/InventoryController.h"
 #include "maps/PetController.h"
+#include "platform/core/App.h"
 #include "platform/core/NumberText.h"
 #include "platform/screen/Screen.h"
 #include "progression/DailyController.h"
@@ -125,6 +126,8 @@ Ref<Node> bar(Node& parent, std::string name, Vec2 pos, Vec2 size, Color fill, R
   return f;
 }
 
+std::vector<Ref<Node>> listOf(const Array<Ref<Node>>& a) { return {a.begin(), a.end()}; }
+
 // A small icon that other parts of the game show and hide.
 Ref<Node> icon(Node& parent, std::string name, Vec2 pos, float side, Sprite sprite, Color tint) {
   Ref<Node> n = addPicture(parent, std::move(name), pos, {side, side}, std::move(sprite), tint);
@@ -158,30 +161,18 @@ Box closeBox(Vec2 size) { return Stack::row(headBox(size)).last(kit::kCloseSide)
 
 // Keeps a dialog's title and close button in its title row while the game
 // sizes the dialog for what it shows (a question, an advert's offer).
-class DialogChrome final : public Behaviour {
- public:
-  explicit DialogChrome(Game& game) : game_(game) {}
-  ~DialogChrome() override { game_.scheduler().removeCallbacks(this); }
-  void onFirstEnable() override {
-    game_.scheduler().onUpdate(this, [this](float) { follow(); });
-    follow();
-  }
-  void onDestroy() override { game_.scheduler().removeCallbacks(this); }
-
- private:
-  void follow() {
-    const Vec2 size = node().size();
-    if (size == laidOut_) return;
-    laidOut_ = size;
-    if (const Ref<Node> title = node().findChild("Title")) place(*title, titleBox(size));
-    if (const Ref<Node> close = node().findChild("Close")) {
+void keepDialogChrome(Game& game, Node& dialog) {
+  followEachFrame(game.scheduler(), dialog, [laidOut = Vec2{-1, -1}](Node& d) mutable {
+    const Vec2 size = d.size();
+    if (size == laidOut) return;
+    laidOut = size;
+    if (const Ref<Node> title = d.findChild("Title")) place(*title, titleBox(size));
+    if (const Ref<Node> close = d.findChild("Close")) {
       place(*close, closeBox(size));
       if (const Ref<Node> label = close->findChild("Label")) label->setSize(close->size());
     }
-  }
-  Game& game_;
-  Vec2 laidOut_{-1, -1};
-};
+  });
+}
 
 // ---------------------------------------------------------------------------
 
@@ -279,9 +270,17 @@ struct Builder {
     Stack menu = Stack::column(innerBox(menuSize));
     const Box quitBox = menu.next(80);
     const Box helpBox = menu.next(80);
-    addPressButton(*ui.topbuttonspanel, "Quit", quitBox.at, quitBox.size, "Quit menu", kButton, 32,
-                   [&u = ui] { u.showQuitMenu(); });
-    addPressButton(*ui.topbuttonspanel, "Help", helpBox.at, helpBox.size, "Battle log", kButton, 32, [&u = ui] {
+    // A choice folds the row, so that it does not hang on under what the
+    // choice opened.
+    const auto fold = [](UIController& u) {
+      if (u.topbuttonspanelopen) u.topbuttonsPanel();
+    };
+    addPressButton(*ui.topbuttonspanel, "Quit", quitBox.at, quitBox.size, "Quit menu", kButton, 32, [&u = ui, fold] {
+      fold(u);
+      u.showQuitMenu();
+    });
+    addPressButton(*ui.topbuttonspanel, "Help", helpBox.at, helpBox.size, "Battle log", kButton, 32, [&u = ui, fold] {
+      fold(u);
       u.combatLogOpen();
       u.combatLogPanel();
     });
@@ -574,6 +573,11 @@ struct Builder {
       if (i != 0) closePanelNode(*t);
       ui.Panels[i] = t;
     }
+    // The Fight tab is open from the start: until the first tab switch the
+    // text builders read these flags as the scene sets them.
+    ui.currentPanel = 0;
+    ui.combatOpened = true;
+    ui.skillOpened = ui.townOpened = ui.questOpened = ui.heroOpened = false;
     const Vec2 pageAt{0, -45};
     const Vec2 pageSize{1040, 560};
 
@@ -595,9 +599,11 @@ struct Builder {
     Stack combatColumn =
         Stack::column(Box::spanning(tabInside.left(), tabInside.bottom(), tabInside.right(), belowLoot));
     const std::vector<Box> pageButtons = Stack::row(combatColumn.next(kit::kButtonHeight)).split(7);
+    std::vector<Ref<Node>> combatRow;
     for (int i = 0; i < 7; ++i)
-      addPressButton(combat, std::string("Page") + combatButtons[i].caption, pageButtons[i].at, pageButtons[i].size,
-                     combatButtons[i].caption, kButton, 28, [&u = ui, open = combatButtons[i].open] { (u.*open)(); });
+      combatRow.push_back(addPressButton(combat, std::string("Page") + combatButtons[i].caption, pageButtons[i].at,
+                                         pageButtons[i].size, combatButtons[i].caption, kButton, 28,
+                                         [&u = ui, open = combatButtons[i].open] { (u.*open)(); }));
     const Box combatPage = combatColumn.rest();
     Array<Ref<Node>> combatPages = pages(combat,
                                          {{"EnemyStats", ""},
@@ -611,6 +617,7 @@ struct Builder {
     Ref<Node>* combatRefs[] = {&ui.enemystatsPanel, &ui.bossPanel,    &ui.pvpPanel,  &ui.combatMorePanel,
                                &ui.raidPanel,       &ui.dungeonPanel, &ui.TitanPanel};
     for (int i = 0; i < 7; ++i) *combatRefs[i] = combatPages[i];
+    markOpenPage(game.scheduler(), combatRow, listOf(combatPages));
     ui.enemyText = addCaption(*ui.enemystatsPanel, "Info", {0, 0}, innerBox(combatPage.size, kit::kGap).size, "", 26,
                               TextAlign::UpperLeft);
     shrinkToFit(*ui.enemyText->text());
@@ -621,9 +628,11 @@ struct Builder {
     // Skills: the skill cards' page, with one sub-page per owner.
     Node& skills = *ui.Panels[1];
     const char* owners[] = {"Hero", "Pet 1", "Pet 2", "Pet 3", "Pet 4"};
+    std::vector<Ref<Node>> ownerRow;
     for (int i = 0; i < 5; ++i)
-      addPressButton(skills, std::string("Owner") + intText(i), {-400.0f + 200.0f * i, 290}, {180, kit::kButtonHeight},
-                     owners[i], kButton, 30, [&u = ui, i] { u.skillPanelPick(i); });
+      ownerRow.push_back(addPressButton(skills, std::string("Owner") + intText(i), {-400.0f + 200.0f * i, 290},
+                                        {180, kit::kButtonHeight}, owners[i], kButton, 30,
+                                        [&u = ui, i] { u.skillPanelPick(i); }));
     Ref<Node> cards = addNode(skills, "SkillCardPage", pageAt, pageSize);
     ui.skillpetPanels = pages(*cards,
                               {{"SkillPage0", "Hero skills"},
@@ -632,6 +641,7 @@ struct Builder {
                                {"SkillPage3", "Pet 3 skills"},
                                {"SkillPage4", "Pet 4 skills"}},
                               {0, 0}, pageSize, true);
+    markOpenPage(game.scheduler(), ownerRow, listOf(ui.skillpetPanels));
     ui.skillPanels = Array<Ref<Node>>::New(0);
     // The cards' own panel is laid out as one tall sheet; here each owner's
     // block of slots goes onto that owner's page, and the dock (the two card
@@ -664,6 +674,7 @@ struct Builder {
     ui.mapSlotParentContent = addNode(*ui.mapPanels[0], "MapList", {0, -40}, {1000, 440});
     ui.mapSlotParentContent->addScrollList();
     buildMapPanels(game);
+    markItemPages();
 
     buildQuestPanel(game, *ui.Panels[4]);
     buildQuestGateCovers(game);
@@ -703,6 +714,22 @@ struct Builder {
     };
   }
 
+  // The Items tab's row: the gear, jewel and ring pages lie over one
+  // another and the map page over them all, so the page in front is open.
+  void markItemPages() {
+    Node& items = *ui.Panels[3];
+    const auto maps = [&u = ui] { return pageOpen(u.mapPanels.entryOrZero(0)); };
+    const auto gearPage = [&u = ui, maps](int32_t p) {
+      for (int32_t over = p + 1; over < u.equipPanels.lengthOrZero(); ++over)
+        if (pageOpen(u.equipPanels[over])) return false;
+      return pageOpen(u.equipPanels.entryOrZero(p)) && !maps();
+    };
+    markOpenPage(game.scheduler(), {{items.findChild("PickGear"), [gearPage] { return gearPage(0); }},
+                                    {items.findChild("PickJewels"), [gearPage] { return gearPage(1); }},
+                                    {items.findChild("PickRings"), [gearPage] { return gearPage(2); }},
+                                    {items.findChild("MapsOpen"), maps}});
+  }
+
   // A closed dialog in the middle of the canvas, in the stack of dialogs.
   Ref<Node> overlay(std::string name, Vec2 size, std::string title, void (UIController::*close)()) {
     Ref<Node> o = addPanel(*ui.overlayStack, std::move(name), {0, 0}, size, Color::fromBytes(48, 55, 78));
@@ -711,7 +738,7 @@ struct Builder {
     const Box head = titleBox(size);
     addCaption(*o, "Title", head.at, head.size, std::move(title), kit::kHeading);
     if (close) closeButton(*o, [&u = ui, close] { (u.*close)(); });
-    o->addBehaviour<DialogChrome>(game);
+    keepDialogChrome(game, *o);
     return o;
   }
 
@@ -799,6 +826,13 @@ struct Builder {
       addPressButton(settings, choices[i].name, cell.at, cell.size, choices[i].caption, kButton, 32,
                      [&u = ui, press = choices[i].press] { (u.*press)(); });
     }
+    // The quality and the frame rate in force, each pair's chosen one.
+    AppSettings& app = game.app();
+    markOpenPage(game.scheduler(),
+                 {{settings.findChild("LowQuality"), [&app] { return app.qualityLevel() == 0; }},
+                  {settings.findChild("HighQuality"), [&app] { return app.qualityLevel() == 5; }},
+                  {settings.findChild("LowFps"), [&app] { return app.targetFrameRate() == 30; }},
+                  {settings.findChild("HighFps"), [&app] { return app.targetFrameRate() == 60; }}});
     ui.patchnotes = overlay("PatchNotes", {1000, 1200}, "Patch notes", &UIController::closePatch);
     const Box notes = belowTitle(*ui.patchnotes);
     addCaption(*ui.patchnotes, "Text", notes.at, notes.size,
@@ -848,6 +882,8 @@ struct Builder {
     ui.adsPanel = page(shop, "Adverts", shopPage.at, shopPage.size, "");
     ui.promoPanel = page(shop, "Promo", shopPage.at, shopPage.size, "");
     closePanelNode(*ui.promoPanel);
+    markOpenPage(game.scheduler(), {shop.findChild("AdsPage"), shop.findChild("PromoPage")},
+                 {ui.adsPanel, ui.promoPanel});
     const char* offers[] = {"+100% game speed",       "Reset tree",      "+100% EXP",
                             "Reset skills and slots", "New PVP players", "Reset perks"};
     // The offers one under another, then the two boosts side by side with
@@ -971,6 +1007,11 @@ struct Builder {
     ui.helpPanel = page(log, "Help", logPage.at, logPage.size, "Help");
     ui.helpOptions = page(log, "HelpTopic", logPage.at, logPage.size, "");
     for (Ref<Node>* p : {&ui.combatPanel, &ui.deathPanel, &ui.helpPanel, &ui.helpOptions}) closePanelNode(**p);
+    markOpenPage(game.scheduler(), {{log.findChild("CombatPage"), [&u = ui] { return pageOpen(u.combatPanel); }},
+                                    {log.findChild("DeathPage"), [&u = ui] { return pageOpen(u.deathPanel); }},
+                                    {log.findChild("HelpPage"), [&u = ui] {
+                                       return pageOpen(u.helpPanel) || pageOpen(u.helpOptions);
+                                     }}});
     helpPages();
     scrollingLog(game, *ui.combatPanel, "Lines", ui.logControl);
     scrollingLog(game, *ui.deathPanel, "Lines", ui.deathlogControl);

@@ -14,6 +14,7 @@
 #include "shell/Game.h"
 #include "shell/HoldButton.h"
 #include "shell/PanelSwitch.h"
+#include "shell/Reveal.h"
 #include "shell/UIController.h"
 
 namespace fw {
@@ -33,7 +34,15 @@ constexpr int32_t kSocketHolders = 18;
 constexpr int32_t kRingHolders = 4;
 constexpr int32_t kWornJewels = 21;
 constexpr int32_t kPictures = 7;
-constexpr int32_t kGearResearchHint = 133;
+// The guidance flag the Gear research sets.
+constexpr int32_t kGearResearchFlag = 24;
+
+// A list holds a row that shows.
+bool shownChild(const Ref<Node>& list) {
+  for (const Ref<Node>& c : list->children())
+    if (c->activeSelf()) return true;
+  return false;
+}
 
 // The gear page inside its margins of 24: a row of buttons along the top,
 // the worn gear's holders on the left and the bag's list on the right, the
@@ -290,10 +299,20 @@ void buildGearTab(Game& game) {
   }
   ui.equipSlotParentContent = list(gear, "GearList", kListAt, kListSize, 5);
   ec.equipParentContent = ui.equipSlotParentContent;
-  Ref<Node> hint = addCaption(gear, "GearHint", kListAt, {kListSize.x - 24, 80}, "Research Gear in the town to find gear.",
-                        kSmall, TextAlign::MiddleCenter, kPanelDim);
-  hint->setActive(false);
-  if (ui.hideSupply.inRange(kGearResearchHint)) ui.hideSupply[kGearResearchHint] = hint;
+  // Over the blank list, under the panels that open in its place: before
+  // the Gear research no gear drops; after it the bag fills from battles;
+  // and the list shows the pieces of the gear slot last tapped.
+  Scheduler& scheduler = game.scheduler();
+  const Box note{kListAt, {kListSize.x - 2 * kit::kMargin, 80}};
+  const auto blank = [&ui] { return pageOpen(ui.equipSlotParentContent) && !shownChild(ui.equipSlotParentContent); };
+  const auto found = [&ui] { return flagSet(ui.newAccountMapBool, kGearResearchFlag); };
+  const auto bagged = [&ui] { return ui.equipSlotParentContent->childCount() > 0; };
+  addEmptyNote(scheduler, gear, "GearHint", note, "Research Gear in the town to find gear.",
+               [=] { return blank() && !found() && !bagged(); });
+  addEmptyNote(scheduler, gear, "EmptyNote", note, "Gear won in battles lands here.",
+               [=] { return blank() && found() && !bagged(); });
+  addEmptyNote(scheduler, gear, "PickNote", note, "Tap a gear slot to list the pieces that fit it.",
+               [=] { return blank() && bagged(); });
   ui.equipSlotParent = ui.equipSlotParentContent;
   smeltPanel(game, gear);
   ui.equipSmeltPanel = gear.findChild("SmeltPanel");
@@ -311,6 +330,9 @@ void buildGearTab(Game& game) {
   for (int32_t p = 1; p <= 2; ++p) ui.equipPanels[p]->addImage().color = kPageFace;
   ui.jewelContent = list(*ui.equipPanels[1], "JewelList", {0, -42}, {992, 444}, 11);
   ec.equipParentContentJewel = ui.jewelContent;
+  addEmptyNote(scheduler, *ui.equipPanels[1], "EmptyNote", {{0, -42}, {992 - 2 * kit::kMargin, 80}},
+               "Jewels drop in the tower and from pets sent exploring for jewels.",
+               [&ui] { return !shownChild(ui.jewelContent); });
   sortButtons(*ui.equipPanels[1], [&ec](int32_t id) { ec.sortJewels(id); });
 
   // The ring page: the four worn rings' holders over the list of rings.
@@ -323,6 +345,10 @@ void buildGearTab(Game& game) {
   // The pick panels are the jewel and ring pages: a pick closes them, the
   // page tabs switch back.
   ui.ringContent = list(*ui.equipPanels[2], "RingList", {0, -140}, {992, 232}, 11);
+  // The rings show once won and offered to a ring slot.
+  addEmptyNote(scheduler, *ui.equipPanels[2], "EmptyNote", {{0, -140}, {992 - 2 * kit::kMargin, 80}},
+               "Beat titans to win their rings, then tap a ring slot to wear one.",
+               [&ui] { return !shownChild(ui.ringContent); });
   const std::vector<Ref<EquipItem>> rings = authoredRings();
   for (int32_t i = 0; i < static_cast<int32_t>(rings.size()) && i < ec.equipRingList.lengthOrZero(); ++i) {
     ec.equipRingList[i] = ringObject(game, i, rings[static_cast<size_t>(i)]);

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "hero/TrainingSlots.h"
 #include "maps/InventoryController.h"
@@ -138,15 +139,18 @@ void buildHeroPanel(Game& game, Node& tab) {
                       {"TabAttributes", "Attributes", &UIController::heroPassiveButton},
                       {"TabStats", "Stats", &UIController::heroStatsButton},
                       {"TabTree", "Tree", &UIController::heroTreeButton}};
+  std::vector<Ref<Node>> tabRow;
   for (int32_t i = 0; i < 4; ++i)
-    addPressButton(tab, tabs[i].name, {-390.0f + 260.0f * i, kTabButtonsY}, kTabButtonSize, tabs[i].caption,
-                   kButtonFace, kFontBody, [&ui, open = tabs[i].open] { (ui.*open)(); });
+    tabRow.push_back(addPressButton(tab, tabs[i].name, {-390.0f + 260.0f * i, kTabButtonsY}, kTabButtonSize,
+                                    tabs[i].caption, kButtonFace, kFontBody,
+                                    [&ui, open = tabs[i].open] { (ui.*open)(); }));
 
   ui.heroTrainPanel = tabPage(tab, "heroTrainPanel", true);
   ui.heroPassivePanel = tabPage(tab, "heroPassivePanel", false);
   ui.heroStatPanel = tabPage(tab, "heroStatPanel", false);
   ui.heroTreePanel = tabPage(tab, "heroTreePanel", false);
   ui.heroTreePanel->setActive(false);
+  markOpenPage(game.scheduler(), tabRow, {ui.heroTrainPanel, ui.heroPassivePanel, ui.heroStatPanel, ui.heroTreePanel});
 
   InventoryController& inv = game.inventoryController();
   inv.autoToggles = Array<Ref<Node>>::New(kAutoToggles);

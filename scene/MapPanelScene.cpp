@@ -179,6 +179,13 @@ void allPanel(Game& game, Node& page) {
   ui.mapInfoParentAll = p;
   ui.MapTextAll = addCaption(*p, "Text", {-42, 0}, {860, 464}, "", kSmall, TextAlign::UpperLeft);
   shrinkToFit(*ui.MapTextAll->text());
+  // The sums follow the text's heading; with no map in a slot there are none.
+  addEmptyNote(game.scheduler(), *p, "EmptyNote", {{-42, 0}, {860, 60}},
+               "Place maps in the map slots to see their bonuses added up here.", [&ui] {
+                 const Text* t = ui.MapTextAll->text();
+                 const size_t heading = t->text.find('\n');
+                 return heading == std::string::npos || t->text.find_first_not_of('\n', heading) == std::string::npos;
+               });
   closeButton(*p, size, [&ui] { closePanel(ui.mapInfoParentAll); });
 }
 

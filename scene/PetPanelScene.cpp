@@ -131,6 +131,15 @@ void infoPanel(PetController& pets, Node& screen) {
   info->canvasGroup()->renderLayer = 2;
   pets.petInfoTitle = addCaption(*info, "Title", {0, 285}, {760, 60}, "", kHeading);
   pets.petInfo = addCaption(*info, "Body", {0, 10}, {940, 480}, "", kSmall, TextAlign::UpperLeft);
+  // A seat without a pet: the panel names it and says what Choose does.
+  Scheduler& scheduler = pets.game.scheduler();
+  const auto emptySeat = [&pets] { return pets.petInfoTitle->text()->text.empty(); };
+  showWhile(scheduler, *addCaption(*info, "EmptyTitle", {0, 285}, {760, 60}, "Empty seat", kHeading), emptySeat);
+  const Box line{{0, 200}, {940, 60}};
+  addEmptyNote(scheduler, *info, "EmptyNote", line, "Tap Choose to pick a pet to seat here.",
+               [&pets, emptySeat] { return emptySeat() && !pets.exploring; });
+  addEmptyNote(scheduler, *info, "EmptyExploringNote", line, "Tap Choose to pick a pet to send exploring.",
+               [&pets, emptySeat] { return emptySeat() && pets.exploring; });
   addPressButton(*info, "Choose", {-300, -275}, {260, 80}, "Choose", kButtonFace, kBody, [&pets] { pets.populatePet(); });
   addPressButton(*info, "Remove", {0, -275}, {260, 80}, "Remove", kButtonFace, kBody, [&pets] { pets.removePet(); });
   addPressButton(*info, "Advance", {300, -275}, {260, 80}, "Advance", kButtonFace, kBody, [&pets] { pets.petAdvance(); });
@@ -181,12 +190,13 @@ void buildPetPanel(Game& game, Node& root) {
     g.setInput(false);
     g.setAlpha(0);
   });
-  addPressButton(*screen, "ActiveTab", {-160, 630}, {300, 80}, "Active", kButtonFace, kBody,
-                 [&pets] { pets.openPetPanel(0); });
-  addPressButton(*screen, "ExploringTab", {160, 630}, {300, 80}, "Exploring", kButtonFace, kBody,
-                 [&pets] { pets.openPetPanel(1); });
+  Ref<Node> activeButton = addPressButton(*screen, "ActiveTab", {-160, 630}, {300, 80}, "Active", kButtonFace, kBody,
+                                          [&pets] { pets.openPetPanel(0); });
+  Ref<Node> exploringButton = addPressButton(*screen, "ExploringTab", {160, 630}, {300, 80}, "Exploring", kButtonFace,
+                                             kBody, [&pets] { pets.openPetPanel(1); });
   for (int32_t t = 0; t < 2; ++t)
     pets.PetPanel[t] = closedPanel(*screen, "PetTab" + intText(t), {0, 270}, {1000, 600}, t == 0);
+  markOpenPage(game.scheduler(), {activeButton, exploringButton}, {pets.PetPanel[0], pets.PetPanel[1]});
   activeTab(pets, *pets.PetPanel[0]);
   exploringTab(pets, *pets.PetPanel[1]);
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/routines/Scheduler.h"
 #include "platform/screen/Screen.h"
 
 namespace fw {
@@ -179,6 +180,82 @@ Ref<Node> addOverlay(Screen& screen, std::string name, int32_t renderLayer) {
                              Color::fromBytes(0, 0, 0, 170));
   overlay->addCanvasGroup().renderLayer = renderLayer;
   return overlay;
+}
+
+// ---------------------------------------------------------------------------
+// Parts that follow the game's state
+
+namespace {
+
+class Follower final : public Behaviour {
+ public:
+  Follower(Scheduler& scheduler, std::function<void(Node&)> follow)
+      : scheduler_(scheduler), follow_(std::move(follow)) {}
+  ~Follower() override { scheduler_.removeCallbacks(this); }
+  void onFirstEnable() override {
+    scheduler_.onUpdate(this, [this](float) { follow_(node()); });
+    follow_(node());
+  }
+  void onDestroy() override { scheduler_.removeCallbacks(this); }
+
+ private:
+  Scheduler& scheduler_;
+  std::function<void(Node&)> follow_;
+};
+
+constexpr float kMarkHeight = 10;
+constexpr float kMarkInset = 6;
+
+}  // namespace
+
+void followEachFrame(Scheduler& scheduler, Node& n, std::function<void(Node&)> follow) {
+  n.addBehaviour<Follower>(scheduler, std::move(follow));
+}
+
+void showWhile(Scheduler& scheduler, Node& n, std::function<bool()> when) {
+  CanvasGroup& g = n.canvasGroup() ? *n.canvasGroup() : n.addCanvasGroup();
+  g.setAlpha(0);
+  g.setInput(false);
+  n.setTakesTouch(false);
+  // The node stays active, so that its first frame comes and the check
+  // runs whether it shows or not.
+  followEachFrame(scheduler, n,
+                  [when = std::move(when)](Node& shown) { shown.canvasGroup()->setAlpha(when() ? 1.0f : 0.0f); });
+}
+
+bool pageOpen(const Ref<Node>& page) {
+  if (!page || !page->activeSelf() || page->isDestroyed()) return false;
+  const CanvasGroup* g = page->canvasGroup();
+  return !g || g->alpha() > 0;
+}
+
+Ref<Node> addEmptyNote(Scheduler& scheduler, Node& parent, std::string name, const Box& box, std::string text,
+                       std::function<bool()> empty) {
+  Ref<Node> note = addCaption(parent, std::move(name), box.at, box.size, std::move(text), kit::kSmallText,
+                              TextAlign::MiddleCenter, kPanelDim);
+  shrinkToFit(*note->text());
+  showWhile(scheduler, *note, std::move(empty));
+  return note;
+}
+
+void markOpenPage(Scheduler& scheduler, const std::vector<PageMark>& row) {
+  for (const PageMark& m : row) {
+    if (!m.button) continue;
+    Node& b = *m.button;
+    const Color ink = b.image() ? inkOn(b.image()->color) : kPanelInk;
+    const Vec2 size{b.width() * 0.6f, kMarkHeight};
+    Ref<Node> bar = addBox(b, "OpenMark", {0, -b.height() / 2 + kMarkInset + kMarkHeight / 2}, size, ink);
+    // Beneath the label, so that it never covers a letter.
+    bar->setAsFirstSibling();
+    showWhile(scheduler, *bar, m.open);
+  }
+}
+
+void markOpenPage(Scheduler& scheduler, const std::vector<Ref<Node>>& buttons, const std::vector<Ref<Node>>& pages) {
+  std::vector<PageMark> row;
+  for (size_t i = 0; i < buttons.size() && i < pages.size(); ++i)
+    row.push_back({buttons[i], [page = pages[i]] { return pageOpen(page); }});
+  markOpenPage(scheduler, row);
 }
 
 }  // namespace fw

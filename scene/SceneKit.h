@@ -14,6 +14,7 @@
 
 namespace fw {
 
+class Scheduler;
 class Screen;
 
 // Text colours of the screens built in code: the main one on dark panels,
@@ -139,5 +140,37 @@ Ref<Node> addCellHolder(Node& parent, std::string name, Vec2 pos, float side, Co
 // every sibling of a lower render layer. It catches every touch, so nothing
 // beneath reacts while it is open.
 Ref<Node> addOverlay(Screen& screen, std::string name, int32_t renderLayer);
+
+// ---------------------------------------------------------------------------
+// Parts of a page that follow the game's state. Each is checked in its first
+// frame and once a frame after, so it follows whatever changes the state: a
+// tap, or the game's own code (a tab switch that closes a page, a load).
+
+// Runs `follow` on `n` in the first frame `n` is active and once a frame
+// after, until `n` is destroyed.
+void followEachFrame(Scheduler& scheduler, Node& n, std::function<void(Node&)> follow);
+
+// Shows `n` while `when()` holds: `n` gets a canvas group whose transparency
+// this switches; it takes no touches.
+void showWhile(Scheduler& scheduler, Node& n, std::function<bool()> when);
+
+// A page is open: there, active and not transparent.
+bool pageOpen(const Ref<Node>& page);
+
+// A line of its own that says what a panel or list will hold and how to get
+// it, shown while `empty()` holds.
+Ref<Node> addEmptyNote(Scheduler& scheduler, Node& parent, std::string name, const Box& box, std::string text,
+                       std::function<bool()> empty);
+
+// A row of page buttons: each button with whether its page is open. The open
+// page's button is marked by a bar along its foot, beneath its label, in the
+// label's ink.
+struct PageMark {
+  Ref<Node> button;
+  std::function<bool()> open;
+};
+void markOpenPage(Scheduler& scheduler, const std::vector<PageMark>& row);
+// The common row: button i opens page i alone.
+void markOpenPage(Scheduler& scheduler, const std::vector<Ref<Node>>& buttons, const std::vector<Ref<Node>>& pages);
 
 }  // namespace fw

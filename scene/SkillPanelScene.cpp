@@ -123,6 +123,9 @@ void buildSlotInfo(Game& game, Node& dock) {
   Ref<Node> info = dockPanel(dock, "SlotInfo", {0, kDockPanelY}, kDockPanelSize, 2);
   ui.sInfoParent = info;
   ui.skillTitle = textNode(*info, "Title", {-190, 90}, {640, 60}, kBody);
+  // A slot without a card has neither title nor figures.
+  addEmptyNote(game.scheduler(), *info, "EmptyNote", {{-190, 90}, {640, 60}},
+               "Empty slot: tap Choose to slot a skill card.", [&ui] { return ui.skillTitle->text()->text.empty(); });
   ui.skillCurrent = scrollingText(*info, "Figures", {-190, -36}, {640, 180}, 720, kSmall);
   struct Control {
     const char* name;

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "economy/ConversionChains.h"
 #include "economy/Research.h"
@@ -247,11 +248,13 @@ void buildTownScene(Game& game, Node& page) {
                       {"Upgrade", &UIController::townUpgradeButton},
                       {"Research", &UIController::townResearchButton},
                       {"Auto", &UIController::townAutoButton}};
+  std::vector<Ref<Node>> tabRow;
   for (int32_t i = 0; i < 5; ++i) {
     Ref<Node> b = button(
         page, std::string("Tab") + tabs[i].caption, {-400.0f + 200.0f * static_cast<float>(i), kTabsY}, kTabSize,
         tabs[i].caption, [&ui, open = tabs[i].open] { (ui.*open)(); }, kBody);
     if (i == 3) revealable(ui, kResearchTab, b);
+    tabRow.push_back(b);
   }
   // The gold counter, beside the page's title: the town's texts write it
   // while the town is open.
@@ -262,6 +265,8 @@ void buildTownScene(Game& game, Node& page) {
   ui.townUpgradePanel = panel(page, "UpgradePanel", false);
   ui.townResearchPanel = panel(page, "ResearchPanel", false);
   ui.townAutoPanel = panel(page, "AutoPanel", false);
+  markOpenPage(game.scheduler(), tabRow,
+               {ui.townSupplyPanel, ui.townBagPanel, ui.townUpgradePanel, ui.townResearchPanel, ui.townAutoPanel});
   supplyPanel(ui, supply);
   bagPanel(ui);
   upgradePanel(ui, supply);

@@ -247,6 +247,12 @@ void UIController::backKeyPressed() {
     pressClose(dialog);
     return;
   }
+  // The top-button row lies beneath the dialogs: it folds once they are
+  // closed, before the key opens the quit menu.
+  if (topbuttonspanelopen) {
+    topbuttonsPanel();
+    return;
+  }
   showQuitMenu();
 }
 

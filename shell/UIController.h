@@ -250,7 +250,8 @@ class UIController {
   void showOverlay(const Ref<Node>& panel, bool animate = true);
   // The desktop's back key (Escape): the front message box or dialog closes
   // as its own close button would (the quit menu first, as it lies over
-  // all of them); with none open the quit menu opens. A screen of the
+  // all of them); with none open the top-button row folds if it is open,
+  // and otherwise the quit menu opens. A screen of the
   // window's own in front of the game (an advert, a leaderboard) keeps the
   // key for itself.
   void backKeyPressed();

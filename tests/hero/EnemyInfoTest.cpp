@@ -7,6 +7,7 @@
 #include "battle/BattleController.h"
 #include "damage/DamageController.h"
 #include "economy/SupplyController.h"
+#include "persistence/SessionKit.h"
 #include "shell/GameController.h"
 #include "shell/PanelSwitch.h"
 #include "shell/UIController.h"
@@ -140,6 +141,27 @@ TEST_F(EnemyInfo, ATimeOutLogsTheLoweredLevel) {
   ASSERT_GE(lines.size(), 3u);
   EXPECT_EQ(lines[1], "Timer ran out");
   EXPECT_EQ(lines[2], "Level: 240 (Max level: 300)\n");
+}
+
+// The Fight tab is open from the start: the text shows from the first
+// battle on, before any tab switch, for a new account and after a load.
+TEST(EnemyInfoOnScreen, ShowsInTheFirstBattleOfANewAccountAndAfterALoad) {
+  const auto shown = [](Game& game) {
+    game.advance(1, kFrame);
+    return firstText(game.uiController().enemyText)->text;
+  };
+  test::DataFolder folder;
+  {
+    test::Session first(folder);
+    first.play(0);
+    EXPECT_EQ(first.game->uiController().currentPanel, 0);
+    EXPECT_EQ(shown(*first.game).rfind("Level: 0\n", 0), 0u);
+    first.quit();
+  }
+  test::Session second(folder);
+  second.play(0);
+  ASSERT_TRUE(second.logged("Loaded game"));
+  EXPECT_EQ(shown(*second.game).rfind("Level: ", 0), 0u);
 }
 
 }  // namespace

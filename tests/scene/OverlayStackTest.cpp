@@ -158,7 +158,9 @@ TEST_F(OverlayStack, TheTabsAndTheHudLieBeneathEveryDialog) {
   ui.topbuttonsPanel();
   tap(*ui.topbuttonspanel->findChild("Help"));
   EXPECT_TRUE(open(ui.logPanel));
-  EXPECT_TRUE(ui.topbuttonspanelopen);  // only its own toggle closes it
+  EXPECT_FALSE(ui.topbuttonspanelopen);  // the choice folds it
+  // Unfolded again while the log is open, it lies beneath the log.
+  ui.topbuttonsPanel();
   EXPECT_EQ(drawnOrder({ui.logPanel, ui.topbuttonspanel}),
             (std::vector<const Node*>{ui.topbuttonspanel.get(), ui.logPanel.get()}));
 }

@@ -44,15 +44,22 @@ Page tapped(std::string name, std::initializer_list<std::string_view> paths) {
 }
 
 // A page opened by taps, then a tap on the first control below `under`
-// whose name starts with `prefix`.
+// whose name starts with `prefix` and, where `also` is given, for which it
+// holds.
 Page tappedThenFirst(std::string name, std::initializer_list<std::string_view> paths, std::string under,
-                     std::string prefix) {
+                     std::string prefix, std::function<bool(const Node&)> also = {}) {
   std::vector<std::string> steps(paths.begin(), paths.end());
-  return {std::move(name), [steps, under, prefix](PageWalk& w) {
+  return {std::move(name), [steps, under, prefix, also](PageWalk& w) {
             for (const std::string& s : steps)
               if (!w.tap(s)) return false;
-            return w.tapFirst(under, prefix);
+            return w.tapFirst(under, prefix, also);
           }};
+}
+
+// A holder with nothing in it: a skill slot, or a pet seat (its "Cell").
+bool holdsNothing(const Node& n) {
+  const Ref<Node> seat = n.findChild("Cell");
+  return (seat ? *seat : n).childCount() == 0;
 }
 
 // A tooltip: taps to the page, then a long press on its first cell.
@@ -109,6 +116,8 @@ std::vector<Page> makePages() {
                       "Kind"),
       tapped("Skills/Slot info",
              {skills, "Tabs/SkillsTab/Owner0", "Tabs/SkillsTab/SkillCardPage/SkillPage0/Hero/Slot0"}),
+      tappedThenFirst("Skills/Empty slot", {skills, "Tabs/SkillsTab/Owner0"},
+                      "Tabs/SkillsTab/SkillCardPage/SkillPage0/Hero", "Slot", holdsNothing),
       // Town.
       tapped("Town/Supply", {town, "Tabs/TownTab/TownPage/TabSupply"}),
       tapped("Town/Bag", {town, "Tabs/TownTab/TownPage/TabBag"}),
@@ -183,8 +192,12 @@ std::vector<Page> makePages() {
       tapped("Pets/Active", {fight, "Tabs/CombatTab/PageMore", "Tabs/CombatTab/More/Pets", "PetScreen/ActiveTab"}),
       tapped("Pets/Exploring",
              {fight, "Tabs/CombatTab/PageMore", "Tabs/CombatTab/More/Pets", "PetScreen/ExploringTab"}),
+      // A fresh account's first seat is empty, a grown one's holds a pet.
       tapped("Pets/Seat", {fight, "Tabs/CombatTab/PageMore", "Tabs/CombatTab/More/Pets", "PetScreen/ActiveTab",
                            "PetScreen/PetTab0/Active0"}),
+      tappedThenFirst("Pets/Empty exploring seat",
+                      {fight, "Tabs/CombatTab/PageMore", "Tabs/CombatTab/More/Pets", "PetScreen/ExploringTab"},
+                      "PetScreen/PetTab1", "Explore", holdsNothing),
       tapped("Pets/Pool", {fight, "Tabs/CombatTab/PageMore", "Tabs/CombatTab/More/Pets", "PetScreen/ActiveTab",
                            "PetScreen/PetTab0/Active0", "PetScreen/PetInfo/Choose"}),
       tappedThenFirst("Pets/Pet",
@@ -346,18 +359,19 @@ bool PageWalk::closeMessageBoxes() {
   return closed;
 }
 
-Ref<Node> PageWalk::firstBelow(std::string_view under, std::string_view prefix) const {
+Ref<Node> PageWalk::firstBelow(std::string_view under, std::string_view prefix,
+                               const std::function<bool(const Node&)>& also) const {
   const Ref<Node> top = resolve(under);
   if (!top) return nullptr;
   Ref<Node> first;
   eachBelow(*top, [&](const Ref<Node>& c) {
-    if (!first && c->name().starts_with(prefix) && tappable(game_.screen(), *c)) first = c;
+    if (!first && c->name().starts_with(prefix) && tappable(game_.screen(), *c) && (!also || also(*c))) first = c;
   });
   return first;
 }
 
-bool PageWalk::tapFirst(std::string_view under, std::string_view prefix) {
-  const Ref<Node> first = firstBelow(under, prefix);
+bool PageWalk::tapFirst(std::string_view under, std::string_view prefix, const std::function<bool(const Node&)>& also) {
+  const Ref<Node> first = firstBelow(under, prefix, also);
   if (!first) {
     failed_ = "no tap reaches a " + std::string(prefix) + "... below " + std::string(under);
     return false;

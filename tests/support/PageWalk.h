@@ -73,8 +73,8 @@ class PageWalk {
   // Taps each path in turn; true when every tap reached its control.
   bool taps(std::initializer_list<std::string_view> paths);
   // Taps the first reachable control below `under` whose name starts with
-  // `prefix`.
-  bool tapFirst(std::string_view under, std::string_view prefix);
+  // `prefix` and, where `also` is given, for which it holds.
+  bool tapFirst(std::string_view under, std::string_view prefix, const std::function<bool(const Node&)>& also = {});
   // Presses the first reachable control below `under` whose name starts
   // with `prefix`, holds it a second (a long press) and lets go.
   bool holdFirst(std::string_view under, std::string_view prefix);
@@ -95,7 +95,8 @@ class PageWalk {
   bool open(const Page& page);
 
  private:
-  Ref<Node> firstBelow(std::string_view under, std::string_view prefix) const;
+  Ref<Node> firstBelow(std::string_view under, std::string_view prefix,
+                       const std::function<bool(const Node&)>& also = {}) const;
   // Closes the open message boxes, newest first; false when none was open.
   bool closeMessageBoxes();
   Game& game_;
