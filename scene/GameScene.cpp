@@ -133,7 +133,7 @@ Ref<Node> icon(Node& parent, std::string name, Vec2 pos, float side, Sprite spri
 }
 
 // A log's list filling its page; each line one row that shrinks to fit.
-Ref<Node> scrollingLog(Game& game, Node& page, std::string name, TextLogControl*& control) {
+Ref<Node> scrollingLog(Node& page, std::string name, TextLogControl*& control) {
   Ref<Node> list = addList(page, std::move(name), {0, 0}, page.size(), 1, 4, kTrack);
   Ref<Node> line = addNode(*list, "Line", {0, 0}, {page.width() - kScrollBarRoom, 40});
   shrinkToFit(addLabel(*line, "", 30, kPanelInk, TextAlign::MiddleLeft));
@@ -143,7 +143,6 @@ Ref<Node> scrollingLog(Game& game, Node& page, std::string name, TextLogControl*
   TextLogControl& log = list->addBehaviour<TextLogControl>();
   log.textTemplate = line;
   control = &log;
-  (void)game;
   return list;
 }
 
@@ -972,8 +971,8 @@ struct Builder {
     ui.helpOptions = page(log, "HelpTopic", logPage.at, logPage.size, "");
     for (Ref<Node>* p : {&ui.combatPanel, &ui.deathPanel, &ui.helpPanel, &ui.helpOptions}) closePanelNode(**p);
     helpPages();
-    scrollingLog(game, *ui.combatPanel, "Lines", ui.logControl);
-    scrollingLog(game, *ui.deathPanel, "Lines", ui.deathlogControl);
+    scrollingLog(*ui.combatPanel, "Lines", ui.logControl);
+    scrollingLog(*ui.deathPanel, "Lines", ui.deathlogControl);
 
     // The tooltip switches only its transparency; it never takes touches.
     ui.tooltipPanel = addPanel(*root, "TooltipPanel", {0, 200}, {900, 600}, Color::fromBytes(30, 30, 40, 235));

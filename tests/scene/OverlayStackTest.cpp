@@ -13,10 +13,12 @@
 #include "progression/DailyController.h"
 #include "scene/SceneKit.h"
 #include "shell/GameController.h"
+#include "shell/HoldButton.h"
 #include "shell/PanelSwitch.h"
 #include "shell/PlayerSteps.h"
 #include "shell/UIController.h"
 #include "stats/StatsController.h"
+#include "support/PageWalk.h"
 #include "support/ShellScreen.h"
 #include "support/TestGame.h"
 
@@ -170,25 +172,27 @@ TEST_F(OverlayStack, TapsUnderABackdropReachNothing) {
   struct Case {
     const char* name;
     std::function<void(UIController&)> show;
+    // The dialog shown.
+    std::function<Ref<Node>(UIController&)> dialog;
   };
+  const auto panel = [](Ref<Node> UIController::*p) { return [p](UIController& u) { return u.*p; }; };
   const Case cases[] = {
-      {"settings", [](UIController& u) { u.showSettingPanel(); }},
-      {"quit menu", [](UIController& u) { u.showQuitMenu(); }},
-      {"shop", [](UIController& u) { u.shopPanelOpen(); }},
-      {"log", [](UIController& u) { u.combatLogOpen(); }},
-      {"report", [](UIController& u) { u.bugPanelOpen(); }},
-      {"daily", [](UIController& u) { u.showDailyPanel(); }},
-      {"confirmation", [](UIController& u) { u.showConfirmPanel(); }},
-      {"rewards", [](UIController& u) { u.showRewardPanel(); }},
-      {"pet details", [](UIController& u) { u.showPetPopupPanel(); }},
-      {"advert dialog", [](UIController& u) { u.showAdConfirmPanel(); }},
-      {"talent confirmation", [](UIController& u) { u.showpassiveConfirmPanel(); }},
-      {"welcome", [](UIController& u) { u.showPopUpPanel(); }},
-      {"patch notes", [](UIController& u) { u.openPatch(); }},
-      {"message box",
-       [](UIController& u) {
-         u.newPopUP("\nA notice\n", {1000, 325});
-       }},
+      {"settings", [](UIController& u) { u.showSettingPanel(); }, panel(&UIController::settingsPanel)},
+      {"quit menu", [](UIController& u) { u.showQuitMenu(); }, panel(&UIController::quitPanel)},
+      {"shop", [](UIController& u) { u.shopPanelOpen(); }, panel(&UIController::shopPanel)},
+      {"log", [](UIController& u) { u.combatLogOpen(); }, panel(&UIController::logPanel)},
+      {"report", [](UIController& u) { u.bugPanelOpen(); }, panel(&UIController::bugPanel)},
+      {"daily", [](UIController& u) { u.showDailyPanel(); }, panel(&UIController::dailyPanel)},
+      {"confirmation", [](UIController& u) { u.showConfirmPanel(); }, panel(&UIController::confirmPanel)},
+      {"rewards", [](UIController& u) { u.showRewardPanel(); }, panel(&UIController::rewardPanel)},
+      {"pet details", [](UIController& u) { u.showPetPopupPanel(); }, panel(&UIController::petPopupPanel)},
+      {"advert dialog", [](UIController& u) { u.showAdConfirmPanel(); }, panel(&UIController::adConfirmPanel)},
+      {"talent confirmation", [](UIController& u) { u.showpassiveConfirmPanel(); },
+       panel(&UIController::passiveConfirmPanel)},
+      {"welcome", [](UIController& u) { u.showPopUpPanel(); }, panel(&UIController::popupPanel)},
+      {"patch notes", [](UIController& u) { u.openPatch(); }, panel(&UIController::patchnotes)},
+      {"message box", [](UIController& u) { u.newPopUP("\nA notice\n", {1000, 325}); },
+       [](UIController& u) { return u.mainCanvas->child(0); }},
   };
   for (const Case& c : cases) {
     test::TestGame fresh{false, true};
@@ -206,13 +210,15 @@ TEST_F(OverlayStack, TapsUnderABackdropReachNothing) {
     EXPECT_EQ(u.currentPanel, 0) << c.name;
     EXPECT_FALSE(u.topbuttonspanelopen) << c.name;
     if (std::string(c.name) != "shop") EXPECT_EQ(panelAlpha(u.shopPanel), 0) << c.name;
-    // A tap on the backdrop itself, in a corner, closes nothing either.
+    // A tap on the backdrop itself, in a corner, reaches the dialog shown
+    // and closes nothing either.
+    const Ref<Node> dialog = c.dialog(u);
+    ASSERT_TRUE(dialog) << c.name;
+    EXPECT_EQ(gm.screen().hitTest({-530, -950}), dialog.get()) << c.name;
     gm.screen().pointerDown(-530, -950);
     gm.screen().pointerUp(-530, -950);
     gm.step(kFrame);
-    Node* corner = gm.screen().hitTest({-530, -950});
-    ASSERT_NE(corner, nullptr) << c.name;
-    EXPECT_TRUE(corner->canvasGroup() && corner->canvasGroup()->modal) << c.name;
+    EXPECT_TRUE(!dialog->isDestroyed() && open(dialog)) << c.name;
   }
 }
 
@@ -462,16 +468,41 @@ TEST_F(OverlayStack, WhereTheRuleDoesNothingNothingHappens) {
 }
 
 // Every button the game screen shows runs something when tapped: one that
-// no rule defines is not on the screen at all.
+// no rule defines is not on the screen at all. A button that also carries a
+// behaviour (a slot that takes dropped cards, a pet's cell) still has to
+// act on a tap, and so does a hold button (an item cell), which acts through
+// its action. The cells exist once there are items, so the walk also looks
+// at a grown account.
 TEST(OverlayStackControls, EveryButtonOnTheGameScreenIsBoundToAHandler) {
-  test::TestGame g{false, true};
+  const auto actsOnTap = [](const Node& n) {
+    if (n.button() && n.button()->onClick) return true;
+    for (const auto& b : n.behaviours()) {
+      if (const auto* hold = dynamic_cast<const HoldButtonEventHandler*>(b.get())) {
+        if (hold->OnButtonHeld) return true;
+      } else if (dynamic_cast<const TapHandler*>(b.get())) {
+        return true;
+      }
+    }
+    return false;
+  };
   std::vector<std::string> unbound;
+  int32_t holdButtons = 0;
   std::function<void(const Node&, const std::string&)> walk = [&](const Node& n, const std::string& path) {
     const std::string here = path + "/" + n.name();
-    if (n.button() && !n.button()->onClick && n.behaviours().empty()) unbound.push_back(here);
+    const bool hold = n.getBehaviour<HoldButtonEventHandler>() != nullptr;
+    holdButtons += hold ? 1 : 0;
+    if ((n.button() || hold) && !actsOnTap(n)) unbound.push_back(here);
     for (const auto& c : n.children()) walk(*c, here);
   };
-  walk(g.game->screen().root(), "");
+  test::TestGame fresh{false, true};
+  walk(fresh.game->screen().root(), "fresh account");
+  test::TestGame grown{false, true};
+  grown.random->thenSeeded(7);
+  startNewAccount(*grown.game, 1);
+  test::growAccount(*grown.game);
+  grown.game->step(kFrame);
+  walk(grown.game->screen().root(), "grown account");
+  EXPECT_GT(holdButtons, 0) << "the grown account shows item cells";
   EXPECT_EQ(unbound, std::vector<std::string>{});
 }
 
