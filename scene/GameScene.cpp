@@ -156,30 +156,19 @@ Box titleBox(Vec2 size) {
 Box closeBox(Vec2 size) { return Stack::row(headBox(size)).last(kit::kCloseSide); }
 
 // Keeps a dialog's title and close button in its title row while the game
-// sizes the dialog for what it shows (a question, an advert's offer).
+// sizes the dialog for what it shows (a question, an advert's offer): the
+// builder places the row, and this places it again whenever the dialog's
+// size changes.
 class DialogChrome final : public Behaviour {
  public:
-  explicit DialogChrome(Game& game) : game_(game) {}
-  ~DialogChrome() override { game_.scheduler().removeCallbacks(this); }
-  void onFirstEnable() override {
-    game_.scheduler().onUpdate(this, [this](float) { follow(); });
-    follow();
-  }
-  void onDestroy() override { game_.scheduler().removeCallbacks(this); }
-
- private:
-  void follow() {
+  void onResize() override {
     const Vec2 size = node().size();
-    if (size == laidOut_) return;
-    laidOut_ = size;
     if (const Ref<Node> title = node().findChild("Title")) place(*title, titleBox(size));
     if (const Ref<Node> close = node().findChild("Close")) {
       place(*close, closeBox(size));
       if (const Ref<Node> label = close->findChild("Label")) label->setSize(close->size());
     }
   }
-  Game& game_;
-  Vec2 laidOut_{-1, -1};
 };
 
 // ---------------------------------------------------------------------------
@@ -710,7 +699,7 @@ struct Builder {
     const Box head = titleBox(size);
     addCaption(*o, "Title", head.at, head.size, std::move(title), kit::kHeading);
     if (close) closeButton(*o, [&u = ui, close] { (u.*close)(); });
-    o->addBehaviour<DialogChrome>(game);
+    o->addBehaviour<DialogChrome>();
     return o;
   }
 
