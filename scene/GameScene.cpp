@@ -157,11 +157,15 @@ Box closeBox(Vec2 size) { return Stack::row(headBox(size)).last(kit::kCloseSide)
 
 // Keeps a dialog's title and close button in its title row while the game
 // sizes the dialog for what it shows (a question, an advert's offer): the
-// builder places the row, and this places it again whenever the dialog's
-// size changes.
+// row is laid out as the dialog first comes onto the canvas, after the
+// scene is built, and again whenever the dialog's size changes.
 class DialogChrome final : public Behaviour {
  public:
-  void onResize() override {
+  void onFirstEnable() override { layOut(); }
+  void onResize() override { layOut(); }
+
+ private:
+  void layOut() {
     const Vec2 size = node().size();
     if (const Ref<Node> title = node().findChild("Title")) place(*title, titleBox(size));
     if (const Ref<Node> close = node().findChild("Close")) {

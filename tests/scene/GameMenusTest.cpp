@@ -90,6 +90,25 @@ TEST_F(GameMenus, AnAdvertOfferIsConfirmedAndWatched) {
   EXPECT_EQ(firstText(game.gameController().RADBoostTextExp)->color, Color::green);
 }
 
+// Whatever the scene did with a title while it built its dialog, the title
+// shows in the dialog's title row, level with the close button.
+TEST_F(GameMenus, EveryDialogsTitleShowsInItsTitleRow) {
+  game.step(kFrame);
+  for (const Ref<Node>& dialog : {ui.popupPanel, ui.confirmPanel, ui.dailyPanel, ui.adConfirmPanel,
+                                  ui.passiveConfirmPanel, ui.petPopupPanel, ui.settingsPanel, ui.quitPanel,
+                                  ui.shopPanel, ui.bugPanel, ui.logPanel, ui.patchnotes}) {
+    const Ref<Node> title = dialog->findChild("Title");
+    const Ref<Node> close = dialog->findChild("Close");
+    ASSERT_TRUE(title && close) << dialog->name();
+    const Rect d = dialog->worldRect();
+    const Rect t = title->worldRect();
+    EXPECT_EQ(t.yMax, d.yMax - kit::kMargin) << dialog->name();
+    EXPECT_EQ(t.height(), kit::kCloseSide) << dialog->name();
+    EXPECT_EQ(t.center().x, d.center().x) << dialog->name();
+    EXPECT_EQ(close->worldRect().yMax, t.yMax) << dialog->name();
+  }
+}
+
 // The game sizes a dialog for what it shows; its title row follows at once,
 // without waiting for a frame: the close button in the top right corner
 // inside the margins, the title level with it.
