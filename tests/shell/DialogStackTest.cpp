@@ -243,7 +243,7 @@ TEST(DialogStackOnTheGameScreen, TheDialogShownLastLiesInFrontWhateverTheOrder) 
       {"daily", [](UIController& u) { u.showDailyPanel(); }, &UIController::dailyPanel},
       {"report", [](UIController& u) { u.bugPanelOpen(); }, &UIController::bugPanel},
   };
-  // Every ordered pair, and both orders of three that the issue met.
+  // Every ordered pair, and three dialogs in one order and its reverse.
   std::vector<std::vector<int>> orders;
   for (int a = 0; a < 5; ++a)
     for (int b = 0; b < 5; ++b)
