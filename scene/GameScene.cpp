@@ -136,7 +136,7 @@ Ref<Node> icon(Node& parent, std::string name, Vec2 pos, float side, Sprite spri
 }
 
 // A log's list filling its page; each line one row that shrinks to fit.
-Ref<Node> scrollingLog(Game& game, Node& page, std::string name, TextLogControl*& control) {
+Ref<Node> scrollingLog(Node& page, std::string name, TextLogControl*& control) {
   Ref<Node> list = addList(page, std::move(name), {0, 0}, page.size(), 1, 4, kTrack);
   Ref<Node> line = addNode(*list, "Line", {0, 0}, {page.width() - kScrollBarRoom, 40});
   shrinkToFit(addLabel(*line, "", 30, kPanelInk, TextAlign::MiddleLeft));
@@ -146,7 +146,6 @@ Ref<Node> scrollingLog(Game& game, Node& page, std::string name, TextLogControl*
   TextLogControl& log = list->addBehaviour<TextLogControl>();
   log.textTemplate = line;
   control = &log;
-  (void)game;
   return list;
 }
 
@@ -160,19 +159,24 @@ Box titleBox(Vec2 size) {
 Box closeBox(Vec2 size) { return Stack::row(headBox(size)).last(kit::kCloseSide); }
 
 // Keeps a dialog's title and close button in its title row while the game
-// sizes the dialog for what it shows (a question, an advert's offer).
-void keepDialogChrome(Game& game, Node& dialog) {
-  followEachFrame(game.scheduler(), dialog, [laidOut = Vec2{-1, -1}](Node& d) mutable {
-    const Vec2 size = d.size();
-    if (size == laidOut) return;
-    laidOut = size;
-    if (const Ref<Node> title = d.findChild("Title")) place(*title, titleBox(size));
-    if (const Ref<Node> close = d.findChild("Close")) {
+// sizes the dialog for what it shows (a question, an advert's offer): the
+// row is laid out as the dialog first comes onto the canvas, after the
+// scene is built, and again whenever the dialog's size changes.
+class DialogChrome final : public Behaviour {
+ public:
+  void onFirstEnable() override { layOut(); }
+  void onResize() override { layOut(); }
+
+ private:
+  void layOut() {
+    const Vec2 size = node().size();
+    if (const Ref<Node> title = node().findChild("Title")) place(*title, titleBox(size));
+    if (const Ref<Node> close = node().findChild("Close")) {
       place(*close, closeBox(size));
       if (const Ref<Node> label = close->findChild("Label")) label->setSize(close->size());
     }
-  });
-}
+  }
+};
 
 // ---------------------------------------------------------------------------
 
@@ -738,7 +742,7 @@ struct Builder {
     const Box head = titleBox(size);
     addCaption(*o, "Title", head.at, head.size, std::move(title), kit::kHeading);
     if (close) closeButton(*o, [&u = ui, close] { (u.*close)(); });
-    keepDialogChrome(game, *o);
+    o->addBehaviour<DialogChrome>();
     return o;
   }
 
@@ -1013,8 +1017,8 @@ struct Builder {
                                        return pageOpen(u.helpPanel) || pageOpen(u.helpOptions);
                                      }}});
     helpPages();
-    scrollingLog(game, *ui.combatPanel, "Lines", ui.logControl);
-    scrollingLog(game, *ui.deathPanel, "Lines", ui.deathlogControl);
+    scrollingLog(*ui.combatPanel, "Lines", ui.logControl);
+    scrollingLog(*ui.deathPanel, "Lines", ui.deathlogControl);
 
     // The tooltip switches only its transparency; it never takes touches.
     ui.tooltipPanel = addPanel(*root, "TooltipPanel", {0, 200}, {900, 600}, Color::fromBytes(30, 30, 40, 235));

@@ -61,7 +61,7 @@ constexpr Vec2 kToggleSize{150, kit::kButtonHeight};
 Ref<Node> autoToggle(Game& game, Node& parent, std::string name, Vec2 pos, const char* caption, int32_t flag) {
   Ref<Node> t = addBox(parent, std::move(name), pos, kToggleSize, kToggleFace);
   t->addToggle().onValueChanged = [&inv = game.inventoryController(), flag](bool) { inv.autoToggleSet(flag); };
-  // The box is 0.8 of the height square at the left; the caption takes the rest.
+  // The box is 0.9 of the height square at the left; the caption takes the rest.
   const float box = kToggleSize.y * 0.9f;
   addCaption(*t, "Caption", {box / 2, 0}, {kToggleSize.x - box - 8, kToggleSize.y}, caption, kFontSmall);
   game.inventoryController().autoToggles[flag] = t;

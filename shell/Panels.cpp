@@ -8,6 +8,7 @@
 #include "progression/DailyController.h"
 #include "progression/QuestController.h"
 #include "shell/AdController.h"
+#include "shell/DialogStack.h"
 #include "shell/Game.h"
 #include "shell/GameController.h"
 #include "shell/PanelSwitch.h"
@@ -26,54 +27,6 @@ constexpr Color kOpenTab = Color::fromBytes(233, 197, 94, 255);
 void closeAll(const Array<Ref<Node>>& pages, int32_t from = 0) {
   if (!pages) return;
   for (int32_t i = from; i < pages.Length(); ++i) closePanel(pages[i]);
-}
-
-// Puts an overlay in front of its siblings, without its opening animation.
-void bringUp(const Ref<Node>& panel) {
-  if (!panel) return;
-  setPanel(panel, true);
-  panel->canvasGroup()->renderLayer = kShownLayer;
-  panel->setAsLastSibling();
-}
-
-bool isOpen(const Node& n) {
-  const CanvasGroup* g = n.canvasGroup();
-  return n.activeInHierarchy() && !n.isDestroyed() && (!g || (g->alpha() > 0 && !g->letsTouchesThrough()));
-}
-bool isOpen(const Ref<Node>& n) { return n && isOpen(*n); }
-
-// The open child drawn in front of the others, or null.
-Ref<Node> frontOpen(const Ref<Node>& container) {
-  if (!container) return nullptr;
-  for (int32_t i = container->childCount() - 1; i >= 0; --i)
-    if (isOpen(container->child(i))) return container->child(i);
-  return nullptr;
-}
-
-// Presses a dialog's own close control: its "Close" child, or the one in
-// its "Frame" (the message box). A dialog without one stays.
-void pressClose(const Ref<Node>& dialog) {
-  Ref<Node> close = dialog->findChild("Close");
-  if (!close)
-    if (Ref<Node> frame = dialog->findChild("Frame")) close = frame->findChild("Close");
-  if (!close || !close->button() || !close->button()->interactable || !close->button()->onClick) return;
-  auto click = close->button()->onClick;
-  click();
-}
-
-// A screen of the window's own (an advert, a leaderboard) lies over the
-// game's screen and takes touches.
-bool screenInFront(const Node& gameScreen) {
-  const Node* root = gameScreen.parent();
-  if (!root) return false;
-  const int32_t layer = gameScreen.canvasGroup() ? gameScreen.canvasGroup()->renderLayer : 0;
-  for (int32_t i = 0; i < root->childCount(); ++i) {
-    const Node& other = *root->child(i);
-    if (&other == &gameScreen || !isOpen(other)) continue;
-    const int32_t otherLayer = other.canvasGroup() ? other.canvasGroup()->renderLayer : 0;
-    if (otherLayer > layer || (otherLayer == layer && other.siblingIndex() > gameScreen.siblingIndex())) return true;
-  }
-  return false;
 }
 
 void tintTabButton(const Ref<Node>& button, const Ref<Node>& image, Color c) {
@@ -204,9 +157,10 @@ void UIController::topbuttonsPanel() {
   setActive(pinTopBar, false);
 }
 
-void UIController::shopPanelOpen() { bringUp(shopPanel); }
-void UIController::bugPanelOpen() { bringUp(bugPanel); }
-void UIController::combatLogOpen() { bringUp(logPanel); }
+// In front of the other dialogs, without their opening animation.
+void UIController::shopPanelOpen() { showOverlay(shopPanel, false); }
+void UIController::bugPanelOpen() { showOverlay(bugPanel, false); }
+void UIController::combatLogOpen() { showOverlay(logPanel, false); }
 
 void UIController::bugPanelclose() {
   closePanel(bugPanel);
@@ -215,38 +169,14 @@ void UIController::bugPanelclose() {
   logOpened = false;
 }
 
-void UIController::stackOverlay(const Ref<Node>& panel) {
-  if (!panel || !overlayStack) return;
-  panel->setParent(overlayStack.get(), false);
-  CanvasGroup& g = panel->canvasGroup() ? *panel->canvasGroup() : panel->addCanvasGroup();
-  g.modal = true;
-  // One layer for all: the order they were shown in decides.
-  g.renderLayer = kShownLayer;
-}
+DialogStack UIController::dialogStack() const { return {overlayStack, mainCanvas, quitPanel}; }
 
-void UIController::showOverlay(const Ref<Node>& panel, bool animate) {
-  if (!panel) return;
-  setPanel(panel, true, animate);
-  panel->setAsLastSibling();
-}
+void UIController::stackOverlay(const Ref<Node>& panel) { dialogStack().add(panel); }
+
+void UIController::showOverlay(const Ref<Node>& panel, bool animate) { DialogStack::show(panel, animate); }
 
 void UIController::backKeyPressed() {
-  Ref<Node> gameScreen = overlayStack;
-  while (gameScreen && gameScreen->parent() && gameScreen->parent()->parent())
-    gameScreen = gameScreen->parent()->shared_from_this();
-  if (gameScreen && screenInFront(*gameScreen)) return;
-  if (isOpen(quitPanel)) {
-    closeQuitPanel();
-    return;
-  }
-  if (Ref<Node> box = frontOpen(mainCanvas)) {
-    pressClose(box);
-    return;
-  }
-  if (Ref<Node> dialog = frontOpen(overlayStack)) {
-    pressClose(dialog);
-    return;
-  }
+  if (dialogStack().back()) return;
   // The top-button row lies beneath the dialogs: it folds once they are
   // closed, before the key opens the quit menu.
   if (topbuttonspanelopen) {

@@ -9,7 +9,9 @@
 //   FloatingObjects.cpp .. the floating-text and loot-icon pools, the camera
 //                          shake
 //   Panels.cpp ........... tabs, overlays, message boxes, the advert
-//                          confirmation, guidance, the combat and log pages
+//                          confirmation, guidance, the combat and log pages;
+//                          the stack of dialogs and the back key's walk
+//                          through it are DialogStack's (DialogStack.h)
 //   TextLog.cpp .......... the combat and death logs
 //   Settings.cpp ......... settings choices, patch notes, help, the quit
 //                          menu, buy multipliers, links, the advert section
@@ -40,6 +42,7 @@
 #include "records/EquipItem.h"
 #include "records/MapItem.h"
 #include "records/Skill.h"
+#include "shell/DialogStack.h"
 #include "shell/Vec3.h"
 
 namespace fw {
@@ -239,11 +242,14 @@ class UIController {
   void combatLogOpen();
   void bugPanelclose();
 
-  // ---- The stack of dialogs. Every modal dialog lives in `overlayStack`,
-  // drawn over the tabs and the HUD and below the message boxes, the quit
-  // menu and the tooltip; each has a backdrop over the canvas that takes
-  // the taps it covers. Showing one moves it in front of the others.
+  // ---- The stack of dialogs (shell/DialogStack.h). Every modal dialog
+  // lives in `overlayStack`, drawn over the tabs and the HUD and below the
+  // message boxes (mainCanvas), the quit menu and the tooltip; each has a
+  // backdrop over the canvas that takes the taps it covers. Showing one
+  // moves it in front of the others.
   Ref<Node> overlayStack;
+  // The stack of the scene's dialogs, message boxes and quit menu.
+  DialogStack dialogStack() const;
   // Makes `panel` one of the stacked dialogs (it moves into the stack).
   void stackOverlay(const Ref<Node>& panel);
   // Shows a dialog in front of every other one.

@@ -326,9 +326,13 @@ void Node::layoutChanged() {
 }
 
 void Node::setSize(Vec2 s) {
+  const bool changed = s != size_;
   size_ = s;
   layoutChanged();
   if (scroll_) scroll_->relayout();
+  if (!changed) return;
+  // By index: a behaviour may add another while it lays out.
+  for (size_t i = 0; i < behaviours_.size() && !destroyed_; ++i) behaviours_[i]->onResize();
 }
 
 Node::Xform Node::under(const Xform& p) const {

@@ -373,6 +373,10 @@ class Behaviour {
   // (at the start of the input phase), so a node made and filled in by a
   // controller has its fields set by then.
   virtual void onFirstEnable() {}
+  // Runs each time the node's size changes (a setSize to the size it has
+  // runs nothing), so that a behaviour that places the node's children
+  // after its size does so only then.
+  virtual void onResize() {}
   // Runs once when the node or an ancestor is destroyed.
   virtual void onDestroy() {}
   // The copy that Screen::clone gives the copied node; null (the default)

@@ -280,10 +280,11 @@ void expectResumedBySecondGame(DataFolder& folder, Session& a) {
 // walk's taps leave the journey's own game as it was.
 void checkPagesOfTheDay(DataFolder& folder, Session& a, const std::string& when) {
   ASSERT_TRUE(a.saves().saveSequence());
+  TextFont font;
+  ASSERT_EQ(font.warning(), "") << "the check measures with the window's font";
   DataFolder copy;
   const std::unique_ptr<Session> b = secondGame(folder, a, copy);
   if (!b) return;
-  TextFont font;
   test::LayoutCheck check(font);
   const test::PagesChecked pages = test::checkEveryPage(*b->game, when, check);
   for (const test::LayoutFault& f : pages.faults) ADD_FAILURE() << test::faultLine(f);

@@ -2,10 +2,13 @@
 // the quit menu, the help pages, and the shop's advert and promo pages.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "economy/SupplyController.h"
+#include "persistence/SaveLoadController.h"
 #include "platform/screen/Screen.h"
+#include "scene/SceneKit.h"
 #include "shell/AdController.h"
 #include "shell/GameController.h"
 #include "shell/PanelSwitch.h"
@@ -85,6 +88,61 @@ TEST_F(GameMenus, AnAdvertOfferIsConfirmedAndWatched) {
   EXPECT_EQ(game.gameController().reAdEXP, 1);
   EXPECT_TRUE(game.gameController().RADBoostBoolExp);
   EXPECT_EQ(firstText(game.gameController().RADBoostTextExp)->color, Color::green);
+}
+
+// Whatever the scene did with a title while it built its dialog, the title
+// shows in the dialog's title row, level with the close button.
+TEST_F(GameMenus, EveryDialogsTitleShowsInItsTitleRow) {
+  game.step(kFrame);
+  for (const Ref<Node>& dialog : {ui.popupPanel, ui.confirmPanel, ui.dailyPanel, ui.adConfirmPanel,
+                                  ui.passiveConfirmPanel, ui.petPopupPanel, ui.settingsPanel, ui.quitPanel,
+                                  ui.shopPanel, ui.bugPanel, ui.logPanel, ui.patchnotes}) {
+    const Ref<Node> title = dialog->findChild("Title");
+    const Ref<Node> close = dialog->findChild("Close");
+    ASSERT_TRUE(title && close) << dialog->name();
+    const Rect d = dialog->worldRect();
+    const Rect t = title->worldRect();
+    EXPECT_EQ(t.yMax, d.yMax - kit::kMargin) << dialog->name();
+    EXPECT_EQ(t.height(), kit::kCloseSide) << dialog->name();
+    EXPECT_EQ(t.center().x, d.center().x) << dialog->name();
+    EXPECT_EQ(close->worldRect().yMax, t.yMax) << dialog->name();
+  }
+}
+
+// The game sizes a dialog for what it shows; its title row follows at once,
+// without waiting for a frame: the close button in the top right corner
+// inside the margins, the title level with it.
+TEST_F(GameMenus, ADialogSizedForItsQuestionKeepsItsTitleRowInside) {
+  struct Case {
+    const char* name;
+    std::function<void(Game&)> ask;
+    Ref<Node> UIController::*dialog;
+    Vec2 size;
+  };
+  const Case cases[] = {
+      {"hard reset", [](Game& gm) { gm.saveLoadController().confirmPopup(2); }, &UIController::confirmPanel,
+       {1000, 600}},
+      {"advert offer", [](Game& gm) { gm.uiController().adConfirmOption(0); }, &UIController::adConfirmPanel,
+       {1000, 600}},
+      {"smaller than built", [](Game& gm) { gm.uiController().confirmPanel->setSize(700, 400); },
+       &UIController::confirmPanel, {700, 400}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.ask(game);
+    const Node& dialog = *(ui.*c.dialog);
+    ASSERT_EQ(dialog.size(), c.size);
+    const Rect d = dialog.worldRect();
+    const Rect close = dialog.findChild("Close")->worldRect();
+    EXPECT_EQ(close.xMax, d.xMax - kit::kMargin);
+    EXPECT_EQ(close.yMax, d.yMax - kit::kMargin);
+    EXPECT_EQ(close.width(), kit::kCloseSide);
+    EXPECT_EQ(dialog.find("Close/Label")->worldRect(), close);
+    const Rect title = dialog.findChild("Title")->worldRect();
+    EXPECT_EQ(title.yMax, close.yMax);
+    EXPECT_EQ(title.center().x, d.center().x);
+    EXPECT_LT(title.xMax, close.xMin);
+  }
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
-// The game screen's dialogs as one stack: the one shown last lies in front,
-// each covers the screen below with a backdrop that takes its taps, and the
-// back key walks back through them before it opens the quit menu.
+// The game screen's dialogs as the player meets them: the message boxes and
+// the quit menu over the stack of dialogs, the tabs and the HUD beneath it,
+// the two panels without a backdrop, a box that opens during a press, the
+// title's options, the back key before the game starts; then what each
+// control that seemed dead does, and the live values of a new account. The
+// stack's order, its backdrops and the back key in each state are tested
+// with the stack itself (tests/shell/DialogStackTest.cpp).
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,12 +14,13 @@
 #include "battle/BattleController.h"
 #include "platform/screen/Screen.h"
 #include "progression/DailyController.h"
-#include "scene/SceneKit.h"
 #include "shell/GameController.h"
+#include "shell/HoldButton.h"
 #include "shell/PanelSwitch.h"
 #include "shell/PlayerSteps.h"
 #include "shell/UIController.h"
 #include "stats/StatsController.h"
+#include "support/PageWalk.h"
 #include "support/ShellScreen.h"
 #include "support/TestGame.h"
 
@@ -89,52 +93,6 @@ class OverlayStack : public ::testing::Test {
 // ---------------------------------------------------------------------------
 // Order
 
-TEST_F(OverlayStack, TheDialogShownLastLiesInFrontWhateverTheOrder) {
-  struct Dialog {
-    const char* name;
-    std::function<void(UIController&)> show;
-    Ref<Node> UIController::*panel;
-  };
-  const std::vector<Dialog> dialogs = {
-      {"log", [](UIController& u) { u.combatLogOpen(); }, &UIController::logPanel},
-      {"shop", [](UIController& u) { u.shopPanelOpen(); }, &UIController::shopPanel},
-      {"settings", [](UIController& u) { u.showSettingPanel(); }, &UIController::settingsPanel},
-      {"daily", [](UIController& u) { u.showDailyPanel(); }, &UIController::dailyPanel},
-      {"report", [](UIController& u) { u.bugPanelOpen(); }, &UIController::bugPanel},
-  };
-  // Every ordered pair, and both orders of three that the issue met.
-  std::vector<std::vector<int>> orders;
-  for (int a = 0; a < 5; ++a)
-    for (int b = 0; b < 5; ++b)
-      if (a != b) orders.push_back({a, b});
-  orders.push_back({0, 1, 2});
-  orders.push_back({2, 1, 0});
-  for (const std::vector<int>& order : orders) {
-    test::TestGame fresh{false, true};
-    UIController& u = fresh.game->uiController();
-    std::string trace;
-    std::vector<Ref<Node>> shown;
-    for (int i : order) {
-      dialogs[i].show(u);
-      shown.push_back(u.*dialogs[i].panel);
-      trace += std::string(dialogs[i].name) + " ";
-    }
-    std::vector<const Node*> expected;
-    for (const Ref<Node>& n : shown) expected.push_back(n.get());
-    std::vector<const Node*> drawn;
-    fresh.game->screen().forEachDrawn([&](const DrawItem& item) {
-      if (std::find(expected.begin(), expected.end(), item.node) != expected.end() && item.alpha > 0)
-        drawn.push_back(item.node);
-    });
-    EXPECT_EQ(drawn, expected) << trace;
-    // The front dialog's centre is its own, not the one beneath.
-    Node* hit = fresh.game->screen().hitTest(shown.back()->worldPosition());
-    bool inFront = false;
-    for (const Node* n = hit; n; n = n->parent()) inFront = inFront || n == shown.back().get();
-    EXPECT_TRUE(inFront) << trace;
-  }
-}
-
 TEST_F(OverlayStack, MessageBoxesLieOverTheDialogsAndTheQuitMenuOverThemAll) {
   ui.showSettingPanel();
   ui.newPopUP("\nHello\n", {1000, 325});
@@ -167,56 +125,6 @@ TEST_F(OverlayStack, TheTabsAndTheHudLieBeneathEveryDialog) {
 
 // ---------------------------------------------------------------------------
 // Backdrops
-
-TEST_F(OverlayStack, TapsUnderABackdropReachNothing) {
-  struct Case {
-    const char* name;
-    std::function<void(UIController&)> show;
-  };
-  const Case cases[] = {
-      {"settings", [](UIController& u) { u.showSettingPanel(); }},
-      {"quit menu", [](UIController& u) { u.showQuitMenu(); }},
-      {"shop", [](UIController& u) { u.shopPanelOpen(); }},
-      {"log", [](UIController& u) { u.combatLogOpen(); }},
-      {"report", [](UIController& u) { u.bugPanelOpen(); }},
-      {"daily", [](UIController& u) { u.showDailyPanel(); }},
-      {"confirmation", [](UIController& u) { u.showConfirmPanel(); }},
-      {"rewards", [](UIController& u) { u.showRewardPanel(); }},
-      {"pet details", [](UIController& u) { u.showPetPopupPanel(); }},
-      {"advert dialog", [](UIController& u) { u.showAdConfirmPanel(); }},
-      {"talent confirmation", [](UIController& u) { u.showpassiveConfirmPanel(); }},
-      {"welcome", [](UIController& u) { u.showPopUpPanel(); }},
-      {"patch notes", [](UIController& u) { u.openPatch(); }},
-      {"message box",
-       [](UIController& u) {
-         u.newPopUP("\nA notice\n", {1000, 325});
-       }},
-  };
-  for (const Case& c : cases) {
-    test::TestGame fresh{false, true};
-    Game& gm = *fresh.game;
-    UIController& u = gm.uiController();
-    gm.gameController().gameStarted = true;
-    c.show(u);
-    gm.step(kFrame);
-    // A bottom tab, a top button and the quit row's toggle, all beneath.
-    for (const char* path :
-         {"GameScreen/BottomBar/Hero", "GameScreen/TopBar/Buttons/Shop", "GameScreen/TopBar/Buttons/More"}) {
-      gm.screen().tap(*gm.screen().find(path));
-      gm.step(kFrame);
-    }
-    EXPECT_EQ(u.currentPanel, 0) << c.name;
-    EXPECT_FALSE(u.topbuttonspanelopen) << c.name;
-    if (std::string(c.name) != "shop") EXPECT_EQ(panelAlpha(u.shopPanel), 0) << c.name;
-    // A tap on the backdrop itself, in a corner, closes nothing either.
-    gm.screen().pointerDown(-530, -950);
-    gm.screen().pointerUp(-530, -950);
-    gm.step(kFrame);
-    Node* corner = gm.screen().hitTest({-530, -950});
-    ASSERT_NE(corner, nullptr) << c.name;
-    EXPECT_TRUE(corner->canvasGroup() && corner->canvasGroup()->modal) << c.name;
-  }
-}
 
 TEST_F(OverlayStack, TheTooltipAndTheTopButtonRowHaveNoBackdrop) {
   ui.showToolTipPanel();
@@ -281,99 +189,6 @@ TEST_F(OverlayStack, TheTitlesOptionsCoverItsButtonsUntilBack) {
 
 // ---------------------------------------------------------------------------
 // The back key
-
-TEST_F(OverlayStack, TheBackKeyInEachState) {
-  using Check = std::function<void(UIController&, Game&)>;
-  struct Case {
-    const char* name;
-    std::function<void(UIController&)> before;
-    Check after;
-  };
-  const auto boxCount = [](UIController& u) { return u.mainCanvas->childCount(); };
-  const std::vector<Case> cases = {
-      {"nothing open: the quit menu opens", [](UIController&) {},
-       [](UIController& u, Game&) { EXPECT_TRUE(open(u.quitPanel)); }},
-      {"the quit menu closes", [](UIController& u) { u.showQuitMenu(); },
-       [](UIController& u, Game&) { EXPECT_EQ(panelAlpha(u.quitPanel), 0); }},
-      {"settings close, no quit menu", [](UIController& u) { u.showSettingPanel(); },
-       [](UIController& u, Game&) {
-         EXPECT_EQ(panelAlpha(u.settingsPanel), 0);
-         EXPECT_EQ(panelAlpha(u.quitPanel), 0);
-       }},
-      {"the shop closes as its X does", [](UIController& u) { u.shopPanelOpen(); },
-       [](UIController& u, Game&) {
-         EXPECT_EQ(panelAlpha(u.shopPanel), 0);
-         EXPECT_EQ(panelAlpha(u.quitPanel), 0);
-       }},
-      {"the log over the settings: only the log closes",
-       [](UIController& u) {
-         u.showSettingPanel();
-         u.combatLogOpen();
-         u.combatLogPanel();
-       },
-       [](UIController& u, Game&) {
-         EXPECT_EQ(panelAlpha(u.logPanel), 0);
-         EXPECT_FALSE(u.logOpened);
-         EXPECT_TRUE(open(u.settingsPanel));
-       }},
-      {"the settings over the log: only the settings close",
-       [](UIController& u) {
-         u.combatLogOpen();
-         u.showSettingPanel();
-       },
-       [](UIController& u, Game&) {
-         EXPECT_EQ(panelAlpha(u.settingsPanel), 0);
-         EXPECT_TRUE(open(u.logPanel));
-       }},
-      {"a message box over the settings: only the box goes",
-       [](UIController& u) {
-         u.showSettingPanel();
-         u.newPopUP("\nA notice\n", {1000, 325});
-       },
-       [&](UIController& u, Game&) {
-         EXPECT_EQ(boxCount(u), 0);
-         EXPECT_TRUE(open(u.settingsPanel));
-       }},
-      {"two message boxes: the front one goes",
-       [](UIController& u) {
-         u.newPopUP("\nFirst\n", {1000, 325});
-         u.newPopUP("\nSecond\n", {1000, 325});
-       },
-       [](UIController&, Game& gm) { EXPECT_EQ(test::popupTexts(gm), std::vector<std::string>{"\nFirst\n"}); }},
-      {"the quit menu over a message box: only the quit menu closes",
-       [](UIController& u) {
-         u.newPopUP("\nA notice\n", {1000, 325});
-         u.showQuitMenu();
-       },
-       [&](UIController& u, Game&) {
-         EXPECT_EQ(panelAlpha(u.quitPanel), 0);
-         EXPECT_EQ(boxCount(u), 1);
-       }},
-      {"the welcome closes as its X does", [](UIController& u) { u.showPopUpPanel(); },
-       [](UIController& u, Game&) { EXPECT_EQ(panelAlpha(u.popupPanel), 0); }},
-      {"the rewards have no close control: they stay", [](UIController& u) { u.showRewardPanel(); },
-       [](UIController& u, Game&) {
-         EXPECT_TRUE(open(u.rewardPanel));
-         EXPECT_EQ(panelAlpha(u.quitPanel), 0);
-       }},
-      {"the tooltip is not a dialog: the quit menu opens", [](UIController& u) { u.showToolTipPanel(); },
-       [](UIController& u, Game&) { EXPECT_TRUE(open(u.quitPanel)); }},
-      {"a screen of the window's own in front keeps the key",
-       [](UIController& u) { addOverlay(*u.mainCanvas->screen(), "AdvertStandIn", 1000); },
-       [](UIController& u, Game&) { EXPECT_EQ(panelAlpha(u.quitPanel), 0); }},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    test::TestGame fresh{false, true};
-    Game& gm = *fresh.game;
-    gm.gameController().gameStarted = true;
-    c.before(gm.uiController());
-    gm.step(kFrame);
-    gm.screen().backKey();
-    gm.step(kFrame);
-    c.after(gm.uiController(), gm);
-  }
-}
 
 TEST_F(OverlayStack, TheBackKeyWaitsForTheGameToStartAndASecondOneClosesTheQuitMenu) {
   game.gameController().gameStarted = false;
@@ -464,16 +279,41 @@ TEST_F(OverlayStack, WhereTheRuleDoesNothingNothingHappens) {
 }
 
 // Every button the game screen shows runs something when tapped: one that
-// no rule defines is not on the screen at all.
+// no rule defines is not on the screen at all. A button that also carries a
+// behaviour (a slot that takes dropped cards, a pet's cell) still has to
+// act on a tap, and so does a hold button (an item cell), which acts through
+// its action. The cells exist once there are items, so the walk also looks
+// at a grown account.
 TEST(OverlayStackControls, EveryButtonOnTheGameScreenIsBoundToAHandler) {
-  test::TestGame g{false, true};
+  const auto actsOnTap = [](const Node& n) {
+    if (n.button() && n.button()->onClick) return true;
+    for (const auto& b : n.behaviours()) {
+      if (const auto* hold = dynamic_cast<const HoldButtonEventHandler*>(b.get())) {
+        if (hold->OnButtonHeld) return true;
+      } else if (dynamic_cast<const TapHandler*>(b.get())) {
+        return true;
+      }
+    }
+    return false;
+  };
   std::vector<std::string> unbound;
+  int32_t holdButtons = 0;
   std::function<void(const Node&, const std::string&)> walk = [&](const Node& n, const std::string& path) {
     const std::string here = path + "/" + n.name();
-    if (n.button() && !n.button()->onClick && n.behaviours().empty()) unbound.push_back(here);
+    const bool hold = n.getBehaviour<HoldButtonEventHandler>() != nullptr;
+    holdButtons += hold ? 1 : 0;
+    if ((n.button() || hold) && !actsOnTap(n)) unbound.push_back(here);
     for (const auto& c : n.children()) walk(*c, here);
   };
-  walk(g.game->screen().root(), "");
+  test::TestGame fresh{false, true};
+  walk(fresh.game->screen().root(), "fresh account");
+  test::TestGame grown{false, true};
+  grown.random->thenSeeded(7);
+  startNewAccount(*grown.game, 1);
+  test::growAccount(*grown.game);
+  grown.game->step(kFrame);
+  walk(grown.game->screen().root(), "grown account");
+  EXPECT_GT(holdButtons, 0) << "the grown account shows item cells";
   EXPECT_EQ(unbound, std::vector<std::string>{});
 }
 

@@ -1,7 +1,10 @@
-// The layout check (support/LayoutCheck.h) over the screens the page walk
-// does not reach: the title panel, the login screen with its options, the
-// character screen and the loading screen, and the desktop's stand-ins for
-// the services' own screens (a leaderboard, an advert).
+// The layout check (support/LayoutCheck.h) over the screens before the
+// game (the login screen with its options, the character screen, the
+// loading screen and the title scene) and the desktop's stand-ins for the
+// services' own screens (a leaderboard, an advert). PageLayout reaches these
+// too, by taps; here each is opened by the call that shows it, so a fault in
+// a screen shows apart from a fault in the taps that lead to it, and the
+// world's leaderboard is seen besides the PvP board that the walk opens.
 #ifdef FW_WITH_WINDOW
 #include <gtest/gtest.h>
 

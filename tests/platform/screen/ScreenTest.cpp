@@ -402,6 +402,30 @@ TEST(ScreenLayout, WorldRectsFollowScaleAndMirroring) {
   EXPECT_EQ(ring->position(), (Vec2{20, 20}));
 }
 
+struct SizeWatch : Behaviour {
+  void onResize() override { seen.push_back(node().size()); }
+  std::vector<Vec2> seen;
+};
+
+TEST(ScreenLayout, ABehaviourHearsOfEachChangeOfItsNodesSize) {
+  Screen screen;
+  Ref<Node> panel = add(screen.root(), "panel");
+  Ref<Node> child = add(*panel, "child");
+  SizeWatch& watch = panel->addBehaviour<SizeWatch>();
+  panel->setSize(300, 200);
+  panel->setSize(300, 200);  // the size it has: nothing to hear
+  panel->setPosition(10, 10);
+  panel->setScale(2, 2);
+  child->setSize(50, 50);  // a child's size is its own
+  panel->setSize(300, 150);
+  EXPECT_EQ(watch.seen, (std::vector<Vec2>{{300, 200}, {300, 150}}));
+  // Before the node is on a screen too: a panel sized as it is built.
+  Ref<Node> loose = Node::create("loose");
+  SizeWatch& early = loose->addBehaviour<SizeWatch>();
+  loose->setSize(40, 20);
+  EXPECT_EQ(early.seen, (std::vector<Vec2>{{40, 20}}));
+}
+
 TEST(ScreenLayout, ScrollListStacksItsActiveRowsFromTheTop) {
   Screen screen;
   Ref<Node> listNode = add(screen.root(), "log");
