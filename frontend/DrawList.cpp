@@ -7,6 +7,7 @@
 
 #include "frontend/Pictures.h"
 #include "frontend/TextLayout.h"
+#include "platform/screen/Contrast.h"
 #include "platform/screen/Screen.h"
 
 namespace fw {
@@ -39,10 +40,7 @@ Color withAlpha(Color c, float alpha) {
 }
 
 // Black or white, whichever reads better on `c`.
-Color contrastOn(Color c) {
-  float luminance = 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
-  return luminance > 0.55f ? Color{0.05f, 0.05f, 0.08f, 1} : Color{1, 1, 1, 1};
-}
+Color contrastOn(Color c) { return readableInk(c, Color{0.05f, 0.05f, 0.08f, 1}, Color::white); }
 
 Rect scaleAbout(const Rect& r, Vec2 c, float k) {
   return {c.x + (r.xMin - c.x) * k, c.y + (r.yMin - c.y) * k, c.x + (r.xMax - c.x) * k, c.y + (r.yMax - c.y) * k};

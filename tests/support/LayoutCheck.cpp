@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "frontend/Pictures.h"
+#include "platform/screen/Contrast.h"
 #include "platform/screen/Screen.h"
 #include "shell/FloatingObjects.h"
 
@@ -108,17 +109,6 @@ bool showsInternalName(const std::string& text) {
     word.clear();
   }
   return false;
-}
-
-// The contrast ratio of two colours by their relative luminance (sRGB).
-float contrast(Color a, Color b) {
-  const auto channel = [](float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); };
-  const auto luminance = [&](Color c) {
-    return 0.2126f * channel(c.r) + 0.7152f * channel(c.g) + 0.0722f * channel(c.b);
-  };
-  const float la = luminance(a);
-  const float lb = luminance(b);
-  return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
 }
 
 // A control a tap works: a button, toggle, slider or field that is
@@ -283,7 +273,7 @@ std::vector<LayoutFault> LayoutCheck::check(const Screen& screen, const std::str
       if (!c.visible.contains(texts[k].ink.center())) continue;
       if (!c.node->image()->sprite.empty()) break;
       const Text& text = *t.node->text();
-      const float ratio = contrast(text.color, c.node->image()->color);
+      const float ratio = contrastRatio(text.color, c.node->image()->color);
       const float size = static_cast<float>(text.fontSize) * t.scale;
       const float least = size >= 40 ? 3.0f : 4.5f;
       if (ratio < least)
