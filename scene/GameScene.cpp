@@ -624,13 +624,16 @@ struct Builder {
     for (int i = 0; i < 5; ++i)
       addPressButton(skills, std::string("Owner") + intText(i), {-400.0f + 200.0f * i, 290}, {180, kit::kButtonHeight},
                      owners[i], kButton, 30, [&u = ui, i] { u.skillPanelPick(i); });
+    // A page holds its owner's block at its top, whose own title names the
+    // owner; the block and the dock beneath fill the page, which so has no
+    // title of its own.
     Ref<Node> cards = addNode(skills, "SkillCardPage", pageAt, pageSize);
     ui.skillpetPanels = pages(*cards,
-                              {{"SkillPage0", "Hero skills"},
-                               {"SkillPage1", "Pet 1 skills"},
-                               {"SkillPage2", "Pet 2 skills"},
-                               {"SkillPage3", "Pet 3 skills"},
-                               {"SkillPage4", "Pet 4 skills"}},
+                              {{"SkillPage0", ""},
+                               {"SkillPage1", ""},
+                               {"SkillPage2", ""},
+                               {"SkillPage3", ""},
+                               {"SkillPage4", ""}},
                               {0, 0}, pageSize, true);
     ui.skillPanels = Array<Ref<Node>>::New(0);
     // The cards' own panel is laid out as one tall sheet; here each owner's
