@@ -237,6 +237,20 @@ struct Emitter {
 
 }  // namespace
 
+bool SceneDrawer::greyedControl(const DrawItem& item) {
+  const Node& n = *item.node;
+  // A slider that takes no touch is a bar that shows a value (the loading
+  // bar, the daily points): it keeps its look.
+  bool gauge = n.slider() && !n.takesTouch();
+  bool control = n.button() || n.toggle() || (n.slider() && !gauge) || n.inputField();
+  if (!control) return false;
+  bool own = n.button()   ? n.button()->interactable
+             : n.toggle() ? n.toggle()->interactable
+             : n.slider() ? n.slider()->interactable
+                          : n.inputField()->interactable;
+  return !own || !item.interactable;
+}
+
 double SceneDrawer::burstStart(const Node& n, double time) {
   auto [it, fresh] = bursts_.try_emplace(&n);
   Burst& b = it->second;
@@ -316,17 +330,7 @@ std::vector<DrawCommand> SceneDrawer::build(const Screen& screen, const Viewport
       cmd.color = withAlpha(CanvasGroup::backdropColor, alpha);
       out.push_back(std::move(cmd));
     }
-    // A slider that takes no touch is a bar that shows a value (the
-    // loading bar, the daily points): it keeps its look.
-    bool gauge = n.slider() && !n.takesTouch();
-    bool control = n.button() || n.toggle() || (n.slider() && !gauge) || n.inputField();
-    if (control) {
-      bool own = n.button()   ? n.button()->interactable
-                 : n.toggle() ? n.toggle()->interactable
-                 : n.slider() ? n.slider()->interactable
-                              : n.inputField()->interactable;
-      if (!own || !item.interactable) greyed.insert(&n);
-    }
+    if (greyedControl(item)) greyed.insert(&n);
     if (!greyed.empty()) {
       for (const Node* a = &n; a; a = a->parent())
         if (greyed.count(a)) {
