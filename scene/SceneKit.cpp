@@ -1,7 +1,6 @@
 #include "scene/SceneKit.h"
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
 #include "platform/screen/Contrast.h"
