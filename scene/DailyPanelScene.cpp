@@ -48,7 +48,8 @@ Ref<Node> taskRow(Node& panel, int32_t task, std::function<void()> onClick) {
   Ref<Node> row =
       addBox(panel, "Task" + intText(task), {0, kRowTop - kRowPitch * static_cast<float>(task)}, kRowSize, kRow);
   text(*row, "Label", {-110, 0}, {680, kRowSize.y}, "", kBody, TextAlign::MiddleLeft);
-  Ref<Node> b = addTextButton(*row, "Button", {355, 0}, {200, kit::kButtonHeight}, task == 0 ? "Sign in" : "Claim", kTaskButton, kBody);
+  Ref<Node> b = addTextButton(*row, "Button", {355, 0}, {200, kit::kButtonHeight}, task == 0 ? "Sign in" : "Claim",
+                              kTaskButton, kBody);
   b->button()->onClick = std::move(onClick);
   return row;
 }

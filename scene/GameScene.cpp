@@ -492,10 +492,12 @@ struct Builder {
     for (int32_t i = 0; i < kWorlds; ++i) {
       const std::string n = intText(i + 1);
       // The chosen row's button reads "HERE", greyed.
-      worlds.worldSlots[i] = slotRow(*list, "World" + n, std::string(names[i]) + "\nWorld", size, 26, 0,
-                                     [&worlds, i] { worlds.setWorld(i); }, kGreyedButton);
-      worlds.bossSlots[i] = slotRow(*list, "Boss" + n, std::string(names[i]) + "\nBoss", size, 26, 0,
-                                    [&worlds, i] { worlds.setBoss(i); }, kGreyedButton);
+      worlds.worldSlots[i] = slotRow(
+          *list, "World" + n, std::string(names[i]) + "\nWorld", size, 26, 0, [&worlds, i] { worlds.setWorld(i); },
+          kGreyedButton);
+      worlds.bossSlots[i] = slotRow(
+          *list, "Boss" + n, std::string(names[i]) + "\nBoss", size, 26, 0, [&worlds, i] { worlds.setBoss(i); },
+          kGreyedButton);
     }
   }
 
@@ -633,13 +635,9 @@ struct Builder {
     // owner; the block and the dock beneath fill the page, which so has no
     // title of its own.
     Ref<Node> cards = addNode(skills, "SkillCardPage", pageAt, pageSize);
-    ui.skillpetPanels = pages(*cards,
-                              {{"SkillPage0", ""},
-                               {"SkillPage1", ""},
-                               {"SkillPage2", ""},
-                               {"SkillPage3", ""},
-                               {"SkillPage4", ""}},
-                              {0, 0}, pageSize, true);
+    ui.skillpetPanels = pages(
+        *cards, {{"SkillPage0", ""}, {"SkillPage1", ""}, {"SkillPage2", ""}, {"SkillPage3", ""}, {"SkillPage4", ""}},
+        {0, 0}, pageSize, true);
     ui.skillPanels = Array<Ref<Node>>::New(0);
     // The cards' own panel is laid out as one tall sheet; here each owner's
     // block of slots goes onto that owner's page, and the dock (the two card

@@ -86,7 +86,7 @@ TEST_F(LayoutCheckTest, EachFaultIsNamedByItsNodePath) {
   struct Case {
     const char* name;
     std::function<void(Canvas&)> build;
-    std::vector<Fault> faults;  // each fault the build adds, by its path and a part of what it says
+    std::vector<Fault> faults;   // each fault the build adds, by its path and a part of what it says
     const char* page = nullptr;  // built over this page of a fresh account, not over the empty canvas
   };
   const Case cases[] = {
@@ -169,7 +169,9 @@ TEST_F(LayoutCheckTest, EachFaultIsNamedByItsNodePath) {
       // Pictures over what they are not meant to hide, wherever the picture
       // belongs: a tap on the button lands on the box.
       {"a box over a button of a page",
-       [](Canvas& t) { t.boxOver("Box", t.at(kFirstBuy), {60, 40}); },
+       [](Canvas& t) {
+         t.boxOver("Box", t.at(kFirstBuy), {60, 40});
+       },
        {{kFirstBuy, "lies under Box, which takes the taps there"}, {kFirstBuyLabel, "\"Buy\" is covered by Box"}},
        "Town/Upgrade"},
       {"a badge over a short caption of a page",
@@ -215,7 +217,9 @@ TEST_F(LayoutCheckTest, EachFaultIsNamedByItsNodePath) {
        },
        {{"Panel/Heading", "under 4.5"}}},
       {"a faint text",
-       [](Canvas& t) { t.text("Hint", {0, 0}, {400, 40}, "Tap to continue")->text()->color = Color{1, 1, 1, 0.3f}; },
+       [](Canvas& t) {
+         t.text("Hint", {0, 0}, {400, 40}, "Tap to continue")->text()->color = Color{1, 1, 1, 0.3f};
+       },
        {{"Panel/Hint", "has a contrast of"}}},
       {"a greyed gold button",
        [](Canvas& t) {
