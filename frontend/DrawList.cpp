@@ -7,6 +7,7 @@
 
 #include "frontend/Pictures.h"
 #include "frontend/TextLayout.h"
+#include "platform/screen/Contrast.h"
 #include "platform/screen/Screen.h"
 
 namespace fw {
@@ -39,10 +40,7 @@ Color withAlpha(Color c, float alpha) {
 }
 
 // Black or white, whichever reads better on `c`.
-Color contrastOn(Color c) {
-  float luminance = 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
-  return luminance > 0.55f ? Color{0.05f, 0.05f, 0.08f, 1} : Color{1, 1, 1, 1};
-}
+Color contrastOn(Color c) { return readableInk(c, Color{0.05f, 0.05f, 0.08f, 1}, Color::white); }
 
 Rect scaleAbout(const Rect& r, Vec2 c, float k) {
   return {c.x + (r.xMin - c.x) * k, c.y + (r.yMin - c.y) * k, c.x + (r.xMax - c.x) * k, c.y + (r.yMax - c.y) * k};
@@ -239,6 +237,20 @@ struct Emitter {
 
 }  // namespace
 
+bool SceneDrawer::greyedControl(const DrawItem& item) {
+  const Node& n = *item.node;
+  // A slider that takes no touch is a bar that shows a value (the loading
+  // bar, the daily points): it keeps its look.
+  bool gauge = n.slider() && !n.takesTouch();
+  bool control = n.button() || n.toggle() || (n.slider() && !gauge) || n.inputField();
+  if (!control) return false;
+  bool own = n.button()   ? n.button()->interactable
+             : n.toggle() ? n.toggle()->interactable
+             : n.slider() ? n.slider()->interactable
+                          : n.inputField()->interactable;
+  return !own || !item.interactable;
+}
+
 double SceneDrawer::burstStart(const Node& n, double time) {
   auto [it, fresh] = bursts_.try_emplace(&n);
   Burst& b = it->second;
@@ -318,17 +330,7 @@ std::vector<DrawCommand> SceneDrawer::build(const Screen& screen, const Viewport
       cmd.color = withAlpha(CanvasGroup::backdropColor, alpha);
       out.push_back(std::move(cmd));
     }
-    // A slider that takes no touch is a bar that shows a value (the
-    // loading bar, the daily points): it keeps its look.
-    bool gauge = n.slider() && !n.takesTouch();
-    bool control = n.button() || n.toggle() || (n.slider() && !gauge) || n.inputField();
-    if (control) {
-      bool own = n.button()   ? n.button()->interactable
-                 : n.toggle() ? n.toggle()->interactable
-                 : n.slider() ? n.slider()->interactable
-                              : n.inputField()->interactable;
-      if (!own || !item.interactable) greyed.insert(&n);
-    }
+    if (greyedControl(item)) greyed.insert(&n);
     if (!greyed.empty()) {
       for (const Node* a = &n; a; a = a->parent())
         if (greyed.count(a)) {

@@ -18,6 +18,7 @@ struct ImFont;
 namespace fw {
 
 class Screen;
+struct DrawItem;
 
 // What a command shows, so that tests (and a reader) can find it.
 enum class DrawPart : uint8_t {
@@ -81,6 +82,9 @@ class SceneDrawer {
   // A control that does not take input, with everything on it (its label),
   // is drawn at this share of its alpha: greyed.
   static constexpr float kGreyedAlpha = 0.5f;
+  // Whether the item is such a control: a button, toggle, slider or field
+  // whose own switch or a panel around it keeps it from taking input.
+  static bool greyedControl(const DrawItem& item);
 
   // `time` is the window's clock in seconds; it only moves animations.
   std::vector<DrawCommand> build(const Screen& screen, const Viewport& viewport, double time);

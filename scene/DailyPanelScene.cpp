@@ -15,6 +15,9 @@ namespace {
 
 constexpr Color kRow = Color::fromBytes(40, 46, 62);
 constexpr Color kButtonFace = Color::fromBytes(220, 190, 110);
+// A task's button is greyed once claimed: its light label stays legible at
+// half alpha, where a gold face's dark one does not.
+constexpr Color kTaskButton = Color::fromBytes(70, 82, 112);
 constexpr Color kTrack = Color::fromBytes(16, 18, 24);
 
 constexpr int32_t kTasks = DailyController::kTasks;
@@ -45,7 +48,8 @@ Ref<Node> taskRow(Node& panel, int32_t task, std::function<void()> onClick) {
   Ref<Node> row =
       addBox(panel, "Task" + intText(task), {0, kRowTop - kRowPitch * static_cast<float>(task)}, kRowSize, kRow);
   text(*row, "Label", {-110, 0}, {680, kRowSize.y}, "", kBody, TextAlign::MiddleLeft);
-  Ref<Node> b = addTextButton(*row, "Button", {355, 0}, {200, kit::kButtonHeight}, task == 0 ? "Sign in" : "Claim", kButtonFace, kBody);
+  Ref<Node> b = addTextButton(*row, "Button", {355, 0}, {200, kit::kButtonHeight}, task == 0 ? "Sign in" : "Claim",
+                              kTaskButton, kBody);
   b->button()->onClick = std::move(onClick);
   return row;
 }

@@ -73,6 +73,9 @@ constexpr Color kTimeFill = Color::fromBytes(240, 200, 80);
 // Dark enough for the white percentage on it.
 constexpr Color kExpFill = Color::fromBytes(120, 80, 180);
 constexpr Color kButton = Color::fromBytes(220, 190, 110);
+// The face of a button the game greys at times: its light label stays
+// legible at half alpha, where a gold face's dark one does not.
+constexpr Color kGreyedButton = Color::fromBytes(70, 82, 112);
 // The tab buttons' face: dark enough for the grey label of a closed tab.
 constexpr Color kTabFace = Color::fromBytes(14, 16, 22);
 
@@ -450,9 +453,10 @@ struct Builder {
   // A slot row: child 0 its name, child 1 its text, child 2 what the kind
   // of row adds (`extraWidth` wide), child 3 its button (shell/SlotRows.h);
   // from the left to the right in that order, the text taking what the
-  // others leave.
+  // others leave. The button's face is gold, or `buttonFace` where the
+  // game greys a row's button.
   Ref<Node> slotRow(Node& list, std::string name, std::string title, Vec2 size, int32_t font, float extraWidth,
-                    std::function<void()> onClick) {
+                    std::function<void()> onClick, Color buttonFace = kButton) {
     Ref<Node> row = addBox(list, std::move(name), {0, 0}, size, kCard);
     Stack across = Stack::row(innerBox(size, kit::kGap));
     const Box nameBox = across.next(kRowNameWidth);
@@ -465,7 +469,7 @@ struct Builder {
     Ref<Node> info = addNode(*row, "Info", infoBox);
     shrinkToFit(*addCaption(*info, "Text", {0, 0}, infoBox.size, "", font, TextAlign::MiddleLeft)->text());
     addNode(*row, "Extra", extraBox);
-    addPressButton(*row, "Button", buttonBox.at, {buttonBox.size.x, kit::kButtonHeight}, "FIGHT", kButton, 30,
+    addPressButton(*row, "Button", buttonBox.at, {buttonBox.size.x, kit::kButtonHeight}, "FIGHT", buttonFace, 30,
                    std::move(onClick));
     return row;
   }
@@ -490,10 +494,13 @@ struct Builder {
     worlds.bossSlots = Array<Ref<Node>>::New(kWorlds);
     for (int32_t i = 0; i < kWorlds; ++i) {
       const std::string n = intText(i + 1);
-      worlds.worldSlots[i] = slotRow(*list, "World" + n, std::string(names[i]) + "\nWorld", size, 26, 0,
-                                     [&worlds, i] { worlds.setWorld(i); });
-      worlds.bossSlots[i] = slotRow(*list, "Boss" + n, std::string(names[i]) + "\nBoss", size, 26, 0,
-                                    [&worlds, i] { worlds.setBoss(i); });
+      // The chosen row's button reads "HERE", greyed.
+      worlds.worldSlots[i] = slotRow(
+          *list, "World" + n, std::string(names[i]) + "\nWorld", size, 26, 0, [&worlds, i] { worlds.setWorld(i); },
+          kGreyedButton);
+      worlds.bossSlots[i] = slotRow(
+          *list, "Boss" + n, std::string(names[i]) + "\nBoss", size, 26, 0, [&worlds, i] { worlds.setBoss(i); },
+          kGreyedButton);
     }
   }
 
@@ -637,14 +644,13 @@ struct Builder {
       ownerRow.push_back(addPressButton(skills, std::string("Owner") + intText(i), {-400.0f + 200.0f * i, 290},
                                         {180, kit::kButtonHeight}, owners[i], kButton, 30,
                                         [&u = ui, i] { u.skillPanelPick(i); }));
+    // A page holds its owner's block at its top, whose own title names the
+    // owner; the block and the dock beneath fill the page, which so has no
+    // title of its own.
     Ref<Node> cards = addNode(skills, "SkillCardPage", pageAt, pageSize);
-    ui.skillpetPanels = pages(*cards,
-                              {{"SkillPage0", "Hero skills"},
-                               {"SkillPage1", "Pet 1 skills"},
-                               {"SkillPage2", "Pet 2 skills"},
-                               {"SkillPage3", "Pet 3 skills"},
-                               {"SkillPage4", "Pet 4 skills"}},
-                              {0, 0}, pageSize, true);
+    ui.skillpetPanels = pages(
+        *cards, {{"SkillPage0", ""}, {"SkillPage1", ""}, {"SkillPage2", ""}, {"SkillPage3", ""}, {"SkillPage4", ""}},
+        {0, 0}, pageSize, true);
     markOpenPage(game.scheduler(), ownerRow, listOf(ui.skillpetPanels));
     ui.skillPanels = Array<Ref<Node>>::New(0);
     // The cards' own panel is laid out as one tall sheet; here each owner's

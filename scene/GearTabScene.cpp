@@ -24,6 +24,8 @@ namespace {
 constexpr Color kHolder = Color::fromBytes(40, 46, 62);
 constexpr Color kWell = Color::fromBytes(16, 18, 24);
 constexpr Color kSocket = Color::fromBytes(70, 60, 100);
+// Under a cell's white texts: dark enough that they read on any rarity.
+constexpr Color kTextBand = Color::fromBytes(12, 14, 20, 160);
 constexpr Color kFace = Color::fromBytes(48, 55, 78);
 constexpr Color kPageFace = Color::fromBytes(30, 35, 48);
 // Gold faces with dark labels, as every button of the game.
@@ -117,6 +119,13 @@ Ref<Node> itemCell(Game& game) {
   cell->addCanvasGroup();
   Ref<Node> border = addBox(*cell, "Border", {0, 0}, {kCell, kCell}, Color::white);
   Ref<Node> picture = addBox(*cell, "Item", {0, 0}, {kCell - 10, kCell - 10}, Color::white);
+  // The border and the picture take the rarity's colour, white among them:
+  // the white texts lie on dark bands over the picture's top and bottom,
+  // through which the picture still shows.
+  const float half = picture->height() / 2;
+  const float band = half - (kTierAt.y - kTierSize.y / 2);  // the texts' inner edge to the picture's
+  for (const auto& [name, y] : {std::pair{"TopBand", half - band / 2}, std::pair{"BottomBand", band / 2 - half}})
+    addBox(*picture, name, {0, y}, {picture->width(), band}, kTextBand)->setTakesTouch(false);
   Ref<Node> tier = addCaption(*cell, "Tier", kTierAt, kTierSize, "", kCellFont, TextAlign::MiddleLeft, Color::white);
   Ref<Node> rank = addCaption(*cell, "Rank", kRankAt, kRankSize, "", kCellFont, TextAlign::MiddleRight, Color::white);
   Ref<Node> rating = addCaption(*cell, "Rating", kRatingAt, kRatingSize, "", kCellFont, TextAlign::MiddleCenter, Color::white);

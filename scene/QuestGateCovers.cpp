@@ -25,10 +25,13 @@ Array<int32_t> thresholds(std::span<const int32_t> levels) {
   return a;
 }
 
-// A cover catches every press meant for what lies under it.
+// A cover catches every press meant for what lies under it. It is a layer
+// of its own (a face with a canvas group), as a panel laid over a page is:
+// what it hides is meant to be hidden.
 Ref<Node> cover(const std::string& name, int32_t level) {
   Ref<Node> c = Node::create(name);
   c->addImage().color = kCover;
+  c->addCanvasGroup();
   c->setTakesTouch(true);
   shrinkToFit(*addCaption(*c, "Lock", {0, 0}, {100, 40}, "Lv " + intText(level), kit::kSmallText,
                          TextAlign::MiddleCenter, kLockInk)

@@ -1,10 +1,10 @@
 #include "scene/SceneKit.h"
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
 #include "platform/routines/Scheduler.h"
+#include "platform/screen/Contrast.h"
 #include "platform/screen/Screen.h"
 
 namespace fw {
@@ -120,13 +120,7 @@ Ref<Node> addCaption(Node& parent, std::string name, Vec2 pos, Vec2 size, std::s
   return n;
 }
 
-Color inkOn(Color face) {
-  // Relative luminance (sRGB), against which dark ink and white compare.
-  const auto linear = [](float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); };
-  const float l = 0.2126f * linear(face.r) + 0.7152f * linear(face.g) + 0.0722f * linear(face.b);
-  const auto ratio = [](float a, float b) { return (std::max(a, b) + 0.05f) / (std::min(a, b) + 0.05f); };
-  return ratio(l, 0.008f) >= ratio(l, 1.0f) ? kDarkInk : kPanelInk;
-}
+Color inkOn(Color face) { return readableInk(face, kDarkInk, kPanelInk); }
 
 Ref<Node> addClosedPanel(Node& parent, std::string name, Vec2 pos, Vec2 size, Color face, int32_t renderLayer) {
   Ref<Node> p = addBox(parent, std::move(name), pos, size, face);

@@ -8,8 +8,11 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <set>
 
+#include "frontend/DrawList.h"
 #include "frontend/Pictures.h"
+#include "platform/screen/Contrast.h"
 #include "platform/screen/Screen.h"
 #include "shell/FloatingObjects.h"
 
@@ -51,10 +54,18 @@ std::string quoted(const std::string& s) {
   return out + "\"";
 }
 
-// Floating texts and loot icons fly over the field by design.
-bool flying(const Node& n) {
+// Floating texts fly over the field by design.
+bool floating(const Node& n) {
   for (const Node* a = &n; a; a = a->parent())
-    if (a->getBehaviour<CombatText>() || a->getBehaviour<lootDropIcon>()) return true;
+    if (a->getBehaviour<CombatText>()) return true;
+  return false;
+}
+
+// Loot icons rest at the top of the field by design: none is checked as a
+// text, but each is a picture that may lie over one.
+bool lootIcon(const Node& n) {
+  for (const Node* a = &n; a; a = a->parent())
+    if (a->getBehaviour<lootDropIcon>()) return true;
   return false;
 }
 
@@ -69,12 +80,29 @@ const Node* holdingPanel(const Node& n) {
   return nullptr;
 }
 
-// The panel a node is shown on, scroll lists or not: what a picture has to
-// share with a text to run over it rather than lie on another layer.
-const Node* pagePanel(const Node& n) {
-  for (const Node* a = n.parent(); a; a = a->parent())
-    if (a->image() && a->canvasGroup()) return a;
-  return nullptr;
+// What a picture drawn after `n` lays over it: the outermost node with a
+// face on the way from `cover` up to the nearest node that holds them both
+// (the picture itself, or the block, card or panel it lies in).
+const Node* coverOver(const Node& cover, const Node& n) {
+  const Node* outermost = nullptr;
+  for (const Node* a = &cover; a && !n.isDescendantOf(*a); a = a->parent())
+    if (a->image()) outermost = a;
+  return outermost;
+}
+
+// Whether that cover is meant to hide what lies under it: a layer of its
+// own, with a face and a canvas group (a panel, a dialog, an overlay, a bar
+// of the HUD, a progress gate's cover). A loose picture, a block or a card
+// of the same panel, or a loot icon, runs over what it covers instead.
+bool meantToHide(const Node* cover) { return cover && cover->canvasGroup() && !lootIcon(*cover); }
+
+// Whether a tap on `n` where it shows reaches it: no canvas group around
+// it lets touches through.
+bool catchesTaps(const Node& n) {
+  if (!n.takesTouch()) return false;
+  for (const Node* a = &n; a; a = a->parent())
+    if (a->canvasGroup() && a->canvasGroup()->letsTouchesThrough()) return false;
+  return true;
 }
 
 // An asset name or an internal id where the player reads words: a sprite
@@ -110,15 +138,55 @@ bool showsInternalName(const std::string& text) {
   return false;
 }
 
-// The contrast ratio of two colours by their relative luminance (sRGB).
-float contrast(Color a, Color b) {
-  const auto channel = [](float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); };
-  const auto luminance = [&](Color c) {
-    return 0.2126f * channel(c.r) + 0.7152f * channel(c.g) + 0.0722f * channel(c.b);
-  };
-  const float la = luminance(a);
-  const float lb = luminance(b);
-  return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+// `top` drawn over `under` with its alpha, as the window's renderer blends.
+Color over(Color under, Color top) {
+  const float a = std::clamp(top.a, 0.0f, 1.0f);
+  return {top.r * a + under.r * (1 - a), top.g * a + under.g * (1 - a), top.b * a + under.b * (1 - a), 1};
+}
+
+bool inRounded(const PixelRect& r, float radius, float x, float y) {
+  if (!(x >= r.x0 && x <= r.x1 && y >= r.y0 && y <= r.y1)) return false;
+  radius = std::clamp(radius, 0.0f, std::min(r.width(), r.height()) / 2);
+  const float cx = std::clamp(x, r.x0 + radius, r.x1 - radius);
+  const float cy = std::clamp(y, r.y0 + radius, r.y1 - radius);
+  return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= radius * radius;
+}
+
+// Whether the shape a command draws covers the pixel point (x, y).
+bool paints(const DrawCommand& c, float x, float y) {
+  if (!(x >= c.clip.x0 && x < c.clip.x1 && y >= c.clip.y0 && y < c.clip.y1)) return false;
+  switch (c.shape) {
+    case DrawShape::Fill: return inRounded(c.rect, c.rounding, x, y);
+    case DrawShape::Disc: {
+      const float radius = std::min(c.rect.width(), c.rect.height()) / 2;
+      const float dx = x - (c.rect.x0 + c.rect.x1) / 2;
+      const float dy = y - (c.rect.y0 + c.rect.y1) / 2;
+      return dx * dx + dy * dy <= radius * radius;
+    }
+    case DrawShape::Outline: {
+      const float h = c.thickness / 2;
+      const PixelRect outer{c.rect.x0 - h, c.rect.y0 - h, c.rect.x1 + h, c.rect.y1 + h};
+      const PixelRect inner{c.rect.x0 + h, c.rect.y0 + h, c.rect.x1 - h, c.rect.y1 - h};
+      return inRounded(outer, c.rounding + h, x, y) &&
+             (inner.empty() || !inRounded(inner, std::max(c.rounding - h, 0.0f), x, y));
+    }
+    case DrawShape::Label: return false;
+  }
+  return false;
+}
+
+// The colour the window shows at (x, y) under the command `before`: every
+// face drawn before it there, back to front, each with its alpha. `top`
+// becomes the topmost command that painted there (null: the canvas).
+Color colourUnder(const std::vector<DrawCommand>& commands, size_t before, float x, float y, const DrawCommand*& top) {
+  Color c = SceneDrawer::kCanvasColor;
+  top = nullptr;
+  for (size_t i = 0; i < before; ++i) {
+    if (!paints(commands[i], x, y)) continue;
+    c = over(c, commands[i].color);
+    top = &commands[i];
+  }
+  return c;
 }
 
 // A control a tap works: a button, toggle, slider or field that is
@@ -128,12 +196,26 @@ bool takesTaps(const Node& n) {
          (n.slider() && n.slider()->interactable) || (n.inputField() && n.inputField()->interactable);
 }
 
+// Where a text's lines are drawn in its rectangle, as the painter places
+// them by the alignment's row and column.
+Rect linesIn(const std::vector<TextLine>& lines, float size, TextAlign align, const Rect& r) {
+  float widest = 0;
+  for (const TextLine& l : lines) widest = std::max(widest, l.width);
+  const float total = size * static_cast<float>(lines.size());
+  const int column = static_cast<int>(align) % 3;
+  const int row = static_cast<int>(align) / 3;
+  const float top = row == 0 ? r.yMax : row == 1 ? r.center().y + total / 2 : r.yMin + total;
+  const float left = column == 0 ? r.xMin : column == 1 ? r.center().x - widest / 2 : r.xMax - widest;
+  return {left, top - total, left + widest, top};
+}
+
 struct Shown {
   const Node* node;
   Rect rect;     // the node's rectangle
   Rect visible;  // the part its clip leaves
   float alpha;
   float scale;
+  bool loot;  // a loot icon: only a picture over others
 };
 
 struct TextBox {
@@ -152,18 +234,20 @@ std::vector<LayoutFault> LayoutCheck::check(const Screen& screen, const std::str
   const auto fault = [&](const Node& n, std::string what) { faults.push_back({page, nodePath(n), std::move(what)}); };
 
   std::vector<Shown> shown;
+  std::set<const Node*> greyed;  // controls drawn greyed, with what lies on them
   screen.forEachDrawn([&](const DrawItem& item) {
     const Node& n = *item.node;
+    if (SceneDrawer::greyedControl(item)) greyed.insert(&n);
     // A dialog's backdrop hides the page beneath it: that is a page of its
     // own, checked without the dialog.
     if (item.backdrop && item.alpha >= 0.5f) shown.clear();
-    if (!(item.alpha > 0.001f) || flying(n)) return;
+    if (!(item.alpha > 0.001f) || floating(n)) return;
     const bool drawsSomething =
         n.image() || (n.text() && !n.text()->text.empty()) || n.button() || n.toggle() || n.slider() || n.inputField();
     if (!drawsSomething) return;
     Rect visible = item.rect.intersect(item.clip);
     if (!hasArea(visible) || !hasArea(visible.intersect(canvas))) return;
-    shown.push_back({&n, item.rect, visible, item.alpha, std::fabs(item.scale.y)});
+    shown.push_back({&n, item.rect, visible, item.alpha, std::fabs(item.scale.y), lootIcon(n)});
   });
 
   const auto outside = [&](const Node& n, const Rect& shows) {
@@ -176,6 +260,7 @@ std::vector<LayoutFault> LayoutCheck::check(const Screen& screen, const std::str
   std::vector<TextBox> texts;
   for (size_t i = 0; i < shown.size(); ++i) {
     const Shown& s = shown[i];
+    if (s.loot) continue;
     const Node& n = *s.node;
     if (n.image() && !n.image()->sprite.empty() && !findPicture(n.image()->sprite))
       fault(n, "names a missing picture \"" + n.image()->sprite.name + " " + std::to_string(n.image()->sprite.index) +
@@ -210,56 +295,65 @@ std::vector<LayoutFault> LayoutCheck::check(const Screen& screen, const std::str
     if (size < kMinTextSize - 0.01f) fault(n, what + " is smaller than " + number(kMinTextSize));
     if (showsInternalName(t.text)) fault(n, what + " shows an asset name or id");
 
-    // Where the lines are drawn: the alignment's row and column.
-    const float total = size * static_cast<float>(lines.size());
-    const int column = static_cast<int>(t.align) % 3;
-    const int row = static_cast<int>(t.align) / 3;
-    const float top = row == 0 ? s.rect.yMax : row == 1 ? s.rect.center().y + total / 2 : s.rect.yMin + total;
-    const float left = column == 0 ? s.rect.xMin : column == 1 ? s.rect.center().x - widest / 2 : s.rect.xMax - widest;
-    Rect ink = Rect{left, top - total, left + widest, top}.intersect(s.visible);
+    Rect ink = linesIn(lines, size, t.align, s.rect).intersect(s.visible);
     if (!hasArea(ink)) continue;
     outside(n, ink);
     texts.push_back({i, ink});
   }
 
-  // A text that a later opaque picture covers at its centre is hidden, as
-  // a page under an overlay; one of the same panel that covers part of it
-  // runs over it.
-  std::vector<bool> hidden(texts.size(), false);
-  for (size_t k = 0; k < texts.size(); ++k) {
-    const Node& n = *shown[texts[k].shown].node;
-    const Rect& ink = texts[k].ink;
-    for (size_t j = texts[k].shown + 1; j < shown.size() && !hidden[k]; ++j) {
-      const Shown& c = shown[j];
-      if (!c.node->image() || c.node->isDescendantOf(n)) continue;
-      if (!(c.node->image()->color.a * c.alpha >= kOpaque)) continue;
-      const Rect over = c.visible.intersect(ink);
-      if (!hasArea(over)) continue;
-      if (c.visible.contains(ink.center()) || covers(c.visible, ink)) {
-        hidden[k] = true;
-      } else if (pagePanel(*c.node) == pagePanel(n) && !c.node->text()) {
-        fault(n, quoted(n.text()->text) + " is partly covered by " + nodePath(*c.node));
-      }
-    }
-  }
-  // Tap targets never overlap: of two controls over each other, a tap
-  // reaches only one. A control a later opaque picture covers at its
-  // centre is hidden, as a text is.
-  std::vector<size_t> controls;
-  for (size_t i = 0; i < shown.size(); ++i)
-    if (takesTaps(*shown[i].node)) controls.push_back(i);
-  const auto coveredAtCentre = [&](size_t i) {
+  // What is meant to hide a text or a control hides it: an opaque picture
+  // of a layer of its own (meantToHide) over its centre, or over all of it.
+  // Hidden, it is left out of every other check, as a page under a dialog.
+  const auto opaque = [&](const Shown& c) { return c.node->image() && c.node->image()->color.a * c.alpha >= kOpaque; };
+  const auto hidden = [&](size_t i, const Rect& area) {
     const Node& n = *shown[i].node;
     for (size_t j = i + 1; j < shown.size(); ++j) {
       const Shown& c = shown[j];
-      if (c.node->image() && !c.node->isDescendantOf(n) && c.node->image()->color.a * c.alpha >= kOpaque &&
-          c.visible.contains(shown[i].visible.center()))
+      if (!opaque(c) || c.node->isDescendantOf(n)) continue;
+      if ((c.visible.contains(area.center()) || covers(c.visible, area)) && meantToHide(coverOver(*c.node, n)))
         return true;
     }
     return false;
   };
+
+  // Any other opaque picture over part of a text runs over it; each cover
+  // is named once.
+  std::vector<bool> textHidden(texts.size());
+  for (size_t k = 0; k < texts.size(); ++k) {
+    const Node& n = *shown[texts[k].shown].node;
+    const Rect& ink = texts[k].ink;
+    textHidden[k] = hidden(texts[k].shown, ink);
+    if (textHidden[k]) continue;
+    std::set<const Node*> named;
+    for (size_t j = texts[k].shown + 1; j < shown.size(); ++j) {
+      const Shown& c = shown[j];
+      if (!opaque(c) || c.node->isDescendantOf(n) || !hasArea(c.visible.intersect(ink))) continue;
+      const Node* cover = coverOver(*c.node, n);
+      if (meantToHide(cover) || !named.insert(cover).second) continue;
+      const bool whole = c.visible.contains(ink.center()) || covers(c.visible, ink);
+      fault(n, quoted(n.text()->text) + (whole ? " is covered by " : " is partly covered by ") + nodePath(*cover));
+    }
+  }
+
+  // Tap targets never overlap: of two controls over each other, a tap
+  // reaches only one; nor does any other node that takes taps lie over a
+  // control, unless it belongs to a layer in front.
+  std::vector<size_t> controls;
+  for (size_t i = 0; i < shown.size(); ++i)
+    if (!shown[i].loot && takesTaps(*shown[i].node)) controls.push_back(i);
   std::vector<bool> controlHidden(controls.size());
-  for (size_t k = 0; k < controls.size(); ++k) controlHidden[k] = coveredAtCentre(controls[k]);
+  for (size_t k = 0; k < controls.size(); ++k) {
+    const size_t i = controls[k];
+    const Node& n = *shown[i].node;
+    controlHidden[k] = hidden(i, shown[i].visible);
+    if (controlHidden[k]) continue;
+    for (size_t j = i + 1; j < shown.size(); ++j) {
+      const Shown& c = shown[j];
+      if (takesTaps(*c.node) || !catchesTaps(*c.node) || c.node->isDescendantOf(n)) continue;
+      if (!hasArea(c.visible.intersect(shown[i].visible)) || meantToHide(coverOver(*c.node, n))) continue;
+      fault(n, "lies under " + nodePath(*c.node) + ", which takes the taps there");
+    }
+  }
   for (size_t a = 0; a < controls.size(); ++a) {
     if (controlHidden[a]) continue;
     const Node& na = *shown[controls[a]].node;
@@ -272,32 +366,64 @@ std::vector<LayoutFault> LayoutCheck::check(const Screen& screen, const std::str
     }
   }
 
-  // Contrast against what lies beneath the text's centre: the last face
-  // drawn before it there (a picture's many colours are left alone).
-  for (size_t k = 0; k < texts.size(); ++k) {
-    if (hidden[k]) continue;
-    const Shown& t = shown[texts[k].shown];
-    for (size_t j = texts[k].shown; j-- > 0;) {
-      const Shown& c = shown[j];
-      if (!c.node->image() || !(c.node->image()->color.a * c.alpha >= kOpaque)) continue;
-      if (!c.visible.contains(texts[k].ink.center())) continue;
-      if (!c.node->image()->sprite.empty()) break;
-      const Text& text = *t.node->text();
-      const float ratio = contrast(text.color, c.node->image()->color);
-      const float size = static_cast<float>(text.fontSize) * t.scale;
-      const float least = size >= 40 ? 3.0f : 4.5f;
-      if (ratio < least)
-        fault(*t.node, quoted(text.text) + " has a contrast of " + number(ratio) + " : 1 on " + nodePath(*c.node) +
+  // Contrast, as the window draws: the frame's draw list at one pixel a
+  // canvas unit, once the panels' openings have played, so that the text
+  // has the size, the alpha (its own, its panels', a greyed control's) and
+  // the faces beneath it that the player sees.
+  SceneDrawer drawer;
+  drawer.setFont(&font);
+  Viewport vp;
+  vp.scale = 1;
+  vp.left = vp.top = 0;
+  drawer.build(screen, vp, 0);
+  const std::vector<DrawCommand> commands = drawer.build(screen, vp, 1);
+  std::set<const Node*> read;  // the texts and the fields not hidden
+  for (size_t k = 0; k < texts.size(); ++k)
+    if (!textHidden[k]) read.insert(shown[texts[k].shown].node);
+  for (size_t i = 0; i < shown.size(); ++i)
+    if (shown[i].node->inputField() && !shown[i].loot && !hidden(i, shown[i].visible)) read.insert(shown[i].node);
+  for (size_t i = 0; i < commands.size(); ++i) {
+    const DrawCommand& cmd = commands[i];
+    if (cmd.shape != DrawShape::Label || (cmd.part != DrawPart::Text && cmd.part != DrawPart::FieldText)) continue;
+    if (cmd.text.empty() || !(cmd.fontPixels >= 1) || !(cmd.color.a > 0.001f)) continue;
+    if (!read.count(cmd.node)) continue;
+    const Vec2 low = vp.toCanvas(cmd.rect.x0, cmd.rect.y1);
+    const Vec2 high = vp.toCanvas(cmd.rect.x1, cmd.rect.y0);
+    const Rect box{low.x, low.y, high.x, high.y};
+    const std::vector<TextLine> lines = layoutLines(font, cmd.fontPixels, cmd.text, box.width());
+    const PixelRect ink = vp.toPixels(linesIn(lines, cmd.fontPixels, cmd.align, box)).intersect(cmd.clip);
+    if (ink.empty()) continue;
+    // The worst of nine points spread over the lines: each part of the text
+    // has to read on what lies under it.
+    float worst = 1e9f;
+    const DrawCommand* beneath = nullptr;
+    for (float fy : {1.0f / 6, 0.5f, 5.0f / 6})
+      for (float fx : {1.0f / 6, 0.5f, 5.0f / 6}) {
+        const DrawCommand* top = nullptr;
+        const Color face = colourUnder(commands, i, ink.x0 + ink.width() * fx, ink.y0 + ink.height() * fy, top);
+        const float ratio = contrastRatio(over(face, cmd.color), face);
+        if (ratio < worst) {
+          worst = ratio;
+          beneath = top;
+        }
+      }
+    // A greyed control's label is drawn at half its alpha: it has to stay
+    // legible (3 : 1) while it looks out of use; at half alpha no ink reaches
+    // 4.5 : 1 but on a nearly black face.
+    bool dimmed = false;
+    for (const Node* a = cmd.node; a && !dimmed; a = a->parent()) dimmed = greyed.count(a) > 0;
+    const float least = cmd.fontPixels >= 40 || dimmed ? 3.0f : 4.5f;
+    if (worst < least)
+      fault(*cmd.node, quoted(cmd.text) + " at " + number(cmd.fontPixels) + " has a contrast of " + number(worst) +
+                           " : 1 on " + (beneath && beneath->node ? nodePath(*beneath->node) : "the canvas") +
                            ", under " + number(least));
-      break;
-    }
   }
 
   for (size_t a = 0; a < texts.size(); ++a) {
-    if (hidden[a]) continue;
+    if (textHidden[a]) continue;
     const Node& na = *shown[texts[a].shown].node;
     for (size_t b = a + 1; b < texts.size(); ++b) {
-      if (hidden[b]) continue;
+      if (textHidden[b]) continue;
       const Node& nb = *shown[texts[b].shown].node;
       if (na.isDescendantOf(nb) || nb.isDescendantOf(na)) continue;
       if (hasArea(texts[a].ink.intersect(texts[b].ink)))
