@@ -1,6 +1,5 @@
 #include "scene/GameScene.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <functional>
@@ -92,8 +91,6 @@ constexpr float kRowButtonWidth = 160;
 constexpr float kScrollBarRoom = 20;
 // A line of the settings: the version, the battle-text switch.
 constexpr float kSettingsLine = 72;
-// A message box's text of this many line breaks or more is a paragraph.
-constexpr std::ptrdiff_t kParagraphLines = 4;
 // The settings' buttons, two a row, the saves' button after them.
 constexpr int32_t kSettingsChoices = 11;
 constexpr int32_t kSettingsRows = (kSettingsChoices + 2) / 2;
@@ -226,17 +223,16 @@ struct Builder {
       DestroyThis& d = close->addBehaviour<DestroyThis>();
       d.popUpParent = box;
       close->button()->onClick = [&d] { d.destroyThis(); };
-      // The message and the close button follow the frame's size; a short
-      // notice stays centred, a message of many lines reads from the left.
+      // The message and the close button follow the frame's size. The
+      // message keeps the alignment the box gave it (upper centre) and the
+      // frame's whole width inside its margins, so that every line of a long
+      // message reads on one line of its own.
       box->setOnFirstActive([](Node& b) {
         Ref<Node> f = b.findChild("Frame");
         Stack column = Stack::column(innerBox(f->size()));
         Node& close = *f->findChild("Close");
         close.setPosition(column.last(close.height()).at);
-        Node& m = *f->findChild("Message");
-        place(m, column.rest());
-        const std::string& said = m.text()->text;
-        if (std::count(said.begin(), said.end(), '\n') >= kParagraphLines) m.text()->align = TextAlign::UpperLeft;
+        place(*f->findChild("Message"), column.rest());
       });
       return box;
     });
@@ -976,7 +972,8 @@ struct Builder {
     scrollingLog(game, *ui.deathPanel, "Lines", ui.deathlogControl);
 
     // The tooltip switches only its transparency; it never takes touches.
-    ui.tooltipPanel = addPanel(*root, "TooltipPanel", {0, 200}, {900, 600}, Color::fromBytes(30, 30, 40, 235));
+    // Its face is opaque: the battle beneath would show through its lines.
+    ui.tooltipPanel = addPanel(*root, "TooltipPanel", {0, 200}, {900, 600}, Color::fromBytes(30, 30, 40));
     ui.tooltipPanel->canvasGroup()->renderLayer = kTooltipLayer;
     ui.tooltipPanel->canvasGroup()->setAlpha(0);
     ui.tooltipPanel->canvasGroup()->blocksRaycasts = false;
