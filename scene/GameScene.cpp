@@ -108,6 +108,8 @@ constexpr int32_t kTooltipLayer = 50;
 // (0, -900) on the combat layer and drift down by up to 36 before they
 // rest; they are 70 high.
 constexpr float kLootLowest = kCombatLayerAt.y + kCombatLayerScale * (-900 - 36 - 35);
+// Every tab's content lies a gap below it.
+static_assert(kit::kTabAt.y + kit::kTabContentTop <= kLootLowest - kit::kGap);
 
 // A bar: a dark track with the fill image as its child "Fill" (returned)
 // and a centred "Value" text.
@@ -562,20 +564,21 @@ struct Builder {
   }
 
   void tabs() {
-    Ref<Node> area = addNode(*root, "Tabs", {0, -520}, {1080, 660});
+    Ref<Node> area = addNode(*root, "Tabs", kit::kTabAt, kit::kTabSize);
     const char* names[] = {"CombatTab", "SkillsTab", "TownTab", "ItemsTab", "QuestsTab", "HeroTab"};
     for (int i = 0; i < 6; ++i) {
-      Ref<Node> t = addPanel(*area, names[i], {0, 0}, {1080, 660}, kBar);
+      Ref<Node> t = addPanel(*area, names[i], {0, 0}, kit::kTabSize, kBar);
       t->canvasGroup()->renderLayer = i == 0 ? 5 : 9;
       if (i != 0) closePanelNode(*t);
       ui.Panels[i] = t;
     }
-    const Vec2 pageAt{0, -45};
-    const Vec2 pageSize{1040, 560};
+    // Each tab's content lies below the strip at its top where the loot
+    // icons come to rest: most tabs have a row of page buttons there and
+    // their pages below it.
+    const Box row = tabButtonRow();
+    const Box pagesBox = tabPages();
 
-    // Combat: seven information pages behind a row of page buttons. The
-    // strip at the top of the tab is where the loot icons come to rest, so
-    // the row sits below it and the pages below the row.
+    // Combat: seven information pages behind a row of page buttons.
     Node& combat = *ui.Panels[0];
     struct PageButton {
       const char* caption;
@@ -586,15 +589,11 @@ struct Builder {
         {"PVP", &UIController::pvpButton},         {"More", &UIController::combatMoreButton},
         {"Raid", &UIController::raidPanelOpen},    {"Dungeon", &UIController::dungeonPanelOpen},
         {"Titan", &UIController::titanPanelOpen}};
-    const Box tabInside = innerBox(combat.size());
-    const float belowLoot = kLootLowest - area->position().y - kit::kGap;
-    Stack combatColumn =
-        Stack::column(Box::spanning(tabInside.left(), tabInside.bottom(), tabInside.right(), belowLoot));
-    const std::vector<Box> pageButtons = Stack::row(combatColumn.next(kit::kButtonHeight)).split(7);
+    const std::vector<Box> pageButtons = Stack::row(row).split(7);
     for (int i = 0; i < 7; ++i)
       addPressButton(combat, std::string("Page") + combatButtons[i].caption, pageButtons[i].at, pageButtons[i].size,
                      combatButtons[i].caption, kButton, 28, [&u = ui, open = combatButtons[i].open] { (u.*open)(); });
-    const Box combatPage = combatColumn.rest();
+    const Box combatPage = pagesBox;
     Array<Ref<Node>> combatPages = pages(combat,
                                          {{"EnemyStats", ""},
                                           {"Bosses", ""},
@@ -617,10 +616,12 @@ struct Builder {
     // Skills: the skill cards' page, with one sub-page per owner.
     Node& skills = *ui.Panels[1];
     const char* owners[] = {"Hero", "Pet 1", "Pet 2", "Pet 3", "Pet 4"};
+    const std::vector<Box> ownerBoxes = Stack::row(row).split(5);
     for (int i = 0; i < 5; ++i)
-      addPressButton(skills, std::string("Owner") + intText(i), {-400.0f + 200.0f * i, 290}, {180, kit::kButtonHeight},
-                     owners[i], kButton, 30, [&u = ui, i] { u.skillPanelPick(i); });
-    Ref<Node> cards = addNode(skills, "SkillCardPage", pageAt, pageSize);
+      addPressButton(skills, std::string("Owner") + intText(i), ownerBoxes[i].at, ownerBoxes[i].size, owners[i],
+                     kButton, 30, [&u = ui, i] { u.skillPanelPick(i); });
+    const Vec2 pageSize = pagesBox.size;
+    Ref<Node> cards = addNode(skills, "SkillCardPage", pagesBox.at, pageSize);
     ui.skillpetPanels = pages(*cards,
                               {{"SkillPage0", "Hero skills"},
                                {"SkillPage1", "Pet 1 skills"},
@@ -645,19 +646,24 @@ struct Builder {
     if (Ref<Node> dock = sheet->findChild("Dock")) dock->setPosition(0, -pageSize.y / 2 + dock->size().y / 2);
 
     // The tab button names the town; its page buttons take the top.
-    Ref<Node> townPage = page(*ui.Panels[2], "TownPage", {0, 0}, {1040, 620}, "");
+    const Box townBox = tabContent();
+    Ref<Node> townPage = page(*ui.Panels[2], "TownPage", townBox.at, townBox.size, "");
 
     Node& items = *ui.Panels[3];
     // The item pages open over one another: each hides the one beneath.
-    ui.equipPanels = pages(items, {{"GearPage", "Gear"}, {"JewelPage", "Jewels"}, {"RingPage", "Rings"}}, pageAt,
-                           pageSize, true, kBar);
-    ui.mapPanels = pages(items, {{"MapPage", "Maps"}, {"MapCraftPage", "Map crafting"}}, pageAt, pageSize, false, kBar);
-    ui.equipInvCount =
-        addCaption(items, "BagCount", {400, 290}, {220, 60}, "0 / 100", 32, TextAlign::MiddleCenter, kPanelInk);
+    // The tab's own row: the Maps button (scene/MapPanelScene.cpp), the maps
+    // guide (scene/AscendScene.cpp) and the gear bag's count.
+    ui.equipPanels = pages(items, {{"GearPage", "Gear"}, {"JewelPage", "Jewels"}, {"RingPage", "Rings"}}, pagesBox.at,
+                           pagesBox.size, true, kBar);
+    ui.mapPanels =
+        pages(items, {{"MapPage", "Maps"}, {"MapCraftPage", "Map crafting"}}, pagesBox.at, pagesBox.size, false, kBar);
+    const Box bagCount = itemsTabRow().count;
+    ui.equipInvCount = addCaption(items, "BagCount", bagCount.at, bagCount.size, "0 / 100", 32,
+                                  TextAlign::MiddleCenter, kPanelInk);
     buildGearTab(game);
     buildTradeCraftPanels(game);
     buildGearPageButtons(game);
-    ui.mapSlotParentContent = addNode(*ui.mapPanels[0], "MapList", {0, -40}, {1000, 440});
+    ui.mapSlotParentContent = addNode(*ui.mapPanels[0], "MapList", {0, 0}, pagesBox.size);
     ui.mapSlotParentContent->addScrollList();
     buildMapPanels(game);
 
@@ -668,9 +674,12 @@ struct Builder {
     buildTownScene(game, *townPage);
     buildAscendPanels(game);
 
+    // The experience bar, the game screen's, in the hero tab's row of page
+    // buttons.
     Node& heroTab = *ui.Panels[5];
     Ref<Node> expText;
-    ui.expBar = bar(heroTab, "ExpBar", {0, 280}, {1000, 44}, kExpFill, &expText, 32);
+    const Box exp = heroExpBarBox();
+    ui.expBar = bar(heroTab, "ExpBar", exp.at, exp.size, kExpFill, &expText, 32);
     ui.cHeroEXPText = expText;
     buildHeroPanel(game, heroTab);
 
