@@ -4,8 +4,10 @@
 #include <utility>
 
 #include "progression/AscendController.h"
+#include "scene/GearTabScene.h"
 #include "scene/QuestPanelScene.h"
 #include "scene/SceneKit.h"
+#include "scene/TownScene.h"
 #include "shell/Game.h"
 #include "shell/UIController.h"
 
@@ -29,10 +31,10 @@ const char* const kInfoText =
     "and slots and the PVP list can each be reset once for free. Gear, maps, pets, skills and perks stay.";
 
 // A hidden element for a reveal array; it lets touches through.
-void revealNote(const Array<Ref<Node>>& slots, int32_t index, Node& parent, std::string name, Vec2 pos,
+void revealNote(const Array<Ref<Node>>& slots, int32_t index, Node& parent, std::string name, const Box& box,
                 std::string text) {
   if (!slots.inRange(index) || slots[index]) return;
-  Ref<Node> n = addCaption(parent, std::move(name), pos, {900, 50}, std::move(text), 26);
+  Ref<Node> n = addCaption(parent, std::move(name), box.at, box.size, std::move(text), 26);
   n->setActive(false);
   slots[index] = n;
 }
@@ -45,7 +47,7 @@ void buildAscendPanels(Game& game) {
   if (ui.Panels.inRange(4) && ui.Panels[4]) {
     Node& tab = *ui.Panels[4];
     // Between the tab row and the pages, clear of what the pages show.
-    const float right = 540 - 24 - kQuestButtonSize.x / 2;
+    const float right = tabButtonRow().right() - kQuestButtonSize.x / 2;
     // The quest tab's page row goes on here, with its two pages.
     Ref<Node> ascendTab = addPressButton(tab, "TabAscend", {right - kQuestButtonSize.x - 12, kQuestSecondRowY},
                                          kQuestButtonSize, "Ascend", kButtonFace, kQuestButtonFont,
@@ -56,26 +58,28 @@ void buildAscendPanels(Game& game) {
   }
   if (ui.questAscendPanel) {
     Node& page = *ui.questAscendPanel;
-    // The report's sixteen lines over the proceed button, shrunk to fit
-    // where they need more room.
-    constexpr float kReport = kPageTop - kPageBottom - kit::kButtonHeight - kit::kGap;
-    ascend.awareText = addCaption(page, "Awareness", {0, kPageTop - kReport / 2}, {kPageWidth, kReport}, "", 24,
-                                  TextAlign::UpperLeft);
+    // The report's fifteen lines down the page, shrunk to fit where they
+    // need more room; the proceed button beside their foot.
+    constexpr float kProceedWidth = 300;
+    const Box report =
+        Box::spanning(-kPageWidth / 2, kPageBottom, kPageWidth / 2 - kProceedWidth - kit::kGap, kPageTop);
+    ascend.awareText = addCaption(page, "Awareness", report.at, report.size, "", 24, TextAlign::UpperLeft);
     shrinkToFit(*ascend.awareText->text());
-    addPressButton(page, "Proceed", {0, kPageBottom + kit::kButtonHeight / 2}, {400, kit::kButtonHeight}, "Ascend",
-                   kButtonFace, kit::kBodyText, [&ui] { ui.ascendButtonProceed(); });
+    addPressButton(page, "Proceed", {kPageWidth / 2 - kProceedWidth / 2, kPageBottom + kit::kButtonHeight / 2},
+                   {kProceedWidth, kit::kButtonHeight}, "Ascend", kButtonFace, kit::kBodyText,
+                   [&ui] { ui.ascendButtonProceed(); });
   }
   if (ui.AscendInfoPanel)
     addCaption(*ui.AscendInfoPanel, "Info", {0, (kPageTop + kPageBottom) / 2}, {kPageWidth, kPageTop - kPageBottom},
                kInfoText, kit::kSmallText, TextAlign::UpperLeft);
 
   if (ui.Panels.inRange(3) && ui.Panels[3])
-    // In the Items tab's top band, between the Maps button and the bag count.
-    revealNote(ui.newAccountMap, kMapsGuidance, *ui.Panels[3], "MapsGuide", {-52, 286},
+    // In the Items tab's own row, between the Maps button and the bag count.
+    revealNote(ui.newAccountMap, kMapsGuidance, *ui.Panels[3], "MapsGuide", itemsTabRow().guide,
                "Maps now drop: place them on the Maps page");
   if (ui.townResearchPanel)
     // On the line the research panel leaves free above its list.
-    revealNote(ui.hideSupply, kAscendedTownNote, *ui.townResearchPanel, "AscendedNote", {0, 155},
+    revealNote(ui.hideSupply, kAscendedTownNote, *ui.townResearchPanel, "AscendedNote", townResearchNoteLine(),
                "You have Ascended: new research is on offer");
 }
 

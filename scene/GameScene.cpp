@@ -1,6 +1,5 @@
 #include "scene/GameScene.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <functional>
@@ -96,8 +95,6 @@ constexpr float kRowButtonWidth = 160;
 constexpr float kScrollBarRoom = 20;
 // A line of the settings: the version, the battle-text switch.
 constexpr float kSettingsLine = 72;
-// A message box's text of this many line breaks or more is a paragraph.
-constexpr std::ptrdiff_t kParagraphLines = 4;
 // The settings' buttons, two a row, the saves' button after them.
 constexpr int32_t kSettingsChoices = 11;
 constexpr int32_t kSettingsRows = (kSettingsChoices + 2) / 2;
@@ -115,6 +112,8 @@ constexpr int32_t kTooltipLayer = 50;
 // (0, -900) on the combat layer and drift down by up to 36 before they
 // rest; they are 70 high.
 constexpr float kLootLowest = kCombatLayerAt.y + kCombatLayerScale * (-900 - 36 - 35);
+// Every tab's content lies a gap below it.
+static_assert(kit::kTabAt.y + kit::kTabContentTop <= kLootLowest - kit::kGap);
 
 // A bar: a dark track with the fill image as its child "Fill" (returned)
 // and a centred "Value" text.
@@ -224,17 +223,16 @@ struct Builder {
       DestroyThis& d = close->addBehaviour<DestroyThis>();
       d.popUpParent = box;
       close->button()->onClick = [&d] { d.destroyThis(); };
-      // The message and the close button follow the frame's size; a short
-      // notice stays centred, a message of many lines reads from the left.
+      // The message and the close button follow the frame's size. The
+      // message keeps the alignment the box gave it (upper centre) and the
+      // frame's whole width inside its margins, so that every line of a long
+      // message reads on one line of its own.
       box->setOnFirstActive([](Node& b) {
         Ref<Node> f = b.findChild("Frame");
         Stack column = Stack::column(innerBox(f->size()));
         Node& close = *f->findChild("Close");
         close.setPosition(column.last(close.height()).at);
-        Node& m = *f->findChild("Message");
-        place(m, column.rest());
-        const std::string& said = m.text()->text;
-        if (std::count(said.begin(), said.end(), '\n') >= kParagraphLines) m.text()->align = TextAlign::UpperLeft;
+        place(*f->findChild("Message"), column.rest());
       });
       return box;
     });
@@ -325,7 +323,8 @@ struct Builder {
     Array<Ref<Node>> charges = Array<Ref<Node>>::New(3);
     for (int i = 0; i < 3; ++i) {
       Ref<Node> c = icon(*v, chargeNames[i], {-200.0f + 80.0f * i, -105}, 56, Sprite{"pic/charge", i}, chargeTints[i]);
-      addCaption(*c, "Count", {0, 0}, {56, 56}, "0", 30, TextAlign::MiddleCenter, Color::white);
+      // The count in the ink that reads on its charge's colour.
+      addCaption(*c, "Count", {0, 0}, {56, 56}, "0", 30, TextAlign::MiddleCenter, inkOn(chargeTints[i]));
       charges[i] = c;
     }
     // Status: 0 slowed, 1 stunned, 2 countered, and for the enemies 3 blocked.
@@ -576,10 +575,10 @@ struct Builder {
   }
 
   void tabs() {
-    Ref<Node> area = addNode(*root, "Tabs", {0, -520}, {1080, 660});
+    Ref<Node> area = addNode(*root, "Tabs", kit::kTabAt, kit::kTabSize);
     const char* names[] = {"CombatTab", "SkillsTab", "TownTab", "ItemsTab", "QuestsTab", "HeroTab"};
     for (int i = 0; i < 6; ++i) {
-      Ref<Node> t = addPanel(*area, names[i], {0, 0}, {1080, 660}, kBar);
+      Ref<Node> t = addPanel(*area, names[i], {0, 0}, kit::kTabSize, kBar);
       t->canvasGroup()->renderLayer = i == 0 ? 5 : 9;
       if (i != 0) closePanelNode(*t);
       ui.Panels[i] = t;
@@ -589,12 +588,13 @@ struct Builder {
     ui.currentPanel = 0;
     ui.combatOpened = true;
     ui.skillOpened = ui.townOpened = ui.questOpened = ui.heroOpened = false;
-    const Vec2 pageAt{0, -45};
-    const Vec2 pageSize{1040, 560};
+    // Each tab's content lies below the strip at its top where the loot
+    // icons come to rest: most tabs have a row of page buttons there and
+    // their pages below it.
+    const Box row = tabButtonRow();
+    const Box pagesBox = tabPages();
 
-    // Combat: seven information pages behind a row of page buttons. The
-    // strip at the top of the tab is where the loot icons come to rest, so
-    // the row sits below it and the pages below the row.
+    // Combat: seven information pages behind a row of page buttons.
     Node& combat = *ui.Panels[0];
     struct PageButton {
       const char* caption;
@@ -605,17 +605,13 @@ struct Builder {
         {"PVP", &UIController::pvpButton},         {"More", &UIController::combatMoreButton},
         {"Raid", &UIController::raidPanelOpen},    {"Dungeon", &UIController::dungeonPanelOpen},
         {"Titan", &UIController::titanPanelOpen}};
-    const Box tabInside = innerBox(combat.size());
-    const float belowLoot = kLootLowest - area->position().y - kit::kGap;
-    Stack combatColumn =
-        Stack::column(Box::spanning(tabInside.left(), tabInside.bottom(), tabInside.right(), belowLoot));
-    const std::vector<Box> pageButtons = Stack::row(combatColumn.next(kit::kButtonHeight)).split(7);
+    const std::vector<Box> pageButtons = Stack::row(row).split(7);
     std::vector<Ref<Node>> combatRow;
     for (int i = 0; i < 7; ++i)
       combatRow.push_back(addPressButton(combat, std::string("Page") + combatButtons[i].caption, pageButtons[i].at,
                                          pageButtons[i].size, combatButtons[i].caption, kButton, 28,
                                          [&u = ui, open = combatButtons[i].open] { (u.*open)(); }));
-    const Box combatPage = combatColumn.rest();
+    const Box combatPage = pagesBox;
     Array<Ref<Node>> combatPages = pages(combat,
                                          {{"EnemyStats", ""},
                                           {"Bosses", ""},
@@ -639,15 +635,17 @@ struct Builder {
     // Skills: the skill cards' page, with one sub-page per owner.
     Node& skills = *ui.Panels[1];
     const char* owners[] = {"Hero", "Pet 1", "Pet 2", "Pet 3", "Pet 4"};
+    const std::vector<Box> ownerBoxes = Stack::row(row).split(5);
     std::vector<Ref<Node>> ownerRow;
     for (int i = 0; i < 5; ++i)
-      ownerRow.push_back(addPressButton(skills, std::string("Owner") + intText(i), {-400.0f + 200.0f * i, 290},
-                                        {180, kit::kButtonHeight}, owners[i], kButton, 30,
+      ownerRow.push_back(addPressButton(skills, std::string("Owner") + intText(i), ownerBoxes[i].at,
+                                        ownerBoxes[i].size, owners[i], kButton, 30,
                                         [&u = ui, i] { u.skillPanelPick(i); }));
     // A page holds its owner's block at its top, whose own title names the
     // owner; the block and the dock beneath fill the page, which so has no
     // title of its own.
-    Ref<Node> cards = addNode(skills, "SkillCardPage", pageAt, pageSize);
+    const Vec2 pageSize = pagesBox.size;
+    Ref<Node> cards = addNode(skills, "SkillCardPage", pagesBox.at, pageSize);
     ui.skillpetPanels = pages(
         *cards, {{"SkillPage0", ""}, {"SkillPage1", ""}, {"SkillPage2", ""}, {"SkillPage3", ""}, {"SkillPage4", ""}},
         {0, 0}, pageSize, true);
@@ -669,19 +667,24 @@ struct Builder {
     if (Ref<Node> dock = sheet->findChild("Dock")) dock->setPosition(0, -pageSize.y / 2 + dock->size().y / 2);
 
     // The tab button names the town; its page buttons take the top.
-    Ref<Node> townPage = page(*ui.Panels[2], "TownPage", {0, 0}, {1040, 620}, "");
+    const Box townBox = tabContent();
+    Ref<Node> townPage = page(*ui.Panels[2], "TownPage", townBox.at, townBox.size, "");
 
     Node& items = *ui.Panels[3];
     // The item pages open over one another: each hides the one beneath.
-    ui.equipPanels = pages(items, {{"GearPage", "Gear"}, {"JewelPage", "Jewels"}, {"RingPage", "Rings"}}, pageAt,
-                           pageSize, true, kBar);
-    ui.mapPanels = pages(items, {{"MapPage", "Maps"}, {"MapCraftPage", "Map crafting"}}, pageAt, pageSize, false, kBar);
-    ui.equipInvCount =
-        addCaption(items, "BagCount", {400, 290}, {220, 60}, "0 / 100", 32, TextAlign::MiddleCenter, kPanelInk);
+    // The tab's own row: the Maps button (scene/MapPanelScene.cpp), the maps
+    // guide (scene/AscendScene.cpp) and the gear bag's count.
+    ui.equipPanels = pages(items, {{"GearPage", "Gear"}, {"JewelPage", "Jewels"}, {"RingPage", "Rings"}}, pagesBox.at,
+                           pagesBox.size, true, kBar);
+    ui.mapPanels =
+        pages(items, {{"MapPage", "Maps"}, {"MapCraftPage", "Map crafting"}}, pagesBox.at, pagesBox.size, false, kBar);
+    const Box bagCount = itemsTabRow().count;
+    ui.equipInvCount = addCaption(items, "BagCount", bagCount.at, bagCount.size, "0 / 100", 32,
+                                  TextAlign::MiddleCenter, kPanelInk);
     buildGearTab(game);
     buildTradeCraftPanels(game);
     buildGearPageButtons(game);
-    ui.mapSlotParentContent = addNode(*ui.mapPanels[0], "MapList", {0, -40}, {1000, 440});
+    ui.mapSlotParentContent = addNode(*ui.mapPanels[0], "MapList", {0, 0}, pagesBox.size);
     ui.mapSlotParentContent->addScrollList();
     buildMapPanels(game);
     markItemPages();
@@ -693,9 +696,12 @@ struct Builder {
     buildTownScene(game, *townPage);
     buildAscendPanels(game);
 
+    // The experience bar, the game screen's, in the hero tab's row of page
+    // buttons.
     Node& heroTab = *ui.Panels[5];
     Ref<Node> expText;
-    ui.expBar = bar(heroTab, "ExpBar", {0, 280}, {1000, 44}, kExpFill, &expText, 32);
+    const Box exp = heroExpBarBox();
+    ui.expBar = bar(heroTab, "ExpBar", exp.at, exp.size, kExpFill, &expText, 32);
     ui.cHeroEXPText = expText;
     buildHeroPanel(game, heroTab);
 
@@ -1027,7 +1033,8 @@ struct Builder {
     scrollingLog(*ui.deathPanel, "Lines", ui.deathlogControl);
 
     // The tooltip switches only its transparency; it never takes touches.
-    ui.tooltipPanel = addPanel(*root, "TooltipPanel", {0, 200}, {900, 600}, Color::fromBytes(30, 30, 40, 235));
+    // Its face is opaque: the battle beneath would show through its lines.
+    ui.tooltipPanel = addPanel(*root, "TooltipPanel", {0, 200}, {900, 600}, Color::fromBytes(30, 30, 40));
     ui.tooltipPanel->canvasGroup()->renderLayer = kTooltipLayer;
     ui.tooltipPanel->canvasGroup()->setAlpha(0);
     ui.tooltipPanel->canvasGroup()->blocksRaycasts = false;

@@ -15,10 +15,11 @@
 //   other item pages), ".../QuestsTab/QuestPage", ".../HeroTab/HeroPage"
 //   and the seven pages of the combat tab.
 // A page's content lays itself out in the page's own rectangle (its size,
-// scene/SceneKit.h's innerBox): the combat pages lie below the tab's row of
-// page buttons, which itself lies below the strip at the top of the tab
-// where the loot icons come to rest; the item pages have the tab's face,
-// so the one shown on top hides the one beneath.
+// scene/SceneKit.h's innerBox). Every tab's content lies below the strip at
+// the top of the tab where the loot icons come to rest (tabContent, in
+// scene/SceneKit.h): most tabs have a row of page buttons there and their
+// pages below it; the item pages have the tab's face, so the one shown on
+// top hides the one beneath.
 #pragma once
 
 #include "platform/core/Ref.h"

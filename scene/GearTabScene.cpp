@@ -46,16 +46,26 @@ bool shownChild(const Ref<Node>& list) {
   return false;
 }
 
-// The gear page inside its margins of 24: a row of buttons along the top,
-// the worn gear's holders on the left and the bag's list on the right, the
-// panels that open over the list in the list's place.
-constexpr float kButtonRowY = 228;
-constexpr float kCell = 80;
+// The gear page (the items tab's pages, tabPages) inside margins of 24 at
+// its sides: a row of buttons along the top; below it the body, the worn
+// gear's holders on the left and the bag's list on the right, the panels
+// that open over the list in the list's place.
+constexpr Vec2 kPageSize = tabPages().size;
+constexpr float kButtonRowY = kPageSize.y / 2 - kit::kButtonHeight / 2;
+constexpr float kCell = kItemCell;
 constexpr float kHolderPitch = kCell + 4;
-constexpr Vec2 kHoldersAt{-246, -42};
-constexpr Vec2 kHoldersSize{6 * kCell + 5 * 4, 444};
-constexpr Vec2 kListAt{256, -42};
-constexpr Vec2 kListSize{480, 444};
+constexpr Box kPageBody = Box::spanning(-kPageSize.x / 2 + kit::kMargin, -kPageSize.y / 2,
+                                        kPageSize.x / 2 - kit::kMargin,
+                                        kButtonRowY - kit::kButtonHeight / 2 - kit::kGap);
+constexpr Box kHolders =
+    Box::spanning(kPageBody.left(), kPageBody.bottom(), kPageBody.left() + 6 * kCell + 5 * 4, kPageBody.top());
+constexpr Box kList =
+    Box::spanning(kHolders.right() + kit::kGap, kPageBody.bottom(), kPageBody.right(), kPageBody.top());
+constexpr Vec2 kHoldersAt = kHolders.at;
+constexpr Vec2 kHoldersSize = kHolders.size;
+constexpr Vec2 kListAt = kList.at;
+constexpr Vec2 kListSize = kList.size;
+static_assert(5 * kHolderPitch - 4 <= kHoldersSize.y, "the five lines of holders fit the body");
 constexpr int32_t kSmall = 24;
 constexpr int32_t kBody = 28;
 
@@ -101,13 +111,17 @@ void wire(Game& game, EquipSlot& slot, const Ref<Node>& root, const CellLabels& 
 // The texts of a cell, small print that shrinks to fit: the tier in the
 // upper left, the rarity letter in the upper right, the rating along the
 // bottom.
+// They keep inside the picture, on its dark bands: the border beyond it
+// takes the rarity's colour, on which white does not read.
 constexpr int32_t kCellFont = 24;
-constexpr Vec2 kTierAt{-10, 26};
-constexpr Vec2 kTierSize{52, 26};
-constexpr Vec2 kRankAt{26, 26};
+constexpr float kCellLineY = kCell / 2 - 14;
+constexpr float kPictureHalf = (kCell - 10) / 2;
 constexpr Vec2 kRankSize{20, 26};
-constexpr Vec2 kRatingAt{0, -26};
-constexpr Vec2 kRatingSize{kCell - 4, 26};
+constexpr Vec2 kRankAt{kPictureHalf - 2 - kRankSize.x / 2, kCellLineY};
+constexpr Vec2 kTierSize{2 * kPictureHalf - 6 - kRankSize.x, 26};
+constexpr Vec2 kTierAt{-kPictureHalf + 2 + kTierSize.x / 2, kCellLineY};
+constexpr Vec2 kRatingAt{0, -kCellLineY};
+constexpr Vec2 kRatingSize{2 * kPictureHalf - 4, 26};
 
 // A cell: the border at child 0, the item's picture at child 1, the tier,
 // rarity and rating texts, three hidden socket marks. The whole cell takes
@@ -186,26 +200,26 @@ void smeltPanel(Game& game, Node& page) {
   EquipController& ec = game.equipController();
   UIController& ui = game.uiController();
   Ref<Node> panel = addClosedPanel(page, "SmeltPanel", kListAt, kListSize, kFace, 2);
-  Stack down = Stack::column(innerBox(kListSize));
+  Stack down = Stack::column(innerBox(kListSize, kit::kGap), 8);
   Stack top = Stack::row(down.next(kit::kButtonHeight));
   const Box close = top.last(kit::kButtonHeight);
   const Box title = top.rest();
   addCaption(*panel, "Title", title.at, title.size, "AUTO-SMELT", kBody);
   button(*panel, "Close", close.at, close.size, "X", [&ui] { ui.smeltEquipButton(1); });
-  Box b = down.next(40);
+  Box b = down.next(32);
   ec.smeltTierText = addCaption(*panel, "TierText", b.at, b.size, "TIER: 0", kBody);
   ec.tiersmeltslider = wholeSlider(*panel, "TierSlider", down.next(36).at, [&ec] { ec.slidersmeltTier(); });
-  b = down.next(40);
+  b = down.next(32);
   ec.smeltRatingText = addCaption(*panel, "RatingText", b.at, b.size, "RATING: 0", kBody);
   ec.ratingsmeltslider = wholeSlider(*panel, "RatingSlider", down.next(36).at, [&ec] { ec.slidersmeltRating(); });
   const float boxY = down.next(60).at.y;
-  const float letterY = down.next(40).at.y;
+  const float letterY = down.next(32).at.y;
   const char* letters[] = {"C", "M", "R", "U", "B"};
   for (int32_t i = 0; i < 5; ++i) {
     const float x = -180.0f + 90.0f * i;
     Ref<Node> t = addBox(*panel, "Rarity" + intText(i), {x, boxY}, {60, 60}, kHolder);
     t->addToggle().onValueChanged = [&ec, i](bool) { ec.slidersmeltRarity(i); };
-    addCaption(*panel, "RarityLabel" + intText(i), {x, letterY}, {60, 40}, letters[i], kBody);
+    addCaption(*panel, "RarityLabel" + intText(i), {x, letterY}, {60, 32}, letters[i], kBody);
     ec.smeltToggle[i] = t;
   }
 }
@@ -229,16 +243,20 @@ void infoPanel(Game& game, Node& page) {
   EquipController& ec = game.equipController();
   Ref<Node> panel = addClosedPanel(page, "InfoPanel", kListAt, kListSize, kFace, 1);
   ui.equipInfoParent = panel;
-  // The slot's buttons along the top, the item's text, its buttons along
-  // the bottom.
-  const float top = 174;
+  // The slot's buttons along the top, the item's text, the sockets, its
+  // buttons along the bottom.
+  const float top = kListSize.y / 2 - kit::kGap - kit::kButtonHeight / 2;
+  const float row = -top;
+  const float socketsY = row + kit::kButtonHeight / 2 + kit::kGap + kCell / 2;
+  const float linesTop = top - kit::kButtonHeight / 2 - kit::kGap;
+  const float linesBottom = socketsY + kCell / 2 + kit::kGap;
   button(*panel, "SlotUpgrade", {-173, top}, {110, 72}, "Slot +", [&ui] { ui.equipSlotUpgrade(); });
   Ref<Node> scaler = button(*panel, "SlotScaler", {-70, top}, {80, 72}, "X1", [&ui] { ui.gearButtonScaler(); });
   ui.gearSlotScalerText = scaler;
   button(*panel, "All", {18, top}, {80, 72}, "All", [&ui] { ui.updateEquipAllInfo(0); });
   // The item's lines scroll in a list of their own when they run longer
   // than the room between the buttons.
-  Ref<Node> lines = addList(*panel, "EquipScroll", {0, 46}, {456, 160});
+  Ref<Node> lines = addList(*panel, "EquipScroll", {0, (linesTop + linesBottom) / 2}, {456, linesTop - linesBottom});
   ui.EquipText = addCaption(*lines, "EquipText", {0, 0}, {440, 20 * kSmall}, "", kSmall, TextAlign::UpperLeft);
   shrinkToFit(*ui.EquipText->text());
   // The picked piece's jewel sockets, a row of cells over its buttons: only
@@ -247,12 +265,11 @@ void infoPanel(Game& game, Node& page) {
   // size, as the gear holders do. Hidden until a piece is picked.
   ui.equipSlotJewelPicked = Array<Ref<Node>>::New(kSocketHolders);
   for (int32_t j = 0; j < kSocketHolders; ++j) {
-    const Vec2 at{(kCell + kit::kGap) * static_cast<float>(j % 3 - 1), -86};
+    const Vec2 at{(kCell + kit::kGap) * static_cast<float>(j % 3 - 1), socketsY};
     ui.equipSlotJewelPicked[j] =
         addCellHolder(*panel, "Socket" + intText(j), at, kCell, kSocket, [&ui, j] { ui.openJewelPickPanel(j); });
     ui.equipSlotJewelPicked[j]->setActive(false);
   }
-  const float row = -174;
   button(*panel, "Change", {-175.5f, row}, {105, 72}, "Change", [&ui] { ui.openEquipParent(); });
   button(*panel, "Remove", {-58.5f, row}, {105, 72}, "Remove", [&ui] { ui.removeEquip(); });
   button(*panel, "Level", {58.5f, row}, {105, 72}, "Level", [&ec] { ec.levelUpgrade(); });
@@ -266,17 +283,31 @@ void infoPanel(Game& game, Node& page) {
   });
 }
 
-// The sum of everything worn, over the whole tab until closed.
+// The sum of everything worn, over the page's body until closed: its lines
+// scroll in a list of their own left of the close button.
 void allPanel(Game& game, Node& page) {
   UIController& ui = game.uiController();
-  Ref<Node> panel = addClosedPanel(page, "AllPanel", {0, 0}, {992, 512}, kFace, 3);
+  Ref<Node> panel = addClosedPanel(page, "AllPanel", kPageBody.at, kPageBody.size, kFace, 3);
   ui.equipInfoParentAll = panel;
-  ui.EquipTextAll = addCaption(*panel, "EquipTextAll", {-42, 0}, {860, 464}, "", kSmall, TextAlign::UpperLeft);
-  shrinkToFit(*ui.EquipTextAll->text());
-  button(*panel, "Close", {436, 196}, {72, 72}, "X", [&ui] { closePanel(ui.equipInfoParentAll); });
+  Stack across = Stack::row(innerBox(kPageBody.size, kit::kGap));
+  const Box close = across.last(kit::kButtonHeight);
+  const Box text = across.rest();
+  ui.EquipTextAll = addScrollingText(*panel, "Lines", text, 30 * kSmall, kSmall);
+  button(*panel, "Close", {close.at.x, close.top() - kit::kButtonHeight / 2}, {kit::kButtonHeight, kit::kButtonHeight},
+         "X", [&ui] { closePanel(ui.equipInfoParentAll); });
 }
 
 }  // namespace
+
+ItemsTabRow itemsTabRow() {
+  Stack across = Stack::row(tabButtonRow());
+  const Box maps = across.next(kit::kButtonMinWidth);
+  const Box count = across.last(220);
+  return {maps, across.rest(), count};
+}
+
+Box gearPageBody() { return kPageBody; }
+Box gearListBox() { return kList; }
 
 void buildGearTab(Game& game) {
   UIController& ui = game.uiController();
@@ -337,9 +368,9 @@ void buildGearTab(Game& game) {
   // The jewel and ring pages lie over the gear page: each has a face of the
   // tab's colour, so the gear page does not show through.
   for (int32_t p = 1; p <= 2; ++p) ui.equipPanels[p]->addImage().color = kPageFace;
-  ui.jewelContent = list(*ui.equipPanels[1], "JewelList", {0, -42}, {992, 444}, 11);
+  ui.jewelContent = list(*ui.equipPanels[1], "JewelList", kPageBody.at, kPageBody.size, 11);
   ec.equipParentContentJewel = ui.jewelContent;
-  addEmptyNote(scheduler, *ui.equipPanels[1], "EmptyNote", {{0, -42}, {992 - 2 * kit::kMargin, 80}},
+  addEmptyNote(scheduler, *ui.equipPanels[1], "EmptyNote", {kPageBody.at, {kPageBody.size.x - 2 * kit::kMargin, 80}},
                "Jewels drop in the tower and from pets sent exploring for jewels.",
                [&ui] { return !shownChild(ui.jewelContent); });
   sortButtons(*ui.equipPanels[1], [&ec](int32_t id) { ec.sortJewels(id); });
@@ -347,15 +378,18 @@ void buildGearTab(Game& game) {
   // The ring page: the four worn rings' holders over the list of rings.
   ui.equipSlotRingPicked = Array<Ref<Node>>::New(kRingHolders);
   // Each lays out the ring moved into it, as the gear holders do.
+  Stack ringColumn = Stack::column(kPageBody);
+  const float ringsY = ringColumn.next(kCell).at.y;
   for (int32_t r = 0; r < kRingHolders; ++r)
     ui.equipSlotRingPicked[r] = addCellHolder(*ui.equipPanels[2], "Ring" + intText(r),
-                                              {-300.0f + 200.0f * static_cast<float>(r), 112}, kCell, kHolder,
+                                              {-300.0f + 200.0f * static_cast<float>(r), ringsY}, kCell, kHolder,
                                               [&ui, r] { ui.openRingPickPanel(r); });
   // The pick panels are the jewel and ring pages: a pick closes them, the
   // page tabs switch back.
-  ui.ringContent = list(*ui.equipPanels[2], "RingList", {0, -140}, {992, 232}, 11);
+  const Box ringList = ringColumn.rest();
+  ui.ringContent = list(*ui.equipPanels[2], "RingList", ringList.at, ringList.size, 11);
   // The rings show once won and offered to a ring slot.
-  addEmptyNote(scheduler, *ui.equipPanels[2], "EmptyNote", {{0, -140}, {992 - 2 * kit::kMargin, 80}},
+  addEmptyNote(scheduler, *ui.equipPanels[2], "EmptyNote", {ringList.at, {ringList.size.x - 2 * kit::kMargin, 80}},
                "Beat titans to win their rings, then tap a ring slot to wear one.",
                [&ui] { return !shownChild(ui.ringContent); });
   const std::vector<Ref<EquipItem>> rings = authoredRings();
@@ -390,7 +424,10 @@ void buildGearPageButtons(Game& game) {
   if (Ref<Node> title = gear.findChild("Title")) title->setActive(false);
   const std::pair<const char*, int32_t> openers[] = {{"TradeOpen", kTradeSlot}, {"CraftOpen", kCraftSlot}};
   for (const auto& [name, slot] : openers)
-    if (Ref<Node> opener = gear.findChild(name)) place(*opener, rowSlot(gear, slot));
+    if (Ref<Node> opener = gear.findChild(name)) {
+      place(*opener, rowSlot(gear, slot));
+      if (Ref<Node> label = opener->findChild("Label")) label->setSize(opener->size());
+    }
 }
 
 }  // namespace fw

@@ -23,12 +23,29 @@
 
 #include "platform/core/Ref.h"
 #include "platform/screen/Node.h"
+#include "scene/SceneKit.h"
 
 namespace fw {
 
 class Game;
 
 inline constexpr const char* kItemCellTemplate = "ItemCell";
+// An item cell's side, and so every holder's of one.
+inline constexpr float kItemCell = 72;
+
+// The items tab's own row along the top of its content (tabButtonRow,
+// scene/SceneKit.h), in the tab's units: the Maps button at its left, the
+// gear bag's count at its right, the maps guide between them.
+struct ItemsTabRow {
+  Box maps, guide, count;
+};
+ItemsTabRow itemsTabRow();
+
+// In the gear page's units: its body below its row of buttons (the worn
+// gear's holders and the bag's list), and the list's place, where the
+// panels over the list open.
+Box gearPageBody();
+Box gearListBox();
 
 // Builds the content into the gear, jewel and ring pages (entries 0 to 2 of
 // UIController::equipPanels), registers the cell template and wires the

@@ -9,6 +9,7 @@
 #include "maps/InventoryController.h"
 #include "maps/LootTables.h"
 #include "platform/core/NumberText.h"
+#include "scene/MapPanelScene.h"
 #include "scene/QuestPanelScene.h"
 #include "scene/SceneKit.h"
 #include "shell/Game.h"
@@ -23,12 +24,12 @@ constexpr Color kRow = Color::fromBytes(40, 46, 62);
 constexpr Color kButtonFace = Color::fromBytes(220, 190, 110);
 constexpr Color kToggleFace = Color::fromBytes(70, 80, 104);
 
-// The tab's own rows from its top: the experience bar (the game screen's),
-// then the page buttons; the pages fill the rest down to the tab's margin.
-constexpr float kTabButtonsY = 210;
-constexpr Vec2 kTabButtonSize{240, kit::kButtonHeight};
-constexpr Vec2 kPageAt{0, -78};
-constexpr Vec2 kPageSize{1040, 480};
+// The tab's row of page buttons (tabButtonRow) with the experience bar (the
+// game screen's) at its right; the pages below it (tabPages).
+constexpr float kTabButtonWidth = 170;
+constexpr float kExpBarHeight = 44;
+constexpr Vec2 kPageAt = tabPages().at;
+constexpr Vec2 kPageSize = tabPages().size;
 // A page's first row (its buy-all or level line) and the space beneath it.
 constexpr float kTopRowY = kPageSize.y / 2 - kit::kButtonHeight / 2;
 constexpr float kContentTop = kPageSize.y / 2 - kit::kButtonHeight - kit::kGap;
@@ -126,7 +127,25 @@ void sheetPage(Game& game, Node& page) {
       addCaption(*scroll, "Sheet", {0, 0}, {976, kSheetHeight}, "", kFontBody, TextAlign::UpperLeft);
 }
 
+// The four page buttons from the left of the row, and what they leave.
+struct HeroRow {
+  Box buttons[4];
+  Box rest;
+};
+HeroRow heroRow() {
+  HeroRow r;
+  Stack across = Stack::row(tabButtonRow());
+  for (Box& b : r.buttons) b = across.next(kTabButtonWidth);
+  r.rest = across.rest();
+  return r;
+}
+
 }  // namespace
+
+Box heroExpBarBox() {
+  const Box rest = heroRow().rest;
+  return {rest.at, {rest.size.x, kExpBarHeight}};
+}
 
 void buildHeroPanel(Game& game, Node& tab) {
   UIController& ui = game.uiController();
@@ -139,11 +158,11 @@ void buildHeroPanel(Game& game, Node& tab) {
                       {"TabAttributes", "Attributes", &UIController::heroPassiveButton},
                       {"TabStats", "Stats", &UIController::heroStatsButton},
                       {"TabTree", "Tree", &UIController::heroTreeButton}};
+  const HeroRow row = heroRow();
   std::vector<Ref<Node>> tabRow;
   for (int32_t i = 0; i < 4; ++i)
-    tabRow.push_back(addPressButton(tab, tabs[i].name, {-390.0f + 260.0f * i, kTabButtonsY}, kTabButtonSize,
-                                    tabs[i].caption, kButtonFace, kFontBody,
-                                    [&ui, open = tabs[i].open] { (ui.*open)(); }));
+    tabRow.push_back(addPressButton(tab, tabs[i].name, row.buttons[i].at, row.buttons[i].size, tabs[i].caption,
+                                    kButtonFace, kFontBody, [&ui, open = tabs[i].open] { (ui.*open)(); }));
 
   ui.heroTrainPanel = tabPage(tab, "heroTrainPanel", true);
   ui.heroPassivePanel = tabPage(tab, "heroPassivePanel", false);
@@ -161,8 +180,7 @@ void buildHeroPanel(Game& game, Node& tab) {
   Node& quests = ui.questPerPanel ? *ui.questPerPanel : *ui.heroTrainPanel;
   autoToggle(game, quests, "AutoClaimToggle", kQuestTitleSpare, "Auto", 16);
   Node& maps = ui.mapPanels.inRange(0) && ui.mapPanels[0] ? *ui.mapPanels[0] : *ui.heroTrainPanel;
-  // Beside the map page's button row, clear of the twelfth active slot.
-  autoToggle(game, maps, "AutoMapToggle", {430, 145}, "Auto", 17);
+  autoToggle(game, maps, "AutoMapToggle", mapAutoToggleAt(), "Auto", 17);
 }
 
 }  // namespace fw

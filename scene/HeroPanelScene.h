@@ -1,4 +1,5 @@
-// The hero tab's content: four tab buttons and four pages below them.
+// The hero tab's content: four tab buttons, the experience bar beside them,
+// and four pages below them.
 //
 // - "heroTrainPanel": the multiplier button "Multiplier", the buy-all
 //   buttons "BuyAllDamage" and "BuyAllArmor", and the list "TrainList" of the
@@ -14,6 +15,7 @@
 #pragma once
 
 #include "platform/screen/Node.h"
+#include "scene/SceneKit.h"
 
 namespace fw {
 
@@ -22,5 +24,9 @@ class Game;
 // Fills the hero tab and wires the UI controller's pages and texts and the
 // inventory controller's automation toggles to it.
 void buildHeroPanel(Game& game, Node& tab);
+
+// In the tab's units, where the game screen puts the experience bar: in the
+// tab's row of page buttons, right of them.
+Box heroExpBarBox();
 
 }  // namespace fw

@@ -30,6 +30,9 @@ constexpr float kSlotTextScale = 1.0f / 3;
 constexpr int32_t kLogoFont = 96;
 constexpr int32_t kHeadingFont = kit::kHeading;
 constexpr int32_t kBodyFont = kit::kBodyText;
+// The loading spinner's square: its dots spread from the centre to its
+// edges.
+constexpr float kLoadingSpinner = 120;
 
 Ref<Node> screenPanel(Node& parent, std::string name) {
   return addClosedPanel(parent, std::move(name), {0, 0}, {Screen::canvasWidth, Screen::canvasHeight}, kBackdrop,
@@ -120,10 +123,20 @@ Ref<Node> buildLoginScreens(Game& game, Node& root) {
   gc.characterPanel = characters;
 
   // The loading screen: only its transparency is switched, so it never
-  // takes input and the game beneath it answers once it is gone.
+  // takes input and the game beneath it answers once it is gone. From the
+  // bar up: the stage, the spinner, the title. The floating messages of the
+  // first stage (the tower mode's) rise below the bar, so nothing lies
+  // there; the spinner's dots spread to the edges of its square only.
   Ref<Node> loading = screenPanel(*screens, "LoadingPanel");
-  text(*loading, "Title", {0, 300}, {1000, 120}, "Loading", kHeadingFont);
-  Ref<Node> bar = addBox(*loading, "ProgressBar", {0, 0}, {800, 50}, kTrack);
+  const Box barBox{{0, 0}, {800, 50}};
+  const auto above = [](const Box& below, Vec2 size) {
+    return Box{{0, below.top() + kit::kGap + size.y / 2}, size};
+  };
+  const Box stageBox = above(barBox, {900, 80});
+  const Box spinnerBox = above(stageBox, {kLoadingSpinner, kLoadingSpinner});
+  const Box titleBox = above(spinnerBox, {1000, 120});
+  text(*loading, "Title", titleBox.at, titleBox.size, "Loading", kHeadingFont);
+  Ref<Node> bar = addBox(*loading, "ProgressBar", barBox.at, barBox.size, kTrack);
   Slider& s = bar->addSlider();
   s.setMinValue(0, false);
   s.setMaxValue(1, false);
@@ -131,8 +144,8 @@ Ref<Node> buildLoginScreens(Game& game, Node& root) {
   // The game moves the bar; the player only watches it fill.
   bar->setTakesTouch(false);
   game.uiController().progressSlider = bar;
-  gc.progressText = text(*loading, "Stage", {0, -110}, {900, 80}, "", kBodyFont);
-  Ref<Node> sparks = addNode(*loading, "Particles", {0, 0}, {900, 200});
+  gc.progressText = text(*loading, "Stage", stageBox.at, stageBox.size, "", kBodyFont);
+  Ref<Node> sparks = addNode(*loading, "Particles", spinnerBox.at, spinnerBox.size);
   sparks->addParticles();
   sparks->setTakesTouch(false);
   gc.progressParticles = sparks;

@@ -2,9 +2,11 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/screen/Screen.h"
 #include "scene/SceneKit.h"
+#include "scene/TownScene.h"
 #include "shell/Game.h"
 #include "shell/UIController.h"
 
@@ -27,12 +29,15 @@ void put(const Array<Ref<Node>>& slots, int32_t index, const Ref<Node>& node) {
 void buildLootReveals(Game& game) {
   UIController& ui = game.uiController();
   if (!ui.Panels.inRange(2) || !ui.Panels[2]) return;
-  Node& town = *ui.Panels[2];
+  const Ref<Node> town = ui.Panels[2]->findChild("TownPage");
+  if (!town) return;
   // The first death: where HP and MP supplies come from, side by side in
   // the town's strip between its tab buttons and its panels.
-  put(ui.hideSupply, 11, hint(town, "SupplyPools", {-250, 124}, {480, 40}, "HP and MP supply pools", 24));
+  const std::vector<Box> halves = Stack::row(townHintStrip()).split(2);
+  put(ui.hideSupply, 11,
+      hint(*town, "SupplyPools", halves[0].at, halves[0].size, "HP and MP supply pools", 24));
   put(ui.hideSupply, 128,
-      hint(town, "SupplyHint", {250, 124}, {480, 40}, "Buy supplies to refill HP and MP", 24));
+      hint(*town, "SupplyHint", halves[1].at, halves[1].size, "Buy supplies to refill HP and MP", 24));
   // The battle guides, one under another in the empty upper part of the
   // battle field, under the vitals and over the enemy, whichever tab is
   // open: the first death's two, then the death log's, then the first

@@ -11,6 +11,7 @@
 #include "maps/MapSlot.h"
 #include "platform/core/NumberText.h"
 #include "platform/screen/Screen.h"
+#include "scene/GearTabScene.h"
 #include "scene/SceneKit.h"
 #include "shell/Game.h"
 #include "shell/HoldButton.h"
@@ -43,17 +44,27 @@ constexpr int32_t kCellFont = 24;
 constexpr int32_t kSmall = 24;
 constexpr int32_t kBody = 28;
 constexpr float kCloseSide = 72;
-// The active slots in two lines of six at the top of the page, the buttons
-// under them, the list at the bottom; the panels that open lie over the
-// buttons and the whole list, so the slots stay in sight and no map cell
-// shows half.
+// The page (the items tab's pages, tabPages): the active slots in two lines
+// of six at its top, the buttons under them, the list at the bottom; the
+// panels that open lie over the buttons and the whole list, so the slots
+// stay in sight and no map cell shows half.
+constexpr Vec2 kPageSize = tabPages().size;
 constexpr float kSlotPitch = kCell.x + 12;
+constexpr float kSlotLinePitch = kCell.y + 12;
+constexpr float kFirstSlotsY = kPageSize.y / 2 - kCell.y / 2;
 // The first slot's centre: the slots keep to the left, so that the map
-// automation's check box beside them (HeroPanelScene) lies clear of them.
+// automation's check box beside them (HeroPanelScene) lies clear of them,
+// in the column right of the sixth slot, over the map count.
 constexpr float kSlotsLeft = -2.5f * kSlotPitch - 84;
-constexpr float kButtonsY = -4;
-constexpr Vec2 kOverAt{0, -112};
-constexpr Vec2 kOverSize{992, 288};
+constexpr float kSpareLeft = kSlotsLeft + 5 * kSlotPitch + kCell.x / 2 + kit::kGap;
+constexpr float kSpareX = (kSpareLeft + kPageSize.x / 2 - kit::kMargin) / 2;
+constexpr float kButtonsY = kFirstSlotsY - kSlotLinePitch - kCell.y / 2 - kit::kGap - kit::kButtonHeight / 2;
+constexpr Box kOver = Box::spanning(-kPageSize.x / 2 + kit::kMargin, -kPageSize.y / 2,
+                                    kPageSize.x / 2 - kit::kMargin, kButtonsY + kit::kButtonHeight / 2);
+constexpr Vec2 kOverAt = kOver.at;
+constexpr Vec2 kOverSize = kOver.size;
+// A panel's top line, for its title or its first buttons.
+constexpr float kOverTop = kOverSize.y / 2 - kit::kGap;
 constexpr float kSmeltRatingTop = 600;
 constexpr float kFirstTierReach = 100;
 
@@ -149,7 +160,8 @@ void activeSlots(Game& game, Node& page) {
   UIController& ui = game.uiController();
   ui.mapSlotUIPicked = Array<Ref<Node>>::New(kActiveSlots);
   for (int32_t i = 0; i < kActiveSlots; ++i) {
-    const Vec2 at{kSlotsLeft + kSlotPitch * static_cast<float>(i % 6), 206.0f - 112.0f * static_cast<float>(i / 6)};
+    const Vec2 at{kSlotsLeft + kSlotPitch * static_cast<float>(i % 6),
+                  kFirstSlotsY - kSlotLinePitch * static_cast<float>(i / 6)};
     Ref<Node> h = holder(page, "Active" + intText(i), at, [&ui, i] { ui.PopulateMaps(i); });
     ui.mapSlotUIPicked[i] = h;
   }
@@ -161,32 +173,39 @@ void infoPanel(Game& game, Node& page) {
   MapController& maps = game.mapController();
   Ref<Node> p = hiddenPanel(page, "InfoPanel", kOverAt, kOverSize, 1);
   ui.mapInfoParent = p;
-  ui.MapText = addCaption(*p, "Text", {-182, 0}, {604, 264}, "", kSmall, TextAlign::UpperLeft);
-  tapButton(*p, "Change", {197, 96}, {130, 72}, "Change", [&ui] { ui.openMapParent(); });
-  tapButton(*p, "Remove", {339, 96}, {130, 72}, "Remove", [&ui] { ui.removeMap(); });
-  tapButton(*p, "Upgrade", {197, 12}, {130, 72}, "Slot +", [&ui] { ui.mapSlotUpgrade(); });
-  ui.mapSlotScalerText = tapButton(*p, "Scaler", {339, 12}, {130, 72}, "X1", [&ui] { ui.mapButtonScaler(); });
-  Ref<Node> lock = toggleBox(*p, "Lock", {132, -72}, "Lock", [&maps](bool) { maps.lockMap(); });
+  ui.MapText = addCaption(*p, "Text", {-182, 0}, {604, kOverSize.y - 2 * kit::kGap}, "", kSmall, TextAlign::UpperLeft);
+  const float first = kOverTop - kit::kButtonHeight / 2;
+  const float second = first - kit::kButtonHeight - kit::kGap;
+  tapButton(*p, "Change", {197, first}, {130, 72}, "Change", [&ui] { ui.openMapParent(); });
+  tapButton(*p, "Remove", {339, first}, {130, 72}, "Remove", [&ui] { ui.removeMap(); });
+  tapButton(*p, "Upgrade", {197, second}, {130, 72}, "Slot +", [&ui] { ui.mapSlotUpgrade(); });
+  ui.mapSlotScalerText = tapButton(*p, "Scaler", {339, second}, {130, 72}, "X1", [&ui] { ui.mapButtonScaler(); });
+  Ref<Node> lock = toggleBox(*p, "Lock", {132, second - kit::kButtonHeight / 2 - kit::kGap - 20}, "Lock",
+                             [&maps](bool) { maps.lockMap(); });
   maps.lockToggle = lock;
-  tapButton(*p, "Close", {448, 96}, {kCloseSide, kCloseSide}, "X", [&ui] { closePanel(ui.mapInfoParent); });
+  tapButton(*p, "Close", {448, first}, {kCloseSide, kCloseSide}, "X", [&ui] { closePanel(ui.mapInfoParent); });
   shrinkToFit(*ui.MapText->text());
 }
 
+// Over the whole page until closed: the sum's lines (fifteen at most) left
+// of the close button.
 void allPanel(Game& game, Node& page) {
   UIController& ui = game.uiController();
-  const Vec2 size{992, 512};
-  Ref<Node> p = hiddenPanel(page, "AllPanel", {0, 0}, size, 4);
+  Ref<Node> p = hiddenPanel(page, "AllPanel", {0, 0}, kPageSize, 4);
   ui.mapInfoParentAll = p;
-  ui.MapTextAll = addCaption(*p, "Text", {-42, 0}, {860, 464}, "", kSmall, TextAlign::UpperLeft);
+  Stack across = Stack::row(innerBox(kPageSize));
+  across.last(kCloseSide);
+  const Box text = across.rest();
+  ui.MapTextAll = addCaption(*p, "Text", text.at, text.size, "", kSmall, TextAlign::UpperLeft);
   shrinkToFit(*ui.MapTextAll->text());
   // The sums follow the text's heading; with no map in a slot there are none.
-  addEmptyNote(game.scheduler(), *p, "EmptyNote", {{-42, 0}, {860, 60}},
+  addEmptyNote(game.scheduler(), *p, "EmptyNote", {text.at, {text.size.x, 60}},
                "Place maps in the map slots to see their bonuses added up here.", [&ui] {
                  const Text* t = ui.MapTextAll->text();
                  const size_t heading = t->text.find('\n');
                  return heading == std::string::npos || t->text.find_first_not_of('\n', heading) == std::string::npos;
                });
-  closeButton(*p, size, [&ui] { closePanel(ui.mapInfoParentAll); });
+  closeButton(*p, kPageSize, [&ui] { closePanel(ui.mapInfoParentAll); });
 }
 
 // The tier and rating thresholds side by side over the rarities.
@@ -195,15 +214,21 @@ void smeltPanel(Game& game, Node& page) {
   MapController& maps = game.mapController();
   Ref<Node> p = hiddenPanel(page, "SmeltPanel", kOverAt, kOverSize, 3);
   ui.mapSmeltPanel = p;
-  addCaption(*p, "Title", {-42, 108}, {520, 48}, "AUTO-SMELT DROPPED MAPS", kBody);
-  maps.smeltTierText = addCaption(*p, "TierText", {-170, 56}, {320, 32}, "TIER: 0", kSmall);
+  // From the top, 8 apart: the title, the thresholds' texts over their
+  // sliders, the rarities.
+  const float titleY = kOverTop - 24;
+  const float textY = titleY - 24 - 8 - 16;
+  const float sliderY = textY - 16 - 8 - 18;
+  const float raritiesY = sliderY - 18 - kit::kGap - 20;
+  addCaption(*p, "Title", {-42, titleY}, {520, 48}, "AUTO-SMELT DROPPED MAPS", kBody);
+  maps.smeltTierText = addCaption(*p, "TierText", {-170, textY}, {320, 32}, "TIER: 0", kSmall);
   maps.tiersmeltslider =
-      wholeSlider(*p, "TierSlider", {-170, 16}, 0, kFirstTierReach, [&maps] { maps.slidersmeltTier(); }, 300);
-  maps.smeltRatingText = addCaption(*p, "RatingText", {170, 56}, {320, 32}, "RATING: 0", kSmall);
-  maps.ratingsmeltslider =
-      wholeSlider(*p, "RatingSlider", {170, 16}, 0, kSmeltRatingTop, [&maps] { maps.slidersmeltRating(); }, 300);
+      wholeSlider(*p, "TierSlider", {-170, sliderY}, 0, kFirstTierReach, [&maps] { maps.slidersmeltTier(); }, 300);
+  maps.smeltRatingText = addCaption(*p, "RatingText", {170, textY}, {320, 32}, "RATING: 0", kSmall);
+  maps.ratingsmeltslider = wholeSlider(*p, "RatingSlider", {170, sliderY}, 0, kSmeltRatingTop,
+                                       [&maps] { maps.slidersmeltRating(); }, 300);
   maps.smeltToggle = Array<Ref<Node>>::New(5);
-  toggleLine({-338, -60}, 5, [&](int32_t i, Vec2 at) {
+  toggleLine({-338, raritiesY}, 5, [&](int32_t i, Vec2 at) {
     return maps.smeltToggle[i] = toggleBox(*p, "Rarity" + intText(i), at, kRarities[i],
                                            [&maps, i](bool) { maps.slidersmeltRarity(i); });
   });
@@ -215,19 +240,25 @@ void tradePanel(Game& game, Node& page) {
   UIController& ui = game.uiController();
   Ref<Node> p = hiddenPanel(page, "TradePanel", kOverAt, kOverSize, 2);
   ui.mapTradeTransform = p;
-  addCaption(*p, "Title", {-42, 108}, {520, 48}, "TRADE THREE FOR ONE", kBody);
+  // From the top, 6 apart: the title, the inputs and the result, the trade
+  // button at the bottom.
+  const float titleY = kOverTop - 20;
+  const float cellsY = titleY - 20 - 6 - kCell.y / 2;
+  const float tradeY = -kOverTop + kit::kButtonHeight / 2;
+  addCaption(*p, "Title", {-42, titleY}, {520, 40}, "TRADE THREE FOR ONE", kBody);
   ui.mapSlotTradePicked = Array<Ref<Node>>::New(kTradeInputs);
   for (int32_t i = 0; i < kTradeInputs; ++i)
-    ui.mapSlotTradePicked[i] = holder(*p, "Input" + intText(i), {-270.0f + kSlotPitch * static_cast<float>(i), 20},
+    ui.mapSlotTradePicked[i] = holder(*p, "Input" + intText(i), {-270.0f + kSlotPitch * static_cast<float>(i), cellsY},
                                       [&ui, i] { ui.PopulateMapTrade(i); });
-  addCaption(*p, "Arrow", {90, 20}, {60, 40}, ">", kBody);
-  ui.mapSlotTraded = holder(*p, "Result", {200, 20}, [&ui] { ui.PopulateMapTrade(kTradeInputs); });
-  tapButton(*p, "Trade", {0, -96}, {200, 72}, "Trade", [&ui] { ui.tradeEnter(); });
+  addCaption(*p, "Arrow", {90, cellsY}, {60, 40}, ">", kBody);
+  ui.mapSlotTraded = holder(*p, "Result", {200, cellsY}, [&ui] { ui.PopulateMapTrade(kTradeInputs); });
+  tapButton(*p, "Trade", {0, tradeY}, {200, 72}, "Trade", [&ui] { ui.tradeEnter(); });
   closeButton(*p, kOverSize, [&ui] { closePanel(ui.mapTradeTransform); });
 
   Ref<Node> info = hiddenPanel(page, "TradeInfoPanel", kOverAt, kOverSize, 3);
   ui.mapTradeInfo = info;
-  ui.MapTextTrade = addCaption(*info, "Text", {-42, 0}, {592, 264}, "", kSmall, TextAlign::UpperLeft);
+  ui.MapTextTrade =
+      addCaption(*info, "Text", {-42, 0}, {592, kOverSize.y - 2 * kit::kGap}, "", kSmall, TextAlign::UpperLeft);
   shrinkToFit(*ui.MapTextTrade->text());
   closeButton(*info, kOverSize, [&ui] { ui.MapCloseButton(); });
 }
@@ -239,16 +270,31 @@ void craftPanel(Game& game, Node& page) {
   UIController& ui = game.uiController();
   MapController& maps = game.mapController();
   ui.mapCraftPanel = page.shared_from_this();
-  maps.craftTierText = addCaption(page, "TierText", {-256, 168}, {480, 36}, "TIER: 1", kBody);
+  // Under the page's title (scene/GameScene.cpp's pages: 60 high, 10 from
+  // the top), the left column from the top, 8 apart: the tier over its
+  // slider, the rarities, the ticket, the costs to the bottom; the right
+  // column: the crafted cell, its text, the craft button at the bottom.
+  const float bottom = -kPageSize.y / 2 + kit::kGap;
+  const float top = kPageSize.y / 2 - 70 - kit::kGap;
+  const float tierY = top - 18;
+  const float sliderY = tierY - 18 - 8 - 18;
+  const float raritiesY = sliderY - 18 - 8 - 20;
+  const float ticketY = raritiesY - 20 - 8 - 20;
+  const float costTop = ticketY - 20 - kit::kGap;
+  const float cellY = top - kCell.y / 2;
+  const float mapTextTop = cellY - kCell.y / 2 - kit::kGap;
+  const float craftY = bottom + kit::kButtonHeight / 2;
+  const float mapTextBottom = craftY + kit::kButtonHeight / 2 + kit::kGap;
+  maps.craftTierText = addCaption(page, "TierText", {-256, tierY}, {480, 36}, "TIER: 1", kBody);
   // From 0: below record level 50 the slider's top is 0, and the craft
   // button refuses it.
   maps.tiercraftslider =
-      wholeSlider(page, "TierSlider", {-256, 122}, 0, kFirstTierReach, [&maps] { maps.sliderTier(); });
+      wholeSlider(page, "TierSlider", {-256, sliderY}, 0, kFirstTierReach, [&maps] { maps.sliderTier(); });
   maps.tiercraftslider->slider()->setValue(1, false);
   // Exactly one rarity is on: turning one on turns the others off, turning
   // the chosen one off is undone.
   auto row = std::make_shared<std::vector<Ref<Node>>>();
-  toggleLine({-496, 70}, 5, [&](int32_t i, Vec2 at) {
+  toggleLine({-496, raritiesY}, 5, [&](int32_t i, Vec2 at) {
     row->push_back(toggleBox(page, "Rarity" + intText(i), at, kRarities[i], nullptr));
     return row->back();
   });
@@ -267,19 +313,25 @@ void craftPanel(Game& game, Node& page) {
   }
   // The ticket's label lies in its check box's rectangle and lets the tap
   // through to it.
-  maps.ticketToggle = addNode(page, "Ticket", {-256, 18}, {480, 40});
+  maps.ticketToggle = addNode(page, "Ticket", {-256, ticketY}, {480, 40});
   maps.ticketToggle->addImage().color = kSlot;
   maps.ticketToggle->addToggle().onValueChanged = [&maps](bool) { maps.tktToggle(); };
-  addCaption(page, "TicketLabel", {-234, 18}, {436, 40}, "Pay with one tier ticket", kSmall, TextAlign::MiddleLeft);
-  maps.craftCostText = addCaption(page, "CostText", {-256, -123}, {480, 258}, "", kSmall, TextAlign::UpperLeft);
-  ui.mapSlotCrafted = holder(page, "Crafted", {256, 140}, nullptr);
-  maps.MapText = addCaption(page, "MapText", {256, -61}, {480, 198}, "", kSmall, TextAlign::UpperLeft);
+  addCaption(page, "TicketLabel", {-234, ticketY}, {436, 40}, "Pay with one tier ticket", kSmall,
+             TextAlign::MiddleLeft);
+  maps.craftCostText = addCaption(page, "CostText", {-256, (costTop + bottom) / 2}, {480, costTop - bottom}, "",
+                                  kSmall, TextAlign::UpperLeft);
+  ui.mapSlotCrafted = holder(page, "Crafted", {256, cellY}, nullptr);
+  maps.MapText = addCaption(page, "MapText", {256, (mapTextTop + mapTextBottom) / 2},
+                            {480, mapTextTop - mapTextBottom}, "", kSmall, TextAlign::UpperLeft);
   for (const Ref<Node>& t : {maps.craftCostText, maps.MapText}) shrinkToFit(*t->text());
-  tapButton(page, "Craft", {256, -220}, {240, 72}, "CRAFT", [&maps] { maps.craftgear(); });
-  tapButton(page, "Close", {460, 228}, {kCloseSide, kCloseSide}, "X", [&ui] { closePanel(ui.mapCraftPanel); });
+  tapButton(page, "Craft", {256, craftY}, {240, 72}, "CRAFT", [&maps] { maps.craftgear(); });
+  const Vec2 close{kPageSize.x / 2 - kit::kMargin - kCloseSide / 2, kPageSize.y / 2 - kit::kGap - kCloseSide / 2};
+  tapButton(page, "Close", close, {kCloseSide, kCloseSide}, "X", [&ui] { closePanel(ui.mapCraftPanel); });
 }
 
 }  // namespace
+
+Vec2 mapAutoToggleAt() { return {kSpareX, kFirstSlotsY}; }
 
 void buildMapPanels(Game& game) {
   UIController& ui = game.uiController();
@@ -289,8 +341,10 @@ void buildMapPanels(Game& game) {
   game.screen().registerTemplate(kMapCellTemplate, [&game] { return mapCell(game); });
   maps.mapCellTemplate = kMapCellTemplate;
 
-  if (Node* items = page.parent())
-    tapButton(*items, "MapsOpen", {-456, 286}, {120, 72}, "Maps", [&ui] { showPanel(ui.mapPanels[0]); });
+  if (Node* items = page.parent()) {
+    const Box maps = itemsTabRow().maps;
+    tapButton(*items, "MapsOpen", maps.at, maps.size, "Maps", [&ui] { showPanel(ui.mapPanels[0]); });
+  }
   page.addImage().color = kPageFace;
   // The slots fill the top of the page, where its title would be; the Maps
   // button names the page.
@@ -298,8 +352,9 @@ void buildMapPanels(Game& game) {
 
   // The list below the active slots and the buttons.
   Ref<Node> list = ui.mapSlotParentContent;
-  list->setPosition(0, -136);
-  list->setSize(992, 168);
+  const Box listBox = Box::spanning(kOver.left(), kOver.bottom(), kOver.right(),
+                                    kButtonsY - kit::kButtonHeight / 2 - kit::kGap);
+  place(*list, listBox);
   list->addImage().color = kWell;
   list->scrollList()->setColumns(7);
   list->scrollList()->setSpacing(8);
@@ -326,7 +381,8 @@ void buildMapPanels(Game& game) {
   for (int32_t i = 0; i < static_cast<int32_t>(std::size(controls)); ++i)
     tapButton(page, controls[i].name, {-447.0f + 110.0f * static_cast<float>(i), kButtonsY}, {98, 72},
               controls[i].caption, controls[i].tap);
-  ui.MapInvCount = addCaption(page, "MapCount", {0, -240}, {300, 28}, "0 / 100", kSmall);
+  ui.MapInvCount = addCaption(page, "MapCount", {kSpareX, kFirstSlotsY - kSlotLinePitch},
+                              {kPageSize.x / 2 - kit::kMargin - kSpareLeft, 28}, "0 / 100", kSmall);
 
   infoPanel(game, page);
   tradePanel(game, page);

@@ -5,6 +5,7 @@
 //   "MapPage/Active0" .. "Active11"           the active map slots, under the quest
 //                                             gates' covers of the locked ones
 //   "MapPage/MapList"                         the map list
+//   "MapPage/MapCount"                        its count, under the automation's box
 //   "MapPage/Gear", "SortQuality", "SortQuantity", "SortRating", "Smelt",
 //     "Craft", "Trade", "All", "RemoveAll"    the top row of buttons
 //   "MapPage/InfoPanel/Text", "Change", "Remove", "Upgrade", "Scaler", "Lock", "Close"
@@ -17,6 +18,8 @@
 //     "CostText", "Crafted", "MapText", "Craft", "Close"
 #pragma once
 
+#include "platform/screen/Node.h"
+
 namespace fw {
 
 class Game;
@@ -25,5 +28,9 @@ class Game;
 // around the map list already there, adds the panels to mapPanels after the
 // two pages, registers the map cell and fills the first pooled cells.
 void buildMapPanels(Game& game);
+
+// On the map page, where the map automation's check box goes
+// (scene/HeroPanelScene.cpp): the column right of the first line of slots.
+Vec2 mapAutoToggleAt();
 
 }  // namespace fw

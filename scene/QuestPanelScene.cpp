@@ -21,19 +21,20 @@ constexpr Color kButtonFace = Color::fromBytes(220, 190, 110);
 // The face of the buttons whose labels the game colours white or green.
 constexpr Color kLightInkFace = Color::fromBytes(70, 82, 112);
 
-// Tab units: the first button row along the top, the second row's buttons
-// (the ascend pages') at its right; the pages below, from the second row's
-// top to the tab's bottom margin, with their title in that row's left part.
-constexpr float kFirstRowY = 282;
-constexpr Vec2 kPageAt{0, -42};
-constexpr Vec2 kPageSize{1040, 552};
+// Tab units: the first button row along the top of the tab's content
+// (tabButtonRow), the second row's buttons (the ascend pages') at its right;
+// the pages below (tabPages), from the second row's top to the tab's bottom
+// margin, with their title in that row's left part.
+constexpr float kFirstRowY = tabButtonRow().at.y;
+constexpr Vec2 kPageAt = tabPages().at;
+constexpr Vec2 kPageSize = tabPages().size;
 // Page units.
 constexpr float kTitleY = kQuestTitleSpare.y;
 constexpr Vec2 kTitleSize{440, 72};
-constexpr float kTitleX = -kPageSize.x / 2 + 24 + kTitleSize.x / 2;
+constexpr float kTitleX = -kPageSize.x / 2 + kTitleSize.x / 2;
 constexpr float kContentTop = kQuestContentTop;
 constexpr float kContentBottom = kQuestContentBottom;
-static_assert(kContentTop == kPageSize.y / 2 - kTitleSize.y - 12 && kContentBottom == -kPageSize.y / 2 + 12);
+static_assert(kContentTop == kPageSize.y / 2 - kTitleSize.y - 12 && kContentBottom == -kPageSize.y / 2);
 constexpr float kRowGap = kit::kGap;
 constexpr float kRowWidth = 1000;
 constexpr int32_t kFontTitle = kit::kHeading;
@@ -92,7 +93,7 @@ void perkPage(Game& game, Node& page) {
   Ref<Node> scaler = pressButton(page, "Multiplier", {390, lineY}, {200, 72}, "x1", [&u = ui] { u.perkButtonScaler(); });
   ui.perkSlotScalerText = scaler->findChild("Label");
   constexpr float kPerkRow = 112;
-  Ref<Node> rows = list(page, "PerkList", kContentTop - 72 - kRowGap, 3, kPerkRow);
+  Ref<Node> rows = list(page, "PerkList", kContentTop - 72 - kRowGap, 2, kPerkRow);
   quests.perk = Array<Ref<Perk>>::New(kPerks);
   quests.questObjPerk = Array<Ref<Node>>::New(kPerks);
   // Text, then the two buttons of 120 x 72 at the right, 12 apart.
@@ -121,10 +122,10 @@ void unlockPage(Game& game, Node& page) {
   quests.questObjUnl = Array<Ref<Node>>::New(kUnlocks);
   quests.questClaimButtonUnl = Array<Ref<Node>>::New(kUnlocks);
   quests.questTextUnl = Array<Ref<Node>>::New(kUnlocks + 1);
-  // Three whole rows, then the three-line note at the bottom.
+  // Two whole rows, then the three-line note at the bottom.
   constexpr float kUnlockRow = 112;
   constexpr float kInfoHeight = 3 * kFontSmall + 6;
-  Ref<Node> rows = list(page, "UnlockList", kContentTop, 3, kUnlockRow);
+  Ref<Node> rows = list(page, "UnlockList", kContentTop, 2, kUnlockRow);
   for (int32_t k = 0; k < kUnlocks; ++k) {
     quests.questGoalUnl[k] = kUnlockPrice;
     Ref<Node> r = row(*rows, "Unlock" + intText(k), kUnlockRow);
@@ -152,7 +153,7 @@ void ascendSlots(Game& game, Node& page) {
   quests.questTextAscend[0] =
       addCaption(*slots, "Heading", {0, height / 2 - 30}, {kRowWidth, 60}, "", kFontSmall, TextAlign::UpperLeft);
   constexpr float kSlotRow = 112;
-  Ref<Node> rows = list(*slots, "AscendList", height / 2 - 60 - kRowGap, 3, kSlotRow);
+  Ref<Node> rows = list(*slots, "AscendList", height / 2 - 60 - kRowGap, 2, kSlotRow);
   for (int32_t k = 0; k <= kAscends; ++k) quests.questGoalAscend[k] = kAscendPrice;
   for (int32_t k = 1; k <= kAscends; ++k) {
     Ref<Node> r = row(*rows, "AscendSlot" + intText(k), kSlotRow);
@@ -190,8 +191,8 @@ void questRows(QuestController& quests, Node& rows, const char* prefix, int32_t 
 
 void oneTimePage(Game& game, Node& page) {
   QuestController& q = game.questController();
-  // Three open quests, then one row of the completed ones under a heading.
-  Ref<Node> rows = list(page, "QuestList", kContentTop, 3, kQuestRow);
+  // Two open quests, then one row of the completed ones under a heading.
+  Ref<Node> rows = list(page, "QuestList", kContentTop, 2, kQuestRow);
   questRows(q, *rows, "Quest", QuestController::kOneTimeQuests, q.questObj, q.questTextOne, q.questClaimButtonOne,
             &QuestController::ClaimQuest);
   const float headingTop = rows->position().y - rows->size().y / 2 - kRowGap;
@@ -202,16 +203,16 @@ void oneTimePage(Game& game, Node& page) {
 
 void perKillPage(Game& game, Node& page) {
   QuestController& q = game.questController();
-  Ref<Node> rows = list(page, "PerKillList", kContentTop, 4, kQuestRow);
+  Ref<Node> rows = list(page, "PerKillList", kContentTop, 3, kQuestRow);
   questRows(q, *rows, "PerKill", QuestController::kPerKillQuests, q.questObjPer, q.questTextPer, q.questClaimButtonPer,
             &QuestController::ClaimPerQuest);
 }
 
 // Seven buttons across the first row: the four page tabs, then the three
-// automation buttons, 12 apart inside the tab's margins.
-constexpr float kFirstRowButtonWidth = (1080.0f - 48 - 6 * 12) / 7;
+// automation buttons, 12 apart.
+constexpr float kFirstRowButtonWidth = (tabButtonRow().size.x - 6 * kit::kGap) / 7;
 constexpr float firstRowX(int32_t i) {
-  return -540.0f + 24 + kFirstRowButtonWidth / 2 + (kFirstRowButtonWidth + 12) * static_cast<float>(i);
+  return tabButtonRow().left() + kFirstRowButtonWidth / 2 + (kFirstRowButtonWidth + kit::kGap) * static_cast<float>(i);
 }
 
 // The first-time guidance markers, hidden until their event: 2 and 8 mark

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "platform/screen/Node.h"
+#include "scene/SceneKit.h"
 
 namespace fw {
 
@@ -19,13 +20,15 @@ class Game;
 // right of the tab's second button row (tab units: the Ascend page buttons,
 // from the right edge inwards, each kQuestButtonSize), and the right of a
 // page's title band (page units: one control of kQuestButtonSize.y height).
+// The pages are the tab's pages box (tabPages, scene/SceneKit.h), below the
+// first row; their title band is the tab's second row.
 inline constexpr Vec2 kQuestButtonSize{140, 72};
-inline constexpr float kQuestSecondRowY = 198;
-inline constexpr Vec2 kQuestTitleSpare{60, 240};
+inline constexpr float kQuestSecondRowY = tabPages().top() - kQuestButtonSize.y / 2;
+inline constexpr Vec2 kQuestTitleSpare{60, tabPages().size.y / 2 - kQuestButtonSize.y / 2};
 inline constexpr int32_t kQuestButtonFont = 26;
 // A page's room under its title band, page units.
-inline constexpr float kQuestContentTop = 192;
-inline constexpr float kQuestContentBottom = -264;
+inline constexpr float kQuestContentTop = tabPages().size.y / 2 - kQuestButtonSize.y - kit::kGap;
+inline constexpr float kQuestContentBottom = -tabPages().size.y / 2;
 
 // Fills the quest tab and wires the quest controller's rows, texts and
 // authored prices, and the UI controller's sub-panels and labels, to it.

@@ -144,6 +144,15 @@ Ref<Node> addList(Node& parent, std::string name, Vec2 pos, Vec2 size, int32_t c
   return l;
 }
 
+Ref<Node> addScrollingText(Node& parent, std::string name, const Box& box, float textHeight, int32_t fontSize) {
+  Ref<Node> list = addNode(parent, std::move(name), box);
+  list->addScrollList();
+  // Clear of the list's scroll bar.
+  Ref<Node> text = addCaption(*list, "Text", {0, 0}, {box.size.x - 10, textHeight}, "", fontSize, TextAlign::UpperLeft);
+  shrinkToFit(*text->text());
+  return text;
+}
+
 Ref<Node> addCellHolder(Node& parent, std::string name, Vec2 pos, float side, Color face,
                         std::function<void()> onClick) {
   Ref<Node> h = addBox(parent, std::move(name), pos, {side, side}, face);

@@ -42,20 +42,49 @@ inline constexpr int32_t kHeading = 44;
 struct Box {
   Vec2 at;
   Vec2 size;
-  float left() const { return at.x - size.x / 2; }
-  float right() const { return at.x + size.x / 2; }
-  float top() const { return at.y + size.y / 2; }
-  float bottom() const { return at.y - size.y / 2; }
+  constexpr float left() const { return at.x - size.x / 2; }
+  constexpr float right() const { return at.x + size.x / 2; }
+  constexpr float top() const { return at.y + size.y / 2; }
+  constexpr float bottom() const { return at.y - size.y / 2; }
   // The box with `d` taken off every side.
-  Box inset(float d) const { return {at, {size.x - 2 * d, size.y - 2 * d}}; }
+  constexpr Box inset(float d) const { return {at, {size.x - 2 * d, size.y - 2 * d}}; }
   // From its edges.
-  static Box spanning(float left, float bottom, float right, float top) {
+  static constexpr Box spanning(float left, float bottom, float right, float top) {
     return {{(left + right) / 2, (bottom + top) / 2}, {right - left, top - bottom}};
   }
 };
 
 // The inside of a node of that size, in its own units, less the margins.
-inline Box innerBox(Vec2 size, float margin = kit::kMargin) { return Box{{0, 0}, size}.inset(margin); }
+constexpr Box innerBox(Vec2 size, float margin = kit::kMargin) { return Box{{0, 0}, size}.inset(margin); }
+
+// ---------------------------------------------------------------------------
+// The game screen's tabs (scene/GameScene.cpp): six panels of kTabSize, one
+// over another at kTabAt on the canvas. The strip along a tab's top is
+// where the loot icons come to rest, so every tab lays its content out in
+// tabContent(), whose top, kTabContentTop, lies below that strip.
+namespace kit {
+inline constexpr Vec2 kTabAt{0, -520};
+inline constexpr Vec2 kTabSize{1080, 660};
+// In a tab's units. GameScene.cpp checks it against where the icons rest.
+inline constexpr float kTabContentTop = 250;
+}  // namespace kit
+
+// Where a tab's content lies, in the tab's units: inside its margins, below
+// the loot strip.
+constexpr Box tabContent() {
+  return Box::spanning(-kit::kTabSize.x / 2 + kit::kMargin, -kit::kTabSize.y / 2 + kit::kMargin,
+                       kit::kTabSize.x / 2 - kit::kMargin, kit::kTabContentTop);
+}
+// The row of page buttons along the top of a tab's content, and the pages
+// below it.
+constexpr Box tabButtonRow() {
+  const Box c = tabContent();
+  return Box::spanning(c.left(), c.top() - kit::kButtonHeight, c.right(), c.top());
+}
+constexpr Box tabPages() {
+  const Box c = tabContent();
+  return Box::spanning(c.left(), c.bottom(), c.right(), tabButtonRow().bottom() - kit::kGap);
+}
 
 // Cuts a box into slots one after another with a gap between: a column from
 // the top down, or a row from the left to the right. Each slot takes the
@@ -127,6 +156,10 @@ Ref<Node> addPressButton(Node& parent, std::string name, Vec2 pos, Vec2 size, st
 // apart; a face when `face` is not transparent.
 Ref<Node> addList(Node& parent, std::string name, Vec2 pos, Vec2 size, int32_t columns = 1, float spacing = kit::kGap,
                   Color face = {});
+// A long text in a list of its own, so that it scrolls: the list `name` at
+// `box` and in it the text "Text", `textHeight` high, upper left, shrinking
+// to fit. Returns the text.
+Ref<Node> addScrollingText(Node& parent, std::string name, const Box& box, float textHeight, int32_t fontSize);
 // A panel drawn at `renderLayer` among its siblings, closed (transparent,
 // letting touches through) until something shows it.
 Ref<Node> addClosedPanel(Node& parent, std::string name, Vec2 pos, Vec2 size, Color face, int32_t renderLayer);

@@ -21,7 +21,11 @@ constexpr Vec2 kCardSize{180, 76};
 constexpr float kGap = 6;
 constexpr float kColumnPitch = kCardSize.x + kGap;
 constexpr float kRowPitch = kCardSize.y + kGap;
-constexpr Vec2 kBlockSize{1040, 256};
+// The main screen shows one owner block and the dock on a page of the
+// skills tab (tabPages): the block at its top, the dock below it.
+constexpr float kBlockHeight = 256;
+constexpr Vec2 kBlockSize{tabPages().size.x, kBlockHeight};
+constexpr Vec2 kDockSize{tabPages().size.x, tabPages().size.y - kBlockHeight - kit::kGap};
 constexpr float kPanelHeight = 1680;
 
 constexpr Color kBlock = Color::fromBytes(34, 40, 56);
@@ -52,11 +56,12 @@ Ref<Node> buildCard() {
   return card;
 }
 
-constexpr Vec2 kDockSize{1040, 300};
 constexpr float kBarHeight = 44;
 // The area under the dock's bar where its panels open.
 constexpr Vec2 kDockPanelSize{kDockSize.x, kDockSize.y - kBarHeight};
 constexpr float kDockPanelY = -kBarHeight / 2;
+// The room a dock panel's close button (X) takes at its right.
+constexpr float kCloseRoom = 66 + 12;
 
 constexpr Color kButtonFace = Color::fromBytes(233, 197, 94);
 constexpr Color kDockFace = Color::fromBytes(40, 46, 64);
@@ -79,13 +84,6 @@ Ref<Node> textNode(Node& parent, std::string name, Vec2 pos, Vec2 size, int32_t 
   Ref<Node> n = addCaption(parent, std::move(name), pos, size, "", font, align);
   shrinkToFit(*n->text());
   return n;
-}
-
-// A long text in a list of its own, so that it scrolls.
-Ref<Node> scrollingText(Node& parent, std::string name, Vec2 pos, Vec2 size, float textHeight, int32_t font) {
-  Ref<Node> list = addNode(parent, std::move(name), pos, size);
-  list->addScrollList();
-  return textNode(*list, "Text", {0, 0}, {size.x - 10, textHeight}, font);
 }
 
 // A panel of the dock, closed, over what lies under it when open.
@@ -115,18 +113,34 @@ Ref<Node> addPicker(Node& dock, const char* name, const char* listName, const ch
   return picker;
 }
 
+// A dock panel's text column at its left, `right` its right edge: the
+// title (two lines) along the top, the rest for the figures.
+struct TextColumn {
+  Box title, body;
+};
+TextColumn textColumn(Vec2 panel, float right) {
+  const Box inside = Box::spanning(-panel.x / 2 + kit::kGap, -panel.y / 2 + kGap, right, panel.y / 2 - kGap);
+  Stack down = Stack::column(inside, kGap);
+  const Box title = down.next(2 * kBody);
+  return {title, down.rest()};
+}
+
 // The information of the picked slot, with its upgrade, mastery, choose
-// and remove buttons on the right.
+// and remove buttons on the right, two to a line, left of the close button.
 void buildSlotInfo(Game& game, Node& dock) {
   UIController& ui = game.uiController();
   SkillController& skills = game.skillController();
-  Ref<Node> info = dockPanel(dock, "SlotInfo", {0, kDockPanelY}, kDockPanelSize, 2);
+  constexpr Vec2 size = kDockPanelSize;
+  Ref<Node> info = dockPanel(dock, "SlotInfo", {0, kDockPanelY}, size, 2);
   ui.sInfoParent = info;
-  ui.skillTitle = textNode(*info, "Title", {-190, 90}, {640, 60}, kBody);
+  const float buttonsRight = size.x / 2 - kCloseRoom;
+  const Box buttons = Box::spanning(buttonsRight - 2 * 160 - 10, -size.y / 2 + 4, buttonsRight, size.y / 2 - 4);
+  const TextColumn text = textColumn(size, buttons.left() - kit::kGap);
+  ui.skillTitle = textNode(*info, "Title", text.title.at, text.title.size, kBody);
   // A slot without a card has neither title nor figures.
-  addEmptyNote(game.scheduler(), *info, "EmptyNote", {{-190, 90}, {640, 60}},
-               "Empty slot: tap Choose to slot a skill card.", [&ui] { return ui.skillTitle->text()->text.empty(); });
-  ui.skillCurrent = scrollingText(*info, "Figures", {-190, -36}, {640, 180}, 720, kSmall);
+  addEmptyNote(game.scheduler(), *info, "EmptyNote", text.title, "Empty slot: tap Choose to slot a skill card.",
+               [&ui] { return ui.skillTitle->text()->text.empty(); });
+  ui.skillCurrent = addScrollingText(*info, "Figures", text.body, 720, kSmall);
   struct Control {
     const char* name;
     const char* caption;
@@ -140,59 +154,69 @@ void buildSlotInfo(Game& game, Node& dock) {
       {"Choose", "Choose", [&ui] { ui.openSParent(); }},
       {"Remove", "Remove", [&ui] { ui.removeSkill(); }},
   };
-  for (int i = 0; i < 6; ++i)
-    textButton(*info, controls[i].name, {260.0f + 170.0f * static_cast<float>(i % 2), 50.0f - 62.0f * (i / 2)},
-               {160, 54}, controls[i].caption, controls[i].press, kSmall);
-  closeButton(*info, kDockPanelSize);
+  for (int i = 0; i < 6; ++i) {
+    const Box cell = gridCell(buttons, 2, 3, i, 4);
+    textButton(*info, controls[i].name, cell.at, {160, cell.size.y}, controls[i].caption, controls[i].press, kSmall);
+  }
+  closeButton(*info, size);
 }
 
 // The shop: the list of kinds, and the description of the picked kind with
 // its purchase button.
 void buildShop(Game& game, Node& dock) {
   UIController& ui = game.uiController();
-  Ref<Node> kinds = dockPanel(dock, "ShopList", {0, kDockPanelY}, kDockPanelSize, 3);
+  constexpr Vec2 size = kDockPanelSize;
+  Ref<Node> kinds = dockPanel(dock, "ShopList", {0, kDockPanelY}, size, 3);
   ui.sBuyPanel = kinds;
   ui.skillBuyButtonObj = Array<Ref<Node>>::New(18);
-  // Six to a line left of the close control, so that no kind lies under it.
-  const float closeLeft = kDockPanelSize.x / 2 - 66;
-  const Box grid = Box::spanning(-kDockPanelSize.x / 2 + 20, -kDockPanelSize.y / 2 + 4, closeLeft - kGap,
-                                 kDockPanelSize.y / 2 - 12);
+  // Six to a line left of the close control, so that no kind lies under
+  // it; three lines, as high as the dock's other buttons, show all
+  // eighteen.
+  const Box grid =
+      Box::spanning(-size.x / 2 + kit::kGap, -size.y / 2 + 4, size.x / 2 - kCloseRoom, size.y / 2 - 4);
   for (int32_t k = 0; k < 18; ++k) {
-    const Box cell = gridCell(grid, 6, 3, k, 8);
+    const Box cell = gridCell(grid, 6, 3, k, 4);
     Ref<Node> b = textButton(
         *kinds, "Kind" + intText(k), cell.at, cell.size, kKindCaptions[k], [&ui, k] { ui.skillBuy(k); }, kSmall);
     b->setActive(false);
     ui.skillBuyButtonObj[k] = b;
   }
-  closeButton(*kinds, kDockPanelSize);
+  closeButton(*kinds, size);
 
-  Ref<Node> info = dockPanel(dock, "ShopInfo", {0, kDockPanelY}, kDockPanelSize, 3);
+  // The kind's title and description at the left, its purchase and back
+  // buttons beside them.
+  Ref<Node> info = dockPanel(dock, "ShopInfo", {0, kDockPanelY}, size, 3);
   ui.sBuyInfo = info;
-  ui.skillBuyTitle = textNode(*info, "Title", {-110, 100}, {780, 40}, kBody);
-  ui.skillBuyCurrent = scrollingText(*info, "Description", {-110, -26}, {780, 200}, 560, kSmall);
+  const float buttonsX = size.x / 2 - kCloseRoom - 90;
+  const TextColumn text = textColumn(size, buttonsX - 90 - kit::kGap);
+  ui.skillBuyTitle = textNode(*info, "Title", text.title.at, text.title.size, kBody);
+  ui.skillBuyCurrent = addScrollingText(*info, "Description", text.body, 560, kSmall);
   textButton(
-      *info, "Purchase", {400, 30}, {180, 60}, "Buy", [&ui] { ui.skillPurchaseButton(); }, kBody);
+      *info, "Purchase", {buttonsX, 34}, {180, 60}, "Buy", [&ui] { ui.skillPurchaseButton(); }, kBody);
   textButton(
-      *info, "Kinds", {400, -40}, {180, 60}, "Back", [&ui] { ui.skillPickButton(); }, kBody);
-  closeButton(*info, kDockPanelSize);
+      *info, "Kinds", {buttonsX, -34}, {180, 60}, "Back", [&ui] { ui.skillPickButton(); }, kBody);
+  closeButton(*info, size);
 }
 
 void buildRowSummary(Game& game, Node& dock) {
   UIController& ui = game.uiController();
-  Ref<Node> rows = dockPanel(dock, "RowInfo", {0, kDockPanelY}, kDockPanelSize, 3);
+  constexpr Vec2 size = kDockPanelSize;
+  Ref<Node> rows = dockPanel(dock, "RowInfo", {0, kDockPanelY}, size, 3);
   ui.skillRowInfoPanel = rows;
-  ui.skillRowText = scrollingText(*rows, "Rows", {-40, 0}, {900, kDockPanelSize.y - 10}, 840, kSmall);
-  closeButton(*rows, kDockPanelSize);
+  const Box text = Box::spanning(-size.x / 2 + kit::kGap, -size.y / 2 + 5, size.x / 2 - kCloseRoom, size.y / 2 - 5);
+  ui.skillRowText = addScrollingText(*rows, "Rows", text, 840, kSmall);
+  closeButton(*rows, size);
 }
 
 // The dock under the slots: a bar of shop buttons, the two pickers and the
 // panels that open over them.
 Ref<Node> buildDock(Game& game, Node& panel) {
+  constexpr Vec2 size = kDockSize;
   UIController& ui = game.uiController();
   SkillController& skills = game.skillController();
-  Ref<Node> dock = addNode(panel, "Dock", {0, -kPanelHeight / 2 + kDockSize.y / 2}, kDockSize);
+  Ref<Node> dock = addNode(panel, "Dock", {0, -kPanelHeight / 2 + size.y / 2}, size);
 
-  Ref<Node> bar = addNode(*dock, "Bar", {0, kDockSize.y / 2 - kBarHeight / 2}, {kDockSize.x, kBarHeight});
+  Ref<Node> bar = addNode(*dock, "Bar", {0, size.y / 2 - kBarHeight / 2}, {size.x, kBarHeight});
   textButton(*bar, "Shop", {-420, 0}, {190, 40}, "Skill shop", [&ui] { ui.skillPickButton(); });
   textButton(*bar, "Rows", {-220, 0}, {190, 40}, "Row info", [&ui] { ui.skillRowInfo(); });
   textButton(*bar, "RemoveAll", {-20, 0}, {190, 40}, "Remove all", [&ui] { ui.removeSkillAll(); });
@@ -200,9 +224,8 @@ Ref<Node> buildDock(Game& game, Node& panel) {
   ui.skillSlotScalerText = scaler->findChild("Label");
 
   Ref<Node> active, support;
-  ui.sSlotParent = addPicker(*dock, "ActivePicker", "ActiveList", "Active skills", -kDockPanelSize.x / 4, active);
-  ui.sSlotParentSprt =
-      addPicker(*dock, "SupportPicker", "SupportList", "Support skills", kDockPanelSize.x / 4, support);
+  ui.sSlotParent = addPicker(*dock, "ActivePicker", "ActiveList", "Active skills", -size.x / 4, active);
+  ui.sSlotParentSprt = addPicker(*dock, "SupportPicker", "SupportList", "Support skills", size.x / 4, support);
   skills.sPickPanel = ui.sSlotParentContent = active;
   skills.sPickPanelSprt = ui.sSlotParentSprtContent = support;
 

@@ -25,12 +25,18 @@ constexpr Color kWell = Color::fromBytes(24, 27, 36);
 constexpr Color kButton = Color::fromBytes(220, 190, 110);
 constexpr Color kTrack = Color::fromBytes(16, 18, 24);
 constexpr Color kCastFill = Color::fromBytes(240, 200, 80);
-// The page under its title: the tab buttons, the strip of the supply hints
-// (scene/LootRevealScene.cpp) and the panels below them.
-constexpr float kTabsY = 192;
-constexpr Vec2 kTabSize{188, 72};
-constexpr Vec2 kPanelAt{0, -107};
-constexpr Vec2 kPanelSize{992, 398};
+// The page is the tab's content (tabContent, scene/SceneKit.h): from its
+// top, the tab buttons with the gold counter at their right, the strip of
+// the supply hints (scene/LootRevealScene.cpp), and the panels below them.
+constexpr Box kPage{{0, 0}, tabContent().size};
+constexpr Box kButtonRow =
+    Box::spanning(kPage.left(), kPage.top() - kit::kButtonHeight, kPage.right(), kPage.top());
+constexpr float kTabWidth = 160;
+constexpr float kHintHeight = 40;
+constexpr Box kHintStrip = Box::spanning(kPage.left(), kButtonRow.bottom() - kit::kGap - kHintHeight, kPage.right(),
+                                         kButtonRow.bottom() - kit::kGap);
+constexpr Vec2 kPanelSize{992, kHintStrip.bottom() - kit::kGap - kPage.bottom()};
+constexpr Vec2 kPanelAt{0, kPage.bottom() + kPanelSize.y / 2};
 // Inside a panel: margins of 24, so a list spans this much; its rows leave
 // room for the scroll bar on the right.
 constexpr float kListWidth = kPanelSize.x - 2 * kit::kMargin;
@@ -219,7 +225,7 @@ Ref<Node> noteRow(Node& rows, std::string name, std::string s, Color colour) {
 void researchPanels(UIController& ui, SupplyController& supply) {
   ui.townResearchText = Array<Ref<Node>>::New(kResearchSlots);
   // The top line of the research panel is left to the note of the first
-  // Ascension (scene/AscendScene.cpp).
+  // Ascension (scene/AscendScene.cpp, townResearchNoteLine).
   constexpr float kNoteLine = 40 + kGap;
   Ref<Node> rows = addList(*ui.townResearchPanel, "Research", {0, -kNoteLine / 2},
                            {kListWidth, kPanelSize.y - 2 * kit::kMargin - kNoteLine});
@@ -236,6 +242,13 @@ void researchPanels(UIController& ui, SupplyController& supply) {
 
 }  // namespace
 
+Box townHintStrip() { return kHintStrip; }
+
+Box townResearchNoteLine() {
+  constexpr float kTop = kPanelSize.y / 2 - kit::kMargin;
+  return Box::spanning(-kListWidth / 2, kTop - 40, kListWidth / 2, kTop);
+}
+
 void buildTownScene(Game& game, Node& page) {
   UIController& ui = game.uiController();
   SupplyController& supply = game.supplyController();
@@ -249,17 +262,20 @@ void buildTownScene(Game& game, Node& page) {
                       {"Research", &UIController::townResearchButton},
                       {"Auto", &UIController::townAutoButton}};
   std::vector<Ref<Node>> tabRow;
+  Stack across = Stack::row(kButtonRow);
   for (int32_t i = 0; i < 5; ++i) {
+    const Box at = across.next(kTabWidth);
     Ref<Node> b = button(
-        page, std::string("Tab") + tabs[i].caption, {-400.0f + 200.0f * static_cast<float>(i), kTabsY}, kTabSize,
-        tabs[i].caption, [&ui, open = tabs[i].open] { (ui.*open)(); }, kBody);
+        page, std::string("Tab") + tabs[i].caption, at.at, at.size, tabs[i].caption,
+        [&ui, open = tabs[i].open] { (ui.*open)(); }, kBody);
     if (i == 3) revealable(ui, kResearchTab, b);
     tabRow.push_back(b);
   }
-  // The gold counter, beside the page's title: the town's texts write it
-  // while the town is open.
+  // The gold counter at the right of the tab buttons: the town's texts
+  // write it while the town is open.
+  const Box gold = across.rest();
   ui.goldText =
-      text(page, "Gold", {380, 270}, {240, 56}, "", 32, TextAlign::MiddleRight, Color::fromBytes(240, 200, 60));
+      text(page, "Gold", gold.at, gold.size, "", 32, TextAlign::MiddleRight, Color::fromBytes(240, 200, 60));
   ui.townSupplyPanel = panel(page, "SupplyPanel", true);
   ui.townBagPanel = panel(page, "BagPanel", false);
   ui.townUpgradePanel = panel(page, "UpgradePanel", false);

@@ -8,6 +8,7 @@
 
 #include "equipment/EquipController.h"
 #include "platform/core/NumberText.h"
+#include "scene/GearTabScene.h"
 #include "scene/SceneKit.h"
 #include "shell/Game.h"
 #include "shell/PanelSwitch.h"
@@ -25,14 +26,10 @@ constexpr Color kChoice = Color::fromBytes(220, 190, 110);
 
 constexpr int32_t kInputs = 3;
 // The holders' and the cells' size: a one-column list of one cell centres it.
-constexpr float kCell = 80;
+constexpr float kCell = kItemCell;
 constexpr float kFirstTierReach = 100;
-// The trade panels lie over the gear list; the craft panel over the whole
-// page, inside its margins.
-constexpr Vec2 kTradeAt{256, -42};
-constexpr Vec2 kTradeSize{480, 444};
-constexpr Vec2 kCraftSize{992, 512};
 constexpr float kCloseSide = 72;
+constexpr float kChoiceHeight = 40;
 constexpr int32_t kSmall = 24;
 constexpr int32_t kBody = 28;
 
@@ -85,54 +82,66 @@ void choiceRow(Node& parent, const std::string& name, Vec2 left, const std::vect
   }
 }
 
+// Over the gear list, from the top: the title beside the close button, the
+// three inputs, the arrow, the result, the auto-fill and trade buttons.
 void tradePanel(Game& game, Node& page) {
   UIController& ui = game.uiController();
-  Ref<Node> panel = hiddenPanel(page, "TradePanel", kTradeAt, kTradeSize, 2);
+  const Box list = gearListBox();
+  const Vec2 size = list.size;
+  Ref<Node> panel = hiddenPanel(page, "TradePanel", list.at, size, 2);
   ui.equipTradeTransform = panel;
+  Stack down = Stack::column(innerBox(size, kit::kGap), 8);
   // The close button in the top right corner, the title beside it.
-  const Vec2 close{kTradeSize.x / 2 - 12 - kCloseSide / 2, kTradeSize.y / 2 - 12 - kCloseSide / 2};
+  const Box head = down.next(kCloseSide);
+  const Vec2 close{head.right() - kCloseSide / 2, head.at.y};
   addCaption(*panel, "Title", {-42, close.y}, {372, kCloseSide}, "TRADE THREE FOR ONE", kBody);
+  const float inputsY = down.next(kCell).at.y;
   for (int32_t i = 0; i < kInputs; ++i)
-    ui.equipSlotTradePicked[i] = holder(*panel, "Input" + intText(i), {-120.0f + 120.0f * static_cast<float>(i), 80},
+    ui.equipSlotTradePicked[i] = holder(*panel, "Input" + intText(i),
+                                        {-120.0f + 120.0f * static_cast<float>(i), inputsY},
                                         [&ui, i] { ui.PopulateEquipTrade(i); });
-  addCaption(*panel, "Arrow", {0, 10}, {100, 40}, "v", kBody);
-  ui.equipSlotTraded = holder(*panel, "Result", {0, -60}, [&ui] { ui.PopulateEquipTrade(kInputs); });
-  tapButton(*panel, "AutoFill", {-110, -174}, {200, 72}, "Auto-fill", [&ui] { ui.autoEquipTrade(); });
-  tapButton(*panel, "Trade", {110, -174}, {200, 72}, "Trade", [&ui] { ui.tradeEquipEnter(); });
+  const Box arrow = down.next(40);
+  addCaption(*panel, "Arrow", arrow.at, {100, arrow.size.y}, "v", kBody);
+  ui.equipSlotTraded = holder(*panel, "Result", down.next(kCell).at, [&ui] { ui.PopulateEquipTrade(kInputs); });
+  const float buttonsY = down.last(kit::kButtonHeight).at.y;
+  tapButton(*panel, "AutoFill", {-110, buttonsY}, {200, 72}, "Auto-fill", [&ui] { ui.autoEquipTrade(); });
+  tapButton(*panel, "Trade", {110, buttonsY}, {200, 72}, "Trade", [&ui] { ui.tradeEquipEnter(); });
   tapButton(*panel, "Close", close, {kCloseSide, kCloseSide}, "X", [&ui] {
     closePanel(ui.equipTradeTransform);
     showPanel(ui.equipSlotParent);
   });
 
-  Ref<Node> info = hiddenPanel(page, "TradeInfoPanel", kTradeAt, kTradeSize, 3);
+  Ref<Node> info = hiddenPanel(page, "TradeInfoPanel", list.at, size, 3);
   ui.equipTradeInfo = info;
   const float textTop = close.y - kCloseSide / 2 - 12;
-  const float textBottom = -kTradeSize.y / 2 + 12;
+  const float textBottom = -size.y / 2 + 12;
   ui.equipTextTrade = addCaption(*info, "Text", {0, (textTop + textBottom) / 2},
-                                 {kTradeSize.x - 24, textTop - textBottom}, "", kSmall, TextAlign::UpperLeft);
+                                 {size.x - 24, textTop - textBottom}, "", kSmall, TextAlign::UpperLeft);
   shrinkToFit(*ui.equipTextTrade->text());
   tapButton(*info, "Close", close, {kCloseSide, kCloseSide}, "X", [&ui] { ui.equipTradeCloseButton(); });
 }
 
-// The craft panel, inside margins of 24: the title with the close button;
-// the tier with its slider beside the ticket's check box; the three lines
-// of choices; along the bottom the costs, the crafted item's text, and its
-// cell over the craft button.
+// The craft panel over the gear page's body, below the page's row of
+// buttons, inside margins of 12: the tier with its slider, the ticket's
+// check box and the close button along the top; the three lines of
+// choices; along the bottom the costs (six materials at most, a line each),
+// the crafted item's lines (its rating and at most five attributes), and its
+// cell beside the craft button.
 void craftPanel(Game& game, Node& page) {
   UIController& ui = game.uiController();
   EquipController& ec = game.equipController();
-  Ref<Node> panel = hiddenPanel(page, "CraftPanel", {0, 0}, kCraftSize, 2);
+  const Box body = gearPageBody();
+  Ref<Node> panel = hiddenPanel(page, "CraftPanel", body.at, body.size, 2);
   ui.equipCraftPanel = panel;
-  const float left = -kCraftSize.x / 2 + 24;
-  const float right = kCraftSize.x / 2 - 24;
-  const float titleY = kCraftSize.y / 2 - 24 - kCloseSide / 2;
-  addCaption(*panel, "Title", {0, titleY}, {600, kCloseSide}, "CRAFT GEAR", 32);
-  tapButton(*panel, "Close", {right - kCloseSide / 2, titleY}, {kCloseSide, kCloseSide}, "X",
-            [&ui] { closePanel(ui.equipCraftPanel); });
+  Stack down = Stack::column(innerBox(body.size, kit::kGap), 8);
 
-  const float tierY = 126;
-  ec.craftTierText = addCaption(*panel, "TierText", {left + 90, tierY}, {180, 44}, "TIER: 1", kBody);
-  Ref<Node> slider = addNode(*panel, "TierSlider", {left + 192 + 190, tierY}, {380, 36});
+  Stack top = Stack::row(down.next(kCloseSide));
+  const Box tierText = top.next(160);
+  const Box close = top.last(kCloseSide);
+  const Box ticketBox = top.last(360);
+  const Box sliderBox = top.rest();
+  ec.craftTierText = addCaption(*panel, "TierText", tierText.at, tierText.size, "TIER: 1", kBody);
+  Ref<Node> slider = addNode(*panel, "TierSlider", sliderBox.at, {sliderBox.size.x, 36});
   slider->addImage().color = kWell;
   Slider& s = slider->addSlider();
   // A first reach wide enough to move: the handler sets the real end from
@@ -145,33 +154,33 @@ void craftPanel(Game& game, Node& page) {
   ec.tiercraftslider = slider;
   // The ticket's label lies in its check box's rectangle and lets the tap
   // through to it.
-  const float ticketLeft = left + 192 + 380 + 12;
-  Ref<Node> ticket = addNode(*panel, "Ticket", {(ticketLeft + right) / 2, tierY}, {right - ticketLeft, 40});
+  Ref<Node> ticket = addNode(*panel, "Ticket", ticketBox.at, {ticketBox.size.x, kChoiceHeight});
   ticket->addImage().color = kSlot;
   ticket->addToggle().onValueChanged = [&ec](bool) { ec.tktToggle(); };
   ec.ticketToggle = ticket;
-  addCaption(*panel, "TicketLabel", {(ticketLeft + 44 + right) / 2, tierY}, {right - ticketLeft - 44, 40},
+  addCaption(*panel, "TicketLabel", {ticketBox.at.x + 22, ticketBox.at.y}, {ticketBox.size.x - 44, kChoiceHeight},
              "Pay with one tier ticket", kSmall, TextAlign::MiddleLeft);
+  tapButton(*panel, "Close", close.at, close.size, "X", [&ui] { closePanel(ui.equipCraftPanel); });
 
-  choiceRow(*panel, "Rarity", {left, 64}, {"Common", "Magic", "Rare", "Unique", "Boss"},
+  const float left = tierText.left();
+  choiceRow(*panel, "Rarity", {left, down.next(kChoiceHeight).at.y}, {"Common", "Magic", "Rare", "Unique", "Boss"},
             [&ec](int32_t i) { ec.rarityTogle(i); });
-  choiceRow(*panel, "Element", {left, 12}, {"Normal", "Fire", "Ice", "Lightning", "Wind", "Chaos", "Holy"},
-            [&ec](int32_t i) { ec.elementTogle(i); });
-  choiceRow(*panel, "Slot", {left, -40}, {"Head", "Chest", "Pants", "Foot", "Mainhand", "Offhand"},
-            [&ec](int32_t i) { ec.slotTogle(i); });
+  choiceRow(*panel, "Element", {left, down.next(kChoiceHeight).at.y},
+            {"Normal", "Fire", "Ice", "Lightning", "Wind", "Chaos", "Holy"}, [&ec](int32_t i) { ec.elementTogle(i); });
+  choiceRow(*panel, "Slot", {left, down.next(kChoiceHeight).at.y},
+            {"Head", "Chest", "Pants", "Foot", "Mainhand", "Offhand"}, [&ec](int32_t i) { ec.slotTogle(i); });
 
-  // Seven lines of 24: the six materials and the line the last one ends.
-  const float bottom = -kCraftSize.y / 2 + 24;
-  const float listTop = bottom + 7 * kSmall;
-  const float listY = (listTop + bottom) / 2;
-  ec.craftCostText =
-      addCaption(*panel, "CostText", {left + 130, listY}, {260, listTop - bottom}, "", kSmall, TextAlign::UpperLeft);
-  ec.EquipText = addCaption(*panel, "ItemText", {left + 272 + 200, listY}, {400, listTop - bottom}, "", kSmall,
-                            TextAlign::UpperLeft);
+  Stack across = Stack::row(down.rest());
+  const Box costs = across.next(260);
+  const Box craft = across.last(240);
+  const Box cell = across.last(kCell);
+  const Box item = across.rest();
+  ec.craftCostText = addCaption(*panel, "CostText", costs.at, costs.size, "", kSmall, TextAlign::UpperLeft);
+  ec.EquipText = addCaption(*panel, "ItemText", item.at, item.size, "", kSmall, TextAlign::UpperLeft);
   for (const Ref<Node>& t : {ec.craftCostText, ec.EquipText}) shrinkToFit(*t->text());
-  const float cellX = right - 130;
-  ui.equipSlotCrafted = holder(*panel, "Crafted", {cellX, listTop - kCell / 2}, nullptr);
-  tapButton(*panel, "Craft", {cellX, bottom + 36}, {240, 72}, "CRAFT", [&ec] { ec.craftgear(); });
+  ui.equipSlotCrafted = holder(*panel, "Crafted", {cell.at.x, cell.top() - kCell / 2}, nullptr);
+  tapButton(*panel, "Craft", {craft.at.x, cell.top() - kCell / 2}, {craft.size.x, kit::kButtonHeight}, "CRAFT",
+            [&ec] { ec.craftgear(); });
 }
 
 }  // namespace
@@ -179,9 +188,12 @@ void craftPanel(Game& game, Node& page) {
 void buildTradeCraftPanels(Game& game) {
   UIController& ui = game.uiController();
   Node& gear = *ui.equipPanels[0];
-  // The two openers at the left of the gear page's top row.
-  tapButton(gear, "TradeOpen", {-436, 228}, {120, 72}, "Trade", [&ui] { ui.tradeEquipButton(); });
-  tapButton(gear, "CraftOpen", {-304, 228}, {120, 72}, "Craft", [&ui] { ui.craftEquipButton(); });
+  // The two openers, which the page's row of buttons places
+  // (buildGearPageButtons).
+  tapButton(gear, "TradeOpen", {0, 0}, {kit::kButtonMinWidth, kit::kButtonHeight}, "Trade",
+            [&ui] { ui.tradeEquipButton(); });
+  tapButton(gear, "CraftOpen", {0, 0}, {kit::kButtonMinWidth, kit::kButtonHeight}, "Craft",
+            [&ui] { ui.craftEquipButton(); });
   tradePanel(game, gear);
   craftPanel(game, gear);
   if (ui.equipInfoParent) {

@@ -3,6 +3,7 @@
 // the panel's size per branch.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "equipment/EquipTestKit.h"
@@ -141,6 +142,43 @@ TEST_F(Tooltip, TheMapBlockAndItsComparison) {
   holdMap(held);
   EXPECT_EQ(text(), "EQUIPED MAP\nTier: 0\nRarity: Boss\nRuns: 0\n" + kMapRule + "\nTHIS MAP\n" + block);
   EXPECT_EQ(size(), (Vec2{700, 1000}));
+}
+
+// The tooltip as the screen draws it: an opaque face, so that nothing of
+// the battle shows through its lines, at the size its builder set.
+TEST_F(Tooltip, EachTooltipIsDrawnOnAnOpaqueFaceOfItsBuildersSize) {
+  Ref<MapItem> map = New<MapItem>();
+  const struct {
+    const char* what;
+    std::function<void()> hold;
+    Vec2 size;
+  } cases[] = {
+      {"a gear piece", [&] { holdEquip(cell(item(1, 10))); }, {700, 600}},
+      {"a jewel", [&] { holdEquip(cell(item(2, 5, 1, EquipRarity::Common, EquipmentSlot::Jewel))); }, {700, 600}},
+      {"a gear piece beside the worn one",
+       [&] {
+         ui.equipChange = true;
+         holdEquip(cell(item(3, 20)));
+         ui.equipChange = false;
+       },
+       {700, 1000}},
+      {"a map", [&] { holdMap(mapCell(map)); }, {700, 700}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui.closeToolTipPanel();
+    c.hold();
+    game.step(1.0f / 60);
+    int32_t drawn = 0;
+    game.screen().forEachDrawn([&](const DrawItem& d) {
+      if (d.node != ui.tooltipPanel.get()) return;
+      ++drawn;
+      EXPECT_EQ(d.alpha * d.node->image()->color.a, 1.0f);
+      EXPECT_EQ(d.rect.width(), c.size.x);
+      EXPECT_EQ(d.rect.height(), c.size.y);
+    });
+    EXPECT_EQ(drawn, 1);
+  }
 }
 
 TEST_F(Tooltip, ALongPressOnACellShowsItsTooltipAndTheNextPressHidesIt) {

@@ -1,6 +1,7 @@
 // What the layout check cannot see on the item pages: a check box's label
 // lies in the check box's own rectangle, so a tap on the label reaches it,
-// and the boxes of one line do not overlap; each map gate lies exactly over
+// and the boxes of one line do not overlap; the gear page's panels keep
+// below its row of buttons; each map gate lies exactly over
 // the map slot it closes, wherever the map page puts the slots; a worn piece,
 // a worn ring and a seated pet cover their holder (a holder clips what it holds, so a
 // cell left at its old list place would just be cut away).
@@ -166,6 +167,34 @@ TEST_F(ItemPagesLayout, ThePageButtonsAndTheSmeltOpenerShowWhatTheyName) {
   EXPECT_TRUE(test::reachable(screen, *close));
   tap("Tabs/ItemsTab/GearPage/SmeltPanel/Close");
   EXPECT_FALSE(test::reachable(screen, *close));
+}
+
+// The panels that open on the gear page lie inside it, below its row of
+// buttons, so that every button of the row stays in sight and in reach
+// while one is open.
+TEST_F(ItemPagesLayout, ThePanelsOfTheGearPageKeepBelowItsRowOfButtons) {
+  const Node& gear = *ui.equipPanels[0];
+  std::vector<Ref<Node>> row;
+  for (const char* name : {"PickGear", "PickJewels", "PickRings"}) row.push_back(gear.parent()->findChild(name));
+  for (const char* name : {"TradeOpen", "CraftOpen", "SmeltOpen", "SortDamage", "SortDefence", "SortUtility"})
+    row.push_back(gear.findChild(name));
+  const struct {
+    const char* what;
+    Ref<Node> panel;
+  } panels[] = {
+      {"craft", ui.equipCraftPanel},      {"trade", ui.equipTradeTransform}, {"trade result", ui.equipTradeInfo},
+      {"auto-smelt", ui.equipSmeltPanel}, {"information", ui.equipInfoParent}, {"all worn gear", ui.equipInfoParentAll},
+  };
+  for (const auto& p : panels) {
+    SCOPED_TRACE(p.what);
+    ASSERT_TRUE(p.panel);
+    EXPECT_EQ(p.panel->parent(), &gear);
+    EXPECT_TRUE(inside(p.panel->worldRect(), gear.worldRect()));
+    for (const Ref<Node>& b : row) {
+      ASSERT_TRUE(b);
+      EXPECT_FALSE(overlap(p.panel->worldRect(), b->worldRect())) << b->name();
+    }
+  }
 }
 
 TEST_F(ItemPagesLayout, ASocketedJewelCoversItsSocket) {

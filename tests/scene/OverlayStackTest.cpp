@@ -14,6 +14,7 @@
 #include "battle/BattleController.h"
 #include "platform/screen/Screen.h"
 #include "progression/DailyController.h"
+#include "scene/SceneKit.h"
 #include "shell/GameController.h"
 #include "shell/HoldButton.h"
 #include "shell/PanelSwitch.h"
@@ -105,6 +106,39 @@ TEST_F(OverlayStack, MessageBoxesLieOverTheDialogsAndTheQuitMenuOverThemAll) {
   // A dialog shown after the box still lies beneath it.
   ui.shopPanelOpen();
   EXPECT_EQ(drawnOrder({box, ui.shopPanel}), (std::vector<const Node*>{ui.shopPanel.get(), box.get()}));
+}
+
+// Every message box reads from the upper centre, a notice of one line as a
+// text of many, and its label keeps the frame's width inside the margins,
+// above the close button, so that each line reads on a line of its own.
+TEST_F(OverlayStack, EveryMessageBoxIsAlignedToTheUpperCentreAcrossItsFrame) {
+  std::string many = "\n            A heading\n";
+  for (int32_t i = 0; i < 18; ++i) many += "\n-A line of its own, as a list of hints has.";
+  const struct {
+    const char* what;
+    std::string text;
+    Vec2 size;
+  } cases[] = {
+      {"a one-line notice", "\nA notice\n", {1000, 325}},
+      {"three line breaks", "\nOne\nTwo\n", {1000, 400}},
+      {"four line breaks", "\nOne\nTwo\nThree\n", {1000, 500}},
+      {"a text of twenty lines", many, {1000, 1500}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui.newPopUP(c.text, c.size);
+    step();
+    const Ref<Node> frame = ui.mainCanvas->child(boxes() - 1)->findChild("Frame");
+    ASSERT_TRUE(frame);
+    const Ref<Node> message = frame->findChild("Message");
+    const Ref<Node> close = frame->findChild("Close");
+    ASSERT_TRUE(message && message->text() && close);
+    EXPECT_EQ(message->text()->text, c.text);
+    EXPECT_EQ(message->text()->align, TextAlign::UpperCenter);
+    EXPECT_FLOAT_EQ(message->width(), c.size.x - 2 * kit::kMargin);
+    EXPECT_FLOAT_EQ(message->worldRect().yMax, frame->worldRect().yMax - kit::kMargin);
+    EXPECT_GE(message->worldRect().yMin, close->worldRect().yMax) << "over the close button";
+  }
 }
 
 TEST_F(OverlayStack, TheTabsAndTheHudLieBeneathEveryDialog) {
