@@ -25,6 +25,36 @@ inline constexpr Color kPanelDim = Color::fromBytes(170, 178, 196);
 inline constexpr Color kDarkInk = Color::fromBytes(20, 22, 30);
 
 // ---------------------------------------------------------------------------
+// The palette: every colour the screens built in code choose for
+// themselves. Colours the game's rules name (rarities, elements, log lines,
+// the welcome text's bars) stay with the code that applies them.
+namespace kit {
+// Faces, from the darkest up: the well of a bar or a list, a page or a bar
+// along the screen, a row or card or slot on a page, a dialog or a panel
+// laid over a page.
+inline constexpr Color kWell = Color::fromBytes(16, 18, 24);
+inline constexpr Color kPageFace = Color::fromBytes(30, 35, 48);
+inline constexpr Color kCardFace = Color::fromBytes(40, 46, 62);
+inline constexpr Color kDialogFace = Color::fromBytes(48, 55, 78);
+// The rows of the boards and the duel slots, a step lighter than a card.
+inline constexpr Color kRowFace = Color::fromBytes(56, 63, 82);
+// Buttons: gold with dark ink; blue-grey with light ink for the buttons the
+// game greys, since a greyed gold face no longer reads.
+inline constexpr Color kButtonFace = Color::fromBytes(220, 190, 110);
+inline constexpr Color kQuietButtonFace = Color::fromBytes(70, 82, 112);
+// The brighter gold of the title, the marks and the skill panel's buttons,
+// and the gold of a gold count.
+inline constexpr Color kAccent = Color::fromBytes(233, 197, 94);
+inline constexpr Color kGoldInk = Color::fromBytes(240, 200, 60);
+// The bars' fills.
+inline constexpr Color kHpFill = Color::fromBytes(200, 52, 52);
+inline constexpr Color kMpFill = Color::fromBytes(52, 110, 210);
+inline constexpr Color kCastFill = Color::fromBytes(120, 200, 120);
+inline constexpr Color kTimeFill = Color::fromBytes(240, 200, 80);
+inline constexpr Color kExpFill = Color::fromBytes(120, 80, 180);
+}  // namespace kit
+
+// ---------------------------------------------------------------------------
 // The guide's sizes, in canvas units.
 namespace kit {
 inline constexpr float kMargin = 24;  // inside a panel
@@ -36,6 +66,14 @@ inline constexpr int32_t kMinText = 22;  // the smallest text, and how far a tex
 inline constexpr int32_t kSmallText = 26;
 inline constexpr int32_t kBodyText = 32;
 inline constexpr int32_t kHeading = 44;
+// The dense pages (the town, the items and maps, the skill slots, the
+// trade and craft panels) show many short rows at once: their body text
+// and small print sit at the guide's small range, 28 and 24.
+inline constexpr int32_t kDenseBodyText = 28;
+inline constexpr int32_t kDenseSmallText = 24;
+// A panel laid over part of a page (not a dialog) closes with a smaller X,
+// so that it does not take a row of its own.
+inline constexpr float kPanelCloseSide = 72;
 }  // namespace kit
 
 // A rectangle in a parent's units: centre and size, as nodes are placed.
