@@ -90,7 +90,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
           return true;
         },
         "a number of seconds, 0 or more"}},
-      {"--speed", {[&](const std::string& v) { return parseWhole(v, o.speed) && o.speed >= 1; }, "a whole number, 1 or more"}},
+      {"--speed",
+       {[&](const std::string& v) { return parseWhole(v, o.speed) && o.speed >= 1; }, "a whole number, 1 or more"}},
       {"--seed",
        {[&](const std::string& v) {
           uint64_t s = 0;

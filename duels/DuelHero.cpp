@@ -454,8 +454,7 @@ void total(DamageController& dc, const HeroMode& m) {
   // leaves its factor; one that is negative, not a number or too small to
   // divide by arms nothing.
   const float reduction = valueAt(*s.dmgDEff, row);
-  armMarks(dc, kHeroMarks, valueAt(*s.thornsRow, row),
-           reduction == 0 || usableDivisor(reduction) ? reduction : 1.0f);
+  armMarks(dc, kHeroMarks, valueAt(*s.thornsRow, row), reduction == 0 || usableDivisor(reduction) ? reduction : 1.0f);
   s.effects.burnBase = t.FDMG;
   prepareEffects(dc, kEnemyEffects[0], s.effects);
   dc.enemyTotalDMG = dc.*m.record;

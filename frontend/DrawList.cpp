@@ -199,8 +199,7 @@ struct Emitter {
     if (t.text.empty()) return;
     float size = units(static_cast<float>(t.fontSize));
     if (font && t.minFontSize > 0)
-      size = fittedTextSize(*font, t.text, size, units(static_cast<float>(t.minFontSize)), rect.width(),
-                            rect.height());
+      size = fittedTextSize(*font, t.text, size, units(static_cast<float>(t.minFontSize)), rect.width(), rect.height());
     label(DrawPart::Text, rect, t.color, t.text, size, t.align);
   }
 

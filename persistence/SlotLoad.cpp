@@ -220,7 +220,8 @@ void SaveLoadController::newCharacter(int32_t slot) {
   // files are gone, whatever the account file says of the slots.
   FileStore& files = game.files();
   // Told whether kept now or at the start: the player learns where it is.
-  if (FileValue<Bytes> copy = readSaveFile(files, kCopyFile); copy && !copy->empty() && readRoot<SaveData>(*copy).value) {
+  if (FileValue<Bytes> copy = readSaveFile(files, kCopyFile);
+      copy && !copy->empty() && readRoot<SaveData>(*copy).value) {
     if (const std::string kept = keepAside(kCopyFile, "kept"); !kept.empty())
       game.log().failure("A new character replaces " + files.pathOf(kCopyFile) + ": the character it held is kept as " +
                          files.pathOf(kept));
@@ -229,9 +230,7 @@ void SaveLoadController::newCharacter(int32_t slot) {
   if (validSlot(slot)) madeNew_[static_cast<size_t>(slot)] = true;
 }
 
-bool SaveLoadController::madeNew(int32_t slot) const {
-  return validSlot(slot) && madeNew_[static_cast<size_t>(slot)];
-}
+bool SaveLoadController::madeNew(int32_t slot) const { return validSlot(slot) && madeNew_[static_cast<size_t>(slot)]; }
 
 bool SaveLoadController::accountCalledUsed(int32_t slot) const {
   return validSlot(slot) && accountUsed_[static_cast<size_t>(slot)];

@@ -60,7 +60,7 @@ void SkillController::setUpCard(SkillKind kind, int copy) {
   Screen& screen = game.screen();
   if (!usable(list) || !screen.hasTemplate(sTemplate)) {
     game.log().failure("No skill card for kind " + intText(kindNumber(kind)) +
-                     ": the skill panel has no card list or template");
+                       ": the skill panel has no card list or template");
     return;
   }
   const Ref<Skill>& skill = currentArray(kind)[copy];

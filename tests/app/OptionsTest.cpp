@@ -110,7 +110,11 @@ TEST(FramePacing, AHeadlessRunPlaysTheNearestWholeFrame) {
     int64_t frames;
   };
   const Case cases[] = {
-      {0, 0}, {0.5, 30}, {2, 120}, {0.008, 0}, {0.0084, 1},
+      {0, 0},
+      {0.5, 30},
+      {2, 120},
+      {0.008, 0},
+      {0.0084, 1},
       // A hundred hours: the clock's float frames add up to a little more
       // than 360,000 s, and the count must still be whole.
       {360000, 21600000},

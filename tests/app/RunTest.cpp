@@ -440,8 +440,9 @@ TEST_F(RunTest, AFailedBackupWriteIsToldWithItsWholePathAndFailsTheRun) {
   std::filesystem::create_directories(dir / "GameDataInfoOneB.dat");
   EXPECT_EQ(run({"--headless", "--seconds", "600", "--seed", "7", "--data-dir", relative}), 1);
   EXPECT_TRUE(said("  data folder   " + dir.string() + "\n")) << out.str();
-  EXPECT_TRUE(said("\n  not saved     could not replace \"" + dir.string() +
-                   "/GameDataInfoOneB.dat\": Is a directory\n  log")) << out.str();
+  EXPECT_TRUE(
+      said("\n  not saved     could not replace \"" + dir.string() + "/GameDataInfoOneB.dat\": Is a directory\n  log"))
+      << out.str();
   EXPECT_EQ(err.str(), "ferrowind: a save failed: the files under \"not saved\" hold an older game, or none\n");
   // The other files of the backup sequence were written.
   EXPECT_TRUE(std::filesystem::is_regular_file(dir / "GameDataInfoB.dat"));

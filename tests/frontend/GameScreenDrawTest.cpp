@@ -8,10 +8,10 @@
 
 #include "battle/BattleController.h"
 #include "equipment/EquipController.h"
-#include "progression/DailyController.h"
 #include "frontend/DrawList.h"
 #include "frontend/Pictures.h"
 #include "platform/screen/Screen.h"
+#include "progression/DailyController.h"
 #include "shell/GameController.h"
 #include "shell/PlayerSteps.h"
 #include "shell/UIController.h"

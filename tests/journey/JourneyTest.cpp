@@ -27,9 +27,9 @@
 #include "persistence/RecordKit.h"
 #include "persistence/SessionKit.h"
 #include "platform/routines/Dispatcher.h"
+#include "platform/savefile/Schema.h"
 #include "platform/services/GameServices.h"
 #include "platform/services/Services.h"
-#include "platform/savefile/Schema.h"
 #include "progression/DailyController.h"
 #include "records/SaveData.h"
 #include "shell/GameController.h"
@@ -357,11 +357,12 @@ TEST(Journey, ANewAccountPlayedDayByDayWithRestartsAndCloudTrips) {
     PetController& pets = s.game->petController();
     int32_t seated = 0;
     for (int32_t i = 0; i < 4; ++i) seated += pets.placedPet(i) ? 1 : 0;
-    std::printf("day %lld: hero level %d, top enemy level %d, %d pieces of gear worn, %d pets seated, %lld taps, "
-                "%.0f game seconds\n",
-                static_cast<long long>(day + 1), s.game->statsController().heroStats->LVL, s.gc().MaxEnemyLevel,
-                held(s.game->equipController().equipActive), seated, static_cast<long long>(player.taps()),
-                s.game->scheduler().timeExact());
+    std::printf(
+        "day %lld: hero level %d, top enemy level %d, %d pieces of gear worn, %d pets seated, %lld taps, "
+        "%.0f game seconds\n",
+        static_cast<long long>(day + 1), s.game->statsController().heroStats->LVL, s.gc().MaxEnemyLevel,
+        held(s.game->equipController().equipActive), seated, static_cast<long long>(player.taps()),
+        s.game->scheduler().timeExact());
     s.game->scheduler().setRecorder(nullptr);
     s.quit();
   }

@@ -11,6 +11,7 @@
 #include "equipment/EquipController.h"
 #include "maps/InventoryController.h"
 #include "maps/MapController.h"
+#include "maps/PetController.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/Services.h"
 #include "progression/AscendController.h"
@@ -29,7 +30,6 @@
 #include "skills/SkillController.h"
 #include "stats/StatsController.h"
 #include "support/ShellScreen.h"
-#include "maps/PetController.h"
 #include "support/TestGame.h"
 
 namespace fw {

@@ -94,9 +94,9 @@ TEST_F(GameMenus, AnAdvertOfferIsConfirmedAndWatched) {
 // shows in the dialog's title row, level with the close button.
 TEST_F(GameMenus, EveryDialogsTitleShowsInItsTitleRow) {
   game.step(kFrame);
-  for (const Ref<Node>& dialog : {ui.popupPanel, ui.confirmPanel, ui.dailyPanel, ui.adConfirmPanel,
-                                  ui.passiveConfirmPanel, ui.petPopupPanel, ui.settingsPanel, ui.quitPanel,
-                                  ui.shopPanel, ui.bugPanel, ui.logPanel, ui.patchnotes}) {
+  for (const Ref<Node>& dialog :
+       {ui.popupPanel, ui.confirmPanel, ui.dailyPanel, ui.adConfirmPanel, ui.passiveConfirmPanel, ui.petPopupPanel,
+        ui.settingsPanel, ui.quitPanel, ui.shopPanel, ui.bugPanel, ui.logPanel, ui.patchnotes}) {
     const Ref<Node> title = dialog->findChild("Title");
     const Ref<Node> close = dialog->findChild("Close");
     ASSERT_TRUE(title && close) << dialog->name();
@@ -120,12 +120,18 @@ TEST_F(GameMenus, ADialogSizedForItsQuestionKeepsItsTitleRowInside) {
     Vec2 size;
   };
   const Case cases[] = {
-      {"hard reset", [](Game& gm) { gm.saveLoadController().confirmPopup(2); }, &UIController::confirmPanel,
+      {"hard reset",
+       [](Game& gm) { gm.saveLoadController().confirmPopup(2); },
+       &UIController::confirmPanel,
        {1000, 600}},
-      {"advert offer", [](Game& gm) { gm.uiController().adConfirmOption(0); }, &UIController::adConfirmPanel,
+      {"advert offer",
+       [](Game& gm) { gm.uiController().adConfirmOption(0); },
+       &UIController::adConfirmPanel,
        {1000, 600}},
-      {"smaller than built", [](Game& gm) { gm.uiController().confirmPanel->setSize(700, 400); },
-       &UIController::confirmPanel, {700, 400}},
+      {"smaller than built",
+       [](Game& gm) { gm.uiController().confirmPanel->setSize(700, 400); },
+       &UIController::confirmPanel,
+       {700, 400}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

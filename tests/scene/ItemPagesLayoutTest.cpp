@@ -51,12 +51,9 @@ TEST_F(ItemPagesLayout, CheckBoxesHoldTheirLabelsAndKeepApart) {
     int32_t count;
   };
   const Line lines[] = {
-      {"gear craft rarity", ui.equipCraftPanel, "Rarity", 5},
-      {"gear craft element", ui.equipCraftPanel, "Element", 7},
-      {"gear craft slot", ui.equipCraftPanel, "Slot", 6},
-      {"map craft rarity", ui.mapCraftPanel, "Rarity", 5},
-      {"map smelt rarity", ui.mapSmeltPanel, "Rarity", 5},
-      {"map info lock", ui.mapInfoParent, "Lock", 1},
+      {"gear craft rarity", ui.equipCraftPanel, "Rarity", 5}, {"gear craft element", ui.equipCraftPanel, "Element", 7},
+      {"gear craft slot", ui.equipCraftPanel, "Slot", 6},     {"map craft rarity", ui.mapCraftPanel, "Rarity", 5},
+      {"map smelt rarity", ui.mapSmeltPanel, "Rarity", 5},    {"map info lock", ui.mapInfoParent, "Lock", 1},
   };
   for (const Line& l : lines) {
     SCOPED_TRACE(l.where);
@@ -149,7 +146,9 @@ TEST_F(ItemPagesLayout, ThePageButtonsAndTheSmeltOpenerShowWhatTheyName) {
   const struct {
     const char* button;
     int32_t page;
-  } picks[] = {{"Tabs/ItemsTab/PickRings", 2}, {"Tabs/ItemsTab/PickJewels", 1}, {"Tabs/ItemsTab/PickGear", 0},
+  } picks[] = {{"Tabs/ItemsTab/PickRings", 2},
+               {"Tabs/ItemsTab/PickJewels", 1},
+               {"Tabs/ItemsTab/PickGear", 0},
                {"Tabs/ItemsTab/PickRings", 2}};
   for (const auto& pick : picks) {
     SCOPED_TRACE(pick.button);
@@ -182,7 +181,7 @@ TEST_F(ItemPagesLayout, ThePanelsOfTheGearPageKeepBelowItsRowOfButtons) {
     const char* what;
     Ref<Node> panel;
   } panels[] = {
-      {"craft", ui.equipCraftPanel},      {"trade", ui.equipTradeTransform}, {"trade result", ui.equipTradeInfo},
+      {"craft", ui.equipCraftPanel},      {"trade", ui.equipTradeTransform},   {"trade result", ui.equipTradeInfo},
       {"auto-smelt", ui.equipSmeltPanel}, {"information", ui.equipInfoParent}, {"all worn gear", ui.equipInfoParentAll},
   };
   for (const auto& p : panels) {

@@ -299,7 +299,10 @@ TEST(DialogStackOnTheGameScreen, TapsUnderABackdropReachNothing) {
        panel(&UIController::passiveConfirmPanel)},
       {"welcome", [](UIController& u) { u.showPopUpPanel(); }, panel(&UIController::popupPanel)},
       {"patch notes", [](UIController& u) { u.openPatch(); }, panel(&UIController::patchnotes)},
-      {"message box", [](UIController& u) { u.newPopUP("\nA notice\n", {1000, 325}); },
+      {"message box",
+       [](UIController& u) {
+         u.newPopUP("\nA notice\n", {1000, 325});
+       },
        [](UIController& u) { return u.mainCanvas->child(0); }},
   };
   for (const Case& c : cases) {

@@ -10,11 +10,11 @@
 #include "maps/MapController.h"
 #include "maps/PetController.h"
 #include "maps/PetSlot.h"
-#include "progression/QuestController.h"
 #include "platform/screen/Screen.h"
 #include "platform/services/Adverts.h"
 #include "platform/services/GameServices.h"
 #include "platform/services/Services.h"
+#include "progression/QuestController.h"
 #include "scene/AdvertPanel.h"
 #include "scene/LeaderboardPanel.h"
 #include "shell/Game.h"
@@ -136,8 +136,7 @@ std::vector<Page> makePages() {
       tapped("Items/Smelt", {items, "Tabs/ItemsTab/GearPage/SmeltOpen"}),
       tapped("Items/Rings", {items, "Tabs/ItemsTab/PickRings"}),
       tapped("Items/Jewels", {items, "Tabs/ItemsTab/PickJewels"}),
-      held("Items/Jewel tooltip", {items, "Tabs/ItemsTab/PickJewels"}, "Tabs/ItemsTab/JewelPage/JewelList",
-           "ItemCell"),
+      held("Items/Jewel tooltip", {items, "Tabs/ItemsTab/PickJewels"}, "Tabs/ItemsTab/JewelPage/JewelList", "ItemCell"),
       wornPieceInfo("Items/Gear sockets", false),
       wornPieceInfo("Items/Socket pick", true),
       tapped("Items/Maps", {items, "Tabs/ItemsTab/MapsOpen"}),

@@ -3,9 +3,9 @@
 #include <functional>
 #include <string>
 
+#include "equipment/CellMoves.h"
 #include "platform/routines/Dispatcher.h"
 #include "platform/screen/Screen.h"
-#include "equipment/CellMoves.h"
 #include "shell/Game.h"
 #include "support/Taps.h"
 

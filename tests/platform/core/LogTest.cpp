@@ -47,9 +47,8 @@ TEST(Log, StderrLogWritesLinesAndCapturesNothing) {
 class LogFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() /
-          ("fw-log-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = std::filesystem::temp_directory_path() / ("fw-log-" + std::to_string(::getpid()) + "-" +
+                                                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     file.path = dir / "run.log";
@@ -96,9 +95,9 @@ TEST_F(LogFileTest, TheFileStopsAtItsCapWithALineThatSaysSo) {
   testing::internal::CaptureStderr();
   {
     Log log(file);
-    log.info("0123456789");        // 18 bytes with "[info] " and the newline
-    log.info("0123456789");        // 36
-    log.info("0123456789");        // would pass 40: the note instead
+    log.info("0123456789");          // 18 bytes with "[info] " and the newline
+    log.info("0123456789");          // 36
+    log.info("0123456789");          // would pass 40: the note instead
     log.failure("a later failure");  // on the terminal only
   }
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "[error] a later failure\n");

@@ -501,8 +501,8 @@ TEST(DiskFileStoreFaults, ALockThatCannotBeTakenRefusesTheFolderOnlyWhereSavesCa
     FileResult r = store.lockFolder();
     EXPECT_EQ(r.failure, c.failure);
     if (c.failure != FileFailure::None) {
-      EXPECT_EQ(r.error, "could not lock the data folder \"" + tmp.path().string() +
-                             "\" against a second game: " + c.reason);
+      EXPECT_EQ(r.error,
+                "could not lock the data folder \"" + tmp.path().string() + "\" against a second game: " + c.reason);
     }
     // Nothing was left holding the folder.
     DiskFileStore next(tmp.path());
