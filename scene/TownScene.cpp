@@ -119,7 +119,9 @@ Ref<Node> panelList(Node& panel, std::string name, int32_t columns = 1) {
   return addList(panel, std::move(name), inside.at, inside.size, columns);
 }
 
-Ref<Node> row(Node& parent, std::string name, Vec2 size) { return addBox(parent, std::move(name), {0, 0}, size, kit::kCardFace); }
+Ref<Node> row(Node& parent, std::string name, Vec2 size) {
+  return addBox(parent, std::move(name), {0, 0}, size, kit::kCardFace);
+}
 
 // Puts a node into its reveal object, hidden until revealed.
 void revealable(UIController& ui, int32_t index, const Ref<Node>& n) {
@@ -143,8 +145,8 @@ void supplyPanel(UIController& ui, SupplyController& supply) {
   const Box workers = hireRow.rest();
   ui.townSupplyText = Array<Ref<Node>>::New(kConversionChains + 1);
   ui.townSupplyText[0] = text(*hire, "Text", hireText.at, hireText.size, "", kit::kDenseSmallText);
-  ui.townSupplyWorkerText = text(*hire, "Workers", workers.at, workers.size, "WORKERS: 0 / 0", kit::kDenseSmallText,
-                                 TextAlign::MiddleCenter);
+  ui.townSupplyWorkerText =
+      text(*hire, "Workers", workers.at, workers.size, "WORKERS: 0 / 0", kit::kDenseSmallText, TextAlign::MiddleCenter);
   supply.supplyBuyButton = Array<Ref<Node>>::New(kConversionChains + 1);
   supply.supplyBuyButton[kConversionChains] = priceButton(
       *hire, "Buy", buy.at, {buy.size.x, kit::kButtonHeight}, "Hire", [&supply] { supply.purchaseSupply(0); },
@@ -174,7 +176,8 @@ void supplyPanel(UIController& ui, SupplyController& supply) {
     Ref<Node> r = row(*rows, "Chain" + intText(k), rowSize);
     ui.townSupplyText[k + 1] =
         text(*r, "Text", describe.at, describe.size, "", kit::kDenseSmallText, TextAlign::UpperLeft);
-    ui.townSupplyTextSec[k] = text(*r, "Rate", rate.at, rate.size, "0/s", kit::kDenseSmallText, TextAlign::MiddleCenter);
+    ui.townSupplyTextSec[k] =
+        text(*r, "Rate", rate.at, rate.size, "0/s", kit::kDenseSmallText, TextAlign::MiddleCenter);
     ui.townSupplyTextWorker[k] =
         text(*r, "Workers", workerCount.at, workerCount.size, "0", kit::kDenseSmallText, TextAlign::MiddleCenter);
     button(*r, "Remove", remove.at, remove.size, "-", [&supply, k] { supply.removeWorker(k); });
