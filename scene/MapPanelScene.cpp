@@ -22,16 +22,6 @@ namespace fw {
 
 namespace {
 
-constexpr Color kFace = Color::fromBytes(48, 55, 78);
-constexpr Color kSlot = Color::fromBytes(40, 46, 62);
-constexpr Color kWell = Color::fromBytes(16, 18, 24);
-// Gold faces with dark labels, as every button of the game.
-constexpr Color kChoice = Color::fromBytes(220, 190, 110);
-
-// The page's own face, the tab's colour, so that the gear page under it
-// does not show through.
-constexpr Color kPageFace = Color::fromBytes(30, 35, 48);
-
 constexpr const char* kMapCellTemplate = "MapCell";
 constexpr int32_t kActiveSlots = 12;
 constexpr int32_t kTradeInputs = 3;
@@ -40,53 +30,74 @@ constexpr int32_t kTradeInputs = 3;
 constexpr Vec2 kCell{124, 100};
 // The rarity border's width round a cell's face.
 constexpr float kCellRim = 4;
-constexpr int32_t kCellFont = 24;
-constexpr int32_t kSmall = 24;
-constexpr int32_t kBody = 28;
-constexpr float kCloseSide = 72;
+constexpr Vec2 kPageSize = tabPages().size;
+constexpr float kSmeltRatingTop = 600;
+constexpr float kFirstTierReach = 100;
+// A line of check boxes, and in a check box's rectangle the part its box
+// takes, left of its label.
+constexpr float kCheckHeight = 40;
+constexpr float kCheckPart = 44;
+constexpr float kSliderHeight = 36;
+
 // The page (the items tab's pages, tabPages): the active slots in two lines
 // of six at its top, the buttons under them, the list at the bottom; the
 // panels that open lie over the buttons and the whole list, so the slots
 // stay in sight and no map cell shows half.
-constexpr Vec2 kPageSize = tabPages().size;
-constexpr float kSlotPitch = kCell.x + 12;
-constexpr float kSlotLinePitch = kCell.y + 12;
-constexpr float kFirstSlotsY = kPageSize.y / 2 - kCell.y / 2;
-// The first slot's centre: the slots keep to the left, so that the map
-// automation's check box beside them (HeroPanelScene) lies clear of them,
-// in the column right of the sixth slot, over the map count.
-constexpr float kSlotsLeft = -2.5f * kSlotPitch - 84;
-constexpr float kSpareLeft = kSlotsLeft + 5 * kSlotPitch + kCell.x / 2 + kit::kGap;
-constexpr float kSpareX = (kSpareLeft + kPageSize.x / 2 - kit::kMargin) / 2;
-constexpr float kButtonsY = kFirstSlotsY - kSlotLinePitch - kCell.y / 2 - kit::kGap - kit::kButtonHeight / 2;
-constexpr Box kOver = Box::spanning(-kPageSize.x / 2 + kit::kMargin, -kPageSize.y / 2,
-                                    kPageSize.x / 2 - kit::kMargin, kButtonsY + kit::kButtonHeight / 2);
-constexpr Vec2 kOverAt = kOver.at;
-constexpr Vec2 kOverSize = kOver.size;
-// A panel's top line, for its title or its first buttons.
-constexpr float kOverTop = kOverSize.y / 2 - kit::kGap;
-constexpr float kSmeltRatingTop = 600;
-constexpr float kFirstTierReach = 100;
+struct MapPageLayout {
+  Box slots;
+  Box autoToggle;
+  Box count;
+  Box over;
+  Box buttons;
+  Box list;
+};
 
-Ref<Node> tapButton(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string s, std::function<void()> tap) {
-  return addPressButton(parent, std::move(name), pos, size, std::move(s), kChoice, kSmall, std::move(tap));
+MapPageLayout mapPageLayout() {
+  const Box page{{0, 0}, kPageSize};
+  Stack down =
+      Stack::column(Box::spanning(page.left() + kit::kMargin, page.bottom(), page.right() - kit::kMargin, page.top()));
+  MapPageLayout l;
+  // The slots keep to the left, so that the map automation's check box
+  // beside them (HeroPanelScene) lies clear of them, in the column right of
+  // the sixth slot, over the map count.
+  Stack across = Stack::row(down.next(2 * kCell.y + kit::kGap));
+  l.slots = across.next(6 * kCell.x + 5 * kit::kGap);
+  Stack spare = Stack::column(across.rest());
+  l.autoToggle = spare.next(kCell.y);
+  l.count = spare.last(kCell.y);
+  l.over = down.rest();
+  l.buttons = down.next(kit::kButtonHeight);
+  l.list = down.rest();
+  return l;
 }
 
-Ref<Node> hiddenPanel(Node& page, std::string name, Vec2 pos, Vec2 size, int32_t layer) {
-  return addClosedPanel(page, std::move(name), pos, size, kFace, layer);
+Ref<Node> tapButton(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string s, std::function<void()> tap) {
+  return addPressButton(parent, std::move(name), pos, size, std::move(s), kit::kButtonFace, kit::kDenseSmallText,
+                        std::move(tap));
+}
+
+Ref<Node> hiddenPanel(Node& page, std::string name, const Box& at, int32_t layer) {
+  return addClosedPanel(page, std::move(name), at.at, at.size, kit::kDialogFace, layer);
 }
 
 // A holder of one map cell, as large as the cell; its tap is the holder's own.
 Ref<Node> holder(Node& parent, std::string name, Vec2 pos, std::function<void()> tap) {
-  Ref<Node> h = addCellHolder(parent, std::move(name), pos, kCell.x, kWell, std::move(tap));
+  Ref<Node> h = addCellHolder(parent, std::move(name), pos, kCell.x, kit::kWell, std::move(tap));
   h->setSize(kCell);
   return h;
 }
 
+// A panel's inside, 12 from its edges, and its top right corner, where its
+// close button goes.
+Box panelInside(Vec2 size) { return innerBox(size, kit::kGap); }
+Box closeBox(Vec2 size) {
+  return Stack::row(Stack::column(panelInside(size)).next(kit::kPanelCloseSide)).last(kit::kPanelCloseSide);
+}
+
 // A close button in the top right corner of a panel of `size`.
 void closeButton(Node& panel, Vec2 size, std::function<void()> tap) {
-  tapButton(panel, "Close", {size.x / 2 - 12 - kCloseSide / 2, size.y / 2 - 12 - kCloseSide / 2},
-            {kCloseSide, kCloseSide}, "X", std::move(tap));
+  const Box at = closeBox(size);
+  tapButton(panel, "Close", at.at, at.size, "X", std::move(tap));
 }
 
 // The map cell: the rarity border, a dark face inside it that the light
@@ -100,11 +111,21 @@ Ref<Node> mapCell(Game& game) {
   cell->addCanvasGroup();
   Ref<Node> border = addNode(*cell, "Border", {0, 0}, kCell);
   border->addImage().color = Color::white;
-  addBox(*cell, "Face", {0, 0}, {kCell.x - 2 * kCellRim, kCell.y - 2 * kCellRim}, kWell);
-  Ref<Node> runs = addCaption(*cell, "Runs", {38, 33}, {40, 26}, "", kCellFont, TextAlign::MiddleRight);
-  Ref<Node> tier = addCaption(*cell, "Tier", {-32, 33}, {52, 26}, "", kCellFont, TextAlign::MiddleLeft);
-  Ref<Node> rank = addCaption(*cell, "Rank", {6, 33}, {20, 26}, "", kCellFont);
-  Ref<Node> bonuses = addCaption(*cell, "QualQuant", {0, -14}, {kCell.x - 8, 52}, "", kCellFont);
+  const Box face = Box{{0, 0}, kCell}.inset(kCellRim);
+  addBox(*cell, "Face", face.at, face.size, kit::kWell);
+  // On the face: the top line, its texts 2 apart, and the bonuses' two
+  // lines under it.
+  Stack down = Stack::column(face, 8);
+  Stack top = Stack::row(down.next(26), 2);
+  const Box tierAt = top.next(52);
+  const Box rankAt = top.next(20);
+  const Box runsAt = top.rest();
+  const Box bonusesAt = down.next(52);
+  constexpr int32_t kFont = kit::kDenseSmallText;
+  Ref<Node> runs = addCaption(*cell, "Runs", runsAt.at, runsAt.size, "", kFont, TextAlign::MiddleRight);
+  Ref<Node> tier = addCaption(*cell, "Tier", tierAt.at, tierAt.size, "", kFont, TextAlign::MiddleLeft);
+  Ref<Node> rank = addCaption(*cell, "Rank", rankAt.at, rankAt.size, "", kFont);
+  Ref<Node> bonuses = addCaption(*cell, "QualQuant", bonusesAt.at, bonusesAt.size, "", kFont);
   for (const Ref<Node>& c : cell->children()) c->setTakesTouch(false);
   for (const Ref<Node>& t : {runs, tier, rank, bonuses}) shrinkToFit(*t->text());
   MapSlot& slot = cell->addBehaviour<MapSlot>(game);
@@ -121,10 +142,10 @@ Ref<Node> mapCell(Game& game) {
   return cell;
 }
 
-Ref<Node> wholeSlider(Node& parent, std::string name, Vec2 pos, float low, float high, std::function<void()> changed,
-                      float width = 420) {
-  Ref<Node> n = addNode(parent, std::move(name), pos, {width, 36});
-  n->addImage().color = kWell;
+Ref<Node> wholeSlider(Node& parent, std::string name, const Box& at, float low, float high,
+                      std::function<void()> changed) {
+  Ref<Node> n = addNode(parent, std::move(name), at.at, {at.size.x, kSliderHeight});
+  n->addImage().color = kit::kWell;
   Slider& s = n->addSlider();
   s.setWholeNumbers(true, false);
   s.setMaxValue(high, false);
@@ -134,56 +155,72 @@ Ref<Node> wholeSlider(Node& parent, std::string name, Vec2 pos, float low, float
   return n;
 }
 
-// A check box whose rectangle holds its box and, right of it, its label,
-// as wide as the label needs (14 units a letter at the small size).
-Ref<Node> toggleBox(Node& parent, std::string name, Vec2 left, std::string caption,
-                    std::function<void(bool)> changed) {
-  constexpr float kLabelAt = 44;
-  const float width = kLabelAt + 8 + 14 * static_cast<float>(caption.size());
-  Ref<Node> t = addNode(parent, std::move(name), {left.x + width / 2, left.y}, {width, 40});
-  t->addImage().color = kSlot;
-  t->addToggle().onValueChanged = std::move(changed);
-  shrinkToFit(*addCaption(*t, "Label", {kLabelAt / 2, 0}, {width - kLabelAt, 40}, std::move(caption), kSmall,
-             TextAlign::MiddleLeft)->text());
-  return t;
+// A check box's rectangle holds its box and, right of it, its label, as
+// wide as the label needs (14 units a letter at the small size).
+float checkWidth(const std::string& caption) { return kCheckPart + 8 + 14 * static_cast<float>(caption.size()); }
+Box checkLabel(const Box& box) {
+  Stack across = Stack::row(box, 0);
+  across.next(kCheckPart);
+  return across.rest();
 }
 
-// Check boxes in a line from `left`, 12 apart; `add` makes each.
-template <typename Add>
-void toggleLine(Vec2 left, int32_t count, Add add) {
-  for (int32_t i = 0; i < count; ++i) left.x += add(i, left)->width() + 12;
+// A check box at the left of `line`.
+Ref<Node> toggleBox(Node& parent, std::string name, const Box& line, std::string caption,
+                    std::function<void(bool)> changed) {
+  const Box at{Stack::row(line).next(checkWidth(caption)).at, {checkWidth(caption), kCheckHeight}};
+  Ref<Node> t = addNode(parent, std::move(name), at);
+  t->addImage().color = kit::kCardFace;
+  t->addToggle().onValueChanged = std::move(changed);
+  const Box label = checkLabel({{0, 0}, at.size});
+  shrinkToFit(
+      *addCaption(*t, "Label", label.at, label.size, std::move(caption), kit::kDenseSmallText, TextAlign::MiddleLeft)
+           ->text());
+  return t;
 }
 
 const char* const kRarities[] = {"Common", "Magic", "Rare", "Unique", "Boss"};
 
-void activeSlots(Game& game, Node& page) {
+// The rarities' check boxes in a line from the left of `line`, 12 apart;
+// `add` makes each in the line left of it.
+template <typename Add>
+void rarityLine(const Box& line, Add add) {
+  Stack across = Stack::row(line);
+  for (int32_t i = 0; i < 5; ++i) {
+    const Box rest = across.rest();
+    across.next(add(i, rest)->width());
+  }
+}
+
+void activeSlots(Game& game, Node& page, const Box& slots) {
   UIController& ui = game.uiController();
   ui.mapSlotUIPicked = Array<Ref<Node>>::New(kActiveSlots);
   for (int32_t i = 0; i < kActiveSlots; ++i) {
-    const Vec2 at{kSlotsLeft + kSlotPitch * static_cast<float>(i % 6),
-                  kFirstSlotsY - kSlotLinePitch * static_cast<float>(i / 6)};
-    Ref<Node> h = holder(page, "Active" + intText(i), at, [&ui, i] { ui.PopulateMaps(i); });
+    Ref<Node> h = holder(page, "Active" + intText(i), gridCell(slots, 6, 2, i).at, [&ui, i] { ui.PopulateMaps(i); });
     ui.mapSlotUIPicked[i] = h;
   }
 }
 
 // The picked slot's map: its text on the left, its buttons on the right.
-void infoPanel(Game& game, Node& page) {
+void infoPanel(Game& game, Node& page, const Box& over) {
   UIController& ui = game.uiController();
   MapController& maps = game.mapController();
-  Ref<Node> p = hiddenPanel(page, "InfoPanel", kOverAt, kOverSize, 1);
+  Ref<Node> p = hiddenPanel(page, "InfoPanel", over, 1);
   ui.mapInfoParent = p;
-  ui.MapText = addCaption(*p, "Text", {-182, 0}, {604, kOverSize.y - 2 * kit::kGap}, "", kSmall, TextAlign::UpperLeft);
-  const float first = kOverTop - kit::kButtonHeight / 2;
-  const float second = first - kit::kButtonHeight - kit::kGap;
-  tapButton(*p, "Change", {197, first}, {130, 72}, "Change", [&ui] { ui.openMapParent(); });
-  tapButton(*p, "Remove", {339, first}, {130, 72}, "Remove", [&ui] { ui.removeMap(); });
-  tapButton(*p, "Upgrade", {197, second}, {130, 72}, "Slot +", [&ui] { ui.mapSlotUpgrade(); });
-  ui.mapSlotScalerText = tapButton(*p, "Scaler", {339, second}, {130, 72}, "X1", [&ui] { ui.mapButtonScaler(); });
-  Ref<Node> lock = toggleBox(*p, "Lock", {132, second - kit::kButtonHeight / 2 - kit::kGap - 20}, "Lock",
-                             [&maps](bool) { maps.lockMap(); });
+  Stack across = Stack::row(panelInside(over.size));
+  const Box close = Stack::column(across.last(kit::kPanelCloseSide)).next(kit::kPanelCloseSide);
+  // Two lines of two buttons, the lock's check box under them.
+  Stack buttons = Stack::column(across.last(2 * 130 + kit::kGap));
+  const Box text = across.rest();
+  ui.MapText = addCaption(*p, "Text", text.at, text.size, "", kit::kDenseSmallText, TextAlign::UpperLeft);
+  const std::vector<Box> first = Stack::row(buttons.next(kit::kButtonHeight)).split(2);
+  const std::vector<Box> second = Stack::row(buttons.next(kit::kButtonHeight)).split(2);
+  tapButton(*p, "Change", first[0].at, first[0].size, "Change", [&ui] { ui.openMapParent(); });
+  tapButton(*p, "Remove", first[1].at, first[1].size, "Remove", [&ui] { ui.removeMap(); });
+  tapButton(*p, "Upgrade", second[0].at, second[0].size, "Slot +", [&ui] { ui.mapSlotUpgrade(); });
+  ui.mapSlotScalerText = tapButton(*p, "Scaler", second[1].at, second[1].size, "X1", [&ui] { ui.mapButtonScaler(); });
+  Ref<Node> lock = toggleBox(*p, "Lock", buttons.next(kCheckHeight), "Lock", [&maps](bool) { maps.lockMap(); });
   maps.lockToggle = lock;
-  tapButton(*p, "Close", {448, first}, {kCloseSide, kCloseSide}, "X", [&ui] { closePanel(ui.mapInfoParent); });
+  tapButton(*p, "Close", close.at, close.size, "X", [&ui] { closePanel(ui.mapInfoParent); });
   shrinkToFit(*ui.MapText->text());
 }
 
@@ -191,12 +228,12 @@ void infoPanel(Game& game, Node& page) {
 // of the close button.
 void allPanel(Game& game, Node& page) {
   UIController& ui = game.uiController();
-  Ref<Node> p = hiddenPanel(page, "AllPanel", {0, 0}, kPageSize, 4);
+  Ref<Node> p = hiddenPanel(page, "AllPanel", {{0, 0}, kPageSize}, 4);
   ui.mapInfoParentAll = p;
   Stack across = Stack::row(innerBox(kPageSize));
-  across.last(kCloseSide);
+  across.last(kit::kPanelCloseSide);
   const Box text = across.rest();
-  ui.MapTextAll = addCaption(*p, "Text", text.at, text.size, "", kSmall, TextAlign::UpperLeft);
+  ui.MapTextAll = addCaption(*p, "Text", text.at, text.size, "", kit::kDenseSmallText, TextAlign::UpperLeft);
   shrinkToFit(*ui.MapTextAll->text());
   // The sums follow the text's heading; with no map in a slot there are none.
   addEmptyNote(game.scheduler(), *p, "EmptyNote", {text.at, {text.size.x, 60}},
@@ -208,59 +245,78 @@ void allPanel(Game& game, Node& page) {
   closeButton(*p, kPageSize, [&ui] { closePanel(ui.mapInfoParentAll); });
 }
 
+// The title beside a panel's close button, along the top of `down`.
+Box titleLine(Stack& down, float height) {
+  Stack head = Stack::row(down.next(height));
+  head.last(kit::kPanelCloseSide);
+  return head.rest();
+}
+
 // The tier and rating thresholds side by side over the rarities.
-void smeltPanel(Game& game, Node& page) {
+void smeltPanel(Game& game, Node& page, const Box& over) {
   UIController& ui = game.uiController();
   MapController& maps = game.mapController();
-  Ref<Node> p = hiddenPanel(page, "SmeltPanel", kOverAt, kOverSize, 3);
+  Ref<Node> p = hiddenPanel(page, "SmeltPanel", over, 3);
   ui.mapSmeltPanel = p;
   // From the top, 8 apart: the title, the thresholds' texts over their
-  // sliders, the rarities.
-  const float titleY = kOverTop - 24;
-  const float textY = titleY - 24 - 8 - 16;
-  const float sliderY = textY - 16 - 8 - 18;
-  const float raritiesY = sliderY - 18 - kit::kGap - 20;
-  addCaption(*p, "Title", {-42, titleY}, {520, 48}, "AUTO-SMELT DROPPED MAPS", kBody);
-  maps.smeltTierText = addCaption(*p, "TierText", {-170, textY}, {320, 32}, "TIER: 0", kSmall);
+  // sliders, the rarities, all but the title in the middle of the panel.
+  Stack down = Stack::column(panelInside(over.size), 8);
+  const Box title = titleLine(down, 48);
+  // Two columns of 300, two margins apart so that the sliders read apart.
+  constexpr float kApart = 2 * kit::kMargin;
+  const auto middle = [](const Box& line) { return Box{{0, line.at.y}, {2 * 300 + kApart, line.size.y}}; };
+  const std::vector<Box> texts = Stack::row(middle(down.next(32)), kApart).split(2);
+  const std::vector<Box> sliders = Stack::row(middle(down.next(kSliderHeight)), kApart).split(2);
+  const Box rarities = middle(down.next(kCheckHeight));
+  addCaption(*p, "Title", title.at, title.size, "AUTO-SMELT DROPPED MAPS", kit::kDenseBodyText);
+  maps.smeltTierText = addCaption(*p, "TierText", texts[0].at, texts[0].size, "TIER: 0", kit::kDenseSmallText);
   maps.tiersmeltslider =
-      wholeSlider(*p, "TierSlider", {-170, sliderY}, 0, kFirstTierReach, [&maps] { maps.slidersmeltTier(); }, 300);
-  maps.smeltRatingText = addCaption(*p, "RatingText", {170, textY}, {320, 32}, "RATING: 0", kSmall);
-  maps.ratingsmeltslider = wholeSlider(*p, "RatingSlider", {170, sliderY}, 0, kSmeltRatingTop,
-                                       [&maps] { maps.slidersmeltRating(); }, 300);
+      wholeSlider(*p, "TierSlider", sliders[0], 0, kFirstTierReach, [&maps] { maps.slidersmeltTier(); });
+  maps.smeltRatingText = addCaption(*p, "RatingText", texts[1].at, texts[1].size, "RATING: 0", kit::kDenseSmallText);
+  maps.ratingsmeltslider =
+      wholeSlider(*p, "RatingSlider", sliders[1], 0, kSmeltRatingTop, [&maps] { maps.slidersmeltRating(); });
   maps.smeltToggle = Array<Ref<Node>>::New(5);
-  toggleLine({-338, raritiesY}, 5, [&](int32_t i, Vec2 at) {
-    return maps.smeltToggle[i] = toggleBox(*p, "Rarity" + intText(i), at, kRarities[i],
-                                           [&maps, i](bool) { maps.slidersmeltRarity(i); });
+  rarityLine(rarities, [&](int32_t i, const Box& at) {
+    return maps.smeltToggle[i] =
+               toggleBox(*p, "Rarity" + intText(i), at, kRarities[i], [&maps, i](bool) { maps.slidersmeltRarity(i); });
   });
-  closeButton(*p, kOverSize, [&ui] { ui.smeltMapButton(1); });
+  closeButton(*p, over.size, [&ui] { ui.smeltMapButton(1); });
 }
 
 // Three inputs, an arrow to the result, the trade button under them.
-void tradePanel(Game& game, Node& page) {
+void tradePanel(Game& game, Node& page, const Box& over) {
   UIController& ui = game.uiController();
-  Ref<Node> p = hiddenPanel(page, "TradePanel", kOverAt, kOverSize, 2);
+  Ref<Node> p = hiddenPanel(page, "TradePanel", over, 2);
   ui.mapTradeTransform = p;
-  // From the top, 6 apart: the title, the inputs and the result, the trade
-  // button at the bottom.
-  const float titleY = kOverTop - 20;
-  const float cellsY = titleY - 20 - 6 - kCell.y / 2;
-  const float tradeY = -kOverTop + kit::kButtonHeight / 2;
-  addCaption(*p, "Title", {-42, titleY}, {520, 40}, "TRADE THREE FOR ONE", kBody);
+  // From the top, 6 apart, so that they fit the short panel: the title, the
+  // inputs and the result in the middle of their line, the trade button at
+  // the bottom.
+  Stack down = Stack::column(panelInside(over.size), 6);
+  const Box title = titleLine(down, 40);
+  constexpr float kArrow = 60;
+  const Box cellsLine = down.next(kCell.y);
+  Stack cells = Stack::row({cellsLine.at, {(kTradeInputs + 1) * (kCell.x + kit::kGap) + kArrow, kCell.y}});
+  const Box trade = down.last(kit::kButtonHeight);
+  addCaption(*p, "Title", title.at, title.size, "TRADE THREE FOR ONE", kit::kDenseBodyText);
   ui.mapSlotTradePicked = Array<Ref<Node>>::New(kTradeInputs);
   for (int32_t i = 0; i < kTradeInputs; ++i)
-    ui.mapSlotTradePicked[i] = holder(*p, "Input" + intText(i), {-270.0f + kSlotPitch * static_cast<float>(i), cellsY},
-                                      [&ui, i] { ui.PopulateMapTrade(i); });
-  addCaption(*p, "Arrow", {90, cellsY}, {60, 40}, ">", kBody);
-  ui.mapSlotTraded = holder(*p, "Result", {200, cellsY}, [&ui] { ui.PopulateMapTrade(kTradeInputs); });
-  tapButton(*p, "Trade", {0, tradeY}, {200, 72}, "Trade", [&ui] { ui.tradeEnter(); });
-  closeButton(*p, kOverSize, [&ui] { closePanel(ui.mapTradeTransform); });
+    ui.mapSlotTradePicked[i] =
+        holder(*p, "Input" + intText(i), cells.next(kCell.x).at, [&ui, i] { ui.PopulateMapTrade(i); });
+  const Box arrow = cells.next(kArrow);
+  addCaption(*p, "Arrow", arrow.at, {arrow.size.x, 40}, ">", kit::kDenseBodyText);
+  ui.mapSlotTraded = holder(*p, "Result", cells.next(kCell.x).at, [&ui] { ui.PopulateMapTrade(kTradeInputs); });
+  tapButton(*p, "Trade", trade.at, {200, kit::kButtonHeight}, "Trade", [&ui] { ui.tradeEnter(); });
+  closeButton(*p, over.size, [&ui] { closePanel(ui.mapTradeTransform); });
 
-  Ref<Node> info = hiddenPanel(page, "TradeInfoPanel", kOverAt, kOverSize, 3);
+  // The result's text left of the close button.
+  Ref<Node> info = hiddenPanel(page, "TradeInfoPanel", over, 3);
   ui.mapTradeInfo = info;
-  ui.MapTextTrade =
-      addCaption(*info, "Text", {-42, 0}, {592, kOverSize.y - 2 * kit::kGap}, "", kSmall, TextAlign::UpperLeft);
+  Stack across = Stack::row(panelInside(over.size));
+  across.last(kit::kPanelCloseSide);
+  const Box text = across.rest();
+  ui.MapTextTrade = addCaption(*info, "Text", text.at, text.size, "", kit::kDenseSmallText, TextAlign::UpperLeft);
   shrinkToFit(*ui.MapTextTrade->text());
-  closeButton(*info, kOverSize, [&ui] { ui.MapCloseButton(); });
+  closeButton(*info, over.size, [&ui] { ui.MapCloseButton(); });
 }
 
 // Under the page's title: the tier and its slider beside the crafted cell,
@@ -271,30 +327,36 @@ void craftPanel(Game& game, Node& page) {
   MapController& maps = game.mapController();
   ui.mapCraftPanel = page.shared_from_this();
   // Under the page's title (scene/GameScene.cpp's pages: 60 high, 10 from
-  // the top), the left column from the top, 8 apart: the tier over its
-  // slider, the rarities, the ticket, the costs to the bottom; the right
-  // column: the crafted cell, its text, the craft button at the bottom.
-  const float bottom = -kPageSize.y / 2 + kit::kGap;
-  const float top = kPageSize.y / 2 - 70 - kit::kGap;
-  const float tierY = top - 18;
-  const float sliderY = tierY - 18 - 8 - 18;
-  const float raritiesY = sliderY - 18 - 8 - 20;
-  const float ticketY = raritiesY - 20 - 8 - 20;
-  const float costTop = ticketY - 20 - kit::kGap;
-  const float cellY = top - kCell.y / 2;
-  const float mapTextTop = cellY - kCell.y / 2 - kit::kGap;
-  const float craftY = bottom + kit::kButtonHeight / 2;
-  const float mapTextBottom = craftY + kit::kButtonHeight / 2 + kit::kGap;
-  maps.craftTierText = addCaption(page, "TierText", {-256, tierY}, {480, 36}, "TIER: 1", kBody);
+  // the top), two columns a margin apart. The left column from the top, 8
+  // apart: the tier over its slider, the rarities, the ticket, the costs to
+  // the bottom; the right column: the crafted cell, its text, the craft
+  // button at the bottom.
+  constexpr float kPageTitle = 70;
+  const Box whole{{0, 0}, kPageSize};
+  const std::vector<Box> columns =
+      Stack::row(Box::spanning(whole.left() + kit::kMargin, whole.bottom() + kit::kGap, whole.right() - kit::kMargin,
+                               whole.top() - kPageTitle - kit::kGap),
+                 kit::kMargin)
+          .split(2);
+  Stack left = Stack::column(columns[0], 8);
+  const Box tier = left.next(36);
+  const Box slider = left.next(kSliderHeight);
+  const Box rarities = left.next(kCheckHeight);
+  const Box ticket = left.next(kCheckHeight);
+  const Box costs = left.rest();
+  Stack right = Stack::column(columns[1]);
+  const Box cell = right.next(kCell.y);
+  const Box craft = right.last(kit::kButtonHeight);
+  const Box mapText = right.rest();
+  maps.craftTierText = addCaption(page, "TierText", tier.at, tier.size, "TIER: 1", kit::kDenseBodyText);
   // From 0: below record level 50 the slider's top is 0, and the craft
   // button refuses it.
-  maps.tiercraftslider =
-      wholeSlider(page, "TierSlider", {-256, sliderY}, 0, kFirstTierReach, [&maps] { maps.sliderTier(); });
+  maps.tiercraftslider = wholeSlider(page, "TierSlider", slider, 0, kFirstTierReach, [&maps] { maps.sliderTier(); });
   maps.tiercraftslider->slider()->setValue(1, false);
   // Exactly one rarity is on: turning one on turns the others off, turning
   // the chosen one off is undone.
   auto row = std::make_shared<std::vector<Ref<Node>>>();
-  toggleLine({-496, raritiesY}, 5, [&](int32_t i, Vec2 at) {
+  rarityLine(rarities, [&](int32_t i, const Box& at) {
     row->push_back(toggleBox(page, "Rarity" + intText(i), at, kRarities[i], nullptr));
     return row->back();
   });
@@ -313,25 +375,29 @@ void craftPanel(Game& game, Node& page) {
   }
   // The ticket's label lies in its check box's rectangle and lets the tap
   // through to it.
-  maps.ticketToggle = addNode(page, "Ticket", {-256, ticketY}, {480, 40});
-  maps.ticketToggle->addImage().color = kSlot;
+  maps.ticketToggle = addNode(page, "Ticket", ticket);
+  maps.ticketToggle->addImage().color = kit::kCardFace;
   maps.ticketToggle->addToggle().onValueChanged = [&maps](bool) { maps.tktToggle(); };
-  addCaption(page, "TicketLabel", {-234, ticketY}, {436, 40}, "Pay with one tier ticket", kSmall,
+  const Box ticketLabel = checkLabel(ticket);
+  addCaption(page, "TicketLabel", ticketLabel.at, ticketLabel.size, "Pay with one tier ticket", kit::kDenseSmallText,
              TextAlign::MiddleLeft);
-  maps.craftCostText = addCaption(page, "CostText", {-256, (costTop + bottom) / 2}, {480, costTop - bottom}, "",
-                                  kSmall, TextAlign::UpperLeft);
-  ui.mapSlotCrafted = holder(page, "Crafted", {256, cellY}, nullptr);
-  maps.MapText = addCaption(page, "MapText", {256, (mapTextTop + mapTextBottom) / 2},
-                            {480, mapTextTop - mapTextBottom}, "", kSmall, TextAlign::UpperLeft);
+  maps.craftCostText =
+      addCaption(page, "CostText", costs.at, costs.size, "", kit::kDenseSmallText, TextAlign::UpperLeft);
+  ui.mapSlotCrafted = holder(page, "Crafted", cell.at, nullptr);
+  maps.MapText = addCaption(page, "MapText", mapText.at, mapText.size, "", kit::kDenseSmallText, TextAlign::UpperLeft);
   for (const Ref<Node>& t : {maps.craftCostText, maps.MapText}) shrinkToFit(*t->text());
-  tapButton(page, "Craft", {256, craftY}, {240, 72}, "CRAFT", [&maps] { maps.craftgear(); });
-  const Vec2 close{kPageSize.x / 2 - kit::kMargin - kCloseSide / 2, kPageSize.y / 2 - kit::kGap - kCloseSide / 2};
-  tapButton(page, "Close", close, {kCloseSide, kCloseSide}, "X", [&ui] { closePanel(ui.mapCraftPanel); });
+  tapButton(page, "Craft", craft.at, {240, kit::kButtonHeight}, "CRAFT", [&maps] { maps.craftgear(); });
+  // The close button at the title's height, over the right column's end.
+  const Box close = Stack::row(Stack::column(Box::spanning(columns[1].left(), whole.bottom(), columns[1].right(),
+                                                           whole.top() - kit::kGap))
+                                   .next(kit::kPanelCloseSide))
+                        .last(kit::kPanelCloseSide);
+  tapButton(page, "Close", close.at, close.size, "X", [&ui] { closePanel(ui.mapCraftPanel); });
 }
 
 }  // namespace
 
-Vec2 mapAutoToggleAt() { return {kSpareX, kFirstSlotsY}; }
+Vec2 mapAutoToggleAt() { return mapPageLayout().autoToggle.at; }
 
 void buildMapPanels(Game& game) {
   UIController& ui = game.uiController();
@@ -345,23 +411,22 @@ void buildMapPanels(Game& game) {
     const Box maps = itemsTabRow().maps;
     tapButton(*items, "MapsOpen", maps.at, maps.size, "Maps", [&ui] { showPanel(ui.mapPanels[0]); });
   }
-  page.addImage().color = kPageFace;
+  page.addImage().color = kit::kPageFace;
   // The slots fill the top of the page, where its title would be; the Maps
   // button names the page.
   if (Ref<Node> title = page.findChild("Title")) title->setActive(false);
 
   // The list below the active slots and the buttons.
+  const MapPageLayout layout = mapPageLayout();
   Ref<Node> list = ui.mapSlotParentContent;
-  const Box listBox = Box::spanning(kOver.left(), kOver.bottom(), kOver.right(),
-                                    kButtonsY - kit::kButtonHeight / 2 - kit::kGap);
-  place(*list, listBox);
-  list->addImage().color = kWell;
+  place(*list, layout.list);
+  list->addImage().color = kit::kWell;
   list->scrollList()->setColumns(7);
   list->scrollList()->setSpacing(8);
   ui.mapSlotParent = list;
   maps.MapParentContent = list;
 
-  activeSlots(game, page);
+  activeSlots(game, page, layout.slots);
   struct Control {
     const char* name;
     const char* caption;
@@ -378,17 +443,18 @@ void buildMapPanels(Game& game) {
       {"All", "All", [&ui] { ui.updateAllMapInfo(0); }},
       {"RemoveAll", "Clear", [&ui] { ui.removeMapAll(); }},
   };
-  for (int32_t i = 0; i < static_cast<int32_t>(std::size(controls)); ++i)
-    tapButton(page, controls[i].name, {-447.0f + 110.0f * static_cast<float>(i), kButtonsY}, {98, 72},
-              controls[i].caption, controls[i].tap);
-  ui.MapInvCount = addCaption(page, "MapCount", {kSpareX, kFirstSlotsY - kSlotLinePitch},
-                              {kPageSize.x / 2 - kit::kMargin - kSpareLeft, 28}, "0 / 100", kSmall);
+  const std::vector<Box> buttons = Stack::row(layout.buttons).split(static_cast<int32_t>(std::size(controls)));
+  for (size_t i = 0; i < std::size(controls); ++i)
+    tapButton(page, controls[i].name, buttons[i].at, buttons[i].size, controls[i].caption, controls[i].tap);
+  // One line of small print in the middle of the slots' second line.
+  ui.MapInvCount =
+      addCaption(page, "MapCount", layout.count.at, {layout.count.size.x, 28}, "0 / 100", kit::kDenseSmallText);
 
-  infoPanel(game, page);
-  tradePanel(game, page);
-  smeltPanel(game, page);
+  infoPanel(game, page, layout.over);
+  tradePanel(game, page, layout.over);
+  smeltPanel(game, page, layout.over);
   allPanel(game, page);
-  ui.mapPanels[1]->addImage().color = kPageFace;
+  ui.mapPanels[1]->addImage().color = kit::kPageFace;
   craftPanel(game, *ui.mapPanels[1]);
   // A tab switch closes the map pages and every panel over them.
   const Ref<Node> pages[] = {ui.mapPanels[0],  ui.mapPanels[1],      ui.mapInfoParent, ui.mapInfoParentAll,

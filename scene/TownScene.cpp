@@ -20,30 +20,35 @@ namespace fw {
 
 namespace {
 
-constexpr Color kRow = Color::fromBytes(40, 46, 62);
-constexpr Color kWell = Color::fromBytes(24, 27, 36);
-constexpr Color kButton = Color::fromBytes(220, 190, 110);
-constexpr Color kTrack = Color::fromBytes(16, 18, 24);
-constexpr Color kCastFill = Color::fromBytes(240, 200, 80);
 // The page is the tab's content (tabContent, scene/SceneKit.h): from its
 // top, the tab buttons with the gold counter at their right, the strip of
 // the supply hints (scene/LootRevealScene.cpp), and the panels below them.
-constexpr Box kPage{{0, 0}, tabContent().size};
-constexpr Box kButtonRow =
-    Box::spanning(kPage.left(), kPage.top() - kit::kButtonHeight, kPage.right(), kPage.top());
+struct TownLayout {
+  Box buttons;
+  Box hints;
+  Box panel;
+};
+// Five tab buttons of this width leave the rest of their row to the gold
+// counter.
 constexpr float kTabWidth = 160;
+// One line of the hints' small print.
 constexpr float kHintHeight = 40;
-constexpr Box kHintStrip = Box::spanning(kPage.left(), kButtonRow.bottom() - kit::kGap - kHintHeight, kPage.right(),
-                                         kButtonRow.bottom() - kit::kGap);
-constexpr Vec2 kPanelSize{992, kHintStrip.bottom() - kit::kGap - kPage.bottom()};
-constexpr Vec2 kPanelAt{0, kPage.bottom() + kPanelSize.y / 2};
-// Inside a panel: margins of 24, so a list spans this much; its rows leave
-// room for the scroll bar on the right.
-constexpr float kListWidth = kPanelSize.x - 2 * kit::kMargin;
-constexpr float kRowWidth = kListWidth - 2 * kit::kGap;
-constexpr float kGap = kit::kGap;
-constexpr int32_t kSmall = 24;
-constexpr int32_t kBody = 28;
+
+TownLayout townLayout() {
+  Stack down = Stack::column(Box{{0, 0}, tabContent().size});
+  TownLayout l;
+  l.buttons = down.next(kit::kButtonHeight);
+  l.hints = down.next(kHintHeight);
+  l.panel = down.rest();
+  return l;
+}
+
+// A panel's list spans its inside; the list's rows leave room for the
+// scroll bar on the right.
+Box panelInside() { return innerBox(townLayout().panel.size); }
+float rowWidth() { return panelInside().size.x - 2 * kit::kGap; }
+// A row's inside: 12 in from its ends, 6 from its top and bottom.
+Box rowInside(Vec2 size) { return {{0, 0}, {size.x - 2 * kit::kGap, size.y - kit::kGap}}; }
 
 // Reveal objects of the town, by chain slot; -1 where the row shows from the
 // start (the gold chain).
@@ -83,8 +88,9 @@ Ref<Node> text(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string 
 }
 
 Ref<Node> button(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string caption,
-                 std::function<void()> onClick, int32_t font = 30) {
-  return addPressButton(parent, std::move(name), pos, size, std::move(caption), kButton, font, std::move(onClick));
+                 std::function<void()> onClick, int32_t font = kit::kDenseBodyText) {
+  return addPressButton(parent, std::move(name), pos, size, std::move(caption), kit::kButtonFace, font,
+                        std::move(onClick));
 }
 
 // A button whose label the game colours by whether the price is met (green,
@@ -93,7 +99,7 @@ Ref<Node> priceButton(Node& parent, std::string name, Vec2 pos, Vec2 size, std::
                       std::function<void()> onClick, int32_t font) {
   constexpr float kRim = 6;
   Ref<Node> b = button(parent, std::move(name), pos, size, std::move(caption), std::move(onClick), font);
-  Ref<Node> plate = addBox(*b, "Plate", {0, 0}, {size.x - 2 * kRim, size.y - 2 * kRim}, kTrack);
+  Ref<Node> plate = addBox(*b, "Plate", {0, 0}, {size.x - 2 * kRim, size.y - 2 * kRim}, kit::kWell);
   plate->setTakesTouch(false);
   plate->setAsFirstSibling();
   if (Ref<Node> label = b->findChild("Label")) label->text()->color = Color::white;
@@ -101,17 +107,21 @@ Ref<Node> priceButton(Node& parent, std::string name, Vec2 pos, Vec2 size, std::
 }
 
 Ref<Node> panel(Node& parent, std::string name, bool shown) {
-  Ref<Node> p = addPanel(parent, std::move(name), kPanelAt, kPanelSize, kWell);
+  const Box at = townLayout().panel;
+  Ref<Node> p = addPanel(parent, std::move(name), at.at, at.size, kit::kWell);
   if (!shown) closePanelNode(*p);
   return p;
 }
 
 // A list over the whole panel, inside its margins.
 Ref<Node> panelList(Node& panel, std::string name, int32_t columns = 1) {
-  return addList(panel, std::move(name), {0, 0}, {kListWidth, kPanelSize.y - 2 * kit::kMargin}, columns);
+  const Box inside = panelInside();
+  return addList(panel, std::move(name), inside.at, inside.size, columns);
 }
 
-Ref<Node> row(Node& parent, std::string name, Vec2 size) { return addBox(parent, std::move(name), {0, 0}, size, kRow); }
+Ref<Node> row(Node& parent, std::string name, Vec2 size) {
+  return addBox(parent, std::move(name), {0, 0}, size, kit::kCardFace);
+}
 
 // Puts a node into its reveal object, hidden until revealed.
 void revealable(UIController& ui, int32_t index, const Ref<Node>& n) {
@@ -125,44 +135,58 @@ void revealable(UIController& ui, int32_t index, const Ref<Node>& n) {
 // add buttons on the right.
 void supplyPanel(UIController& ui, SupplyController& supply) {
   Node& p = *ui.townSupplyPanel;
-  const float inner = kPanelSize.y / 2 - kit::kMargin;
-  const Vec2 hireSize{kListWidth, 84};
-  Ref<Node> hire = row(p, "Hire", hireSize);
-  hire->setPosition(0, inner - hireSize.y / 2);
+  Stack down = Stack::column(panelInside());
+  const Box hireAt = down.next(84);
+  Ref<Node> hire = row(p, "Hire", hireAt.size);
+  hire->setPosition(hireAt.at);
+  Stack hireRow = Stack::row(rowInside(hireAt.size));
+  const Box buy = hireRow.last(136);
+  const Box hireText = hireRow.next(564);
+  const Box workers = hireRow.rest();
   ui.townSupplyText = Array<Ref<Node>>::New(kConversionChains + 1);
-  ui.townSupplyText[0] = text(*hire, "Text", {-178, 0}, {564, 72}, "", kSmall);
+  ui.townSupplyText[0] = text(*hire, "Text", hireText.at, hireText.size, "", kit::kDenseSmallText);
   ui.townSupplyWorkerText =
-      text(*hire, "Workers", {214, 0}, {196, 72}, "WORKERS: 0 / 0", kSmall, TextAlign::MiddleCenter);
+      text(*hire, "Workers", workers.at, workers.size, "WORKERS: 0 / 0", kit::kDenseSmallText, TextAlign::MiddleCenter);
   supply.supplyBuyButton = Array<Ref<Node>>::New(kConversionChains + 1);
   supply.supplyBuyButton[kConversionChains] = priceButton(
-      *hire, "Buy", {392, 0}, {136, 72}, "Hire", [&supply] { supply.purchaseSupply(0); }, kBody);
+      *hire, "Buy", buy.at, {buy.size.x, kit::kButtonHeight}, "Hire", [&supply] { supply.purchaseSupply(0); },
+      kit::kDenseBodyText);
 
   // Two chain rows show whole under the hiring row, so that a chain that
   // opens is in sight.
-  const float listTop = inner - hireSize.y - kGap;
-  const float listHeight = listTop + inner;
-  Ref<Node> rows = addList(p, "Chains", {0, listTop - listHeight / 2}, {kListWidth, listHeight});
+  const Box chains = down.rest();
+  Ref<Node> rows = addList(p, "Chains", chains.at, chains.size);
   ui.townSupplyTextSec = Array<Ref<Node>>::New(kConversionChains);
   ui.townSupplyTextWorker = Array<Ref<Node>>::New(kConversionChains);
   ui.supplyCastBar = Array<Ref<Node>>::New(kConversionChains);
   // The description, three lines, over its bar on the left; on the right
   // the rate and the workers over the remove and add buttons.
-  const Vec2 describe{-132, 632};
-  const float left = 256;
-  const float right = 388;
+  const Vec2 rowSize{rowWidth(), 120};
+  Stack across = Stack::row(rowInside(rowSize));
+  Stack addColumn = Stack::column(across.last(kit::kButtonMinWidth));
+  Stack removeColumn = Stack::column(across.last(kit::kButtonMinWidth));
+  Stack describeColumn = Stack::column(across.rest());
+  const Box describe = describeColumn.next(72);
+  const Box bar = describeColumn.next(12);
+  const Box rate = removeColumn.next(30);
+  const Box remove = removeColumn.last(kit::kButtonHeight);
+  const Box workerCount = addColumn.next(30);
+  const Box add = addColumn.last(kit::kButtonHeight);
   for (int32_t k = 0; k < kConversionChains; ++k) {
-    Ref<Node> r = row(*rows, "Chain" + intText(k), {kRowWidth, 120});
-    ui.townSupplyText[k + 1] = text(*r, "Text", {describe.x, 18}, {describe.y, 72}, "", kSmall, TextAlign::UpperLeft);
-    ui.townSupplyTextSec[k] = text(*r, "Rate", {left, 38}, {120, 30}, "0/s", kSmall, TextAlign::MiddleCenter);
-    ui.townSupplyTextWorker[k] = text(*r, "Workers", {right, 38}, {120, 30}, "0", kSmall, TextAlign::MiddleCenter);
-    button(
-        *r, "Remove", {left, -18}, {120, 72}, "-", [&supply, k] { supply.removeWorker(k); }, kBody);
-    button(
-        *r, "Add", {right, -18}, {120, 72}, "+", [&supply, k] { supply.addWorker(k); }, kBody);
-    Ref<Node> track = addNode(*r, "CastBar", {describe.x, -36}, {describe.y, 12});
-    track->addImage().color = kTrack;
-    Ref<Node> fill = addNode(*track, "Fill", {0, 0}, {describe.y, 12});
-    fill->addImage().color = kCastFill;
+    Ref<Node> r = row(*rows, "Chain" + intText(k), rowSize);
+    ui.townSupplyText[k + 1] =
+        text(*r, "Text", describe.at, describe.size, "", kit::kDenseSmallText, TextAlign::UpperLeft);
+    ui.townSupplyTextSec[k] =
+        text(*r, "Rate", rate.at, rate.size, "0/s", kit::kDenseSmallText, TextAlign::MiddleCenter);
+    ui.townSupplyTextWorker[k] =
+        text(*r, "Workers", workerCount.at, workerCount.size, "0", kit::kDenseSmallText, TextAlign::MiddleCenter);
+    button(*r, "Remove", remove.at, remove.size, "-", [&supply, k] { supply.removeWorker(k); });
+    button(*r, "Add", add.at, add.size, "+", [&supply, k] { supply.addWorker(k); });
+    Ref<Node> track = addNode(*r, "CastBar", bar);
+    track->addImage().color = kit::kWell;
+    // The conversions fill in the gold of the game's timers.
+    Ref<Node> fill = addNode(*track, "Fill", {0, 0}, bar.size);
+    fill->addImage().color = kit::kTimeFill;
     fill->image()->setFillAmount(0);
     ui.supplyCastBar[k] = fill;
     revealable(ui, kSupplyRowReveal[static_cast<size_t>(k)], r);
@@ -174,13 +198,15 @@ void bagPanel(UIController& ui) {
   Node& p = *ui.townBagPanel;
   Ref<Node> counters = panelList(p, "Counters", 3);
   ui.resourcesText = Array<Ref<Node>>::New(static_cast<int32_t>(kTownBag.size()));
-  const Vec2 tile{(kRowWidth - 2 * kGap) / 3, 80};
-  const Vec2 line{tile.x - 24, 32};
+  const Vec2 tile{(rowWidth() - 2 * kit::kGap) / 3, 80};
+  // Two lines of 32, 4 apart, 12 in from the tile's ends.
+  const std::vector<Box> lines = Stack::column(Box{{0, 0}, {tile.x - 2 * kit::kGap, 68}}, 4).split(2);
   for (size_t i = 0; i < kTownBag.size(); ++i) {
     Ref<Node> r = row(*counters, "Stock" + intText(static_cast<int64_t>(i)), tile);
-    text(*r, "Caption", {0, 18}, line, kTownBag[i].caption, kSmall, TextAlign::MiddleLeft, kPanelDim);
+    text(*r, "Caption", lines[0].at, lines[0].size, kTownBag[i].caption, kit::kDenseSmallText, TextAlign::MiddleLeft,
+         kPanelDim);
     ui.resourcesText[static_cast<int32_t>(i)] =
-        text(*r, "Amount", {0, -18}, line, "0", kBody, TextAlign::MiddleRight);
+        text(*r, "Amount", lines[1].at, lines[1].size, "0", kit::kDenseBodyText, TextAlign::MiddleRight);
     revealable(ui, kBagReveal[i], r);
   }
 }
@@ -189,9 +215,14 @@ void bagPanel(UIController& ui) {
 // label the game colours by the price, if `coloured`).
 Ref<Node> priceRow(Node& rows, std::string name, Ref<Node>& textOut, std::string caption,
                    std::function<void()> onClick, bool coloured = false) {
-  Ref<Node> r = row(rows, std::move(name), {kRowWidth, 96});
-  textOut = text(*r, "Text", {-74, 0}, {748, 84}, "", kSmall);
-  (coloured ? priceButton : button)(*r, "Buy", {380, 0}, {136, 72}, std::move(caption), std::move(onClick), kBody);
+  const Vec2 size{rowWidth(), 96};
+  Ref<Node> r = row(rows, std::move(name), size);
+  Stack across = Stack::row(rowInside(size));
+  const Box buy = across.last(136);
+  const Box line = across.rest();
+  textOut = text(*r, "Text", line.at, line.size, "", kit::kDenseSmallText);
+  (coloured ? priceButton : button)(*r, "Buy", buy.at, {buy.size.x, kit::kButtonHeight}, std::move(caption),
+                                    std::move(onClick), kit::kDenseBodyText);
   return r;
 }
 
@@ -217,18 +248,31 @@ Ref<Node> researchButton(UIController& ui, SupplyController& supply, Node& rows,
 
 // A line of the auto panel that names what is unlocked.
 Ref<Node> noteRow(Node& rows, std::string name, std::string s, Color colour) {
-  Ref<Node> r = row(rows, std::move(name), {kRowWidth, 60});
-  text(*r, "Text", {0, 0}, {kRowWidth - 24, 56}, std::move(s), kSmall, TextAlign::MiddleLeft, colour);
+  const Vec2 size{rowWidth(), 60};
+  Ref<Node> r = row(rows, std::move(name), size);
+  const Box line = rowInside(size);
+  text(*r, "Text", line.at, line.size, std::move(s), kit::kDenseSmallText, TextAlign::MiddleLeft, colour);
   return r;
+}
+
+// The research panel's inside: the line at its top left to the note of the
+// first Ascension (scene/AscendScene.cpp), the list below it.
+struct ResearchLayout {
+  Box note;
+  Box list;
+};
+ResearchLayout researchLayout() {
+  Stack down = Stack::column(panelInside());
+  ResearchLayout l;
+  l.note = down.next(40);
+  l.list = down.rest();
+  return l;
 }
 
 void researchPanels(UIController& ui, SupplyController& supply) {
   ui.townResearchText = Array<Ref<Node>>::New(kResearchSlots);
-  // The top line of the research panel is left to the note of the first
-  // Ascension (scene/AscendScene.cpp, townResearchNoteLine).
-  constexpr float kNoteLine = 40 + kGap;
-  Ref<Node> rows = addList(*ui.townResearchPanel, "Research", {0, -kNoteLine / 2},
-                           {kListWidth, kPanelSize.y - 2 * kit::kMargin - kNoteLine});
+  const Box list = researchLayout().list;
+  Ref<Node> rows = addList(*ui.townResearchPanel, "Research", list.at, list.size);
   Ref<Node> autoRows = panelList(*ui.townAutoPanel, "Automation");
   for (int32_t slot = 0; slot < kResearchSlots; ++slot) {
     const bool automation = slot >= kAutoResearch[0] && slot <= kAutoResearch[2];
@@ -242,12 +286,9 @@ void researchPanels(UIController& ui, SupplyController& supply) {
 
 }  // namespace
 
-Box townHintStrip() { return kHintStrip; }
+Box townHintStrip() { return townLayout().hints; }
 
-Box townResearchNoteLine() {
-  constexpr float kTop = kPanelSize.y / 2 - kit::kMargin;
-  return Box::spanning(-kListWidth / 2, kTop - 40, kListWidth / 2, kTop);
-}
+Box townResearchNoteLine() { return researchLayout().note; }
 
 void buildTownScene(Game& game, Node& page) {
   UIController& ui = game.uiController();
@@ -262,20 +303,18 @@ void buildTownScene(Game& game, Node& page) {
                       {"Research", &UIController::townResearchButton},
                       {"Auto", &UIController::townAutoButton}};
   std::vector<Ref<Node>> tabRow;
-  Stack across = Stack::row(kButtonRow);
+  Stack across = Stack::row(townLayout().buttons);
   for (int32_t i = 0; i < 5; ++i) {
     const Box at = across.next(kTabWidth);
-    Ref<Node> b = button(
-        page, std::string("Tab") + tabs[i].caption, at.at, at.size, tabs[i].caption,
-        [&ui, open = tabs[i].open] { (ui.*open)(); }, kBody);
+    Ref<Node> b = button(page, std::string("Tab") + tabs[i].caption, at.at, at.size, tabs[i].caption,
+                         [&ui, open = tabs[i].open] { (ui.*open)(); });
     if (i == 3) revealable(ui, kResearchTab, b);
     tabRow.push_back(b);
   }
   // The gold counter at the right of the tab buttons: the town's texts
   // write it while the town is open.
   const Box gold = across.rest();
-  ui.goldText =
-      text(page, "Gold", gold.at, gold.size, "", 32, TextAlign::MiddleRight, Color::fromBytes(240, 200, 60));
+  ui.goldText = text(page, "Gold", gold.at, gold.size, "", kit::kBodyText, TextAlign::MiddleRight, kit::kGoldInk);
   ui.townSupplyPanel = panel(page, "SupplyPanel", true);
   ui.townBagPanel = panel(page, "BagPanel", false);
   ui.townUpgradePanel = panel(page, "UpgradePanel", false);

@@ -18,53 +18,54 @@ namespace fw {
 
 namespace {
 
-constexpr Color kFace = Color::fromBytes(48, 55, 78);
-constexpr Color kSlot = Color::fromBytes(40, 46, 62);
-constexpr Color kWell = Color::fromBytes(16, 18, 24);
-// Gold faces with dark labels, as every button of the game.
-constexpr Color kChoice = Color::fromBytes(220, 190, 110);
-
 constexpr int32_t kInputs = 3;
 // The holders' and the cells' size: a one-column list of one cell centres it.
 constexpr float kCell = kItemCell;
 constexpr float kFirstTierReach = 100;
-constexpr float kCloseSide = 72;
+// A line of check boxes, and in a check box's rectangle the part its box
+// takes, left of its label.
 constexpr float kChoiceHeight = 40;
-constexpr int32_t kSmall = 24;
-constexpr int32_t kBody = 28;
+constexpr float kCheckPart = 44;
+constexpr float kSliderHeight = 36;
 
 Ref<Node> tapButton(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string s, std::function<void()> tap) {
-  return addPressButton(parent, std::move(name), pos, size, std::move(s), kChoice, kBody, std::move(tap));
+  return addPressButton(parent, std::move(name), pos, size, std::move(s), kit::kButtonFace, kit::kDenseBodyText,
+                        std::move(tap));
 }
 
 Ref<Node> hiddenPanel(Node& page, std::string name, Vec2 pos, Vec2 size, int32_t layer) {
-  return addClosedPanel(page, std::move(name), pos, size, kFace, layer);
+  return addClosedPanel(page, std::move(name), pos, size, kit::kDialogFace, layer);
 }
 
 // A holder of one item cell; its tap is the holder's own.
 Ref<Node> holder(Node& parent, std::string name, Vec2 pos, std::function<void()> tap) {
-  return addCellHolder(parent, std::move(name), pos, kCell, kWell, std::move(tap));
+  return addCellHolder(parent, std::move(name), pos, kCell, kit::kWell, std::move(tap));
 }
 
-// Toggles of which exactly one is on, in a line from `left`: each toggle's
-// rectangle holds its box and, right of it, its label, as wide as the label
-// needs. Turning one on turns the others off and passes its fixed number;
-// turning the chosen one off is undone.
-void choiceRow(Node& parent, const std::string& name, Vec2 left, const std::vector<std::string>& captions,
+// The label of a check box whose rectangle is `box`: right of its box.
+Box checkLabel(const Box& box) {
+  Stack across = Stack::row(box, 0);
+  across.next(kCheckPart);
+  return across.rest();
+}
+
+// Toggles of which exactly one is on, in a line from the left of `line`:
+// each toggle's rectangle holds its box and, right of it, its label, as wide
+// as the label needs. Turning one on turns the others off and passes its
+// fixed number; turning the chosen one off is undone.
+void choiceRow(Node& parent, const std::string& name, const Box& line, const std::vector<std::string>& captions,
                std::function<void(int32_t)> chosen) {
-  constexpr float kHeight = 40;
-  constexpr float kLabelAt = 44;
   auto row = std::make_shared<std::vector<Ref<Node>>>();
-  float x = left.x;
+  Stack across = Stack::row(line);
   for (size_t i = 0; i < captions.size(); ++i) {
     // 14 units a letter: more than these labels take at the small size.
-    const float width = kLabelAt + 8 + 14 * static_cast<float>(captions[i].size());
-    Ref<Node> t = addNode(parent, name + intText(static_cast<int64_t>(i)), {x + width / 2, left.y}, {width, kHeight});
-    t->addImage().color = kSlot;
-    shrinkToFit(*addCaption(*t, "Label", {kLabelAt / 2, 0}, {width - kLabelAt, kHeight}, captions[i], kSmall,
-               TextAlign::MiddleLeft)->text());
+    const Box at = across.next(kCheckPart + 8 + 14 * static_cast<float>(captions[i].size()));
+    Ref<Node> t = addNode(parent, name + intText(static_cast<int64_t>(i)), at);
+    t->addImage().color = kit::kCardFace;
+    const Box label = checkLabel({{0, 0}, at.size});
+    shrinkToFit(*addCaption(*t, "Label", label.at, label.size, captions[i], kit::kDenseSmallText, TextAlign::MiddleLeft)
+                     ->text());
     row->push_back(t);
-    x += width + 12;
   }
   for (size_t i = 0; i < row->size(); ++i) {
     Toggle& toggle = (*row)[i]->addToggle();
@@ -92,33 +93,39 @@ void tradePanel(Game& game, Node& page) {
   ui.equipTradeTransform = panel;
   Stack down = Stack::column(innerBox(size, kit::kGap), 8);
   // The close button in the top right corner, the title beside it.
-  const Box head = down.next(kCloseSide);
-  const Vec2 close{head.right() - kCloseSide / 2, head.at.y};
-  addCaption(*panel, "Title", {-42, close.y}, {372, kCloseSide}, "TRADE THREE FOR ONE", kBody);
-  const float inputsY = down.next(kCell).at.y;
+  Stack head = Stack::row(down.next(kit::kPanelCloseSide));
+  const Box close = head.last(kit::kPanelCloseSide);
+  const Box title = head.rest();
+  addCaption(*panel, "Title", title.at, title.size, "TRADE THREE FOR ONE", kit::kDenseBodyText);
+  // The inputs side by side in the middle of their line.
+  const Box inputsLine = down.next(kCell);
+  const Box inputs{inputsLine.at, {kInputs * kCell + (kInputs - 1) * kit::kGap, kCell}};
   for (int32_t i = 0; i < kInputs; ++i)
-    ui.equipSlotTradePicked[i] = holder(*panel, "Input" + intText(i),
-                                        {-120.0f + 120.0f * static_cast<float>(i), inputsY},
+    ui.equipSlotTradePicked[i] = holder(*panel, "Input" + intText(i), gridCell(inputs, kInputs, 1, i).at,
                                         [&ui, i] { ui.PopulateEquipTrade(i); });
   const Box arrow = down.next(40);
-  addCaption(*panel, "Arrow", arrow.at, {100, arrow.size.y}, "v", kBody);
+  addCaption(*panel, "Arrow", arrow.at, {100, arrow.size.y}, "v", kit::kDenseBodyText);
   ui.equipSlotTraded = holder(*panel, "Result", down.next(kCell).at, [&ui] { ui.PopulateEquipTrade(kInputs); });
-  const float buttonsY = down.last(kit::kButtonHeight).at.y;
-  tapButton(*panel, "AutoFill", {-110, buttonsY}, {200, 72}, "Auto-fill", [&ui] { ui.autoEquipTrade(); });
-  tapButton(*panel, "Trade", {110, buttonsY}, {200, 72}, "Trade", [&ui] { ui.tradeEquipEnter(); });
-  tapButton(*panel, "Close", close, {kCloseSide, kCloseSide}, "X", [&ui] {
+  // The two buttons side by side in the middle of the bottom line.
+  const Box buttonsLine = down.last(kit::kButtonHeight);
+  const std::vector<Box> buttons = Stack::row({buttonsLine.at, {2 * 200 + kit::kGap, kit::kButtonHeight}}).split(2);
+  tapButton(*panel, "AutoFill", buttons[0].at, buttons[0].size, "Auto-fill", [&ui] { ui.autoEquipTrade(); });
+  tapButton(*panel, "Trade", buttons[1].at, buttons[1].size, "Trade", [&ui] { ui.tradeEquipEnter(); });
+  tapButton(*panel, "Close", close.at, close.size, "X", [&ui] {
     closePanel(ui.equipTradeTransform);
     showPanel(ui.equipSlotParent);
   });
 
+  // The result's text under the close button's line.
   Ref<Node> info = hiddenPanel(page, "TradeInfoPanel", list.at, size, 3);
   ui.equipTradeInfo = info;
-  const float textTop = close.y - kCloseSide / 2 - 12;
-  const float textBottom = -size.y / 2 + 12;
-  ui.equipTextTrade = addCaption(*info, "Text", {0, (textTop + textBottom) / 2},
-                                 {size.x - 24, textTop - textBottom}, "", kSmall, TextAlign::UpperLeft);
+  Stack infoDown = Stack::column(innerBox(size, kit::kGap));
+  infoDown.next(kit::kPanelCloseSide);
+  const Box textBox = infoDown.rest();
+  ui.equipTextTrade =
+      addCaption(*info, "Text", textBox.at, textBox.size, "", kit::kDenseSmallText, TextAlign::UpperLeft);
   shrinkToFit(*ui.equipTextTrade->text());
-  tapButton(*info, "Close", close, {kCloseSide, kCloseSide}, "X", [&ui] { ui.equipTradeCloseButton(); });
+  tapButton(*info, "Close", close.at, close.size, "X", [&ui] { ui.equipTradeCloseButton(); });
 }
 
 // The craft panel over the gear page's body, below the page's row of
@@ -135,14 +142,14 @@ void craftPanel(Game& game, Node& page) {
   ui.equipCraftPanel = panel;
   Stack down = Stack::column(innerBox(body.size, kit::kGap), 8);
 
-  Stack top = Stack::row(down.next(kCloseSide));
+  Stack top = Stack::row(down.next(kit::kPanelCloseSide));
   const Box tierText = top.next(160);
-  const Box close = top.last(kCloseSide);
+  const Box close = top.last(kit::kPanelCloseSide);
   const Box ticketBox = top.last(360);
   const Box sliderBox = top.rest();
-  ec.craftTierText = addCaption(*panel, "TierText", tierText.at, tierText.size, "TIER: 1", kBody);
-  Ref<Node> slider = addNode(*panel, "TierSlider", sliderBox.at, {sliderBox.size.x, 36});
-  slider->addImage().color = kWell;
+  ec.craftTierText = addCaption(*panel, "TierText", tierText.at, tierText.size, "TIER: 1", kit::kDenseBodyText);
+  Ref<Node> slider = addNode(*panel, "TierSlider", sliderBox.at, {sliderBox.size.x, kSliderHeight});
+  slider->addImage().color = kit::kWell;
   Slider& s = slider->addSlider();
   // A first reach wide enough to move: the handler sets the real end from
   // the record level at every change.
@@ -154,33 +161,36 @@ void craftPanel(Game& game, Node& page) {
   ec.tiercraftslider = slider;
   // The ticket's label lies in its check box's rectangle and lets the tap
   // through to it.
-  Ref<Node> ticket = addNode(*panel, "Ticket", ticketBox.at, {ticketBox.size.x, kChoiceHeight});
-  ticket->addImage().color = kSlot;
+  const Box ticketAt{ticketBox.at, {ticketBox.size.x, kChoiceHeight}};
+  Ref<Node> ticket = addNode(*panel, "Ticket", ticketAt);
+  ticket->addImage().color = kit::kCardFace;
   ticket->addToggle().onValueChanged = [&ec](bool) { ec.tktToggle(); };
   ec.ticketToggle = ticket;
-  addCaption(*panel, "TicketLabel", {ticketBox.at.x + 22, ticketBox.at.y}, {ticketBox.size.x - 44, kChoiceHeight},
-             "Pay with one tier ticket", kSmall, TextAlign::MiddleLeft);
+  const Box ticketLabel = checkLabel(ticketAt);
+  addCaption(*panel, "TicketLabel", ticketLabel.at, ticketLabel.size, "Pay with one tier ticket", kit::kDenseSmallText,
+             TextAlign::MiddleLeft);
   tapButton(*panel, "Close", close.at, close.size, "X", [&ui] { closePanel(ui.equipCraftPanel); });
 
-  const float left = tierText.left();
-  choiceRow(*panel, "Rarity", {left, down.next(kChoiceHeight).at.y}, {"Common", "Magic", "Rare", "Unique", "Boss"},
+  choiceRow(*panel, "Rarity", down.next(kChoiceHeight), {"Common", "Magic", "Rare", "Unique", "Boss"},
             [&ec](int32_t i) { ec.rarityTogle(i); });
-  choiceRow(*panel, "Element", {left, down.next(kChoiceHeight).at.y},
+  choiceRow(*panel, "Element", down.next(kChoiceHeight),
             {"Normal", "Fire", "Ice", "Lightning", "Wind", "Chaos", "Holy"}, [&ec](int32_t i) { ec.elementTogle(i); });
-  choiceRow(*panel, "Slot", {left, down.next(kChoiceHeight).at.y},
-            {"Head", "Chest", "Pants", "Foot", "Mainhand", "Offhand"}, [&ec](int32_t i) { ec.slotTogle(i); });
+  choiceRow(*panel, "Slot", down.next(kChoiceHeight), {"Head", "Chest", "Pants", "Foot", "Mainhand", "Offhand"},
+            [&ec](int32_t i) { ec.slotTogle(i); });
 
+  // The cell and the craft button side by side along the top of their
+  // columns.
   Stack across = Stack::row(down.rest());
   const Box costs = across.next(260);
-  const Box craft = across.last(240);
-  const Box cell = across.last(kCell);
+  const Box craft = Stack::column(across.last(240)).next(kCell);
+  const Box cell = Stack::column(across.last(kCell)).next(kCell);
   const Box item = across.rest();
-  ec.craftCostText = addCaption(*panel, "CostText", costs.at, costs.size, "", kSmall, TextAlign::UpperLeft);
-  ec.EquipText = addCaption(*panel, "ItemText", item.at, item.size, "", kSmall, TextAlign::UpperLeft);
+  ec.craftCostText =
+      addCaption(*panel, "CostText", costs.at, costs.size, "", kit::kDenseSmallText, TextAlign::UpperLeft);
+  ec.EquipText = addCaption(*panel, "ItemText", item.at, item.size, "", kit::kDenseSmallText, TextAlign::UpperLeft);
   for (const Ref<Node>& t : {ec.craftCostText, ec.EquipText}) shrinkToFit(*t->text());
-  ui.equipSlotCrafted = holder(*panel, "Crafted", {cell.at.x, cell.top() - kCell / 2}, nullptr);
-  tapButton(*panel, "Craft", {craft.at.x, cell.top() - kCell / 2}, {craft.size.x, kit::kButtonHeight}, "CRAFT",
-            [&ec] { ec.craftgear(); });
+  ui.equipSlotCrafted = holder(*panel, "Crafted", cell.at, nullptr);
+  tapButton(*panel, "Craft", craft.at, {craft.size.x, kit::kButtonHeight}, "CRAFT", [&ec] { ec.craftgear(); });
 }
 
 }  // namespace
