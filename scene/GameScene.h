@@ -5,7 +5,9 @@
 // six tab pages and their bottom buttons below, and the overlays above.
 //
 // Building it sets every screen reference of UIController (and the charge
-// and status icons of DamageController), then starts UIController.
+// and status icons of DamageController), then starts UIController. The
+// builder has one file per area of the screen (scene/GameSceneParts.h lists
+// them).
 //
 // Pages that later parts of the game fill are here empty, under fixed names:
 //   "GameScreen/Tabs/SkillsTab/SkillCardPage"   the skill cards; its children

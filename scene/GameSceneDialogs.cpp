@@ -1,0 +1,213 @@
+// The game screen's dialogs: the stack they open in, their chrome (the
+// title row with its close button, kept in place as the game sizes a
+// dialog), the message box's template, the dialogs without an area of their
+// own (the welcome, the questions, the offline rewards, the daily quests,
+// the bug report, the quit menu) and the layers over them: the tooltip,
+// the message boxes and the floating notices.
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "platform/screen/Screen.h"
+#include "scene/DailyPanelScene.h"
+#include "scene/GameSceneParts.h"
+#include "scene/OfflinePanelScene.h"
+#include "scene/SceneKit.h"
+#include "shell/Game.h"
+#include "shell/PopUp.h"
+#include "shell/UIController.h"
+
+namespace fw::game_scene {
+
+namespace {
+
+// A dialog's title row: the title across the top, centred between room for
+// the close button (X) at the top right and as much on the left.
+Box headBox(Vec2 size) { return Stack::column(innerBox(size)).next(kit::kCloseSide); }
+Box titleBox(Vec2 size) {
+  const Box head = headBox(size);
+  return {head.at, {head.size.x - 2 * (kit::kCloseSide + kit::kGap), head.size.y}};
+}
+Box closeBox(Vec2 size) { return Stack::row(headBox(size)).last(kit::kCloseSide); }
+
+// Keeps a dialog's title and close button in its title row while the game
+// sizes the dialog for what it shows (a question, an advert's offer): the
+// row is laid out as the dialog first comes onto the canvas, after the
+// scene is built, and again whenever the dialog's size changes.
+class DialogChrome final : public Behaviour {
+ public:
+  void onFirstEnable() override { layOut(); }
+  void onResize() override { layOut(); }
+
+ private:
+  void layOut() {
+    const Vec2 size = node().size();
+    if (const Ref<Node> title = node().findChild("Title")) place(*title, titleBox(size));
+    if (const Ref<Node> close = node().findChild("Close")) {
+      place(*close, closeBox(size));
+      if (const Ref<Node> label = close->findChild("Label")) label->setSize(close->size());
+    }
+  }
+};
+
+// A message box's frame: the close button at its foot and the message
+// above it, following the frame's size. The message keeps the alignment the
+// box gave it (upper centre) and the frame's whole width inside its margins,
+// so that every line of a long message reads on one line of its own.
+void layOutMessageBox(Node& box) {
+  Ref<Node> f = box.findChild("Frame");
+  Stack column = Stack::column(innerBox(f->size()));
+  Node& close = *f->findChild("Close");
+  close.setPosition(column.last(close.height()).at);
+  place(*f->findChild("Message"), column.rest());
+}
+
+}  // namespace
+
+void Builder::messageBoxTemplate() {
+  Screen& screen = game.screen();
+  ui.popUpTemplate = "PopUp";
+  screen.registerTemplate(ui.popUpTemplate, [] {
+    Ref<Node> box = Node::create("PopUp");
+    box->setSize(Screen::canvasWidth, Screen::canvasHeight);
+    // The box itself is only its frame; around the frame lies its backdrop.
+    box->setTakesTouch(false);
+    closePanelNode(*box);
+    box->canvasGroup()->modal = true;
+    box->addBehaviour<showThis>();
+    Ref<Node> frame = addNode(*box, "Frame", {0, 0}, {1000, 500});
+    frame->addImage().color = kit::kDialogFace;
+    Ref<Node> message = addCaption(*frame, "Message", {0, 0}, frame->size(), "", 36, TextAlign::MiddleCenter);
+    shrinkToFit(*message->text());
+    Ref<Node> close = addTextButton(*frame, "Close", {0, 0}, {300, 90}, "OK", kit::kButtonFace, 40);
+    DestroyThis& d = close->addBehaviour<DestroyThis>();
+    d.popUpParent = box;
+    close->button()->onClick = [&d] { d.destroyThis(); };
+    layOutMessageBox(*box);
+    // The game sizes the frame for its message before the box first shows.
+    box->setOnFirstActive(layOutMessageBox);
+    return box;
+  });
+}
+
+void Builder::overlays() {
+  ui.overlayStack = addNode(*root, "Overlays", {0, 0}, {Screen::canvasWidth, Screen::canvasHeight});
+  ui.overlayStack->addCanvasGroup().renderLayer = kDialogLayer;
+  ui.popupPanel = overlay("PopupPanel", {1000, 900}, "Welcome", &UIController::closePopupButton);
+  ui.confirmPanel = overlay("ConfirmPanel", {900, 500}, "Are you sure?", &UIController::closeConfirmButton);
+  // No close control: the panel closes only as its rewards are taken.
+  ui.rewardPanel = overlay("RewardPanel", {1000, 1650}, "While you were away", nullptr);
+  buildOfflinePanel(game, *ui.rewardPanel);
+  ui.dailyPanel = overlay("DailyPanel", {1000, 1300}, "DAILY QUESTS", &UIController::closeDailyPanel);
+  buildDailyPanel(game, *ui.dailyPanel);
+  ui.adConfirmPanel = overlay("AdConfirmPanel", {900, 560}, "Watch an advert?", &UIController::closeAdConfirmPanel);
+  // The question below the title, the confirm button at the bottom.
+  Stack adColumn = Stack::column(belowTitle(*ui.adConfirmPanel));
+  const Box confirm = adColumn.last(90);
+  addPressButton(*ui.adConfirmPanel, "Confirm", confirm.at, {320, confirm.size.y}, "Confirm", kit::kButtonFace, 36,
+                 [&u = ui] { u.adConfirmedOption(); });
+  const Box question = adColumn.rest();
+  ui.adText = addCaption(*ui.adConfirmPanel, "Text", question.at, question.size, "", 34, TextAlign::UpperCenter);
+  shrinkToFit(*ui.adText->text());
+  ui.adPanelSize = ui.adConfirmPanel;
+  ui.passiveConfirmPanel =
+      overlay("PassiveConfirmPanel", {900, 500}, "Take this talent?", &UIController::closepassiveConfirmPanel);
+  ui.petPopupPanel = overlay("PetPopupPanel", {1000, 1100}, "Pet", &UIController::closePetPopupPanel);
+
+  settingsDialog();
+  quitMenu();
+  shopDialog();
+  bugReport();
+  logDialog();
+  tooltip();
+
+  // Message boxes open in their own container, over every dialog.
+  ui.mainCanvas = addNode(*root, "MessageBoxes", {0, 0}, {Screen::canvasWidth, Screen::canvasHeight});
+  ui.mainCanvas->addCanvasGroup().renderLayer = kMessageLayer;
+  ui.noticeLayer = addNode(*root, "Notices", kCombatLayerAt, {1080, 1080});
+  ui.noticeLayer->setScale(kCombatLayerScale, kCombatLayerScale);
+  ui.noticeLayer->addCanvasGroup().renderLayer = kNoticeLayer;
+}
+
+// A closed dialog in the middle of the canvas, in the stack of dialogs.
+Ref<Node> Builder::overlay(std::string name, Vec2 size, std::string title, void (UIController::*close)()) {
+  Ref<Node> o = addPanel(*ui.overlayStack, std::move(name), {0, 0}, size, kit::kDialogFace);
+  ui.stackOverlay(o);
+  closePanelNode(*o);
+  const Box head = titleBox(size);
+  addCaption(*o, "Title", head.at, head.size, std::move(title), kit::kHeading);
+  if (close) closeButton(*o, [&u = ui, close] { (u.*close)(); });
+  o->addBehaviour<DialogChrome>();
+  return o;
+}
+
+// A dialog's close button (X), 96 x 96 at its top right.
+Ref<Node> Builder::closeButton(Node& dialog, std::function<void()> onClick) {
+  const Box x = closeBox(dialog.size());
+  return addPressButton(dialog, "Close", x.at, x.size, "X", kit::kButtonFace, 40, std::move(onClick));
+}
+
+// The part of a dialog below its title row.
+Box Builder::belowTitle(const Node& dialog) {
+  Stack column = Stack::column(innerBox(dialog.size()));
+  column.next(kit::kCloseSide);
+  return column.rest();
+}
+
+// A dialog's page buttons in one row below its title, each as wide as
+// the others; returns where the pages lie, below the row.
+Box Builder::dialogPages(Node& dialog, std::initializer_list<PageButton> buttons) {
+  Stack column = Stack::column(belowTitle(dialog));
+  const std::vector<Box> row = Stack::row(column.next(80)).split(static_cast<int32_t>(buttons.size()));
+  size_t i = 0;
+  for (const PageButton& b : buttons) {
+    addPressButton(dialog, b.name, row[i].at, row[i].size, b.caption, kit::kButtonFace, 34, b.onTap);
+    ++i;
+  }
+  return column.rest();
+}
+
+// The quit menu's choices.
+void Builder::quitMenu() {
+  ui.quitPanel = overlay("QuitPanel", {900, 700}, "Quit?", &UIController::closeQuitPanel);
+  const char* quitChoices[] = {"Quit", "Save and quit", "Cloud save and quit", "Save, cloud save and quit",
+                               "Save and cloud save"};
+  Stack quitColumn = Stack::column(belowTitle(*ui.quitPanel));
+  for (int32_t i = 0; i < 5; ++i) {
+    const Box option = quitColumn.next(90);
+    addPressButton(*ui.quitPanel, "Option" + std::to_string(i), option.at, {700, option.size.y}, quitChoices[i],
+                   kit::kButtonFace, 34, [&u = ui, i] { u.quitMenuOption(i); });
+  }
+  // Over the message boxes: the quit menu is the last word.
+  Ref<Node> quitLayer = addNode(*root, "QuitMenu", {0, 0}, {Screen::canvasWidth, Screen::canvasHeight});
+  quitLayer->addCanvasGroup().renderLayer = kQuitLayer;
+  ui.quitPanel->setParent(quitLayer.get(), false);
+}
+
+// The bug report: its text below the title.
+void Builder::bugReport() {
+  ui.bugPanel = overlay("BugPanel", {1000, 1300}, "Bug report", nullptr);
+  closeButton(*ui.bugPanel, [&u = ui] { u.bugPanelclose(); });
+  const Box report = belowTitle(*ui.bugPanel);
+  ui.bugText = addCaption(*ui.bugPanel, "Text", report.at, report.size, "", 28, TextAlign::UpperLeft);
+  shrinkToFit(*ui.bugText->text());
+}
+
+// The tooltip, over everything.
+void Builder::tooltip() {
+  // The tooltip switches only its transparency; it never takes touches.
+  // Its face is opaque: the battle beneath would show through its lines.
+  // The darkest face, so that its edge shows over a page, a card or a
+  // dialog.
+  ui.tooltipPanel = addPanel(*root, "TooltipPanel", {0, 200}, {900, 600}, kit::kWell);
+  ui.tooltipPanel->canvasGroup()->renderLayer = kTooltipLayer;
+  ui.tooltipPanel->canvasGroup()->setAlpha(0);
+  ui.tooltipPanel->canvasGroup()->blocksRaycasts = false;
+  // The tooltips resize the panel around its centre; the text, centred
+  // too, stays inside it.
+  ui.tooltipText = addCaption(*ui.tooltipPanel, "Text", {0, 0}, {660, 960}, "", 24, TextAlign::MiddleLeft, kPanelInk);
+  shrinkToFit(*ui.tooltipText->text());
+  ui.tooltipPanelSize = ui.tooltipPanel;
+}
+
+}  // namespace fw::game_scene

@@ -1,0 +1,135 @@
+// The game screen's battle field: the world's backdrop, the combat layer
+// with the five enemy figures and their rarity rings, the hero and the four
+// pet places, the surrender button, the hero's hit flashes, and the
+// templates of the floating numbers and the loot icons that rise from it.
+#include <string>
+
+#include "platform/core/NumberText.h"
+#include "platform/screen/Screen.h"
+#include "scene/GameSceneParts.h"
+#include "scene/SceneKit.h"
+#include "shell/FloatingObjects.h"
+#include "shell/Game.h"
+#include "shell/SlotRows.h"
+#include "shell/UIController.h"
+#include "shell/WorldController.h"
+
+namespace fw::game_scene {
+
+namespace {
+
+constexpr int kEnemyPictures = 13;
+constexpr int kLootPictures = 12;
+constexpr int kPets = 4;
+
+}  // namespace
+
+void Builder::fieldTemplates() {
+  Screen& screen = game.screen();
+  ui.combatTextTemplate = "CombatText";
+  screen.registerTemplate(ui.combatTextTemplate, [] {
+    Ref<Node> n = Node::create("CombatText");
+    // Wide enough for a floating message's sentence on one or two lines.
+    n->setSize(1200, 70);
+    addLabel(*n, "", 40, Color::white);
+    n->setTakesTouch(false);
+    return n;
+  });
+  ui.lootIcon = "LootIcon";
+  screen.registerTemplate(ui.lootIcon, [] {
+    Ref<Node> n = Node::create("LootIcon");
+    n->setSize(70, 70);
+    n->addImage().sprite = Sprite{"pic/loot", 0};
+    n->setTakesTouch(false);
+    return n;
+  });
+}
+
+void Builder::field() {
+  // The backdrop's picture is tinted by world (WorldController::changeBackground).
+  Ref<Node> f = addPicture(*root, "Field", kFieldBox.at, kFieldBox.size, Sprite{"pic/backdrop"});
+  game.worldController().worldBG = f;
+
+  Ref<Node> layer = addNode(*root, "CombatLayer", kCombatLayerAt, {1080, 1080});
+  layer->setScale(kCombatLayerScale, kCombatLayerScale);
+  // Over the hero and the vitals: the floating numbers show on top.
+  layer->addCanvasGroup().renderLayer = 3;
+  ui.combatLayer = layer;
+
+  // Enemy figures on the layer, a little below where their numbers rise,
+  // placed by hand as a picture is: the first in front, the others
+  // stepping back to the sides.
+  const Vec2 places[] = {{0, -580}, {300, -540}, {-300, -540}, {500, -515}, {-500, -515}};
+  ui.enemySpriteBase = Array<Sprite>::New(kEnemyPictures);
+  for (int i = 0; i < kEnemyPictures; ++i) ui.enemySpriteBase[i] = Sprite{"pic/enemy", i};
+  ui.enemySpriteReaper = Sprite{"pic/reaper"};
+  ui.enemySpriteSelf = Sprite{"pic/hero"};
+  Ref<Node>* images[] = {&ui.enemyImage, &ui.enemyImageTwo, &ui.enemyImageThree, &ui.enemyImageFour,
+                         &ui.enemyImageFive};
+  Ref<Node>* rarities[] = {&ui.enemyRarity, &ui.enemyRarityTwo, &ui.enemyRarityThree, &ui.enemyRarityFour,
+                           &ui.enemyRarityFive};
+  Ref<Node>* objects[] = {&ui.enemyObject, &ui.enemyObjectTwo, &ui.enemyObjectThree, &ui.enemyObjectFour,
+                          &ui.enemyObjectFive};
+  Ref<Node>* impacts[] = {&ui.slashhit1, &ui.slashhit2, &ui.slashhit3, &ui.slashhit4, &ui.slashhit5};
+  Vec3* scales[] = {&ui.enemyScale, &ui.enemyScaleTwo, &ui.enemyScaleThree, &ui.enemyScaleFour, &ui.enemyScaleFive};
+  // The far enemies first, so that the nearer ones are drawn over them.
+  for (int k : {4, 3, 2, 1, 0}) {
+    const std::string n = intText(k + 1);
+    Ref<Node> ringGroup = addNode(*layer, "EnemyRing" + n, places[k] + Vec2{0, -70}, {200, 70});
+    ringGroup->addCanvasGroup();
+    *rarities[k] = addPicture(*ringGroup, "Ring", {0, 0}, {200, 70}, Sprite{"pic/ring"});
+    ui.enemyRarityRing[k] = ringGroup;
+
+    Ref<Node> figure = addNode(*layer, "Enemy" + n, places[k], {200, 200});
+    figure->addCanvasGroup();
+    figure->setScale(0.9f, 0.9f);
+    *scales[k] = {0.9f, 0.9f, 1};
+    addPicture(*figure, "Shadow", {0, -85}, {150, 30}, Sprite{}, Color::fromBytes(0, 0, 0, 90));
+    addPicture(*figure, "Halo", {0, 0}, {190, 190}, Sprite{"pic/halo"}, Color::fromBytes(255, 255, 255, 28));
+    *images[k] = addPicture(*figure, "Picture", {0, 0}, {180, 180}, Sprite{"pic/enemy", k});
+    Ref<Node> impact = addNode(*figure, "Impact", {0, 0}, {220, 220});
+    impact->addParticles();
+    *impacts[k] = impact;
+    *objects[k] = figure;
+    // Only the first enemy shows before the first battle sets them up.
+    if (k > 0) {
+      figure->canvasGroup()->setAlpha(0);
+      ringGroup->canvasGroup()->setAlpha(0);
+    }
+  }
+  ui.slash = addNode(*layer, "Slash", {0, -600}, {700, 300});
+  ui.slash->addParticles();
+
+  // The hero in front, the pets beside it (placed by hand, stepping back
+  // as the enemies do); the pets' own part of the game shows a pet's place
+  // once one is picked.
+  addPicture(*root, "Hero", kHeroAt, kHeroSize, Sprite{"pic/hero"});
+  const Vec2 petPlaces[] = {{-210, -125}, {210, -125}, {-380, -135}, {380, -135}};
+  for (int p = 0; p < kPets; ++p) {
+    Ref<Node> pet = addPicture(*root, "Pet" + intText(p + 1), petPlaces[p], {130, 130}, Sprite{"pic/pet", p});
+    pet->setActive(false);
+  }
+  // At the field's upper right, clear of the pets' places and the hero.
+  const Box surrender = Stack::row(Stack::column(kFieldBox.inset(kit::kMargin)).next(kit::kButtonHeight)).last(200);
+  ui.surrenderButtonObj = addPressButton(*root, "Surrender", surrender.at, surrender.size, "Surrender", kit::kCardFace,
+                                         30, [&u = ui] { u.surrenderButton(); });
+  setLabelColour(ui.surrenderButtonObj, kPanelInk);
+
+  // The hit-on-hero flashes: the hero's figure lit by the blow, each
+  // with the spark in its own place.
+  ui.ehitImage = Array<Ref<Node>>::New(3);
+  for (int i = 0; i < 3; ++i) {
+    Ref<Node> flash = addPicture(*root, "HeroHit" + intText(i + 1), kHeroAt, kHeroSize, Sprite{"pic/herohit", i});
+    flash->addCanvasGroup().setAlpha(0);
+    flash->canvasGroup()->renderLayer = 10;
+    flash->canvasGroup()->setInput(false);
+    ui.ehitImage[i] = flash;
+  }
+  Ref<Node> shaker = addNode(*root, "CameraShake", {0, 0}, {0, 0});
+  shaker->addBehaviour<ShakeCam>(game).sprite = ui.ehitImage[0];
+
+  ui.lootsprite = Array<Sprite>::New(kLootPictures);
+  for (int i = 0; i < kLootPictures; ++i) ui.lootsprite[i] = Sprite{"pic/loot", i};
+}
+
+}  // namespace fw::game_scene
