@@ -17,7 +17,7 @@ namespace {
 
 constexpr int32_t kMapsGuidance = 4;
 constexpr int32_t kAscendedTownNote = 135;
-constexpr Box kPageArea{questPageContent().at, {kQuestRowWidth, questPageContent().size.y}};
+constexpr Box kPageArea = withWidth(questPageContent(), kQuestRowWidth);
 
 const char* const kInfoText =
     "An Ascend ends the run once the current level has reached 50, and starts a new one from level 0.\n\n"

@@ -47,12 +47,8 @@ Ref<Node> tabPage(Node& tab, std::string name, bool shown) {
 // The column a page lays its content out in, in the page's units.
 Stack pageColumn() { return Stack::column(Box{{0, 0}, kPage.size}); }
 
-// `b` at `width` about its centre.
-constexpr Box ofWidth(const Box& b, float width) { return {b.at, {width, b.size.y}}; }
 // A row's or line's slots from its left, a gap in from its ends.
-Stack rowSlots(const Box& b) { return Stack::row(ofWidth(b, kRowWidth - 2 * kit::kGap)); }
-// A button's box in a slot of a row, as high as a button.
-constexpr Box buttonIn(const Box& slot) { return {slot.at, {slot.size.x, kit::kButtonHeight}}; }
+Stack rowSlots(const Box& b) { return Stack::row(withWidth(b, kRowWidth - 2 * kit::kGap)); }
 
 // Automation toggle `flag`: its box at the left of its rectangle and its
 // caption beside it, inside the same rectangle, so a tap on either flips it;
@@ -93,13 +89,13 @@ void trainingPage(Game& game, Node& page) {
   ui.trainSlotScalerText = scaler->findChild("Label");
 
   // Three whole rows show at a time.
-  const Box listBox = ofWidth(column.next(3 * kTrainRowHeight + 2 * kit::kGap), kListWidth);
+  const Box listBox = withWidth(column.next(3 * kTrainRowHeight + 2 * kit::kGap), kListWidth);
   Ref<Node> rows = addList(page, "TrainList", listBox.at, listBox.size);
   ui.heroTrainText = Array<Ref<Node>>::New(kTrainingSlotCount);
   const Box rowBox{{0, 0}, {kRowWidth, kTrainRowHeight}};
   Stack slots = rowSlots(rowBox);
-  const Box buy = buttonIn(slots.last(140));
-  const Box toggle = buttonIn(slots.last(kToggleSize.x));
+  const Box buy = withHeight(slots.last(140), kit::kButtonHeight);
+  const Box toggle = withHeight(slots.last(kToggleSize.x), kit::kButtonHeight);
   const Box text = slots.rest();
   for (int32_t s = 0; s < kTrainingSlotCount; ++s) {
     Ref<Node> r = addBox(*rows, "Train" + intText(s), rowBox.at, rowBox.size, kit::kCardFace);
@@ -129,7 +125,7 @@ void attributePage(Game& game, Node& page) {
   const float gap = (rest.size.y - kAttributes * kit::kButtonHeight) / (kAttributes - 1);
   Stack rows = Stack::column(rest, gap);
   for (int32_t a = 0; a < kAttributes; ++a) {
-    const Box rowBox = ofWidth(rows.next(kit::kButtonHeight), kRowWidth);
+    const Box rowBox = withWidth(rows.next(kit::kButtonHeight), kRowWidth);
     Ref<Node> r = addBox(page, "Attribute" + intText(a), rowBox.at, rowBox.size, kit::kCardFace);
     Stack slots = rowSlots(Box{{0, 0}, rowBox.size});
     const Box minus = slots.last(kit::kButtonMinWidth);
@@ -144,7 +140,7 @@ void attributePage(Game& game, Node& page) {
 }
 
 void sheetPage(Game& game, Node& page) {
-  const Box listBox = ofWidth(Box{{0, 0}, kPage.size}, kListWidth);
+  const Box listBox = withWidth(Box{{0, 0}, kPage.size}, kListWidth);
   Ref<Node> scroll = addList(page, "SheetList", listBox.at, listBox.size);
   game.uiController().heroStatText = addCaption(*scroll, "Sheet", {0, 0}, {kRowWidth - 2 * kit::kGap, kSheetHeight}, "",
                                                 kit::kBodyText, TextAlign::UpperLeft);

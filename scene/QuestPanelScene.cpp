@@ -57,14 +57,11 @@ Ref<Node> subPage(Node& tab, std::string name, std::string title, bool shown) {
 // The column a page lays its content out in, under its title band.
 Stack pageColumn() { return Stack::column(questPageContent()); }
 
-// `b` at `width` about its centre.
-constexpr Box ofWidth(const Box& b, float width) { return {b.at, {width, b.size.y}}; }
-
 // The next slot of `column` as a list showing `rows` whole rows of
 // `rowHeight`.
 Ref<Node> list(Node& page, std::string name, Stack& column, int32_t rows, float rowHeight) {
   const float height = static_cast<float>(rows) * rowHeight + static_cast<float>(rows - 1) * kit::kGap;
-  const Box b = ofWidth(column.next(height), kRowWidth);
+  const Box b = withWidth(column.next(height), kRowWidth);
   return addList(page, std::move(name), b.at, b.size);
 }
 
@@ -73,10 +70,8 @@ Ref<Node> row(Node& parent, std::string name, float height) {
 }
 
 // A row's or line's slots from its left, a gap in from its ends.
-Stack rowSlots(const Box& b) { return Stack::row(ofWidth(b, kRowWidth - 2 * kit::kGap)); }
+Stack rowSlots(const Box& b) { return Stack::row(withWidth(b, kRowWidth - 2 * kit::kGap)); }
 Stack rowSlots(float height) { return rowSlots(Box{{0, 0}, {kRowWidth, height}}); }
-// A button's box in a slot of a row, as high as a button.
-constexpr Box buttonIn(const Box& slot) { return {slot.at, {slot.size.x, kit::kButtonHeight}}; }
 
 // A row's text at its left and its claim button at its right.
 struct ClaimRow {
@@ -85,7 +80,7 @@ struct ClaimRow {
 };
 ClaimRow claimRow(float height) {
   Stack across = rowSlots(height);
-  const Box claim = buttonIn(across.last(kClaimSize.x));
+  const Box claim = withHeight(across.last(kClaimSize.x), kit::kButtonHeight);
   return {across.rest(), claim};
 }
 
@@ -110,8 +105,8 @@ void perkPage(Game& game, Node& page) {
   quests.questObjPerk = Array<Ref<Node>>::New(kPerks);
   // Text, then the two buttons at the right.
   Stack across = rowSlots(kTallRow);
-  const Box minus = buttonIn(across.last(kit::kButtonMinWidth));
-  const Box plus = buttonIn(across.last(kit::kButtonMinWidth));
+  const Box minus = withHeight(across.last(kit::kButtonMinWidth), kit::kButtonHeight);
+  const Box plus = withHeight(across.last(kit::kButtonMinWidth), kit::kButtonHeight);
   const Box text = across.rest();
   for (int32_t k = 0; k < kPerks; ++k) {
     quests.perk[k] = New<Perk>();
@@ -147,7 +142,7 @@ void unlockPage(Game& game, Node& page) {
     quests.questObjUnl[k] = r;
   }
   // Three lines of small print.
-  const Box info = ofWidth(column.last(3 * kit::kSmallText + 6), kRowWidth);
+  const Box info = withWidth(column.last(3 * kit::kSmallText + 6), kRowWidth);
   quests.questTextUnl[kUnlocks] =
       addCaption(page, "Info", info.at, info.size, "Astatine only drops while a Map is active.", kit::kSmallText,
                  TextAlign::UpperLeft);
@@ -161,7 +156,7 @@ void ascendSlots(Game& game, Node& page) {
   quests.questObjAscend = Array<Ref<Node>>::New(kAscends + 1);
   quests.questClaimButtonAscend = Array<Ref<Node>>::New(kAscends + 1);
   quests.questTextAscend = Array<Ref<Node>>::New(kAscends + 1);
-  const Box area = ofWidth(questPageContent(), kRowWidth);
+  const Box area = withWidth(questPageContent(), kRowWidth);
   Ref<Node> slots = addNode(page, "AscendSlots", area);
   slots->setActive(false);
   Stack column = Stack::column(Box{{0, 0}, area.size});
@@ -215,7 +210,7 @@ void oneTimePage(Game& game, Node& page) {
   questRows(q, *rows, "Quest", QuestController::kOneTimeQuests, q.questObj, q.questTextOne, q.questClaimButtonOne,
             &QuestController::ClaimQuest);
   // One line of small print.
-  const Box heading = ofWidth(column.next(30), kRowWidth);
+  const Box heading = withWidth(column.next(30), kRowWidth);
   addCaption(page, "CompletedTitle", heading.at, heading.size, "Completed", kit::kSmallText);
   q.completedParentOne = list(page, "CompletedList", column, 1, kQuestRow);
 }
