@@ -24,10 +24,11 @@ constexpr Box kPage{tabPages().at, tabPages().size};
 constexpr float kTitleWidth = 440;
 // What a row holds lies a gap in from its ends.
 constexpr float kRowWidth = kQuestRowWidth;
-// A row of two lines of small print; a quest row holds one.
+// The perk, unlock and ascend rows hold up to three lines of small print,
+// a quest row fewer.
 constexpr float kTallRow = 112;
 constexpr float kQuestRow = 96;
-constexpr Vec2 kClaimSize{160, kit::kButtonHeight};
+constexpr float kClaimWidth = 160;
 
 constexpr int32_t kPerks = QuestController::kPerks;
 constexpr int32_t kUnlocks = QuestController::kUnlockSlots;
@@ -80,7 +81,7 @@ struct ClaimRow {
 };
 ClaimRow claimRow(float height) {
   Stack across = rowSlots(height);
-  const Box claim = withHeight(across.last(kClaimSize.x), kit::kButtonHeight);
+  const Box claim = withHeight(across.last(kClaimWidth), kit::kButtonHeight);
   return {across.rest(), claim};
 }
 

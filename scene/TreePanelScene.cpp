@@ -32,7 +32,7 @@ constexpr float kNodeInset = 6;
 constexpr float kStripHeight = 8;
 constexpr float kLinkWidth = 6;
 // Room around the outermost nodes.
-constexpr float kMargin = 160;
+constexpr float kRoomAround = 160;
 constexpr float kPointsHeight = 60;
 
 // Drags the canvas: sideways by moving it in its row, up and down by
@@ -164,8 +164,8 @@ void buildTreePanel(Game& game, Node& parent) {
   }
   const Box viewAt = column.rest();
   const Vec2 viewSize = viewAt.size;
-  const Vec2 canvasSize{std::max(right - left + 2 * kMargin, viewSize.x),
-                        std::max(top - bottom + 2 * kMargin, viewSize.y)};
+  const Vec2 canvasSize{std::max(right - left + 2 * kRoomAround, viewSize.x),
+                        std::max(top - bottom + 2 * kRoomAround, viewSize.y)};
   const Vec2 middle{(left + right) / 2, (bottom + top) / 2};
 
   Ref<Node> view = addNode(parent, "TreeView", viewAt);
