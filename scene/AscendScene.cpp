@@ -15,12 +15,9 @@ namespace fw {
 
 namespace {
 
-constexpr Color kButtonFace = Color::fromBytes(220, 190, 110);
 constexpr int32_t kMapsGuidance = 4;
 constexpr int32_t kAscendedTownNote = 135;
-constexpr float kPageTop = kQuestContentTop;
-constexpr float kPageBottom = kQuestContentBottom;
-constexpr float kPageWidth = 1000;
+constexpr Box kPageArea = withWidth(questPageContent(), kQuestRowWidth);
 
 const char* const kInfoText =
     "An Ascend ends the run once the current level has reached 50, and starts a new one from level 0.\n\n"
@@ -34,7 +31,7 @@ const char* const kInfoText =
 void revealNote(const Array<Ref<Node>>& slots, int32_t index, Node& parent, std::string name, const Box& box,
                 std::string text) {
   if (!slots.inRange(index) || slots[index]) return;
-  Ref<Node> n = addCaption(parent, std::move(name), box.at, box.size, std::move(text), 26);
+  Ref<Node> n = addCaption(parent, std::move(name), box.at, box.size, std::move(text), kit::kSmallText);
   n->setActive(false);
   slots[index] = n;
 }
@@ -46,32 +43,34 @@ void buildAscendPanels(Game& game) {
   AscendController& ascend = game.ascendController();
   if (ui.Panels.inRange(4) && ui.Panels[4]) {
     Node& tab = *ui.Panels[4];
-    // Between the tab row and the pages, clear of what the pages show.
-    const float right = tabButtonRow().right() - kQuestButtonSize.x / 2;
-    // The quest tab's page row goes on here, with its two pages.
-    Ref<Node> ascendTab = addPressButton(tab, "TabAscend", {right - kQuestButtonSize.x - 12, kQuestSecondRowY},
-                                         kQuestButtonSize, "Ascend", kButtonFace, kQuestButtonFont,
-                                         [&ui] { ui.questAscendButton(); });
-    Ref<Node> infoTab = addPressButton(tab, "TabAscendInfo", {right, kQuestSecondRowY}, kQuestButtonSize, "Info",
-                                       kButtonFace, kQuestButtonFont, [&ui] { ui.AscendInfoButton(); });
+    // The quest tab's page row goes on here, with its two pages: at the
+    // right of the pages' title band, clear of what the pages show.
+    Stack band = Stack::row(questTitleBand());
+    const Box info = band.last(kQuestButtonSize.x);
+    const Box asc = band.last(kQuestButtonSize.x);
+    Ref<Node> ascendTab = addPressButton(tab, "TabAscend", asc.at, asc.size, "Ascend", kit::kButtonFace,
+                                         kit::kSmallText, [&ui] { ui.questAscendButton(); });
+    Ref<Node> infoTab = addPressButton(tab, "TabAscendInfo", info.at, info.size, "Info", kit::kButtonFace,
+                                       kit::kSmallText, [&ui] { ui.AscendInfoButton(); });
     markOpenPage(game.scheduler(), {ascendTab, infoTab}, {ui.questAscendPanel, ui.AscendInfoPanel});
   }
   if (ui.questAscendPanel) {
     Node& page = *ui.questAscendPanel;
-    // The report's fifteen lines down the page, shrunk to fit where they
-    // need more room; the proceed button beside their foot.
-    constexpr float kProceedWidth = 300;
-    const Box report =
-        Box::spanning(-kPageWidth / 2, kPageBottom, kPageWidth / 2 - kProceedWidth - kit::kGap, kPageTop);
-    ascend.awareText = addCaption(page, "Awareness", report.at, report.size, "", 24, TextAlign::UpperLeft);
+    // The report's fifteen lines down the page, in the small print of the
+    // dense pages and shrunk to fit where they need more room; the proceed
+    // button beside their foot.
+    Stack across = Stack::row(kPageArea);
+    const Box proceed = Stack::column(across.last(300)).last(kit::kButtonHeight);
+    const Box report = across.rest();
+    ascend.awareText =
+        addCaption(page, "Awareness", report.at, report.size, "", kit::kDenseSmallText, TextAlign::UpperLeft);
     shrinkToFit(*ascend.awareText->text());
-    addPressButton(page, "Proceed", {kPageWidth / 2 - kProceedWidth / 2, kPageBottom + kit::kButtonHeight / 2},
-                   {kProceedWidth, kit::kButtonHeight}, "Ascend", kButtonFace, kit::kBodyText,
+    addPressButton(page, "Proceed", proceed.at, proceed.size, "Ascend", kit::kButtonFace, kit::kBodyText,
                    [&ui] { ui.ascendButtonProceed(); });
   }
   if (ui.AscendInfoPanel)
-    addCaption(*ui.AscendInfoPanel, "Info", {0, (kPageTop + kPageBottom) / 2}, {kPageWidth, kPageTop - kPageBottom},
-               kInfoText, kit::kSmallText, TextAlign::UpperLeft);
+    addCaption(*ui.AscendInfoPanel, "Info", kPageArea.at, kPageArea.size, kInfoText, kit::kSmallText,
+               TextAlign::UpperLeft);
 
   if (ui.Panels.inRange(3) && ui.Panels[3])
     // In the Items tab's own row, between the Maps button and the bag count.

@@ -13,13 +13,6 @@ namespace fw {
 
 namespace {
 
-constexpr Color kRow = Color::fromBytes(40, 46, 62);
-constexpr Color kButtonFace = Color::fromBytes(220, 190, 110);
-// A task's button is greyed once claimed: its light label stays legible at
-// half alpha, where a gold face's dark one does not.
-constexpr Color kTaskButton = Color::fromBytes(70, 82, 112);
-constexpr Color kTrack = Color::fromBytes(16, 18, 24);
-
 constexpr int32_t kTasks = DailyController::kTasks;
 constexpr int32_t kRewards = DailyController::kRewards;
 
@@ -28,28 +21,34 @@ constexpr int32_t kGoals[kTasks] = {1, 20, 5, 5, 100, 25, 5, 3, 1};
 constexpr int32_t kPoints[kTasks] = {10, 20, 15, 15, 10, 10, 10, 10, 20};
 constexpr float kBarPoints = 100;
 
-constexpr float kRowTop = 470;
-constexpr float kRowPitch = 85 + kit::kGap;
-constexpr Vec2 kRowSize{940, 85};
+// Below the dialog's title row: the nine task rows, then the points line
+// right over its bar, the reward markers with their captions beneath it,
+// and the reward button at the foot. The rows are as low as lets all of it
+// fit.
+constexpr float kRowHeight = 85;
+constexpr float kPointsTextHeight = 50;
 constexpr Vec2 kBarSize{800, 40};
-constexpr float kBarY = -430;
-constexpr int32_t kBody = kit::kBodyText;
+constexpr float kMarkerSide = 44;
+constexpr Vec2 kRewardCaptionSize{200, 36};
+// The heading holds two lines, the title and the countdown, in the title
+// row: a step below the heading size, so that both fit.
+constexpr int32_t kHeadingFont = 40;
 
 const char* const kRewardCaptions[kRewards] = {"25 gems", "Tier ticket", "75 gems", "Talent point"};
 
-Ref<Node> text(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string value, int32_t font,
-               TextAlign align = TextAlign::MiddleCenter) {
-  return addCaption(parent, std::move(name), pos, size, std::move(value), font, align, Color::white);
-}
-
-// A row: its label first, so that it is the row's first text, then its
-// button.
-Ref<Node> taskRow(Node& panel, int32_t task, std::function<void()> onClick) {
-  Ref<Node> row =
-      addBox(panel, "Task" + intText(task), {0, kRowTop - kRowPitch * static_cast<float>(task)}, kRowSize, kRow);
-  text(*row, "Label", {-110, 0}, {680, kRowSize.y}, "", kBody, TextAlign::MiddleLeft);
-  Ref<Node> b = addTextButton(*row, "Button", {355, 0}, {200, kit::kButtonHeight}, task == 0 ? "Sign in" : "Claim",
-                              kTaskButton, kBody);
+// A task row: its label first, so that it is the row's first text, then
+// its button. The label starts white, the ink the game gives an open task;
+// the button has a quiet face, since it is greyed once claimed and its
+// light label stays legible at half alpha, where a gold face's dark one
+// does not.
+Ref<Node> taskRow(Node& panel, int32_t task, const Box& at, std::function<void()> onClick) {
+  Ref<Node> row = addBox(panel, "Task" + intText(task), at.at, at.size, kit::kCardFace);
+  Stack across = Stack::row(Box{{0, 0}, at.size}.inset(kit::kGap));
+  const Box button = withHeight(across.last(200), kit::kButtonHeight);
+  const Box label = across.rest();
+  addCaption(*row, "Label", label.at, label.size, "", kit::kBodyText, TextAlign::MiddleLeft, Color::white);
+  Ref<Node> b = addTextButton(*row, "Button", button.at, button.size, task == 0 ? "Sign in" : "Claim",
+                              kit::kQuietButtonFace, kit::kBodyText);
   b->button()->onClick = std::move(onClick);
   return row;
 }
@@ -59,30 +58,28 @@ Ref<Node> taskRow(Node& panel, int32_t task, std::function<void()> onClick) {
 void buildDailyPanel(Game& game, Node& panel) {
   DailyController& daily = game.dailyController();
 
-  // The heading holds two lines: the title and the countdown.
+  // The dialog's title row places the heading; the countdown goes in it.
   daily.timeLeft = panel.findChild("Title");
-  if (daily.timeLeft) {
-    daily.timeLeft->setPosition(0, 575);
-    // Clear of the close button at the top right.
-    daily.timeLeft->setSize(700, 110);
-    if (Text* t = daily.timeLeft->text()) {
-      t->text = "DAILY QUESTS";
-      t->fontSize = 40;
-    }
-  }
+  if (Text* t = daily.timeLeft ? daily.timeLeft->text() : nullptr) t->fontSize = kHeadingFont;
 
+  Stack column = Stack::column(innerBox(panel.size()));
+  column.next(kit::kCloseSide);
+  const Box claimAt = withWidth(column.last(kit::kButtonHeight), 360);
   for (int32_t i = 0; i < kTasks; ++i) {
     std::function<void()> press = i == 0 ? std::function<void()>([&daily] { daily.signinDaily(); })
                                          : std::function<void()>([&daily, i] { daily.dailyCheck(i); });
-    daily.dailies[i] = taskRow(panel, i, std::move(press));
+    daily.dailies[i] = taskRow(panel, i, column.next(kRowHeight), std::move(press));
     daily.dailyTrackerMax[i] = kGoals[i];
     daily.dailyPoints[i] = kPoints[i];
   }
   if (Text* signIn = daily.dailies[0]->findChild("Label")->text()) signIn->text = "Sign in today (10 pts)";
 
-  daily.pointsText = text(panel, "PointsText", {0, kBarY + 50}, {600, 50}, "0/100 pts", kBody);
-  Ref<Node> bar = addNode(panel, "PointsBar", {0, kBarY}, kBarSize);
-  bar->addImage().color = kTrack;
+  Stack points = Stack::column(column.next(kPointsTextHeight + kBarSize.y), 0);
+  const Box pointsAt = points.next(kPointsTextHeight);
+  const Box barAt = withWidth(points.next(kBarSize.y), kBarSize.x);
+  daily.pointsText = addCaption(panel, "PointsText", pointsAt.at, pointsAt.size, "0/100 pts", kit::kBodyText);
+  Ref<Node> bar = addNode(panel, "PointsBar", barAt);
+  bar->addImage().color = kit::kWell;
   Slider& s = bar->addSlider();
   s.setMinValue(0, false);
   s.setMaxValue(kBarPoints, false);
@@ -93,15 +90,21 @@ void buildDailyPanel(Game& game, Node& panel) {
   bar->setTakesTouch(false);
   daily.pointsSlider = bar;
 
+  // Each marker ends at its reward's points along the bar, its caption
+  // beneath it.
+  const float markerY = column.next(kMarkerSide + kRewardCaptionSize.y).top() - kMarkerSide / 2;
   for (int32_t k = 0; k < kRewards; ++k) {
-    const float at = kBarSize.x * (static_cast<float>(k + 1) / kRewards - 0.5f);
-    Ref<Node> marker = addNode(panel, "Reward" + intText(k), {at - 20, kBarY - 50}, {44, 44});
+    const float at = barAt.left() + kBarSize.x * static_cast<float>(k + 1) / kRewards;
+    Ref<Node> marker =
+        addNode(panel, "Reward" + intText(k), {at - kMarkerSide / 2, markerY}, {kMarkerSide, kMarkerSide});
     marker->addImage().sprite = Sprite{"pic/dot"};
     marker->setTakesTouch(false);
-    text(*marker, "Caption", {0, -40}, {200, 36}, kRewardCaptions[k], 24);
+    addCaption(*marker, "Caption", {0, -(kMarkerSide + kRewardCaptionSize.y) / 2}, kRewardCaptionSize,
+               kRewardCaptions[k], kit::kSmallText);
     daily.pinRewards[k] = marker;
   }
-  Ref<Node> claim = addTextButton(panel, "RewardButton", {0, -595}, {360, 80}, "Claim rewards", kButtonFace, kBody);
+  Ref<Node> claim =
+      addTextButton(panel, "RewardButton", claimAt.at, claimAt.size, "Claim rewards", kit::kButtonFace, kit::kBodyText);
   claim->button()->onClick = [&daily] { daily.claimReward(); };
 }
 

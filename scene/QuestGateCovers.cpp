@@ -16,8 +16,10 @@ namespace fw {
 
 namespace {
 
-constexpr Color kCover = Color::fromBytes(12, 14, 20, 230);
-constexpr Color kLockInk = Color::fromBytes(200, 200, 210);
+// A cover is the well's face, a little see-through, so that the slot it
+// closes still shows faintly beneath; its lock line one line of small print.
+constexpr Color kCover{kit::kWell.r, kit::kWell.g, kit::kWell.b, 0.9f};
+constexpr float kLockHeight = 40;
 
 Array<int32_t> thresholds(std::span<const int32_t> levels) {
   Array<int32_t> a = Array<int32_t>::New(static_cast<int32_t>(levels.size()));
@@ -33,8 +35,8 @@ Ref<Node> cover(const std::string& name, int32_t level) {
   c->addImage().color = kCover;
   c->addCanvasGroup();
   c->setTakesTouch(true);
-  shrinkToFit(*addCaption(*c, "Lock", {0, 0}, {100, 40}, "Lv " + intText(level), kit::kSmallText,
-                         TextAlign::MiddleCenter, kLockInk)
+  shrinkToFit(*addCaption(*c, "Lock", {0, 0}, {100, kLockHeight}, "Lv " + intText(level), kit::kSmallText,
+                          TextAlign::MiddleCenter, kPanelDim)
                    ->text());
   return c;
 }
@@ -47,7 +49,7 @@ void laidOver(const Ref<Node>& c, const Ref<Node>& target) {
   c->setPosition(target->position());
   c->setSize(target->size());
   c->setScale(target->scale());
-  if (Ref<Node> lock = c->findChild("Lock")) lock->setSize(target->size().x, 40);
+  if (Ref<Node> lock = c->findChild("Lock")) lock->setSize(target->size().x, kLockHeight);
 }
 
 Array<Ref<Node>> covers(const char* name, const Array<int32_t>& levels) {

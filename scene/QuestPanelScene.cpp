@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/core/NumberText.h"
 #include "progression/QuestController.h"
@@ -16,30 +17,18 @@ namespace fw {
 
 namespace {
 
-constexpr Color kRow = Color::fromBytes(40, 46, 62);
-constexpr Color kButtonFace = Color::fromBytes(220, 190, 110);
-// The face of the buttons whose labels the game colours white or green.
-constexpr Color kLightInkFace = Color::fromBytes(70, 82, 112);
-
 // Tab units: the first button row along the top of the tab's content
-// (tabButtonRow), the second row's buttons (the ascend pages') at its right;
-// the pages below (tabPages), from the second row's top to the tab's bottom
-// margin, with their title in that row's left part.
-constexpr float kFirstRowY = tabButtonRow().at.y;
-constexpr Vec2 kPageAt = tabPages().at;
-constexpr Vec2 kPageSize = tabPages().size;
-// Page units.
-constexpr float kTitleY = kQuestTitleSpare.y;
-constexpr Vec2 kTitleSize{440, 72};
-constexpr float kTitleX = -kPageSize.x / 2 + kTitleSize.x / 2;
-constexpr float kContentTop = kQuestContentTop;
-constexpr float kContentBottom = kQuestContentBottom;
-static_assert(kContentTop == kPageSize.y / 2 - kTitleSize.y - 12 && kContentBottom == -kPageSize.y / 2);
-constexpr float kRowGap = kit::kGap;
-constexpr float kRowWidth = 1000;
-constexpr int32_t kFontTitle = kit::kHeading;
-constexpr int32_t kFontBody = kit::kBodyText;
-constexpr int32_t kFontSmall = kit::kSmallText;
+// (tabButtonRow), the pages below it (tabPages), each with its title at the
+// left of its title band (questTitleBand) and its content below that.
+constexpr Box kPage{tabPages().at, tabPages().size};
+constexpr float kTitleWidth = 440;
+// What a row holds lies a gap in from its ends.
+constexpr float kRowWidth = kQuestRowWidth;
+// The perk, unlock and ascend rows hold up to three lines of small print,
+// a quest row fewer.
+constexpr float kTallRow = 112;
+constexpr float kQuestRow = 96;
+constexpr float kClaimWidth = 160;
 
 constexpr int32_t kPerks = QuestController::kPerks;
 constexpr int32_t kUnlocks = QuestController::kUnlockSlots;
@@ -49,68 +38,87 @@ constexpr int32_t kAscends = QuestController::kAscendSlots;
 constexpr int32_t kUnlockPrice = 10;
 constexpr int32_t kAscendPrice = 1;
 
-Ref<Node> pressButton(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string caption,
-                      std::function<void()> onClick, int32_t font = kFontBody) {
-  return addPressButton(parent, std::move(name), pos, size, std::move(caption), kButtonFace, font, std::move(onClick));
+Ref<Node> pressButton(Node& parent, std::string name, const Box& b, std::string caption, std::function<void()> onClick,
+                      int32_t font = kit::kBodyText) {
+  return addPressButton(parent, std::move(name), b.at, b.size, std::move(caption), kit::kButtonFace, font,
+                        std::move(onClick));
 }
 
 Ref<Node> subPage(Node& tab, std::string name, std::string title, bool shown) {
-  Ref<Node> p = addNode(tab, std::move(name), kPageAt, kPageSize);
+  Ref<Node> p = addNode(tab, std::move(name), kPage);
   CanvasGroup& g = p->addCanvasGroup();
   g.setAlpha(shown ? 1.0f : 0.0f);
   g.setInput(shown);
-  addCaption(*p, "Title", {kTitleX, kTitleY}, kTitleSize, std::move(title), kFontTitle);
+  const Box band{questTitleBand().at - kPage.at, questTitleBand().size};
+  const Box head = Stack::row(band).next(kTitleWidth);
+  addCaption(*p, "Title", head.at, head.size, std::move(title), kit::kHeading);
   return p;
 }
 
-// A list showing `rows` whole rows of `rowHeight`, its top at `top`.
-Ref<Node> list(Node& page, std::string name, float top, int32_t rows, float rowHeight) {
-  const float height = static_cast<float>(rows) * rowHeight + static_cast<float>(rows - 1) * kRowGap;
-  return addList(page, std::move(name), {0, top - height / 2}, {kRowWidth, height});
+// The column a page lays its content out in, under its title band.
+Stack pageColumn() { return Stack::column(questPageContent()); }
+
+// The next slot of `column` as a list showing `rows` whole rows of
+// `rowHeight`.
+Ref<Node> list(Node& page, std::string name, Stack& column, int32_t rows, float rowHeight) {
+  const float height = static_cast<float>(rows) * rowHeight + static_cast<float>(rows - 1) * kit::kGap;
+  const Box b = withWidth(column.next(height), kRowWidth);
+  return addList(page, std::move(name), b.at, b.size);
 }
 
 Ref<Node> row(Node& parent, std::string name, float height) {
-  return addBox(parent, std::move(name), {0, 0}, {kRowWidth, height}, kRow);
+  return addBox(parent, std::move(name), {0, 0}, {kRowWidth, height}, kit::kCardFace);
 }
 
-// A row's text at its left and its claim button at its right.
-constexpr Vec2 kClaimSize{160, 72};
-constexpr float kClaimX = kRowWidth / 2 - 12 - kClaimSize.x / 2;
-constexpr float kRowTextWidth = kRowWidth - 24 - kClaimSize.x - 24;
-constexpr float kRowTextX = -kRowWidth / 2 + 12 + kRowTextWidth / 2;
+// A row's or line's slots from its left, a gap in from its ends.
+Stack rowSlots(const Box& b) { return Stack::row(withWidth(b, kRowWidth - 2 * kit::kGap)); }
+Stack rowSlots(float height) { return rowSlots(Box{{0, 0}, {kRowWidth, height}}); }
 
-Ref<Node> rowText(Node& r, float height) {
-  return addCaption(r, "Text", {kRowTextX, 0}, {kRowTextWidth, height - 8}, "", kFontSmall, TextAlign::MiddleLeft);
+// A row's text at its left and its claim button at its right.
+struct ClaimRow {
+  Box text;
+  Box claim;
+};
+ClaimRow claimRow(float height) {
+  Stack across = rowSlots(height);
+  const Box claim = withHeight(across.last(kClaimWidth), kit::kButtonHeight);
+  return {across.rest(), claim};
+}
+
+Ref<Node> rowText(Node& r, const Box& b) {
+  return addCaption(r, "Text", b.at, b.size, "", kit::kSmallText, TextAlign::MiddleLeft);
 }
 
 void perkPage(Game& game, Node& page) {
   QuestController& quests = game.questController();
   UIController& ui = game.uiController();
   // The points line and the multiplier over the list.
-  const float lineY = kContentTop - 36;
-  quests.AscendTotal = addCaption(page, "AscendTotal", {-150, lineY}, {700, 72}, "0 / 0 Ascend Points", kFontBody,
-                            TextAlign::MiddleLeft);
-  Ref<Node> scaler = pressButton(page, "Multiplier", {390, lineY}, {200, 72}, "x1", [&u = ui] { u.perkButtonScaler(); });
+  Stack column = pageColumn();
+  Stack line = rowSlots(column.next(kit::kButtonHeight));
+  const Box scale = line.last(200);
+  const Box total = line.rest();
+  quests.AscendTotal = addCaption(page, "AscendTotal", total.at, total.size, "0 / 0 Ascend Points", kit::kBodyText,
+                                  TextAlign::MiddleLeft);
+  Ref<Node> scaler = pressButton(page, "Multiplier", scale, "x1", [&u = ui] { u.perkButtonScaler(); });
   ui.perkSlotScalerText = scaler->findChild("Label");
-  constexpr float kPerkRow = 112;
-  Ref<Node> rows = list(page, "PerkList", kContentTop - 72 - kRowGap, 2, kPerkRow);
+  Ref<Node> rows = list(page, "PerkList", column, 2, kTallRow);
   quests.perk = Array<Ref<Perk>>::New(kPerks);
   quests.questObjPerk = Array<Ref<Node>>::New(kPerks);
-  // Text, then the two buttons of 120 x 72 at the right, 12 apart.
-  constexpr float kMinusX = kRowWidth / 2 - 12 - 60;
-  constexpr float kPlusX = kMinusX - 120 - 12;
-  constexpr float kTextWidth = kPlusX - 60 - 12 - (-kRowWidth / 2 + 12);
+  // Text, then the two buttons at the right.
+  Stack across = rowSlots(kTallRow);
+  const Box minus = withHeight(across.last(kit::kButtonMinWidth), kit::kButtonHeight);
+  const Box plus = withHeight(across.last(kit::kButtonMinWidth), kit::kButtonHeight);
+  const Box text = across.rest();
   for (int32_t k = 0; k < kPerks; ++k) {
     quests.perk[k] = New<Perk>();
-    Ref<Node> r = row(*rows, "Perk" + intText(k), kPerkRow);
+    Ref<Node> r = row(*rows, "Perk" + intText(k), kTallRow);
     Ref<Node> back = addNode(*r, "Back", {0, 0}, r->size());
     back->setTakesTouch(false);
-    addCaption(*r, "Text", {-kRowWidth / 2 + 12 + kTextWidth / 2, 0}, {kTextWidth, kPerkRow - 8}, "", kFontSmall,
-               TextAlign::MiddleLeft);
+    rowText(*r, text);
     pressButton(
-        *r, "Plus", {kPlusX, 0}, {120, 72}, "+", [&q = quests, k] { q.addPerk(k); }, kFontTitle);
+        *r, "Plus", plus, "+", [&q = quests, k] { q.addPerk(k); }, kit::kHeading);
     pressButton(
-        *r, "Minus", {kMinusX, 0}, {120, 72}, "-", [&q = quests, k] { q.removePerk(k); }, kFontTitle);
+        *r, "Minus", minus, "-", [&q = quests, k] { q.removePerk(k); }, kit::kHeading);
     quests.questObjPerk[k] = r;
   }
 }
@@ -123,20 +131,22 @@ void unlockPage(Game& game, Node& page) {
   quests.questClaimButtonUnl = Array<Ref<Node>>::New(kUnlocks);
   quests.questTextUnl = Array<Ref<Node>>::New(kUnlocks + 1);
   // Two whole rows, then the three-line note at the bottom.
-  constexpr float kUnlockRow = 112;
-  constexpr float kInfoHeight = 3 * kFontSmall + 6;
-  Ref<Node> rows = list(page, "UnlockList", kContentTop, 2, kUnlockRow);
+  Stack column = pageColumn();
+  Ref<Node> rows = list(page, "UnlockList", column, 2, kTallRow);
+  const ClaimRow parts = claimRow(kTallRow);
   for (int32_t k = 0; k < kUnlocks; ++k) {
     quests.questGoalUnl[k] = kUnlockPrice;
-    Ref<Node> r = row(*rows, "Unlock" + intText(k), kUnlockRow);
-    quests.questTextUnl[k] = rowText(*r, kUnlockRow);
+    Ref<Node> r = row(*rows, "Unlock" + intText(k), kTallRow);
+    quests.questTextUnl[k] = rowText(*r, parts.text);
     quests.questClaimButtonUnl[k] =
-        pressButton(*r, "Claim", {kClaimX, 0}, kClaimSize, "Claim", [&q = quests, k] { q.ClaimQuestUnl(k); });
+        pressButton(*r, "Claim", parts.claim, "Claim", [&q = quests, k] { q.ClaimQuestUnl(k); });
     quests.questObjUnl[k] = r;
   }
+  // Three lines of small print.
+  const Box info = withWidth(column.last(3 * kit::kSmallText + 6), kRowWidth);
   quests.questTextUnl[kUnlocks] =
-      addCaption(page, "Info", {0, kContentBottom + kInfoHeight / 2}, {kRowWidth, kInfoHeight},
-                 "Astatine only drops while a Map is active.", kFontSmall, TextAlign::UpperLeft);
+      addCaption(page, "Info", info.at, info.size, "Astatine only drops while a Map is active.", kit::kSmallText,
+                 TextAlign::UpperLeft);
 }
 
 // The ascend slots are authored hidden: nothing in play reads them.
@@ -147,32 +157,36 @@ void ascendSlots(Game& game, Node& page) {
   quests.questObjAscend = Array<Ref<Node>>::New(kAscends + 1);
   quests.questClaimButtonAscend = Array<Ref<Node>>::New(kAscends + 1);
   quests.questTextAscend = Array<Ref<Node>>::New(kAscends + 1);
-  const float height = kContentTop - kContentBottom;
-  Ref<Node> slots = addNode(page, "AscendSlots", {0, kContentTop - height / 2}, {kRowWidth, height});
+  const Box area = withWidth(questPageContent(), kRowWidth);
+  Ref<Node> slots = addNode(page, "AscendSlots", area);
   slots->setActive(false);
+  Stack column = Stack::column(Box{{0, 0}, area.size});
+  // Two lines of small print.
+  const Box heading = column.next(60);
   quests.questTextAscend[0] =
-      addCaption(*slots, "Heading", {0, height / 2 - 30}, {kRowWidth, 60}, "", kFontSmall, TextAlign::UpperLeft);
-  constexpr float kSlotRow = 112;
-  Ref<Node> rows = list(*slots, "AscendList", height / 2 - 60 - kRowGap, 2, kSlotRow);
+      addCaption(*slots, "Heading", heading.at, heading.size, "", kit::kSmallText, TextAlign::UpperLeft);
+  Ref<Node> rows = list(*slots, "AscendList", column, 2, kTallRow);
+  const ClaimRow parts = claimRow(kTallRow);
   for (int32_t k = 0; k <= kAscends; ++k) quests.questGoalAscend[k] = kAscendPrice;
   for (int32_t k = 1; k <= kAscends; ++k) {
-    Ref<Node> r = row(*rows, "AscendSlot" + intText(k), kSlotRow);
-    quests.questTextAscend[k] = rowText(*r, kSlotRow);
+    Ref<Node> r = row(*rows, "AscendSlot" + intText(k), kTallRow);
+    quests.questTextAscend[k] = rowText(*r, parts.text);
     quests.questClaimButtonAscend[k] =
-        pressButton(*r, "Claim", {kClaimX, 0}, kClaimSize, "Claim", [&q = quests, k] { q.ClaimQuestAscend(k); });
+        pressButton(*r, "Claim", parts.claim, "Claim", [&q = quests, k] { q.ClaimQuestAscend(k); });
     quests.questObjAscend[k] = r;
   }
 }
 
 // A quest row: its text and its claim button, which takes no press until
-// the quest can be claimed.
-constexpr float kQuestRow = 96;
-
+// the quest can be claimed: a quiet face, since the game colours its label
+// white or green.
 Ref<Node> questRow(Node& rows, std::string name, Ref<Node>& textOut, Ref<Node>& buttonOut,
                    std::function<void()> onClaim) {
   Ref<Node> r = row(rows, std::move(name), kQuestRow);
-  textOut = rowText(*r, kQuestRow);
-  buttonOut = addPressButton(*r, "Claim", {kClaimX, 0}, kClaimSize, "Claim", kLightInkFace, kFontBody, std::move(onClaim));
+  const ClaimRow parts = claimRow(kQuestRow);
+  textOut = rowText(*r, parts.text);
+  buttonOut = addPressButton(*r, "Claim", parts.claim.at, parts.claim.size, "Claim", kit::kQuietButtonFace,
+                             kit::kBodyText, std::move(onClaim));
   if (Button* b = buttonOut->button()) b->interactable = false;
   if (Text* t = firstText(buttonOut)) t->color = Color::white;
   return r;
@@ -192,27 +206,22 @@ void questRows(QuestController& quests, Node& rows, const char* prefix, int32_t 
 void oneTimePage(Game& game, Node& page) {
   QuestController& q = game.questController();
   // Two open quests, then one row of the completed ones under a heading.
-  Ref<Node> rows = list(page, "QuestList", kContentTop, 2, kQuestRow);
+  Stack column = pageColumn();
+  Ref<Node> rows = list(page, "QuestList", column, 2, kQuestRow);
   questRows(q, *rows, "Quest", QuestController::kOneTimeQuests, q.questObj, q.questTextOne, q.questClaimButtonOne,
             &QuestController::ClaimQuest);
-  const float headingTop = rows->position().y - rows->size().y / 2 - kRowGap;
-  constexpr float kHeading = 30;
-  addCaption(page, "CompletedTitle", {0, headingTop - kHeading / 2}, {kRowWidth, kHeading}, "Completed", kFontSmall);
-  q.completedParentOne = list(page, "CompletedList", headingTop - kHeading - 6, 1, kQuestRow);
+  // One line of small print.
+  const Box heading = withWidth(column.next(30), kRowWidth);
+  addCaption(page, "CompletedTitle", heading.at, heading.size, "Completed", kit::kSmallText);
+  q.completedParentOne = list(page, "CompletedList", column, 1, kQuestRow);
 }
 
 void perKillPage(Game& game, Node& page) {
   QuestController& q = game.questController();
-  Ref<Node> rows = list(page, "PerKillList", kContentTop, 3, kQuestRow);
+  Stack column = pageColumn();
+  Ref<Node> rows = list(page, "PerKillList", column, 3, kQuestRow);
   questRows(q, *rows, "PerKill", QuestController::kPerKillQuests, q.questObjPer, q.questTextPer, q.questClaimButtonPer,
             &QuestController::ClaimPerQuest);
-}
-
-// Seven buttons across the first row: the four page tabs, then the three
-// automation buttons, 12 apart.
-constexpr float kFirstRowButtonWidth = (tabButtonRow().size.x - 6 * kit::kGap) / 7;
-constexpr float firstRowX(int32_t i) {
-  return tabButtonRow().left() + kFirstRowButtonWidth / 2 + (kFirstRowButtonWidth + kit::kGap) * static_cast<float>(i);
 }
 
 // The first-time guidance markers, hidden until their event: 2 and 8 mark
@@ -224,6 +233,7 @@ void guidanceMarkers(QuestController& quests, Node& tab, Node& oneTimeTab, Node&
   quests.firstTimeGuidance = Array<Ref<Node>>::New(kMarkers);
   for (int32_t k = 0; k < kMarkers; ++k) {
     Node& host = k == 2 ? oneTimeTab : k == 8 ? perKillTab : tab;
+    // A dot near the host's top right corner, placed by hand.
     Ref<Node> m = addNode(host, "Guidance" + intText(k), {60, 20}, {24, 24});
     m->addImage().color = Color::yellow;
     m->setTakesTouch(false);
@@ -247,11 +257,14 @@ void buildQuestPanel(Game& game, Node& tab) {
                       {"TabPerKill", "Per kill", &UIController::questPerButton},
                       {"TabUnlocks", "Unlocks", &UIController::questUnlButton},
                       {"TabPerks", "Perks", &UIController::questPerkButton}};
+  // Seven buttons across the first row: the four page tabs, then the three
+  // automation buttons; small print, so that their labels fit.
+  const std::vector<Box> firstRow = Stack::row(tabButtonRow()).split(7);
   Ref<Node> tabButtons[4];
   for (int32_t i = 0; i < 4; ++i)
     tabButtons[i] = pressButton(
-        tab, tabs[i].name, {firstRowX(i), kFirstRowY}, {kFirstRowButtonWidth, 72}, tabs[i].caption,
-        [&u = ui, open = tabs[i].open] { (u.*open)(); }, kQuestButtonFont);
+        tab, tabs[i].name, firstRow[i], tabs[i].caption, [&u = ui, open = tabs[i].open] { (u.*open)(); },
+        kit::kSmallText);
   guidanceMarkers(quests, tab, *tabButtons[0], *tabButtons[1]);
 
   struct Auto {
@@ -264,9 +277,10 @@ void buildQuestPanel(Game& game, Node& tab) {
                         {"AutoMap", "Auto map", &UIController::AutoAddCall, &UIController::autoAddText},
                         {"AutoTrain", "Auto train", &UIController::autoHeroBuy, &UIController::autoBuyText}};
   for (int32_t i = 0; i < 3; ++i) {
-    Ref<Node> b = addPressButton(tab, autos[i].name, {firstRowX(4 + i), kFirstRowY}, {kFirstRowButtonWidth, 72},
-                                 autos[i].caption, kLightInkFace, kQuestButtonFont,
-                                 [&u = ui, press = autos[i].press] { (u.*press)(); });
+    // A quiet face, since the game colours their labels white or green.
+    const Box& at = firstRow[4 + i];
+    Ref<Node> b = addPressButton(tab, autos[i].name, at.at, at.size, autos[i].caption, kit::kQuietButtonFace,
+                                 kit::kSmallText, [&u = ui, press = autos[i].press] { (u.*press)(); });
     ui.*autos[i].label = b->findChild("Label");
     if (Text* t = (ui.*autos[i].label) ? (ui.*autos[i].label)->text() : nullptr) t->color = Color::white;
   }

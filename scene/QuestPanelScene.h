@@ -16,19 +16,27 @@ namespace fw {
 
 class Game;
 
-// Where the quest tab leaves room for what other builders add to it: the
-// right of the tab's second button row (tab units: the Ascend page buttons,
-// from the right edge inwards, each kQuestButtonSize), and the right of a
-// page's title band (page units: one control of kQuestButtonSize.y height).
-// The pages are the tab's pages box (tabPages, scene/SceneKit.h), below the
-// first row; their title band is the tab's second row.
-inline constexpr Vec2 kQuestButtonSize{140, 72};
-inline constexpr float kQuestSecondRowY = tabPages().top() - kQuestButtonSize.y / 2;
-inline constexpr Vec2 kQuestTitleSpare{60, tabPages().size.y / 2 - kQuestButtonSize.y / 2};
-inline constexpr int32_t kQuestButtonFont = 26;
-// A page's room under its title band, page units.
-inline constexpr float kQuestContentTop = tabPages().size.y / 2 - kQuestButtonSize.y - kit::kGap;
-inline constexpr float kQuestContentBottom = -tabPages().size.y / 2;
+// The quest tab's pages are its pages box (tabPages, scene/SceneKit.h),
+// below its first row of buttons; the top of a page is its title band, a
+// second row across the tab: the page's title at its left, the Ascend page
+// buttons (each kQuestButtonSize) from its right edge inwards.
+inline constexpr Vec2 kQuestButtonSize{140, kit::kButtonHeight};
+// A page's rows and texts are as wide as the space left of a list's scroll
+// bar.
+inline constexpr float kQuestRowWidth = 1000;
+// In the tab's units.
+constexpr Box questTitleBand() {
+  const Box pages = tabPages();
+  return Box::spanning(pages.left(), pages.top() - kQuestButtonSize.y, pages.right(), pages.top());
+}
+// In a page's units: where a page leaves room for a control other builders
+// add to it (one of kQuestButtonSize.y height), right of its title; and the
+// page's room under its title band.
+inline constexpr Vec2 kQuestTitleSpare{60, questTitleBand().at.y - tabPages().at.y};
+constexpr Box questPageContent() {
+  const Vec2 page = tabPages().size;
+  return Box::spanning(-page.x / 2, -page.y / 2, page.x / 2, page.y / 2 - kQuestButtonSize.y - kit::kGap);
+}
 
 // Fills the quest tab and wires the quest controller's rows, texts and
 // authored prices, and the UI controller's sub-panels and labels, to it.

@@ -244,4 +244,10 @@ void markOpenPage(Scheduler& scheduler, const std::vector<PageMark>& row);
 // The common row: button i opens page i alone.
 void markOpenPage(Scheduler& scheduler, const std::vector<Ref<Node>>& buttons, const std::vector<Ref<Node>>& pages);
 
+// ---------------------------------------------------------------------------
+// A box cut about its centre to a width or a height: a row's slot as high
+// as a button, a slot of a page's column as wide as its rows.
+constexpr Box withWidth(const Box& b, float width) { return {b.at, {width, b.size.y}}; }
+constexpr Box withHeight(const Box& b, float height) { return {b.at, {b.size.x, height}}; }
+
 }  // namespace fw

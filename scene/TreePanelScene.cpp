@@ -22,23 +22,17 @@ namespace fw {
 
 namespace {
 
-constexpr Color kBackdrop = Color::fromBytes(16, 18, 24);
-constexpr Color kNodeFace = Color::fromBytes(40, 46, 62);
-constexpr Color kNodeArt = Color::fromBytes(120, 130, 150);
-constexpr Color kLink = Color::fromBytes(70, 78, 98);
-constexpr Color kMark = Color::fromBytes(233, 197, 94);
-constexpr Color kButtonFace = Color::fromBytes(220, 190, 110);
-
-// A node is wide enough for its name in two lines of small print; the
-// authored places are spread apart until no two nodes come closer than
-// kNodeGap.
+// A node is wide enough for its name in two lines of the dense pages' small
+// print; the authored places are spread apart until no two nodes come
+// closer than kNodeGap. Its art is a strip along its foot, its name above,
+// both a little in from its edges.
 constexpr Vec2 kNodeSize{220, 80};
 constexpr float kNodeGap = kit::kGap;
-constexpr int32_t kLabelFont = 24;
+constexpr float kNodeInset = 6;
 constexpr float kStripHeight = 8;
 constexpr float kLinkWidth = 6;
 // Room around the outermost nodes.
-constexpr float kMargin = 160;
+constexpr float kRoomAround = 160;
 constexpr float kPointsHeight = 60;
 
 // Drags the canvas: sideways by moving it in its row, up and down by
@@ -64,8 +58,10 @@ Ref<Node> bar(Node& parent, std::string name, Vec2 pos, Vec2 size, Color c) {
   return n;
 }
 
-// An elbow from a to b: along a's row, then down b's column.
+// An elbow from a to b: along a's row, then down b's column, in a colour a
+// step below the nodes' faces.
 void connector(Node& canvas, int32_t a, int32_t b, Vec2 from, Vec2 to) {
+  constexpr Color kLink = Color::fromBytes(70, 78, 98);
   Ref<Node> link = addNode(canvas, "Link" + intText(a) + "-" + intText(b), {0, 0}, {0, 0});
   link->setTakesTouch(false);
   bar(*link, "Across", {(from.x + to.x) / 2, from.y}, {std::abs(to.x - from.x) + kLinkWidth, kLinkWidth}, kLink);
@@ -74,18 +70,20 @@ void connector(Node& canvas, int32_t a, int32_t b, Vec2 from, Vec2 to) {
 
 Ref<Node> nodeObject(Game& game, Node& canvas, const Ref<TreeItem>& record, Vec2 at) {
   Ref<Node> n = addNode(canvas, "Node" + intText(record->slot), at, kNodeSize);
-  n->addImage().color = kNodeFace;
+  n->addImage().color = kit::kCardFace;
   // The node's art is the strip along its foot, so that the name above it
-  // reads on the node's dark face whatever colour the strip takes.
-  bar(*n, "Art", {0, -kNodeSize.y / 2 + 6 + kStripHeight / 2}, {kNodeSize.x - 12, kStripHeight}, kNodeArt);
-  const float labelTop = kNodeSize.y / 2 - 6;
-  const float labelBottom = -kNodeSize.y / 2 + 6 + kStripHeight + 2;
-  Ref<Node> label = addNode(*n, "Label", {0, (labelTop + labelBottom) / 2}, {kNodeSize.x - 24, labelTop - labelBottom});
-  addLabel(*label, record->passivename.str(), kLabelFont, kPanelInk);
+  // reads on the node's dark face whatever colour the strip takes: a grey
+  // of its own until the node is taken.
+  Stack inside = Stack::column(Box{{0, 0}, kNodeSize}.inset(kNodeInset), 2);
+  const Box strip = inside.last(kStripHeight);
+  bar(*n, "Art", strip.at, strip.size, Color::fromBytes(120, 130, 150));
+  const Box name = inside.rest();
+  Ref<Node> label = addNode(*n, "Label", withWidth(name, name.size.x - 2 * kNodeInset));
+  addLabel(*label, record->passivename.str(), kit::kDenseSmallText, kPanelInk);
   label->setTakesTouch(false);
   // The taken mark: the strip's right end in gold, clear of the name.
-  Ref<Node> mark = bar(*n, "Mark", {kNodeSize.x / 2 - 6 - 24, -kNodeSize.y / 2 + 6 + kStripHeight / 2},
-                       {48, kStripHeight}, kMark);
+  const Box markAt = Stack::row(strip).last(48);
+  Ref<Node> mark = bar(*n, "Mark", markAt.at, markAt.size, kit::kAccent);
   mark->setActive(false);
   TreeSlot& slot = n->addBehaviour<TreeSlot>();
   slot.treeItemSlot = record;
@@ -112,17 +110,22 @@ Vec2 spreadApart(const std::vector<Ref<TreePlace>>& places) {
   return {spreadX, kSpreadY};
 }
 
-// The node panel: the tapped node's text over its confirm button.
+// The node panel: the tapped node's text over its confirm button, below
+// the dialog's title row.
 void nodePanel(Game& game) {
   UIController& ui = game.uiController();
   if (!ui.passiveConfirmPanel) return;
   Node& panel = *ui.passiveConfirmPanel;
-  Vec2 size = panel.size();
-  ui.treeText = addNode(panel, "Text", {0, 10}, {size.x - 60, size.y - 220});
-  addLabel(*ui.treeText, "", 30, kPanelInk, TextAlign::UpperCenter);
+  Stack column = Stack::column(innerBox(panel.size()));
+  column.next(kit::kCloseSide);
+  const Box confirmAt = withWidth(column.last(90), 320);
+  const Box textAt = column.rest();
+  ui.treeText = addNode(panel, "Text", textAt);
+  // A node with many bonuses and a long comment shrinks to fit.
+  shrinkToFit(addLabel(*ui.treeText, "", kit::kBodyText, kPanelInk, TextAlign::UpperCenter));
   ui.treeText->setTakesTouch(false);
   Ref<Node> confirm =
-      addTextButton(panel, "Confirm", {0, -size.y / 2 + 70}, {320, 90}, "Confirm", kButtonFace, kit::kHeading);
+      addTextButton(panel, "Confirm", confirmAt.at, confirmAt.size, "Confirm", kit::kButtonFace, kit::kHeading);
   confirm->button()->onClick = [&tree = game.treeController()] { tree.confirmPassive(); };
 }
 
@@ -139,9 +142,10 @@ void buildTreePanel(Game& game, Node& parent) {
     return;
   }
 
-  const Vec2 area = parent.size();
-  Ref<Node> points = addNode(parent, "TreePoints", {0, area.y / 2 - kPointsHeight / 2}, {area.x, kPointsHeight});
-  addLabel(*points, "", 36, kPanelInk);
+  // The points line along the top, the view below it.
+  Stack column = Stack::column(Box{{0, 0}, parent.size()}, 0);
+  Ref<Node> points = addNode(parent, "TreePoints", column.next(kPointsHeight));
+  addLabel(*points, "", kit::kBodyText, kPanelInk);
   points->setTakesTouch(false);
   tree.talentPointsText = points;
   const UnitStats* hero = game.statsController().heroStats.get();
@@ -158,20 +162,21 @@ void buildTreePanel(Game& game, Node& parent) {
     bottom = std::min(bottom, p->y * spread.y);
     top = std::max(top, p->y * spread.y);
   }
-  const Vec2 viewSize{area.x, area.y - kPointsHeight};
-  const Vec2 canvasSize{std::max(right - left + 2 * kMargin, viewSize.x),
-                        std::max(top - bottom + 2 * kMargin, viewSize.y)};
+  const Box viewAt = column.rest();
+  const Vec2 viewSize = viewAt.size;
+  const Vec2 canvasSize{std::max(right - left + 2 * kRoomAround, viewSize.x),
+                        std::max(top - bottom + 2 * kRoomAround, viewSize.y)};
   const Vec2 middle{(left + right) / 2, (bottom + top) / 2};
 
-  Ref<Node> view = addNode(parent, "TreeView", {0, -kPointsHeight / 2}, viewSize);
-  view->addImage().color = kBackdrop;
+  Ref<Node> view = addNode(parent, "TreeView", viewAt);
+  view->addImage().color = kit::kWell;
   ScrollList& list = view->addScrollList();
   // The list lays its one row out from the top; the row's canvas pans
   // sideways inside it.
   Ref<Node> row = addNode(*view, "TreeRow", {0, 0}, canvasSize);
   row->setTakesTouch(false);
   Ref<Node> canvas = addNode(*row, "TreeCanvas", {0, 0}, canvasSize);
-  canvas->addImage().color = kBackdrop;
+  canvas->addImage().color = kit::kWell;
   TreePan& pan = canvas->addBehaviour<TreePan>();
   pan.view = &list;
   pan.maxSideways = (canvasSize.x - viewSize.x) / 2;
