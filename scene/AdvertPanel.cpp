@@ -3,6 +3,7 @@
 #include <cctype>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/core/NumberText.h"
 #include "platform/screen/Screen.h"
@@ -11,8 +12,6 @@
 namespace fw {
 
 namespace {
-
-constexpr Color kDialog = Color::fromBytes(44, 50, 68);
 
 // A placement id in words: "rewardedVideo" reads "Rewarded video advert".
 std::string placementName(const std::string& placement) {
@@ -41,16 +40,22 @@ void AdvertPanel::present(const std::string& placement, std::function<void(AdRes
   answer_ = std::move(answer);
   panel_ = addOverlay(screen_, "AdvertPanel", kRenderLayer);
   Ref<Node> dialog = addNode(*panel_, "Dialog", {0, 0}, {860, 640});
-  dialog->addImage().color = kDialog;
-  addLabel(*addNode(*dialog, "Title", {0, 230}, {800, 90}), "Simulated advert", kit::kHeading, kPanelInk);
-  addLabel(*addNode(*dialog, "Placement", {0, 140}, {800, 60}), placementName(placement), kit::kBodyText, kPanelDim);
-  status_ = addNode(*dialog, "Status", {0, 30}, {800, 80});
+  dialog->addImage().color = kit::kDialogFace;
+  // The title and the placement at the top, the two buttons at the foot,
+  // the status line in the middle of what they leave.
+  Stack column = Stack::column(innerBox(dialog->size()));
+  addLabel(*addNode(*dialog, "Title", column.next(90)), "Simulated advert", kit::kHeading, kPanelInk);
+  addLabel(*addNode(*dialog, "Placement", column.next(60)), placementName(placement), kit::kBodyText, kPanelDim);
+  const std::vector<Box> buttons = Stack::row(column.last(110)).split(2);
+  const Box middle = column.rest();
+  status_ = addNode(*dialog, "Status", middle.at, {middle.size.x, 80});
   addLabel(*status_, "Watch it to the end for the reward.", kit::kBodyText, kPanelInk);
-  watchButton_ =
-      addTextButton(*dialog, "WatchButton", {-200, -190}, {320, 110}, "Watch", Color::fromBytes(120, 210, 140), kit::kHeading);
+  // Watching is the action the dialog offers; skipping is the quiet way out.
+  watchButton_ = addTextButton(*dialog, "WatchButton", buttons[0].at, {320, buttons[0].size.y}, "Watch",
+                               kit::kButtonFace, kit::kHeading);
   watchButton_->button()->onClick = [this] { watch(); };
-  Ref<Node> skip =
-      addTextButton(*dialog, "SkipButton", {200, -190}, {320, 110}, "Skip", Color::fromBytes(200, 205, 220), kit::kHeading);
+  Ref<Node> skip = addTextButton(*dialog, "SkipButton", buttons[1].at, {320, buttons[1].size.y}, "Skip",
+                                 kit::kQuietButtonFace, kit::kHeading);
   skip->button()->onClick = [this] { finish(AdResult::Skipped); };
   backKey_ = scheduler_.onUpdate(this, [this](float) {
     if (screen_.backKeyDown()) finish(AdResult::Skipped);

@@ -1,6 +1,9 @@
 #include "scene/DemoScene.h"
 
+#include <iterator>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/NumberText.h"
 #include "platform/screen/Screen.h"
@@ -10,10 +13,10 @@ namespace fw {
 
 namespace {
 
-constexpr Color kPanel = Color::fromBytes(30, 34, 44);
-constexpr Color kCard = Color::fromBytes(48, 55, 72);
-
 void setText(const Ref<Node>& n, std::string text) { n->text()->text = std::move(text); }
+
+// A box of `size` at the centre of `b`.
+Box centred(const Box& b, Vec2 size) { return {b.at, size}; }
 
 }  // namespace
 
@@ -88,25 +91,38 @@ class DropSlot final : public Behaviour, public DropHandler {
 
 DemoScene::DemoScene(Screen& screen) : screen_(screen) {
   panel_ = addNode(screen.root(), "DemoPanel", {0, 0}, {Screen::canvasWidth, Screen::canvasHeight});
-  panel_->addImage().color = kPanel;
+  panel_->addImage().color = kit::kPageFace;
   Node& p = *panel_;
 
-  addLabel(*addNode(p, "Heading", {0, 910}, {1000, 80}), "Component demo", 60, kPanelInk, TextAlign::UpperCenter);
+  // One row after another down the whole screen, spread evenly over it.
+  const float rows[] = {80, 50, 110, 50, 180, 110, 90, 80, 70, 100, 110, 60, 200, 60, 120, 90};
+  const Box inner = innerBox(p.size());
+  float used = 0;
+  for (float r : rows) used += r;
+  const float gap = (inner.size.y - used) / static_cast<float>(std::size(rows) - 1);
+  Stack column = Stack::column(inner, gap);
+  int32_t nextRow = 0;
+  const auto row = [&column, &rows, &nextRow] { return column.next(rows[nextRow++]); };
+
+  addLabel(*addNode(p, "Heading", row()), "Component demo", kit::kHeading, kPanelInk, TextAlign::UpperCenter);
+  const Box backBox = centred(row(), {900, rows[1]});
 
   // Texts in three alignments, each on its own card.
   const TextAlign aligns[] = {TextAlign::UpperLeft, TextAlign::MiddleCenter, TextAlign::LowerRight};
   const char* alignNames[] = {"upper left", "middle", "lower right"};
+  const std::vector<Box> cards = Stack::row(row()).split(3);
   for (int i = 0; i < 3; ++i) {
-    Ref<Node> card = addNode(p, "Align" + intText(i), {-340.0f + 340.0f * i, 750}, {320, 110});
-    card->addImage().color = kCard;
-    addLabel(*card, alignNames[i], 34, kPanelInk, aligns[i]);
+    Ref<Node> card = addNode(p, "Align" + intText(i), cards[static_cast<size_t>(i)]);
+    card->addImage().color = kit::kCardFace;
+    addLabel(*card, alignNames[i], kit::kBodyText, kPanelInk, aligns[i]);
   }
 
   // A bar whose fill follows the slider.
-  Ref<Node> bar = addNode(p, "HealthBar", {0, 650}, {900, 50});
-  bar->addImage().color = Color::fromBytes(90, 24, 30);
-  Ref<Node> fill = addNode(*bar, "Fill", {0, 0}, {900, 50});
-  fill->addImage().color = Color::fromBytes(70, 200, 90);
+  const Box barBox = centred(row(), {900, rows[3]});
+  Ref<Node> bar = addNode(p, "HealthBar", barBox);
+  bar->addImage().color = kit::kWell;
+  Ref<Node> fill = addNode(*bar, "Fill", {0, 0}, barBox.size);
+  fill->addImage().color = kit::kHpFill;
   fill->image()->setFillAmount(0.5f);
 
   // Sprites until art exists: shapes with their names; the enemy faces left.
@@ -114,35 +130,44 @@ DemoScene::DemoScene(Screen& screen) : screen_(screen) {
     const char* name;
     int32_t index;
     Color tint;
-    float x;
   };
-  const Pic pics[] = {{"hero", -1, Color::fromBytes(220, 170, 90), -300},
-                      {"pet", 2, Color::fromBytes(120, 200, 230), 0},
-                      {"enemy", -1, Color::fromBytes(200, 90, 110), 300}};
-  for (const Pic& pic : pics) {
-    Ref<Node> s = addNode(p, pic.name, {pic.x, 500}, {180, 180});
-    s->addImage().sprite = Sprite{pic.name, pic.index};
-    s->image()->color = pic.tint;
+  const Pic pics[] = {{"hero", -1, Color::fromBytes(220, 170, 90)},
+                      {"pet", 2, Color::fromBytes(120, 200, 230)},
+                      {"enemy", -1, Color::fromBytes(200, 90, 110)}};
+  const std::vector<Box> picBoxes = Stack::row(row()).split(3);
+  for (size_t i = 0; i < std::size(pics); ++i) {
+    Ref<Node> s = addNode(p, pics[i].name, centred(picBoxes[i], {180, 180}));
+    s->addImage().sprite = Sprite{pics[i].name, pics[i].index};
+    s->image()->color = pics[i].tint;
   }
   p.findChild("enemy")->setRotationY(180);
 
+  // Each control on the left half, its status on the right.
+  const auto halves = [&row] { return Stack::row(row()).split(2); };
+
   // Button with a tap counter, and one that is switched off.
-  Ref<Node> taps = addNode(p, "TapStatus", {260, 340}, {420, 100});
-  addLabel(*taps, "Taps: 0", 44, kPanelInk, TextAlign::MiddleLeft);
-  Ref<Node> tap = addTextButton(p, "TapButton", {-250, 340}, {420, 110}, "Tap me", Color::fromBytes(240, 200, 90));
+  const std::vector<Box> tapRow = halves();
+  Ref<Node> taps = addNode(p, "TapStatus", centred(tapRow[1], {420, 100}));
+  addLabel(*taps, "Taps: 0", kit::kBodyText, kPanelInk, TextAlign::MiddleLeft);
+  const Box tapBox = centred(tapRow[0], {420, 110});
+  Ref<Node> tap = addTextButton(p, "TapButton", tapBox.at, tapBox.size, "Tap me", kit::kButtonFace);
   auto count = std::make_shared<int>(0);
   tap->button()->onClick = [taps, count] { setText(taps, "Taps: " + intText(++*count)); };
 
-  // Toggle with its label.
-  Ref<Node> toggleLabel = addNode(p, "SoundLabel", {100, 210}, {600, 90});
-  addLabel(*toggleLabel, "Sound off", 44, kPanelInk, TextAlign::MiddleLeft);
-  Ref<Node> toggle = addNode(p, "SoundToggle", {-300, 210}, {90, 90});
+  // Toggle with its label beside it.
+  Stack toggleRow = Stack::row(centred(row(), {90 + kit::kGap + 600, rows[6]}));
+  const Box toggleBox = toggleRow.next(90);
+  Ref<Node> toggleLabel = addNode(p, "SoundLabel", toggleRow.rest());
+  addLabel(*toggleLabel, "Sound off", kit::kBodyText, kPanelInk, TextAlign::MiddleLeft);
+  Ref<Node> toggle = addNode(p, "SoundToggle", toggleBox);
   toggle->addToggle().onValueChanged = [toggleLabel](bool on) { setText(toggleLabel, on ? "Sound on" : "Sound off"); };
 
   // Slider 0..100 in whole steps; it also sets the bar's fill.
-  Ref<Node> sliderLabel = addNode(p, "VolumeLabel", {370, 90}, {320, 80});
-  addLabel(*sliderLabel, "Volume 50", 40, kPanelInk, TextAlign::MiddleLeft);
-  Ref<Node> slider = addNode(p, "VolumeSlider", {-150, 90}, {600, 60});
+  Stack sliderRow = Stack::row(centred(row(), {900, rows[7]}));
+  const Box sliderBox = sliderRow.next(600);
+  Ref<Node> sliderLabel = addNode(p, "VolumeLabel", sliderRow.rest());
+  addLabel(*sliderLabel, "Volume 50", kit::kBodyText, kPanelInk, TextAlign::MiddleLeft);
+  Ref<Node> slider = addNode(p, "VolumeSlider", centred(sliderBox, {sliderBox.size.x, 60}));
   Slider& s = slider->addSlider();
   s.setMaxValue(100, false);
   s.setWholeNumbers(true, false);
@@ -153,77 +178,92 @@ DemoScene::DemoScene(Screen& screen) : screen_(screen) {
   };
 
   // Input field: Enter (or a press elsewhere) greets the name.
-  Ref<Node> greeting = addNode(p, "Greeting", {0, -60}, {900, 70});
-  addLabel(*greeting, "Type a name and press Enter", 38, kPanelDim);
-  Ref<Node> field = addNode(p, "NameField", {0, -150}, {700, 100});
+  Ref<Node> greeting = addNode(p, "Greeting", centred(row(), {900, rows[8]}));
+  addLabel(*greeting, "Type a name and press Enter", kit::kBodyText, kPanelDim);
+  Ref<Node> field = addNode(p, "NameField", centred(row(), {700, rows[9]}));
   InputField& f = field->addInputField();
   f.characterLimit = 16;
   f.onEndEdit = [greeting](const std::string& name) {
     setText(greeting, name.empty() ? "Type a name and press Enter" : "Hello, " + name);
   };
-  addLabel(*field, "", 44, Color::fromBytes(20, 22, 30), TextAlign::MiddleLeft);
+  addLabel(*field, "", kit::kBodyText, kDarkInk, TextAlign::MiddleLeft);
 
   // Long press area.
-  Ref<Node> holdStatus = addNode(p, "HoldStatus", {260, -290}, {440, 100});
-  addLabel(*holdStatus, "Press and hold", 40, kPanelInk, TextAlign::MiddleLeft);
-  Ref<Node> holdButton = addNode(p, "HoldButton", {-250, -290}, {420, 110});
-  holdButton->addImage().color = Color::fromBytes(150, 120, 220);
-  addLabel(*addNode(*holdButton, "Label", {0, 0}, {420, 110}), "Hold me", 44, kPanelInk);
+  const std::vector<Box> holdRow = halves();
+  Ref<Node> holdStatus = addNode(p, "HoldStatus", centred(holdRow[1], {440, 100}));
+  addLabel(*holdStatus, "Press and hold", kit::kBodyText, kPanelInk, TextAlign::MiddleLeft);
+  const Box holdBox = centred(holdRow[0], {420, 110});
+  Ref<Node> holdButton = addNode(p, "HoldButton", holdBox);
+  holdButton->addImage().color = kit::kQuietButtonFace;
+  addLabel(*addNode(*holdButton, "Label", {0, 0}, holdBox.size), "Hold me", kit::kHeading,
+           inkOn(kit::kQuietButtonFace));
   holdButton->findChild("Label")->setTakesTouch(false);
   hold_ = &holdButton->addBehaviour<HoldArea>(holdStatus);
 
   // Drag the chip into the slot.
-  Ref<Node> dragStatus = addNode(p, "DragStatus", {0, -420}, {900, 60});
-  addLabel(*dragStatus, "Drag the chip into the slot", 38, kPanelDim);
-  Ref<Node> slot = addNode(p, "Slot", {250, -560}, {220, 200});
-  slot->addImage().color = kCard;
+  Ref<Node> dragStatus = addNode(p, "DragStatus", centred(row(), {900, rows[11]}));
+  addLabel(*dragStatus, "Drag the chip into the slot", kit::kBodyText, kPanelDim);
+  const std::vector<Box> dragRow = halves();
+  Ref<Node> slot = addNode(p, "Slot", centred(dragRow[1], {220, 200}));
+  slot->addImage().color = kit::kCardFace;
   slot->addBehaviour<DropSlot>(dragStatus);
-  Ref<Node> chip = addNode(p, "Chip", {-250, -560}, {140, 140});
+  Ref<Node> chip = addNode(p, "Chip", centred(dragRow[0], {140, 140}));
   chip->addImage().color = Color::fromBytes(90, 210, 200);
   chip->addCanvasGroup();
   chip->addBehaviour<DragChip>();
 
   // A scroll list of buttons; the wheel or a drag scrolls it.
-  Ref<Node> listStatus = addNode(p, "ListStatus", {0, -700}, {900, 60});
-  addLabel(*listStatus, "Scroll the list, tap a row", 38, kPanelDim);
-  Ref<Node> list = addNode(p, "List", {0, -790}, {900, 120});
-  list->addImage().color = Color::fromBytes(22, 25, 33);
-  list->addScrollList().setSpacing(8);
+  Ref<Node> listStatus = addNode(p, "ListStatus", centred(row(), {900, rows[13]}));
+  addLabel(*listStatus, "Scroll the list, tap a row", kit::kBodyText, kPanelDim);
+  const Box listBox = centred(row(), {900, rows[14]});
+  Ref<Node> list = addNode(p, "List", listBox);
+  list->addImage().color = kit::kWell;
+  list->addScrollList().setSpacing(kit::kGap);
   for (int i = 1; i <= kRows; ++i) {
     std::string caption = "Row " + intText(i);
-    Color face = i % 2 ? Color::fromBytes(200, 205, 220) : Color::fromBytes(170, 178, 196);
-    Ref<Node> row = addTextButton(*list, "Row" + intText(i), {0, 0}, {880, 56}, caption, face, 34);
-    row->button()->onClick = [listStatus, caption] { setText(listStatus, caption + " tapped"); };
+    // Alternate faces, so that the rows tell apart as they scroll by.
+    Color face = i % 2 ? kit::kRowFace : kit::kCardFace;
+    Ref<Node> line = addTextButton(*list, "Row" + intText(i), {0, 0}, {listBox.size.x - 2 * kit::kGap, 56}, caption,
+                                   face, kit::kBodyText);
+    line->button()->onClick = [listStatus, caption] { setText(listStatus, caption + " tapped"); };
   }
 
   // Particles, a popup that plays its opening, and a switched-off button.
-  Ref<Node> burst = addTextButton(p, "BurstButton", {-340, -900}, {300, 90}, "Burst", Color::fromBytes(250, 150, 80));
+  const std::vector<Box> buttonRow = Stack::row(row()).split(3);
+  const auto buttonAt = [&buttonRow](size_t i) { return centred(buttonRow[i], {300, buttonRow[i].size.y}); };
+  const Box burstBox = buttonAt(0);
+  Ref<Node> burst = addTextButton(p, "BurstButton", burstBox.at, burstBox.size, "Burst", kit::kButtonFace);
   Ref<Node> sparks = addNode(*burst, "Sparks", {0, 0}, {300, 300});
   sparks->addParticles().startColor = Color::yellow;
   burst->button()->onClick = [sparks] { sparks->particles()->play(); };
 
+  // The popup stands in the middle of the screen, over everything.
   Ref<Node> popup = addNode(p, "Popup", {0, 0}, {760, 520});
-  popup->addImage().color = Color::fromBytes(60, 70, 100);
+  popup->addImage().color = kit::kDialogFace;
   CanvasGroup& g = popup->addCanvasGroup();
   g.renderLayer = 5;
   g.setAlpha(0.95f);
-  addLabel(*addNode(*popup, "Message", {0, 90}, {700, 200}), "A popup above everything else", 46, kPanelInk);
-  Ref<Node> close =
-      addTextButton(*popup, "CloseButton", {0, -150}, {300, 100}, "Close", Color::fromBytes(240, 200, 90));
+  Stack popupColumn = Stack::column(innerBox(popup->size()));
+  addLabel(*addNode(*popup, "Message", popupColumn.next(200)), "A popup above everything else", kit::kHeading,
+           kPanelInk);
+  const Box closeBox = centred(popupColumn.last(100), {300, 100});
+  Ref<Node> close = addTextButton(*popup, "CloseButton", closeBox.at, closeBox.size, "Close", kit::kButtonFace);
   close->button()->onClick = [popup] { popup->setActive(false); };
   popup->setActive(false);
 
-  Ref<Node> open = addTextButton(p, "PopupButton", {0, -900}, {300, 90}, "Popup", Color::fromBytes(120, 200, 230));
+  const Box openBox = buttonAt(1);
+  Ref<Node> open = addTextButton(p, "PopupButton", openBox.at, openBox.size, "Popup", kit::kButtonFace);
   open->button()->onClick = [popup] {
     popup->setActive(true);
     popup->canvasGroup()->playOpening();
   };
-  Ref<Node> off =
-      addTextButton(p, "DisabledButton", {340, -900}, {300, 90}, "Disabled", Color::fromBytes(200, 200, 200));
+  // The face the game gives a button it greys.
+  const Box offBox = buttonAt(2);
+  Ref<Node> off = addTextButton(p, "DisabledButton", offBox.at, offBox.size, "Disabled", kit::kQuietButtonFace);
   off->button()->interactable = false;
 
-  backLabel_ = addNode(p, "BackStatus", {0, 840}, {900, 50});
-  addLabel(*backLabel_, "Escape is the back key", 32, kPanelDim);
+  backLabel_ = addNode(p, "BackStatus", backBox);
+  addLabel(*backLabel_, "Escape is the back key", kit::kBodyText, kPanelDim);
 }
 
 void DemoScene::update(float dt) {

@@ -13,15 +13,10 @@ namespace fw {
 
 namespace {
 
-constexpr Color kDialog = Color::fromBytes(36, 41, 56);
-constexpr Color kOwnInk = Color::fromBytes(20, 22, 30);
-constexpr float kRowWidth = 900;
+// A row holds one line of body text with a little air: twenty of them fit
+// between the status line and the close button.
 constexpr float kRowHeight = 56;
-constexpr float kRowGap = 8;
-
-}  // namespace
-
-namespace {
+constexpr int kShownRows = 20;
 
 std::string boardTitle(const LeaderboardIds& ids, const std::string& board) {
   const std::vector<std::string> all = ids.all();
@@ -57,16 +52,18 @@ void LeaderboardPanel::show(const std::string& board) {
 
   panel_ = addOverlay(screen_, "LeaderboardPanel", kRenderLayer);
   Ref<Node> dialog = addNode(*panel_, "Dialog", {0, 0}, {980, 1700});
-  dialog->addImage().color = kDialog;
-  addLabel(*addNode(*dialog, "Title", {0, 770}, {920, 100}), boardTitle(ids_, board), kit::kHeading, kPanelInk);
-  status_ = addNode(*dialog, "Status", {0, 690}, {920, 50});
+  dialog->addImage().color = kit::kDialogFace;
+  // From the top: the title, the status line, whole rows, and the close
+  // button at the foot.
+  Stack column = Stack::column(innerBox(dialog->size()));
+  addLabel(*addNode(*dialog, "Title", column.next(100)), boardTitle(ids_, board), kit::kHeading, kPanelInk);
+  status_ = addNode(*dialog, "Status", column.next(50));
   addLabel(*status_, "Loading the scores...", kit::kBodyText, kPanelDim);
-  // Whole rows between the status line and the close button.
-  constexpr int kShownRows = 20;
-  const float listHeight = kShownRows * kRowHeight + (kShownRows - 1) * kRowGap;
-  list_ = addList(*dialog, "List", {0, 653 - kit::kGap - listHeight / 2}, {kRowWidth + 20, listHeight}, 1, kRowGap);
-  Ref<Node> closeButton = addTextButton(*dialog, "CloseButton", {0, -790}, {320, 96}, "Close",
-                                        Color::fromBytes(240, 200, 90), kit::kBodyText);
+  const Box closeBox = column.last(kit::kCloseSide);
+  const Box listBox = column.next(kShownRows * kRowHeight + (kShownRows - 1) * kit::kGap);
+  list_ = addList(*dialog, "List", listBox.at, listBox.size, 1, kit::kGap);
+  Ref<Node> closeButton = addTextButton(*dialog, "CloseButton", closeBox.at, {320, closeBox.size.y}, "Close",
+                                        kit::kButtonFace, kit::kBodyText);
   closeButton->button()->onClick = [this] { close(); };
 
   games_.loadScores(board, ScoreStart::TopScores, kTopScores, ScoreCollection::Public, ScoreTimeSpan::AllTime,
@@ -100,16 +97,18 @@ void LeaderboardPanel::fill(const LeaderboardScores& page, const std::vector<Pla
   int row = 0;
   for (const LeaderboardScore& s : page.scores) {
     bool own = page.player && page.player->userId == s.userId;
-    Color ink = own ? kOwnInk : kPanelInk;
-    Ref<Node> r = addNode(*list_, "Row" + intText(++row), {0, 0}, {kRowWidth, kRowHeight});
-    r->addImage().color = own ? kOwnRowColor : kRowColor;
+    Color ink = own ? kDarkInk : kPanelInk;
+    const Vec2 rowSize{list_->size().x - 2 * kit::kGap, kRowHeight};
+    Ref<Node> r = addNode(*list_, "Row" + intText(++row), {0, 0}, rowSize);
+    r->addImage().color = own ? kit::kAccent : kit::kRowFace;
     auto it = names.find(s.userId);
     // A player the service has no name for still shows, by id.
     const std::string& name = it != names.end() ? it->second : s.userId;
-    // Rank, name and score side by side, 12 apart inside the row's margins.
-    addLabel(*addNode(*r, "Rank", {-358, 0}, {160, kRowHeight}), intText(s.rank), kit::kBodyText, ink, TextAlign::MiddleLeft);
-    addLabel(*addNode(*r, "Name", {-26, 0}, {480, kRowHeight}), name, kit::kBodyText, ink, TextAlign::MiddleLeft);
-    addLabel(*addNode(*r, "Score", {328, 0}, {200, kRowHeight}), intText(s.value), kit::kBodyText, ink, TextAlign::MiddleRight);
+    // Rank, name and score side by side inside the row's margins.
+    Stack across = Stack::row(innerBox(rowSize, kit::kGap));
+    addLabel(*addNode(*r, "Rank", across.next(160)), intText(s.rank), kit::kBodyText, ink, TextAlign::MiddleLeft);
+    addLabel(*addNode(*r, "Name", across.next(480)), name, kit::kBodyText, ink, TextAlign::MiddleLeft);
+    addLabel(*addNode(*r, "Score", across.last(200)), intText(s.value), kit::kBodyText, ink, TextAlign::MiddleRight);
   }
 }
 

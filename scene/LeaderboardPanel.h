@@ -29,8 +29,6 @@ class LeaderboardPanel {
   static constexpr int kTopScores = 100;
   // Above the game's panels, below the advert panel.
   static constexpr int32_t kRenderLayer = 900;
-  static constexpr Color kRowColor = Color::fromBytes(56, 63, 82);
-  static constexpr Color kOwnRowColor = Color::fromBytes(200, 160, 60);
 
   // Starts polling the services' board requests. The screen, the scheduler
   // and the services must outlive the panel.

@@ -16,38 +16,40 @@ namespace fw {
 
 namespace {
 
-constexpr Color kBackdrop = Color::fromBytes(14, 17, 26);
-constexpr Color kButton = Color::fromBytes(220, 190, 110);
-constexpr Color kSlotFace = Color::fromBytes(48, 55, 78);
-constexpr Color kTrack = Color::fromBytes(16, 18, 24);
 // Over the game screen's dialogs and message boxes' layers below them.
 constexpr int32_t kLayer = 35;
 // The slot texts are laid out at three times the size they show, so that
 // the free-slot font size reads at the size of the other labels.
 constexpr float kSlotTextScale = 1.0f / 3;
 // Each screen reads in three sizes: the logo, headings and buttons, and
-// body text.
+// body text. The logo is the one text larger than a heading: the game's
+// name, alone at the top of its first screen.
 constexpr int32_t kLogoFont = 96;
-constexpr int32_t kHeadingFont = kit::kHeading;
-constexpr int32_t kBodyFont = kit::kBodyText;
+// The start screens have room to spare and few controls: their buttons and
+// slots stand well apart, so that a tap meant for one never lands on the
+// next.
+constexpr float kMenuGap = 2 * kit::kMargin;
 // The loading spinner's square: its dots spread from the centre to its
 // edges.
 constexpr float kLoadingSpinner = 120;
 
 Ref<Node> screenPanel(Node& parent, std::string name) {
-  return addClosedPanel(parent, std::move(name), {0, 0}, {Screen::canvasWidth, Screen::canvasHeight}, kBackdrop,
+  return addClosedPanel(parent, std::move(name), {0, 0}, {Screen::canvasWidth, Screen::canvasHeight}, kit::kWell,
                         kLayer);
 }
 
-Ref<Node> text(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string s, int32_t font,
-               Color colour = kPanelInk) {
-  return addCaption(parent, std::move(name), pos, size, std::move(s), font, TextAlign::MiddleCenter, colour);
+Ref<Node> text(Node& parent, std::string name, const Box& b, std::string s, int32_t font, Color colour = kPanelInk) {
+  return addCaption(parent, std::move(name), b.at, b.size, std::move(s), font, TextAlign::MiddleCenter, colour);
 }
 
-Ref<Node> button(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string caption,
-                 std::function<void()> onClick, int32_t font = kHeadingFont) {
-  return addPressButton(parent, std::move(name), pos, size, std::move(caption), kButton, font, std::move(onClick));
+Ref<Node> button(Node& parent, std::string name, const Box& b, std::string caption, std::function<void()> onClick,
+                 int32_t font = kit::kHeading) {
+  return addPressButton(parent, std::move(name), b.at, b.size, std::move(caption), kit::kButtonFace, font,
+                        std::move(onClick));
 }
+
+// A slot of a column, narrowed to `width` about its centre.
+Box across(const Box& b, float width) { return {b.at, {width, b.size.y}}; }
 
 }  // namespace
 
@@ -57,23 +59,35 @@ Ref<Node> buildLoginScreens(Game& game, Node& root) {
   Ref<Node> screens = addNode(root, "LoginScreens", {0, 0}, {Screen::canvasWidth, Screen::canvasHeight});
   screens->addCanvasGroup().renderLayer = kLayer;
 
-  // The login screen.
+  // The login screen. The logo and its line stand in the upper third and
+  // the menu from just above the middle down, placed by hand as a title
+  // screen is composed; within each, places follow from content.
+  const Box canvas = innerBox({Screen::canvasWidth, Screen::canvasHeight});
   Ref<Node> login = screenPanel(*screens, "LoginPanel");
-  text(*login, "Title", {0, 520}, {1000, 160}, "Ferrowind", kLogoFont, Color::fromBytes(233, 197, 94));
-  text(*login, "Subtitle", {0, 400}, {1000, 70}, "Idle RPG", kBodyFont, kPanelDim);
-  gc.newGameText = text(*login, "NewGame", {0, 60}, {800, 80}, "", kHeadingFont);
-  button(
-      *login, "Start", {0, -80}, {520, 130}, "START", [&gc] { gc.openSelectScreen(); }, kHeadingFont);
-  button(*login, "Options", {0, -250}, {520, 110}, "Options", [&gc] { gc.Options(); });
-  button(*login, "Quit", {0, -400}, {520, 110}, "Quit", [&gc] { gc.QuitGame(); });
-  gc.gameVersionText = text(*login, "Version", {0, -880}, {600, 60}, "", kBodyFont, kPanelDim);
+  Stack logo = Stack::column(Box::spanning(canvas.left(), 0, canvas.right(), 600));
+  text(*login, "Title", logo.next(160), "Ferrowind", kLogoFont, kit::kAccent);
+  text(*login, "Subtitle", logo.next(70), "Idle RPG", kit::kBodyText, kPanelDim);
+  Stack menu = Stack::column(Box::spanning(canvas.left(), canvas.bottom(), canvas.right(), 100), kMenuGap);
+  const Box version = menu.last(60);
+  gc.newGameText = text(*login, "NewGame", menu.next(80), "", kit::kHeading);
+  button(*login, "Start", across(menu.next(130), 520), "START", [&gc] { gc.openSelectScreen(); });
+  button(*login, "Options", across(menu.next(110), 520), "Options", [&gc] { gc.Options(); });
+  button(*login, "Quit", across(menu.next(110), 520), "Quit", [&gc] { gc.QuitGame(); });
+  gc.gameVersionText = text(*login, "Version", version, "", kit::kBodyText, kPanelDim);
   gc.loginPanel = login;
 
-  Ref<Node> options = addPanel(*login, "OptionPanel", {0, 0}, {900, 700}, kSlotFace);
+  // The options: title and note over a grid of the slots' two actions, the
+  // back button below.
+  Ref<Node> options = addPanel(*login, "OptionPanel", {0, 0}, {900, 700}, kit::kDialogFace);
   closePanelNode(*options);
   options->canvasGroup()->modal = true;
-  text(*options, "Title", {0, 270}, {800, 80}, "Options", kHeadingFont);
-  text(*options, "Note", {0, 190}, {800, 60}, "Saves are kept in the game's data folder.", kBodyFont, kPanelDim);
+  Stack optionColumn = Stack::column(innerBox(options->size()));
+  text(*options, "Title", optionColumn.next(80), "Options", kit::kHeading);
+  text(*options, "Note", optionColumn.next(60), "Saves are kept in the game's data folder.", kit::kBodyText, kPanelDim);
+  constexpr float kSlotButtonHeight = 85;
+  const Box slotGrid = optionColumn.next(3 * kSlotButtonHeight + 2 * kit::kGap);
+  // The back button in the middle of what the grid leaves.
+  const Box back = Box{optionColumn.rest().at, {400, 100}};
   // Per character slot, before any character is played: a cloud load and a
   // hard reset, each asked first.
   Game* g = &game;
@@ -81,45 +95,51 @@ Ref<Node> buildLoginScreens(Game& game, Node& root) {
                                                        &SaveLoadController::confirmPopupTwo,
                                                        &SaveLoadController::confirmPopupThree};
   for (int32_t k = 0; k < 3; ++k) {
-    const float y = 90.0f - 100.0f * k;
     button(
-        *options, "CloudLoad" + intText(k + 1), {-210, y}, {400, 85}, "Cloud load " + intText(k + 1),
+        *options, "CloudLoad" + intText(k + 1), gridCell(slotGrid, 2, 3, 2 * k), "Cloud load " + intText(k + 1),
         [g, &saves, load = cloudLoads[k]] {
           acceptFor(*g, false);
           (saves.*load)(0);
         },
-        kBodyFont);
+        kit::kBodyText);
     button(
-        *options, "HardReset" + intText(k + 1), {210, y}, {400, 85}, "Hard reset " + intText(k + 1),
+        *options, "HardReset" + intText(k + 1), gridCell(slotGrid, 2, 3, 2 * k + 1), "Hard reset " + intText(k + 1),
         [g, &saves, k] {
           acceptFor(*g, false);
           saves.resetCharacter(k);
         },
-        kBodyFont);
+        kit::kBodyText);
   }
   button(
-      *options, "Back", {0, -260}, {400, 100}, "Back", [&gc] { gc.Back(); }, kBodyFont);
+      *options, "Back", back, "Back", [&gc] { gc.Back(); }, kit::kBodyText);
   gc.optionPanel = options;
 
-  // The character screen.
+  // The character screen: its title, the three slots and the back button,
+  // one column about the middle.
   Ref<Node> characters = screenPanel(*screens, "CharacterPanel");
-  text(*characters, "Title", {0, 720}, {1000, 100}, "Choose a character", kHeadingFont);
+  constexpr float kTitleHeight = 100;
+  constexpr float kCharSlotHeight = 290;
+  constexpr float kBackHeight = 110;
+  Stack charColumn =
+      Stack::column(Box{{0, 0}, {900, kTitleHeight + 3 * kCharSlotHeight + kBackHeight + 4 * kMenuGap}}, kMenuGap);
+  text(*characters, "Title", charColumn.next(kTitleHeight), "Choose a character", kit::kHeading);
   Ref<Node>* slotTexts[] = {&saves.charOne, &saves.charTwo, &saves.charThree};
   for (int32_t k = 0; k < 3; ++k) {
-    Ref<Node> slot = addBox(*characters, "Slot" + intText(k + 1), {0, 380.0f - 330.0f * k}, {900, 290}, kSlotFace);
+    const Box at = charColumn.next(kCharSlotHeight);
+    Ref<Node> slot = addBox(*characters, "Slot" + intText(k + 1), at.at, at.size, kit::kDialogFace);
     // A damaged slot asks on the confirm panel before it is made anew.
     slot->addButton().onClick = [g, &gc, k] {
       acceptFor(*g, false);
       gc.selectedChar(k);
     };
-    const Vec2 inner{860, 270};
-    Ref<Node> label = addNode(*slot, "Text", {0, 0}, {inner.x / kSlotTextScale, inner.y / kSlotTextScale});
+    const Box inner = innerBox(at.size, kit::kGap);
+    Ref<Node> label = addNode(*slot, "Text", {0, 0}, {inner.size.x / kSlotTextScale, inner.size.y / kSlotTextScale});
     label->setScale(kSlotTextScale, kSlotTextScale);
     addLabel(*label, "New Character " + intText(k + 1), 150, kPanelInk);
     label->setTakesTouch(false);
     *slotTexts[k] = label;
   }
-  button(*characters, "Back", {0, -720}, {400, 110}, "Back", [&gc] { gc.backToLogin(); });
+  button(*characters, "Back", across(charColumn.next(kBackHeight), 400), "Back", [&gc] { gc.backToLogin(); });
   gc.characterPanel = characters;
 
   // The loading screen: only its transparency is switched, so it never
@@ -135,8 +155,8 @@ Ref<Node> buildLoginScreens(Game& game, Node& root) {
   const Box stageBox = above(barBox, {900, 80});
   const Box spinnerBox = above(stageBox, {kLoadingSpinner, kLoadingSpinner});
   const Box titleBox = above(spinnerBox, {1000, 120});
-  text(*loading, "Title", titleBox.at, titleBox.size, "Loading", kHeadingFont);
-  Ref<Node> bar = addBox(*loading, "ProgressBar", barBox.at, barBox.size, kTrack);
+  text(*loading, "Title", titleBox, "Loading", kit::kHeading);
+  Ref<Node> bar = addBox(*loading, "ProgressBar", barBox.at, barBox.size, kit::kWell);
   Slider& s = bar->addSlider();
   s.setMinValue(0, false);
   s.setMaxValue(1, false);
@@ -144,7 +164,7 @@ Ref<Node> buildLoginScreens(Game& game, Node& root) {
   // The game moves the bar; the player only watches it fill.
   bar->setTakesTouch(false);
   game.uiController().progressSlider = bar;
-  gc.progressText = text(*loading, "Stage", stageBox.at, stageBox.size, "", kBodyFont);
+  gc.progressText = text(*loading, "Stage", stageBox, "", kit::kBodyText);
   Ref<Node> sparks = addNode(*loading, "Particles", spinnerBox.at, spinnerBox.size);
   sparks->addParticles();
   sparks->setTakesTouch(false);

@@ -1,5 +1,7 @@
 #include "scene/OfflinePanelScene.h"
 
+#include <vector>
+
 #include "scene/SceneKit.h"
 #include "shell/AdController.h"
 #include "shell/Game.h"
@@ -7,12 +9,6 @@
 #include "shell/UIController.h"
 
 namespace fw {
-
-namespace {
-
-constexpr Color kButtonFace = Color::fromBytes(220, 190, 110);
-
-}  // namespace
 
 void buildOfflinePanel(Game& game, Node& panel) {
   UIController& ui = game.uiController();
@@ -28,11 +24,13 @@ void buildOfflinePanel(Game& game, Node& panel) {
   // Both controls wait for the loading: before it has seated the exploring
   // pets and rebuilt the map cells, a credit would lose exploring time and
   // give rolled maps a second cell.
-  addPressButton(panel, "TakeRewards", {-250, buttons.at.y}, {440, buttons.size.y}, "Take rewards", kButtonFace, kit::kBodyText, [&gc] {
-    if (!gc.loading()) gc.calcOfflineAdd();
-  });
-  addPressButton(panel, "DoubleByAdvert", {250, buttons.at.y}, {440, buttons.size.y}, "Double with an advert", kButtonFace, kit::kBodyText,
-                 [&gc, &ads = game.adController()] {
+  const std::vector<Box> pair = Stack::row(buttons).split(2);
+  addPressButton(panel, "TakeRewards", pair[0].at, pair[0].size, "Take rewards", kit::kButtonFace, kit::kBodyText,
+                 [&gc] {
+                   if (!gc.loading()) gc.calcOfflineAdd();
+                 });
+  addPressButton(panel, "DoubleByAdvert", pair[1].at, pair[1].size, "Double with an advert", kit::kButtonFace,
+                 kit::kBodyText, [&gc, &ads = game.adController()] {
                    if (gc.loading()) return;
                    if (gc.offlineCreditOwed()) ads.ShowReAd(1);
                    else gc.calcOfflineAdd();

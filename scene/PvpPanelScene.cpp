@@ -15,16 +15,12 @@ namespace fw {
 namespace {
 
 constexpr int32_t kSlots = 3;
-constexpr Color kSlotFace = Color::fromBytes(56, 63, 82);
-constexpr Color kButtonFace = Color::fromBytes(220, 190, 110);
-constexpr float kButtonHeight = kit::kButtonHeight;
-constexpr float kGap = kit::kGap;
-constexpr int32_t kBody = kit::kBodyText;
-constexpr int32_t kSmall = kit::kSmallText;
+// A card's four lines of small print.
+constexpr float kCardText = 4 * kit::kSmallText;
 
 // Child 0 is the control or title, child 1 the text the controller writes.
-Ref<Node> card(Node& parent, std::string name, Vec2 pos, Vec2 size) {
-  return addBox(parent, std::move(name), pos, size, kSlotFace);
+Ref<Node> card(Node& parent, std::string name, const Box& b) {
+  return addBox(parent, std::move(name), b.at, b.size, kit::kRowFace);
 }
 
 }  // namespace
@@ -35,20 +31,22 @@ void buildPvpPanel(Game& game, Node& page) {
   // Page units, from the top: the three opponents' cards in a row, the
   // player's own card, and the three board buttons along the bottom.
   Stack column = Stack::column(Box{{0, 0}, page.size()});
-  const Box boardRow = column.last(kButtonHeight);
-  // A card's four lines of small print over its button.
-  constexpr float kCardText = 4 * kSmall;
-  const std::vector<Box> slots = Stack::row(column.next(kGap + kCardText + kGap + kButtonHeight + kGap)).split(kSlots);
+  const Box boardRow = column.last(kit::kButtonHeight);
+  // A card's lines over its button, inside the card's gaps.
+  const std::vector<Box> slots =
+      Stack::row(column.next(kit::kGap + kCardText + kit::kGap + kit::kButtonHeight + kit::kGap)).split(kSlots);
   pvp.pvpSlots = Array<Ref<Node>>::New(kSlots);
   pvp.pvpSlotsLeaderboardPos = Array<int32_t>::New(kSlots);
   for (int32_t s = 0; s < kSlots; ++s) {
     const Box& at = slots[static_cast<size_t>(s)];
-    Ref<Node> slot = card(page, "Slot" + intText(s), at.at, at.size);
-    Ref<Node> fight = addTextButton(*slot, "Fight", {0, -at.size.y / 2 + kGap + kButtonHeight / 2},
-                                    {200, kButtonHeight}, "FIGHT", kButtonFace, kBody);
+    Ref<Node> slot = card(page, "Slot" + intText(s), at);
+    Stack inside = Stack::column(innerBox(at.size, kit::kGap));
+    const Box fightBox = inside.last(kit::kButtonHeight);
+    Ref<Node> fight =
+        addTextButton(*slot, "Fight", fightBox.at, {200, fightBox.size.y}, "FIGHT", kit::kButtonFace, kit::kBodyText);
     fight->button()->onClick = [&pvp, s] { pvp.startPVP(s); };
-    Ref<Node> text = addNode(*slot, "Text", {0, at.size.y / 2 - kGap - kCardText / 2}, {at.size.x - 2 * kGap, kCardText});
-    addLabel(*text, "", kSmall, kPanelInk);
+    Ref<Node> text = addNode(*slot, "Text", inside.next(kCardText));
+    addLabel(*text, "", kit::kSmallText, kPanelInk);
     // A slot shows once an opponent fills it.
     slot->setActive(false);
     pvp.pvpSlots[s] = slot;
@@ -56,19 +54,19 @@ void buildPvpPanel(Game& game, Node& page) {
 
   // The player's card: its heading over its four lines.
   const Box mine = Stack::row(column.rest()).next(500);
-  pvp.pvpMySlots = card(page, "MyCard", mine.at, mine.size);
-  Ref<Node> title = addNode(*pvp.pvpMySlots, "Title", {0, mine.size.y / 2 - kGap - kSmall / 2}, {mine.size.x - 2 * kGap, kSmall});
-  addLabel(*title, "YOU", kSmall, kPanelDim);
-  Ref<Node> own =
-      addNode(*pvp.pvpMySlots, "Text", {0, -mine.size.y / 2 + kGap + kCardText / 2}, {mine.size.x - 2 * kGap, kCardText});
+  pvp.pvpMySlots = card(page, "MyCard", mine);
+  Stack mineInside = Stack::column(innerBox(mine.size, kit::kGap));
+  Ref<Node> title = addNode(*pvp.pvpMySlots, "Title", mineInside.next(kit::kSmallText));
+  addLabel(*title, "YOU", kit::kSmallText, kPanelDim);
+  Ref<Node> own = addNode(*pvp.pvpMySlots, "Text", mineInside.last(kCardText));
   // Written by the card refresh; empty until the first one.
-  addLabel(*own, "", kSmall, kPanelInk);
+  addLabel(*own, "", kit::kSmallText, kPanelInk);
 
   const char* boards[] = {"WorldBoard", "TowerBoard", "PvpBoard"};
   const std::vector<Box> boardBoxes = Stack::row(boardRow).split(3);
   for (int32_t b = 0; b < 3; ++b) {
     const Box& at = boardBoxes[static_cast<size_t>(b)];
-    Ref<Node> button = addTextButton(page, boards[b], at.at, at.size, kBoardNames[b], kButtonFace, kBody);
+    Ref<Node> button = addTextButton(page, boards[b], at.at, at.size, kBoardNames[b], kit::kButtonFace, kit::kBodyText);
     button->button()->onClick = [&google, b] { google.showLeaderboard(b); };
   }
 

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "persistence/SaveLoadController.h"
 #include "scene/SceneKit.h"
@@ -15,16 +16,15 @@ namespace fw {
 
 namespace {
 
-constexpr Color kButton = Color::fromBytes(220, 190, 110);
-constexpr Color kFace = Color::fromBytes(48, 55, 78);
 // Over the login screens, below the message boxes: the questions are asked
 // from both.
 constexpr int32_t kConfirmLayer = 38;
 constexpr int32_t kSavesLayer = 21;
 
-Ref<Node> button(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string caption,
-                 std::function<void()> onClick, int32_t font = kit::kBodyText) {
-  return addPressButton(parent, std::move(name), pos, size, std::move(caption), kButton, font, std::move(onClick));
+Ref<Node> button(Node& parent, std::string name, const Box& b, std::string caption, std::function<void()> onClick,
+                 int32_t font = kit::kBodyText) {
+  return addPressButton(parent, std::move(name), b.at, b.size, std::move(caption), kit::kButtonFace, font,
+                        std::move(onClick));
 }
 
 }  // namespace
@@ -44,33 +44,44 @@ void buildSaveDialogs(Game& game) {
 
   // The confirm panel: the question, the two accepts and a decline. Its
   // size follows the question, so everything sits inside the smallest
-  // (1000 x 400, and 900 wide as authored): the question between the close
-  // button's row and the buttons' row, six lines of body text.
+  // (1000 x 400, and 900 wide as authored): the buttons' row along its foot,
+  // the question between the close button's row and the buttons' row, six
+  // lines of body text.
   Node& confirm = *ui.confirmPanel;
   confirm.canvasGroup()->renderLayer = kConfirmLayer;
   setActive(confirm.findChild("Title"), false);
+  Stack smallest = Stack::column(innerBox({900, 400}));
+  const std::vector<Box> answers = Stack::row(smallest.last(90)).split(2);
+  const Box yes{answers[0].at, {300, answers[0].size.y}};
+  const Box no{answers[1].at, {300, answers[1].size.y}};
   const Ref<Node> close = confirm.findChild("Close");
   const float top = (close ? close->position().y - close->size().y / 2 : 400.0f / 2) - kit::kGap;
-  constexpr float kBottom = -130 + 45 + kit::kGap;
-  Ref<Node> question = addNode(confirm, "Question", {0, (top + kBottom) / 2}, {900 - 48, top - kBottom});
+  const float bottom = yes.top() + kit::kGap;
+  Ref<Node> question =
+      addNode(confirm, "Question", Box::spanning(smallest.rest().left(), bottom, smallest.rest().right(), top));
   addLabel(*question, "", kit::kBodyText, kPanelInk, TextAlign::UpperCenter);
   question->setTakesTouch(false);
   ui.ConfirmText = question;
   ui.confirmPanelSize = ui.confirmPanel;
-  button(confirm, "Accept", {-180, -130}, {300, 90}, "Yes", [&saves] { saves.confirmedPopUp(); });
-  Ref<Node> del =
-      button(confirm, "AcceptDelete", {-180, -130}, {300, 90}, "Delete", [&saves] { saves.deleteSaveFile(); });
+  button(confirm, "Accept", yes, "Yes", [&saves] { saves.confirmedPopUp(); });
+  Ref<Node> del = button(confirm, "AcceptDelete", yes, "Delete", [&saves] { saves.deleteSaveFile(); });
   del->setActive(false);
-  button(confirm, "Decline", {180, -130}, {300, 90}, "No", [&ui] { ui.closeConfirmButton(); });
+  button(confirm, "Decline", no, "No", [&ui] { ui.closeConfirmButton(); });
 
   // The settings' save controls, on a page of their own. They act on the
   // character in play only: the cloud save writes the running game into its
   // own slot, so no game is written into another character's file.
   if (!ui.settingsPanel) return;
-  Ref<Node> page = addClosedPanel(*ui.settingsPanel, "SavesPage", {0, 0}, {900, 700}, kFace, kSavesLayer);
-  addLabel(*addNode(*page, "Title", {0, 280}, {800, 70}), "Saves", 44, kPanelInk);
+  // The title over the four actions, each centred in its share of the
+  // column, and the back button at the foot.
+  Ref<Node> page = addClosedPanel(*ui.settingsPanel, "SavesPage", {0, 0}, {900, 700}, kit::kDialogFace, kSavesLayer);
+  Stack column = Stack::column(innerBox(page->size()));
+  addLabel(*addNode(*page, "Title", column.next(70)), "Saves", kit::kHeading, kPanelInk);
+  const Box back = column.last(80);
+  const std::vector<Box> shares = column.split(4);
+  const auto action = [&shares](int32_t i) { return Box{shares[static_cast<size_t>(i)].at, {600, 90}}; };
   Game* g_ = &game;
-  button(*page, "CloudSave", {0, 160}, {600, 90}, "Cloud save", [g_, &saves, &gc] {
+  button(*page, "CloudSave", action(0), "Cloud save", [g_, &saves, &gc] {
     acceptFor(*g_, false);
     switch (gc.selectedCharacter) {
       case 0: saves.confirmPopupOne(1); break;
@@ -79,22 +90,24 @@ void buildSaveDialogs(Game& game) {
       default: break;
     }
   });
-  button(*page, "CloudLoad", {0, 50}, {600, 90}, "Cloud load", [g_, &saves] {
+  button(*page, "CloudLoad", action(1), "Cloud load", [g_, &saves] {
     acceptFor(*g_, false);
     saves.confirmPopup(0);
   });
-  button(*page, "HardReset", {0, -60}, {600, 90}, "Hard reset", [g_, &saves] {
+  button(*page, "HardReset", action(2), "Hard reset", [g_, &saves] {
     acceptFor(*g_, false);
     saves.confirmPopup(2);
   });
-  button(*page, "DeleteSave", {0, -170}, {600, 90}, "Delete save file", [g_, &saves] {
+  button(*page, "DeleteSave", action(3), "Delete save file", [g_, &saves] {
     acceptFor(*g_, true);
     saves.confirmDeleteFile();
   });
-  button(*page, "Back", {0, -280}, {300, 80}, "Back", [&ui] { closePanel(ui.settingsPanel->findChild("SavesPage")); });
+  button(*page, "Back", Box{back.at, {300, back.size.y}}, "Back",
+         [&ui] { closePanel(ui.settingsPanel->findChild("SavesPage")); });
+  // The settings place it in their grid's last cell (scene/GameScene.cpp).
   button(
-      *ui.settingsPanel, "Saves", {230, -405}, {420, 80}, "Saves",
-      [&ui] { setPanel(ui.settingsPanel->findChild("SavesPage"), true); }, 32);
+      *ui.settingsPanel, "Saves", Box{{0, 0}, {kit::kButtonMinWidth, kit::kButtonHeight}}, "Saves",
+      [&ui] { setPanel(ui.settingsPanel->findChild("SavesPage"), true); }, kit::kBodyText);
 }
 
 }  // namespace fw

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "scene/SceneKit.h"
 #include "support/TestGame.h"
 
 namespace fw {
@@ -68,7 +69,7 @@ class LeaderboardPanelTest : public ::testing::Test {
     std::vector<Row> out;
     for (const Ref<Node>& r : part("List").children()) {
       out.push_back({r->findChild("Rank")->text()->text, r->findChild("Name")->text()->text,
-                     r->findChild("Score")->text()->text, r->image()->color == LeaderboardPanel::kOwnRowColor});
+                     r->findChild("Score")->text()->text, r->image()->color == kit::kAccent});
     }
     return out;
   }
