@@ -48,9 +48,6 @@ Ref<Node> button(Node& parent, std::string name, const Box& b, std::string capti
                         std::move(onClick));
 }
 
-// A slot of a column, narrowed to `width` about its centre.
-Box across(const Box& b, float width) { return {b.at, {width, b.size.y}}; }
-
 }  // namespace
 
 Ref<Node> buildLoginScreens(Game& game, Node& root) {
@@ -70,9 +67,9 @@ Ref<Node> buildLoginScreens(Game& game, Node& root) {
   Stack menu = Stack::column(Box::spanning(canvas.left(), canvas.bottom(), canvas.right(), 100), kMenuGap);
   const Box version = menu.last(60);
   gc.newGameText = text(*login, "NewGame", menu.next(80), "", kit::kHeading);
-  button(*login, "Start", across(menu.next(130), 520), "START", [&gc] { gc.openSelectScreen(); });
-  button(*login, "Options", across(menu.next(110), 520), "Options", [&gc] { gc.Options(); });
-  button(*login, "Quit", across(menu.next(110), 520), "Quit", [&gc] { gc.QuitGame(); });
+  button(*login, "Start", withWidth(menu.next(130), 520), "START", [&gc] { gc.openSelectScreen(); });
+  button(*login, "Options", withWidth(menu.next(110), 520), "Options", [&gc] { gc.Options(); });
+  button(*login, "Quit", withWidth(menu.next(110), 520), "Quit", [&gc] { gc.QuitGame(); });
   gc.gameVersionText = text(*login, "Version", version, "", kit::kBodyText, kPanelDim);
   gc.loginPanel = login;
 
@@ -139,7 +136,7 @@ Ref<Node> buildLoginScreens(Game& game, Node& root) {
     label->setTakesTouch(false);
     *slotTexts[k] = label;
   }
-  button(*characters, "Back", across(charColumn.next(kBackHeight), 400), "Back", [&gc] { gc.backToLogin(); });
+  button(*characters, "Back", withWidth(charColumn.next(kBackHeight), 400), "Back", [&gc] { gc.backToLogin(); });
   gc.characterPanel = characters;
 
   // The loading screen: only its transparency is switched, so it never

@@ -326,7 +326,7 @@ void craftPanel(Game& game, Node& page) {
   UIController& ui = game.uiController();
   MapController& maps = game.mapController();
   ui.mapCraftPanel = page.shared_from_this();
-  // Under the page's title (scene/GameScene.cpp's pages: 60 high, 10 from
+  // Under the page's title (scene/GameScene.cpp's pages(): 60 high, 10 from
   // the top), two columns a margin apart. The left column from the top, 8
   // apart: the tier over its slider, the rarities, the ticket, the costs to
   // the bottom; the right column: the crafted cell, its text, the craft

@@ -104,7 +104,7 @@ void buildSaveDialogs(Game& game) {
   });
   button(*page, "Back", Box{back.at, {300, back.size.y}}, "Back",
          [&ui] { closePanel(ui.settingsPanel->findChild("SavesPage")); });
-  // The settings place it in their grid's last cell (scene/GameScene.cpp).
+  // The settings place it in their grid's last cell (scene/GameSceneSettings.cpp).
   button(
       *ui.settingsPanel, "Saves", Box{{0, 0}, {kit::kButtonMinWidth, kit::kButtonHeight}}, "Saves",
       [&ui] { setPanel(ui.settingsPanel->findChild("SavesPage"), true); }, kit::kBodyText);

@@ -96,7 +96,7 @@ struct Box {
 constexpr Box innerBox(Vec2 size, float margin = kit::kMargin) { return Box{{0, 0}, size}.inset(margin); }
 
 // ---------------------------------------------------------------------------
-// The game screen's tabs (scene/GameScene.cpp): six panels of kTabSize, one
+// The game screen's tabs (scene/GameSceneTabs.cpp): six panels of kTabSize, one
 // over another at kTabAt on the canvas. The strip along a tab's top is
 // where the loot icons come to rest, so every tab lays its content out in
 // tabContent(), whose top, kTabContentTop, lies below that strip.

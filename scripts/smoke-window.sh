@@ -4,7 +4,7 @@
 # of the demo screen after a few frames, and checks that each picture shows
 # something: more than a few colours. On the game screen it also checks the
 # HUD's number texts and the hero and enemy figures, by where the scene puts
-# them (scene/GameScene.cpp). Then it clicks Settings and Shop and presses
+# them (scene/GameSceneHud.cpp, GameSceneField.cpp). Then it clicks Settings and Shop and presses
 # Escape in the window (tests/pageshots/WindowScript.cpp) and checks that each picture shows
 # one dialog's title and no other. The pictures stay in build/smoke-window/.
 # Last, the page-shots program (tests/pageshots/PageShots.cpp) photographs
@@ -114,7 +114,7 @@ for name, cx, cy, w, h, kind in regions:
 PY
 }
 
-# Canvas regions of the game screen (scene/GameScene.cpp): the hero's and
+# Canvas regions of the game screen (scene/GameSceneHud.cpp): the hero's and
 # the enemies' HP and MP numbers, the hero, and enemy slot 1.
 game_regions=(
   "hero-hp:-270:640:480:56:text" "hero-mp:-270:575:480:44:text"
@@ -138,7 +138,7 @@ done
 # The dialogs as a stack, clicked and keyed in the window: Settings opens,
 # the Shop button lies under its backdrop; Escape closes Settings and the
 # Shop opens; Escape closes the Shop and the next opens the quit menu.
-# Title rows of the dialogs (scene/GameScene.cpp's overlay()).
+# Title rows of the dialogs (scene/GameSceneDialogs.cpp's overlay()).
 script=build/tests/fw_window_script
 if [ ! -x "$script" ]; then
   echo "smoke-window: $script is not built (scripts/test.sh builds it)" >&2

@@ -25,7 +25,7 @@
 //                          and stat sheet, the enemy information and the
 //                          death log
 //
-// Every screen reference below is set by the scene (scene/GameScene.cpp);
+// Every screen reference below is set by the scene (scene/GameScene.cpp and its area files);
 // each operation does nothing with a reference the scene left unset, so the
 // rules can be tested on a game without a screen.
 #pragma once
