@@ -146,9 +146,7 @@ Ref<Node> buildLoginScreens(Game& game, Node& root) {
   // there; the spinner's dots spread to the edges of its square only.
   Ref<Node> loading = screenPanel(*screens, "LoadingPanel");
   const Box barBox{{0, 0}, {800, 50}};
-  const auto above = [](const Box& below, Vec2 size) {
-    return Box{{0, below.top() + kit::kGap + size.y / 2}, size};
-  };
+  const auto above = [](const Box& below, Vec2 size) { return Box{{0, below.top() + kit::kGap + size.y / 2}, size}; };
   const Box stageBox = above(barBox, {900, 80});
   const Box spinnerBox = above(stageBox, {kLoadingSpinner, kLoadingSpinner});
   const Box titleBox = above(spinnerBox, {1000, 120});

@@ -433,14 +433,10 @@ void buildMapPanels(Game& game) {
     std::function<void()> tap;
   };
   const Control controls[] = {
-      {"Gear", "Gear", [&ui] { closePanel(ui.mapPanels[0]); }},
-      {"SortQuality", "QL", [&maps] { maps.sortMaps(0); }},
-      {"SortQuantity", "QT", [&maps] { maps.sortMaps(1); }},
-      {"SortRating", "QQ", [&maps] { maps.sortMaps(2); }},
-      {"Smelt", "Smelt", [&ui] { ui.smeltMapButton(0); }},
-      {"Craft", "Craft", [&ui] { ui.craftMapButton(); }},
-      {"Trade", "Trade", [&ui] { ui.tradeButton(); }},
-      {"All", "All", [&ui] { ui.updateAllMapInfo(0); }},
+      {"Gear", "Gear", [&ui] { closePanel(ui.mapPanels[0]); }}, {"SortQuality", "QL", [&maps] { maps.sortMaps(0); }},
+      {"SortQuantity", "QT", [&maps] { maps.sortMaps(1); }},    {"SortRating", "QQ", [&maps] { maps.sortMaps(2); }},
+      {"Smelt", "Smelt", [&ui] { ui.smeltMapButton(0); }},      {"Craft", "Craft", [&ui] { ui.craftMapButton(); }},
+      {"Trade", "Trade", [&ui] { ui.tradeButton(); }},          {"All", "All", [&ui] { ui.updateAllMapInfo(0); }},
       {"RemoveAll", "Clear", [&ui] { ui.removeMapAll(); }},
   };
   const std::vector<Box> buttons = Stack::row(layout.buttons).split(static_cast<int32_t>(std::size(controls)));

@@ -213,8 +213,8 @@ void bagPanel(UIController& ui) {
 
 // A row of a price list: its text, and its button on the right (one whose
 // label the game colours by the price, if `coloured`).
-Ref<Node> priceRow(Node& rows, std::string name, Ref<Node>& textOut, std::string caption,
-                   std::function<void()> onClick, bool coloured = false) {
+Ref<Node> priceRow(Node& rows, std::string name, Ref<Node>& textOut, std::string caption, std::function<void()> onClick,
+                   bool coloured = false) {
   const Vec2 size{rowWidth(), 96};
   Ref<Node> r = row(rows, std::move(name), size);
   Stack across = Stack::row(rowInside(size));
@@ -230,8 +230,9 @@ void upgradePanel(UIController& ui, SupplyController& supply) {
   Ref<Node> rows = panelList(*ui.townUpgradePanel, "Levels");
   ui.townUpgradeText = Array<Ref<Node>>::New(kConversionChains);
   for (int32_t k = 0; k < kConversionChains; ++k) {
-    Ref<Node> r = priceRow(*rows, "Level" + intText(k), ui.townUpgradeText[k], "Buy",
-                           [&supply, k] { supply.purchaseSupply(k + 1); }, true);
+    Ref<Node> r = priceRow(
+        *rows, "Level" + intText(k), ui.townUpgradeText[k], "Buy", [&supply, k] { supply.purchaseSupply(k + 1); },
+        true);
     supply.supplyBuyButton[kBuyButtonOfSlot[static_cast<size_t>(k)]] = r->findChild("Buy");
     revealable(ui, kUpgradeRowReveal[static_cast<size_t>(k)], r);
   }
@@ -280,8 +281,7 @@ void researchPanels(UIController& ui, SupplyController& supply) {
   }
   for (int32_t i = 0; i < 3; ++i)
     revealable(ui, kAutomationDone[i], noteRow(*autoRows, "Unlocked" + intText(i), kAutomationDoneText[i], kPanelInk));
-  revealable(ui, kAutomationNote,
-             noteRow(*autoRows, "Note", "Switch the automations on where they work.", kPanelDim));
+  revealable(ui, kAutomationNote, noteRow(*autoRows, "Note", "Switch the automations on where they work.", kPanelDim));
 }
 
 }  // namespace

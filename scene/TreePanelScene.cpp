@@ -183,7 +183,8 @@ void buildTreePanel(Game& game, Node& parent) {
 
   std::vector<Vec2> at(tree::kNodes, Vec2{0, 0});
   for (const Ref<TreePlace>& p : places)
-    if (p && p->slot >= 0 && p->slot < tree::kNodes) at[p->slot] = {p->x * spread.x - middle.x, p->y * spread.y - middle.y};
+    if (p && p->slot >= 0 && p->slot < tree::kNodes)
+      at[p->slot] = {p->x * spread.x - middle.x, p->y * spread.y - middle.y};
 
   // Connectors first, so that the nodes lie over them.
   for (auto [a, b] : tree::links()) connector(*canvas, a, b, at[a], at[b]);

@@ -6,7 +6,7 @@ set -euo pipefail
 build_pkgs=(g++ cmake make pkg-config libgtest-dev libgmock-dev googletest libbenchmark-dev
   nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev
   libsdl2-dev libimgui-dev fonts-dejavu-core libpng-dev)
-test_pkgs=(xvfb python3 mono-mcs mono-runtime clang libclang-rt-14-dev)
+test_pkgs=(xvfb python3 mono-mcs mono-runtime clang libclang-rt-14-dev clang-format)
 
 want=("${build_pkgs[@]}")
 if [ "${1:-build}" = test ]; then want+=("${test_pkgs[@]}"); fi
