@@ -33,10 +33,8 @@ constexpr float kCellRim = 4;
 constexpr Vec2 kPageSize = tabPages().size;
 constexpr float kSmeltRatingTop = 600;
 constexpr float kFirstTierReach = 100;
-// A line of check boxes, and in a check box's rectangle the part its box
-// takes, left of its label.
+// A line of check boxes (a check box's own parts: the kit's checkLabel).
 constexpr float kCheckHeight = 40;
-constexpr float kCheckPart = 44;
 constexpr float kSliderHeight = 36;
 
 // The page (the items tab's pages, tabPages): the active slots in two lines
@@ -155,19 +153,10 @@ Ref<Node> wholeSlider(Node& parent, std::string name, const Box& at, float low, 
   return n;
 }
 
-// A check box's rectangle holds its box and, right of it, its label, as
-// wide as the label needs (14 units a letter at the small size).
-float checkWidth(const std::string& caption) { return kCheckPart + 8 + 14 * static_cast<float>(caption.size()); }
-Box checkLabel(const Box& box) {
-  Stack across = Stack::row(box, 0);
-  across.next(kCheckPart);
-  return across.rest();
-}
-
 // A check box at the left of `line`.
 Ref<Node> toggleBox(Node& parent, std::string name, const Box& line, std::string caption,
                     std::function<void(bool)> changed) {
-  const Box at{Stack::row(line).next(checkWidth(caption)).at, {checkWidth(caption), kCheckHeight}};
+  const Box at{Stack::row(line).next(checkBoxWidth(caption)).at, {checkBoxWidth(caption), kCheckHeight}};
   Ref<Node> t = addNode(parent, std::move(name), at);
   t->addImage().color = kit::kCardFace;
   t->addToggle().onValueChanged = std::move(changed);

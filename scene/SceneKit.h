@@ -250,4 +250,20 @@ void markOpenPage(Scheduler& scheduler, const std::vector<Ref<Node>>& buttons, c
 constexpr Box withWidth(const Box& b, float width) { return {b.at, {width, b.size.y}}; }
 constexpr Box withHeight(const Box& b, float height) { return {b.at, {b.size.x, height}}; }
 
+// A check box's rectangle holds its box, kCheckPart wide at its left, and
+// right of it its label: checkLabel(rectangle) is the label's place, and
+// checkBoxWidth(caption) the width of a rectangle whose label is as wide as
+// the caption needs at the dense pages' small print (14 units a letter).
+namespace kit {
+inline constexpr float kCheckPart = 44;
+}  // namespace kit
+inline Box checkLabel(const Box& box) {
+  Stack across = Stack::row(box, 0);
+  across.next(kit::kCheckPart);
+  return across.rest();
+}
+inline float checkBoxWidth(const std::string& caption) {
+  return kit::kCheckPart + 8 + 14 * static_cast<float>(caption.size());
+}
+
 }  // namespace fw

@@ -22,10 +22,8 @@ constexpr int32_t kInputs = 3;
 // The holders' and the cells' size: a one-column list of one cell centres it.
 constexpr float kCell = kItemCell;
 constexpr float kFirstTierReach = 100;
-// A line of check boxes, and in a check box's rectangle the part its box
-// takes, left of its label.
+// A line of check boxes (a check box's own parts: the kit's checkLabel).
 constexpr float kChoiceHeight = 40;
-constexpr float kCheckPart = 44;
 constexpr float kSliderHeight = 36;
 
 Ref<Node> tapButton(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string s, std::function<void()> tap) {
@@ -42,13 +40,6 @@ Ref<Node> holder(Node& parent, std::string name, Vec2 pos, std::function<void()>
   return addCellHolder(parent, std::move(name), pos, kCell, kit::kWell, std::move(tap));
 }
 
-// The label of a check box whose rectangle is `box`: right of its box.
-Box checkLabel(const Box& box) {
-  Stack across = Stack::row(box, 0);
-  across.next(kCheckPart);
-  return across.rest();
-}
-
 // Toggles of which exactly one is on, in a line from the left of `line`:
 // each toggle's rectangle holds its box and, right of it, its label, as wide
 // as the label needs. Turning one on turns the others off and passes its
@@ -58,8 +49,7 @@ void choiceRow(Node& parent, const std::string& name, const Box& line, const std
   auto row = std::make_shared<std::vector<Ref<Node>>>();
   Stack across = Stack::row(line);
   for (size_t i = 0; i < captions.size(); ++i) {
-    // 14 units a letter: more than these labels take at the small size.
-    const Box at = across.next(kCheckPart + 8 + 14 * static_cast<float>(captions[i].size()));
+    const Box at = across.next(checkBoxWidth(captions[i]));
     Ref<Node> t = addNode(parent, name + intText(static_cast<int64_t>(i)), at);
     t->addImage().color = kit::kCardFace;
     const Box label = checkLabel({{0, 0}, at.size});
