@@ -21,15 +21,11 @@ namespace fw {
 
 namespace {
 
-constexpr Color kHolder = Color::fromBytes(40, 46, 62);
-constexpr Color kWell = Color::fromBytes(16, 18, 24);
+// The jewels' sockets (the marks on a cell, the socket holders, the lock)
+// are the jewels' own violet, which no other page shows.
 constexpr Color kSocket = Color::fromBytes(70, 60, 100);
 // Under a cell's white texts: dark enough that they read on any rarity.
 constexpr Color kTextBand = Color::fromBytes(12, 14, 20, 160);
-constexpr Color kFace = Color::fromBytes(48, 55, 78);
-constexpr Color kPageFace = Color::fromBytes(30, 35, 48);
-// Gold faces with dark labels, as every button of the game.
-constexpr Color kButtonFace = Color::fromBytes(220, 190, 110);
 
 constexpr int32_t kGearHolders = 30;
 constexpr int32_t kSocketHolders = 18;
@@ -66,8 +62,6 @@ constexpr Vec2 kHoldersSize = kHolders.size;
 constexpr Vec2 kListAt = kList.at;
 constexpr Vec2 kListSize = kList.size;
 static_assert(5 * kHolderPitch - 4 <= kHoldersSize.y, "the five lines of holders fit the body");
-constexpr int32_t kSmall = 24;
-constexpr int32_t kBody = 28;
 
 // The row of buttons along the top of the item pages, nine slots from the
 // left: the three page buttons (held by the tab, over every page), the
@@ -84,7 +78,7 @@ Box rowSlot(const Node& page, int32_t slot) {
 
 // A list of item cells on the dark well, 8 apart.
 Ref<Node> list(Node& page, std::string name, Vec2 pos, Vec2 size, int32_t columns) {
-  return addList(page, std::move(name), pos, size, columns, 8, kWell);
+  return addList(page, std::move(name), pos, size, columns, 8, kit::kWell);
 }
 
 // The labels an EquipSlot draws.
@@ -113,7 +107,6 @@ void wire(Game& game, EquipSlot& slot, const Ref<Node>& root, const CellLabels& 
 // bottom.
 // They keep inside the picture, on its dark bands: the border beyond it
 // takes the rarity's colour, on which white does not read.
-constexpr int32_t kCellFont = 24;
 constexpr float kCellLineY = kCell / 2 - 14;
 constexpr float kPictureHalf = (kCell - 10) / 2;
 constexpr Vec2 kRankSize{20, 26};
@@ -140,9 +133,12 @@ Ref<Node> itemCell(Game& game) {
   const float band = half - (kTierAt.y - kTierSize.y / 2);  // the texts' inner edge to the picture's
   for (const auto& [name, y] : {std::pair{"TopBand", half - band / 2}, std::pair{"BottomBand", band / 2 - half}})
     addBox(*picture, name, {0, y}, {picture->width(), band}, kTextBand)->setTakesTouch(false);
-  Ref<Node> tier = addCaption(*cell, "Tier", kTierAt, kTierSize, "", kCellFont, TextAlign::MiddleLeft, Color::white);
-  Ref<Node> rank = addCaption(*cell, "Rank", kRankAt, kRankSize, "", kCellFont, TextAlign::MiddleRight, Color::white);
-  Ref<Node> rating = addCaption(*cell, "Rating", kRatingAt, kRatingSize, "", kCellFont, TextAlign::MiddleCenter, Color::white);
+  Ref<Node> tier =
+      addCaption(*cell, "Tier", kTierAt, kTierSize, "", kit::kDenseSmallText, TextAlign::MiddleLeft, Color::white);
+  Ref<Node> rank =
+      addCaption(*cell, "Rank", kRankAt, kRankSize, "", kit::kDenseSmallText, TextAlign::MiddleRight, Color::white);
+  Ref<Node> rating = addCaption(*cell, "Rating", kRatingAt, kRatingSize, "", kit::kDenseSmallText,
+                                TextAlign::MiddleCenter, Color::white);
   EquipSlot& slot = cell->addBehaviour<EquipSlot>(game);
   for (int32_t s = 0; s < 3; ++s) {
     Ref<Node> mark = addBox(*cell, "Socket" + intText(s + 1), {-22.0f + 22.0f * s, 0}, {16, 16}, kSocket);
@@ -165,13 +161,15 @@ Ref<Node> ringObject(Game& game, int32_t ring, const Ref<EquipItem>& record) {
   obj->setTakesTouch(true);
   obj->addCanvasGroup();
   Ref<Node> border = addBox(*obj, "Border", {0, 0}, {kCell, kCell}, Color::white);
-  Ref<Node> tier = addCaption(*obj, "Tier", kTierAt, kTierSize, "T" + intText(record->tier), kCellFont,
-                        TextAlign::MiddleLeft, Color::white);
+  Ref<Node> tier = addCaption(*obj, "Tier", kTierAt, kTierSize, "T" + intText(record->tier), kit::kDenseSmallText,
+                              TextAlign::MiddleLeft, Color::white);
   Ref<Node> cell = addNode(*obj, "Cell", {0, 0}, {kCell, kCell});
   Ref<Node> picture = addNode(*cell, "Item", {0, 0}, {kCell - 20, kCell - 20});
   picture->addImage().sprite = Sprite{"pic/ring", 0};
-  Ref<Node> rank = addCaption(*cell, "Rank", kRankAt, kRankSize, "", kCellFont, TextAlign::MiddleRight, Color::white);
-  Ref<Node> rating = addCaption(*cell, "Rating", kRatingAt, kRatingSize, "", kCellFont, TextAlign::MiddleCenter, Color::white);
+  Ref<Node> rank =
+      addCaption(*cell, "Rank", kRankAt, kRankSize, "", kit::kDenseSmallText, TextAlign::MiddleRight, Color::white);
+  Ref<Node> rating = addCaption(*cell, "Rating", kRatingAt, kRatingSize, "", kit::kDenseSmallText,
+                                TextAlign::MiddleCenter, Color::white);
   for (const Ref<Node>& c : {border, tier, cell, picture}) c->setTakesTouch(false);
   for (const Ref<Node>& t : {tier, rank, rating}) shrinkToFit(*t->text());
   EquipSlot& slot = cell->addBehaviour<EquipSlot>(game);
@@ -182,7 +180,7 @@ Ref<Node> ringObject(Game& game, int32_t ring, const Ref<EquipItem>& record) {
 }
 
 Ref<Node> wholeSlider(Node& parent, std::string name, Vec2 pos, std::function<void()> changed) {
-  Ref<Node> n = addBox(parent, std::move(name), pos, {420, 36}, kWell);
+  Ref<Node> n = addBox(parent, std::move(name), pos, {420, 36}, kit::kWell);
   Slider& s = n->addSlider();
   s.setWholeNumbers(true, false);
   s.setMinValue(0, false);
@@ -191,7 +189,8 @@ Ref<Node> wholeSlider(Node& parent, std::string name, Vec2 pos, std::function<vo
 }
 
 Ref<Node> button(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string caption, std::function<void()> tap) {
-  return addPressButton(parent, std::move(name), pos, size, std::move(caption), kButtonFace, kBody, std::move(tap));
+  return addPressButton(parent, std::move(name), pos, size, std::move(caption), kit::kButtonFace, kit::kDenseBodyText,
+                        std::move(tap));
 }
 
 // The auto-smelt controls in the list's place, from the top: the title and
@@ -199,27 +198,27 @@ Ref<Node> button(Node& parent, std::string name, Vec2 pos, Vec2 size, std::strin
 void smeltPanel(Game& game, Node& page) {
   EquipController& ec = game.equipController();
   UIController& ui = game.uiController();
-  Ref<Node> panel = addClosedPanel(page, "SmeltPanel", kListAt, kListSize, kFace, 2);
+  Ref<Node> panel = addClosedPanel(page, "SmeltPanel", kListAt, kListSize, kit::kDialogFace, 2);
   Stack down = Stack::column(innerBox(kListSize, kit::kGap), 8);
   Stack top = Stack::row(down.next(kit::kButtonHeight));
-  const Box close = top.last(kit::kButtonHeight);
+  const Box close = top.last(kit::kPanelCloseSide);
   const Box title = top.rest();
-  addCaption(*panel, "Title", title.at, title.size, "AUTO-SMELT", kBody);
+  addCaption(*panel, "Title", title.at, title.size, "AUTO-SMELT", kit::kDenseBodyText);
   button(*panel, "Close", close.at, close.size, "X", [&ui] { ui.smeltEquipButton(1); });
   Box b = down.next(32);
-  ec.smeltTierText = addCaption(*panel, "TierText", b.at, b.size, "TIER: 0", kBody);
+  ec.smeltTierText = addCaption(*panel, "TierText", b.at, b.size, "TIER: 0", kit::kDenseBodyText);
   ec.tiersmeltslider = wholeSlider(*panel, "TierSlider", down.next(36).at, [&ec] { ec.slidersmeltTier(); });
   b = down.next(32);
-  ec.smeltRatingText = addCaption(*panel, "RatingText", b.at, b.size, "RATING: 0", kBody);
+  ec.smeltRatingText = addCaption(*panel, "RatingText", b.at, b.size, "RATING: 0", kit::kDenseBodyText);
   ec.ratingsmeltslider = wholeSlider(*panel, "RatingSlider", down.next(36).at, [&ec] { ec.slidersmeltRating(); });
   const float boxY = down.next(60).at.y;
   const float letterY = down.next(32).at.y;
   const char* letters[] = {"C", "M", "R", "U", "B"};
   for (int32_t i = 0; i < 5; ++i) {
     const float x = -180.0f + 90.0f * i;
-    Ref<Node> t = addBox(*panel, "Rarity" + intText(i), {x, boxY}, {60, 60}, kHolder);
+    Ref<Node> t = addBox(*panel, "Rarity" + intText(i), {x, boxY}, {60, 60}, kit::kCardFace);
     t->addToggle().onValueChanged = [&ec, i](bool) { ec.slidersmeltRarity(i); };
-    addCaption(*panel, "RarityLabel" + intText(i), {x, letterY}, {60, 32}, letters[i], kBody);
+    addCaption(*panel, "RarityLabel" + intText(i), {x, letterY}, {60, 32}, letters[i], kit::kDenseBodyText);
     ec.smeltToggle[i] = t;
   }
 }
@@ -241,7 +240,7 @@ void sortButtons(Node& page, const std::function<void(int32_t)>& sort) {
 void infoPanel(Game& game, Node& page) {
   UIController& ui = game.uiController();
   EquipController& ec = game.equipController();
-  Ref<Node> panel = addClosedPanel(page, "InfoPanel", kListAt, kListSize, kFace, 1);
+  Ref<Node> panel = addClosedPanel(page, "InfoPanel", kListAt, kListSize, kit::kDialogFace, 1);
   ui.equipInfoParent = panel;
   // The slot's buttons along the top, the item's text, the sockets, its
   // buttons along the bottom.
@@ -257,7 +256,8 @@ void infoPanel(Game& game, Node& page) {
   // The item's lines scroll in a list of their own when they run longer
   // than the room between the buttons.
   Ref<Node> lines = addList(*panel, "EquipScroll", {0, (linesTop + linesBottom) / 2}, {456, linesTop - linesBottom});
-  ui.EquipText = addCaption(*lines, "EquipText", {0, 0}, {440, 20 * kSmall}, "", kSmall, TextAlign::UpperLeft);
+  ui.EquipText = addCaption(*lines, "EquipText", {0, 0}, {440, 20 * kit::kDenseSmallText}, "", kit::kDenseSmallText,
+                            TextAlign::UpperLeft);
   shrinkToFit(*ui.EquipText->text());
   // The picked piece's jewel sockets, a row of cells over its buttons: only
   // the picked piece's sockets show, so the sockets of every piece share the
@@ -277,7 +277,7 @@ void infoPanel(Game& game, Node& page) {
   Ref<Node> lock = addBox(*panel, "Lock", {94, top}, {56, 56}, kSocket);
   lock->addToggle().onValueChanged = [&ec](bool) { ec.lockEquip(); };
   ec.lockToggle = lock;
-  button(*panel, "Close", {192, top}, {72, 72}, "X", [&ui] {
+  button(*panel, "Close", {192, top}, {kit::kPanelCloseSide, kit::kPanelCloseSide}, "X", [&ui] {
     closePanel(ui.equipInfoParent);
     showPanel(ui.equipSlotParent);
   });
@@ -287,14 +287,14 @@ void infoPanel(Game& game, Node& page) {
 // scroll in a list of their own left of the close button.
 void allPanel(Game& game, Node& page) {
   UIController& ui = game.uiController();
-  Ref<Node> panel = addClosedPanel(page, "AllPanel", kPageBody.at, kPageBody.size, kFace, 3);
+  Ref<Node> panel = addClosedPanel(page, "AllPanel", kPageBody.at, kPageBody.size, kit::kDialogFace, 3);
   ui.equipInfoParentAll = panel;
   Stack across = Stack::row(innerBox(kPageBody.size, kit::kGap));
-  const Box close = across.last(kit::kButtonHeight);
+  const Box close = across.last(kit::kPanelCloseSide);
   const Box text = across.rest();
-  ui.EquipTextAll = addScrollingText(*panel, "Lines", text, 30 * kSmall, kSmall);
-  button(*panel, "Close", {close.at.x, close.top() - kit::kButtonHeight / 2}, {kit::kButtonHeight, kit::kButtonHeight},
-         "X", [&ui] { closePanel(ui.equipInfoParentAll); });
+  ui.EquipTextAll = addScrollingText(*panel, "Lines", text, 30 * kit::kDenseSmallText, kit::kDenseSmallText);
+  button(*panel, "Close", {close.at.x, close.top() - kit::kPanelCloseSide / 2},
+         {kit::kPanelCloseSide, kit::kPanelCloseSide}, "X", [&ui] { closePanel(ui.equipInfoParentAll); });
 }
 
 }  // namespace
@@ -335,7 +335,7 @@ void buildGearTab(Game& game) {
     // A cell moved in from the gear list keeps its list place: the holder
     // lays it out, one cell of its own size, over its whole face.
     ui.equipSlotUIPicked[s] =
-        addCellHolder(*holders, "Gear" + intText(s), at, kCell, kHolder, [&ui, s] { ui.PopulateEquip(s); });
+        addCellHolder(*holders, "Gear" + intText(s), at, kCell, kit::kCardFace, [&ui, s] { ui.PopulateEquip(s); });
   }
   ui.equipSlotParentContent = list(gear, "GearList", kListAt, kListSize, 5);
   ec.equipParentContent = ui.equipSlotParentContent;
@@ -367,7 +367,7 @@ void buildGearTab(Game& game) {
   // under them.
   // The jewel and ring pages lie over the gear page: each has a face of the
   // tab's colour, so the gear page does not show through.
-  for (int32_t p = 1; p <= 2; ++p) ui.equipPanels[p]->addImage().color = kPageFace;
+  for (int32_t p = 1; p <= 2; ++p) ui.equipPanels[p]->addImage().color = kit::kPageFace;
   ui.jewelContent = list(*ui.equipPanels[1], "JewelList", kPageBody.at, kPageBody.size, 11);
   ec.equipParentContentJewel = ui.jewelContent;
   addEmptyNote(scheduler, *ui.equipPanels[1], "EmptyNote", {kPageBody.at, {kPageBody.size.x - 2 * kit::kMargin, 80}},
@@ -381,9 +381,9 @@ void buildGearTab(Game& game) {
   Stack ringColumn = Stack::column(kPageBody);
   const float ringsY = ringColumn.next(kCell).at.y;
   for (int32_t r = 0; r < kRingHolders; ++r)
-    ui.equipSlotRingPicked[r] = addCellHolder(*ui.equipPanels[2], "Ring" + intText(r),
-                                              {-300.0f + 200.0f * static_cast<float>(r), ringsY}, kCell, kHolder,
-                                              [&ui, r] { ui.openRingPickPanel(r); });
+    ui.equipSlotRingPicked[r] =
+        addCellHolder(*ui.equipPanels[2], "Ring" + intText(r), {-300.0f + 200.0f * static_cast<float>(r), ringsY},
+                      kCell, kit::kCardFace, [&ui, r] { ui.openRingPickPanel(r); });
   // The pick panels are the jewel and ring pages: a pick closes them, the
   // page tabs switch back.
   const Box ringList = ringColumn.rest();

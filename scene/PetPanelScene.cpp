@@ -19,38 +19,30 @@ namespace fw {
 
 namespace {
 
-constexpr Color kFace = Color::fromBytes(48, 55, 78);
-constexpr Color kCard = Color::fromBytes(40, 46, 62);
-constexpr Color kButtonFace = Color::fromBytes(220, 190, 110);
-constexpr Color kTrack = Color::fromBytes(16, 18, 24);
-constexpr Color kFill = Color::fromBytes(120, 200, 120);
-// Dark enough that the row's light texts read on it.
+// The green of an exploring card with a pet sent out: this page's own mark,
+// dark enough that the card's light texts read on it.
 constexpr Color kSent = Color::fromBytes(40, 90, 50);
 // Under the pet popup (layer 20), over the tabs.
 constexpr int32_t kScreenLayer = 18;
 constexpr int32_t kActiveSlots = 4;
 constexpr Vec2 kPetCell{200, 200};
-// The screen's three text sizes.
-constexpr int32_t kSmall = 26;
-constexpr int32_t kBody = 30;
-constexpr int32_t kHeading = 44;
 constexpr const char* kExploreKinds[kExploringSlots] = {"Maps",   "Gear",         "Jewels",
                                                         "Pieces", "Unique items", "Tier tickets"};
 
 Ref<Node> closedPanel(Node& parent, std::string name, Vec2 pos, Vec2 size, bool shown) {
-  Ref<Node> p = addBox(parent, std::move(name), pos, size, kFace);
+  Ref<Node> p = addBox(parent, std::move(name), pos, size, kit::kDialogFace);
   setPanel(p, shown);
   return p;
 }
 
 // A pet's cell: its picture and name, and the tap that picks it from the pool.
 Ref<Node> petCell(PetController& pets, Node& pool, int32_t i, const AuthoredPet& pet) {
-  Ref<Node> cell = addBox(pool, "Pet" + intText(i), {0, 0}, kPetCell, kCard);
+  Ref<Node> cell = addBox(pool, "Pet" + intText(i), {0, 0}, kPetCell, kit::kCardFace);
   cell->addCanvasGroup();
   Ref<Node> picture = addNode(*cell, "Picture", {0, 20}, {130, 130});
   picture->addImage().sprite = Sprite{"pic/pet", i};
   picture->setTakesTouch(false);
-  addCaption(*cell, "Name", {0, -75}, {190, 40}, pet.item->petname.str(), kSmall);
+  addCaption(*cell, "Name", {0, -75}, {190, 40}, pet.item->petname.str(), kit::kSmallText);
   PetSlot& view = cell->addBehaviour<PetSlot>();
   view.petitem = pet.item;
   view.petstats = pet.stats;
@@ -65,14 +57,16 @@ Ref<Node> petCell(PetController& pets, Node& pool, int32_t i, const AuthoredPet&
 // A collection entry: picture, name, the popup's button and the capture
 // progress (child 3; its child 1 is the fill).
 Ref<Node> collectionEntry(Node& list, int32_t i, const AuthoredPet& pet, PetSlot& view) {
-  Ref<Node> e = addBox(list, "Entry" + intText(i), {0, 0}, {960, 90}, kCard);
+  Ref<Node> e = addBox(list, "Entry" + intText(i), {0, 0}, {960, 90}, kit::kCardFace);
   Ref<Node> picture = addNode(*e, "Picture", {-420, 0}, {80, 80});
   picture->addImage().sprite = Sprite{"pic/pet", i};
-  addCaption(*e, "Name", {-180, 0}, {360, 80}, pet.item->petname.str(), kBody, TextAlign::MiddleLeft);
-  addPressButton(*e, "Info", {380, 0}, {150, 72}, "Info", kButtonFace, kBody, [&view] { view.updatePetInfo(); });
+  addCaption(*e, "Name", {-180, 0}, {360, 80}, pet.item->petname.str(), kit::kBodyText, TextAlign::MiddleLeft);
+  addPressButton(*e, "Info", {380, 0}, {150, 72}, "Info", kit::kButtonFace, kit::kBodyText,
+                 [&view] { view.updatePetInfo(); });
   Ref<Node> progress = addNode(*e, "Progress", {130, 0}, {300, 30});
-  addBox(*progress, "Track", {0, 0}, {300, 30}, kTrack);
-  Ref<Node> fill = addBox(*progress, "Fill", {0, 0}, {300, 30}, kFill);
+  addBox(*progress, "Track", {0, 0}, {300, 30}, kit::kWell);
+  // The green of a bar that fills, as the cast bar's.
+  Ref<Node> fill = addBox(*progress, "Fill", {0, 0}, {300, 30}, kit::kCastFill);
   fill->image()->setFillAmount(0);
   return e;
 }
@@ -86,12 +80,14 @@ Ref<Node> seat(Node& parent, Vec2 pos) {
 }
 
 void activeTab(PetController& pets, Node& tab) {
-  addCaption(tab, "Caption", {0, 250}, {900, 50}, "Pets beside the hero", kBody, TextAlign::MiddleCenter, kPanelDim);
+  addCaption(tab, "Caption", {0, 250}, {900, 50}, "Pets beside the hero", kit::kBodyText, TextAlign::MiddleCenter,
+             kPanelDim);
   pets.petSlotPicked = Array<Ref<Node>>::New(kActiveSlots);
   for (int32_t i = 0; i < kActiveSlots; ++i) {
-    Ref<Node> slot = addPressButton(tab, "Active" + intText(i), {-345.0f + 230.0f * static_cast<float>(i), 40},
-                                    {220, 260}, "", kCard, kBody, [&pets, i] { pets.openPetInfo(i); });
-    addCaption(*slot, "Number", {0, 110}, {200, 36}, "Pet " + intText(i + 1), kSmall);
+    Ref<Node> slot =
+        addPressButton(tab, "Active" + intText(i), {-345.0f + 230.0f * static_cast<float>(i), 40}, {220, 260}, "",
+                       kit::kCardFace, kit::kBodyText, [&pets, i] { pets.openPetInfo(i); });
+    addCaption(*slot, "Number", {0, 110}, {200, 36}, "Pet " + intText(i + 1), kit::kSmallText);
     pets.petSlotPicked[i] = seat(*slot, {0, -15});
   }
 }
@@ -103,12 +99,13 @@ constexpr float kExploreSeatScale = 0.85f;
 constexpr Vec2 kExploreCard{309, 250};
 
 void exploringTab(PetController& pets, Node& tab) {
-  addCaption(tab, "Caption", {0, 250}, {900, 50}, "Pets sent exploring", kBody, TextAlign::MiddleCenter, kPanelDim);
+  addCaption(tab, "Caption", {0, 250}, {900, 50}, "Pets sent exploring", kit::kBodyText, TextAlign::MiddleCenter,
+             kPanelDim);
   const float pitchX = kExploreCard.x + kit::kGap;
   const float pitchY = kExploreCard.y + kit::kGap;
   for (int32_t s = 0; s < kExploringSlots; ++s) {
     const Vec2 at{pitchX * static_cast<float>(s % 3 - 1), 100.0f - pitchY * static_cast<float>(s / 3)};
-    Ref<Node> row = addPressButton(tab, "Explore" + intText(s), at, kExploreCard, "", kCard, kBody,
+    Ref<Node> row = addPressButton(tab, "Explore" + intText(s), at, kExploreCard, "", kit::kCardFace, kit::kBodyText,
                                    [&pets, s] { pets.openExplorer(s); });
     Ref<Node> sent = addBox(*row, "Sent", {0, 0}, kExploreCard, kSent);
     sent->setTakesTouch(false);
@@ -117,8 +114,8 @@ void exploringTab(PetController& pets, Node& tab) {
     const Box kind = down.next(34);
     const Box timer = down.next(34);
     const Box held = down.rest();
-    shrinkToFit(*addCaption(*row, "Kind", kind.at, kind.size, kExploreKinds[s], kSmall)->text());
-    pets.exploringTimesText[s] = addCaption(*row, "Timer", timer.at, timer.size, "00:00:00", kSmall);
+    shrinkToFit(*addCaption(*row, "Kind", kind.at, kind.size, kExploreKinds[s], kit::kSmallText)->text());
+    pets.exploringTimesText[s] = addCaption(*row, "Timer", timer.at, timer.size, "00:00:00", kit::kSmallText);
     Ref<Node> cell = seat(*row, {0, held.top() - kPetCell.y * kExploreSeatScale / 2});
     cell->setScale(kExploreSeatScale, kExploreSeatScale);
     pets.petSlotPickedExp[s] = cell;
@@ -129,33 +126,37 @@ void exploringTab(PetController& pets, Node& tab) {
 void infoPanel(PetController& pets, Node& screen) {
   Ref<Node> info = closedPanel(screen, "PetInfo", {0, -420}, {1000, 660}, false);
   info->canvasGroup()->renderLayer = 2;
-  pets.petInfoTitle = addCaption(*info, "Title", {0, 285}, {760, 60}, "", kHeading);
-  pets.petInfo = addCaption(*info, "Body", {0, 10}, {940, 480}, "", kSmall, TextAlign::UpperLeft);
+  pets.petInfoTitle = addCaption(*info, "Title", {0, 285}, {760, 60}, "", kit::kHeading);
+  pets.petInfo = addCaption(*info, "Body", {0, 10}, {940, 480}, "", kit::kSmallText, TextAlign::UpperLeft);
   // A seat without a pet: the panel names it and says what Choose does.
   Scheduler& scheduler = pets.game.scheduler();
   const auto emptySeat = [&pets] { return pets.petInfoTitle->text()->text.empty(); };
-  showWhile(scheduler, *addCaption(*info, "EmptyTitle", {0, 285}, {760, 60}, "Empty seat", kHeading), emptySeat);
+  showWhile(scheduler, *addCaption(*info, "EmptyTitle", {0, 285}, {760, 60}, "Empty seat", kit::kHeading), emptySeat);
   const Box line{{0, 200}, {940, 60}};
   addEmptyNote(scheduler, *info, "EmptyNote", line, "Tap Choose to pick a pet to seat here.",
                [&pets, emptySeat] { return emptySeat() && !pets.exploring; });
   addEmptyNote(scheduler, *info, "EmptyExploringNote", line, "Tap Choose to pick a pet to send exploring.",
                [&pets, emptySeat] { return emptySeat() && pets.exploring; });
-  addPressButton(*info, "Choose", {-300, -275}, {260, 80}, "Choose", kButtonFace, kBody, [&pets] { pets.populatePet(); });
-  addPressButton(*info, "Remove", {0, -275}, {260, 80}, "Remove", kButtonFace, kBody, [&pets] { pets.removePet(); });
-  addPressButton(*info, "Advance", {300, -275}, {260, 80}, "Advance", kButtonFace, kBody, [&pets] { pets.petAdvance(); });
-  addPressButton(*info, "Close", {440, 285}, {80, 72}, "X", kButtonFace, kBody,
-                 [&pets] { closePanel(pets.petInfoPanel); });
+  addPressButton(*info, "Choose", {-300, -275}, {260, 80}, "Choose", kit::kButtonFace, kit::kBodyText,
+                 [&pets] { pets.populatePet(); });
+  addPressButton(*info, "Remove", {0, -275}, {260, 80}, "Remove", kit::kButtonFace, kit::kBodyText,
+                 [&pets] { pets.removePet(); });
+  addPressButton(*info, "Advance", {300, -275}, {260, 80}, "Advance", kit::kButtonFace, kit::kBodyText,
+                 [&pets] { pets.petAdvance(); });
+  addPressButton(*info, "Close", {440, 285}, {kit::kPanelCloseSide, kit::kPanelCloseSide}, "X", kit::kButtonFace,
+                 kit::kBodyText, [&pets] { closePanel(pets.petInfoPanel); });
   pets.petInfoPanel = info;
 }
 
 Ref<Node> poolPanel(PetController& pets, Node& screen) {
   Ref<Node> pool = closedPanel(screen, "PetPool", {0, -60}, {960, 900}, false);
   pool->canvasGroup()->renderLayer = 3;
-  addCaption(*pool, "Title", {0, 400}, {700, 60}, "Choose a pet", kHeading);
-  addPressButton(*pool, "Close", {430, 400}, {80, 72}, "X", kButtonFace, kBody, [&pets] {
-    closePanel(pets.petPoolPanel);
-    if (pets.PetPanel.inRange(0)) setPanel(pets.PetPanel[0], true);
-  });
+  addCaption(*pool, "Title", {0, 400}, {700, 60}, "Choose a pet", kit::kHeading);
+  addPressButton(*pool, "Close", {430, 400}, {kit::kPanelCloseSide, kit::kPanelCloseSide}, "X", kit::kButtonFace,
+                 kit::kBodyText, [&pets] {
+                   closePanel(pets.petPoolPanel);
+                   if (pets.PetPanel.inRange(0)) setPanel(pets.PetPanel[0], true);
+                 });
   pets.petPoolPanel = pool;
   pets.petPoolPanelContent = addList(*pool, "Cells", {0, -40}, {920, 780}, 4, 8);
   return pets.petPoolPanelContent;
@@ -184,23 +185,25 @@ void buildPetPanel(Game& game, Node& root) {
   // Between the top buttons and the bottom bar.
   Ref<Node> screen = closedPanel(root, "PetScreen", {0, 20}, {1040, 1560}, false);
   screen->canvasGroup()->renderLayer = kScreenLayer;
-  addCaption(*screen, "Title", {0, 730}, {700, 70}, "Pets", kHeading);
-  addPressButton(*screen, "Close", {450, 730}, {100, 80}, "X", kButtonFace, kBody, [s = screen.get()] {
-    CanvasGroup& g = *s->canvasGroup();
-    g.setInput(false);
-    g.setAlpha(0);
-  });
-  Ref<Node> activeButton = addPressButton(*screen, "ActiveTab", {-160, 630}, {300, 80}, "Active", kButtonFace, kBody,
-                                          [&pets] { pets.openPetPanel(0); });
-  Ref<Node> exploringButton = addPressButton(*screen, "ExploringTab", {160, 630}, {300, 80}, "Exploring", kButtonFace,
-                                             kBody, [&pets] { pets.openPetPanel(1); });
+  addCaption(*screen, "Title", {0, 730}, {700, 70}, "Pets", kit::kHeading);
+  addPressButton(*screen, "Close", {450, 730}, {kit::kCloseSide, kit::kCloseSide}, "X", kit::kButtonFace,
+                 kit::kBodyText, [s = screen.get()] {
+                   CanvasGroup& g = *s->canvasGroup();
+                   g.setInput(false);
+                   g.setAlpha(0);
+                 });
+  Ref<Node> activeButton = addPressButton(*screen, "ActiveTab", {-160, 630}, {300, 80}, "Active", kit::kButtonFace,
+                                          kit::kBodyText, [&pets] { pets.openPetPanel(0); });
+  Ref<Node> exploringButton = addPressButton(*screen, "ExploringTab", {160, 630}, {300, 80}, "Exploring",
+                                             kit::kButtonFace, kit::kBodyText, [&pets] { pets.openPetPanel(1); });
   for (int32_t t = 0; t < 2; ++t)
     pets.PetPanel[t] = closedPanel(*screen, "PetTab" + intText(t), {0, 270}, {1000, 600}, t == 0);
   markOpenPage(game.scheduler(), {activeButton, exploringButton}, {pets.PetPanel[0], pets.PetPanel[1]});
   activeTab(pets, *pets.PetPanel[0]);
   exploringTab(pets, *pets.PetPanel[1]);
 
-  addCaption(*screen, "CollectionTitle", {0, -70}, {900, 50}, "Collection", kBody, TextAlign::MiddleCenter, kPanelDim);
+  addCaption(*screen, "CollectionTitle", {0, -70}, {900, 50}, "Collection", kit::kBodyText, TextAlign::MiddleCenter,
+             kPanelDim);
   Ref<Node> collection = addList(*screen, "Collection", {0, -420}, {1000, 640}, 1, 8);
   Ref<Node> cells = poolPanel(pets, *screen);
   infoPanel(pets, *screen);
@@ -217,9 +220,11 @@ void buildPetPanel(Game& game, Node& root) {
 
   // The popup's text, and the way in from the combat tab.
   if (ui.petPopupPanel)
-    pets.petInfoPopup = addCaption(*ui.petPopupPanel, "Text", {0, -40}, {900, 900}, "", 30, TextAlign::UpperLeft);
+    pets.petInfoPopup =
+        addCaption(*ui.petPopupPanel, "Text", {0, -40}, {900, 900}, "", kit::kBodyText, TextAlign::UpperLeft);
   if (ui.combatMorePanel)
-    addPressButton(*ui.combatMorePanel, "Pets", {0, -60}, {440, 110}, "Pets", kCard, 40,
+    // As large as the tower's and the mirror's buttons above it.
+    addPressButton(*ui.combatMorePanel, "Pets", {0, -60}, {440, 110}, "Pets", kit::kCardFace, 40,
                    [&ui, w = std::weak_ptr<Node>(screen)] { ui.showOverlay(w.lock()); });
 }
 

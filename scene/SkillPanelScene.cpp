@@ -28,13 +28,10 @@ constexpr Vec2 kBlockSize{tabPages().size.x, kBlockHeight};
 constexpr Vec2 kDockSize{tabPages().size.x, tabPages().size.y - kBlockHeight - kit::kGap};
 constexpr float kPanelHeight = 1680;
 
-constexpr Color kBlock = Color::fromBytes(34, 40, 56);
+// The slots that take active cards are brown, unlike the support slots
+// (rows), so that the player sees where each kind of card goes; no other
+// page has such slots.
 constexpr Color kActiveSlot = Color::fromBytes(70, 58, 40);
-constexpr Color kSupportSlot = Color::fromBytes(48, 56, 76);
-constexpr Color kListFace = Color::fromBytes(28, 32, 46);
-constexpr Color kCardInk = Color::fromBytes(20, 22, 30);
-constexpr int32_t kSmall = 24;
-constexpr int32_t kBody = 28;
 
 const char* const kOwnerNodes[5] = {"Hero", "PetOne", "PetTwo", "PetThree", "PetFour"};
 const char* const kOwnerTitles[5] = {"Hero", "Pet 1", "Pet 2", "Pet 3", "Pet 4"};
@@ -48,9 +45,9 @@ Ref<Node> buildCard() {
   card->addImage();
   setPointerSwitch(*card, true);
   Ref<Node> level = addNode(*card, "Level", {-66, 22}, {44, 30});
-  addLabel(*level, "1", kSmall, kCardInk);
+  addLabel(*level, "1", kit::kDenseSmallText, kDarkInk);
   Ref<Node> name = addNode(*card, "Name", {0, -8}, {170, 56});
-  shrinkToFit(addLabel(*name, "", 26, kCardInk));
+  shrinkToFit(addLabel(*name, "", kit::kSmallText, kDarkInk));
   card->addBehaviour<SkillCard>().skillname = name;
   card->addBehaviour<Draggable>();
   return card;
@@ -61,10 +58,7 @@ constexpr float kBarHeight = 44;
 constexpr Vec2 kDockPanelSize{kDockSize.x, kDockSize.y - kBarHeight};
 constexpr float kDockPanelY = -kBarHeight / 2;
 // The room a dock panel's close button (X) takes at its right.
-constexpr float kCloseRoom = 66 + 12;
-
-constexpr Color kButtonFace = Color::fromBytes(233, 197, 94);
-constexpr Color kDockFace = Color::fromBytes(40, 46, 64);
+constexpr float kCloseRoom = kit::kGap + kit::kPanelCloseSide + kit::kGap;
 
 // The shop's buy buttons, in kind order.
 const char* const kKindCaptions[18] = {
@@ -74,8 +68,8 @@ const char* const kKindCaptions[18] = {
 };
 
 Ref<Node> textButton(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string caption,
-                     std::function<void()> onClick, int32_t font = kSmall) {
-  return addPressButton(parent, std::move(name), pos, size, std::move(caption), kButtonFace, font, std::move(onClick));
+                     std::function<void()> onClick, int32_t font = kit::kDenseSmallText) {
+  return addPressButton(parent, std::move(name), pos, size, std::move(caption), kit::kAccent, font, std::move(onClick));
 }
 
 // A text the game writes, shrinking to fit.
@@ -88,7 +82,7 @@ Ref<Node> textNode(Node& parent, std::string name, Vec2 pos, Vec2 size, int32_t 
 
 // A panel of the dock, closed, over what lies under it when open.
 Ref<Node> dockPanel(Node& dock, std::string name, Vec2 pos, Vec2 size, int32_t layer, bool open = false) {
-  Ref<Node> p = addPanel(dock, std::move(name), pos, size, kDockFace);
+  Ref<Node> p = addPanel(dock, std::move(name), pos, size, kit::kCardFace);
   p->canvasGroup()->renderLayer = layer;
   setPanel(p, open);
   return p;
@@ -96,9 +90,10 @@ Ref<Node> dockPanel(Node& dock, std::string name, Vec2 pos, Vec2 size, int32_t l
 
 // A close control: the panel hides, nothing else changes.
 void closeButton(Node& panel, Vec2 size) {
+  constexpr float kSide = kit::kPanelCloseSide;
   textButton(
-      panel, "Close", {size.x / 2 - 36, size.y / 2 - 26}, {60, 48}, "X",
-      [p = panel.shared_from_this()] { closePanel(p); }, kBody);
+      panel, "Close", {size.x / 2 - kit::kGap - kSide / 2, size.y / 2 - kit::kGap - kSide / 2}, {kSide, kSide}, "X",
+      [p = panel.shared_from_this()] { closePanel(p); }, kit::kDenseBodyText);
 }
 
 // A picker: a title over a list that lays its cards out two to a line and
@@ -106,9 +101,9 @@ void closeButton(Node& panel, Vec2 size) {
 Ref<Node> addPicker(Node& dock, const char* name, const char* listName, const char* title, float x, Ref<Node>& list) {
   const Vec2 size{kDockPanelSize.x / 2 - kGap, kDockPanelSize.y};
   Ref<Node> picker = dockPanel(dock, name, {x, kDockPanelY}, size, 1, true);
-  picker->image()->color = kListFace;
-  addLabel(*addNode(*picker, std::string(listName) + "Title", {0, size.y / 2 - 18}, {size.x, 32}), title, kBody,
-           kPanelInk);
+  picker->image()->color = kit::kPageFace;
+  addLabel(*addNode(*picker, std::string(listName) + "Title", {0, size.y / 2 - 18}, {size.x, 32}), title,
+           kit::kDenseBodyText, kPanelInk);
   list = addList(*picker, listName, {0, -18}, {size.x, size.y - 36}, 2, kGap);
   return picker;
 }
@@ -121,7 +116,7 @@ struct TextColumn {
 TextColumn textColumn(Vec2 panel, float right) {
   const Box inside = Box::spanning(-panel.x / 2 + kit::kGap, -panel.y / 2 + kGap, right, panel.y / 2 - kGap);
   Stack down = Stack::column(inside, kGap);
-  const Box title = down.next(2 * kBody);
+  const Box title = down.next(2 * kit::kDenseBodyText);
   return {title, down.rest()};
 }
 
@@ -136,11 +131,11 @@ void buildSlotInfo(Game& game, Node& dock) {
   const float buttonsRight = size.x / 2 - kCloseRoom;
   const Box buttons = Box::spanning(buttonsRight - 2 * 160 - 10, -size.y / 2 + 4, buttonsRight, size.y / 2 - 4);
   const TextColumn text = textColumn(size, buttons.left() - kit::kGap);
-  ui.skillTitle = textNode(*info, "Title", text.title.at, text.title.size, kBody);
+  ui.skillTitle = textNode(*info, "Title", text.title.at, text.title.size, kit::kDenseBodyText);
   // A slot without a card has neither title nor figures.
   addEmptyNote(game.scheduler(), *info, "EmptyNote", text.title, "Empty slot: tap Choose to slot a skill card.",
                [&ui] { return ui.skillTitle->text()->text.empty(); });
-  ui.skillCurrent = addScrollingText(*info, "Figures", text.body, 720, kSmall);
+  ui.skillCurrent = addScrollingText(*info, "Figures", text.body, 720, kit::kDenseSmallText);
   struct Control {
     const char* name;
     const char* caption;
@@ -156,7 +151,8 @@ void buildSlotInfo(Game& game, Node& dock) {
   };
   for (int i = 0; i < 6; ++i) {
     const Box cell = gridCell(buttons, 2, 3, i, 4);
-    textButton(*info, controls[i].name, cell.at, {160, cell.size.y}, controls[i].caption, controls[i].press, kSmall);
+    textButton(*info, controls[i].name, cell.at, {160, cell.size.y}, controls[i].caption, controls[i].press,
+               kit::kDenseSmallText);
   }
   closeButton(*info, size);
 }
@@ -177,7 +173,8 @@ void buildShop(Game& game, Node& dock) {
   for (int32_t k = 0; k < 18; ++k) {
     const Box cell = gridCell(grid, 6, 3, k, 4);
     Ref<Node> b = textButton(
-        *kinds, "Kind" + intText(k), cell.at, cell.size, kKindCaptions[k], [&ui, k] { ui.skillBuy(k); }, kSmall);
+        *kinds, "Kind" + intText(k), cell.at, cell.size, kKindCaptions[k], [&ui, k] { ui.skillBuy(k); },
+        kit::kDenseSmallText);
     b->setActive(false);
     ui.skillBuyButtonObj[k] = b;
   }
@@ -189,12 +186,12 @@ void buildShop(Game& game, Node& dock) {
   ui.sBuyInfo = info;
   const float buttonsX = size.x / 2 - kCloseRoom - 90;
   const TextColumn text = textColumn(size, buttonsX - 90 - kit::kGap);
-  ui.skillBuyTitle = textNode(*info, "Title", text.title.at, text.title.size, kBody);
-  ui.skillBuyCurrent = addScrollingText(*info, "Description", text.body, 560, kSmall);
+  ui.skillBuyTitle = textNode(*info, "Title", text.title.at, text.title.size, kit::kDenseBodyText);
+  ui.skillBuyCurrent = addScrollingText(*info, "Description", text.body, 560, kit::kDenseSmallText);
   textButton(
-      *info, "Purchase", {buttonsX, 34}, {180, 60}, "Buy", [&ui] { ui.skillPurchaseButton(); }, kBody);
+      *info, "Purchase", {buttonsX, 34}, {180, 60}, "Buy", [&ui] { ui.skillPurchaseButton(); }, kit::kDenseBodyText);
   textButton(
-      *info, "Kinds", {buttonsX, -34}, {180, 60}, "Back", [&ui] { ui.skillPickButton(); }, kBody);
+      *info, "Kinds", {buttonsX, -34}, {180, 60}, "Back", [&ui] { ui.skillPickButton(); }, kit::kDenseBodyText);
   closeButton(*info, size);
 }
 
@@ -204,7 +201,7 @@ void buildRowSummary(Game& game, Node& dock) {
   Ref<Node> rows = dockPanel(dock, "RowInfo", {0, kDockPanelY}, size, 3);
   ui.skillRowInfoPanel = rows;
   const Box text = Box::spanning(-size.x / 2 + kit::kGap, -size.y / 2 + 5, size.x / 2 - kCloseRoom, size.y / 2 - 5);
-  ui.skillRowText = addScrollingText(*rows, "Rows", text, 840, kSmall);
+  ui.skillRowText = addScrollingText(*rows, "Rows", text, 840, kit::kDenseSmallText);
   closeButton(*rows, size);
 }
 
@@ -247,8 +244,8 @@ Ref<Node> buildSkillPanel(Game& game, Node& parent) {
   for (int owner = 0; owner < 5; ++owner) {
     const float y = kPanelHeight / 2 - 10 - kBlockSize.y / 2 - static_cast<float>(owner) * (kBlockSize.y + kGap);
     Ref<Node> block = addNode(*panel, kOwnerNodes[owner], {0, y}, kBlockSize);
-    block->addImage().color = kBlock;
-    addLabel(*addNode(*block, "Title", {-400, 0}, {220, 60}), kOwnerTitles[owner], 40, kPanelInk);
+    block->addImage().color = kit::kCardFace;
+    addLabel(*addNode(*block, "Title", {-400, 0}, {220, 60}), kOwnerTitles[owner], kit::kHeading, kPanelInk);
     for (int row = 0; row < 3; ++row)
       for (int position = 0; position < 4; ++position) {
         const int local = 4 * row + position;
@@ -258,7 +255,7 @@ Ref<Node> buildSkillPanel(Game& game, Node& parent) {
         Ref<Node> slot = addNode(
             *block, "Slot" + intText(s),
             {-180 + static_cast<float>(position) * kColumnPitch, kRowPitch * static_cast<float>(1 - row)}, kCardSize);
-        slot->addImage().color = position == 0 ? kActiveSlot : kSupportSlot;
+        slot->addImage().color = position == 0 ? kActiveSlot : kit::kRowFace;
         slot->addScrollList();
         slot->addBehaviour<DropZone>(position == 0 ? Draggable::Slot::ATK : Draggable::Slot::SPRT,
                                      static_cast<DropZone::SlotNumber>(local));
