@@ -49,19 +49,21 @@ bool shownChild(const Ref<Node>& list) {
 constexpr Vec2 kPageSize = tabPages().size;
 constexpr float kButtonRowY = kPageSize.y / 2 - kit::kButtonHeight / 2;
 constexpr float kCell = kItemCell;
-constexpr float kHolderPitch = kCell + 4;
+// The holders lie close, so that six gear kinds go to a line beside the list.
+constexpr float kHolderGap = 4;
+constexpr float kHolderPitch = kCell + kHolderGap;
 constexpr Box kPageBody = Box::spanning(-kPageSize.x / 2 + kit::kMargin, -kPageSize.y / 2,
                                         kPageSize.x / 2 - kit::kMargin,
                                         kButtonRowY - kit::kButtonHeight / 2 - kit::kGap);
-constexpr Box kHolders =
-    Box::spanning(kPageBody.left(), kPageBody.bottom(), kPageBody.left() + 6 * kCell + 5 * 4, kPageBody.top());
+constexpr Box kHolders = Box::spanning(kPageBody.left(), kPageBody.bottom(),
+                                       kPageBody.left() + 6 * kHolderPitch - kHolderGap, kPageBody.top());
 constexpr Box kList =
     Box::spanning(kHolders.right() + kit::kGap, kPageBody.bottom(), kPageBody.right(), kPageBody.top());
 constexpr Vec2 kHoldersAt = kHolders.at;
 constexpr Vec2 kHoldersSize = kHolders.size;
 constexpr Vec2 kListAt = kList.at;
 constexpr Vec2 kListSize = kList.size;
-static_assert(5 * kHolderPitch - 4 <= kHoldersSize.y, "the five lines of holders fit the body");
+static_assert(5 * kHolderPitch - kHolderGap <= kHoldersSize.y, "the five lines of holders fit the body");
 
 // The row of buttons along the top of the item pages, nine slots from the
 // left: the three page buttons (held by the tab, over every page), the
@@ -179,8 +181,8 @@ Ref<Node> ringObject(Game& game, int32_t ring, const Ref<EquipItem>& record) {
   return obj;
 }
 
-Ref<Node> wholeSlider(Node& parent, std::string name, Vec2 pos, std::function<void()> changed) {
-  Ref<Node> n = addBox(parent, std::move(name), pos, {420, 36}, kit::kWell);
+Ref<Node> wholeSlider(Node& parent, std::string name, const Box& b, std::function<void()> changed) {
+  Ref<Node> n = addBox(parent, std::move(name), b.at, b.size, kit::kWell);
   Slider& s = n->addSlider();
   s.setWholeNumbers(true, false);
   s.setMinValue(0, false);
@@ -205,20 +207,28 @@ void smeltPanel(Game& game, Node& page) {
   const Box title = top.rest();
   addCaption(*panel, "Title", title.at, title.size, "AUTO-SMELT", kit::kDenseBodyText);
   button(*panel, "Close", close.at, close.size, "X", [&ui] { ui.smeltEquipButton(1); });
+  // The sliders and the rarity row are as wide as the five boxes with
+  // their letters, centred.
+  constexpr float kRarityBox = 60;
+  constexpr float kRarityGap = 30;
+  constexpr float kControlsWidth = 5 * kRarityBox + 4 * kRarityGap;
   Box b = down.next(32);
   ec.smeltTierText = addCaption(*panel, "TierText", b.at, b.size, "TIER: 0", kit::kDenseBodyText);
-  ec.tiersmeltslider = wholeSlider(*panel, "TierSlider", down.next(36).at, [&ec] { ec.slidersmeltTier(); });
+  ec.tiersmeltslider =
+      wholeSlider(*panel, "TierSlider", withWidth(down.next(36), kControlsWidth), [&ec] { ec.slidersmeltTier(); });
   b = down.next(32);
   ec.smeltRatingText = addCaption(*panel, "RatingText", b.at, b.size, "RATING: 0", kit::kDenseBodyText);
-  ec.ratingsmeltslider = wholeSlider(*panel, "RatingSlider", down.next(36).at, [&ec] { ec.slidersmeltRating(); });
-  const float boxY = down.next(60).at.y;
-  const float letterY = down.next(32).at.y;
+  ec.ratingsmeltslider =
+      wholeSlider(*panel, "RatingSlider", withWidth(down.next(36), kControlsWidth), [&ec] { ec.slidersmeltRating(); });
+  const std::vector<Box> boxes = Stack::row(withWidth(down.next(kRarityBox), kControlsWidth), kRarityGap).split(5);
+  const std::vector<Box> labels = Stack::row(withWidth(down.next(32), kControlsWidth), kRarityGap).split(5);
   const char* letters[] = {"C", "M", "R", "U", "B"};
   for (int32_t i = 0; i < 5; ++i) {
-    const float x = -180.0f + 90.0f * i;
-    Ref<Node> t = addBox(*panel, "Rarity" + intText(i), {x, boxY}, {60, 60}, kit::kCardFace);
+    const Box& box = boxes[static_cast<size_t>(i)];
+    const Box& label = labels[static_cast<size_t>(i)];
+    Ref<Node> t = addBox(*panel, "Rarity" + intText(i), box.at, box.size, kit::kCardFace);
     t->addToggle().onValueChanged = [&ec, i](bool) { ec.slidersmeltRarity(i); };
-    addCaption(*panel, "RarityLabel" + intText(i), {x, letterY}, {60, 32}, letters[i], kit::kDenseBodyText);
+    addCaption(*panel, "RarityLabel" + intText(i), label.at, label.size, letters[i], kit::kDenseBodyText);
     ec.smeltToggle[i] = t;
   }
 }
@@ -244,40 +254,48 @@ void infoPanel(Game& game, Node& page) {
   ui.equipInfoParent = panel;
   // The slot's buttons along the top, the item's text, the sockets, its
   // buttons along the bottom.
-  const float top = kListSize.y / 2 - kit::kGap - kit::kButtonHeight / 2;
-  const float row = -top;
-  const float socketsY = row + kit::kButtonHeight / 2 + kit::kGap + kCell / 2;
-  const float linesTop = top - kit::kButtonHeight / 2 - kit::kGap;
-  const float linesBottom = socketsY + kCell / 2 + kit::kGap;
-  button(*panel, "SlotUpgrade", {-173, top}, {110, 72}, "Slot +", [&ui] { ui.equipSlotUpgrade(); });
-  Ref<Node> scaler = button(*panel, "SlotScaler", {-70, top}, {80, 72}, "X1", [&ui] { ui.gearButtonScaler(); });
+  Stack down = Stack::column(innerBox(kListSize, kit::kGap));
+  Stack top = Stack::row(down.next(kit::kButtonHeight));
+  const Box row = down.last(kit::kButtonHeight);
+  const Box sockets = down.last(kCell);
+  const Box linesBox = down.rest();
+  const Box upgrade = top.next(110);
+  const Box scalerBox = top.next(80);
+  const Box all = top.next(80);
+  const Box lockBox = withHeight(top.next(56), 56);
+  const Box close = top.last(kit::kPanelCloseSide);
+  button(*panel, "SlotUpgrade", upgrade.at, upgrade.size, "Slot +", [&ui] { ui.equipSlotUpgrade(); });
+  Ref<Node> scaler = button(*panel, "SlotScaler", scalerBox.at, scalerBox.size, "X1", [&ui] { ui.gearButtonScaler(); });
   ui.gearSlotScalerText = scaler;
-  button(*panel, "All", {18, top}, {80, 72}, "All", [&ui] { ui.updateEquipAllInfo(0); });
+  button(*panel, "All", all.at, all.size, "All", [&ui] { ui.updateEquipAllInfo(0); });
   // The item's lines scroll in a list of their own when they run longer
-  // than the room between the buttons.
-  Ref<Node> lines = addList(*panel, "EquipScroll", {0, (linesTop + linesBottom) / 2}, {456, linesTop - linesBottom});
-  ui.EquipText = addCaption(*lines, "EquipText", {0, 0}, {440, 20 * kit::kDenseSmallText}, "", kit::kDenseSmallText,
-                            TextAlign::UpperLeft);
+  // than the room between the buttons; the text keeps clear of the list's
+  // scroll bar.
+  Ref<Node> lines = addList(*panel, "EquipScroll", linesBox.at, linesBox.size);
+  ui.EquipText = addCaption(*lines, "EquipText", {0, 0}, {linesBox.size.x - 16, 20 * kit::kDenseSmallText}, "",
+                            kit::kDenseSmallText, TextAlign::UpperLeft);
   shrinkToFit(*ui.EquipText->text());
   // The picked piece's jewel sockets, a row of cells over its buttons: only
   // the picked piece's sockets show, so the sockets of every piece share the
   // row's three places. Each lays out the jewel moved into it at a cell's
   // size, as the gear holders do. Hidden until a piece is picked.
+  const std::vector<Box> places = Stack::row(withWidth(sockets, 3 * kCell + 2 * kit::kGap)).split(3);
   ui.equipSlotJewelPicked = Array<Ref<Node>>::New(kSocketHolders);
   for (int32_t j = 0; j < kSocketHolders; ++j) {
-    const Vec2 at{(kCell + kit::kGap) * static_cast<float>(j % 3 - 1), socketsY};
+    const Vec2 at = places[static_cast<size_t>(j % 3)].at;
     ui.equipSlotJewelPicked[j] =
         addCellHolder(*panel, "Socket" + intText(j), at, kCell, kSocket, [&ui, j] { ui.openJewelPickPanel(j); });
     ui.equipSlotJewelPicked[j]->setActive(false);
   }
-  button(*panel, "Change", {-175.5f, row}, {105, 72}, "Change", [&ui] { ui.openEquipParent(); });
-  button(*panel, "Remove", {-58.5f, row}, {105, 72}, "Remove", [&ui] { ui.removeEquip(); });
-  button(*panel, "Level", {58.5f, row}, {105, 72}, "Level", [&ec] { ec.levelUpgrade(); });
-  button(*panel, "Tier", {175.5f, row}, {105, 72}, "Tier", [&ec] { ec.tierUpgrade(); });
-  Ref<Node> lock = addBox(*panel, "Lock", {94, top}, {56, 56}, kSocket);
+  const std::vector<Box> pieceButtons = Stack::row(row).split(4);
+  button(*panel, "Change", pieceButtons[0].at, pieceButtons[0].size, "Change", [&ui] { ui.openEquipParent(); });
+  button(*panel, "Remove", pieceButtons[1].at, pieceButtons[1].size, "Remove", [&ui] { ui.removeEquip(); });
+  button(*panel, "Level", pieceButtons[2].at, pieceButtons[2].size, "Level", [&ec] { ec.levelUpgrade(); });
+  button(*panel, "Tier", pieceButtons[3].at, pieceButtons[3].size, "Tier", [&ec] { ec.tierUpgrade(); });
+  Ref<Node> lock = addBox(*panel, "Lock", lockBox.at, lockBox.size, kSocket);
   lock->addToggle().onValueChanged = [&ec](bool) { ec.lockEquip(); };
   ec.lockToggle = lock;
-  button(*panel, "Close", {192, top}, {kit::kPanelCloseSide, kit::kPanelCloseSide}, "X", [&ui] {
+  button(*panel, "Close", close.at, close.size, "X", [&ui] {
     closePanel(ui.equipInfoParent);
     showPanel(ui.equipSlotParent);
   });
@@ -293,8 +311,8 @@ void allPanel(Game& game, Node& page) {
   const Box close = across.last(kit::kPanelCloseSide);
   const Box text = across.rest();
   ui.EquipTextAll = addScrollingText(*panel, "Lines", text, 30 * kit::kDenseSmallText, kit::kDenseSmallText);
-  button(*panel, "Close", {close.at.x, close.top() - kit::kPanelCloseSide / 2},
-         {kit::kPanelCloseSide, kit::kPanelCloseSide}, "X", [&ui] { closePanel(ui.equipInfoParentAll); });
+  const Box x = Stack::column(close).next(kit::kPanelCloseSide);
+  button(*panel, "Close", x.at, x.size, "X", [&ui] { closePanel(ui.equipInfoParentAll); });
 }
 
 }  // namespace
@@ -328,10 +346,10 @@ void buildGearTab(Game& game) {
   ui.equipSlotUIPicked = Array<Ref<Node>>::New(kGearHolders);
   // Six gear kinds to a line from the top; the jewel sockets are in the
   // information panel.
-  const float left = -kHoldersSize.x / 2 + kCell / 2;
-  const float first = kHoldersSize.y / 2 - kCell / 2;
+  constexpr int32_t kLines = kGearHolders / 6;
+  const Box grid = Stack::column(Box{{0, 0}, kHoldersSize}).next(kLines * kHolderPitch - kHolderGap);
   for (int32_t s = 0; s < kGearHolders; ++s) {
-    const Vec2 at{left + kHolderPitch * static_cast<float>(s % 6), first - kHolderPitch * static_cast<float>(s / 6)};
+    const Vec2 at = gridCell(grid, 6, kLines, s, kHolderGap).at;
     // A cell moved in from the gear list keeps its list place: the holder
     // lays it out, one cell of its own size, over its whole face.
     ui.equipSlotUIPicked[s] =
@@ -343,7 +361,7 @@ void buildGearTab(Game& game) {
   // the Gear research no gear drops; after it the bag fills from battles;
   // and the list shows the pieces of the gear slot last tapped.
   Scheduler& scheduler = game.scheduler();
-  const Box note{kListAt, {kListSize.x - 2 * kit::kMargin, 80}};
+  const Box note = withHeight(kList.inset(kit::kMargin), 80);
   const auto blank = [&ui] { return pageOpen(ui.equipSlotParentContent) && !shownChild(ui.equipSlotParentContent); };
   const auto found = [&ui] { return flagSet(ui.newAccountMapBool, kGearResearchFlag); };
   const auto bagged = [&ui] { return ui.equipSlotParentContent->childCount() > 0; };
@@ -370,26 +388,28 @@ void buildGearTab(Game& game) {
   for (int32_t p = 1; p <= 2; ++p) ui.equipPanels[p]->addImage().color = kit::kPageFace;
   ui.jewelContent = list(*ui.equipPanels[1], "JewelList", kPageBody.at, kPageBody.size, 11);
   ec.equipParentContentJewel = ui.jewelContent;
-  addEmptyNote(scheduler, *ui.equipPanels[1], "EmptyNote", {kPageBody.at, {kPageBody.size.x - 2 * kit::kMargin, 80}},
+  addEmptyNote(scheduler, *ui.equipPanels[1], "EmptyNote", withHeight(kPageBody.inset(kit::kMargin), 80),
                "Jewels drop in the tower and from pets sent exploring for jewels.",
                [&ui] { return !shownChild(ui.jewelContent); });
   sortButtons(*ui.equipPanels[1], [&ec](int32_t id) { ec.sortJewels(id); });
 
   // The ring page: the four worn rings' holders over the list of rings.
   ui.equipSlotRingPicked = Array<Ref<Node>>::New(kRingHolders);
-  // Each lays out the ring moved into it, as the gear holders do.
+  // Each lays out the ring moved into it, as the gear holders do. Each
+  // holder in the middle of a slot of 200, the four centred.
   Stack ringColumn = Stack::column(kPageBody);
-  const float ringsY = ringColumn.next(kCell).at.y;
+  const std::vector<Box> ringSlots =
+      Stack::row(withWidth(ringColumn.next(kCell), kRingHolders * 200.0f), 0).split(kRingHolders);
   for (int32_t r = 0; r < kRingHolders; ++r)
     ui.equipSlotRingPicked[r] =
-        addCellHolder(*ui.equipPanels[2], "Ring" + intText(r), {-300.0f + 200.0f * static_cast<float>(r), ringsY},
-                      kCell, kit::kCardFace, [&ui, r] { ui.openRingPickPanel(r); });
+        addCellHolder(*ui.equipPanels[2], "Ring" + intText(r), ringSlots[static_cast<size_t>(r)].at, kCell,
+                      kit::kCardFace, [&ui, r] { ui.openRingPickPanel(r); });
   // The pick panels are the jewel and ring pages: a pick closes them, the
   // page tabs switch back.
   const Box ringList = ringColumn.rest();
   ui.ringContent = list(*ui.equipPanels[2], "RingList", ringList.at, ringList.size, 11);
   // The rings show once won and offered to a ring slot.
-  addEmptyNote(scheduler, *ui.equipPanels[2], "EmptyNote", {ringList.at, {ringList.size.x - 2 * kit::kMargin, 80}},
+  addEmptyNote(scheduler, *ui.equipPanels[2], "EmptyNote", withHeight(ringList.inset(kit::kMargin), 80),
                "Beat titans to win their rings, then tap a ring slot to wear one.",
                [&ui] { return !shownChild(ui.ringContent); });
   const std::vector<Ref<EquipItem>> rings = authoredRings();
