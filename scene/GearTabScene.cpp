@@ -21,15 +21,11 @@ namespace fw {
 
 namespace {
 
-constexpr Color kHolder = Color::fromBytes(40, 46, 62);
-constexpr Color kWell = Color::fromBytes(16, 18, 24);
+// The jewels' sockets (the marks on a cell, the socket holders, the lock)
+// are the jewels' own violet, which no other page shows.
 constexpr Color kSocket = Color::fromBytes(70, 60, 100);
 // Under a cell's white texts: dark enough that they read on any rarity.
 constexpr Color kTextBand = Color::fromBytes(12, 14, 20, 160);
-constexpr Color kFace = Color::fromBytes(48, 55, 78);
-constexpr Color kPageFace = Color::fromBytes(30, 35, 48);
-// Gold faces with dark labels, as every button of the game.
-constexpr Color kButtonFace = Color::fromBytes(220, 190, 110);
 
 constexpr int32_t kGearHolders = 30;
 constexpr int32_t kSocketHolders = 18;
@@ -53,21 +49,21 @@ bool shownChild(const Ref<Node>& list) {
 constexpr Vec2 kPageSize = tabPages().size;
 constexpr float kButtonRowY = kPageSize.y / 2 - kit::kButtonHeight / 2;
 constexpr float kCell = kItemCell;
-constexpr float kHolderPitch = kCell + 4;
+// The holders lie close, so that six gear kinds go to a line beside the list.
+constexpr float kHolderGap = 4;
+constexpr float kHolderPitch = kCell + kHolderGap;
 constexpr Box kPageBody = Box::spanning(-kPageSize.x / 2 + kit::kMargin, -kPageSize.y / 2,
                                         kPageSize.x / 2 - kit::kMargin,
                                         kButtonRowY - kit::kButtonHeight / 2 - kit::kGap);
-constexpr Box kHolders =
-    Box::spanning(kPageBody.left(), kPageBody.bottom(), kPageBody.left() + 6 * kCell + 5 * 4, kPageBody.top());
+constexpr Box kHolders = Box::spanning(kPageBody.left(), kPageBody.bottom(),
+                                       kPageBody.left() + 6 * kHolderPitch - kHolderGap, kPageBody.top());
 constexpr Box kList =
     Box::spanning(kHolders.right() + kit::kGap, kPageBody.bottom(), kPageBody.right(), kPageBody.top());
 constexpr Vec2 kHoldersAt = kHolders.at;
 constexpr Vec2 kHoldersSize = kHolders.size;
 constexpr Vec2 kListAt = kList.at;
 constexpr Vec2 kListSize = kList.size;
-static_assert(5 * kHolderPitch - 4 <= kHoldersSize.y, "the five lines of holders fit the body");
-constexpr int32_t kSmall = 24;
-constexpr int32_t kBody = 28;
+static_assert(5 * kHolderPitch - kHolderGap <= kHoldersSize.y, "the five lines of holders fit the body");
 
 // The row of buttons along the top of the item pages, nine slots from the
 // left: the three page buttons (held by the tab, over every page), the
@@ -84,7 +80,7 @@ Box rowSlot(const Node& page, int32_t slot) {
 
 // A list of item cells on the dark well, 8 apart.
 Ref<Node> list(Node& page, std::string name, Vec2 pos, Vec2 size, int32_t columns) {
-  return addList(page, std::move(name), pos, size, columns, 8, kWell);
+  return addList(page, std::move(name), pos, size, columns, 8, kit::kWell);
 }
 
 // The labels an EquipSlot draws.
@@ -113,7 +109,6 @@ void wire(Game& game, EquipSlot& slot, const Ref<Node>& root, const CellLabels& 
 // bottom.
 // They keep inside the picture, on its dark bands: the border beyond it
 // takes the rarity's colour, on which white does not read.
-constexpr int32_t kCellFont = 24;
 constexpr float kCellLineY = kCell / 2 - 14;
 constexpr float kPictureHalf = (kCell - 10) / 2;
 constexpr Vec2 kRankSize{20, 26};
@@ -140,9 +135,12 @@ Ref<Node> itemCell(Game& game) {
   const float band = half - (kTierAt.y - kTierSize.y / 2);  // the texts' inner edge to the picture's
   for (const auto& [name, y] : {std::pair{"TopBand", half - band / 2}, std::pair{"BottomBand", band / 2 - half}})
     addBox(*picture, name, {0, y}, {picture->width(), band}, kTextBand)->setTakesTouch(false);
-  Ref<Node> tier = addCaption(*cell, "Tier", kTierAt, kTierSize, "", kCellFont, TextAlign::MiddleLeft, Color::white);
-  Ref<Node> rank = addCaption(*cell, "Rank", kRankAt, kRankSize, "", kCellFont, TextAlign::MiddleRight, Color::white);
-  Ref<Node> rating = addCaption(*cell, "Rating", kRatingAt, kRatingSize, "", kCellFont, TextAlign::MiddleCenter, Color::white);
+  Ref<Node> tier =
+      addCaption(*cell, "Tier", kTierAt, kTierSize, "", kit::kDenseSmallText, TextAlign::MiddleLeft, Color::white);
+  Ref<Node> rank =
+      addCaption(*cell, "Rank", kRankAt, kRankSize, "", kit::kDenseSmallText, TextAlign::MiddleRight, Color::white);
+  Ref<Node> rating = addCaption(*cell, "Rating", kRatingAt, kRatingSize, "", kit::kDenseSmallText,
+                                TextAlign::MiddleCenter, Color::white);
   EquipSlot& slot = cell->addBehaviour<EquipSlot>(game);
   for (int32_t s = 0; s < 3; ++s) {
     Ref<Node> mark = addBox(*cell, "Socket" + intText(s + 1), {-22.0f + 22.0f * s, 0}, {16, 16}, kSocket);
@@ -165,13 +163,15 @@ Ref<Node> ringObject(Game& game, int32_t ring, const Ref<EquipItem>& record) {
   obj->setTakesTouch(true);
   obj->addCanvasGroup();
   Ref<Node> border = addBox(*obj, "Border", {0, 0}, {kCell, kCell}, Color::white);
-  Ref<Node> tier = addCaption(*obj, "Tier", kTierAt, kTierSize, "T" + intText(record->tier), kCellFont,
-                        TextAlign::MiddleLeft, Color::white);
+  Ref<Node> tier = addCaption(*obj, "Tier", kTierAt, kTierSize, "T" + intText(record->tier), kit::kDenseSmallText,
+                              TextAlign::MiddleLeft, Color::white);
   Ref<Node> cell = addNode(*obj, "Cell", {0, 0}, {kCell, kCell});
   Ref<Node> picture = addNode(*cell, "Item", {0, 0}, {kCell - 20, kCell - 20});
   picture->addImage().sprite = Sprite{"pic/ring", 0};
-  Ref<Node> rank = addCaption(*cell, "Rank", kRankAt, kRankSize, "", kCellFont, TextAlign::MiddleRight, Color::white);
-  Ref<Node> rating = addCaption(*cell, "Rating", kRatingAt, kRatingSize, "", kCellFont, TextAlign::MiddleCenter, Color::white);
+  Ref<Node> rank =
+      addCaption(*cell, "Rank", kRankAt, kRankSize, "", kit::kDenseSmallText, TextAlign::MiddleRight, Color::white);
+  Ref<Node> rating = addCaption(*cell, "Rating", kRatingAt, kRatingSize, "", kit::kDenseSmallText,
+                                TextAlign::MiddleCenter, Color::white);
   for (const Ref<Node>& c : {border, tier, cell, picture}) c->setTakesTouch(false);
   for (const Ref<Node>& t : {tier, rank, rating}) shrinkToFit(*t->text());
   EquipSlot& slot = cell->addBehaviour<EquipSlot>(game);
@@ -181,8 +181,8 @@ Ref<Node> ringObject(Game& game, int32_t ring, const Ref<EquipItem>& record) {
   return obj;
 }
 
-Ref<Node> wholeSlider(Node& parent, std::string name, Vec2 pos, std::function<void()> changed) {
-  Ref<Node> n = addBox(parent, std::move(name), pos, {420, 36}, kWell);
+Ref<Node> wholeSlider(Node& parent, std::string name, const Box& b, std::function<void()> changed) {
+  Ref<Node> n = addBox(parent, std::move(name), b.at, b.size, kit::kWell);
   Slider& s = n->addSlider();
   s.setWholeNumbers(true, false);
   s.setMinValue(0, false);
@@ -191,7 +191,8 @@ Ref<Node> wholeSlider(Node& parent, std::string name, Vec2 pos, std::function<vo
 }
 
 Ref<Node> button(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string caption, std::function<void()> tap) {
-  return addPressButton(parent, std::move(name), pos, size, std::move(caption), kButtonFace, kBody, std::move(tap));
+  return addPressButton(parent, std::move(name), pos, size, std::move(caption), kit::kButtonFace, kit::kDenseBodyText,
+                        std::move(tap));
 }
 
 // The auto-smelt controls in the list's place, from the top: the title and
@@ -199,27 +200,35 @@ Ref<Node> button(Node& parent, std::string name, Vec2 pos, Vec2 size, std::strin
 void smeltPanel(Game& game, Node& page) {
   EquipController& ec = game.equipController();
   UIController& ui = game.uiController();
-  Ref<Node> panel = addClosedPanel(page, "SmeltPanel", kListAt, kListSize, kFace, 2);
+  Ref<Node> panel = addClosedPanel(page, "SmeltPanel", kListAt, kListSize, kit::kDialogFace, 2);
   Stack down = Stack::column(innerBox(kListSize, kit::kGap), 8);
   Stack top = Stack::row(down.next(kit::kButtonHeight));
-  const Box close = top.last(kit::kButtonHeight);
+  const Box close = top.last(kit::kPanelCloseSide);
   const Box title = top.rest();
-  addCaption(*panel, "Title", title.at, title.size, "AUTO-SMELT", kBody);
+  addCaption(*panel, "Title", title.at, title.size, "AUTO-SMELT", kit::kDenseBodyText);
   button(*panel, "Close", close.at, close.size, "X", [&ui] { ui.smeltEquipButton(1); });
+  // The sliders and the rarity row are as wide as the five boxes with
+  // their letters, centred.
+  constexpr float kRarityBox = 60;
+  constexpr float kRarityGap = 30;
+  constexpr float kControlsWidth = 5 * kRarityBox + 4 * kRarityGap;
   Box b = down.next(32);
-  ec.smeltTierText = addCaption(*panel, "TierText", b.at, b.size, "TIER: 0", kBody);
-  ec.tiersmeltslider = wholeSlider(*panel, "TierSlider", down.next(36).at, [&ec] { ec.slidersmeltTier(); });
+  ec.smeltTierText = addCaption(*panel, "TierText", b.at, b.size, "TIER: 0", kit::kDenseBodyText);
+  ec.tiersmeltslider =
+      wholeSlider(*panel, "TierSlider", withWidth(down.next(36), kControlsWidth), [&ec] { ec.slidersmeltTier(); });
   b = down.next(32);
-  ec.smeltRatingText = addCaption(*panel, "RatingText", b.at, b.size, "RATING: 0", kBody);
-  ec.ratingsmeltslider = wholeSlider(*panel, "RatingSlider", down.next(36).at, [&ec] { ec.slidersmeltRating(); });
-  const float boxY = down.next(60).at.y;
-  const float letterY = down.next(32).at.y;
+  ec.smeltRatingText = addCaption(*panel, "RatingText", b.at, b.size, "RATING: 0", kit::kDenseBodyText);
+  ec.ratingsmeltslider =
+      wholeSlider(*panel, "RatingSlider", withWidth(down.next(36), kControlsWidth), [&ec] { ec.slidersmeltRating(); });
+  const std::vector<Box> boxes = Stack::row(withWidth(down.next(kRarityBox), kControlsWidth), kRarityGap).split(5);
+  const std::vector<Box> labels = Stack::row(withWidth(down.next(32), kControlsWidth), kRarityGap).split(5);
   const char* letters[] = {"C", "M", "R", "U", "B"};
   for (int32_t i = 0; i < 5; ++i) {
-    const float x = -180.0f + 90.0f * i;
-    Ref<Node> t = addBox(*panel, "Rarity" + intText(i), {x, boxY}, {60, 60}, kHolder);
+    const Box& box = boxes[static_cast<size_t>(i)];
+    const Box& label = labels[static_cast<size_t>(i)];
+    Ref<Node> t = addBox(*panel, "Rarity" + intText(i), box.at, box.size, kit::kCardFace);
     t->addToggle().onValueChanged = [&ec, i](bool) { ec.slidersmeltRarity(i); };
-    addCaption(*panel, "RarityLabel" + intText(i), {x, letterY}, {60, 32}, letters[i], kBody);
+    addCaption(*panel, "RarityLabel" + intText(i), label.at, label.size, letters[i], kit::kDenseBodyText);
     ec.smeltToggle[i] = t;
   }
 }
@@ -241,43 +250,52 @@ void sortButtons(Node& page, const std::function<void(int32_t)>& sort) {
 void infoPanel(Game& game, Node& page) {
   UIController& ui = game.uiController();
   EquipController& ec = game.equipController();
-  Ref<Node> panel = addClosedPanel(page, "InfoPanel", kListAt, kListSize, kFace, 1);
+  Ref<Node> panel = addClosedPanel(page, "InfoPanel", kListAt, kListSize, kit::kDialogFace, 1);
   ui.equipInfoParent = panel;
   // The slot's buttons along the top, the item's text, the sockets, its
   // buttons along the bottom.
-  const float top = kListSize.y / 2 - kit::kGap - kit::kButtonHeight / 2;
-  const float row = -top;
-  const float socketsY = row + kit::kButtonHeight / 2 + kit::kGap + kCell / 2;
-  const float linesTop = top - kit::kButtonHeight / 2 - kit::kGap;
-  const float linesBottom = socketsY + kCell / 2 + kit::kGap;
-  button(*panel, "SlotUpgrade", {-173, top}, {110, 72}, "Slot +", [&ui] { ui.equipSlotUpgrade(); });
-  Ref<Node> scaler = button(*panel, "SlotScaler", {-70, top}, {80, 72}, "X1", [&ui] { ui.gearButtonScaler(); });
+  Stack down = Stack::column(innerBox(kListSize, kit::kGap));
+  Stack top = Stack::row(down.next(kit::kButtonHeight));
+  const Box row = down.last(kit::kButtonHeight);
+  const Box sockets = down.last(kCell);
+  const Box linesBox = down.rest();
+  const Box upgrade = top.next(110);
+  const Box scalerBox = top.next(80);
+  const Box all = top.next(80);
+  const Box lockBox = withHeight(top.next(56), 56);
+  const Box close = top.last(kit::kPanelCloseSide);
+  button(*panel, "SlotUpgrade", upgrade.at, upgrade.size, "Slot +", [&ui] { ui.equipSlotUpgrade(); });
+  Ref<Node> scaler = button(*panel, "SlotScaler", scalerBox.at, scalerBox.size, "X1", [&ui] { ui.gearButtonScaler(); });
   ui.gearSlotScalerText = scaler;
-  button(*panel, "All", {18, top}, {80, 72}, "All", [&ui] { ui.updateEquipAllInfo(0); });
+  button(*panel, "All", all.at, all.size, "All", [&ui] { ui.updateEquipAllInfo(0); });
   // The item's lines scroll in a list of their own when they run longer
-  // than the room between the buttons.
-  Ref<Node> lines = addList(*panel, "EquipScroll", {0, (linesTop + linesBottom) / 2}, {456, linesTop - linesBottom});
-  ui.EquipText = addCaption(*lines, "EquipText", {0, 0}, {440, 20 * kSmall}, "", kSmall, TextAlign::UpperLeft);
+  // than the room between the buttons; the text keeps clear of the list's
+  // scroll bar.
+  Ref<Node> lines = addList(*panel, "EquipScroll", linesBox.at, linesBox.size);
+  ui.EquipText = addCaption(*lines, "EquipText", {0, 0}, {linesBox.size.x - 16, 20 * kit::kDenseSmallText}, "",
+                            kit::kDenseSmallText, TextAlign::UpperLeft);
   shrinkToFit(*ui.EquipText->text());
   // The picked piece's jewel sockets, a row of cells over its buttons: only
   // the picked piece's sockets show, so the sockets of every piece share the
   // row's three places. Each lays out the jewel moved into it at a cell's
   // size, as the gear holders do. Hidden until a piece is picked.
+  const std::vector<Box> places = Stack::row(withWidth(sockets, 3 * kCell + 2 * kit::kGap)).split(3);
   ui.equipSlotJewelPicked = Array<Ref<Node>>::New(kSocketHolders);
   for (int32_t j = 0; j < kSocketHolders; ++j) {
-    const Vec2 at{(kCell + kit::kGap) * static_cast<float>(j % 3 - 1), socketsY};
+    const Vec2 at = places[static_cast<size_t>(j % 3)].at;
     ui.equipSlotJewelPicked[j] =
         addCellHolder(*panel, "Socket" + intText(j), at, kCell, kSocket, [&ui, j] { ui.openJewelPickPanel(j); });
     ui.equipSlotJewelPicked[j]->setActive(false);
   }
-  button(*panel, "Change", {-175.5f, row}, {105, 72}, "Change", [&ui] { ui.openEquipParent(); });
-  button(*panel, "Remove", {-58.5f, row}, {105, 72}, "Remove", [&ui] { ui.removeEquip(); });
-  button(*panel, "Level", {58.5f, row}, {105, 72}, "Level", [&ec] { ec.levelUpgrade(); });
-  button(*panel, "Tier", {175.5f, row}, {105, 72}, "Tier", [&ec] { ec.tierUpgrade(); });
-  Ref<Node> lock = addBox(*panel, "Lock", {94, top}, {56, 56}, kSocket);
+  const std::vector<Box> pieceButtons = Stack::row(row).split(4);
+  button(*panel, "Change", pieceButtons[0].at, pieceButtons[0].size, "Change", [&ui] { ui.openEquipParent(); });
+  button(*panel, "Remove", pieceButtons[1].at, pieceButtons[1].size, "Remove", [&ui] { ui.removeEquip(); });
+  button(*panel, "Level", pieceButtons[2].at, pieceButtons[2].size, "Level", [&ec] { ec.levelUpgrade(); });
+  button(*panel, "Tier", pieceButtons[3].at, pieceButtons[3].size, "Tier", [&ec] { ec.tierUpgrade(); });
+  Ref<Node> lock = addBox(*panel, "Lock", lockBox.at, lockBox.size, kSocket);
   lock->addToggle().onValueChanged = [&ec](bool) { ec.lockEquip(); };
   ec.lockToggle = lock;
-  button(*panel, "Close", {192, top}, {72, 72}, "X", [&ui] {
+  button(*panel, "Close", close.at, close.size, "X", [&ui] {
     closePanel(ui.equipInfoParent);
     showPanel(ui.equipSlotParent);
   });
@@ -287,14 +305,14 @@ void infoPanel(Game& game, Node& page) {
 // scroll in a list of their own left of the close button.
 void allPanel(Game& game, Node& page) {
   UIController& ui = game.uiController();
-  Ref<Node> panel = addClosedPanel(page, "AllPanel", kPageBody.at, kPageBody.size, kFace, 3);
+  Ref<Node> panel = addClosedPanel(page, "AllPanel", kPageBody.at, kPageBody.size, kit::kDialogFace, 3);
   ui.equipInfoParentAll = panel;
   Stack across = Stack::row(innerBox(kPageBody.size, kit::kGap));
-  const Box close = across.last(kit::kButtonHeight);
+  const Box close = across.last(kit::kPanelCloseSide);
   const Box text = across.rest();
-  ui.EquipTextAll = addScrollingText(*panel, "Lines", text, 30 * kSmall, kSmall);
-  button(*panel, "Close", {close.at.x, close.top() - kit::kButtonHeight / 2}, {kit::kButtonHeight, kit::kButtonHeight},
-         "X", [&ui] { closePanel(ui.equipInfoParentAll); });
+  ui.EquipTextAll = addScrollingText(*panel, "Lines", text, 30 * kit::kDenseSmallText, kit::kDenseSmallText);
+  const Box x = Stack::column(close).next(kit::kPanelCloseSide);
+  button(*panel, "Close", x.at, x.size, "X", [&ui] { closePanel(ui.equipInfoParentAll); });
 }
 
 }  // namespace
@@ -328,14 +346,14 @@ void buildGearTab(Game& game) {
   ui.equipSlotUIPicked = Array<Ref<Node>>::New(kGearHolders);
   // Six gear kinds to a line from the top; the jewel sockets are in the
   // information panel.
-  const float left = -kHoldersSize.x / 2 + kCell / 2;
-  const float first = kHoldersSize.y / 2 - kCell / 2;
+  constexpr int32_t kLines = kGearHolders / 6;
+  const Box grid = Stack::column(Box{{0, 0}, kHoldersSize}).next(kLines * kHolderPitch - kHolderGap);
   for (int32_t s = 0; s < kGearHolders; ++s) {
-    const Vec2 at{left + kHolderPitch * static_cast<float>(s % 6), first - kHolderPitch * static_cast<float>(s / 6)};
+    const Vec2 at = gridCell(grid, 6, kLines, s, kHolderGap).at;
     // A cell moved in from the gear list keeps its list place: the holder
     // lays it out, one cell of its own size, over its whole face.
     ui.equipSlotUIPicked[s] =
-        addCellHolder(*holders, "Gear" + intText(s), at, kCell, kHolder, [&ui, s] { ui.PopulateEquip(s); });
+        addCellHolder(*holders, "Gear" + intText(s), at, kCell, kit::kCardFace, [&ui, s] { ui.PopulateEquip(s); });
   }
   ui.equipSlotParentContent = list(gear, "GearList", kListAt, kListSize, 5);
   ec.equipParentContent = ui.equipSlotParentContent;
@@ -343,7 +361,7 @@ void buildGearTab(Game& game) {
   // the Gear research no gear drops; after it the bag fills from battles;
   // and the list shows the pieces of the gear slot last tapped.
   Scheduler& scheduler = game.scheduler();
-  const Box note{kListAt, {kListSize.x - 2 * kit::kMargin, 80}};
+  const Box note = withHeight(kList.inset(kit::kMargin), 80);
   const auto blank = [&ui] { return pageOpen(ui.equipSlotParentContent) && !shownChild(ui.equipSlotParentContent); };
   const auto found = [&ui] { return flagSet(ui.newAccountMapBool, kGearResearchFlag); };
   const auto bagged = [&ui] { return ui.equipSlotParentContent->childCount() > 0; };
@@ -367,29 +385,31 @@ void buildGearTab(Game& game) {
   // under them.
   // The jewel and ring pages lie over the gear page: each has a face of the
   // tab's colour, so the gear page does not show through.
-  for (int32_t p = 1; p <= 2; ++p) ui.equipPanels[p]->addImage().color = kPageFace;
+  for (int32_t p = 1; p <= 2; ++p) ui.equipPanels[p]->addImage().color = kit::kPageFace;
   ui.jewelContent = list(*ui.equipPanels[1], "JewelList", kPageBody.at, kPageBody.size, 11);
   ec.equipParentContentJewel = ui.jewelContent;
-  addEmptyNote(scheduler, *ui.equipPanels[1], "EmptyNote", {kPageBody.at, {kPageBody.size.x - 2 * kit::kMargin, 80}},
+  addEmptyNote(scheduler, *ui.equipPanels[1], "EmptyNote", withHeight(kPageBody.inset(kit::kMargin), 80),
                "Jewels drop in the tower and from pets sent exploring for jewels.",
                [&ui] { return !shownChild(ui.jewelContent); });
   sortButtons(*ui.equipPanels[1], [&ec](int32_t id) { ec.sortJewels(id); });
 
   // The ring page: the four worn rings' holders over the list of rings.
   ui.equipSlotRingPicked = Array<Ref<Node>>::New(kRingHolders);
-  // Each lays out the ring moved into it, as the gear holders do.
+  // Each lays out the ring moved into it, as the gear holders do. Each
+  // holder in the middle of a slot of 200, the four centred.
   Stack ringColumn = Stack::column(kPageBody);
-  const float ringsY = ringColumn.next(kCell).at.y;
+  const std::vector<Box> ringSlots =
+      Stack::row(withWidth(ringColumn.next(kCell), kRingHolders * 200.0f), 0).split(kRingHolders);
   for (int32_t r = 0; r < kRingHolders; ++r)
-    ui.equipSlotRingPicked[r] = addCellHolder(*ui.equipPanels[2], "Ring" + intText(r),
-                                              {-300.0f + 200.0f * static_cast<float>(r), ringsY}, kCell, kHolder,
-                                              [&ui, r] { ui.openRingPickPanel(r); });
+    ui.equipSlotRingPicked[r] =
+        addCellHolder(*ui.equipPanels[2], "Ring" + intText(r), ringSlots[static_cast<size_t>(r)].at, kCell,
+                      kit::kCardFace, [&ui, r] { ui.openRingPickPanel(r); });
   // The pick panels are the jewel and ring pages: a pick closes them, the
   // page tabs switch back.
   const Box ringList = ringColumn.rest();
   ui.ringContent = list(*ui.equipPanels[2], "RingList", ringList.at, ringList.size, 11);
   // The rings show once won and offered to a ring slot.
-  addEmptyNote(scheduler, *ui.equipPanels[2], "EmptyNote", {ringList.at, {ringList.size.x - 2 * kit::kMargin, 80}},
+  addEmptyNote(scheduler, *ui.equipPanels[2], "EmptyNote", withHeight(ringList.inset(kit::kMargin), 80),
                "Beat titans to win their rings, then tap a ring slot to wear one.",
                [&ui] { return !shownChild(ui.ringContent); });
   const std::vector<Ref<EquipItem>> rings = authoredRings();

@@ -35,22 +35,27 @@ void buildLootReveals(Game& game) {
   // the town's strip between its tab buttons and its panels.
   const std::vector<Box> halves = Stack::row(townHintStrip()).split(2);
   put(ui.hideSupply, 11,
-      hint(*town, "SupplyPools", halves[0].at, halves[0].size, "HP and MP supply pools", 24));
+      hint(*town, "SupplyPools", halves[0].at, halves[0].size, "HP and MP supply pools", kit::kDenseSmallText));
   put(ui.hideSupply, 128,
-      hint(*town, "SupplyHint", halves[1].at, halves[1].size, "Buy supplies to refill HP and MP", 24));
+      hint(*town, "SupplyHint", halves[1].at, halves[1].size, "Buy supplies to refill HP and MP",
+           kit::kDenseSmallText));
   // The battle guides, one under another in the empty upper part of the
   // battle field, under the vitals and over the enemy, whichever tab is
   // open: the first death's two, then the death log's, then the first
   // Ascension's.
   Ref<Node> field = game.screen().find("GameScreen");
   if (!field) return;
-  const auto guide = [&](const Array<Ref<Node>>& slots, int32_t index, const char* name, float y, const char* s) {
-    put(slots, index, hint(*field, name, {0, y}, {1000, 44}, s, 28));
+  // The strip is placed by hand, in the canvas's units, between the vitals
+  // and the enemy's figure, which the field places by hand too.
+  Stack lines = Stack::column(Box::spanning(-500, 254, 500, 442), 4);
+  const auto guide = [&](const Array<Ref<Node>>& slots, int32_t index, const char* name, const char* s) {
+    const Box line = lines.next(44);
+    put(slots, index, hint(*field, name, line.at, line.size, s, kit::kDenseBodyText));
   };
-  guide(ui.newAccountMap, 22, "DeathGuide", 420, "Supplies refill you between battles");
-  guide(ui.newAccountMap, 23, "TownGuide", 372, "Open the Town tab below");
-  guide(ui.newAccountMap, 8, "DeathLogGuide", 324, "See the Deaths log");
-  guide(ui.newAccountMap, 11, "AscendGuide", 276, "Maps now drop from kills");
+  guide(ui.newAccountMap, 22, "DeathGuide", "Supplies refill you between battles");
+  guide(ui.newAccountMap, 23, "TownGuide", "Open the Town tab below");
+  guide(ui.newAccountMap, 8, "DeathLogGuide", "See the Deaths log");
+  guide(ui.newAccountMap, 11, "AscendGuide", "Maps now drop from kills");
 }
 
 }  // namespace fw

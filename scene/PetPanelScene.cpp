@@ -19,38 +19,42 @@ namespace fw {
 
 namespace {
 
-constexpr Color kFace = Color::fromBytes(48, 55, 78);
-constexpr Color kCard = Color::fromBytes(40, 46, 62);
-constexpr Color kButtonFace = Color::fromBytes(220, 190, 110);
-constexpr Color kTrack = Color::fromBytes(16, 18, 24);
-constexpr Color kFill = Color::fromBytes(120, 200, 120);
-// Dark enough that the row's light texts read on it.
+// The green of an exploring card with a pet sent out: this page's own mark,
+// dark enough that the card's light texts read on it.
 constexpr Color kSent = Color::fromBytes(40, 90, 50);
 // Under the pet popup (layer 20), over the tabs.
 constexpr int32_t kScreenLayer = 18;
 constexpr int32_t kActiveSlots = 4;
 constexpr Vec2 kPetCell{200, 200};
-// The screen's three text sizes.
-constexpr int32_t kSmall = 26;
-constexpr int32_t kBody = 30;
-constexpr int32_t kHeading = 44;
+// The pet screen and its panels: their sizes are the game's own, their
+// places follow from the screen's column.
+constexpr Vec2 kScreenSize{1040, 1560};
+constexpr Vec2 kPetTabSize{1000, 600};
+constexpr Vec2 kTabButton{300, 80};
+constexpr Vec2 kPoolSize{960, 900};
+constexpr Vec2 kEntrySize{960, 90};
+constexpr Vec2 kActiveSlot{220, 260};
 constexpr const char* kExploreKinds[kExploringSlots] = {"Maps",   "Gear",         "Jewels",
                                                         "Pieces", "Unique items", "Tier tickets"};
 
 Ref<Node> closedPanel(Node& parent, std::string name, Vec2 pos, Vec2 size, bool shown) {
-  Ref<Node> p = addBox(parent, std::move(name), pos, size, kFace);
+  Ref<Node> p = addBox(parent, std::move(name), pos, size, kit::kDialogFace);
   setPanel(p, shown);
   return p;
 }
 
 // A pet's cell: its picture and name, and the tap that picks it from the pool.
 Ref<Node> petCell(PetController& pets, Node& pool, int32_t i, const AuthoredPet& pet) {
-  Ref<Node> cell = addBox(pool, "Pet" + intText(i), {0, 0}, kPetCell, kCard);
+  Ref<Node> cell = addBox(pool, "Pet" + intText(i), {0, 0}, kPetCell, kit::kCardFace);
   cell->addCanvasGroup();
-  Ref<Node> picture = addNode(*cell, "Picture", {0, 20}, {130, 130});
+  // The name along the foot, the picture in the middle of what it leaves.
+  Stack down = Stack::column(innerBox(kPetCell, 5));
+  const Box name = down.last(40);
+  const Box pictureBox = withHeight(withWidth(down.rest(), 130), 130);
+  Ref<Node> picture = addNode(*cell, "Picture", pictureBox);
   picture->addImage().sprite = Sprite{"pic/pet", i};
   picture->setTakesTouch(false);
-  addCaption(*cell, "Name", {0, -75}, {190, 40}, pet.item->petname.str(), kSmall);
+  addCaption(*cell, "Name", name.at, name.size, pet.item->petname.str(), kit::kSmallText);
   PetSlot& view = cell->addBehaviour<PetSlot>();
   view.petitem = pet.item;
   view.petstats = pet.stats;
@@ -65,14 +69,23 @@ Ref<Node> petCell(PetController& pets, Node& pool, int32_t i, const AuthoredPet&
 // A collection entry: picture, name, the popup's button and the capture
 // progress (child 3; its child 1 is the fill).
 Ref<Node> collectionEntry(Node& list, int32_t i, const AuthoredPet& pet, PetSlot& view) {
-  Ref<Node> e = addBox(list, "Entry" + intText(i), {0, 0}, {960, 90}, kCard);
-  Ref<Node> picture = addNode(*e, "Picture", {-420, 0}, {80, 80});
+  Ref<Node> e = addBox(list, "Entry" + intText(i), {0, 0}, kEntrySize, kit::kCardFace);
+  // From the left the picture and the name, from the right the button and
+  // the progress.
+  Stack across = Stack::row(withHeight(innerBox(kEntrySize), kEntrySize.y));
+  const Box pictureBox = withHeight(across.next(80), 80);
+  const Box info = withHeight(across.last(150), kit::kButtonHeight);
+  const Box progressBox = withHeight(across.last(300), 30);
+  const Box name = withHeight(across.rest(), 80);
+  Ref<Node> picture = addNode(*e, "Picture", pictureBox);
   picture->addImage().sprite = Sprite{"pic/pet", i};
-  addCaption(*e, "Name", {-180, 0}, {360, 80}, pet.item->petname.str(), kBody, TextAlign::MiddleLeft);
-  addPressButton(*e, "Info", {380, 0}, {150, 72}, "Info", kButtonFace, kBody, [&view] { view.updatePetInfo(); });
-  Ref<Node> progress = addNode(*e, "Progress", {130, 0}, {300, 30});
-  addBox(*progress, "Track", {0, 0}, {300, 30}, kTrack);
-  Ref<Node> fill = addBox(*progress, "Fill", {0, 0}, {300, 30}, kFill);
+  addCaption(*e, "Name", name.at, name.size, pet.item->petname.str(), kit::kBodyText, TextAlign::MiddleLeft);
+  addPressButton(*e, "Info", info.at, info.size, "Info", kit::kButtonFace, kit::kBodyText,
+                 [&view] { view.updatePetInfo(); });
+  Ref<Node> progress = addNode(*e, "Progress", progressBox);
+  addBox(*progress, "Track", {0, 0}, progressBox.size, kit::kWell);
+  // The green of a bar that fills, as the cast bar's.
+  Ref<Node> fill = addBox(*progress, "Fill", {0, 0}, progressBox.size, kit::kCastFill);
   fill->image()->setFillAmount(0);
   return e;
 }
@@ -85,14 +98,27 @@ Ref<Node> seat(Node& parent, Vec2 pos) {
   return s;
 }
 
+// A tab's column: its caption along the top, the rest for its cards.
+Box tabCaption(Stack& down) { return withWidth(down.next(50), 900); }
+
 void activeTab(PetController& pets, Node& tab) {
-  addCaption(tab, "Caption", {0, 250}, {900, 50}, "Pets beside the hero", kBody, TextAlign::MiddleCenter, kPanelDim);
+  Stack down = Stack::column(innerBox(kPetTabSize, kit::kGap));
+  const Box caption = tabCaption(down);
+  addCaption(tab, "Caption", caption.at, caption.size, "Pets beside the hero", kit::kBodyText, TextAlign::MiddleCenter,
+             kPanelDim);
+  // The four slots in a row under the caption, each its number over the
+  // seat.
+  const std::vector<Box> slots =
+      Stack::row(withWidth(down.next(kActiveSlot.y), kActiveSlots * kActiveSlot.x + 3 * 10.0f), 10).split(kActiveSlots);
   pets.petSlotPicked = Array<Ref<Node>>::New(kActiveSlots);
   for (int32_t i = 0; i < kActiveSlots; ++i) {
-    Ref<Node> slot = addPressButton(tab, "Active" + intText(i), {-345.0f + 230.0f * static_cast<float>(i), 40},
-                                    {220, 260}, "", kCard, kBody, [&pets, i] { pets.openPetInfo(i); });
-    addCaption(*slot, "Number", {0, 110}, {200, 36}, "Pet " + intText(i + 1), kSmall);
-    pets.petSlotPicked[i] = seat(*slot, {0, -15});
+    const Box& at = slots[static_cast<size_t>(i)];
+    Ref<Node> slot = addPressButton(tab, "Active" + intText(i), at.at, at.size, "", kit::kCardFace, kit::kBodyText,
+                                    [&pets, i] { pets.openPetInfo(i); });
+    Stack inside = Stack::column(innerBox(kActiveSlot, (kActiveSlot.x - kPetCell.x) / 2), 4);
+    const Box number = inside.next(36);
+    addCaption(*slot, "Number", number.at, number.size, "Pet " + intText(i + 1), kit::kSmallText);
+    pets.petSlotPicked[i] = seat(*slot, inside.rest().at);
   }
 }
 
@@ -103,12 +129,15 @@ constexpr float kExploreSeatScale = 0.85f;
 constexpr Vec2 kExploreCard{309, 250};
 
 void exploringTab(PetController& pets, Node& tab) {
-  addCaption(tab, "Caption", {0, 250}, {900, 50}, "Pets sent exploring", kBody, TextAlign::MiddleCenter, kPanelDim);
-  const float pitchX = kExploreCard.x + kit::kGap;
-  const float pitchY = kExploreCard.y + kit::kGap;
+  Stack down = Stack::column(innerBox(kPetTabSize, kit::kGap));
+  const Box caption = tabCaption(down);
+  addCaption(tab, "Caption", caption.at, caption.size, "Pets sent exploring", kit::kBodyText, TextAlign::MiddleCenter,
+             kPanelDim);
+  // Two lines of three cards under the caption.
+  const Box cards = withWidth(down.next(2 * kExploreCard.y + kit::kGap), 3 * kExploreCard.x + 2 * kit::kGap);
   for (int32_t s = 0; s < kExploringSlots; ++s) {
-    const Vec2 at{pitchX * static_cast<float>(s % 3 - 1), 100.0f - pitchY * static_cast<float>(s / 3)};
-    Ref<Node> row = addPressButton(tab, "Explore" + intText(s), at, kExploreCard, "", kCard, kBody,
+    const Vec2 at = gridCell(cards, 3, 2, s).at;
+    Ref<Node> row = addPressButton(tab, "Explore" + intText(s), at, kExploreCard, "", kit::kCardFace, kit::kBodyText,
                                    [&pets, s] { pets.openExplorer(s); });
     Ref<Node> sent = addBox(*row, "Sent", {0, 0}, kExploreCard, kSent);
     sent->setTakesTouch(false);
@@ -117,8 +146,8 @@ void exploringTab(PetController& pets, Node& tab) {
     const Box kind = down.next(34);
     const Box timer = down.next(34);
     const Box held = down.rest();
-    shrinkToFit(*addCaption(*row, "Kind", kind.at, kind.size, kExploreKinds[s], kSmall)->text());
-    pets.exploringTimesText[s] = addCaption(*row, "Timer", timer.at, timer.size, "00:00:00", kSmall);
+    shrinkToFit(*addCaption(*row, "Kind", kind.at, kind.size, kExploreKinds[s], kit::kSmallText)->text());
+    pets.exploringTimesText[s] = addCaption(*row, "Timer", timer.at, timer.size, "00:00:00", kit::kSmallText);
     Ref<Node> cell = seat(*row, {0, held.top() - kPetCell.y * kExploreSeatScale / 2});
     cell->setScale(kExploreSeatScale, kExploreSeatScale);
     pets.petSlotPickedExp[s] = cell;
@@ -126,38 +155,56 @@ void exploringTab(PetController& pets, Node& tab) {
 }
 
 // Over the collection, so that the slots above stay in reach.
-void infoPanel(PetController& pets, Node& screen) {
-  Ref<Node> info = closedPanel(screen, "PetInfo", {0, -420}, {1000, 660}, false);
+void infoPanel(PetController& pets, Node& screen, const Box& at) {
+  Ref<Node> info = closedPanel(screen, "PetInfo", at.at, at.size, false);
   info->canvasGroup()->renderLayer = 2;
-  pets.petInfoTitle = addCaption(*info, "Title", {0, 285}, {760, 60}, "", kHeading);
-  pets.petInfo = addCaption(*info, "Body", {0, 10}, {940, 480}, "", kSmall, TextAlign::UpperLeft);
+  // The title and its close along the top, the buttons along the foot, the
+  // text between them.
+  Stack down = Stack::column(innerBox(at.size));
+  const Box head = down.next(kit::kPanelCloseSide);
+  const Box close = Stack::row(head).last(kit::kPanelCloseSide);
+  const Box title = withHeight(withWidth(head, 760), 60);
+  const std::vector<Box> buttons = Stack::row(withWidth(down.last(80), 3 * 260 + 2 * 40), 40).split(3);
+  const Box body = down.rest();
+  pets.petInfoTitle = addCaption(*info, "Title", title.at, title.size, "", kit::kHeading);
+  pets.petInfo = addCaption(*info, "Body", body.at, body.size, "", kit::kSmallText, TextAlign::UpperLeft);
   // A seat without a pet: the panel names it and says what Choose does.
   Scheduler& scheduler = pets.game.scheduler();
   const auto emptySeat = [&pets] { return pets.petInfoTitle->text()->text.empty(); };
-  showWhile(scheduler, *addCaption(*info, "EmptyTitle", {0, 285}, {760, 60}, "Empty seat", kHeading), emptySeat);
-  const Box line{{0, 200}, {940, 60}};
+  showWhile(scheduler, *addCaption(*info, "EmptyTitle", title.at, title.size, "Empty seat", kit::kHeading), emptySeat);
+  // Where the text begins, which it leaves empty.
+  const Box line = Stack::column(body).next(60);
   addEmptyNote(scheduler, *info, "EmptyNote", line, "Tap Choose to pick a pet to seat here.",
                [&pets, emptySeat] { return emptySeat() && !pets.exploring; });
   addEmptyNote(scheduler, *info, "EmptyExploringNote", line, "Tap Choose to pick a pet to send exploring.",
                [&pets, emptySeat] { return emptySeat() && pets.exploring; });
-  addPressButton(*info, "Choose", {-300, -275}, {260, 80}, "Choose", kButtonFace, kBody, [&pets] { pets.populatePet(); });
-  addPressButton(*info, "Remove", {0, -275}, {260, 80}, "Remove", kButtonFace, kBody, [&pets] { pets.removePet(); });
-  addPressButton(*info, "Advance", {300, -275}, {260, 80}, "Advance", kButtonFace, kBody, [&pets] { pets.petAdvance(); });
-  addPressButton(*info, "Close", {440, 285}, {80, 72}, "X", kButtonFace, kBody,
+  addPressButton(*info, "Choose", buttons[0].at, buttons[0].size, "Choose", kit::kButtonFace, kit::kBodyText,
+                 [&pets] { pets.populatePet(); });
+  addPressButton(*info, "Remove", buttons[1].at, buttons[1].size, "Remove", kit::kButtonFace, kit::kBodyText,
+                 [&pets] { pets.removePet(); });
+  addPressButton(*info, "Advance", buttons[2].at, buttons[2].size, "Advance", kit::kButtonFace, kit::kBodyText,
+                 [&pets] { pets.petAdvance(); });
+  addPressButton(*info, "Close", close.at, close.size, "X", kit::kButtonFace, kit::kBodyText,
                  [&pets] { closePanel(pets.petInfoPanel); });
   pets.petInfoPanel = info;
 }
 
-Ref<Node> poolPanel(PetController& pets, Node& screen) {
-  Ref<Node> pool = closedPanel(screen, "PetPool", {0, -60}, {960, 900}, false);
+Ref<Node> poolPanel(PetController& pets, Node& screen, const Box& at) {
+  Ref<Node> pool = closedPanel(screen, "PetPool", at.at, at.size, false);
   pool->canvasGroup()->renderLayer = 3;
-  addCaption(*pool, "Title", {0, 400}, {700, 60}, "Choose a pet", kHeading);
-  addPressButton(*pool, "Close", {430, 400}, {80, 72}, "X", kButtonFace, kBody, [&pets] {
+  // The title and its close along the top, the cells below.
+  Stack down = Stack::column(innerBox(at.size, 20));
+  const Box head = down.next(kit::kPanelCloseSide);
+  const Box close = Stack::row(head).last(kit::kPanelCloseSide);
+  const Box title = withHeight(withWidth(head, 700), 60);
+  const Box cells = down.rest();
+  addCaption(*pool, "Title", title.at, title.size, "Choose a pet", kit::kHeading);
+  addPressButton(*pool, "Close", close.at, close.size, "X", kit::kButtonFace, kit::kBodyText, [&pets] {
     closePanel(pets.petPoolPanel);
     if (pets.PetPanel.inRange(0)) setPanel(pets.PetPanel[0], true);
   });
   pets.petPoolPanel = pool;
-  pets.petPoolPanelContent = addList(*pool, "Cells", {0, -40}, {920, 780}, 4, 8);
+  pets.petPoolPanelContent = addList(*pool, "Cells", cells.at, cells.size, 4, 8);
   return pets.petPoolPanelContent;
 }
 
@@ -182,28 +229,45 @@ void buildPetPanel(Game& game, Node& root) {
   petTables(game);
 
   // Between the top buttons and the bottom bar.
-  Ref<Node> screen = closedPanel(root, "PetScreen", {0, 20}, {1040, 1560}, false);
+  Ref<Node> screen = closedPanel(root, "PetScreen", {0, 20}, kScreenSize, false);
   screen->canvasGroup()->renderLayer = kScreenLayer;
-  addCaption(*screen, "Title", {0, 730}, {700, 70}, "Pets", kHeading);
-  addPressButton(*screen, "Close", {450, 730}, {100, 80}, "X", kButtonFace, kBody, [s = screen.get()] {
+  // From the top: the title with its close, the tab buttons, the tabs, the
+  // collection's title and the collection.
+  Stack down = Stack::column(innerBox(kScreenSize, 20));
+  const Box head = down.next(kit::kCloseSide);
+  const Box close = Stack::row(head).last(kit::kCloseSide);
+  const Box title = withHeight(withWidth(head, 700), 70);
+  const std::vector<Box> tabButtons =
+      Stack::row(withWidth(down.next(kTabButton.y), 2 * kTabButton.x + 20), 20).split(2);
+  const Box tabs = withWidth(down.next(kPetTabSize.y), kPetTabSize.x);
+  const Box collectionTitle = withWidth(down.next(50), 900);
+  const Box collectionBox = down.rest();
+  addCaption(*screen, "Title", title.at, title.size, "Pets", kit::kHeading);
+  addPressButton(*screen, "Close", close.at, close.size, "X", kit::kButtonFace, kit::kBodyText, [s = screen.get()] {
     CanvasGroup& g = *s->canvasGroup();
     g.setInput(false);
     g.setAlpha(0);
   });
-  Ref<Node> activeButton = addPressButton(*screen, "ActiveTab", {-160, 630}, {300, 80}, "Active", kButtonFace, kBody,
-                                          [&pets] { pets.openPetPanel(0); });
-  Ref<Node> exploringButton = addPressButton(*screen, "ExploringTab", {160, 630}, {300, 80}, "Exploring", kButtonFace,
-                                             kBody, [&pets] { pets.openPetPanel(1); });
+  Ref<Node> activeButton = addPressButton(*screen, "ActiveTab", tabButtons[0].at, tabButtons[0].size, "Active",
+                                          kit::kButtonFace, kit::kBodyText, [&pets] { pets.openPetPanel(0); });
+  Ref<Node> exploringButton = addPressButton(*screen, "ExploringTab", tabButtons[1].at, tabButtons[1].size, "Exploring",
+                                             kit::kButtonFace, kit::kBodyText, [&pets] { pets.openPetPanel(1); });
   for (int32_t t = 0; t < 2; ++t)
-    pets.PetPanel[t] = closedPanel(*screen, "PetTab" + intText(t), {0, 270}, {1000, 600}, t == 0);
+    pets.PetPanel[t] = closedPanel(*screen, "PetTab" + intText(t), tabs.at, tabs.size, t == 0);
   markOpenPage(game.scheduler(), {activeButton, exploringButton}, {pets.PetPanel[0], pets.PetPanel[1]});
   activeTab(pets, *pets.PetPanel[0]);
   exploringTab(pets, *pets.PetPanel[1]);
 
-  addCaption(*screen, "CollectionTitle", {0, -70}, {900, 50}, "Collection", kBody, TextAlign::MiddleCenter, kPanelDim);
-  Ref<Node> collection = addList(*screen, "Collection", {0, -420}, {1000, 640}, 1, 8);
-  Ref<Node> cells = poolPanel(pets, *screen);
-  infoPanel(pets, *screen);
+  addCaption(*screen, "CollectionTitle", collectionTitle.at, collectionTitle.size, "Collection", kit::kBodyText,
+             TextAlign::MiddleCenter, kPanelDim);
+  Ref<Node> collection = addList(*screen, "Collection", collectionBox.at, collectionBox.size, 1, 8);
+  // The pool in the middle of what lies below the tab buttons; the
+  // information over the collection and its title, so that the seats above
+  // stay in reach.
+  const Box below = Box::spanning(collectionBox.left(), collectionBox.bottom(), collectionBox.right(), tabs.top());
+  Ref<Node> cells = poolPanel(pets, *screen, withHeight(withWidth(below, kPoolSize.x), kPoolSize.y));
+  infoPanel(pets, *screen,
+            Box::spanning(collectionBox.left(), collectionBox.bottom(), collectionBox.right(), collectionTitle.top()));
   const std::vector<AuthoredPet> authored = authoredPets();
   for (int32_t i = 0; i < static_cast<int32_t>(authored.size()) && i < pets.petList.Length(); ++i) {
     Ref<Node> cell = petCell(pets, *cells, i, authored[static_cast<size_t>(i)]);
@@ -215,12 +279,25 @@ void buildPetPanel(Game& game, Node& root) {
   }
   ui.petPanels = Array<Ref<Node>>::Of({pets.petInfoPanel, pets.petPoolPanel});
 
-  // The popup's text, and the way in from the combat tab.
-  if (ui.petPopupPanel)
-    pets.petInfoPopup = addCaption(*ui.petPopupPanel, "Text", {0, -40}, {900, 900}, "", 30, TextAlign::UpperLeft);
-  if (ui.combatMorePanel)
-    addPressButton(*ui.combatMorePanel, "Pets", {0, -60}, {440, 110}, "Pets", kCard, 40,
+  // The popup's text, below the dialog's title row, and the way in from the
+  // combat tab.
+  if (ui.petPopupPanel) {
+    Stack popup = Stack::column(innerBox(ui.petPopupPanel->size()));
+    popup.next(kit::kCloseSide);
+    const Box text = popup.rest();
+    pets.petInfoPopup =
+        addCaption(*ui.petPopupPanel, "Text", text.at, text.size, "", kit::kBodyText, TextAlign::UpperLeft);
+  }
+  if (ui.combatMorePanel) {
+    // As large as the tower's and the mirror's buttons, in the middle of
+    // what their row at the top of the page leaves.
+    constexpr Vec2 kPetsButton{440, 110};
+    Stack more = Stack::column(Box{{0, 0}, ui.combatMorePanel->size()});
+    more.next(kPetsButton.y);
+    const Box petsBox = withHeight(withWidth(more.rest(), kPetsButton.x), kPetsButton.y);
+    addPressButton(*ui.combatMorePanel, "Pets", petsBox.at, petsBox.size, "Pets", kit::kCardFace, 40,
                    [&ui, w = std::weak_ptr<Node>(screen)] { ui.showOverlay(w.lock()); });
+  }
 }
 
 }  // namespace fw

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/core/NumberText.h"
 #include "platform/screen/Screen.h"
@@ -18,9 +19,13 @@ namespace {
 
 // A card fills a slot exactly, so a slot shows its card where it lies.
 constexpr Vec2 kCardSize{180, 76};
-constexpr float kGap = 6;
-constexpr float kColumnPitch = kCardSize.x + kGap;
-constexpr float kRowPitch = kCardSize.y + kGap;
+// Five owners' slots and the dock share one page, so the slots and the
+// card pickers lie closer than the guide's gap.
+constexpr float kTightGap = 6;
+// An owner block's four columns and three rows of slots.
+constexpr Vec2 kSlotGrid{4 * kCardSize.x + 3 * kTightGap, 3 * kCardSize.y + 2 * kTightGap};
+// The owner's title at the block's left.
+constexpr float kOwnerTitleWidth = 220;
 // The main screen shows one owner block and the dock on a page of the
 // skills tab (tabPages): the block at its top, the dock below it.
 constexpr float kBlockHeight = 256;
@@ -28,13 +33,10 @@ constexpr Vec2 kBlockSize{tabPages().size.x, kBlockHeight};
 constexpr Vec2 kDockSize{tabPages().size.x, tabPages().size.y - kBlockHeight - kit::kGap};
 constexpr float kPanelHeight = 1680;
 
-constexpr Color kBlock = Color::fromBytes(34, 40, 56);
+// The slots that take active cards are brown, unlike the support slots
+// (rows), so that the player sees where each kind of card goes; no other
+// page has such slots.
 constexpr Color kActiveSlot = Color::fromBytes(70, 58, 40);
-constexpr Color kSupportSlot = Color::fromBytes(48, 56, 76);
-constexpr Color kListFace = Color::fromBytes(28, 32, 46);
-constexpr Color kCardInk = Color::fromBytes(20, 22, 30);
-constexpr int32_t kSmall = 24;
-constexpr int32_t kBody = 28;
 
 const char* const kOwnerNodes[5] = {"Hero", "PetOne", "PetTwo", "PetThree", "PetFour"};
 const char* const kOwnerTitles[5] = {"Hero", "Pet 1", "Pet 2", "Pet 3", "Pet 4"};
@@ -47,24 +49,31 @@ Ref<Node> buildCard() {
   card->setSize(kCardSize);
   card->addImage();
   setPointerSwitch(*card, true);
+  // The card's face is drawn by hand: the level in the upper left corner,
+  // over the name's box, which keeps the card's height for two-line names.
   Ref<Node> level = addNode(*card, "Level", {-66, 22}, {44, 30});
-  addLabel(*level, "1", kSmall, kCardInk);
+  addLabel(*level, "1", kit::kDenseSmallText, kDarkInk);
   Ref<Node> name = addNode(*card, "Name", {0, -8}, {170, 56});
-  shrinkToFit(addLabel(*name, "", 26, kCardInk));
+  shrinkToFit(addLabel(*name, "", kit::kSmallText, kDarkInk));
   card->addBehaviour<SkillCard>().skillname = name;
   card->addBehaviour<Draggable>();
   return card;
 }
 
 constexpr float kBarHeight = 44;
-// The area under the dock's bar where its panels open.
-constexpr Vec2 kDockPanelSize{kDockSize.x, kDockSize.y - kBarHeight};
-constexpr float kDockPanelY = -kBarHeight / 2;
-// The room a dock panel's close button (X) takes at its right.
-constexpr float kCloseRoom = 66 + 12;
+constexpr float kBarButtonHeight = 40;
+// The area under the dock's bar where its panels open, in the dock's units.
+constexpr Box kDockPanelBox =
+    Box::spanning(-kDockSize.x / 2, -kDockSize.y / 2, kDockSize.x / 2, kDockSize.y / 2 - kBarHeight);
+constexpr Vec2 kDockPanelSize = kDockPanelBox.size;
 
-constexpr Color kButtonFace = Color::fromBytes(233, 197, 94);
-constexpr Color kDockFace = Color::fromBytes(40, 46, 64);
+// The inside of a dock panel, in its units: the guide's gap at its sides,
+// less above and below, so that three rows of buttons fit its height.
+constexpr float kDockPanelPad = 4;
+constexpr Box dockInside(Vec2 panel) {
+  return Box::spanning(-panel.x / 2 + kit::kGap, -panel.y / 2 + kDockPanelPad, panel.x / 2 - kit::kGap,
+                       panel.y / 2 - kDockPanelPad);
+}
 
 // The shop's buy buttons, in kind order.
 const char* const kKindCaptions[18] = {
@@ -74,8 +83,8 @@ const char* const kKindCaptions[18] = {
 };
 
 Ref<Node> textButton(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string caption,
-                     std::function<void()> onClick, int32_t font = kSmall) {
-  return addPressButton(parent, std::move(name), pos, size, std::move(caption), kButtonFace, font, std::move(onClick));
+                     std::function<void()> onClick, int32_t font = kit::kDenseSmallText) {
+  return addPressButton(parent, std::move(name), pos, size, std::move(caption), kit::kAccent, font, std::move(onClick));
 }
 
 // A text the game writes, shrinking to fit.
@@ -88,40 +97,42 @@ Ref<Node> textNode(Node& parent, std::string name, Vec2 pos, Vec2 size, int32_t 
 
 // A panel of the dock, closed, over what lies under it when open.
 Ref<Node> dockPanel(Node& dock, std::string name, Vec2 pos, Vec2 size, int32_t layer, bool open = false) {
-  Ref<Node> p = addPanel(dock, std::move(name), pos, size, kDockFace);
+  Ref<Node> p = addPanel(dock, std::move(name), pos, size, kit::kCardFace);
   p->canvasGroup()->renderLayer = layer;
   setPanel(p, open);
   return p;
 }
 
-// A close control: the panel hides, nothing else changes.
-void closeButton(Node& panel, Vec2 size) {
+// A close control at the top of `slot`, a column at the panel's right: the
+// panel hides, nothing else changes.
+void closeButton(Node& panel, const Box& slot) {
+  const Box b = Stack::column(slot).next(kit::kPanelCloseSide);
   textButton(
-      panel, "Close", {size.x / 2 - 36, size.y / 2 - 26}, {60, 48}, "X",
-      [p = panel.shared_from_this()] { closePanel(p); }, kBody);
+      panel, "Close", b.at, b.size, "X", [p = panel.shared_from_this()] { closePanel(p); }, kit::kDenseBodyText);
 }
 
 // A picker: a title over a list that lays its cards out two to a line and
 // scrolls. Both are open at first, side by side.
-Ref<Node> addPicker(Node& dock, const char* name, const char* listName, const char* title, float x, Ref<Node>& list) {
-  const Vec2 size{kDockPanelSize.x / 2 - kGap, kDockPanelSize.y};
-  Ref<Node> picker = dockPanel(dock, name, {x, kDockPanelY}, size, 1, true);
-  picker->image()->color = kListFace;
-  addLabel(*addNode(*picker, std::string(listName) + "Title", {0, size.y / 2 - 18}, {size.x, 32}), title, kBody,
-           kPanelInk);
-  list = addList(*picker, listName, {0, -18}, {size.x, size.y - 36}, 2, kGap);
+Ref<Node> addPicker(Node& dock, const char* name, const char* listName, const char* title, const Box& at,
+                    Ref<Node>& list) {
+  Ref<Node> picker = dockPanel(dock, name, at.at, at.size, 1, true);
+  picker->image()->color = kit::kPageFace;
+  Stack down = Stack::column(Box{{0, 0}, at.size}, 0);
+  const Box titleBox = withHeight(down.next(36), 32);
+  addLabel(*addNode(*picker, std::string(listName) + "Title", titleBox), title, kit::kDenseBodyText, kPanelInk);
+  const Box listBox = down.rest();
+  list = addList(*picker, listName, listBox.at, listBox.size, 2, kTightGap);
   return picker;
 }
 
-// A dock panel's text column at its left, `right` its right edge: the
-// title (two lines) along the top, the rest for the figures.
+// A dock panel's text column at its left, in `area`: the title (two lines)
+// along the top, the rest for the figures.
 struct TextColumn {
   Box title, body;
 };
-TextColumn textColumn(Vec2 panel, float right) {
-  const Box inside = Box::spanning(-panel.x / 2 + kit::kGap, -panel.y / 2 + kGap, right, panel.y / 2 - kGap);
-  Stack down = Stack::column(inside, kGap);
-  const Box title = down.next(2 * kBody);
+TextColumn textColumn(const Box& area) {
+  Stack down = Stack::column(area, kTightGap);
+  const Box title = down.next(2 * kit::kDenseBodyText);
   return {title, down.rest()};
 }
 
@@ -131,16 +142,18 @@ void buildSlotInfo(Game& game, Node& dock) {
   UIController& ui = game.uiController();
   SkillController& skills = game.skillController();
   constexpr Vec2 size = kDockPanelSize;
-  Ref<Node> info = dockPanel(dock, "SlotInfo", {0, kDockPanelY}, size, 2);
+  Ref<Node> info = dockPanel(dock, "SlotInfo", kDockPanelBox.at, size, 2);
   ui.sInfoParent = info;
-  const float buttonsRight = size.x / 2 - kCloseRoom;
-  const Box buttons = Box::spanning(buttonsRight - 2 * 160 - 10, -size.y / 2 + 4, buttonsRight, size.y / 2 - 4);
-  const TextColumn text = textColumn(size, buttons.left() - kit::kGap);
-  ui.skillTitle = textNode(*info, "Title", text.title.at, text.title.size, kBody);
+  // From the right: the close button, the buttons, the text.
+  Stack across = Stack::row(dockInside(size));
+  const Box close = across.last(kit::kPanelCloseSide);
+  const Box buttons = across.last(2 * 160 + 4);
+  const TextColumn text = textColumn(across.rest());
+  ui.skillTitle = textNode(*info, "Title", text.title.at, text.title.size, kit::kDenseBodyText);
   // A slot without a card has neither title nor figures.
   addEmptyNote(game.scheduler(), *info, "EmptyNote", text.title, "Empty slot: tap Choose to slot a skill card.",
                [&ui] { return ui.skillTitle->text()->text.empty(); });
-  ui.skillCurrent = addScrollingText(*info, "Figures", text.body, 720, kSmall);
+  ui.skillCurrent = addScrollingText(*info, "Figures", text.body, 720, kit::kDenseSmallText);
   struct Control {
     const char* name;
     const char* caption;
@@ -156,9 +169,10 @@ void buildSlotInfo(Game& game, Node& dock) {
   };
   for (int i = 0; i < 6; ++i) {
     const Box cell = gridCell(buttons, 2, 3, i, 4);
-    textButton(*info, controls[i].name, cell.at, {160, cell.size.y}, controls[i].caption, controls[i].press, kSmall);
+    textButton(*info, controls[i].name, cell.at, cell.size, controls[i].caption, controls[i].press,
+               kit::kDenseSmallText);
   }
-  closeButton(*info, size);
+  closeButton(*info, close);
 }
 
 // The shop: the list of kinds, and the description of the picked kind with
@@ -166,46 +180,54 @@ void buildSlotInfo(Game& game, Node& dock) {
 void buildShop(Game& game, Node& dock) {
   UIController& ui = game.uiController();
   constexpr Vec2 size = kDockPanelSize;
-  Ref<Node> kinds = dockPanel(dock, "ShopList", {0, kDockPanelY}, size, 3);
+  Ref<Node> kinds = dockPanel(dock, "ShopList", kDockPanelBox.at, size, 3);
   ui.sBuyPanel = kinds;
   ui.skillBuyButtonObj = Array<Ref<Node>>::New(18);
   // Six to a line left of the close control, so that no kind lies under
   // it; three lines, as high as the dock's other buttons, show all
   // eighteen.
-  const Box grid =
-      Box::spanning(-size.x / 2 + kit::kGap, -size.y / 2 + 4, size.x / 2 - kCloseRoom, size.y / 2 - 4);
+  Stack kindsAcross = Stack::row(dockInside(size));
+  const Box kindsClose = kindsAcross.last(kit::kPanelCloseSide);
+  const Box grid = kindsAcross.rest();
   for (int32_t k = 0; k < 18; ++k) {
     const Box cell = gridCell(grid, 6, 3, k, 4);
     Ref<Node> b = textButton(
-        *kinds, "Kind" + intText(k), cell.at, cell.size, kKindCaptions[k], [&ui, k] { ui.skillBuy(k); }, kSmall);
+        *kinds, "Kind" + intText(k), cell.at, cell.size, kKindCaptions[k], [&ui, k] { ui.skillBuy(k); },
+        kit::kDenseSmallText);
     b->setActive(false);
     ui.skillBuyButtonObj[k] = b;
   }
-  closeButton(*kinds, size);
+  closeButton(*kinds, kindsClose);
 
   // The kind's title and description at the left, its purchase and back
   // buttons beside them.
-  Ref<Node> info = dockPanel(dock, "ShopInfo", {0, kDockPanelY}, size, 3);
+  Ref<Node> info = dockPanel(dock, "ShopInfo", kDockPanelBox.at, size, 3);
   ui.sBuyInfo = info;
-  const float buttonsX = size.x / 2 - kCloseRoom - 90;
-  const TextColumn text = textColumn(size, buttonsX - 90 - kit::kGap);
-  ui.skillBuyTitle = textNode(*info, "Title", text.title.at, text.title.size, kBody);
-  ui.skillBuyCurrent = addScrollingText(*info, "Description", text.body, 560, kSmall);
+  Stack infoAcross = Stack::row(dockInside(size));
+  const Box infoClose = infoAcross.last(kit::kPanelCloseSide);
+  // The two buttons one over the other, in the middle of their column.
+  Stack buttons = Stack::column(withHeight(infoAcross.last(180), 2 * 60 + 8), 8);
+  const Box buy = buttons.next(60);
+  const Box back = buttons.next(60);
+  const TextColumn text = textColumn(infoAcross.rest());
+  ui.skillBuyTitle = textNode(*info, "Title", text.title.at, text.title.size, kit::kDenseBodyText);
+  ui.skillBuyCurrent = addScrollingText(*info, "Description", text.body, 560, kit::kDenseSmallText);
   textButton(
-      *info, "Purchase", {buttonsX, 34}, {180, 60}, "Buy", [&ui] { ui.skillPurchaseButton(); }, kBody);
+      *info, "Purchase", buy.at, buy.size, "Buy", [&ui] { ui.skillPurchaseButton(); }, kit::kDenseBodyText);
   textButton(
-      *info, "Kinds", {buttonsX, -34}, {180, 60}, "Back", [&ui] { ui.skillPickButton(); }, kBody);
-  closeButton(*info, size);
+      *info, "Kinds", back.at, back.size, "Back", [&ui] { ui.skillPickButton(); }, kit::kDenseBodyText);
+  closeButton(*info, infoClose);
 }
 
 void buildRowSummary(Game& game, Node& dock) {
   UIController& ui = game.uiController();
   constexpr Vec2 size = kDockPanelSize;
-  Ref<Node> rows = dockPanel(dock, "RowInfo", {0, kDockPanelY}, size, 3);
+  Ref<Node> rows = dockPanel(dock, "RowInfo", kDockPanelBox.at, size, 3);
   ui.skillRowInfoPanel = rows;
-  const Box text = Box::spanning(-size.x / 2 + kit::kGap, -size.y / 2 + 5, size.x / 2 - kCloseRoom, size.y / 2 - 5);
-  ui.skillRowText = addScrollingText(*rows, "Rows", text, 840, kSmall);
-  closeButton(*rows, size);
+  Stack across = Stack::row(dockInside(size));
+  const Box close = across.last(kit::kPanelCloseSide);
+  ui.skillRowText = addScrollingText(*rows, "Rows", across.rest(), 840, kit::kDenseSmallText);
+  closeButton(*rows, close);
 }
 
 // The dock under the slots: a bar of shop buttons, the two pickers and the
@@ -214,18 +236,26 @@ Ref<Node> buildDock(Game& game, Node& panel) {
   constexpr Vec2 size = kDockSize;
   UIController& ui = game.uiController();
   SkillController& skills = game.skillController();
-  Ref<Node> dock = addNode(panel, "Dock", {0, -kPanelHeight / 2 + size.y / 2}, size);
+  Ref<Node> dock = addNode(panel, "Dock", Stack::column(Box{{0, 0}, panel.size()}).last(size.y));
 
-  Ref<Node> bar = addNode(*dock, "Bar", {0, size.y / 2 - kBarHeight / 2}, {size.x, kBarHeight});
-  textButton(*bar, "Shop", {-420, 0}, {190, 40}, "Skill shop", [&ui] { ui.skillPickButton(); });
-  textButton(*bar, "Rows", {-220, 0}, {190, 40}, "Row info", [&ui] { ui.skillRowInfo(); });
-  textButton(*bar, "RemoveAll", {-20, 0}, {190, 40}, "Remove all", [&ui] { ui.removeSkillAll(); });
-  Ref<Node> scaler = textButton(*bar, "Scaler", {420, 0}, {150, 40}, "X1", [&ui] { ui.shopButtonScaler(); });
+  Ref<Node> bar = addNode(*dock, "Bar", Stack::column(Box{{0, 0}, size}).next(kBarHeight));
+  // The bar's buttons in its units: the three that open or clear from the
+  // left, the buy multiplier at the right.
+  Stack along = Stack::row(withHeight(Box{{0, 0}, bar->size()}, kBarButtonHeight));
+  const Box shop = along.next(190);
+  const Box rowsBox = along.next(190);
+  const Box removeAll = along.next(190);
+  const Box scalerBox = along.last(150);
+  textButton(*bar, "Shop", shop.at, shop.size, "Skill shop", [&ui] { ui.skillPickButton(); });
+  textButton(*bar, "Rows", rowsBox.at, rowsBox.size, "Row info", [&ui] { ui.skillRowInfo(); });
+  textButton(*bar, "RemoveAll", removeAll.at, removeAll.size, "Remove all", [&ui] { ui.removeSkillAll(); });
+  Ref<Node> scaler = textButton(*bar, "Scaler", scalerBox.at, scalerBox.size, "X1", [&ui] { ui.shopButtonScaler(); });
   ui.skillSlotScalerText = scaler->findChild("Label");
 
   Ref<Node> active, support;
-  ui.sSlotParent = addPicker(*dock, "ActivePicker", "ActiveList", "Active skills", -size.x / 4, active);
-  ui.sSlotParentSprt = addPicker(*dock, "SupportPicker", "SupportList", "Support skills", size.x / 4, support);
+  const std::vector<Box> pickers = Stack::row(kDockPanelBox, kTightGap).split(2);
+  ui.sSlotParent = addPicker(*dock, "ActivePicker", "ActiveList", "Active skills", pickers[0], active);
+  ui.sSlotParentSprt = addPicker(*dock, "SupportPicker", "SupportList", "Support skills", pickers[1], support);
   skills.sPickPanel = ui.sSlotParentContent = active;
   skills.sPickPanelSprt = ui.sSlotParentSprtContent = support;
 
@@ -244,21 +274,25 @@ Ref<Node> buildSkillPanel(Game& game, Node& parent) {
   Ref<Node> panel = addNode(parent, "SkillPanel", {0, 0}, {Screen::canvasWidth, kPanelHeight});
 
   ui.skillSlotUIPicked = Array<Ref<Node>>::New(60);
+  // The owners' blocks one under another (the main screen moves each onto
+  // its owner's page); in a block, the owner's title at the left and the
+  // slots in the middle of what it leaves.
+  Stack blocks = Stack::column(Box{{0, 0}, panel->size()}, kTightGap);
+  Stack across = Stack::row(withHeight(innerBox(kBlockSize), kSlotGrid.y));
+  const Box titleBox = withHeight(across.next(kOwnerTitleWidth), 60);
+  const Box slotGrid = withWidth(across.rest(), kSlotGrid.x);
   for (int owner = 0; owner < 5; ++owner) {
-    const float y = kPanelHeight / 2 - 10 - kBlockSize.y / 2 - static_cast<float>(owner) * (kBlockSize.y + kGap);
-    Ref<Node> block = addNode(*panel, kOwnerNodes[owner], {0, y}, kBlockSize);
-    block->addImage().color = kBlock;
-    addLabel(*addNode(*block, "Title", {-400, 0}, {220, 60}), kOwnerTitles[owner], 40, kPanelInk);
+    Ref<Node> block = addNode(*panel, kOwnerNodes[owner], blocks.next(kBlockSize.y));
+    block->addImage().color = kit::kCardFace;
+    addLabel(*addNode(*block, "Title", titleBox), kOwnerTitles[owner], kit::kHeading, kPanelInk);
     for (int row = 0; row < 3; ++row)
       for (int position = 0; position < 4; ++position) {
         const int local = 4 * row + position;
         const int32_t s = 12 * owner + local;
         // A zone takes a card only while empty, so a slot holds nothing but
         // its card; its one-column list centres the card it takes.
-        Ref<Node> slot = addNode(
-            *block, "Slot" + intText(s),
-            {-180 + static_cast<float>(position) * kColumnPitch, kRowPitch * static_cast<float>(1 - row)}, kCardSize);
-        slot->addImage().color = position == 0 ? kActiveSlot : kSupportSlot;
+        Ref<Node> slot = addNode(*block, "Slot" + intText(s), gridCell(slotGrid, 4, 3, local, kTightGap));
+        slot->addImage().color = position == 0 ? kActiveSlot : kit::kRowFace;
         slot->addScrollList();
         slot->addBehaviour<DropZone>(position == 0 ? Draggable::Slot::ATK : Draggable::Slot::SPRT,
                                      static_cast<DropZone::SlotNumber>(local));
