@@ -52,9 +52,9 @@ constexpr float kCell = kItemCell;
 // The holders lie close, so that six gear kinds go to a line beside the list.
 constexpr float kHolderGap = 4;
 constexpr float kHolderPitch = kCell + kHolderGap;
-constexpr Box kPageBody = Box::spanning(-kPageSize.x / 2 + kit::kMargin, -kPageSize.y / 2,
-                                        kPageSize.x / 2 - kit::kMargin,
-                                        kButtonRowY - kit::kButtonHeight / 2 - kit::kGap);
+constexpr Box kPageBody =
+    Box::spanning(-kPageSize.x / 2 + kit::kMargin, -kPageSize.y / 2, kPageSize.x / 2 - kit::kMargin,
+                  kButtonRowY - kit::kButtonHeight / 2 - kit::kGap);
 constexpr Box kHolders = Box::spanning(kPageBody.left(), kPageBody.bottom(),
                                        kPageBody.left() + 6 * kHolderPitch - kHolderGap, kPageBody.top());
 constexpr Box kList =
@@ -437,7 +437,8 @@ void buildGearPageButtons(Game& game) {
   const char* captions[] = {"Gear", "Jewels", "Rings"};
   for (int32_t p = 0; p < 3; ++p) {
     const Box b = rowSlot(gear, p);
-    Ref<Node> pick = button(*tab, names[p], gear.position() + b.at, b.size, captions[p], [&ui, p] { ui.gearPanelPick(p); });
+    Ref<Node> pick =
+        button(*tab, names[p], gear.position() + b.at, b.size, captions[p], [&ui, p] { ui.gearPanelPick(p); });
     pick->setSiblingIndex(at++);
   }
   // The row takes the title's place; the Gear button names the page.
