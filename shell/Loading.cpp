@@ -64,7 +64,6 @@ Routine GameController::ContinueLogin() {
   particles(progressParticles, true);
   stage("USER INTERFACE");
   {
-    BattleController& battle = game.battleController();
     WorldController& worlds = game.worldController();
     ui.newAccountGuidance();
     ui.displayUnlockedControls();
