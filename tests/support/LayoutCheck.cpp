@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <set>
 
 #include "frontend/DrawList.h"
@@ -26,6 +27,11 @@ constexpr float kSlack = 1;
 constexpr float kWrapChars = 8;
 // A picture at least this opaque hides what it covers.
 constexpr float kOpaque = 0.5f;
+// Anything fainter draws nothing the player sees.
+constexpr float kFaint = 0.001f;
+// A tap target's least height, and its least width once it carries words.
+constexpr float kControlSide = 72;
+constexpr float kLabelledWidth = 120;
 
 bool hasArea(const Rect& r) { return r.width() > kSlack && r.height() > kSlack; }
 
@@ -221,7 +227,15 @@ struct Shown {
 struct TextBox {
   size_t shown;  // index into the drawn items
   Rect ink;      // where its lines are drawn, clipped
+  Rect lines;    // where its lines are drawn, whole
 };
+
+// Words, not a glyph: a label of more than one character ("X", "+" and "-"
+// sit on square buttons).
+bool words(const std::string& text) {
+  return std::count_if(text.begin(), text.end(), [](char c) { return !std::isspace(static_cast<unsigned char>(c)); }) >
+         1;
+}
 
 // One page's check: what shows, gathered once, and a function a pass.
 class PageCheck {
@@ -234,7 +248,10 @@ class PageCheck {
     checkTexts();
     checkCoveredTexts();
     checkControlsUnder();
+    checkCoveredControls();
     checkControlsOverlap();
+    checkControlSizes();
+    checkLabelsInFaces();
     checkContrast();
     checkTextsOverlap();
     return std::move(faults_);
@@ -313,10 +330,11 @@ class PageCheck {
       if (size < kMinTextSize - 0.01f) fault(n, what + " is smaller than " + number(kMinTextSize));
       if (showsInternalName(t.text)) fault(n, what + " shows an asset name or id");
 
-      Rect ink = linesIn(lines, size, t.align, s.rect).intersect(s.visible);
+      const Rect whole = linesIn(lines, size, t.align, s.rect);
+      Rect ink = whole.intersect(s.visible);
       if (!hasArea(ink)) continue;
       outside(n, ink);
-      texts_.push_back({i, ink});
+      texts_.push_back({i, ink, whole});
     }
     textHidden_.resize(texts_.size());
     for (size_t k = 0; k < texts_.size(); ++k) textHidden_[k] = hidden(texts_[k].shown, texts_[k].ink);
@@ -326,6 +344,9 @@ class PageCheck {
   }
 
   bool opaque(const Shown& c) const { return c.node->image() && c.node->image()->color.a * c.alpha >= kOpaque; }
+  // A picture over a text or a control covers it however faint, as long as
+  // it draws at all: only an opaque one can hide it by design.
+  bool drawn(const Shown& c) const { return c.node->image() && c.node->image()->color.a * c.alpha > kFaint; }
 
   // What is meant to hide a text or a control hides it: an opaque picture
   // of a layer of its own (meantToHide) over its centre, or over all of it.
@@ -341,21 +362,90 @@ class PageCheck {
     return false;
   }
 
-  // Any other opaque picture over part of a text runs over it; each cover
-  // is named once.
+  // Any other picture drawn over part of a text runs over it, faint or
+  // not; each cover is named once.
   void checkCoveredTexts() {
     for (size_t k = 0; k < texts_.size(); ++k) {
       if (textHidden_[k]) continue;
       const Node& n = *shown_[texts_[k].shown].node;
       const Rect& ink = texts_[k].ink;
-      std::set<const Node*> named;
+      std::set<const Node*>& named = coversNamed_[&n];
       for (size_t j = texts_[k].shown + 1; j < shown_.size(); ++j) {
         const Shown& c = shown_[j];
-        if (!opaque(c) || c.node->isDescendantOf(n) || !hasArea(c.visible.intersect(ink))) continue;
+        if (!drawn(c) || c.node->isDescendantOf(n) || !hasArea(c.visible.intersect(ink))) continue;
         const Node* cover = coverOver(*c.node, n);
         if (meantToHide(cover) || !named.insert(cover).second) continue;
         const bool whole = c.visible.contains(ink.center()) || covers(c.visible, ink);
         fault(n, quoted(n.text()->text) + (whole ? " is covered by " : " is partly covered by ") + nodePath(*cover));
+      }
+    }
+  }
+
+  // A picture that takes no taps over part of a control's face, away from
+  // its label, hides part of what the player aims at all the same (one
+  // over the label is named with the label). The face judged is the
+  // control's own rectangle, whatever lies over it.
+  void checkCoveredControls() {
+    for (size_t k = 0; k < controls_.size(); ++k) {
+      if (controlHidden_[k]) continue;
+      const Shown& s = shown_[controls_[k]];
+      const Node& n = *s.node;
+      std::set<const Node*> named;
+      for (const auto& [text, onText] : coversNamed_)
+        if (text == &n || text->isDescendantOf(n)) named.insert(onText.begin(), onText.end());
+      for (size_t j = controls_[k] + 1; j < shown_.size(); ++j) {
+        const Shown& c = shown_[j];
+        if (!drawn(c) || catchesTaps(*c.node) || c.node->isDescendantOf(n)) continue;
+        if (!hasArea(c.visible.intersect(s.visible))) continue;
+        const Node* cover = coverOver(*c.node, n);
+        if (meantToHide(cover) || !named.insert(cover).second) continue;
+        fault(n, "its face is partly covered by " + nodePath(*cover));
+      }
+    }
+  }
+
+  // A control is big enough to hit: as high as the guide's buttons, and as
+  // wide once it carries words; a square glyph button or a cell at least
+  // as wide as high.
+  void checkControlSizes() {
+    for (size_t k = 0; k < controls_.size(); ++k) {
+      if (controlHidden_[k]) continue;
+      const Shown& s = shown_[controls_[k]];
+      const Node& n = *s.node;
+      // Its own label: its text or its child's (a cell's item has texts of
+      // its own).
+      bool labelled = false;
+      for (const TextBox& t : texts_) {
+        const Node& label = *shown_[t.shown].node;
+        labelled |= (&label == &n || label.parent() == &n) && words(label.text()->text);
+      }
+      const float wide = labelled ? kLabelledWidth : kControlSide;
+      if (s.rect.height() < kControlSide - kSlack || s.rect.width() < wide - kSlack)
+        fault(n, "a control of " + rectText(s.rect) + ", under the least of " + number(wide) + " x " +
+                     number(kControlSide));
+    }
+  }
+
+  // A control's label stays inside the control's face: its lines, where
+  // they are drawn, within the control's own rectangle less the frame the
+  // window draws round it (a label as high as the face runs over it).
+  void checkLabelsInFaces() {
+    std::map<const Node*, size_t> control;  // a control's node, to its index into shown_
+    for (size_t k = 0; k < controls_.size(); ++k)
+      if (!controlHidden_[k]) control[shown_[controls_[k]].node] = controls_[k];
+    for (size_t k = 0; k < texts_.size(); ++k) {
+      if (textHidden_[k]) continue;
+      const Node& label = *shown_[texts_[k].shown].node;
+      for (const Node* a = &label; a; a = a->parent()) {
+        const auto found = control.find(a);
+        if (found == control.end()) continue;
+        const Shown& c = shown_[found->second];
+        const float frame = SceneDrawer::kFrameWidth * c.scale;
+        const Rect face{c.rect.xMin + frame, c.rect.yMin + frame, c.rect.xMax - frame, c.rect.yMax - frame};
+        if (!inside(texts_[k].lines, face))
+          fault(label, quoted(label.text()->text) + " runs out of the face of " + nodePath(*a) + " (" +
+                           rectText(c.rect) + ")");
+        break;
       }
     }
   }
@@ -473,6 +563,7 @@ class PageCheck {
   std::vector<bool> textHidden_;
   std::vector<size_t> controls_;  // indices into shown_ of the controls a tap works
   std::vector<bool> controlHidden_;
+  std::map<const Node*, std::set<const Node*>> coversNamed_;  // a text's covers, named
 };
 
 }  // namespace
