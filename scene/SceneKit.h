@@ -74,6 +74,9 @@ inline constexpr int32_t kDenseSmallText = 24;
 // A panel laid over part of a page (not a dialog) closes with a smaller X,
 // so that it does not take a row of its own.
 inline constexpr float kPanelCloseSide = 72;
+// A button's label keeps this far inside its face, clear of the frame the
+// window draws round it, however far it shrinks.
+inline constexpr float kLabelInset = 6;
 }  // namespace kit
 
 // A rectangle in a parent's units: centre and size, as nodes are placed.

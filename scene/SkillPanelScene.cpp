@@ -22,6 +22,9 @@ constexpr Vec2 kCardSize{180, 76};
 // Five owners' slots and the dock share one page, so the slots and the
 // card pickers lie closer than the guide's gap.
 constexpr float kTightGap = 6;
+// A slot information button: "Upgrade skill" in two lines at the dense
+// small size.
+constexpr float kSlotButtonWidth = 130;
 // An owner block's four columns and three rows of slots.
 constexpr Vec2 kSlotGrid{4 * kCardSize.x + 3 * kTightGap, 3 * kCardSize.y + 2 * kTightGap};
 // The owner's title at the block's left.
@@ -60,15 +63,22 @@ Ref<Node> buildCard() {
   return card;
 }
 
-constexpr float kBarHeight = 44;
-constexpr float kBarButtonHeight = 40;
-// The area under the dock's bar where its panels open, in the dock's units.
-constexpr Box kDockPanelBox =
-    Box::spanning(-kDockSize.x / 2, -kDockSize.y / 2, kDockSize.x / 2, kDockSize.y / 2 - kBarHeight);
-constexpr Vec2 kDockPanelSize = kDockPanelBox.size;
+// In the dock's units: its bar at its left, the bar's buttons two to a
+// line; the pickers beside it, two cards to a line each, where a slot's
+// information opens, so that the slots and the bar (the upgrades' buy
+// multiplier among its buttons) stay in sight; and the whole page, where
+// the shop and the row summary open over the slots, which they have
+// nothing to do with.
+constexpr float kBarButtonWidth = 130;
+constexpr Box kBarBox = Box::spanning(-kDockSize.x / 2, kDockSize.y / 2 - 2 * kit::kButtonHeight - kit::kGap,
+                                      -kDockSize.x / 2 + 2 * kBarButtonWidth + kit::kGap, kDockSize.y / 2);
+constexpr Box kPickerBox =
+    Box::spanning(kBarBox.right() + kit::kGap, -kDockSize.y / 2, kDockSize.x / 2, kDockSize.y / 2);
+constexpr Box kPageBox =
+    Box::spanning(-kDockSize.x / 2, -kDockSize.y / 2, kDockSize.x / 2, -kDockSize.y / 2 + tabPages().size.y);
 
 // The inside of a dock panel, in its units: the guide's gap at its sides,
-// less above and below, so that three rows of buttons fit its height.
+// less above and below, so that two rows of buttons fit the dock's height.
 constexpr float kDockPanelPad = 4;
 constexpr Box dockInside(Vec2 panel) {
   return Box::spanning(-panel.x / 2 + kit::kGap, -panel.y / 2 + kDockPanelPad, panel.x / 2 - kit::kGap,
@@ -141,17 +151,20 @@ TextColumn textColumn(const Box& area) {
 void buildSlotInfo(Game& game, Node& dock) {
   UIController& ui = game.uiController();
   SkillController& skills = game.skillController();
-  constexpr Vec2 size = kDockPanelSize;
-  Ref<Node> info = dockPanel(dock, "SlotInfo", kDockPanelBox.at, size, 2);
+  constexpr Vec2 size = kPickerBox.size;
+  Ref<Node> info = dockPanel(dock, "SlotInfo", kPickerBox.at, size, 2);
   ui.sInfoParent = info;
-  // From the right: the close button, the buttons, the text.
+  // From the right: the close button, the buttons three to a line, the
+  // text.
   Stack across = Stack::row(dockInside(size));
   const Box close = across.last(kit::kPanelCloseSide);
-  const Box buttons = across.last(2 * 160 + 4);
-  const TextColumn text = textColumn(across.rest());
+  const Box buttons =
+      Stack::column(across.last(3 * kSlotButtonWidth + 2 * kit::kGap)).next(2 * kit::kButtonHeight + kit::kGap);
+  const Box textBox = across.rest();
+  const TextColumn text = textColumn(textBox);
   ui.skillTitle = textNode(*info, "Title", text.title.at, text.title.size, kit::kDenseBodyText);
   // A slot without a card has neither title nor figures.
-  addEmptyNote(game.scheduler(), *info, "EmptyNote", text.title, "Empty slot: tap Choose to slot a skill card.",
+  addEmptyNote(game.scheduler(), *info, "EmptyNote", textBox, "Empty slot: tap Choose to slot a skill card.",
                [&ui] { return ui.skillTitle->text()->text.empty(); });
   ui.skillCurrent = addScrollingText(*info, "Figures", text.body, 720, kit::kDenseSmallText);
   struct Control {
@@ -168,7 +181,7 @@ void buildSlotInfo(Game& game, Node& dock) {
       {"Remove", "Remove", [&ui] { ui.removeSkill(); }},
   };
   for (int i = 0; i < 6; ++i) {
-    const Box cell = gridCell(buttons, 2, 3, i, 4);
+    const Box cell = gridCell(buttons, 3, 2, i);
     textButton(*info, controls[i].name, cell.at, cell.size, controls[i].caption, controls[i].press,
                kit::kDenseSmallText);
   }
@@ -179,21 +192,20 @@ void buildSlotInfo(Game& game, Node& dock) {
 // its purchase button.
 void buildShop(Game& game, Node& dock) {
   UIController& ui = game.uiController();
-  constexpr Vec2 size = kDockPanelSize;
-  Ref<Node> kinds = dockPanel(dock, "ShopList", kDockPanelBox.at, size, 3);
+  constexpr Vec2 size = kPageBox.size;
+  Ref<Node> kinds = dockPanel(dock, "ShopList", kPageBox.at, size, 3);
   ui.sBuyPanel = kinds;
   ui.skillBuyButtonObj = Array<Ref<Node>>::New(18);
-  // Six to a line left of the close control, so that no kind lies under
-  // it; three lines, as high as the dock's other buttons, show all
-  // eighteen.
+  // Four to a line left of the close control, so that no kind lies under
+  // it; five lines of buttons show all eighteen.
   Stack kindsAcross = Stack::row(dockInside(size));
   const Box kindsClose = kindsAcross.last(kit::kPanelCloseSide);
-  const Box grid = kindsAcross.rest();
+  const Box grid = Stack::column(kindsAcross.rest()).next(5 * kit::kButtonHeight + 4 * kit::kGap);
   for (int32_t k = 0; k < 18; ++k) {
-    const Box cell = gridCell(grid, 6, 3, k, 4);
+    const Box cell = gridCell(grid, 4, 5, k);
     Ref<Node> b = textButton(
         *kinds, "Kind" + intText(k), cell.at, cell.size, kKindCaptions[k], [&ui, k] { ui.skillBuy(k); },
-        kit::kDenseSmallText);
+        kit::kDenseBodyText);
     b->setActive(false);
     ui.skillBuyButtonObj[k] = b;
   }
@@ -201,14 +213,14 @@ void buildShop(Game& game, Node& dock) {
 
   // The kind's title and description at the left, its purchase and back
   // buttons beside them.
-  Ref<Node> info = dockPanel(dock, "ShopInfo", kDockPanelBox.at, size, 3);
+  Ref<Node> info = dockPanel(dock, "ShopInfo", kPageBox.at, size, 3);
   ui.sBuyInfo = info;
   Stack infoAcross = Stack::row(dockInside(size));
   const Box infoClose = infoAcross.last(kit::kPanelCloseSide);
-  // The two buttons one over the other, in the middle of their column.
-  Stack buttons = Stack::column(withHeight(infoAcross.last(180), 2 * 60 + 8), 8);
-  const Box buy = buttons.next(60);
-  const Box back = buttons.next(60);
+  // The two buttons one over the other, at the top of their column.
+  Stack buttons = Stack::column(infoAcross.last(180));
+  const Box buy = buttons.next(kit::kButtonHeight);
+  const Box back = buttons.next(kit::kButtonHeight);
   const TextColumn text = textColumn(infoAcross.rest());
   ui.skillBuyTitle = textNode(*info, "Title", text.title.at, text.title.size, kit::kDenseBodyText);
   ui.skillBuyCurrent = addScrollingText(*info, "Description", text.body, 560, kit::kDenseSmallText);
@@ -221,8 +233,8 @@ void buildShop(Game& game, Node& dock) {
 
 void buildRowSummary(Game& game, Node& dock) {
   UIController& ui = game.uiController();
-  constexpr Vec2 size = kDockPanelSize;
-  Ref<Node> rows = dockPanel(dock, "RowInfo", kDockPanelBox.at, size, 3);
+  constexpr Vec2 size = kPageBox.size;
+  Ref<Node> rows = dockPanel(dock, "RowInfo", kPageBox.at, size, 3);
   ui.skillRowInfoPanel = rows;
   Stack across = Stack::row(dockInside(size));
   const Box close = across.last(kit::kPanelCloseSide);
@@ -238,14 +250,14 @@ Ref<Node> buildDock(Game& game, Node& panel) {
   SkillController& skills = game.skillController();
   Ref<Node> dock = addNode(panel, "Dock", Stack::column(Box{{0, 0}, panel.size()}).last(size.y));
 
-  Ref<Node> bar = addNode(*dock, "Bar", Stack::column(Box{{0, 0}, size}).next(kBarHeight));
-  // The bar's buttons in its units: the three that open or clear from the
-  // left, the buy multiplier at the right.
-  Stack along = Stack::row(withHeight(Box{{0, 0}, bar->size()}, kBarButtonHeight));
-  const Box shop = along.next(190);
-  const Box rowsBox = along.next(190);
-  const Box removeAll = along.next(190);
-  const Box scalerBox = along.last(150);
+  Ref<Node> bar = addNode(*dock, "Bar", kBarBox);
+  // The bar's buttons in its units: the two that open, then the one that
+  // clears and the buy multiplier.
+  const Box whole{{0, 0}, bar->size()};
+  const Box shop = gridCell(whole, 2, 2, 0);
+  const Box rowsBox = gridCell(whole, 2, 2, 1);
+  const Box removeAll = gridCell(whole, 2, 2, 2);
+  const Box scalerBox = gridCell(whole, 2, 2, 3);
   textButton(*bar, "Shop", shop.at, shop.size, "Skill shop", [&ui] { ui.skillPickButton(); });
   textButton(*bar, "Rows", rowsBox.at, rowsBox.size, "Row info", [&ui] { ui.skillRowInfo(); });
   textButton(*bar, "RemoveAll", removeAll.at, removeAll.size, "Remove all", [&ui] { ui.removeSkillAll(); });
@@ -253,7 +265,7 @@ Ref<Node> buildDock(Game& game, Node& panel) {
   ui.skillSlotScalerText = scaler->findChild("Label");
 
   Ref<Node> active, support;
-  const std::vector<Box> pickers = Stack::row(kDockPanelBox, kTightGap).split(2);
+  const std::vector<Box> pickers = Stack::row(kPickerBox).split(2);
   ui.sSlotParent = addPicker(*dock, "ActivePicker", "ActiveList", "Active skills", pickers[0], active);
   ui.sSlotParentSprt = addPicker(*dock, "SupportPicker", "SupportList", "Support skills", pickers[1], support);
   skills.sPickPanel = ui.sSlotParentContent = active;
