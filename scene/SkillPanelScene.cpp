@@ -64,16 +64,16 @@ Ref<Node> buildCard() {
 }
 
 // In the dock's units: its bar at its left, the bar's buttons two to a
-// line; the pickers beside it, two cards to a line each, where a slot's
-// information opens, so that the slots and the bar (the upgrades' buy
-// multiplier among its buttons) stay in sight; and the whole page, where
-// the shop and the row summary open over the slots, which they have
-// nothing to do with.
+// line, and the pickers beside it, two cards to a line each; the whole
+// dock, where a slot's information opens, so that the slots stay in sight;
+// and the whole page, where the shop and the row summary open over the
+// slots, which they have nothing to do with.
 constexpr float kBarButtonWidth = 130;
 constexpr Box kBarBox = Box::spanning(-kDockSize.x / 2, kDockSize.y / 2 - 2 * kit::kButtonHeight - kit::kGap,
                                       -kDockSize.x / 2 + 2 * kBarButtonWidth + kit::kGap, kDockSize.y / 2);
 constexpr Box kPickerBox =
     Box::spanning(kBarBox.right() + kit::kGap, -kDockSize.y / 2, kDockSize.x / 2, kDockSize.y / 2);
+constexpr Box kDockBox{{0, 0}, kDockSize};
 constexpr Box kPageBox =
     Box::spanning(-kDockSize.x / 2, -kDockSize.y / 2, kDockSize.x / 2, -kDockSize.y / 2 + tabPages().size.y);
 
@@ -140,28 +140,29 @@ Ref<Node> addPicker(Node& dock, const char* name, const char* listName, const ch
 struct TextColumn {
   Box title, body;
 };
-TextColumn textColumn(const Box& area) {
+TextColumn textColumn(const Box& area, int32_t titleLines = 2) {
   Stack down = Stack::column(area, kTightGap);
-  const Box title = down.next(2 * kit::kDenseBodyText);
+  const Box title = down.next(static_cast<float>(titleLines * kit::kDenseBodyText));
   return {title, down.rest()};
 }
 
-// The information of the picked slot, with its upgrade, mastery, choose
-// and remove buttons on the right, two to a line, left of the close button.
+// The information of the picked slot, with its upgrade buttons, the buy
+// multiplier they use, its mastery, choose and remove buttons on the
+// right, four to a line, left of the close button.
 void buildSlotInfo(Game& game, Node& dock) {
   UIController& ui = game.uiController();
   SkillController& skills = game.skillController();
-  constexpr Vec2 size = kPickerBox.size;
-  Ref<Node> info = dockPanel(dock, "SlotInfo", kPickerBox.at, size, 2);
+  constexpr Vec2 size = kDockBox.size;
+  Ref<Node> info = dockPanel(dock, "SlotInfo", kDockBox.at, size, 2);
   ui.sInfoParent = info;
-  // From the right: the close button, the buttons three to a line, the
-  // text.
+  // From the right: the close button, the buttons, the text, whose title
+  // (the skill, the bag, the slot's level and cost) takes three lines.
   Stack across = Stack::row(dockInside(size));
   const Box close = across.last(kit::kPanelCloseSide);
   const Box buttons =
-      Stack::column(across.last(3 * kSlotButtonWidth + 2 * kit::kGap)).next(2 * kit::kButtonHeight + kit::kGap);
+      Stack::column(across.last(4 * kSlotButtonWidth + 3 * kit::kGap)).next(2 * kit::kButtonHeight + kit::kGap);
   const Box textBox = across.rest();
-  const TextColumn text = textColumn(textBox);
+  const TextColumn text = textColumn(textBox, 3);
   ui.skillTitle = textNode(*info, "Title", text.title.at, text.title.size, kit::kDenseBodyText);
   // A slot without a card has neither title nor figures.
   addEmptyNote(game.scheduler(), *info, "EmptyNote", textBox, "Empty slot: tap Choose to slot a skill card.",
@@ -175,15 +176,17 @@ void buildSlotInfo(Game& game, Node& dock) {
   const Control controls[] = {
       {"UpgradeSkill", "Upgrade skill", [&ui] { ui.skillsUpgradeButton(); }},
       {"UpgradeSlot", "Upgrade slot", [&ui] { ui.skillSlotUpgrade(); }},
+      {"Scaler", "X1", [&ui] { ui.shopButtonScaler(); }},
+      {"Choose", "Choose", [&ui] { ui.openSParent(); }},
       {"MasteryPlus", "Mastery +", [&skills] { skills.plusMastery(); }},
       {"MasteryMinus", "Mastery -", [&skills] { skills.minusMastery(); }},
-      {"Choose", "Choose", [&ui] { ui.openSParent(); }},
       {"Remove", "Remove", [&ui] { ui.removeSkill(); }},
   };
-  for (int i = 0; i < 6; ++i) {
-    const Box cell = gridCell(buttons, 3, 2, i);
-    textButton(*info, controls[i].name, cell.at, cell.size, controls[i].caption, controls[i].press,
-               kit::kDenseSmallText);
+  for (int i = 0; i < 7; ++i) {
+    const Box cell = gridCell(buttons, 4, 2, i);
+    Ref<Node> b = textButton(*info, controls[i].name, cell.at, cell.size, controls[i].caption, controls[i].press,
+                             kit::kDenseSmallText);
+    if (i == 2) ui.skillSlotScalerText = b->findChild("Label");
   }
   closeButton(*info, close);
 }
@@ -252,17 +255,14 @@ Ref<Node> buildDock(Game& game, Node& panel) {
 
   Ref<Node> bar = addNode(*dock, "Bar", kBarBox);
   // The bar's buttons in its units: the two that open, then the one that
-  // clears and the buy multiplier.
+  // clears every slot.
   const Box whole{{0, 0}, bar->size()};
   const Box shop = gridCell(whole, 2, 2, 0);
   const Box rowsBox = gridCell(whole, 2, 2, 1);
   const Box removeAll = gridCell(whole, 2, 2, 2);
-  const Box scalerBox = gridCell(whole, 2, 2, 3);
   textButton(*bar, "Shop", shop.at, shop.size, "Skill shop", [&ui] { ui.skillPickButton(); });
   textButton(*bar, "Rows", rowsBox.at, rowsBox.size, "Row info", [&ui] { ui.skillRowInfo(); });
   textButton(*bar, "RemoveAll", removeAll.at, removeAll.size, "Remove all", [&ui] { ui.removeSkillAll(); });
-  Ref<Node> scaler = textButton(*bar, "Scaler", scalerBox.at, scalerBox.size, "X1", [&ui] { ui.shopButtonScaler(); });
-  ui.skillSlotScalerText = scaler->findChild("Label");
 
   Ref<Node> active, support;
   const std::vector<Box> pickers = Stack::row(kPickerBox).split(2);
