@@ -64,15 +64,20 @@ constexpr Vec2 kHoldersSize = kHolders.size;
 constexpr Vec2 kListAt = kList.at;
 constexpr Vec2 kListSize = kList.size;
 static_assert(5 * kHolderPitch - kHolderGap <= kHoldersSize.y, "the five lines of holders fit the body");
+// The gear list's three sorts along the top of the list's place, the list
+// under them; the panels that open in the list's place cover both.
+constexpr Box kSortRow = Box::spanning(kList.left(), kList.top() - kit::kButtonHeight, kList.right(), kList.top());
+constexpr Box kGearList = Box::spanning(kList.left(), kList.bottom(), kList.right(), kSortRow.bottom() - kit::kGap);
 
-// The row of buttons along the top of the item pages, nine slots from the
-// left: the three page buttons (held by the tab, over every page), the
-// trade, craft and smelt openers, the three sorts of the page's list.
-constexpr int32_t kRowSlots = 9;
+// The row of buttons along the top of the item pages, six slots from the
+// left, each as wide as the guide's buttons: the three page buttons (held
+// by the tab, over every page), then on the gear page the trade, craft and
+// smelt openers, and on the jewel page the three sorts of its list.
+constexpr int32_t kRowSlots = 6;
 constexpr int32_t kTradeSlot = 3;
 constexpr int32_t kCraftSlot = 4;
 constexpr int32_t kSmeltSlot = 5;
-constexpr int32_t kSortSlot = 6;
+constexpr int32_t kSortSlot = 3;
 Box rowSlot(const Node& page, int32_t slot) {
   const Box row{{0, kButtonRowY}, {page.width() - 2 * kit::kMargin, kit::kButtonHeight}};
   return Stack::row(row).split(kRowSlots)[static_cast<size_t>(slot)];
@@ -233,13 +238,13 @@ void smeltPanel(Game& game, Node& page) {
   }
 }
 
-// The three sort buttons of a list, damage, defence and utility rating, at
-// the right of the page's row.
-void sortButtons(Node& page, const std::function<void(int32_t)>& sort) {
+// The three sort buttons of a list, damage, defence and utility rating, in
+// the three places given.
+void sortButtons(Node& page, const std::vector<Box>& places, const std::function<void(int32_t)>& sort) {
   const char* names[] = {"SortDamage", "SortDefence", "SortUtility"};
   const char* captions[] = {"DMG", "DEF", "UTI"};
   for (int32_t id = 0; id < 3; ++id) {
-    const Box b = rowSlot(page, kSortSlot + id);
+    const Box& b = places[static_cast<size_t>(id)];
     button(page, names[id], b.at, b.size, captions[id], [sort, id] { sort(id); });
   }
 }
@@ -355,13 +360,13 @@ void buildGearTab(Game& game) {
     ui.equipSlotUIPicked[s] =
         addCellHolder(*holders, "Gear" + intText(s), at, kCell, kit::kCardFace, [&ui, s] { ui.PopulateEquip(s); });
   }
-  ui.equipSlotParentContent = list(gear, "GearList", kListAt, kListSize, 5);
+  ui.equipSlotParentContent = list(gear, "GearList", kGearList.at, kGearList.size, 5);
   ec.equipParentContent = ui.equipSlotParentContent;
   // Over the blank list, under the panels that open in its place: before
   // the Gear research no gear drops; after it the bag fills from battles;
   // and the list shows the pieces of the gear slot last tapped.
   Scheduler& scheduler = game.scheduler();
-  const Box note = withHeight(kList.inset(kit::kMargin), 80);
+  const Box note = withHeight(kGearList.inset(kit::kMargin), 80);
   const auto blank = [&ui] { return pageOpen(ui.equipSlotParentContent) && !shownChild(ui.equipSlotParentContent); };
   const auto found = [&ui] { return flagSet(ui.newAccountMapBool, kGearResearchFlag); };
   const auto bagged = [&ui] { return ui.equipSlotParentContent->childCount() > 0; };
@@ -377,7 +382,7 @@ void buildGearTab(Game& game) {
   infoPanel(game, gear);
   allPanel(game, gear);
 
-  sortButtons(gear, [&ec](int32_t id) { ec.sortGears(id); });
+  sortButtons(gear, Stack::row(kSortRow).split(3), [&ec](int32_t id) { ec.sortGears(id); });
   const Box smelt = rowSlot(gear, kSmeltSlot);
   button(gear, "SmeltOpen", smelt.at, smelt.size, "Smelt", [&ui] { ui.smeltEquipButton(0); });
 
@@ -391,7 +396,9 @@ void buildGearTab(Game& game) {
   addEmptyNote(scheduler, *ui.equipPanels[1], "EmptyNote", withHeight(kPageBody.inset(kit::kMargin), 80),
                "Jewels drop in the tower and from pets sent exploring for jewels.",
                [&ui] { return !shownChild(ui.jewelContent); });
-  sortButtons(*ui.equipPanels[1], [&ec](int32_t id) { ec.sortJewels(id); });
+  Node& jewels = *ui.equipPanels[1];
+  sortButtons(jewels, {rowSlot(jewels, kSortSlot), rowSlot(jewels, kSortSlot + 1), rowSlot(jewels, kSortSlot + 2)},
+              [&ec](int32_t id) { ec.sortJewels(id); });
 
   // The ring page: the four worn rings' holders over the list of rings.
   ui.equipSlotRingPicked = Array<Ref<Node>>::New(kRingHolders);
@@ -441,13 +448,16 @@ void buildGearPageButtons(Game& game) {
         button(*tab, names[p], gear.position() + b.at, b.size, captions[p], [&ui, p] { ui.gearPanelPick(p); });
     pick->setSiblingIndex(at++);
   }
-  // The row takes the title's place; the Gear button names the page.
-  if (Ref<Node> title = gear.findChild("Title")) title->setActive(false);
+  // The row takes the titles' place; the marked page button names the page.
+  for (int32_t p = 0; p < 3; ++p)
+    if (Ref<Node> title = ui.equipPanels[p]->findChild("Title")) title->setActive(false);
   const std::pair<const char*, int32_t> openers[] = {{"TradeOpen", kTradeSlot}, {"CraftOpen", kCraftSlot}};
   for (const auto& [name, slot] : openers)
     if (Ref<Node> opener = gear.findChild(name)) {
-      place(*opener, rowSlot(gear, slot));
-      if (Ref<Node> label = opener->findChild("Label")) label->setSize(opener->size());
+      const Box b = rowSlot(gear, slot);
+      place(*opener, b);
+      if (Ref<Node> label = opener->findChild("Label"))
+        label->setSize({b.size.x - 2 * kit::kLabelInset, b.size.y - 2 * kit::kLabelInset});
     }
 }
 
