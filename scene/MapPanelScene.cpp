@@ -36,9 +36,12 @@ constexpr float kFirstTierReach = 100;
 // A line of check boxes (a check box's own parts: the kit's checkLabel).
 constexpr float kCheckHeight = 40;
 constexpr float kSliderHeight = 36;
+// The page's buttons, three to a line beside the list.
+constexpr float kMapButtonWidth = 136;
+constexpr int32_t kListColumns = 4;
 
 // The page (the items tab's pages, tabPages): the active slots in two lines
-// of six at its top, the buttons under them, the list at the bottom; the
+// of six at its top, the list under them with the buttons at its right; the
 // panels that open lie over the buttons and the whole list, so the slots
 // stay in sight and no map cell shows half.
 struct MapPageLayout {
@@ -63,9 +66,13 @@ MapPageLayout mapPageLayout() {
   Stack spare = Stack::column(across.rest());
   l.autoToggle = spare.next(kCell.y);
   l.count = spare.last(kCell.y);
+  // Under them the list, four cells to a line, and at its right the
+  // buttons, three to a line at the guide's size.
   l.over = down.rest();
-  l.buttons = down.next(kit::kButtonHeight);
-  l.list = down.rest();
+  Stack below = Stack::row(l.over);
+  l.buttons =
+      Stack::column(below.last(3 * kMapButtonWidth + 2 * kit::kGap)).next(3 * kit::kButtonHeight + 2 * kit::kGap);
+  l.list = below.rest();
   return l;
 }
 
@@ -410,7 +417,7 @@ void buildMapPanels(Game& game) {
   Ref<Node> list = ui.mapSlotParentContent;
   place(*list, layout.list);
   list->addImage().color = kit::kWell;
-  list->scrollList()->setColumns(7);
+  list->scrollList()->setColumns(kListColumns);
   list->scrollList()->setSpacing(8);
   ui.mapSlotParent = list;
   maps.MapParentContent = list;
@@ -421,16 +428,19 @@ void buildMapPanels(Game& game) {
     const char* caption;
     std::function<void()> tap;
   };
+  // Three to a line: the page's own, the list's sorts, the rest.
   const Control controls[] = {
-      {"Gear", "Gear", [&ui] { closePanel(ui.mapPanels[0]); }}, {"SortQuality", "QL", [&maps] { maps.sortMaps(0); }},
+      {"Gear", "Gear", [&ui] { closePanel(ui.mapPanels[0]); }}, {"Smelt", "Smelt", [&ui] { ui.smeltMapButton(0); }},
+      {"Craft", "Craft", [&ui] { ui.craftMapButton(); }},       {"SortQuality", "QL", [&maps] { maps.sortMaps(0); }},
       {"SortQuantity", "QT", [&maps] { maps.sortMaps(1); }},    {"SortRating", "QQ", [&maps] { maps.sortMaps(2); }},
-      {"Smelt", "Smelt", [&ui] { ui.smeltMapButton(0); }},      {"Craft", "Craft", [&ui] { ui.craftMapButton(); }},
       {"Trade", "Trade", [&ui] { ui.tradeButton(); }},          {"All", "All", [&ui] { ui.updateAllMapInfo(0); }},
       {"RemoveAll", "Clear", [&ui] { ui.removeMapAll(); }},
   };
-  const std::vector<Box> buttons = Stack::row(layout.buttons).split(static_cast<int32_t>(std::size(controls)));
-  for (size_t i = 0; i < std::size(controls); ++i)
-    tapButton(page, controls[i].name, buttons[i].at, buttons[i].size, controls[i].caption, controls[i].tap);
+
+  for (size_t i = 0; i < std::size(controls); ++i) {
+    const Box b = gridCell(layout.buttons, 3, 3, static_cast<int32_t>(i));
+    tapButton(page, controls[i].name, b.at, b.size, controls[i].caption, controls[i].tap);
+  }
   // One line of small print in the middle of the slots' second line.
   ui.MapInvCount =
       addCaption(page, "MapCount", layout.count.at, {layout.count.size.x, 28}, "0 / 100", kit::kDenseSmallText);
