@@ -201,7 +201,8 @@ Ref<Node> button(Node& parent, std::string name, Vec2 pos, Vec2 size, std::strin
 }
 
 // The auto-smelt controls in the list's place, from the top: the title and
-// its close, each slider under its text, the rarity boxes over their letters.
+// its close, each slider right of its text, the rarity boxes over their
+// letters; every control as high as the guide's buttons.
 void smeltPanel(Game& game, Node& page) {
   EquipController& ec = game.equipController();
   UIController& ui = game.uiController();
@@ -212,19 +213,20 @@ void smeltPanel(Game& game, Node& page) {
   const Box title = top.rest();
   addCaption(*panel, "Title", title.at, title.size, "AUTO-SMELT", kit::kDenseBodyText);
   button(*panel, "Close", close.at, close.size, "X", [&ui] { ui.smeltEquipButton(1); });
-  // The sliders and the rarity row are as wide as the five boxes with
-  // their letters, centred.
-  constexpr float kRarityBox = 60;
-  constexpr float kRarityGap = 30;
+  // The rarity row is as wide as the five boxes with their letters,
+  // centred; a slider takes what its text leaves of a line.
+  constexpr float kRarityBox = kit::kButtonHeight;
+  constexpr float kRarityGap = 24;
   constexpr float kControlsWidth = 5 * kRarityBox + 4 * kRarityGap;
-  Box b = down.next(32);
+  constexpr float kSliderText = 170;
+  Stack tierLine = Stack::row(down.next(kit::kButtonHeight));
+  Box b = tierLine.next(kSliderText);
   ec.smeltTierText = addCaption(*panel, "TierText", b.at, b.size, "TIER: 0", kit::kDenseBodyText);
-  ec.tiersmeltslider =
-      wholeSlider(*panel, "TierSlider", withWidth(down.next(36), kControlsWidth), [&ec] { ec.slidersmeltTier(); });
-  b = down.next(32);
+  ec.tiersmeltslider = wholeSlider(*panel, "TierSlider", tierLine.rest(), [&ec] { ec.slidersmeltTier(); });
+  Stack ratingLine = Stack::row(down.next(kit::kButtonHeight));
+  b = ratingLine.next(kSliderText);
   ec.smeltRatingText = addCaption(*panel, "RatingText", b.at, b.size, "RATING: 0", kit::kDenseBodyText);
-  ec.ratingsmeltslider =
-      wholeSlider(*panel, "RatingSlider", withWidth(down.next(36), kControlsWidth), [&ec] { ec.slidersmeltRating(); });
+  ec.ratingsmeltslider = wholeSlider(*panel, "RatingSlider", ratingLine.rest(), [&ec] { ec.slidersmeltRating(); });
   const std::vector<Box> boxes = Stack::row(withWidth(down.next(kRarityBox), kControlsWidth), kRarityGap).split(5);
   const std::vector<Box> labels = Stack::row(withWidth(down.next(32), kControlsWidth), kRarityGap).split(5);
   const char* letters[] = {"C", "M", "R", "U", "B"};
