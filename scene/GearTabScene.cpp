@@ -259,22 +259,26 @@ void infoPanel(Game& game, Node& page) {
   EquipController& ec = game.equipController();
   Ref<Node> panel = addClosedPanel(page, "InfoPanel", kListAt, kListSize, kit::kDialogFace, 1);
   ui.equipInfoParent = panel;
-  // The slot's buttons along the top, the item's text, the sockets, its
-  // buttons along the bottom.
+  // The slot's buttons and the piece's lock along the top, the item's
+  // text, the sockets beside the change and remove buttons, the level, tier
+  // and combined panel's buttons along the bottom.
   Stack down = Stack::column(innerBox(kListSize, kit::kGap));
   Stack top = Stack::row(down.next(kit::kButtonHeight));
   const Box row = down.last(kit::kButtonHeight);
-  const Box sockets = down.last(kCell);
+  Stack socketLine = Stack::row(down.last(kCell));
   const Box linesBox = down.rest();
-  const Box upgrade = top.next(110);
-  const Box scalerBox = top.next(80);
-  const Box all = top.next(80);
-  const Box lockBox = withHeight(top.next(56), 56);
+  const Box upgrade = top.next(kit::kButtonMinWidth);
+  const Box scalerBox = top.next(kit::kButtonMinWidth);
+  const Box lockBox = top.next(kit::kButtonHeight);
   const Box close = top.last(kit::kPanelCloseSide);
+  // The sockets lie as close as the holders.
+  const Box sockets = socketLine.next(3 * kCell + 2 * kHolderGap);
+  const std::vector<Box> pieceButtons = Stack::row(socketLine.rest()).split(2);
+  const std::vector<Box> rowButtons = Stack::row(row).split(3);
   button(*panel, "SlotUpgrade", upgrade.at, upgrade.size, "Slot +", [&ui] { ui.equipSlotUpgrade(); });
   Ref<Node> scaler = button(*panel, "SlotScaler", scalerBox.at, scalerBox.size, "X1", [&ui] { ui.gearButtonScaler(); });
   ui.gearSlotScalerText = scaler;
-  button(*panel, "All", all.at, all.size, "All", [&ui] { ui.updateEquipAllInfo(0); });
+  button(*panel, "All", rowButtons[2].at, rowButtons[2].size, "All", [&ui] { ui.updateEquipAllInfo(0); });
   // The item's lines scroll in a list of their own when they run longer
   // than the room between the buttons; the text keeps clear of the list's
   // scroll bar.
@@ -286,7 +290,7 @@ void infoPanel(Game& game, Node& page) {
   // the picked piece's sockets show, so the sockets of every piece share the
   // row's three places. Each lays out the jewel moved into it at a cell's
   // size, as the gear holders do. Hidden until a piece is picked.
-  const std::vector<Box> places = Stack::row(withWidth(sockets, 3 * kCell + 2 * kit::kGap)).split(3);
+  const std::vector<Box> places = Stack::row(sockets, kHolderGap).split(3);
   ui.equipSlotJewelPicked = Array<Ref<Node>>::New(kSocketHolders);
   for (int32_t j = 0; j < kSocketHolders; ++j) {
     const Vec2 at = places[static_cast<size_t>(j % 3)].at;
@@ -294,11 +298,10 @@ void infoPanel(Game& game, Node& page) {
         addCellHolder(*panel, "Socket" + intText(j), at, kCell, kSocket, [&ui, j] { ui.openJewelPickPanel(j); });
     ui.equipSlotJewelPicked[j]->setActive(false);
   }
-  const std::vector<Box> pieceButtons = Stack::row(row).split(4);
   button(*panel, "Change", pieceButtons[0].at, pieceButtons[0].size, "Change", [&ui] { ui.openEquipParent(); });
   button(*panel, "Remove", pieceButtons[1].at, pieceButtons[1].size, "Remove", [&ui] { ui.removeEquip(); });
-  button(*panel, "Level", pieceButtons[2].at, pieceButtons[2].size, "Level", [&ec] { ec.levelUpgrade(); });
-  button(*panel, "Tier", pieceButtons[3].at, pieceButtons[3].size, "Tier", [&ec] { ec.tierUpgrade(); });
+  button(*panel, "Level", rowButtons[0].at, rowButtons[0].size, "Level", [&ec] { ec.levelUpgrade(); });
+  button(*panel, "Tier", rowButtons[1].at, rowButtons[1].size, "Tier", [&ec] { ec.tierUpgrade(); });
   Ref<Node> lock = addBox(*panel, "Lock", lockBox.at, lockBox.size, kSocket);
   lock->addToggle().onValueChanged = [&ec](bool) { ec.lockEquip(); };
   ec.lockToggle = lock;
