@@ -1,5 +1,6 @@
 #include "scene/MapPanelScene.h"
 
+#include <algorithm>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -149,7 +150,7 @@ Ref<Node> mapCell(Game& game) {
 
 Ref<Node> wholeSlider(Node& parent, std::string name, const Box& at, float low, float high,
                       std::function<void()> changed) {
-  Ref<Node> n = addNode(parent, std::move(name), at.at, {at.size.x, kSliderHeight});
+  Ref<Node> n = addNode(parent, std::move(name), at.at, at.size);
   n->addImage().color = kit::kWell;
   Slider& s = n->addSlider();
   s.setWholeNumbers(true, false);
@@ -160,10 +161,15 @@ Ref<Node> wholeSlider(Node& parent, std::string name, const Box& at, float low, 
   return n;
 }
 
-// A check box at the left of `line`.
+// A check box at the left of `line`, as high as the line and, with words
+// on it, at least as wide as the guide's buttons once the line is as high
+// as theirs.
 Ref<Node> toggleBox(Node& parent, std::string name, const Box& line, std::string caption,
                     std::function<void(bool)> changed) {
-  const Box at{Stack::row(line).next(checkBoxWidth(caption)).at, {checkBoxWidth(caption), kCheckHeight}};
+  const float width = line.size.y >= kit::kButtonHeight
+                          ? std::max(checkBoxWidth(caption) - kit::kCheckPart + line.size.y, kit::kButtonMinWidth)
+                          : checkBoxWidth(caption);
+  const Box at{Stack::row(line).next(width).at, {width, line.size.y}};
   Ref<Node> t = addNode(parent, std::move(name), at);
   t->addImage().color = kit::kCardFace;
   t->addToggle().onValueChanged = std::move(changed);
@@ -254,16 +260,23 @@ void smeltPanel(Game& game, Node& page, const Box& over) {
   MapController& maps = game.mapController();
   Ref<Node> p = hiddenPanel(page, "SmeltPanel", over, 3);
   ui.mapSmeltPanel = p;
-  // From the top, 8 apart: the title, the thresholds' texts over their
-  // sliders, the rarities, all but the title in the middle of the panel.
+  // From the top, 8 apart: the title, the thresholds' texts beside their
+  // sliders, the rarities, all but the title in the middle of the panel and
+  // as high as the guide's buttons.
   Stack down = Stack::column(panelInside(over.size), 8);
   const Box title = titleLine(down, 48);
-  // Two columns of 300, two margins apart so that the sliders read apart.
+  // Two columns of 370, two margins apart so that the sliders read apart,
+  // clear of the close button.
   constexpr float kApart = 2 * kit::kMargin;
-  const auto middle = [](const Box& line) { return Box{{0, line.at.y}, {2 * 300 + kApart, line.size.y}}; };
-  const std::vector<Box> texts = Stack::row(middle(down.next(32)), kApart).split(2);
-  const std::vector<Box> sliders = Stack::row(middle(down.next(kSliderHeight)), kApart).split(2);
-  const Box rarities = middle(down.next(kCheckHeight));
+  constexpr float kSliderText = 150;
+  const auto middle = [](const Box& line) { return Box{{0, line.at.y}, {2 * 370 + kApart, line.size.y}}; };
+  std::vector<Box> texts, sliders;
+  for (const Box& column : Stack::row(middle(down.next(kit::kButtonHeight)), kApart).split(2)) {
+    Stack across = Stack::row(column);
+    texts.push_back(across.next(kSliderText));
+    sliders.push_back(across.rest());
+  }
+  const Box rarities = middle(down.next(kit::kButtonHeight));
   addCaption(*p, "Title", title.at, title.size, "AUTO-SMELT DROPPED MAPS", kit::kDenseBodyText);
   maps.smeltTierText = addCaption(*p, "TierText", texts[0].at, texts[0].size, "TIER: 0", kit::kDenseSmallText);
   maps.tiersmeltslider =

@@ -253,8 +253,9 @@ void markOpenPage(Scheduler& scheduler, const std::vector<Ref<Node>>& buttons, c
 constexpr Box withWidth(const Box& b, float width) { return {b.at, {width, b.size.y}}; }
 constexpr Box withHeight(const Box& b, float height) { return {b.at, {b.size.x, height}}; }
 
-// A check box's rectangle holds its box, kCheckPart wide at its left, and
-// right of it its label: checkLabel(rectangle) is the label's place, and
+// A check box's rectangle holds its box, kCheckPart wide at its left (a
+// square as high as the rectangle, where that is more), and right of it
+// its label: checkLabel(rectangle) is the label's place, and
 // checkBoxWidth(caption) the width of a rectangle whose label is as wide as
 // the caption needs at the dense pages' small print (14 units a letter).
 namespace kit {
@@ -262,7 +263,7 @@ inline constexpr float kCheckPart = 44;
 }  // namespace kit
 inline Box checkLabel(const Box& box) {
   Stack across = Stack::row(box, 0);
-  across.next(kit::kCheckPart);
+  across.next(box.size.y > kit::kCheckPart ? box.size.y : kit::kCheckPart);
   return across.rest();
 }
 inline float checkBoxWidth(const std::string& caption) {
