@@ -1,7 +1,8 @@
 // The layout check on small screens built for each fault it names, on real
 // pages with a picture laid over them, and on the layouts it has to pass: a
 // label on its own button, a page under an overlay, rows a list clips, a
-// floating number over the field, a gate's cover over a control.
+// floating number over the field, a gate's cover over a control, a glyph
+// button with a badge of its own.
 #ifdef FW_WITH_WINDOW
 #include <gtest/gtest.h>
 
@@ -325,6 +326,9 @@ TEST_F(LayoutCheckTest, LayoutsByDesignPass) {
   // A gate's cover, a layer of its own, hides the control it lies over.
   addPressButton(t.screen().root(), "Locked", {0, 600}, {200, 72}, "Open", kPanelInk, 30, [] {});
   addBox(t.screen().root(), "Gate", {0, 600}, {200, 72}, Color::fromBytes(12, 14, 20, 230))->addCanvasGroup();
+  // A square glyph button with a badge of its own on its face.
+  Ref<Node> close = addPressButton(t.screen().root(), "Close", {400, -700}, {72, 72}, "X", kGold, 30, [] {});
+  addBox(*close, "Badge", {24, 24}, {20, 20}, Color::fromBytes(220, 40, 40))->setTakesTouch(false);
   // A floating number flies over everything.
   test::TestGame g;
   Ref<Node> floating = t.text("CombatText", {-150, 120}, {200, 60}, "1.2a", 40);
@@ -332,9 +336,9 @@ TEST_F(LayoutCheckTest, LayoutsByDesignPass) {
   for (const test::LayoutFault& f : checker.check(t.screen(), "page")) ADD_FAILURE() << f.path << ": " << f.what;
   EXPECT_EQ(checker.pagesChecked(), 1);
   // The button's label, the three rows, the panel's title, the page
-  // beneath it and the gated button's label; the floating number is not
-  // read.
-  EXPECT_EQ(checker.textsChecked(), 8);
+  // beneath it, the gated button's label and the glyph; the floating
+  // number is not read.
+  EXPECT_EQ(checker.textsChecked(), 9);
 
   // A modal dialog's backdrop hides the whole page beneath, faults and all.
   t.text("Tiny", {0, -150}, {300, 40}, "Lv 200", 12);
@@ -342,7 +346,7 @@ TEST_F(LayoutCheckTest, LayoutsByDesignPass) {
   modal->canvasGroup()->modal = true;
   t.text(*modal, "Question", {0, 0}, {400, 60}, "Are you sure?");
   for (const test::LayoutFault& f : checker.check(t.screen(), "dialog")) ADD_FAILURE() << f.path << ": " << f.what;
-  EXPECT_EQ(checker.textsChecked(), 9);
+  EXPECT_EQ(checker.textsChecked(), 10);
 }
 
 }  // namespace
