@@ -328,34 +328,36 @@ void tradePanel(Game& game, Node& page, const Box& over) {
   closeButton(*info, over.size, [&ui] { ui.MapCloseButton(); });
 }
 
-// Under the page's title: the tier and its slider beside the crafted cell,
-// the rarities, the ticket; the costs on the left and the crafted map's text
-// over the craft button on the right.
+// Under the page's title: the tier, its slider and the ticket, the
+// rarities; the costs on the left, the crafted cell and the craft button
+// over the crafted map's text on the right.
 void craftPanel(Game& game, Node& page) {
   UIController& ui = game.uiController();
   MapController& maps = game.mapController();
   ui.mapCraftPanel = page.shared_from_this();
   // Under the page's title (scene/GameScene.cpp's pages(): 60 high, 10 from
-  // the top), two columns a margin apart. The left column from the top, 8
-  // apart: the tier over its slider, the rarities, the ticket, the costs to
-  // the bottom; the right column: the crafted cell, its text, the craft
-  // button at the bottom.
+  // the top), from the top, 8 apart, each line as high as the guide's
+  // buttons: the tier beside its slider and the ticket's check box, the
+  // rarities; then two columns a margin apart: the costs at the left; the
+  // crafted cell beside the craft button, and its text under them, at the
+  // right.
   constexpr float kPageTitle = 70;
   const Box whole{{0, 0}, kPageSize};
-  const std::vector<Box> columns =
-      Stack::row(Box::spanning(whole.left() + kit::kMargin, whole.bottom() + kit::kGap, whole.right() - kit::kMargin,
-                               whole.top() - kPageTitle - kit::kGap),
-                 kit::kMargin)
-          .split(2);
-  Stack left = Stack::column(columns[0], 8);
-  const Box tier = left.next(36);
-  const Box slider = left.next(kSliderHeight);
-  const Box rarities = left.next(kCheckHeight);
-  const Box ticket = left.next(kCheckHeight);
-  const Box costs = left.rest();
+  Stack down = Stack::column(Box::spanning(whole.left() + kit::kMargin, whole.bottom() + kit::kGap,
+                                           whole.right() - kit::kMargin, whole.top() - kPageTitle - kit::kGap),
+                             8);
+  Stack topLine = Stack::row(down.next(kit::kButtonHeight));
+  const Box tier = topLine.next(150);
+  topLine.last(kit::kPanelCloseSide);  // the page's close button reaches down to it
+  const Box ticket = topLine.last(400);
+  const Box slider = topLine.rest();
+  const Box rarities = down.next(kit::kButtonHeight);
+  const std::vector<Box> columns = Stack::row(down.rest(), kit::kMargin).split(2);
+  const Box costs = columns[0];
   Stack right = Stack::column(columns[1]);
-  const Box cell = right.next(kCell.y);
-  const Box craft = right.last(kit::kButtonHeight);
+  Stack cellLine = Stack::row(right.next(kCell.y));
+  const Box cell = cellLine.next(kCell.x);
+  const Box craft = withHeight(cellLine.last(240), kit::kButtonHeight);
   const Box mapText = right.rest();
   maps.craftTierText = addCaption(page, "TierText", tier.at, tier.size, "TIER: 1", kit::kDenseBodyText);
   // From 0: below record level 50 the slider's top is 0, and the craft
@@ -388,14 +390,15 @@ void craftPanel(Game& game, Node& page) {
   maps.ticketToggle->addImage().color = kit::kCardFace;
   maps.ticketToggle->addToggle().onValueChanged = [&maps](bool) { maps.tktToggle(); };
   const Box ticketLabel = checkLabel(ticket);
-  addCaption(page, "TicketLabel", ticketLabel.at, ticketLabel.size, "Pay with one tier ticket", kit::kDenseSmallText,
-             TextAlign::MiddleLeft);
+  shrinkToFit(*addCaption(page, "TicketLabel", ticketLabel.at, ticketLabel.size, "Pay with one tier ticket",
+                          kit::kDenseSmallText, TextAlign::MiddleLeft)
+                   ->text());
   maps.craftCostText =
       addCaption(page, "CostText", costs.at, costs.size, "", kit::kDenseSmallText, TextAlign::UpperLeft);
   ui.mapSlotCrafted = holder(page, "Crafted", cell.at, nullptr);
   maps.MapText = addCaption(page, "MapText", mapText.at, mapText.size, "", kit::kDenseSmallText, TextAlign::UpperLeft);
   for (const Ref<Node>& t : {maps.craftCostText, maps.MapText}) shrinkToFit(*t->text());
-  tapButton(page, "Craft", craft.at, {240, kit::kButtonHeight}, "CRAFT", [&maps] { maps.craftgear(); });
+  tapButton(page, "Craft", craft.at, craft.size, "CRAFT", [&maps] { maps.craftgear(); });
   // The close button at the title's height, over the right column's end.
   const Box close = Stack::row(Stack::column(Box::spanning(columns[1].left(), whole.bottom(), columns[1].right(),
                                                            whole.top() - kit::kGap))
