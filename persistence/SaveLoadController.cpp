@@ -75,6 +75,7 @@ bool SaveLoadController::backupSequence() {
 bool SaveLoadController::runSequence(std::initializer_list<const Target*> targets) {
   inSequence_ = true;
   told_ = false;
+  sequenceFolder_ = game.files().checkFolder().error;
   bool going = true;
   for (const Target* t : targets) {
     if (!t) continue;
@@ -99,6 +100,10 @@ bool SaveLoadController::write(const Target& t) {
     told_ = inSequence_;
     return goesOn;
   };
+  // A data folder swapped for another while the game ran may hold another
+  // game's files now; this game's saves stay out of it.
+  if (const std::string folder = inSequence_ ? sequenceFolder_ : game.files().checkFolder().error; !folder.empty())
+    return failed("\"" + path + "\" was not written: " + folder, false);
   if (t.slot >= 0 && damaged_[static_cast<size_t>(t.slot)]) {
     // Its files hold the only copy of a character this game could not read.
     return failed("\"" + path + "\" was not replaced: the slot's save files do not read and are not kept aside", true);

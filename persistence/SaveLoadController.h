@@ -70,7 +70,9 @@ class SaveLoadController {
   // to write shows the writer's popup and returns true, so that a sequence
   // goes on; false means the file could not be created or the record not
   // filled, which stops the sequence that called it. A sequence shows one
-  // popup however many of its files fail.
+  // popup however many of its files fail. Before its first file a sequence
+  // (or a writer called alone) checks that the data folder is still the one
+  // the game locked; when it is not, it writes nothing and stops.
   bool SaveTestDummy();
   bool SaveOne();
   bool SaveTwo();
@@ -252,8 +254,10 @@ class SaveLoadController {
   std::array<bool, 3> madeNew_{};
   std::array<bool, 3> accountUsed_{};
   std::vector<SaveFailure> failures_;
-  // A sequence is running, and it has shown its popup.
+  // A sequence is running, and it has shown its popup; why the data folder
+  // failed its check at the start ("" when it passed).
   bool inSequence_ = false;
+  std::string sequenceFolder_;
   bool told_ = false;
   std::array<SubscriptionId, 3> subscriptions_{};
 };

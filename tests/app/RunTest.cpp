@@ -448,6 +448,62 @@ TEST_F(RunTest, AFailedBackupWriteIsToldWithItsWholePathAndFailsTheRun) {
   EXPECT_TRUE(std::filesystem::is_regular_file(dir / "GameDataInfoB.dat"));
 }
 
+// The data folder renamed while the game plays and a copy put in its place,
+// as a second game would find it: the run's later saves write nothing into
+// the copy, the terminal and the summary name the folder, and the run fails.
+TEST_F(RunTest, SavesIntoAFolderSwappedWhileTheGamePlaysAreRefusedAndFailTheRun) {
+  namespace fs = std::filesystem;
+  const fs::path old = dir.string() + "-old";
+  struct Removed {
+    fs::path path;
+    ~Removed() { fs::remove_all(path); }
+  } removeOld{old};
+  fs::remove_all(old);
+  // Swaps the folder once the first battle's save is whole.
+  struct SwapAfterTheFirstSave final : DiskOps {
+    fs::path folder, old;
+    bool swapped = false;
+    int rename(const char* from, const char* to) override {
+      const int r = DiskOps::rename(from, to);
+      if (r == 0 && !swapped && fs::path(to).filename() == "GameDataInfo.dat") {
+        swapped = true;
+        fs::rename(folder, old);
+        fs::copy(old, folder, fs::copy_options::recursive);
+      }
+      return r;
+    }
+  };
+  ParsedOptions parsed = parseOptions({"--headless", "--seconds", "5", "--seed", "3", "--data-dir", dir.string()});
+  ASSERT_TRUE(parsed.ok());
+  Platform::DesktopOptions desktop;
+  desktop.dataDir = dir;
+  auto game = std::make_unique<Game>(Platform::forDesktop(desktop));
+  auto ops = std::make_shared<SwapAfterTheFirstSave>();
+  ops->folder = dir;
+  ops->old = old;
+  static_cast<DiskFileStore&>(game->files()).setOps(ops);
+  SignalWatch signals;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(runHeadlessGame(*game, parsed.options, signals, out, err), 1);
+  game.reset();
+  const std::string terminal = testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(ops->swapped);
+  const std::string why = "\"" + dir.string() + "/GameDataInfoMain.dat\" was not written: the data folder \"" +
+                          dir.string() + "\" is not the one this game opened: it was renamed or replaced while this " +
+                          "game ran";
+  EXPECT_TRUE(said("\n  not saved     " + why + "\n")) << out.str();
+  EXPECT_NE(terminal.find("Not saved: " + why + "\n"), std::string::npos) << terminal;
+  EXPECT_EQ(err.str(), "ferrowind: a save failed: the files under \"not saved\" hold an older game, or none\n");
+  // The copy holds the first save as it was copied, and so does the folder
+  // the game locked.
+  for (const char* name : {"GameDataInfoMain.dat", "GameDataInfoOne.dat", "GameDataInfo.dat"}) {
+    SCOPED_TRACE(name);
+    const FileValue<Bytes> copy = readFileAt(dir / name, 1 << 24), locked = readFileAt(old / name, 1 << 24);
+    ASSERT_TRUE(copy.ok() && locked.ok());
+    EXPECT_EQ(*copy, *locked);
+  }
+}
+
 TEST_F(RunTest, AStartClearsTheTemporariesOfAnEndedRunAndNothingElse) {
   std::filesystem::create_directories(dir);
   const std::string stale = ".GameDataInfoOne.dat.tmp-2147483646-5";
