@@ -15,7 +15,7 @@
 #include "scene/GameSceneParts.h"
 #include "scene/LoginScene.h"
 #include "scene/LootRevealScene.h"
-#include "scene/PetPanelScene.h"
+#include "scene/PetScreenScene.h"
 #include "scene/QuestGateCovers.h"
 #include "scene/SaveDialogScene.h"
 #include "scene/SceneKit.h"
@@ -158,7 +158,7 @@ Ref<Node> buildGameScene(Game& game) {
   b.topBar();
   b.tabs();
   b.overlays();
-  buildPetPanel(game, *b.root);
+  buildPetScreen(game, *b.root);
   game.uiController().stackOverlay(b.root->findChild("PetScreen"));
   // The pet gates were made with the quest panel, before the pet cells.
   placePetGateCovers(game, game.petController().petSlotPicked);

@@ -9,7 +9,7 @@
 #include "platform/core/NumberText.h"
 #include "scene/AscendScene.h"
 #include "scene/GameSceneParts.h"
-#include "scene/GearTabScene.h"
+#include "scene/GearPanelScene.h"
 #include "scene/HeroPanelScene.h"
 #include "scene/MapPanelScene.h"
 #include "scene/QuestGateCovers.h"
@@ -118,7 +118,7 @@ void Builder::itemsTab(const Box& pagesBox) {
   const Box bagCount = itemsTabRow().count;
   ui.equipInvCount =
       addCaption(items, "BagCount", bagCount.at, bagCount.size, "0 / 100", 32, TextAlign::MiddleCenter, kPanelInk);
-  buildGearTab(game);
+  buildGearPanels(game);
   buildTradeCraftPanels(game);
   buildGearPageButtons(game);
   ui.mapSlotParentContent = addNode(*ui.mapPanels[0], "MapList", {0, 0}, pagesBox.size);

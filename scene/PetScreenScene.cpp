@@ -1,4 +1,4 @@
-#include "scene/PetPanelScene.h"
+#include "scene/PetScreenScene.h"
 
 #include <memory>
 #include <string>
@@ -223,7 +223,7 @@ void petTables(Game& game) {
 
 }  // namespace
 
-void buildPetPanel(Game& game, Node& root) {
+void buildPetScreen(Game& game, Node& root) {
   PetController& pets = game.petController();
   UIController& ui = game.uiController();
   petTables(game);

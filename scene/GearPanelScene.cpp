@@ -1,4 +1,4 @@
-#include "scene/GearTabScene.h"
+#include "scene/GearPanelScene.h"
 
 #include <functional>
 #include <string>
@@ -327,7 +327,7 @@ ItemsTabRow itemsTabRow() {
 Box gearPageBody() { return kPageBody; }
 Box gearListBox() { return kList; }
 
-void buildGearTab(Game& game) {
+void buildGearPanels(Game& game) {
   UIController& ui = game.uiController();
   EquipController& ec = game.equipController();
   Screen& screen = game.screen();
