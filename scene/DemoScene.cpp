@@ -131,6 +131,7 @@ DemoScene::DemoScene(Screen& screen) : screen_(screen) {
     int32_t index;
     Color tint;
   };
+  // kit-lint: the demo's pictures are drawn by hand, in their own tints.
   const Pic pics[] = {{"hero", -1, Color::fromBytes(220, 170, 90)},
                       {"pet", 2, Color::fromBytes(120, 200, 230)},
                       {"enemy", -1, Color::fromBytes(200, 90, 110)}};
@@ -208,6 +209,7 @@ DemoScene::DemoScene(Screen& screen) : screen_(screen) {
   slot->addImage().color = kit::kCardFace;
   slot->addBehaviour<DropSlot>(dragStatus);
   Ref<Node> chip = addNode(p, "Chip", centred(dragRow[0], {140, 140}));
+  // kit-lint: the chip is a picture drawn by hand, in its own tint.
   chip->addImage().color = Color::fromBytes(90, 210, 200);
   chip->addCanvasGroup();
   chip->addBehaviour<DragChip>();

@@ -21,10 +21,8 @@ constexpr int32_t kLayer = 35;
 // The slot texts are laid out at three times the size they show, so that
 // the free-slot font size reads at the size of the other labels.
 constexpr float kSlotTextScale = 1.0f / 3;
-// Each screen reads in three sizes: the logo, headings and buttons, and
-// body text. The logo is the one text larger than a heading: the game's
-// name, alone at the top of its first screen.
-constexpr int32_t kLogoFont = 96;
+// Each screen reads in three sizes: the logo (kit::kLogoText), headings and
+// buttons, and body text.
 // The start screens have room to spare and few controls: their buttons and
 // slots stand well apart, so that a tap meant for one never lands on the
 // next.
@@ -62,7 +60,7 @@ Ref<Node> buildLoginScreens(Game& game, Node& root) {
   const Box canvas = innerBox({Screen::canvasWidth, Screen::canvasHeight});
   Ref<Node> login = screenPanel(*screens, "LoginPanel");
   Stack logo = Stack::column(Box::spanning(canvas.left(), 0, canvas.right(), 600));
-  text(*login, "Title", logo.next(160), "Ferrowind", kLogoFont, kit::kAccent);
+  text(*login, "Title", logo.next(160), "Ferrowind", kit::kLogoText, kit::kAccent);
   text(*login, "Subtitle", logo.next(70), "Idle RPG", kit::kBodyText, kPanelDim);
   Stack menu = Stack::column(Box::spanning(canvas.left(), canvas.bottom(), canvas.right(), 100), kMenuGap);
   const Box version = menu.last(60);
@@ -132,6 +130,7 @@ Ref<Node> buildLoginScreens(Game& game, Node& root) {
     const Box inner = innerBox(at.size, kit::kGap);
     Ref<Node> label = addNode(*slot, "Text", {0, 0}, {inner.size.x / kSlotTextScale, inner.size.y / kSlotTextScale});
     label->setScale(kSlotTextScale, kSlotTextScale);
+    // kit-lint: the free-slot text's size is the game's rule (shown at a third).
     addLabel(*label, "New Character " + intText(k + 1), 150, kPanelInk);
     label->setTakesTouch(false);
     *slotTexts[k] = label;

@@ -19,9 +19,6 @@ namespace fw {
 
 namespace {
 
-// The green of an exploring card with a pet sent out: this page's own mark,
-// dark enough that the card's light texts read on it.
-constexpr Color kSent = Color::fromBytes(40, 90, 50);
 // Under the pet popup (layer 20), over the tabs.
 constexpr int32_t kScreenLayer = 18;
 constexpr int32_t kActiveSlots = 4;
@@ -30,10 +27,12 @@ constexpr Vec2 kPetCell{200, 200};
 // places follow from the screen's column.
 constexpr Vec2 kScreenSize{1040, 1560};
 constexpr Vec2 kPetTabSize{1000, 600};
-constexpr Vec2 kTabButton{300, 80};
+constexpr Vec2 kTabButton{300, kit::kButtonHeight};
 constexpr Vec2 kPoolSize{960, 900};
 constexpr Vec2 kEntrySize{960, 90};
 constexpr Vec2 kActiveSlot{220, 260};
+// The info panel's three buttons along its foot.
+constexpr Vec2 kInfoButton{260, kit::kButtonHeight};
 constexpr const char* kExploreKinds[kExploringSlots] = {"Maps",   "Gear",         "Jewels",
                                                         "Pieces", "Unique items", "Tier tickets"};
 
@@ -139,7 +138,7 @@ void exploringTab(PetController& pets, Node& tab) {
     const Vec2 at = gridCell(cards, 3, 2, s).at;
     Ref<Node> row = addPressButton(tab, "Explore" + intText(s), at, kExploreCard, "", kit::kCardFace, kit::kBodyText,
                                    [&pets, s] { pets.openExplorer(s); });
-    Ref<Node> sent = addBox(*row, "Sent", {0, 0}, kExploreCard, kSent);
+    Ref<Node> sent = addBox(*row, "Sent", {0, 0}, kExploreCard, kit::kSentFace);
     sent->setTakesTouch(false);
     pets.petSlotPickedExpGO[s] = sent;
     Stack down = Stack::column(innerBox(kExploreCard, 2), 4);
@@ -164,7 +163,8 @@ void infoPanel(PetController& pets, Node& screen, const Box& at) {
   const Box head = down.next(kit::kPanelCloseSide);
   const Box close = Stack::row(head).last(kit::kPanelCloseSide);
   const Box title = withHeight(withWidth(head, 760), 60);
-  const std::vector<Box> buttons = Stack::row(withWidth(down.last(80), 3 * 260 + 2 * 40), 40).split(3);
+  const std::vector<Box> buttons =
+      Stack::row(withWidth(down.last(kInfoButton.y), 3 * kInfoButton.x + 2 * kit::kGap)).split(3);
   const Box body = down.rest();
   pets.petInfoTitle = addCaption(*info, "Title", title.at, title.size, "", kit::kHeading);
   pets.petInfo = addCaption(*info, "Body", body.at, body.size, "", kit::kSmallText, TextAlign::UpperLeft);
@@ -238,7 +238,7 @@ void buildPetScreen(Game& game, Node& root) {
   const Box close = Stack::row(head).last(kit::kCloseSide);
   const Box title = withHeight(withWidth(head, 700), 70);
   const std::vector<Box> tabButtons =
-      Stack::row(withWidth(down.next(kTabButton.y), 2 * kTabButton.x + 20), 20).split(2);
+      Stack::row(withWidth(down.next(kTabButton.y), 2 * kTabButton.x + kit::kGap)).split(2);
   const Box tabs = withWidth(down.next(kPetTabSize.y), kPetTabSize.x);
   const Box collectionTitle = withWidth(down.next(50), 900);
   const Box collectionBox = down.rest();
@@ -295,7 +295,7 @@ void buildPetScreen(Game& game, Node& root) {
     Stack more = Stack::column(Box{{0, 0}, ui.combatMorePanel->size()});
     more.next(kPetsButton.y);
     const Box petsBox = withHeight(withWidth(more.rest(), kPetsButton.x), kPetsButton.y);
-    addPressButton(*ui.combatMorePanel, "Pets", petsBox.at, petsBox.size, "Pets", kit::kCardFace, 40,
+    addPressButton(*ui.combatMorePanel, "Pets", petsBox.at, petsBox.size, "Pets", kit::kCardFace, kit::kTitleText,
                    [&ui, w = std::weak_ptr<Node>(screen)] { ui.showOverlay(w.lock()); });
   }
 }

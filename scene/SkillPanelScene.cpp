@@ -33,11 +33,6 @@ constexpr Vec2 kBlockSize{tabPages().size.x, kBlockHeight};
 constexpr Vec2 kDockSize{tabPages().size.x, tabPages().size.y - kBlockHeight - kit::kGap};
 constexpr float kPanelHeight = 1680;
 
-// The slots that take active cards are brown, unlike the support slots
-// (rows), so that the player sees where each kind of card goes; no other
-// page has such slots.
-constexpr Color kActiveSlot = Color::fromBytes(70, 58, 40);
-
 const char* const kOwnerNodes[5] = {"Hero", "PetOne", "PetTwo", "PetThree", "PetFour"};
 const char* const kOwnerTitles[5] = {"Hero", "Pet 1", "Pet 2", "Pet 3", "Pet 4"};
 
@@ -292,7 +287,7 @@ Ref<Node> buildSkillPanel(Game& game, Node& parent) {
         // A zone takes a card only while empty, so a slot holds nothing but
         // its card; its one-column list centres the card it takes.
         Ref<Node> slot = addNode(*block, "Slot" + intText(s), gridCell(slotGrid, 4, 3, local, kTightGap));
-        slot->addImage().color = position == 0 ? kActiveSlot : kit::kRowFace;
+        slot->addImage().color = position == 0 ? kit::kActiveSlotFace : kit::kRowFace;
         slot->addScrollList();
         slot->addBehaviour<DropZone>(position == 0 ? Draggable::Slot::ATK : Draggable::Slot::SPRT,
                                      static_cast<DropZone::SlotNumber>(local));

@@ -58,25 +58,23 @@ Ref<Node> bar(Node& parent, std::string name, Vec2 pos, Vec2 size, Color c) {
   return n;
 }
 
-// An elbow from a to b: along a's row, then down b's column, in a colour a
-// step below the nodes' faces.
+// An elbow from a to b: along a's row, then down b's column.
 void connector(Node& canvas, int32_t a, int32_t b, Vec2 from, Vec2 to) {
-  constexpr Color kLink = Color::fromBytes(70, 78, 98);
   Ref<Node> link = addNode(canvas, "Link" + intText(a) + "-" + intText(b), {0, 0}, {0, 0});
   link->setTakesTouch(false);
-  bar(*link, "Across", {(from.x + to.x) / 2, from.y}, {std::abs(to.x - from.x) + kLinkWidth, kLinkWidth}, kLink);
-  bar(*link, "Down", {to.x, (from.y + to.y) / 2}, {kLinkWidth, std::abs(to.y - from.y) + kLinkWidth}, kLink);
+  bar(*link, "Across", {(from.x + to.x) / 2, from.y}, {std::abs(to.x - from.x) + kLinkWidth, kLinkWidth},
+      kit::kTreeLink);
+  bar(*link, "Down", {to.x, (from.y + to.y) / 2}, {kLinkWidth, std::abs(to.y - from.y) + kLinkWidth}, kit::kTreeLink);
 }
 
 Ref<Node> nodeObject(Game& game, Node& canvas, const Ref<TreeItem>& record, Vec2 at) {
   Ref<Node> n = addNode(canvas, "Node" + intText(record->slot), at, kNodeSize);
   n->addImage().color = kit::kCardFace;
   // The node's art is the strip along its foot, so that the name above it
-  // reads on the node's dark face whatever colour the strip takes: a grey
-  // of its own until the node is taken.
+  // reads on the node's dark face whatever colour the strip takes.
   Stack inside = Stack::column(Box{{0, 0}, kNodeSize}.inset(kNodeInset), 2);
   const Box strip = inside.last(kStripHeight);
-  bar(*n, "Art", strip.at, strip.size, Color::fromBytes(120, 130, 150));
+  bar(*n, "Art", strip.at, strip.size, kit::kTreeArt);
   const Box name = inside.rest();
   Ref<Node> label = addNode(*n, "Label", withWidth(name, name.size.x - 2 * kNodeInset));
   addLabel(*label, record->passivename.str(), kit::kDenseSmallText, kPanelInk);
