@@ -54,7 +54,7 @@ Ref<Node> Builder::page(Node& parent, std::string name, Vec2 pos, Vec2 size, std
   p->addCanvasGroup();
   if (!title.empty())
     addCaption(*p, "Title", {0, size.y * 0.5f - 40}, {size.x - 40, 60}, std::move(title), kit::kTitleText,
-               TextAlign::MiddleCenter, kPanelDim);
+               TextAlign::MiddleCenter, kit::kPanelDim);
   return p;
 }
 

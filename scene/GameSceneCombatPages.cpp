@@ -136,7 +136,7 @@ void Builder::modePages() {
     const Ref<Node> row = slotRow(*raids, "Raid" + intText(i + 1), "Raid " + intText(i + 1), {rowWidth(*raids), 104},
                                   kit::kDenseBodyText, 130, [&u = ui, i] { u.raidButton(i); });
     pets.raidTimesText[i] = addCaption(*row->child(2), "Cooldown", {0, 0}, row->child(2)->size(), "00:00:00",
-                                       kit::kSmallText, TextAlign::MiddleCenter, kPanelDim);
+                                       kit::kSmallText, TextAlign::MiddleCenter, kit::kPanelDim);
     ui.raidSlots[i] = row;
     battle.raidPetFactor[i] = std::pow(5.0, i);
   }

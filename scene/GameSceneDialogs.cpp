@@ -209,7 +209,7 @@ void Builder::tooltip() {
   // The tooltips resize the panel around its centre; the text, centred
   // too, stays inside it.
   ui.tooltipText = addCaption(*ui.tooltipPanel, "Text", {0, 0}, {660, 960}, "", kit::kDenseSmallText,
-                              TextAlign::MiddleLeft, kPanelInk);
+                              TextAlign::MiddleLeft, kit::kPanelInk);
   shrinkToFit(*ui.tooltipText->text());
   ui.tooltipPanelSize = ui.tooltipPanel;
 }

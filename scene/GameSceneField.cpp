@@ -115,7 +115,7 @@ void Builder::field() {
   const Box surrender = Stack::row(Stack::column(kFieldBox.inset(kit::kMargin)).next(kit::kButtonHeight)).last(200);
   ui.surrenderButtonObj = addPressButton(*root, "Surrender", surrender.at, surrender.size, "Surrender", kit::kCardFace,
                                          kit::kRowText, [&u = ui] { u.surrenderButton(); });
-  setLabelColour(ui.surrenderButtonObj, kPanelInk);
+  setLabelColour(ui.surrenderButtonObj, kit::kPanelInk);
 
   // The hit-on-hero flashes: the hero's figure lit by the blow, each
   // with the spark in its own place.

@@ -92,14 +92,15 @@ void Builder::topBar() {
   const Box fpsCaption = line.last(90);
   const Box time = line.rest();
   addCaption(*timer, "Caption", caption.at, caption.size, "TIME", kit::kDenseBodyText, TextAlign::MiddleCenter,
-             kPanelDim);
+             kit::kPanelDim);
   ui.timeBar = bar(*timer, "TimeBar", time.at, {time.size.x, 22}, kit::kTimeFill);
   ui.timeBar->image()->setFillAmount(1);
   // The frame rate has its own caption, so its number is not read as the
   // battle's seconds.
   addCaption(*timer, "FpsCaption", fpsCaption.at, fpsCaption.size, "FPS", kit::kDenseSmallText, TextAlign::MiddleCenter,
-             kPanelDim);
-  ui.fpsText = addCaption(*timer, "Fps", fps.at, fps.size, "", kit::kDenseBodyText, TextAlign::MiddleCenter, kPanelDim);
+             kit::kPanelDim);
+  ui.fpsText =
+      addCaption(*timer, "Fps", fps.at, fps.size, "", kit::kDenseBodyText, TextAlign::MiddleCenter, kit::kPanelDim);
 }
 
 // The hero's vitals and the enemies', side by side between the top bar and
@@ -122,7 +123,7 @@ Ref<Node> Builder::vitals(std::string name, const Box& box, std::string caption,
   const Box castBox = column.next(14);
   const Box iconLine = column.next(56);
   addCaption(*v, "Caption", captionBox.at, captionBox.size, std::move(caption), kit::kLeadText, TextAlign::MiddleCenter,
-             kPanelInk);
+             kit::kPanelInk);
   Ref<Node> hpText, mpText;
   Ref<Node> hp = bar(*v, "HPBar", hpBox, kit::kHpFill, &hpText, kit::kLeadText);
   Ref<Node> mp = bar(*v, "MPBar", mpBox, kit::kMpFill, &mpText, kit::kRowText);

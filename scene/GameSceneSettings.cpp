@@ -29,7 +29,7 @@ void Builder::settingsDialog() {
   Stack settingsColumn = Stack::column(belowTitle(*ui.settingsPanel));
   const Box versionBox = settingsColumn.next(kSettingsLine);
   ui.gameversionText = addCaption(*ui.settingsPanel, "Version", versionBox.at, versionBox.size, "", kit::kBodyText,
-                                  TextAlign::MiddleCenter, kPanelDim);
+                                  TextAlign::MiddleCenter, kit::kPanelDim);
   // The switch's label lies in the switch's own rectangle, right of its
   // box, so a tap on the words flips it too.
   const Box toggleBox = settingsColumn.next(kSettingsLine);
@@ -104,7 +104,7 @@ void Builder::settingsChoices() {
   const Box notes = belowTitle(*ui.patchnotes);
   addCaption(*ui.patchnotes, "Text", notes.at, notes.size,
              "Game speed boosters, advert boosts and promo codes.\nSettings, help pages and the quit menu.",
-             kit::kBodyText, TextAlign::UpperLeft, kPanelInk);
+             kit::kBodyText, TextAlign::UpperLeft, kit::kPanelInk);
 }
 
 }  // namespace fw::game_scene

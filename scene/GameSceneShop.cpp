@@ -51,9 +51,9 @@ void Builder::advertSection() {
       addCaption(*ui.adsPanel, "SpeedBoost", boosts[0].at, boosts[0].size, "Game speed boost", kit::kBodyText);
   gc.RADBoostTextExp = addCaption(*ui.adsPanel, "ExpBoost", boosts[1].at, boosts[1].size, "EXP boost", kit::kBodyText);
   gc.RADBoostTimerText = addCaption(*ui.adsPanel, "SpeedBoostTimer", timers[0].at, timers[0].size, "00:00:00",
-                                    kit::kBodyText, TextAlign::MiddleCenter, kPanelDim);
+                                    kit::kBodyText, TextAlign::MiddleCenter, kit::kPanelDim);
   gc.RADBoostTimerTextExp = addCaption(*ui.adsPanel, "ExpBoostTimer", timers[1].at, timers[1].size, "00:00:00",
-                                       kit::kBodyText, TextAlign::MiddleCenter, kPanelDim);
+                                       kit::kBodyText, TextAlign::MiddleCenter, kit::kPanelDim);
   // Dark: the game writes the label's colour (white, or the booster's
   // state), which reads on it.
   Ref<Node> boosterButton = addPressButton(*ui.adsPanel, "AutoBooster", booster[0].at, booster[0].size, "Auto booster",
@@ -61,19 +61,19 @@ void Builder::advertSection() {
   gc.autoBoostText = boosterButton->findChild("Label");
   setLabelColour(gc.autoBoostText, Color::white);
   gc.BoostTimerText = addCaption(*ui.adsPanel, "BoosterTimer", booster[1].at, booster[1].size, "00:00:00",
-                                 kit::kBodyText, TextAlign::MiddleCenter, kPanelDim);
+                                 kit::kBodyText, TextAlign::MiddleCenter, kit::kPanelDim);
 
   // The promo page: the caption, the field, the claim.
   AdController& ads = game.adController();
   Stack promoColumn = Stack::column(innerBox(ui.promoPanel->size(), 0));
   const Box caption = promoColumn.next(60);
   addCaption(*ui.promoPanel, "Caption", caption.at, caption.size, "Type a promo code", kit::kLeadText,
-             TextAlign::MiddleCenter, kPanelDim);
+             TextAlign::MiddleCenter, kit::kPanelDim);
   const Box field = promoColumn.next(100);
   Ref<Node> entry = addNode(*ui.promoPanel, "Entry", field.at, {700, field.size.y});
   entry->addImage().color = kit::kCardFace;
   entry->addInputField().characterLimit = 32;
-  addLabel(*entry, "", kit::kTitleText, kPanelInk, TextAlign::MiddleLeft);
+  addLabel(*entry, "", kit::kTitleText, kit::kPanelInk, TextAlign::MiddleLeft);
   ads.promoText = entry;
   const Box claim = promoColumn.next(90);
   addPressButton(*ui.promoPanel, "Claim", claim.at, {320, claim.size.y}, "Claim", kit::kButtonFace, kit::kLeadText,

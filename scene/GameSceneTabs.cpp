@@ -119,7 +119,7 @@ void Builder::itemsTab(const Box& pagesBox) {
                        false, kit::kPageFace);
   const Box bagCount = itemsTabRow().count;
   ui.equipInvCount = addCaption(items, "BagCount", bagCount.at, bagCount.size, "0 / 100", kit::kBodyText,
-                                TextAlign::MiddleCenter, kPanelInk);
+                                TextAlign::MiddleCenter, kit::kPanelInk);
   buildGearPanels(game);
   buildTradeCraftPanels(game);
   buildGearPageButtons(game);

@@ -36,7 +36,8 @@ Ref<Node> screenPanel(Node& parent, std::string name) {
                         kLayer);
 }
 
-Ref<Node> text(Node& parent, std::string name, const Box& b, std::string s, int32_t font, Color colour = kPanelInk) {
+Ref<Node> text(Node& parent, std::string name, const Box& b, std::string s, int32_t font,
+               Color colour = kit::kPanelInk) {
   return addCaption(parent, std::move(name), b.at, b.size, std::move(s), font, TextAlign::MiddleCenter, colour);
 }
 
@@ -61,14 +62,14 @@ Ref<Node> buildLoginScreens(Game& game, Node& root) {
   Ref<Node> login = screenPanel(*screens, "LoginPanel");
   Stack logo = Stack::column(Box::spanning(canvas.left(), 0, canvas.right(), 600));
   text(*login, "Title", logo.next(160), "Ferrowind", kit::kLogoText, kit::kAccent);
-  text(*login, "Subtitle", logo.next(70), "Idle RPG", kit::kBodyText, kPanelDim);
+  text(*login, "Subtitle", logo.next(70), "Idle RPG", kit::kBodyText, kit::kPanelDim);
   Stack menu = Stack::column(Box::spanning(canvas.left(), canvas.bottom(), canvas.right(), 100), kMenuGap);
   const Box version = menu.last(60);
   gc.newGameText = text(*login, "NewGame", menu.next(80), "", kit::kHeading);
   button(*login, "Start", withWidth(menu.next(130), 520), "START", [&gc] { gc.openSelectScreen(); });
   button(*login, "Options", withWidth(menu.next(110), 520), "Options", [&gc] { gc.Options(); });
   button(*login, "Quit", withWidth(menu.next(110), 520), "Quit", [&gc] { gc.QuitGame(); });
-  gc.gameVersionText = text(*login, "Version", version, "", kit::kBodyText, kPanelDim);
+  gc.gameVersionText = text(*login, "Version", version, "", kit::kBodyText, kit::kPanelDim);
   gc.loginPanel = login;
 
   // The options: title and note over a grid of the slots' two actions, the
@@ -78,7 +79,8 @@ Ref<Node> buildLoginScreens(Game& game, Node& root) {
   options->canvasGroup()->modal = true;
   Stack optionColumn = Stack::column(innerBox(options->size()));
   text(*options, "Title", optionColumn.next(80), "Options", kit::kHeading);
-  text(*options, "Note", optionColumn.next(60), "Saves are kept in the game's data folder.", kit::kBodyText, kPanelDim);
+  text(*options, "Note", optionColumn.next(60), "Saves are kept in the game's data folder.", kit::kBodyText,
+       kit::kPanelDim);
   constexpr float kSlotButtonHeight = 85;
   const Box slotGrid = optionColumn.next(3 * kSlotButtonHeight + 2 * kit::kGap);
   // The back button in the middle of what the grid leaves.
@@ -131,7 +133,7 @@ Ref<Node> buildLoginScreens(Game& game, Node& root) {
     Ref<Node> label = addNode(*slot, "Text", {0, 0}, {inner.size.x / kSlotTextScale, inner.size.y / kSlotTextScale});
     label->setScale(kSlotTextScale, kSlotTextScale);
     // kit-lint: the free-slot text's size is the game's rule (shown at a third).
-    addLabel(*label, "New Character " + intText(k + 1), 150, kPanelInk);
+    addLabel(*label, "New Character " + intText(k + 1), 150, kit::kPanelInk);
     label->setTakesTouch(false);
     *slotTexts[k] = label;
   }

@@ -104,7 +104,7 @@ void activeTab(PetController& pets, Node& tab) {
   Stack down = Stack::column(innerBox(kPetTabSize, kit::kGap));
   const Box caption = tabCaption(down);
   addCaption(tab, "Caption", caption.at, caption.size, "Pets beside the hero", kit::kBodyText, TextAlign::MiddleCenter,
-             kPanelDim);
+             kit::kPanelDim);
   // The four slots in a row under the caption, each its number over the
   // seat.
   const std::vector<Box> slots =
@@ -131,7 +131,7 @@ void exploringTab(PetController& pets, Node& tab) {
   Stack down = Stack::column(innerBox(kPetTabSize, kit::kGap));
   const Box caption = tabCaption(down);
   addCaption(tab, "Caption", caption.at, caption.size, "Pets sent exploring", kit::kBodyText, TextAlign::MiddleCenter,
-             kPanelDim);
+             kit::kPanelDim);
   // Two lines of three cards under the caption.
   const Box cards = withWidth(down.next(2 * kExploreCard.y + kit::kGap), 3 * kExploreCard.x + 2 * kit::kGap);
   for (int32_t s = 0; s < kExploringSlots; ++s) {
@@ -259,7 +259,7 @@ void buildPetScreen(Game& game, Node& root) {
   exploringTab(pets, *pets.PetPanel[1]);
 
   addCaption(*screen, "CollectionTitle", collectionTitle.at, collectionTitle.size, "Collection", kit::kBodyText,
-             TextAlign::MiddleCenter, kPanelDim);
+             TextAlign::MiddleCenter, kit::kPanelDim);
   Ref<Node> collection = addList(*screen, "Collection", collectionBox.at, collectionBox.size, 1, 8);
   // The pool in the middle of what lies below the tab buttons; the
   // information over the collection and its title, so that the seats above

@@ -18,18 +18,16 @@ namespace fw {
 class Scheduler;
 class Screen;
 
-// Text colours of the screens built in code: the main one on dark panels,
-// and the one for hints and secondary lines.
-inline constexpr Color kPanelInk = Color::fromBytes(235, 238, 245);
-inline constexpr Color kPanelDim = Color::fromBytes(170, 178, 196);
-// Text on light faces (gold buttons).
-inline constexpr Color kDarkInk = Color::fromBytes(20, 22, 30);
-
 // ---------------------------------------------------------------------------
 // The palette: every colour the screens built in code choose for
 // themselves. Colours the game's rules name (rarities, elements, log lines,
 // the welcome text's bars) stay with the code that applies them.
 namespace kit {
+// Text colours: the main one on dark panels, the one for hints and
+// secondary lines, and the one on light faces (gold buttons).
+inline constexpr Color kPanelInk = Color::fromBytes(235, 238, 245);
+inline constexpr Color kPanelDim = Color::fromBytes(170, 178, 196);
+inline constexpr Color kDarkInk = Color::fromBytes(20, 22, 30);
 // Faces, from the darkest up: the well of a bar or a list, a page or a bar
 // along the screen, a row or card or slot on a page, a dialog or a panel
 // laid over a page.
@@ -226,7 +224,7 @@ Ref<Node> addPicture(Node& parent, std::string name, Vec2 pos, Vec2 size, Sprite
 Text& addLabel(Node& n, std::string text, int32_t fontSize, Color color, TextAlign align = TextAlign::MiddleCenter);
 // A text that lets touches through to what lies beneath.
 Ref<Node> addCaption(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string text, int32_t fontSize,
-                     TextAlign align = TextAlign::MiddleCenter, Color color = kPanelInk);
+                     TextAlign align = TextAlign::MiddleCenter, Color color = kit::kPanelInk);
 // Black or white ink, whichever reads better on `face`.
 Color inkOn(Color face);
 // A button with a coloured face and a centred "Label" child, in the ink

@@ -47,9 +47,9 @@ Ref<Node> buildCard() {
   // The card's face is drawn by hand: the level in the upper left corner,
   // over the name's box, which keeps the card's height for two-line names.
   Ref<Node> level = addNode(*card, "Level", {-66, 22}, {44, 30});
-  addLabel(*level, "1", kit::kDenseSmallText, kDarkInk);
+  addLabel(*level, "1", kit::kDenseSmallText, kit::kDarkInk);
   Ref<Node> name = addNode(*card, "Name", {0, -8}, {170, 56});
-  shrinkToFit(addLabel(*name, "", kit::kSmallText, kDarkInk));
+  shrinkToFit(addLabel(*name, "", kit::kSmallText, kit::kDarkInk));
   card->addBehaviour<SkillCard>().skillname = name;
   card->addBehaviour<Draggable>();
   return card;
@@ -114,7 +114,7 @@ Ref<Node> addPicker(Node& dock, const char* name, const char* listName, const ch
   picker->image()->color = kit::kPageFace;
   Stack down = Stack::column(Box{{0, 0}, at.size}, 0);
   const Box titleBox = withHeight(down.next(36), 32);
-  addLabel(*addNode(*picker, std::string(listName) + "Title", titleBox), title, kit::kDenseBodyText, kPanelInk);
+  addLabel(*addNode(*picker, std::string(listName) + "Title", titleBox), title, kit::kDenseBodyText, kit::kPanelInk);
   const Box listBox = down.rest();
   list = addList(*picker, listName, listBox.at, listBox.size, 2, kTightGap);
   return picker;
@@ -279,7 +279,7 @@ Ref<Node> buildSkillPanel(Game& game, Node& parent) {
   for (int owner = 0; owner < 5; ++owner) {
     Ref<Node> block = addNode(*panel, kOwnerNodes[owner], blocks.next(kBlockSize.y));
     block->addImage().color = kit::kCardFace;
-    addLabel(*addNode(*block, "Title", titleBox), kOwnerTitles[owner], kit::kHeading, kPanelInk);
+    addLabel(*addNode(*block, "Title", titleBox), kOwnerTitles[owner], kit::kHeading, kit::kPanelInk);
     for (int row = 0; row < 3; ++row)
       for (int position = 0; position < 4; ++position) {
         const int local = 4 * row + position;

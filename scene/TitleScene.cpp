@@ -15,8 +15,8 @@ Ref<Node> buildTitleScene(Screen& screen) {
   Ref<Node> banner = addNode(*panel, "Banner", {0, 420}, {900, 260});
   banner->addImage().color = kit::kBannerFace;
   Stack lines = Stack::column(innerBox(banner->size()));
-  addLabel(*addNode(*banner, "Title", lines.next(150)), "Ferrowind", kit::kLogoText, kPanelInk);
-  addLabel(*addNode(*banner, "Subtitle", lines.next(60)), "An idle role-playing game", kit::kHeading, kPanelInk);
+  addLabel(*addNode(*banner, "Title", lines.next(150)), "Ferrowind", kit::kLogoText, kit::kPanelInk);
+  addLabel(*addNode(*banner, "Subtitle", lines.next(60)), "An idle role-playing game", kit::kHeading, kit::kPanelInk);
 
   Ref<Node> hero = addNode(*panel, "Hero", {0, -40}, {320, 320});
   hero->addImage().sprite = Sprite{"pic/hero"};

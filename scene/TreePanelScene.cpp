@@ -77,7 +77,7 @@ Ref<Node> nodeObject(Game& game, Node& canvas, const Ref<TreeItem>& record, Vec2
   bar(*n, "Art", strip.at, strip.size, kit::kTreeArt);
   const Box name = inside.rest();
   Ref<Node> label = addNode(*n, "Label", withWidth(name, name.size.x - 2 * kNodeInset));
-  addLabel(*label, record->passivename.str(), kit::kDenseSmallText, kPanelInk);
+  addLabel(*label, record->passivename.str(), kit::kDenseSmallText, kit::kPanelInk);
   label->setTakesTouch(false);
   // The taken mark: the strip's right end in gold, clear of the name.
   const Box markAt = Stack::row(strip).last(48);
@@ -120,7 +120,7 @@ void nodePanel(Game& game) {
   const Box textAt = column.rest();
   ui.treeText = addNode(panel, "Text", textAt);
   // A node with many bonuses and a long comment shrinks to fit.
-  shrinkToFit(addLabel(*ui.treeText, "", kit::kBodyText, kPanelInk, TextAlign::UpperCenter));
+  shrinkToFit(addLabel(*ui.treeText, "", kit::kBodyText, kit::kPanelInk, TextAlign::UpperCenter));
   ui.treeText->setTakesTouch(false);
   Ref<Node> confirm =
       addTextButton(panel, "Confirm", confirmAt.at, confirmAt.size, "Confirm", kit::kButtonFace, kit::kHeading);
@@ -143,7 +143,7 @@ void buildTreePanel(Game& game, Node& parent) {
   // The points line along the top, the view below it.
   Stack column = Stack::column(Box{{0, 0}, parent.size()}, 0);
   Ref<Node> points = addNode(parent, "TreePoints", column.next(kPointsHeight));
-  addLabel(*points, "", kit::kBodyText, kPanelInk);
+  addLabel(*points, "", kit::kBodyText, kit::kPanelInk);
   points->setTakesTouch(false);
   tree.talentPointsText = points;
   const UnitStats* hero = game.statsController().heroStats.get();
