@@ -16,9 +16,10 @@ it reports, naming the line:
   ...Font.
 
 A colour or size the game's rules fix, or a picture drawn by hand, keeps its
-number with a marker comment that says why, on the line or on the comment
-line right above the statement:  // kit-lint: <why>
-docs/screen.md lists the places that do.
+number with a marker comment that says why:  // kit-lint: <why>
+on the line, or in a comment above its statement with no blank line between
+(so that one marker serves the few lines it explains). docs/screen.md lists
+the places that do.
 
 Usage: scripts/kit-lint.py [FILE...]; without files, the scene files of the
 tree (scripts/source-files.sh). Exits 1 when it reports a line.
@@ -161,7 +162,7 @@ def statement_start(code, offset):
     return line_of(code, k)
 
 
-def check(path, text, code, sigs):
+def check(text, code, sigs):
     lines = text.split("\n")
     found = []
 
@@ -257,7 +258,7 @@ def self_test():
     failed = 0
     for name, text, want in SELF_TEST:
         code = blank(text)
-        got = [ln for ln, _ in check("case", text, code, font_signatures(kit + [code]))]
+        got = [ln for ln, _ in check(text, code, font_signatures(kit + [code]))]
         if got != want:
             print("kit-lint self-test: %s: reported lines %s, want %s" % (name, got, want), file=sys.stderr)
             failed += 1
@@ -286,7 +287,7 @@ def main(argv):
         if f in KIT_FILES:
             continue
         sigs = font_signatures(kit_codes + headers + [codes[f]])
-        for ln, what in check(f, texts[f], codes[f], sigs):
+        for ln, what in check(texts[f], codes[f], sigs):
             line = texts[f].split("\n")[ln - 1].strip()
             print("%s:%d: %s: %s" % (f, ln, what, line), file=sys.stderr)
             bad += 1
