@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "progression/AscendController.h"
-#include "scene/GearTabScene.h"
+#include "scene/GearPanelScene.h"
 #include "scene/QuestPanelScene.h"
 #include "scene/SceneKit.h"
 #include "scene/TownScene.h"

@@ -77,9 +77,11 @@ void Builder::messageBoxTemplate() {
     box->addBehaviour<showThis>();
     Ref<Node> frame = addNode(*box, "Frame", {0, 0}, {1000, 500});
     frame->addImage().color = kit::kDialogFace;
-    Ref<Node> message = addCaption(*frame, "Message", {0, 0}, frame->size(), "", 36, TextAlign::MiddleCenter);
+    Ref<Node> message =
+        addCaption(*frame, "Message", {0, 0}, frame->size(), "", kit::kLeadText, TextAlign::MiddleCenter);
     shrinkToFit(*message->text());
-    Ref<Node> close = addTextButton(*frame, "Close", {0, 0}, {300, 90}, "OK", kit::kButtonFace, 40);
+    Ref<Node> close =
+        addTextButton(*frame, "Close", {0, 0}, {300, kit::kButtonHeight}, "OK", kit::kButtonFace, kit::kTitleText);
     DestroyThis& d = close->addBehaviour<DestroyThis>();
     d.popUpParent = box;
     close->button()->onClick = [&d] { d.destroyThis(); };
@@ -104,10 +106,11 @@ void Builder::overlays() {
   // The question below the title, the confirm button at the bottom.
   Stack adColumn = Stack::column(belowTitle(*ui.adConfirmPanel));
   const Box confirm = adColumn.last(90);
-  addPressButton(*ui.adConfirmPanel, "Confirm", confirm.at, {320, confirm.size.y}, "Confirm", kit::kButtonFace, 36,
-                 [&u = ui] { u.adConfirmedOption(); });
+  addPressButton(*ui.adConfirmPanel, "Confirm", confirm.at, {320, confirm.size.y}, "Confirm", kit::kButtonFace,
+                 kit::kLeadText, [&u = ui] { u.adConfirmedOption(); });
   const Box question = adColumn.rest();
-  ui.adText = addCaption(*ui.adConfirmPanel, "Text", question.at, question.size, "", 34, TextAlign::UpperCenter);
+  ui.adText =
+      addCaption(*ui.adConfirmPanel, "Text", question.at, question.size, "", kit::kDialogText, TextAlign::UpperCenter);
   shrinkToFit(*ui.adText->text());
   ui.adPanelSize = ui.adConfirmPanel;
   ui.passiveConfirmPanel =
@@ -144,7 +147,7 @@ Ref<Node> Builder::overlay(std::string name, Vec2 size, std::string title, void 
 // A dialog's close button (X), 96 x 96 at its top right.
 Ref<Node> Builder::closeButton(Node& dialog, std::function<void()> onClick) {
   const Box x = closeBox(dialog.size());
-  return addPressButton(dialog, "Close", x.at, x.size, "X", kit::kButtonFace, 40, std::move(onClick));
+  return addPressButton(dialog, "Close", x.at, x.size, "X", kit::kButtonFace, kit::kTitleText, std::move(onClick));
 }
 
 // The part of a dialog below its title row.
@@ -161,7 +164,7 @@ Box Builder::dialogPages(Node& dialog, std::initializer_list<PageButton> buttons
   const std::vector<Box> row = Stack::row(column.next(80)).split(static_cast<int32_t>(buttons.size()));
   size_t i = 0;
   for (const PageButton& b : buttons) {
-    addPressButton(dialog, b.name, row[i].at, row[i].size, b.caption, kit::kButtonFace, 34, b.onTap);
+    addPressButton(dialog, b.name, row[i].at, row[i].size, b.caption, kit::kButtonFace, kit::kDialogText, b.onTap);
     ++i;
   }
   return column.rest();
@@ -176,7 +179,7 @@ void Builder::quitMenu() {
   for (int32_t i = 0; i < 5; ++i) {
     const Box option = quitColumn.next(90);
     addPressButton(*ui.quitPanel, "Option" + std::to_string(i), option.at, {700, option.size.y}, quitChoices[i],
-                   kit::kButtonFace, 34, [&u = ui, i] { u.quitMenuOption(i); });
+                   kit::kButtonFace, kit::kDialogText, [&u = ui, i] { u.quitMenuOption(i); });
   }
   // Over the message boxes: the quit menu is the last word.
   Ref<Node> quitLayer = addNode(*root, "QuitMenu", {0, 0}, {Screen::canvasWidth, Screen::canvasHeight});
@@ -189,7 +192,7 @@ void Builder::bugReport() {
   ui.bugPanel = overlay("BugPanel", {1000, 1300}, "Bug report", nullptr);
   closeButton(*ui.bugPanel, [&u = ui] { u.bugPanelclose(); });
   const Box report = belowTitle(*ui.bugPanel);
-  ui.bugText = addCaption(*ui.bugPanel, "Text", report.at, report.size, "", 28, TextAlign::UpperLeft);
+  ui.bugText = addCaption(*ui.bugPanel, "Text", report.at, report.size, "", kit::kDenseBodyText, TextAlign::UpperLeft);
   shrinkToFit(*ui.bugText->text());
 }
 
@@ -205,7 +208,8 @@ void Builder::tooltip() {
   ui.tooltipPanel->canvasGroup()->blocksRaycasts = false;
   // The tooltips resize the panel around its centre; the text, centred
   // too, stays inside it.
-  ui.tooltipText = addCaption(*ui.tooltipPanel, "Text", {0, 0}, {660, 960}, "", 24, TextAlign::MiddleLeft, kPanelInk);
+  ui.tooltipText = addCaption(*ui.tooltipPanel, "Text", {0, 0}, {660, 960}, "", kit::kDenseSmallText,
+                              TextAlign::MiddleLeft, kit::kPanelInk);
   shrinkToFit(*ui.tooltipText->text());
   ui.tooltipPanelSize = ui.tooltipPanel;
 }

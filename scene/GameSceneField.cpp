@@ -31,6 +31,7 @@ void Builder::fieldTemplates() {
     Ref<Node> n = Node::create("CombatText");
     // Wide enough for a floating message's sentence on one or two lines.
     n->setSize(1200, 70);
+    // kit-lint: the floating numbers' size is the game's rule.
     addLabel(*n, "", 40, Color::white);
     n->setTakesTouch(false);
     return n;
@@ -38,7 +39,7 @@ void Builder::fieldTemplates() {
   ui.lootIcon = "LootIcon";
   screen.registerTemplate(ui.lootIcon, [] {
     Ref<Node> n = Node::create("LootIcon");
-    n->setSize(70, 70);
+    n->setSize(kLootIconSide, kLootIconSide);
     n->addImage().sprite = Sprite{"pic/loot", 0};
     n->setTakesTouch(false);
     return n;
@@ -84,6 +85,7 @@ void Builder::field() {
     figure->addCanvasGroup();
     figure->setScale(0.9f, 0.9f);
     *scales[k] = {0.9f, 0.9f, 1};
+    // kit-lint: the shadow and the halo are pictures drawn by hand, in their own tints.
     addPicture(*figure, "Shadow", {0, -85}, {150, 30}, Sprite{}, Color::fromBytes(0, 0, 0, 90));
     addPicture(*figure, "Halo", {0, 0}, {190, 190}, Sprite{"pic/halo"}, Color::fromBytes(255, 255, 255, 28));
     *images[k] = addPicture(*figure, "Picture", {0, 0}, {180, 180}, Sprite{"pic/enemy", k});
@@ -112,8 +114,8 @@ void Builder::field() {
   // At the field's upper right, clear of the pets' places and the hero.
   const Box surrender = Stack::row(Stack::column(kFieldBox.inset(kit::kMargin)).next(kit::kButtonHeight)).last(200);
   ui.surrenderButtonObj = addPressButton(*root, "Surrender", surrender.at, surrender.size, "Surrender", kit::kCardFace,
-                                         30, [&u = ui] { u.surrenderButton(); });
-  setLabelColour(ui.surrenderButtonObj, kPanelInk);
+                                         kit::kRowText, [&u = ui] { u.surrenderButton(); });
+  setLabelColour(ui.surrenderButtonObj, kit::kPanelInk);
 
   // The hit-on-hero flashes: the hero's figure lit by the blow, each
   // with the spark in its own place.

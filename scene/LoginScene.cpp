@@ -21,10 +21,8 @@ constexpr int32_t kLayer = 35;
 // The slot texts are laid out at three times the size they show, so that
 // the free-slot font size reads at the size of the other labels.
 constexpr float kSlotTextScale = 1.0f / 3;
-// Each screen reads in three sizes: the logo, headings and buttons, and
-// body text. The logo is the one text larger than a heading: the game's
-// name, alone at the top of its first screen.
-constexpr int32_t kLogoFont = 96;
+// Each screen reads in three sizes: the logo (kit::kLogoText), headings and
+// buttons, and body text.
 // The start screens have room to spare and few controls: their buttons and
 // slots stand well apart, so that a tap meant for one never lands on the
 // next.
@@ -38,7 +36,8 @@ Ref<Node> screenPanel(Node& parent, std::string name) {
                         kLayer);
 }
 
-Ref<Node> text(Node& parent, std::string name, const Box& b, std::string s, int32_t font, Color colour = kPanelInk) {
+Ref<Node> text(Node& parent, std::string name, const Box& b, std::string s, int32_t font,
+               Color colour = kit::kPanelInk) {
   return addCaption(parent, std::move(name), b.at, b.size, std::move(s), font, TextAlign::MiddleCenter, colour);
 }
 
@@ -62,15 +61,15 @@ Ref<Node> buildLoginScreens(Game& game, Node& root) {
   const Box canvas = innerBox({Screen::canvasWidth, Screen::canvasHeight});
   Ref<Node> login = screenPanel(*screens, "LoginPanel");
   Stack logo = Stack::column(Box::spanning(canvas.left(), 0, canvas.right(), 600));
-  text(*login, "Title", logo.next(160), "Ferrowind", kLogoFont, kit::kAccent);
-  text(*login, "Subtitle", logo.next(70), "Idle RPG", kit::kBodyText, kPanelDim);
+  text(*login, "Title", logo.next(160), "Ferrowind", kit::kLogoText, kit::kAccent);
+  text(*login, "Subtitle", logo.next(70), "Idle RPG", kit::kBodyText, kit::kPanelDim);
   Stack menu = Stack::column(Box::spanning(canvas.left(), canvas.bottom(), canvas.right(), 100), kMenuGap);
   const Box version = menu.last(60);
   gc.newGameText = text(*login, "NewGame", menu.next(80), "", kit::kHeading);
   button(*login, "Start", withWidth(menu.next(130), 520), "START", [&gc] { gc.openSelectScreen(); });
   button(*login, "Options", withWidth(menu.next(110), 520), "Options", [&gc] { gc.Options(); });
   button(*login, "Quit", withWidth(menu.next(110), 520), "Quit", [&gc] { gc.QuitGame(); });
-  gc.gameVersionText = text(*login, "Version", version, "", kit::kBodyText, kPanelDim);
+  gc.gameVersionText = text(*login, "Version", version, "", kit::kBodyText, kit::kPanelDim);
   gc.loginPanel = login;
 
   // The options: title and note over a grid of the slots' two actions, the
@@ -80,7 +79,8 @@ Ref<Node> buildLoginScreens(Game& game, Node& root) {
   options->canvasGroup()->modal = true;
   Stack optionColumn = Stack::column(innerBox(options->size()));
   text(*options, "Title", optionColumn.next(80), "Options", kit::kHeading);
-  text(*options, "Note", optionColumn.next(60), "Saves are kept in the game's data folder.", kit::kBodyText, kPanelDim);
+  text(*options, "Note", optionColumn.next(60), "Saves are kept in the game's data folder.", kit::kBodyText,
+       kit::kPanelDim);
   constexpr float kSlotButtonHeight = 85;
   const Box slotGrid = optionColumn.next(3 * kSlotButtonHeight + 2 * kit::kGap);
   // The back button in the middle of what the grid leaves.
@@ -132,7 +132,8 @@ Ref<Node> buildLoginScreens(Game& game, Node& root) {
     const Box inner = innerBox(at.size, kit::kGap);
     Ref<Node> label = addNode(*slot, "Text", {0, 0}, {inner.size.x / kSlotTextScale, inner.size.y / kSlotTextScale});
     label->setScale(kSlotTextScale, kSlotTextScale);
-    addLabel(*label, "New Character " + intText(k + 1), 150, kPanelInk);
+    // kit-lint: the free-slot text's size is the game's rule (shown at a third).
+    addLabel(*label, "New Character " + intText(k + 1), 150, kit::kPanelInk);
     label->setTakesTouch(false);
     *slotTexts[k] = label;
   }

@@ -11,7 +11,7 @@
 #include "maps/MapSlot.h"
 #include "platform/core/NumberText.h"
 #include "platform/screen/Screen.h"
-#include "scene/GearTabScene.h"
+#include "scene/GearPanelScene.h"
 #include "scene/SceneKit.h"
 #include "shell/Game.h"
 #include "shell/HoldButton.h"

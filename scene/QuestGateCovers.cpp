@@ -36,7 +36,7 @@ Ref<Node> cover(const std::string& name, int32_t level) {
   c->addCanvasGroup();
   c->setTakesTouch(true);
   shrinkToFit(*addCaption(*c, "Lock", {0, 0}, {100, kLockHeight}, "Lv " + intText(level), kit::kSmallText,
-                          TextAlign::MiddleCenter, kPanelDim)
+                          TextAlign::MiddleCenter, kit::kPanelDim)
                    ->text());
   return c;
 }

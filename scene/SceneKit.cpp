@@ -120,7 +120,7 @@ Ref<Node> addCaption(Node& parent, std::string name, Vec2 pos, Vec2 size, std::s
   return n;
 }
 
-Color inkOn(Color face) { return readableInk(face, kDarkInk, kPanelInk); }
+Color inkOn(Color face) { return readableInk(face, kit::kDarkInk, kit::kPanelInk); }
 
 Ref<Node> addClosedPanel(Node& parent, std::string name, Vec2 pos, Vec2 size, Color face, int32_t renderLayer) {
   Ref<Node> p = addBox(parent, std::move(name), pos, size, face);
@@ -235,7 +235,7 @@ bool pageOpen(const Ref<Node>& page) {
 Ref<Node> addEmptyNote(Scheduler& scheduler, Node& parent, std::string name, const Box& box, std::string text,
                        std::function<bool()> empty) {
   Ref<Node> note = addCaption(parent, std::move(name), box.at, box.size, std::move(text), kit::kSmallText,
-                              TextAlign::MiddleCenter, kPanelDim);
+                              TextAlign::MiddleCenter, kit::kPanelDim);
   shrinkToFit(*note->text());
   showWhile(scheduler, *note, std::move(empty));
   return note;
@@ -245,7 +245,7 @@ void markOpenPage(Scheduler& scheduler, const std::vector<PageMark>& row) {
   for (const PageMark& m : row) {
     if (!m.button) continue;
     Node& b = *m.button;
-    const Color ink = b.image() ? inkOn(b.image()->color) : kPanelInk;
+    const Color ink = b.image() ? inkOn(b.image()->color) : kit::kPanelInk;
     const Vec2 size{b.width() * 0.6f, kMarkHeight};
     Ref<Node> bar = addBox(b, "OpenMark", {0, -b.height() / 2 + kMarkInset + kMarkHeight / 2}, size, ink);
     // Beneath the label, so that it never covers a letter.

@@ -33,11 +33,6 @@ constexpr Vec2 kBlockSize{tabPages().size.x, kBlockHeight};
 constexpr Vec2 kDockSize{tabPages().size.x, tabPages().size.y - kBlockHeight - kit::kGap};
 constexpr float kPanelHeight = 1680;
 
-// The slots that take active cards are brown, unlike the support slots
-// (rows), so that the player sees where each kind of card goes; no other
-// page has such slots.
-constexpr Color kActiveSlot = Color::fromBytes(70, 58, 40);
-
 const char* const kOwnerNodes[5] = {"Hero", "PetOne", "PetTwo", "PetThree", "PetFour"};
 const char* const kOwnerTitles[5] = {"Hero", "Pet 1", "Pet 2", "Pet 3", "Pet 4"};
 
@@ -52,9 +47,9 @@ Ref<Node> buildCard() {
   // The card's face is drawn by hand: the level in the upper left corner,
   // over the name's box, which keeps the card's height for two-line names.
   Ref<Node> level = addNode(*card, "Level", {-66, 22}, {44, 30});
-  addLabel(*level, "1", kit::kDenseSmallText, kDarkInk);
+  addLabel(*level, "1", kit::kDenseSmallText, kit::kDarkInk);
   Ref<Node> name = addNode(*card, "Name", {0, -8}, {170, 56});
-  shrinkToFit(addLabel(*name, "", kit::kSmallText, kDarkInk));
+  shrinkToFit(addLabel(*name, "", kit::kSmallText, kit::kDarkInk));
   card->addBehaviour<SkillCard>().skillname = name;
   card->addBehaviour<Draggable>();
   return card;
@@ -119,7 +114,7 @@ Ref<Node> addPicker(Node& dock, const char* name, const char* listName, const ch
   picker->image()->color = kit::kPageFace;
   Stack down = Stack::column(Box{{0, 0}, at.size}, 0);
   const Box titleBox = withHeight(down.next(36), 32);
-  addLabel(*addNode(*picker, std::string(listName) + "Title", titleBox), title, kit::kDenseBodyText, kPanelInk);
+  addLabel(*addNode(*picker, std::string(listName) + "Title", titleBox), title, kit::kDenseBodyText, kit::kPanelInk);
   const Box listBox = down.rest();
   list = addList(*picker, listName, listBox.at, listBox.size, 2, kTightGap);
   return picker;
@@ -284,7 +279,7 @@ Ref<Node> buildSkillPanel(Game& game, Node& parent) {
   for (int owner = 0; owner < 5; ++owner) {
     Ref<Node> block = addNode(*panel, kOwnerNodes[owner], blocks.next(kBlockSize.y));
     block->addImage().color = kit::kCardFace;
-    addLabel(*addNode(*block, "Title", titleBox), kOwnerTitles[owner], kit::kHeading, kPanelInk);
+    addLabel(*addNode(*block, "Title", titleBox), kOwnerTitles[owner], kit::kHeading, kit::kPanelInk);
     for (int row = 0; row < 3; ++row)
       for (int position = 0; position < 4; ++position) {
         const int local = 4 * row + position;
@@ -292,7 +287,7 @@ Ref<Node> buildSkillPanel(Game& game, Node& parent) {
         // A zone takes a card only while empty, so a slot holds nothing but
         // its card; its one-column list centres the card it takes.
         Ref<Node> slot = addNode(*block, "Slot" + intText(s), gridCell(slotGrid, 4, 3, local, kTightGap));
-        slot->addImage().color = position == 0 ? kActiveSlot : kit::kRowFace;
+        slot->addImage().color = position == 0 ? kit::kActiveSlotFace : kit::kRowFace;
         slot->addScrollList();
         slot->addBehaviour<DropZone>(position == 0 ? Draggable::Slot::ATK : Draggable::Slot::SPRT,
                                      static_cast<DropZone::SlotNumber>(local));

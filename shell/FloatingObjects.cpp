@@ -67,7 +67,7 @@ void lootDropIcon::Initialize(float s, Vec3 d, float f) {
 Routine lootDropIcon::flight() {
   UIController& ui = game_.uiController();
   if (ui.slashhit1 && ui.slashhit1->particles()) ui.slashhit1->particles()->play(true);
-  const float duration = game_.random().RangeFloat(0.4f, 1.2f);
+  const float duration = game_.random().RangeFloat(kLootFlightShortest, kLootFlightLongest);
   const float rate = 1.0f / duration;
   float progress = 0;
   for (;;) {

@@ -43,6 +43,7 @@
 #include "records/MapItem.h"
 #include "records/Skill.h"
 #include "shell/DialogStack.h"
+#include "shell/FloatingObjects.h"
 #include "shell/Vec3.h"
 
 namespace fw {
@@ -109,7 +110,7 @@ class UIController {
   // Idle objects, oldest first.
   std::deque<Ref<Node>> combatTextQueue;
   std::deque<Ref<Node>> lootIconQueue;
-  float speed = 30;
+  float speed = kFloatingSpeed;
   float fadeTime = 0.5f;
   Array<Sprite> lootsprite;
   // The battle-text switch (a toggle); off suppresses floating texts and

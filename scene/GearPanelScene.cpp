@@ -1,4 +1,4 @@
-#include "scene/GearTabScene.h"
+#include "scene/GearPanelScene.h"
 
 #include <functional>
 #include <string>
@@ -20,12 +20,6 @@
 namespace fw {
 
 namespace {
-
-// The jewels' sockets (the marks on a cell, the socket holders, the lock)
-// are the jewels' own violet, which no other page shows.
-constexpr Color kSocket = Color::fromBytes(70, 60, 100);
-// Under a cell's white texts: dark enough that they read on any rarity.
-constexpr Color kTextBand = Color::fromBytes(12, 14, 20, 160);
 
 constexpr int32_t kGearHolders = 30;
 constexpr int32_t kSocketHolders = 18;
@@ -134,7 +128,7 @@ Ref<Node> itemCell(Game& game) {
   const float half = picture->height() / 2;
   const float band = half - (kTierAt.y - kTierSize.y / 2);  // the texts' inner edge to the picture's
   for (const auto& [name, y] : {std::pair{"TopBand", half - band / 2}, std::pair{"BottomBand", band / 2 - half}})
-    addBox(*picture, name, {0, y}, {picture->width(), band}, kTextBand)->setTakesTouch(false);
+    addBox(*picture, name, {0, y}, {picture->width(), band}, kit::kTextBand)->setTakesTouch(false);
   Ref<Node> tier =
       addCaption(*cell, "Tier", kTierAt, kTierSize, "", kit::kDenseSmallText, TextAlign::MiddleLeft, Color::white);
   Ref<Node> rank =
@@ -143,7 +137,7 @@ Ref<Node> itemCell(Game& game) {
                                 TextAlign::MiddleCenter, Color::white);
   EquipSlot& slot = cell->addBehaviour<EquipSlot>(game);
   for (int32_t s = 0; s < 3; ++s) {
-    Ref<Node> mark = addBox(*cell, "Socket" + intText(s + 1), {-22.0f + 22.0f * s, 0}, {16, 16}, kSocket);
+    Ref<Node> mark = addBox(*cell, "Socket" + intText(s + 1), {-22.0f + 22.0f * s, 0}, {16, 16}, kit::kSocketFace);
     mark->setActive(false);
     slot.jewelslots[s] = mark;
   }
@@ -283,8 +277,8 @@ void infoPanel(Game& game, Node& page) {
   ui.equipSlotJewelPicked = Array<Ref<Node>>::New(kSocketHolders);
   for (int32_t j = 0; j < kSocketHolders; ++j) {
     const Vec2 at = places[static_cast<size_t>(j % 3)].at;
-    ui.equipSlotJewelPicked[j] =
-        addCellHolder(*panel, "Socket" + intText(j), at, kCell, kSocket, [&ui, j] { ui.openJewelPickPanel(j); });
+    ui.equipSlotJewelPicked[j] = addCellHolder(*panel, "Socket" + intText(j), at, kCell, kit::kSocketFace,
+                                               [&ui, j] { ui.openJewelPickPanel(j); });
     ui.equipSlotJewelPicked[j]->setActive(false);
   }
   const std::vector<Box> pieceButtons = Stack::row(row).split(4);
@@ -292,7 +286,7 @@ void infoPanel(Game& game, Node& page) {
   button(*panel, "Remove", pieceButtons[1].at, pieceButtons[1].size, "Remove", [&ui] { ui.removeEquip(); });
   button(*panel, "Level", pieceButtons[2].at, pieceButtons[2].size, "Level", [&ec] { ec.levelUpgrade(); });
   button(*panel, "Tier", pieceButtons[3].at, pieceButtons[3].size, "Tier", [&ec] { ec.tierUpgrade(); });
-  Ref<Node> lock = addBox(*panel, "Lock", lockBox.at, lockBox.size, kSocket);
+  Ref<Node> lock = addBox(*panel, "Lock", lockBox.at, lockBox.size, kit::kSocketFace);
   lock->addToggle().onValueChanged = [&ec](bool) { ec.lockEquip(); };
   ec.lockToggle = lock;
   button(*panel, "Close", close.at, close.size, "X", [&ui] {
@@ -327,7 +321,7 @@ ItemsTabRow itemsTabRow() {
 Box gearPageBody() { return kPageBody; }
 Box gearListBox() { return kList; }
 
-void buildGearTab(Game& game) {
+void buildGearPanels(Game& game) {
   UIController& ui = game.uiController();
   EquipController& ec = game.equipController();
   Screen& screen = game.screen();

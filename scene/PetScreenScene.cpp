@@ -1,4 +1,4 @@
-#include "scene/PetPanelScene.h"
+#include "scene/PetScreenScene.h"
 
 #include <memory>
 #include <string>
@@ -19,9 +19,6 @@ namespace fw {
 
 namespace {
 
-// The green of an exploring card with a pet sent out: this page's own mark,
-// dark enough that the card's light texts read on it.
-constexpr Color kSent = Color::fromBytes(40, 90, 50);
 // Under the pet popup (layer 20), over the tabs.
 constexpr int32_t kScreenLayer = 18;
 constexpr int32_t kActiveSlots = 4;
@@ -30,10 +27,12 @@ constexpr Vec2 kPetCell{200, 200};
 // places follow from the screen's column.
 constexpr Vec2 kScreenSize{1040, 1560};
 constexpr Vec2 kPetTabSize{1000, 600};
-constexpr Vec2 kTabButton{300, 80};
+constexpr Vec2 kTabButton{300, kit::kButtonHeight};
 constexpr Vec2 kPoolSize{960, 900};
 constexpr Vec2 kEntrySize{960, 90};
 constexpr Vec2 kActiveSlot{220, 260};
+// The info panel's three buttons along its foot.
+constexpr Vec2 kInfoButton{260, kit::kButtonHeight};
 constexpr const char* kExploreKinds[kExploringSlots] = {"Maps",   "Gear",         "Jewels",
                                                         "Pieces", "Unique items", "Tier tickets"};
 
@@ -105,7 +104,7 @@ void activeTab(PetController& pets, Node& tab) {
   Stack down = Stack::column(innerBox(kPetTabSize, kit::kGap));
   const Box caption = tabCaption(down);
   addCaption(tab, "Caption", caption.at, caption.size, "Pets beside the hero", kit::kBodyText, TextAlign::MiddleCenter,
-             kPanelDim);
+             kit::kPanelDim);
   // The four slots in a row under the caption, each its number over the
   // seat.
   const std::vector<Box> slots =
@@ -132,14 +131,14 @@ void exploringTab(PetController& pets, Node& tab) {
   Stack down = Stack::column(innerBox(kPetTabSize, kit::kGap));
   const Box caption = tabCaption(down);
   addCaption(tab, "Caption", caption.at, caption.size, "Pets sent exploring", kit::kBodyText, TextAlign::MiddleCenter,
-             kPanelDim);
+             kit::kPanelDim);
   // Two lines of three cards under the caption.
   const Box cards = withWidth(down.next(2 * kExploreCard.y + kit::kGap), 3 * kExploreCard.x + 2 * kit::kGap);
   for (int32_t s = 0; s < kExploringSlots; ++s) {
     const Vec2 at = gridCell(cards, 3, 2, s).at;
     Ref<Node> row = addPressButton(tab, "Explore" + intText(s), at, kExploreCard, "", kit::kCardFace, kit::kBodyText,
                                    [&pets, s] { pets.openExplorer(s); });
-    Ref<Node> sent = addBox(*row, "Sent", {0, 0}, kExploreCard, kSent);
+    Ref<Node> sent = addBox(*row, "Sent", {0, 0}, kExploreCard, kit::kSentFace);
     sent->setTakesTouch(false);
     pets.petSlotPickedExpGO[s] = sent;
     Stack down = Stack::column(innerBox(kExploreCard, 2), 4);
@@ -164,7 +163,8 @@ void infoPanel(PetController& pets, Node& screen, const Box& at) {
   const Box head = down.next(kit::kPanelCloseSide);
   const Box close = Stack::row(head).last(kit::kPanelCloseSide);
   const Box title = withHeight(withWidth(head, 760), 60);
-  const std::vector<Box> buttons = Stack::row(withWidth(down.last(80), 3 * 260 + 2 * 40), 40).split(3);
+  const std::vector<Box> buttons =
+      Stack::row(withWidth(down.last(kInfoButton.y), 3 * kInfoButton.x + 2 * kit::kGap)).split(3);
   const Box body = down.rest();
   pets.petInfoTitle = addCaption(*info, "Title", title.at, title.size, "", kit::kHeading);
   pets.petInfo = addCaption(*info, "Body", body.at, body.size, "", kit::kSmallText, TextAlign::UpperLeft);
@@ -223,7 +223,7 @@ void petTables(Game& game) {
 
 }  // namespace
 
-void buildPetPanel(Game& game, Node& root) {
+void buildPetScreen(Game& game, Node& root) {
   PetController& pets = game.petController();
   UIController& ui = game.uiController();
   petTables(game);
@@ -238,7 +238,7 @@ void buildPetPanel(Game& game, Node& root) {
   const Box close = Stack::row(head).last(kit::kCloseSide);
   const Box title = withHeight(withWidth(head, 700), 70);
   const std::vector<Box> tabButtons =
-      Stack::row(withWidth(down.next(kTabButton.y), 2 * kTabButton.x + 20), 20).split(2);
+      Stack::row(withWidth(down.next(kTabButton.y), 2 * kTabButton.x + kit::kGap)).split(2);
   const Box tabs = withWidth(down.next(kPetTabSize.y), kPetTabSize.x);
   const Box collectionTitle = withWidth(down.next(50), 900);
   const Box collectionBox = down.rest();
@@ -259,7 +259,7 @@ void buildPetPanel(Game& game, Node& root) {
   exploringTab(pets, *pets.PetPanel[1]);
 
   addCaption(*screen, "CollectionTitle", collectionTitle.at, collectionTitle.size, "Collection", kit::kBodyText,
-             TextAlign::MiddleCenter, kPanelDim);
+             TextAlign::MiddleCenter, kit::kPanelDim);
   Ref<Node> collection = addList(*screen, "Collection", collectionBox.at, collectionBox.size, 1, 8);
   // The pool in the middle of what lies below the tab buttons; the
   // information over the collection and its title, so that the seats above
@@ -295,7 +295,7 @@ void buildPetPanel(Game& game, Node& root) {
     Stack more = Stack::column(Box{{0, 0}, ui.combatMorePanel->size()});
     more.next(kPetsButton.y);
     const Box petsBox = withHeight(withWidth(more.rest(), kPetsButton.x), kPetsButton.y);
-    addPressButton(*ui.combatMorePanel, "Pets", petsBox.at, petsBox.size, "Pets", kit::kCardFace, 40,
+    addPressButton(*ui.combatMorePanel, "Pets", petsBox.at, petsBox.size, "Pets", kit::kCardFace, kit::kTitleText,
                    [&ui, w = std::weak_ptr<Node>(screen)] { ui.showOverlay(w.lock()); });
   }
 }
