@@ -17,8 +17,9 @@
 // Files: the data folder's "/GameDataInfoOne.dat", "...Two.dat",
 // "...Three.dat" (slots 0 to 2), "/GameDataInfo.dat" (the account), each
 // with a backup ("B" before ".dat"), and the copy files
-// "/GameDataInfoMain.dat" and "/GameDataInfoCloud.dat", which are written
-// and never read. Every file is replaced atomically, and a writer replaces
+// "/GameDataInfoMain.dat" and "/GameDataInfoCloud.dat", which no load
+// reads (the first is only looked at before a save replaces it, to keep a
+// character's last copy). Every file is replaced atomically, and a writer replaces
 // its file only with bytes that read back as a save record.
 #pragma once
 

@@ -348,8 +348,9 @@ TEST_F(RunTest, ADamagedSlotIsNotPlayedAndTheRunSaysWhereItsFilesAreKept) {
                            "GameDataInfoMain-kept-1.dat (the last copy file).\n"),
             std::string::npos)
       << err.str();
-  EXPECT_NE(err.str().find("`ferrowind-save check` accepts can be copied over " + d + "GameDataInfoOne.dat"),
-            std::string::npos)
+  EXPECT_NE(
+      err.str().find("`ferrowind-save check FILE --as slot1` accepts can be copied over " + d + "GameDataInfoOne.dat"),
+      std::string::npos)
       << err.str();
   EXPECT_EQ(out.str(), "");
   // Nothing made, nothing written over.
