@@ -15,6 +15,7 @@
 
 #include "app/save_tool/SaveTool.h"
 #include "persistence/SaveLoadController.h"
+#include "persistence/SlotFiles.h"
 #include "platform/core/Platform.h"
 #include "platform/files/FileStore.h"
 #include "platform/savefile/Nrbf.h"
@@ -223,6 +224,8 @@ TEST_F(SaveToolTest, CheckSaysOfEachKindOfFileWhatTheGameDoesWithIt) {
   const Bytes loadsBadly =
       edited(played.slot, [](SaveData& r) { r.SkillCardActiveNamePetFour = Array<String>::New(11); });
   const Bytes oldAccount = edited(played.account, [](SaveData& r) { r.gameVersionStored = 0.43f; });
+  Bytes oversized = played.slot;
+  oversized.resize(kMaxSaveFileBytes + 1);
   const Bytes garbage = {0x00, 0x01, 0x00, 0x00, 0x00, 0xff, 0x13, 0x37, 0x42};
   const std::string unread = "Reading @/F failed: " + readRoot<SaveData>(garbage).error;
   const std::string tail = "warning: @/F: 3 bytes after the end of the stream";
@@ -249,6 +252,8 @@ TEST_F(SaveToolTest, CheckSaysOfEachKindOfFileWhatTheGameDoesWithIt) {
        "the game does not load it as slot 1's file: ", "", 0},
       {"a damaged slot file", "GameDataInfoThreeB.dat", garbage, "", 1,
        unread + ". As slot 3's file, the game does not load it", "", 2},
+      {"a slot file larger than any save", "GameDataInfoOne.dat", oversized, "", 1,
+       "\"@/F\" is not read: it holds " + std::to_string(kMaxSaveFileBytes + 1) + " bytes, more than any save", "", 0},
       {"an empty slot file", "GameDataInfoOne.dat", {}, "", 1, "\"@/F\" is empty: the game passes over it"},
       {"an account file", "GameDataInfo.dat", played.account, "", 0,
        "@/F: the game reads it as the account file: version 0.446, slots used 1, first start "},

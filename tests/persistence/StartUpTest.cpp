@@ -218,6 +218,7 @@ enum class Account {
   StaleBackup,  // damaged, with a backup from before slot 1 was played
   Empty,        // the file and its backup empty
   FirstStart,   // the file and its backup calling it a first start, slots 1 and 2 used
+  Fresh,        // the file and its backup of a first start, no slot used
 };
 
 void closePopups(Session& s) {
@@ -276,8 +277,12 @@ TEST(StartUp, ASlotIsTakenDamagedOrFreeByItsOwnFilesAndNoWholeFileIsReplacedUnas
       {A::FirstStart, H::Damaged, H::Missing, Then::Damaged, {toBackup, toCloud}, {}},
       {A::FirstStart, H::LoadsBadly, H::Missing, Then::Damaged, {}, {toBackup, toCloud}},
       {A::FirstStart, H::Missing, H::Missing, Then::New, {toCloud}, {}},
+      {A::Fresh, H::Whole, H::Missing, Then::Loaded, {}, {}},
+      {A::Fresh, H::Missing, H::Whole, Then::Loaded, {}, {}},
+      {A::Fresh, H::Missing, H::Missing, Then::New, {}, {}},
   };
-  const char* accounts[] = {"used", "flag clear", "older", "damaged with a stale backup", "empty", "first start"};
+  const char* accounts[] = {"used",  "flag clear",  "older", "damaged with a stale backup",
+                            "empty", "first start", "fresh"};
   const char* names[] = {"whole", "damaged", "empty", "missing", "loads badly"};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("account ") + accounts[int(c.account)] + ", main " + names[int(c.main)] + ", backup " +
@@ -310,10 +315,11 @@ TEST(StartUp, ASlotIsTakenDamagedOrFreeByItsOwnFilesAndNoWholeFileIsReplacedUnas
         folder.put(kAccount, {});
         folder.put(kAccountBackup, {});
         break;
-      case A::FirstStart: {
+      case A::FirstStart:
+      case A::Fresh: {
         Ref<SaveData> account = folder.record(kAccount);
         account->NewAccountStartBool = 1;
-        account->charone = account->chartwo = true;
+        account->charone = account->chartwo = c.account == A::FirstStart;
         account->charthree = false;
         folder.put(kAccount, writeRoot(*account));
         folder.put(kAccountBackup, writeRoot(*account));
