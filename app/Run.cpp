@@ -244,8 +244,8 @@ int refuseSlot(Game& game, int32_t slot, std::ostream& err) {
   if (!saves.keptCopyFile().empty()) kept.push_back(files.pathOf(saves.keptCopyFile()) + " (the last copy file)");
   if (kept.empty()) err << "  Its files could not be kept aside.\n";
   else err << "  Kept as " << joined(kept) << ".\n";
-  err << "  A kept file that `ferrowind-save check` accepts can be copied over " << files.pathOf(slotMainFile(slot - 1))
-      << "; or load the slot from the cloud in the options.\n";
+  err << "  A kept file that `ferrowind-save check FILE --as slot" << slot << "` accepts can be copied over "
+      << files.pathOf(slotMainFile(slot - 1)) << "; or load the slot from the cloud in the options.\n";
   return 1;
 }
 

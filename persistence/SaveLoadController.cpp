@@ -76,6 +76,7 @@ bool SaveLoadController::runSequence(std::initializer_list<const Target*> target
   inSequence_ = true;
   told_ = false;
   sequenceFolder_ = game.files().checkFolder().error;
+  sequenceBytes_.clear();
   bool going = true;
   for (const Target* t : targets) {
     if (!t) continue;
@@ -87,6 +88,7 @@ bool SaveLoadController::runSequence(std::initializer_list<const Target*> target
     noteFailure(path, "\"" + path + "\" was not tried: the save stopped at the failure before it");
   }
   inSequence_ = false;
+  sequenceBytes_.clear();
   return going;
 }
 
@@ -108,23 +110,32 @@ bool SaveLoadController::write(const Target& t) {
     // Its files hold the only copy of a character this game could not read.
     return failed("\"" + path + "\" was not replaced: the slot's save files do not read and are not kept aside", true);
   }
-  Ref<SaveData> data = New<SaveData>();
-  try {
-    if (t.accountOnly) saveGameController(*data);
-    else fillAll(*data);
-  } catch (const std::exception& e) {
-    return failed("could not fill the record for \"" + path + "\": " + e.what(), false);
-  }
+  // Its first replacement in this game may take a character's last copy.
+  if (&t == &kCopyWriter) keepCopyFile();
+  // The copy file and the slot's file of one sequence hold one record.
+  const bool shared = inSequence_ && !t.accountOnly;
   std::vector<uint8_t> bytes;
-  try {
-    bytes = writeRoot(*data);
-  } catch (const std::exception& e) {
-    return failed("could not write the record for \"" + path + "\": " + e.what(), true);
+  if (shared && !sequenceBytes_.empty()) {
+    bytes = sequenceBytes_;
+  } else {
+    Ref<SaveData> data = New<SaveData>();
+    try {
+      if (t.accountOnly) saveGameController(*data);
+      else fillAll(*data);
+    } catch (const std::exception& e) {
+      return failed("could not fill the record for \"" + path + "\": " + e.what(), false);
+    }
+    try {
+      bytes = writeRoot(*data);
+    } catch (const std::exception& e) {
+      return failed("could not write the record for \"" + path + "\": " + e.what(), true);
+    }
+    // A record the reader refuses would replace a file that reads with one
+    // that does not; the old file stays instead.
+    if (NrbfRead<SaveData> back = readRoot<SaveData>(bytes); !back.value)
+      return failed("\"" + path + "\" was not replaced: the new record does not read back: " + back.error, true);
+    if (shared) sequenceBytes_ = bytes;
   }
-  // A record the reader refuses would replace a file that reads with one
-  // that does not; the old file stays instead.
-  if (NrbfRead<SaveData> back = readRoot<SaveData>(bytes); !back.value)
-    return failed("\"" + path + "\" was not replaced: the new record does not read back: " + back.error, true);
   FileResult r = game.files().writeAtomic(t.file, bytes);
   // A folder that takes no new file (read-only, gone) stops the sequence.
   if (!r) return failed(r.error, !(r.failure == FileFailure::Create || r.failure == FileFailure::BadName));

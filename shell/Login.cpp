@@ -85,7 +85,13 @@ void GameController::LoginMenu(int32_t slot) {
     saves.askNewCharacterOver(selectedCharacter);
     return;
   }
-  if (NewAccountStartBool != 0) {
+  // A first-start flag can be stale (an account file older than the slot,
+  // or put back): a character the slot's own files hold is loaded, and a
+  // new one made only over a free slot or when the player asks for it.
+  const bool heldCharacter = slot == 0 && saves.slotHoldsCharacter(selectedCharacter);
+  if (NewAccountStartBool != 0 && heldCharacter)
+    log.error("New account start, but slot " + intText(selectedCharacter + 1) + " holds a character");
+  if (NewAccountStartBool != 0 && !heldCharacter) {
     log.error("New account start");
     beginLoad();
     newAccount();
@@ -208,8 +214,8 @@ void GameController::FullAccountReset() {
   battle.legendaryTowerSet = true;
 
   // The slot is made anew: whatever a failed load kept it from, it is the
-  // player's own again once its files, and the copy file the save replaces,
-  // are kept aside.
+  // player's own again once its files are kept aside (and the copy file the
+  // save replaces, when it is a character's last copy).
   SaveLoadController& saves = game.saveLoadController();
   saves.newCharacter(selectedCharacter);
   saves.saveSequence();

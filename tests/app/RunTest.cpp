@@ -19,6 +19,8 @@
 #include "app/Signals.h"
 #include "platform/core/Platform.h"
 #include "platform/files/FileStore.h"
+#include "platform/savefile/Nrbf.h"
+#include "records/SaveData.h"
 #include "shell/Game.h"
 
 namespace fw {
@@ -346,8 +348,9 @@ TEST_F(RunTest, ADamagedSlotIsNotPlayedAndTheRunSaysWhereItsFilesAreKept) {
                            "GameDataInfoMain-kept-1.dat (the last copy file).\n"),
             std::string::npos)
       << err.str();
-  EXPECT_NE(err.str().find("`ferrowind-save check` accepts can be copied over " + d + "GameDataInfoOne.dat"),
-            std::string::npos)
+  EXPECT_NE(
+      err.str().find("`ferrowind-save check FILE --as slot1` accepts can be copied over " + d + "GameDataInfoOne.dat"),
+      std::string::npos)
       << err.str();
   EXPECT_EQ(out.str(), "");
   // Nothing made, nothing written over.
@@ -360,9 +363,10 @@ TEST_F(RunTest, ADamagedSlotIsNotPlayedAndTheRunSaysWhereItsFilesAreKept) {
 }
 
 // The slot line tells what happened to the slot, whatever the account file
-// said: a slot it calls free but whose file holds a character is loaded; a
-// new character made where it said one was is named so, and the copy file
-// it replaces is kept, the terminal told where.
+// said: a slot it calls free, or a first start, whose file holds a character
+// is loaded; a new character made where it said one was is named so. The
+// copy file a first save replaces is kept only when it is a character's last
+// copy, and the terminal hears of that as news, not as an error.
 TEST_F(RunTest, TheSlotLineSaysWhetherTheSlotWasLoadedOrMadeNew) {
   namespace fs = std::filesystem;
   const std::vector<std::string> one = {"--headless", "--seconds", "1", "--data-dir", dir.string()};
@@ -378,31 +382,56 @@ TEST_F(RunTest, TheSlotLineSaysWhetherTheSlotWasLoadedOrMadeNew) {
   };
   const auto told = [&](const std::string& terminal, int kept) {
     const std::string d = dir.string() + "/";
-    return terminal.find("A new character replaces " + d + "GameDataInfoMain.dat: the character it held is kept as " +
-                         d + "GameDataInfoMain-kept-" + std::to_string(kept) + ".dat\n") != std::string::npos;
+    return terminal.find(
+               "[info] Kept " + d + "GameDataInfoMain.dat as " + d + "GameDataInfoMain-kept-" + std::to_string(kept) +
+               ".dat: no slot file holds the character in it, and the next save replaces it\n") != std::string::npos;
   };
+  const auto anyKept = [&] { return fs::exists(dir / "GameDataInfoMain-kept-1.dat"); };
   ASSERT_EQ(run(one), 0) << err.str();
   EXPECT_EQ(slotLine(), "  slot          1 (a new account)");
   fs::copy_file(dir / "GameDataInfo.dat", dir / "older.dat");
   testing::internal::CaptureStderr();
   ASSERT_EQ(run(two), 0) << err.str();
   EXPECT_EQ(slotLine(), "  slot          2 (a new account)");
-  // The copy file held slot 1's character.
-  EXPECT_TRUE(told(testing::internal::GetCapturedStderr(), 1));
+  // An ordinary second character: slot 1's file holds what the copy file
+  // held, so nothing is kept and the terminal hears nothing.
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_FALSE(anyKept());
 
   fs::copy_file(dir / "older.dat", dir / "GameDataInfo.dat", fs::copy_options::overwrite_existing);
   testing::internal::CaptureStderr();
   ASSERT_EQ(run(two), 0) << err.str();
   EXPECT_EQ(slotLine(), "  slot          2 (loaded)");
-  EXPECT_EQ(testing::internal::GetCapturedStderr().find("A new character"), std::string::npos);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 
+  // An account file (and its backup) calling this a first start, with
+  // both slots used: each slot's own character is loaded.
+  for (const char* name : {"GameDataInfo.dat", "GameDataInfoB.dat"}) {
+    FileValue<Bytes> bytes = readFileAt((dir / "GameDataInfo.dat").string(), 1 << 20);
+    ASSERT_TRUE(bytes);
+    NrbfRead<SaveData> account = readRoot<SaveData>(*bytes);
+    ASSERT_TRUE(account.value);
+    account.value->NewAccountStartBool = 1;
+    account.value->charone = account.value->chartwo = true;
+    account.value->charthree = false;
+    ASSERT_TRUE(replaceFileAt((dir / name).string(), writeRoot(*account.value)));
+  }
+  ASSERT_EQ(run(one), 0) << err.str();
+  EXPECT_EQ(slotLine(), "  slot          1 (loaded)");
+  ASSERT_EQ(run(two), 0) << err.str();
+  EXPECT_EQ(slotLine(), "  slot          2 (loaded)");
+
+  // Slot 1's files gone: made anew where the account file called it used.
+  // The copy file holds slot 2's character, which slot 2's file holds.
   removeSlotOne();
   testing::internal::CaptureStderr();
   ASSERT_EQ(run(one), 0) << err.str();
   EXPECT_EQ(slotLine(), "  slot          1 (a new account, made over a slot the account file called used)");
-  EXPECT_TRUE(told(testing::internal::GetCapturedStderr(), 2));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_FALSE(anyKept());
 
-  // Nothing tells of slot 1: the start makes it new by itself.
+  // Nothing tells of slot 1: the start makes it new by itself, over a copy
+  // file that was the last copy of the character before.
   fs::remove_all(dir);
   ASSERT_EQ(run(one), 0) << err.str();
   std::ofstream(dir / "GameDataInfo.dat", std::ios::trunc);
@@ -412,7 +441,7 @@ TEST_F(RunTest, TheSlotLineSaysWhetherTheSlotWasLoadedOrMadeNew) {
   ASSERT_EQ(run(one), 0) << err.str();
   EXPECT_EQ(slotLine(), "  slot          1 (a new account)");
   EXPECT_TRUE(told(testing::internal::GetCapturedStderr(), 1));
-  EXPECT_TRUE(fs::exists(dir / "GameDataInfoMain-kept-1.dat"));
+  EXPECT_TRUE(anyKept());
 }
 
 TEST_F(RunTest, ASecondGameOnTheDataFolderIsRefused) {
