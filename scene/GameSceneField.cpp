@@ -1,8 +1,10 @@
 // The game screen's battle field: the world's backdrop, the combat layer
 // with the five enemy figures and their rarity rings, the hero and the four
-// pet places, the surrender button, the hero's hit flashes, and the
-// templates of the floating numbers and the loot icons that rise from it.
+// pet places, the surrender button, the level numbers, the hero's hit
+// flashes, and the templates of the floating numbers and the loot icons that
+// rise from it.
 #include <string>
+#include <vector>
 
 #include "platform/core/NumberText.h"
 #include "platform/screen/Screen.h"
@@ -21,6 +23,13 @@ namespace {
 constexpr int kEnemyPictures = 13;
 constexpr int kLootPictures = 12;
 constexpr int kPets = 4;
+// The top level's number is known by its colour (the welcome text and the
+// defeat message point the player at the pink number): a pink light enough
+// to read on the plate.
+constexpr Color kTopLevelInk = Color::fromBytes(255, 130, 205);
+constexpr Vec2 kLevelPlate{220, 170};
+constexpr int32_t kTopLevelText = 52;
+constexpr int32_t kLevelText = 44;
 
 }  // namespace
 
@@ -114,6 +123,18 @@ void Builder::field() {
   ui.surrenderButtonObj = addPressButton(*root, "Surrender", surrender.at, surrender.size, "Surrender", kit::kCardFace,
                                          30, [&u = ui] { u.surrenderButton(); });
   setLabelColour(ui.surrenderButtonObj, kPanelInk);
+  // The level numbers at the field's upper left, across from the surrender
+  // button: the top level reached in pink over the one being fought in
+  // white, on a plate of their own so that they read on every world's
+  // backdrop. The battle writes them as it starts.
+  const Box levels = Stack::row(Stack::column(kFieldBox.inset(kit::kMargin)).next(kLevelPlate.y)).next(kLevelPlate.x);
+  Ref<Node> plate = addBox(*root, "Levels", levels.at, levels.size, kit::kCardFace);
+  const std::vector<Box> lines = Stack::column(innerBox(kLevelPlate, kit::kGap)).split(2);
+  ui.topLevelText = addCaption(*plate, "TopLevel", lines[0].at, lines[0].size, "", kTopLevelText,
+                               TextAlign::MiddleCenter, kTopLevelInk);
+  ui.eLevelText =
+      addCaption(*plate, "Level", lines[1].at, lines[1].size, "", kLevelText, TextAlign::MiddleCenter, Color::white);
+  for (const Ref<Node>& n : {ui.topLevelText, ui.eLevelText}) shrinkToFit(*n->text());
 
   // The hit-on-hero flashes: the hero's figure lit by the blow, each
   // with the spark in its own place.
