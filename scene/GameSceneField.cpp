@@ -27,7 +27,9 @@ constexpr int kPets = 4;
 // defeat message point the player at the pink number): a pink light enough
 // to read on the plate.
 constexpr Color kTopLevelInk = Color::fromBytes(255, 130, 205);
-constexpr Vec2 kLevelPlate{220, 170};
+constexpr float kLevelPlateWidth = 260;
+constexpr float kLevelsBottom = 246;
+constexpr float kLevelsTop = 330;
 constexpr int32_t kTopLevelText = 52;
 constexpr int32_t kLevelText = 44;
 
@@ -123,17 +125,21 @@ void Builder::field() {
   ui.surrenderButtonObj = addPressButton(*root, "Surrender", surrender.at, surrender.size, "Surrender", kit::kCardFace,
                                          30, [&u = ui] { u.surrenderButton(); });
   setLabelColour(ui.surrenderButtonObj, kPanelInk);
-  // The level numbers at the field's upper left, across from the surrender
-  // button: the top level reached in pink over the one being fought in
-  // white, on a plate of their own so that they read on every world's
-  // backdrop. The battle writes them as it starts.
-  const Box levels = Stack::row(Stack::column(kFieldBox.inset(kit::kMargin)).next(kLevelPlate.y)).next(kLevelPlate.x);
+  // The level numbers at the field's left, side by side on a plate of their
+  // own so that they read on every world's backdrop: the top level reached
+  // in pink, then the one being fought in white. The battle writes them as
+  // it starts. Their place is fixed by the floating numbers': below the
+  // band along the field's top where the hero's and the vitals' numbers
+  // sink, above where the far enemies' numbers rise, and clear of the
+  // centred lines of the battle guides beside it.
+  const Box levels = Box::spanning(kFieldBox.left() + kit::kMargin, kLevelsBottom,
+                                   kFieldBox.left() + kit::kMargin + kLevelPlateWidth, kLevelsTop);
   Ref<Node> plate = addBox(*root, "Levels", levels.at, levels.size, kit::kCardFace);
-  const std::vector<Box> lines = Stack::column(innerBox(kLevelPlate, kit::kGap)).split(2);
-  ui.topLevelText = addCaption(*plate, "TopLevel", lines[0].at, lines[0].size, "", kTopLevelText,
+  const std::vector<Box> numbers = Stack::row(innerBox(levels.size, kit::kGap)).split(2);
+  ui.topLevelText = addCaption(*plate, "TopLevel", numbers[0].at, numbers[0].size, "", kTopLevelText,
                                TextAlign::MiddleCenter, kTopLevelInk);
-  ui.eLevelText =
-      addCaption(*plate, "Level", lines[1].at, lines[1].size, "", kLevelText, TextAlign::MiddleCenter, Color::white);
+  ui.eLevelText = addCaption(*plate, "Level", numbers[1].at, numbers[1].size, "", kLevelText, TextAlign::MiddleCenter,
+                             Color::white);
   for (const Ref<Node>& n : {ui.topLevelText, ui.eLevelText}) shrinkToFit(*n->text());
 
   // The hit-on-hero flashes: the hero's figure lit by the blow, each

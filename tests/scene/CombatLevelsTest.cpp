@@ -1,5 +1,5 @@
 // The two level numbers of the combat screen, as a player reads them: the
-// top level reached in pink over the level being fought in white, on the
+// top level reached in pink beside the level being fought in white, on the
 // field whichever tab is open, with what the battle that is running wrote.
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60;
 
-TEST(CombatLevels, TheTopLevelInPinkOverTheCurrentOneInWhite) {
+TEST(CombatLevels, TheTopLevelInPinkBesideTheCurrentOneInWhite) {
   test::TestGame t{false, true};
   t.random->thenSeeded(3);
   Game& game = *t.game;
@@ -51,7 +51,7 @@ TEST(CombatLevels, TheTopLevelInPinkOverTheCurrentOneInWhite) {
       EXPECT_GT(n->worldRect().yMin, tabsTop) << "tab " << tab;
     }
   }
-  EXPECT_GE(ui.topLevelText->worldRect().yMin, ui.eLevelText->worldRect().yMax) << "pink over white";
+  EXPECT_LE(ui.topLevelText->worldRect().xMax, ui.eLevelText->worldRect().xMin) << "pink, then white";
 }
 
 }  // namespace
