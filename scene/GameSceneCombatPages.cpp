@@ -109,6 +109,8 @@ float Builder::rowWidth(const Node& list) { return list.width() - kScrollBarRoom
 void Builder::worldRows() {
   WorldController& worlds = game.worldController();
   const char* names[kWorlds] = {"Normal", "Fire", "Ice", "Lightning", "Wind", "Chaos", "Holy", "Abyss"};
+  // The worlds are chosen on this page: it is the world panel too.
+  ui.worldPanel = ui.bossPanel;
   Ref<Node> list = rowList(*ui.bossPanel);
   const Vec2 size{rowWidth(*list), 104};
   worlds.worldSlots = Array<Ref<Node>>::New(kWorlds);

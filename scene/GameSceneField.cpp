@@ -1,8 +1,10 @@
 // The game screen's battle field: the world's backdrop, the combat layer
 // with the five enemy figures and their rarity rings, the hero and the four
-// pet places, the surrender button, the hero's hit flashes, and the
-// templates of the floating numbers and the loot icons that rise from it.
+// pet places, the surrender button, the level numbers, the hero's hit
+// flashes, and the templates of the floating numbers and the loot icons that
+// rise from it.
 #include <string>
+#include <vector>
 
 #include "platform/core/NumberText.h"
 #include "platform/screen/Screen.h"
@@ -21,6 +23,9 @@ namespace {
 constexpr int kEnemyPictures = 13;
 constexpr int kLootPictures = 12;
 constexpr int kPets = 4;
+constexpr float kLevelPlateWidth = 260;
+constexpr float kLevelsBottom = 246;
+constexpr float kLevelsTop = 330;
 
 }  // namespace
 
@@ -116,6 +121,22 @@ void Builder::field() {
   ui.surrenderButtonObj = addPressButton(*root, "Surrender", surrender.at, surrender.size, "Surrender", kit::kCardFace,
                                          kit::kRowText, [&u = ui] { u.surrenderButton(); });
   setLabelColour(ui.surrenderButtonObj, kit::kPanelInk);
+  // The level numbers at the field's left, side by side on a plate of their
+  // own so that they read on every world's backdrop: the top level reached
+  // in pink, then the one being fought in white. The battle writes them as
+  // it starts. Their place is fixed by the floating numbers': below the
+  // band along the field's top where the hero's and the vitals' numbers
+  // sink, above where the far enemies' numbers rise, and clear of the
+  // centred lines of the battle guides beside it.
+  const Box levels = Box::spanning(kFieldBox.left() + kit::kMargin, kLevelsBottom,
+                                   kFieldBox.left() + kit::kMargin + kLevelPlateWidth, kLevelsTop);
+  Ref<Node> plate = addBox(*root, "Levels", levels.at, levels.size, kit::kCardFace);
+  const std::vector<Box> numbers = Stack::row(innerBox(levels.size, kit::kGap)).split(2);
+  ui.topLevelText = addCaption(*plate, "TopLevel", numbers[0].at, numbers[0].size, "", kit::kLevelNumber,
+                               TextAlign::MiddleCenter, kit::kTopLevelInk);
+  ui.eLevelText = addCaption(*plate, "Level", numbers[1].at, numbers[1].size, "", kit::kHeading,
+                             TextAlign::MiddleCenter, Color::white);
+  for (const Ref<Node>& n : {ui.topLevelText, ui.eLevelText}) shrinkToFit(*n->text());
 
   // The hit-on-hero flashes: the hero's figure lit by the blow, each
   // with the spark in its own place.

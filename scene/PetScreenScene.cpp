@@ -10,6 +10,7 @@
 #include "maps/PetSlot.h"
 #include "maps/PetTables.h"
 #include "platform/core/NumberText.h"
+#include "progression/QuestController.h"
 #include "scene/SceneKit.h"
 #include "shell/Game.h"
 #include "shell/PanelSwitch.h"
@@ -33,6 +34,8 @@ constexpr Vec2 kEntrySize{960, 90};
 constexpr Vec2 kActiveSlot{220, 260};
 // The info panel's three buttons along its foot.
 constexpr Vec2 kInfoButton{260, kit::kButtonHeight};
+// The seats lie closer than the guide's gap; the buttons under them keep it.
+constexpr float kSeatGap = 10;
 constexpr const char* kExploreKinds[kExploringSlots] = {"Maps",   "Gear",         "Jewels",
                                                         "Pieces", "Unique items", "Tier tickets"};
 
@@ -100,7 +103,41 @@ Ref<Node> seat(Node& parent, Vec2 pos) {
 // A tab's column: its caption along the top, the rest for its cards.
 Box tabCaption(Stack& down) { return withWidth(down.next(50), 900); }
 
-void activeTab(PetController& pets, Node& tab) {
+// Under each seat, the way to its pet's skills and to the gear its pet
+// wears; they show once the seat's gate opens (QuestController::mapBlockCheck).
+void seatButtons(Game& game, Node& tab, const Ref<Node>& closeButton, Stack& down, const std::vector<Box>& slots) {
+  QuestController& quests = game.questController();
+  UIController& ui = game.uiController();
+  quests.petskillbuttons = Array<Ref<Node>>::New(kActiveSlots);
+  quests.petgearbuttons = Array<Ref<Node>>::New(kActiveSlots);
+  const float skillsRow = down.next(kit::kButtonHeight).at.y;
+  const float gearRow = down.next(kit::kButtonHeight).at.y;
+  // Each leaves the pet screen as its close button does, for the page it opens.
+  const auto leave = [close = std::weak_ptr<Node>(closeButton)] {
+    if (const Ref<Node> c = close.lock(); c && c->button() && c->button()->onClick) c->button()->onClick();
+  };
+  for (int32_t i = 0; i < kActiveSlots; ++i) {
+    const float x = slots[static_cast<size_t>(i)].at.x;
+    const Vec2 size{kActiveSlot.x - (kit::kGap - kSeatGap), kit::kButtonHeight};
+    quests.petskillbuttons[i] = addPressButton(tab, "Skills" + intText(i), {x, skillsRow}, size, "Skills",
+                                               kit::kButtonFace, kit::kBodyText, [&ui, leave, i] {
+                                                 leave();
+                                                 ui.ShowPanel(1);
+                                                 ui.skillPanelPick(i + 1);
+                                               });
+    quests.petgearbuttons[i] = addPressButton(tab, "Gear" + intText(i), {x, gearRow}, size, "Gear", kit::kButtonFace,
+                                              kit::kBodyText, [&ui, leave] {
+                                                leave();
+                                                ui.ShowPanel(3);
+                                                ui.openGear();
+                                              });
+    quests.petskillbuttons[i]->setActive(false);
+    quests.petgearbuttons[i]->setActive(false);
+  }
+}
+
+void activeTab(Game& game, Node& tab, const Ref<Node>& closeButton) {
+  PetController& pets = game.petController();
   Stack down = Stack::column(innerBox(kPetTabSize, kit::kGap));
   const Box caption = tabCaption(down);
   addCaption(tab, "Caption", caption.at, caption.size, "Pets beside the hero", kit::kBodyText, TextAlign::MiddleCenter,
@@ -108,7 +145,8 @@ void activeTab(PetController& pets, Node& tab) {
   // The four slots in a row under the caption, each its number over the
   // seat.
   const std::vector<Box> slots =
-      Stack::row(withWidth(down.next(kActiveSlot.y), kActiveSlots * kActiveSlot.x + 3 * 10.0f), 10).split(kActiveSlots);
+      Stack::row(withWidth(down.next(kActiveSlot.y), kActiveSlots * kActiveSlot.x + 3 * kSeatGap), kSeatGap)
+          .split(kActiveSlots);
   pets.petSlotPicked = Array<Ref<Node>>::New(kActiveSlots);
   for (int32_t i = 0; i < kActiveSlots; ++i) {
     const Box& at = slots[static_cast<size_t>(i)];
@@ -119,6 +157,7 @@ void activeTab(PetController& pets, Node& tab) {
     addCaption(*slot, "Number", number.at, number.size, "Pet " + intText(i + 1), kit::kSmallText);
     pets.petSlotPicked[i] = seat(*slot, inside.rest().at);
   }
+  seatButtons(game, tab, closeButton, down, slots);
 }
 
 // Six cards, three to a line: the kind and the timer over the seat. The
@@ -243,11 +282,12 @@ void buildPetScreen(Game& game, Node& root) {
   const Box collectionTitle = withWidth(down.next(50), 900);
   const Box collectionBox = down.rest();
   addCaption(*screen, "Title", title.at, title.size, "Pets", kit::kHeading);
-  addPressButton(*screen, "Close", close.at, close.size, "X", kit::kButtonFace, kit::kBodyText, [s = screen.get()] {
-    CanvasGroup& g = *s->canvasGroup();
-    g.setInput(false);
-    g.setAlpha(0);
-  });
+  Ref<Node> closeButton =
+      addPressButton(*screen, "Close", close.at, close.size, "X", kit::kButtonFace, kit::kBodyText, [s = screen.get()] {
+        CanvasGroup& g = *s->canvasGroup();
+        g.setInput(false);
+        g.setAlpha(0);
+      });
   Ref<Node> activeButton = addPressButton(*screen, "ActiveTab", tabButtons[0].at, tabButtons[0].size, "Active",
                                           kit::kButtonFace, kit::kBodyText, [&pets] { pets.openPetPanel(0); });
   Ref<Node> exploringButton = addPressButton(*screen, "ExploringTab", tabButtons[1].at, tabButtons[1].size, "Exploring",
@@ -255,7 +295,7 @@ void buildPetScreen(Game& game, Node& root) {
   for (int32_t t = 0; t < 2; ++t)
     pets.PetPanel[t] = closedPanel(*screen, "PetTab" + intText(t), tabs.at, tabs.size, t == 0);
   markOpenPage(game.scheduler(), {activeButton, exploringButton}, {pets.PetPanel[0], pets.PetPanel[1]});
-  activeTab(pets, *pets.PetPanel[0]);
+  activeTab(game, *pets.PetPanel[0], closeButton);
   exploringTab(pets, *pets.PetPanel[1]);
 
   addCaption(*screen, "CollectionTitle", collectionTitle.at, collectionTitle.size, "Collection", kit::kBodyText,

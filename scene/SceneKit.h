@@ -77,6 +77,10 @@ inline constexpr Color kFrenzyTint = Color::fromBytes(240, 120, 60);
 inline constexpr Color kArmourTint = Color::fromBytes(150, 160, 180);
 inline constexpr Color kPowerTint = Color::fromBytes(120, 160, 255);
 inline constexpr Color kStatusTint = Color::fromBytes(230, 230, 120);
+// The top level's number is known by its colour (the welcome text and the
+// defeat message point the player at the pink number): a pink light enough
+// to read on the field's plate.
+inline constexpr Color kTopLevelInk = Color::fromBytes(255, 130, 205);
 }  // namespace kit
 
 // ---------------------------------------------------------------------------
@@ -116,6 +120,8 @@ inline constexpr int32_t kDialogText = 34;
 inline constexpr int32_t kLeadText = 36;
 inline constexpr int32_t kTitleText = 40;
 inline constexpr int32_t kLogoText = 96;
+// The top level reached, on the field: one of the HUD's big numbers.
+inline constexpr int32_t kLevelNumber = 52;
 // A panel laid over part of a page (not a dialog) closes with a smaller X,
 // so that it does not take a row of its own.
 inline constexpr float kPanelCloseSide = 72;
