@@ -80,8 +80,13 @@ void UIController::frameStep(float dt) {
 
   StatsController& stats = game.statsController();
   const GameController& gc = game.gameController();
-  setText(cHeroHPText, gc.convertValue(stats.heroStats->cHP));
-  setText(cHeroMPText, gc.convertValue(stats.heroStats->cMP));
+  // The texts are written every frame; their numbers are formatted only
+  // when they change.
+  const auto amount = [&gc](NumberTextCache& kept, double v) -> const std::string& {
+    return kept.get(v, gc.shorthand ? 1 : 0, [&] { return gc.convertValue(v); });
+  };
+  setText(cHeroHPText, amount(hudTexts_.heroHp, stats.heroStats->cHP));
+  setText(cHeroMPText, amount(hudTexts_.heroMp, stats.heroStats->cMP));
 
   const Ref<UnitStats> enemies[] = {stats.enemyStats, stats.enemyStatsTwo, stats.enemyStatsThree, stats.enemyStatsFour,
                                     stats.enemyStatsFive};
@@ -96,17 +101,21 @@ void UIController::frameStep(float dt) {
   }
   eHP = hp < 0 ? 0 : hp;
   eMP = mp < 0 ? 0 : mp;
-  setText(cEHPText, gc.convertValue(eHP));
-  setText(cEMPText, gc.convertValue(eMP));
+  setText(cEHPText, amount(hudTexts_.enemyHp, eHP));
+  setText(cEMPText, amount(hudTexts_.enemyMp, eMP));
 
-  if (heroOpened) setText(cHeroEXPText, f1(stats.heroStats->cEXP / stats.heroStats->bEXP * 100) + "%");
+  if (heroOpened) {
+    const double share = stats.heroStats->cEXP / stats.heroStats->bEXP * 100;
+    setText(cHeroEXPText, hudTexts_.heroExp.get(share, 0, [share] { return f1(share) + "%"; }));
+  }
 
   setFill(timeBar, 1 - game.battleController().battleSequenceTimeProgress);
 
   refreshCharges();
 
   deltaTime += (dt - deltaTime) * 0.1f;
-  setText(fpsText, f0(std::ceil(1.0f / deltaTime)));
+  const float fps = std::ceil(1.0f / deltaTime);
+  setText(fpsText, hudTexts_.fps.get(fps, 0, [fps] { return f0(fps); }));
 
   conversionDriver();
 }
