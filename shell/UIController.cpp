@@ -88,14 +88,15 @@ void UIController::frameStep(float dt) {
   setText(cHeroHPText, amount(hudTexts_.heroHp, stats.heroStats->cHP));
   setText(cHeroMPText, amount(hudTexts_.heroMp, stats.heroStats->cMP));
 
-  const Ref<UnitStats> enemies[] = {stats.enemyStats, stats.enemyStatsTwo, stats.enemyStatsThree, stats.enemyStatsFour,
-                                    stats.enemyStatsFive};
+  // The records themselves, not copies of their handles, every frame.
+  UnitStats* const enemies[] = {stats.enemyStats.get(), stats.enemyStatsTwo.get(), stats.enemyStatsThree.get(),
+                                stats.enemyStatsFour.get(), stats.enemyStatsFive.get()};
   double hp = 0;
   double mp = 0;
-  for (const Ref<UnitStats>& e : enemies) {
+  for (UnitStats* e : enemies) {
     if (e->cHP < 0) e->cHP = 0;
   }
-  for (const Ref<UnitStats>& e : enemies) {
+  for (const UnitStats* e : enemies) {
     hp += e->cHP;
     mp += e->cMP;
   }
