@@ -1,7 +1,9 @@
 // The headless runner (ferrowind --headless) as the program runs it: a new
-// account's 14,400 game seconds, seed 7, in frames of 1/60 s, saves
-// included, on one core. Target: at least 20,000 times real time on a quiet
-// core (the run in under 0.72 s).
+// account's 14,400 game seconds, seed 7, in frames of 1/60 s, on one core,
+// with the game screen built (the HUD, the pages, their marks and notes)
+// and the saves written, where HeadlessPlay (BattleBench.cpp) plays the
+// battles alone. Target: at least 20,000 times real time on a quiet core
+// (the run in under 0.72 s).
 //
 // And what its frames allocate once the game runs steadily: a frame that
 // only lets time pass (the HUD refreshed, the bars moved, the marks and
@@ -12,6 +14,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -30,22 +33,34 @@ namespace {
 
 constexpr double kSeconds = 14400;
 
+// The calling thread's processor time.
+double threadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 void BM_HeadlessRun(benchmark::State& state) {
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("fw-bench-headless-" + std::to_string(::getpid()));
-  double wall = 0;
+  double wall = 0, cpu = 0;
   for (auto _ : state) {
     std::filesystem::remove_all(dir);
     std::ostringstream out, err;
     const auto t0 = std::chrono::steady_clock::now();
+    const double cpu0 = threadCpuSeconds();
     const int status = runProgram({"--headless", "--seconds", "14400", "--seed", "7", "--data-dir", dir.string()},
                                   Environment{false}, out, err);
+    cpu = threadCpuSeconds() - cpu0;
     wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     if (status != 0) state.SkipWithError(err.str().c_str());
   }
   std::filesystem::remove_all(dir);
   state.counters["wall_s"] = wall;
   state.counters["x_real_time"] = wall > 0 ? kSeconds / wall : 0;
+  // On a busy machine the wall time counts the waits for a core too.
+  state.counters["cpu_s"] = cpu;
+  state.counters["x_real_time_cpu"] = cpu > 0 ? kSeconds / cpu : 0;
 }
 BENCHMARK(BM_HeadlessRun)->Unit(benchmark::kSecond)->Iterations(1);
 
