@@ -23,6 +23,12 @@ namespace fw {
 
 namespace {
 
+// A text the frame step writes every frame, left as it is where it already
+// shows that: a steady number's text is neither copied nor written again.
+void refreshText(const Ref<Node>& n, const std::string& text) {
+  if (const Text* t = firstText(n); t && t->text != text) setText(n, text);
+}
+
 // The perk "Worker Effectiveness".
 constexpr int32_t kWorkerPerk = 8;
 
@@ -80,13 +86,13 @@ void UIController::frameStep(float dt) {
 
   StatsController& stats = game.statsController();
   const GameController& gc = game.gameController();
-  // The texts are written every frame; their numbers are formatted only
+  // The texts are refreshed every frame; their numbers are formatted only
   // when they change.
   const auto amount = [&gc](NumberTextCache& kept, double v) -> const std::string& {
     return kept.get(v, gc.shorthand ? 1 : 0, [&] { return gc.convertValue(v); });
   };
-  setText(cHeroHPText, amount(hudTexts_.heroHp, stats.heroStats->cHP));
-  setText(cHeroMPText, amount(hudTexts_.heroMp, stats.heroStats->cMP));
+  refreshText(cHeroHPText, amount(hudTexts_.heroHp, stats.heroStats->cHP));
+  refreshText(cHeroMPText, amount(hudTexts_.heroMp, stats.heroStats->cMP));
 
   // The records themselves, not copies of their handles, every frame.
   UnitStats* const enemies[] = {stats.enemyStats.get(), stats.enemyStatsTwo.get(), stats.enemyStatsThree.get(),
@@ -102,12 +108,12 @@ void UIController::frameStep(float dt) {
   }
   eHP = hp < 0 ? 0 : hp;
   eMP = mp < 0 ? 0 : mp;
-  setText(cEHPText, amount(hudTexts_.enemyHp, eHP));
-  setText(cEMPText, amount(hudTexts_.enemyMp, eMP));
+  refreshText(cEHPText, amount(hudTexts_.enemyHp, eHP));
+  refreshText(cEMPText, amount(hudTexts_.enemyMp, eMP));
 
   if (heroOpened) {
     const double share = stats.heroStats->cEXP / stats.heroStats->bEXP * 100;
-    setText(cHeroEXPText, hudTexts_.heroExp.get(share, 0, [share] { return f1(share) + "%"; }));
+    refreshText(cHeroEXPText, hudTexts_.heroExp.get(share, 0, [share] { return f1(share) + "%"; }));
   }
 
   setFill(timeBar, 1 - game.battleController().battleSequenceTimeProgress);
@@ -116,7 +122,7 @@ void UIController::frameStep(float dt) {
 
   deltaTime += (dt - deltaTime) * 0.1f;
   const float fps = std::ceil(1.0f / deltaTime);
-  setText(fpsText, hudTexts_.fps.get(fps, 0, [fps] { return f0(fps); }));
+  refreshText(fpsText, hudTexts_.fps.get(fps, 0, [fps] { return f0(fps); }));
 
   conversionDriver();
 }
