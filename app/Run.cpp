@@ -274,7 +274,7 @@ int runHeadless(Game& game, const Options& o, SignalWatch& signals, std::ostream
   // frames follow each other as fast as they run, whatever --speed asks.
   const double begin = game.scheduler().timeExact();
   for (const int64_t frames = headlessFrames(o.headlessSeconds()); s.frames < frames; ++s.frames) {
-    if (signals.received()) game.app().notifyQuit();
+    if (signals.receivedEvery(kHeadlessSignalFrames)) game.app().notifyQuit();
     if (game.app().quitRequested()) break;
     game.step(kHeadlessFrameSeconds);
     tally.observe(game);
@@ -344,7 +344,7 @@ int runWindow(const Options& o, Game& game, GameWindow& window, SignalWatch& sig
     // A minimised window sleeps in the event wait, as a phone app in the
     // background gets no frames; the game heard of the pause.
     window.pollEvents(game.screen(), app, window.minimized() ? 0.1 : 0);
-    if (signals.received()) app.notifyQuit();
+    if (signals.receivedEvery(kWindowSignalFrames)) app.notifyQuit();
     if (app.quitRequested()) break;
     Clock::time_point now = Clock::now();
     float dt = frameDelta(std::chrono::duration<double>(now - last).count());

@@ -62,7 +62,7 @@ void Builder::combatTab(const Box& row, const Box& pagesBox) {
   Ref<Node>* combatRefs[] = {&ui.enemystatsPanel, &ui.bossPanel,    &ui.pvpPanel,  &ui.combatMorePanel,
                              &ui.raidPanel,       &ui.dungeonPanel, &ui.TitanPanel};
   for (int i = 0; i < 7; ++i) *combatRefs[i] = combatPages[i];
-  markOpenPage(game.scheduler(), combatRow, listOf(combatPages));
+  markOpenPage(combatRow, listOf(combatPages));
   ui.enemyText = addCaption(*ui.enemystatsPanel, "Info", {0, 0}, innerBox(combatPage.size, kit::kGap).size, "",
                             kit::kSmallText, TextAlign::UpperLeft);
   shrinkToFit(*ui.enemyText->text());

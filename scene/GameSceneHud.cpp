@@ -49,6 +49,12 @@ void Builder::topBar() {
   for (size_t i = 0; i < std::size(tops); ++i)
     addPressButton(*buttons, tops[i].name, topBoxes[i].at, topBoxes[i].size, tops[i].name, kit::kButtonFace,
                    kit::kRowText, [&u = ui, press = tops[i].press] { (u.*press)(); });
+  // The log opens on a page: the death log, which is always written, since
+  // the combat log collects lines only once the player picks its page.
+  buttons->findChild("Log")->button()->onClick = [&u = ui] {
+    u.combatLogOpen();
+    u.deathLogPanel();
+  };
   Ref<Node> more = addPressButton(*buttons, "More", moreBox.at, moreBox.size, "...", kit::kButtonFace, kit::kDialogText,
                                   [&u = ui] { u.topbuttonsPanel(); });
   // The pins sit at the top right corners of their buttons.

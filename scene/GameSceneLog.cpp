@@ -45,10 +45,11 @@ void Builder::logDialog() {
   ui.helpPanel = page(log, "Help", logPage.at, logPage.size, "Help");
   ui.helpOptions = page(log, "HelpTopic", logPage.at, logPage.size, "");
   for (Ref<Node>* p : {&ui.combatPanel, &ui.deathPanel, &ui.helpPanel, &ui.helpOptions}) closePanelNode(**p);
-  markOpenPage(game.scheduler(),
-               {{log.findChild("CombatPage"), [&u = ui] { return pageOpen(u.combatPanel); }},
-                {log.findChild("DeathPage"), [&u = ui] { return pageOpen(u.deathPanel); }},
-                {log.findChild("HelpPage"), [&u = ui] { return pageOpen(u.helpPanel) || pageOpen(u.helpOptions); }}});
+  markOpenPage({{log.findChild("CombatPage"), [&u = ui] { return pageOpen(u.combatPanel); }, {{ui.combatPanel}}},
+                {log.findChild("DeathPage"), [&u = ui] { return pageOpen(u.deathPanel); }, {{ui.deathPanel}}},
+                {log.findChild("HelpPage"),
+                 [&u = ui] { return pageOpen(u.helpPanel) || pageOpen(u.helpOptions); },
+                 {{ui.helpPanel, ui.helpOptions}}}});
   helpPages();
   scrollingLog(*ui.combatPanel, "Lines", ui.logControl);
   scrollingLog(*ui.deathPanel, "Lines", ui.deathlogControl);

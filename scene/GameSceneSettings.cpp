@@ -96,10 +96,11 @@ void Builder::settingsChoices() {
   }
   // The quality and the frame rate in force, each pair's chosen one.
   AppSettings& app = game.app();
-  markOpenPage(game.scheduler(), {{settings.findChild("LowQuality"), [&app] { return app.qualityLevel() == 0; }},
-                                  {settings.findChild("HighQuality"), [&app] { return app.qualityLevel() == 5; }},
-                                  {settings.findChild("LowFps"), [&app] { return app.targetFrameRate() == 30; }},
-                                  {settings.findChild("HighFps"), [&app] { return app.targetFrameRate() == 60; }}});
+  const Follows display{{}, &app};
+  markOpenPage({{settings.findChild("LowQuality"), [&app] { return app.qualityLevel() == 0; }, display},
+                {settings.findChild("HighQuality"), [&app] { return app.qualityLevel() == 5; }, display},
+                {settings.findChild("LowFps"), [&app] { return app.targetFrameRate() == 30; }, display},
+                {settings.findChild("HighFps"), [&app] { return app.targetFrameRate() == 60; }, display}});
   ui.patchnotes = overlay("PatchNotes", {1000, 1200}, "Patch notes", &UIController::closePatch);
   const Box notes = belowTitle(*ui.patchnotes);
   addCaption(*ui.patchnotes, "Text", notes.at, notes.size,

@@ -29,8 +29,7 @@ void Builder::advertSection() {
   ui.adsPanel = page(shop, "Adverts", shopPage.at, shopPage.size, "");
   ui.promoPanel = page(shop, "Promo", shopPage.at, shopPage.size, "");
   closePanelNode(*ui.promoPanel);
-  markOpenPage(game.scheduler(), {shop.findChild("AdsPage"), shop.findChild("PromoPage")},
-               {ui.adsPanel, ui.promoPanel});
+  markOpenPage({shop.findChild("AdsPage"), shop.findChild("PromoPage")}, {ui.adsPanel, ui.promoPanel});
   const char* offers[] = {"+100% game speed",       "Reset tree",      "+100% EXP",
                           "Reset skills and slots", "New PVP players", "Reset perks"};
   // The offers one under another, then the two boosts side by side with

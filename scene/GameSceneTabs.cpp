@@ -90,7 +90,7 @@ void Builder::skillsTab(const Box& row, const Box& pagesBox) {
   ui.skillpetPanels = pages(
       *cards, {{"SkillPage0", ""}, {"SkillPage1", ""}, {"SkillPage2", ""}, {"SkillPage3", ""}, {"SkillPage4", ""}},
       {0, 0}, pageSize, true);
-  markOpenPage(game.scheduler(), ownerRow, listOf(ui.skillpetPanels));
+  markOpenPage(ownerRow, listOf(ui.skillpetPanels));
   ui.skillPanels = Array<Ref<Node>>::New(0);
   // The cards' own panel is laid out as one tall sheet; here each owner's
   // block of slots goes onto that owner's page, and the dock (the two card
@@ -163,18 +163,36 @@ void Builder::bottomBar() {
 
 // The Items tab's row: the gear, jewel and ring pages lie over one
 // another and the map page over them all, so the page in front is open.
+// The trade, craft and smelt panels open over the gear page's list, the
+// one opened later in front, and take the gear page's place in the row.
 void Builder::markItemPages() {
   Node& items = *ui.Panels[3];
+  Node& gear = *ui.equipPanels[0];
+  const Array<Ref<Node>> gearPanels = Array<Ref<Node>>::New(3);
+  gearPanels[0] = ui.equipTradeTransform;
+  gearPanels[1] = ui.equipCraftPanel;
+  gearPanels[2] = ui.equipSmeltPanel;
   const auto maps = [&u = ui] { return pageOpen(u.mapPanels.entryOrZero(0)); };
-  const auto gearPage = [&u = ui, maps](int32_t p) {
-    for (int32_t over = p + 1; over < u.equipPanels.lengthOrZero(); ++over)
-      if (pageOpen(u.equipPanels[over])) return false;
-    return pageOpen(u.equipPanels.entryOrZero(p)) && !maps();
+  const auto page = [&u = ui, maps](int32_t p) { return pageInFront(u.equipPanels, p) && !maps(); };
+  // The open gear panel in front (-1: none), by their order among the
+  // gear page's children.
+  const auto frontPanel = [gearPanels] {
+    int32_t front = -1;
+    for (int32_t i = 0; i < gearPanels.Length(); ++i)
+      if (pageOpen(gearPanels[i]) && (front < 0 || gearPanels[i]->siblingIndex() > gearPanels[front]->siblingIndex()))
+        front = i;
+    return front;
   };
-  markOpenPage(game.scheduler(), {{items.findChild("PickGear"), [gearPage] { return gearPage(0); }},
-                                  {items.findChild("PickJewels"), [gearPage] { return gearPage(1); }},
-                                  {items.findChild("PickRings"), [gearPage] { return gearPage(2); }},
-                                  {items.findChild("MapsOpen"), maps}});
+  const Follows follows{{ui.equipPanels.entryOrZero(0), ui.equipPanels.entryOrZero(1), ui.equipPanels.entryOrZero(2),
+                         ui.mapPanels.entryOrZero(0), gearPanels[0], gearPanels[1], gearPanels[2]}};
+  std::vector<PageMark> row = {{items.findChild("PickGear"), [=] { return page(0) && frontPanel() < 0; }, follows},
+                               {items.findChild("PickJewels"), [=] { return page(1); }, follows},
+                               {items.findChild("PickRings"), [=] { return page(2); }, follows},
+                               {items.findChild("MapsOpen"), maps, follows}};
+  const char* openers[] = {"TradeOpen", "CraftOpen", "SmeltOpen"};
+  for (int32_t i = 0; i < 3; ++i)
+    row.push_back({gear.findChild(openers[i]), [=] { return page(0) && frontPanel() == i; }, follows});
+  markOpenPage(row);
 }
 
 }  // namespace fw::game_scene

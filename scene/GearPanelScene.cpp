@@ -354,17 +354,21 @@ void buildGearPanels(Game& game) {
   // Over the blank list, under the panels that open in its place: before
   // the Gear research no gear drops; after it the bag fills from battles;
   // and the list shows the pieces of the gear slot last tapped.
-  Scheduler& scheduler = game.scheduler();
+  // The research is bought in the town, so the flag is read again when the
+  // tab comes back.
   const Box note = withHeight(kList.inset(kit::kMargin), 80);
   const auto blank = [&ui] { return pageOpen(ui.equipSlotParentContent) && !shownChild(ui.equipSlotParentContent); };
   const auto found = [&ui] { return flagSet(ui.newAccountMapBool, kGearResearchFlag); };
   const auto bagged = [&ui] { return ui.equipSlotParentContent->childCount() > 0; };
-  addEmptyNote(scheduler, gear, "GearHint", note, "Research Gear in the town to find gear.",
-               [=] { return blank() && !found() && !bagged(); });
-  addEmptyNote(scheduler, gear, "EmptyNote", note, "Gear won in battles lands here.",
-               [=] { return blank() && found() && !bagged(); });
-  addEmptyNote(scheduler, gear, "PickNote", note, "Tap a gear slot to list the pieces that fit it.",
-               [=] { return blank() && bagged(); });
+  const Follows bag{{ui.equipSlotParentContent, ui.Panels.entryOrZero(3)}};
+  addEmptyNote(
+      gear, "GearHint", note, "Research Gear in the town to find gear.",
+      [=] { return blank() && !found() && !bagged(); }, bag);
+  addEmptyNote(
+      gear, "EmptyNote", note, "Gear won in battles lands here.", [=] { return blank() && found() && !bagged(); }, bag);
+  addEmptyNote(
+      gear, "PickNote", note, "Tap a gear slot to list the pieces that fit it.", [=] { return blank() && bagged(); },
+      bag);
   ui.equipSlotParent = ui.equipSlotParentContent;
   smeltPanel(game, gear);
   ui.equipSmeltPanel = gear.findChild("SmeltPanel");
@@ -382,9 +386,9 @@ void buildGearPanels(Game& game) {
   for (int32_t p = 1; p <= 2; ++p) ui.equipPanels[p]->addImage().color = kit::kPageFace;
   ui.jewelContent = list(*ui.equipPanels[1], "JewelList", kPageBody.at, kPageBody.size, 11);
   ec.equipParentContentJewel = ui.jewelContent;
-  addEmptyNote(scheduler, *ui.equipPanels[1], "EmptyNote", withHeight(kPageBody.inset(kit::kMargin), 80),
+  addEmptyNote(*ui.equipPanels[1], "EmptyNote", withHeight(kPageBody.inset(kit::kMargin), 80),
                "Jewels drop in the tower and from pets sent exploring for jewels.",
-               [&ui] { return !shownChild(ui.jewelContent); });
+               [&ui] { return !shownChild(ui.jewelContent); }, {{ui.jewelContent}});
   sortButtons(*ui.equipPanels[1], [&ec](int32_t id) { ec.sortJewels(id); });
 
   // The ring page: the four worn rings' holders over the list of rings.
@@ -403,9 +407,9 @@ void buildGearPanels(Game& game) {
   const Box ringList = ringColumn.rest();
   ui.ringContent = list(*ui.equipPanels[2], "RingList", ringList.at, ringList.size, 11);
   // The rings show once won and offered to a ring slot.
-  addEmptyNote(scheduler, *ui.equipPanels[2], "EmptyNote", withHeight(ringList.inset(kit::kMargin), 80),
+  addEmptyNote(*ui.equipPanels[2], "EmptyNote", withHeight(ringList.inset(kit::kMargin), 80),
                "Beat titans to win their rings, then tap a ring slot to wear one.",
-               [&ui] { return !shownChild(ui.ringContent); });
+               [&ui] { return !shownChild(ui.ringContent); }, {{ui.ringContent}});
   const std::vector<Ref<EquipItem>> rings = authoredRings();
   for (int32_t i = 0; i < static_cast<int32_t>(rings.size()) && i < ec.equipRingList.lengthOrZero(); ++i) {
     ec.equipRingList[i] = ringObject(game, i, rings[static_cast<size_t>(i)]);

@@ -208,15 +208,18 @@ void infoPanel(PetController& pets, Node& screen, const Box& at) {
   pets.petInfoTitle = addCaption(*info, "Title", title.at, title.size, "", kit::kHeading);
   pets.petInfo = addCaption(*info, "Body", body.at, body.size, "", kit::kSmallText, TextAlign::UpperLeft);
   // A seat without a pet: the panel names it and says what Choose does.
-  Scheduler& scheduler = pets.game.scheduler();
+  // The openers set `exploring` before they write the title.
   const auto emptySeat = [&pets] { return pets.petInfoTitle->text()->text.empty(); };
-  showWhile(scheduler, *addCaption(*info, "EmptyTitle", title.at, title.size, "Empty seat", kit::kHeading), emptySeat);
+  const Follows seat{{pets.petInfoTitle, info}};
+  showWhile(*addCaption(*info, "EmptyTitle", title.at, title.size, "Empty seat", kit::kHeading), emptySeat, seat);
   // Where the text begins, which it leaves empty.
   const Box line = Stack::column(body).next(60);
-  addEmptyNote(scheduler, *info, "EmptyNote", line, "Tap Choose to pick a pet to seat here.",
-               [&pets, emptySeat] { return emptySeat() && !pets.exploring; });
-  addEmptyNote(scheduler, *info, "EmptyExploringNote", line, "Tap Choose to pick a pet to send exploring.",
-               [&pets, emptySeat] { return emptySeat() && pets.exploring; });
+  addEmptyNote(
+      *info, "EmptyNote", line, "Tap Choose to pick a pet to seat here.",
+      [&pets, emptySeat] { return emptySeat() && !pets.exploring; }, seat);
+  addEmptyNote(
+      *info, "EmptyExploringNote", line, "Tap Choose to pick a pet to send exploring.",
+      [&pets, emptySeat] { return emptySeat() && pets.exploring; }, seat);
   addPressButton(*info, "Choose", buttons[0].at, buttons[0].size, "Choose", kit::kButtonFace, kit::kBodyText,
                  [&pets] { pets.populatePet(); });
   addPressButton(*info, "Remove", buttons[1].at, buttons[1].size, "Remove", kit::kButtonFace, kit::kBodyText,
@@ -294,7 +297,6 @@ void buildPetScreen(Game& game, Node& root) {
                                              kit::kButtonFace, kit::kBodyText, [&pets] { pets.openPetPanel(1); });
   for (int32_t t = 0; t < 2; ++t)
     pets.PetPanel[t] = closedPanel(*screen, "PetTab" + intText(t), tabs.at, tabs.size, t == 0);
-  markOpenPage(game.scheduler(), {activeButton, exploringButton}, {pets.PetPanel[0], pets.PetPanel[1]});
   activeTab(game, *pets.PetPanel[0], closeButton);
   exploringTab(pets, *pets.PetPanel[1]);
 
@@ -308,6 +310,16 @@ void buildPetScreen(Game& game, Node& root) {
   Ref<Node> cells = poolPanel(pets, *screen, withHeight(withWidth(below, kPoolSize.x), kPoolSize.y));
   infoPanel(pets, *screen,
             Box::spanning(collectionBox.left(), collectionBox.bottom(), collectionBox.right(), collectionTitle.top()));
+  // The tab in front; while the pool is open, the tab whose seat it picks
+  // for (the seat's panel set `exploring`).
+  const auto seatTab = [&pets](int32_t tab) {
+    if (pageOpen(pets.petPoolPanel)) return pets.exploring == (tab == 1);
+    return pageInFront(pets.PetPanel, tab);
+  };
+  const Follows tabsFollow{
+      {pets.PetPanel[0], pets.PetPanel[1], pets.petPoolPanel, pets.petInfoPanel, pets.petInfoTitle}};
+  markOpenPage({{activeButton, [seatTab] { return seatTab(0); }, tabsFollow},
+                {exploringButton, [seatTab] { return seatTab(1); }, tabsFollow}});
   const std::vector<AuthoredPet> authored = authoredPets();
   for (int32_t i = 0; i < static_cast<int32_t>(authored.size()) && i < pets.petList.Length(); ++i) {
     Ref<Node> cell = petCell(pets, *cells, i, authored[static_cast<size_t>(i)]);

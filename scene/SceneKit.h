@@ -15,7 +15,7 @@
 
 namespace fw {
 
-class Scheduler;
+class AppSettings;
 class Screen;
 
 // ---------------------------------------------------------------------------
@@ -265,35 +265,45 @@ Ref<Node> addOverlay(Screen& screen, std::string name, int32_t renderLayer);
 
 // ---------------------------------------------------------------------------
 // Parts of a page that follow the game's state. Each is checked in its first
-// frame and once a frame after, so it follows whatever changes the state: a
-// tap, or the game's own code (a tab switch that closes a page, a load).
+// frame and again at each change of what it reads, whoever makes it: a tap,
+// or the game's own code (a tab switch that closes a page, a load). Nothing
+// is asked in the frames between.
 
-// Runs `follow` on `n` in the first frame `n` is active and once a frame
-// after, until `n` is destroyed.
-void followEachFrame(Scheduler& scheduler, Node& n, std::function<void(Node&)> follow);
+// What such a part reads: the nodes whose change it follows (each shown or
+// hidden, destroyed, a child of it added, removed, shown or hidden, or its
+// text written through setText), and the app's display settings (the
+// frame rate and the quality), which no node shows.
+struct Follows {
+  std::vector<Ref<Node>> nodes;
+  AppSettings* display = nullptr;
+};
 
 // Shows `n` while `when()` holds: `n` gets a canvas group whose transparency
 // this switches; it takes no touches.
-void showWhile(Scheduler& scheduler, Node& n, std::function<bool()> when);
+void showWhile(Node& n, std::function<bool()> when, Follows follows);
 
 // A page is open: there, active and not transparent.
 bool pageOpen(const Ref<Node>& page);
+// Of pages laid one over another in child order, page `index` is the one in
+// front: open, with none of those after it open.
+bool pageInFront(const Array<Ref<Node>>& pages, int32_t index);
 
 // A line of its own that says what a panel or list will hold and how to get
 // it, shown while `empty()` holds.
-Ref<Node> addEmptyNote(Scheduler& scheduler, Node& parent, std::string name, const Box& box, std::string text,
-                       std::function<bool()> empty);
+Ref<Node> addEmptyNote(Node& parent, std::string name, const Box& box, std::string text, std::function<bool()> empty,
+                       Follows follows);
 
-// A row of page buttons: each button with whether its page is open. The open
-// page's button is marked by a bar along its foot, beneath its label, in the
-// label's ink.
+// A row of page buttons: each button with whether its page is open and
+// what that reads. The open page's button is marked by a bar along its
+// foot, beneath its label, in the label's ink.
 struct PageMark {
   Ref<Node> button;
   std::function<bool()> open;
+  Follows follows;
 };
-void markOpenPage(Scheduler& scheduler, const std::vector<PageMark>& row);
+void markOpenPage(const std::vector<PageMark>& row);
 // The common row: button i opens page i alone.
-void markOpenPage(Scheduler& scheduler, const std::vector<Ref<Node>>& buttons, const std::vector<Ref<Node>>& pages);
+void markOpenPage(const std::vector<Ref<Node>>& buttons, const std::vector<Ref<Node>>& pages);
 
 // ---------------------------------------------------------------------------
 // A box cut about its centre to a width or a height: a row's slot as high

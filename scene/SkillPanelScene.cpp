@@ -146,8 +146,8 @@ void buildSlotInfo(Game& game, Node& dock) {
   const TextColumn text = textColumn(across.rest());
   ui.skillTitle = textNode(*info, "Title", text.title.at, text.title.size, kit::kDenseBodyText);
   // A slot without a card has neither title nor figures.
-  addEmptyNote(game.scheduler(), *info, "EmptyNote", text.title, "Empty slot: tap Choose to slot a skill card.",
-               [&ui] { return ui.skillTitle->text()->text.empty(); });
+  addEmptyNote(*info, "EmptyNote", text.title, "Empty slot: tap Choose to slot a skill card.",
+               [&ui] { return ui.skillTitle->text()->text.empty(); }, {{ui.skillTitle}});
   ui.skillCurrent = addScrollingText(*info, "Figures", text.body, 720, kit::kDenseSmallText);
   struct Control {
     const char* name;

@@ -322,7 +322,7 @@ void buildTownScene(Game& game, Node& page) {
   ui.townUpgradePanel = panel(page, "UpgradePanel", false);
   ui.townResearchPanel = panel(page, "ResearchPanel", false);
   ui.townAutoPanel = panel(page, "AutoPanel", false);
-  markOpenPage(game.scheduler(), tabRow,
+  markOpenPage(tabRow,
                {ui.townSupplyPanel, ui.townBagPanel, ui.townUpgradePanel, ui.townResearchPanel, ui.townAutoPanel});
   supplyPanel(ui, supply);
   bagPanel(ui);

@@ -36,6 +36,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/NumberText.h"
 #include "platform/core/Ref.h"
 #include "platform/routines/Scheduler.h"
 #include "platform/screen/Node.h"
@@ -629,6 +630,11 @@ class UIController {
 
   // Every pooled text, to move the active ones each frame.
   std::vector<CombatText*> combatTexts_;
+  // The HUD's numbers as the frame step last formatted them.
+  struct HudTexts {
+    NumberTextCache heroHp, heroMp, enemyHp, enemyMp, heroExp, fps;
+  };
+  HudTexts hudTexts_;
 };
 
 }  // namespace fw

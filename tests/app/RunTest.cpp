@@ -12,13 +12,16 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <iterator>
 #include <memory>
 
 #include "app/Run.h"
 #include "app/Signals.h"
+#include "platform/core/App.h"
 #include "platform/core/Platform.h"
 #include "platform/files/FileStore.h"
+#include "platform/routines/Scheduler.h"
 #include "platform/savefile/Nrbf.h"
 #include "records/SaveData.h"
 #include "shell/Game.h"
@@ -40,6 +43,22 @@ class RunTest : public ::testing::Test {
     return runProgram(args, Environment{display}, out, err);
   }
   bool said(const std::string& text) const { return out.str().find(text) != std::string::npos; }
+  // A headless run's options for a fresh folder, and a desktop game there,
+  // for runHeadlessGame.
+  Options headlessRun(const std::string& seconds) {
+    std::filesystem::remove_all(dir);
+    ParsedOptions parsed =
+        parseOptions({"--headless", "--seconds", seconds, "--seed", "3", "--data-dir", dir.string()});
+    EXPECT_TRUE(parsed.ok());
+    out.str("");
+    err.str("");
+    return parsed.options;
+  }
+  std::unique_ptr<Game> desktopGame() const {
+    Platform::DesktopOptions desktop;
+    desktop.dataDir = dir;
+    return std::make_unique<Game>(Platform::forDesktop(desktop));
+  }
 
   std::filesystem::path dir;
   std::ostringstream out;
@@ -303,19 +322,13 @@ TEST_F(RunTest, AHeadlessRunWhoseLastSaveFailedSaysWhichFilesAndWhyAndExits1) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::filesystem::remove_all(dir);
-    ParsedOptions parsed = parseOptions({"--headless", "--seconds", "5", "--seed", "3", "--data-dir", dir.string()});
-    ASSERT_TRUE(parsed.ok());
-    Platform::DesktopOptions desktop;
-    desktop.dataDir = dir;
-    Game game(Platform::forDesktop(desktop));
+    const Options options = headlessRun("5");
+    const std::unique_ptr<Game> game = desktopGame();
     auto ops = std::make_shared<FailingOps>();
     (*ops).*c.error = c.code;
-    static_cast<DiskFileStore&>(game.files()).setOps(ops);
+    static_cast<DiskFileStore&>(game->files()).setOps(ops);
     SignalWatch signals;
-    out.str("");
-    err.str("");
-    EXPECT_EQ(runHeadlessGame(game, parsed.options, signals, out, err), 1);
+    EXPECT_EQ(runHeadlessGame(*game, options, signals, out, err), 1);
     std::string summary = out.str();
     for (std::string line : c.lines) {
       line.replace(line.find('@'), 1, dir.string());
@@ -327,6 +340,31 @@ TEST_F(RunTest, AHeadlessRunWhoseLastSaveFailedSaysWhichFilesAndWhyAndExits1) {
   std::filesystem::remove_all(dir);
   EXPECT_EQ(run({"--headless", "--seconds", "5", "--data-dir", dir.string()}), 0) << err.str();
   EXPECT_FALSE(said("not saved")) << out.str();
+}
+
+// SIGTERM or SIGINT in the middle of a headless run ends it as a quit does:
+// within the frames between two asks, with the summary and the saves.
+TEST_F(RunTest, ASignalEndsAHeadlessRunAsAQuitDoes) {
+  for (const int sig : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(sig);
+    const Options options = headlessRun("600");
+    const std::unique_ptr<Game> game = desktopGame();
+    SignalWatch signals;
+    // The signal arrives in the 100th frame of the game; the watch holds
+    // it pending until the loop asks.
+    int32_t frames = 0;
+    game->scheduler().onUpdate(&frames, [&frames, sig](float) {
+      if (++frames == 100) std::raise(sig);
+    });
+    EXPECT_EQ(runHeadlessGame(*game, options, signals, out, err), 0) << err.str();
+    EXPECT_TRUE(game->app().quitRequested());
+    EXPECT_LT(frames, 100 + kHeadlessSignalFrames + 1);
+    const std::string summary = out.str();
+    EXPECT_NE(summary.find("Headless run finished"), std::string::npos) << summary;
+    EXPECT_EQ(summary.find("36000 frames"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("files written GameDataInfoMain.dat"), std::string::npos) << summary;
+    game->scheduler().removeCallbacks(&frames);
+  }
 }
 
 TEST_F(RunTest, ADamagedSlotIsNotPlayedAndTheRunSaysWhereItsFilesAreKept) {
