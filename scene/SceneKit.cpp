@@ -178,6 +178,13 @@ Ref<Node> addPressButton(Node& parent, std::string name, Vec2 pos, Vec2 size, st
   return b;
 }
 
+Box dialogHead(Vec2 size) { return Stack::column(innerBox(size)).next(kit::kCloseSide); }
+
+Ref<Node> addCloseButton(Node& dialog, std::function<void()> onClick) {
+  const Box x = Stack::row(dialogHead(dialog.size())).last(kit::kCloseSide);
+  return addPressButton(dialog, "Close", x.at, x.size, "X", kit::kButtonFace, 40, std::move(onClick));
+}
+
 Ref<Node> addOverlay(Screen& screen, std::string name, int32_t renderLayer) {
   Ref<Node> overlay = addBox(screen.root(), std::move(name), {0, 0}, {Screen::canvasWidth, Screen::canvasHeight},
                              Color::fromBytes(0, 0, 0, 170));

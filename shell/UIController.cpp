@@ -70,7 +70,12 @@ void UIController::frameStep(float dt) {
   // Floating texts drift every frame they are out, loading or not.
   moveFloatingTexts(dt);
   if (gameLoading) loadingGameBar();
-  if (!game.gameController().gameStarted) return;
+  if (!game.gameController().gameStarted) {
+    // Before the first battle the key closes what the title has open, as
+    // it does on the game screen, and opens nothing.
+    if (!game.app().isBrowserBuild() && game.screen().backKeyDown()) titleBackKey();
+    return;
+  }
 
   // The back key (Escape on the desktop) walks back through the open
   // dialogs, then opens the quit menu. The browser build has no back key.
