@@ -56,15 +56,13 @@ Routine GameController::ContinueLogin() {
   auto stage = [this](const char* text) { setText(progressText, text); };
   auto next = [&ui] { ui.loadingProgress += 10; };
 
-  // The loading screen lies in front of everything; a load started from a
-  // dialog (a hard reset, a cloud load) closes the old game's dialogs, and
-  // its bar starts empty whatever the last load left it at.
+  // The loading screen lies in front of everything, and its bar starts
+  // empty whatever the last load left it at.
   ui.loadingProgress = 0;
   ui.targetProgress = 0;
   if (ui.progressSlider && ui.progressSlider->slider()) ui.progressSlider->slider()->setValue(0, false);
   ui.gameLoading = true;
   setPanelAlpha(loadingPanel, 1);
-  ui.dialogStack().closeAll();
   closePanel(loginPanel);
   closePanel(characterPanel);
   particles(progressParticles, true);

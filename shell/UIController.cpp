@@ -79,7 +79,9 @@ void UIController::frameStep(float dt) {
 
   // The back key (Escape on the desktop) walks back through the open
   // dialogs, then opens the quit menu. The browser build has no back key.
-  if (!game.app().isBrowserBuild() && game.screen().backKeyDown()) backKeyPressed();
+  // While a loading screen lies in front of the game, the key is its, and
+  // it takes none.
+  if (!game.app().isBrowserBuild() && game.screen().backKeyDown() && !gameLoading) backKeyPressed();
 
   HandleBar();
 

@@ -219,9 +219,11 @@ enum class Account {
   Empty,        // the file and its backup empty
 };
 
+// The boxes lie beneath a loading screen until the loading is done.
 void closePopups(Session& s) {
   const Ref<Node>& boxes = s.game->uiController().mainCanvas;
   s.game->step(kFrame);
+  for (int32_t f = 0; f < 60 * 20 && s.gc().loading(); ++f) s.game->step(kFrame);
   for (int32_t i = boxes->childCount() - 1; i >= 0; --i)
     if (DestroyThis* close = boxes->child(i)->getBehaviourInChildren<DestroyThis>(true))
       s.game->screen().tap(close->node());

@@ -141,6 +141,7 @@ TEST_F(GateCovers, AnOpenedGateLetsItsSlotAnswer) {
   const Open opens[] = {
       {"Items/Maps", ui.mapSlotUIPicked[1]},
       {"Skills/Hero", ui.skillSlotUIPicked[2]},
+      {"Skills/Pet 1", ui.skillSlotUIPicked[12]},
       {"Items/Gear", ui.equipSlotUIPicked.entryOrZero(ui.equipSlotUIPicked.Length() - 1)},
       {"Pets/Active", test::findOnScreen(game.screen(), "PetScreen/PetTab0/Active1")},
   };

@@ -85,6 +85,8 @@ class LoadingInFront : public ::testing::Test {
     EXPECT_EQ(screen().hitTest(close->worldPosition()), gc().loadingPanel.get());
     float last = bar();
     for (int32_t f = 0; f < 60 * 20 && gc().loading(); ++f) {
+      // The back key opens nothing behind the loading screen.
+      if (f % 30 == 0) screen().backKey();
       s.game->step(kFrame);
       EXPECT_GE(bar(), last);
       last = bar();
@@ -95,6 +97,7 @@ class LoadingInFront : public ::testing::Test {
     EXPECT_EQ(panelAlpha(gc().loadingPanel), 0);
     EXPECT_FALSE(DialogStack::isOpen(ui().settingsPanel));
     EXPECT_EQ(DialogStack::frontOpen(ui().overlayStack), nullptr);
+    EXPECT_FALSE(DialogStack::isOpen(ui().quitPanel));
   }
 
   test::DataFolder folder;

@@ -286,6 +286,7 @@ TEST_F(OverlayStack, EachDialogInFrontDimsTheDialogBehindIt) {
   };
   const Case cases[] = {
       {"the saves page", [&] { tap(*ui.settingsPanel->findChild("Saves")); }, savesPage},
+      {"the cloud save question", [&] { saves.confirmPopup(1); }, ui.confirmPanel},
       {"the cloud load question", [&] { saves.confirmPopup(0); }, ui.confirmPanel},
       {"the hard reset question", [&] { saves.confirmPopup(2); }, ui.confirmPanel},
       {"the delete question", [&] { saves.confirmDeleteFile(); }, ui.confirmPanel},
