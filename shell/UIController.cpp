@@ -70,18 +70,17 @@ void UIController::frameStep(float dt) {
   // Floating texts drift every frame they are out, loading or not.
   moveFloatingTexts(dt);
   if (gameLoading) loadingGameBar();
+  // The back key (Escape on the desktop) walks back through the open
+  // dialogs, then opens the quit menu; before the first battle it closes
+  // what the title has open and opens nothing. While the loading screen
+  // lies in front of everything, the key is its, and it takes none. The
+  // browser build has no back key.
+  const bool backKey = !game.app().isBrowserBuild() && game.screen().backKeyDown() && !gameLoading;
   if (!game.gameController().gameStarted) {
-    // Before the first battle the key closes what the title has open, as
-    // it does on the game screen, and opens nothing.
-    if (!game.app().isBrowserBuild() && game.screen().backKeyDown()) titleBackKey();
+    if (backKey) titleBackKey();
     return;
   }
-
-  // The back key (Escape on the desktop) walks back through the open
-  // dialogs, then opens the quit menu. The browser build has no back key.
-  // While a loading screen lies in front of the game, the key is its, and
-  // it takes none.
-  if (!game.app().isBrowserBuild() && game.screen().backKeyDown() && !gameLoading) backKeyPressed();
+  if (backKey) backKeyPressed();
 
   HandleBar();
 

@@ -1,7 +1,8 @@
 // The game screen's dialogs as the player meets them: the message boxes and
-// the quit menu over the stack of dialogs, the tabs and the HUD beneath it,
-// the two panels without a backdrop, a box that opens during a press, the
-// title's options, the back key before the game starts; then what each
+// the quit menu over the stack of dialogs, the tabs, the HUD and the
+// floating messages beneath it, each dialog in front dimming the one behind
+// it, the two panels without a backdrop, a box that opens during a press,
+// the title's options, the back key before the game starts; then what each
 // control that seemed dead does, and the live values of a new account. The
 // stack's order, its backdrops and the back key in each state are tested
 // with the stack itself (tests/shell/DialogStackTest.cpp).
