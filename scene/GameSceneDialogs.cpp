@@ -2,8 +2,8 @@
 // title row with its close button, kept in place as the game sizes a
 // dialog), the message box's template, the dialogs without an area of their
 // own (the welcome, the questions, the offline rewards, the daily quests,
-// the bug report, the quit menu) and the layers over them: the tooltip,
-// the message boxes and the floating notices.
+// the bug report, the quit menu), the layers over them (the tooltip, the
+// message boxes) and the floating notices' layer in the field.
 #include <functional>
 #include <string>
 #include <utility>
@@ -23,12 +23,10 @@ namespace {
 
 // A dialog's title row: the title across the top, centred between room for
 // the close button (X) at the top right and as much on the left.
-Box headBox(Vec2 size) { return Stack::column(innerBox(size)).next(kit::kCloseSide); }
 Box titleBox(Vec2 size) {
-  const Box head = headBox(size);
+  const Box head = dialogHead(size);
   return {head.at, {head.size.x - 2 * (kit::kCloseSide + kit::kGap), head.size.y}};
 }
-Box closeBox(Vec2 size) { return Stack::row(headBox(size)).last(kit::kCloseSide); }
 
 // Keeps a dialog's title and close button in its title row while the game
 // sizes the dialog for what it shows (a question, an advert's offer): the
@@ -44,7 +42,7 @@ class DialogChrome final : public Behaviour {
     const Vec2 size = node().size();
     if (const Ref<Node> title = node().findChild("Title")) place(*title, titleBox(size));
     if (const Ref<Node> close = node().findChild("Close")) {
-      place(*close, closeBox(size));
+      place(*close, dialogCloseBox(size));
       if (const Ref<Node> label = close->findChild("Label")) label->setSize(close->size());
     }
   }
@@ -127,9 +125,11 @@ void Builder::overlays() {
   // Message boxes open in their own container, over every dialog.
   ui.mainCanvas = addNode(*root, "MessageBoxes", {0, 0}, {Screen::canvasWidth, Screen::canvasHeight});
   ui.mainCanvas->addCanvasGroup().renderLayer = kMessageLayer;
+  // The floating messages rise where the field's numbers do and with them,
+  // beneath every dialog and its backdrop.
   ui.noticeLayer = addNode(*root, "Notices", kCombatLayerAt, {1080, 1080});
   ui.noticeLayer->setScale(kCombatLayerScale, kCombatLayerScale);
-  ui.noticeLayer->addCanvasGroup().renderLayer = kNoticeLayer;
+  ui.noticeLayer->addCanvasGroup().renderLayer = kFieldTextLayer;
 }
 
 // A closed dialog in the middle of the canvas, in the stack of dialogs.
@@ -146,8 +146,7 @@ Ref<Node> Builder::overlay(std::string name, Vec2 size, std::string title, void 
 
 // A dialog's close button (X), 96 x 96 at its top right.
 Ref<Node> Builder::closeButton(Node& dialog, std::function<void()> onClick) {
-  const Box x = closeBox(dialog.size());
-  return addPressButton(dialog, "Close", x.at, x.size, "X", kit::kButtonFace, kit::kTitleText, std::move(onClick));
+  return addCloseButton(dialog, std::move(onClick));
 }
 
 // The part of a dialog below its title row.

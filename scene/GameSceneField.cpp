@@ -59,7 +59,7 @@ void Builder::field() {
   Ref<Node> layer = addNode(*root, "CombatLayer", kCombatLayerAt, {1080, 1080});
   layer->setScale(kCombatLayerScale, kCombatLayerScale);
   // Over the hero and the vitals: the floating numbers show on top.
-  layer->addCanvasGroup().renderLayer = 3;
+  layer->addCanvasGroup().renderLayer = kFieldTextLayer;
   ui.combatLayer = layer;
 
   // Enemy figures on the layer, a little below where their numbers rise,

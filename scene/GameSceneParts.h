@@ -28,14 +28,16 @@ class UIController;
 
 namespace game_scene {
 
-// Render layers of the canvas root, bottom to top: the dialogs (over the
-// login screens, which ask questions of their own), the message boxes, the
-// floating messages, the quit menu and the tooltip.
+// Render layers of the canvas root, bottom to top: the field's floating
+// numbers and messages (over the tabs, the HUD and the hero), the dialogs
+// (over the login screens, which ask questions of their own), the message
+// boxes, the quit menu, the tooltip and the loading screen.
+inline constexpr int32_t kFieldTextLayer = 3;
 inline constexpr int32_t kDialogLayer = 36;
 inline constexpr int32_t kMessageLayer = 40;
-inline constexpr int32_t kNoticeLayer = 42;
 inline constexpr int32_t kQuitLayer = 45;
 inline constexpr int32_t kTooltipLayer = 50;
+inline constexpr int32_t kLoadingLayer = 60;
 
 // The strip a list's scroll bar takes at its right.
 inline constexpr float kScrollBarRoom = 20;

@@ -6,6 +6,7 @@
 #include "persistence/SaveLoadController.h"
 #include "platform/core/NumberText.h"
 #include "platform/screen/Screen.h"
+#include "scene/GameSceneParts.h"
 #include "scene/SaveDialogScene.h"
 #include "scene/SceneKit.h"
 #include "shell/Game.h"
@@ -72,13 +73,15 @@ Ref<Node> buildLoginScreens(Game& game, Node& root) {
   gc.gameVersionText = text(*login, "Version", version, "", kit::kBodyText, kit::kPanelDim);
   gc.loginPanel = login;
 
-  // The options: title and note over a grid of the slots' two actions, the
-  // back button below.
+  // The options: the title row with its close, and the note, over a grid
+  // of the slots' two actions, the back button below.
   Ref<Node> options = addPanel(*login, "OptionPanel", {0, 0}, {900, 700}, kit::kDialogFace);
   closePanelNode(*options);
   options->canvasGroup()->modal = true;
   Stack optionColumn = Stack::column(innerBox(options->size()));
-  text(*options, "Title", optionColumn.next(80), "Options", kit::kHeading);
+  const Box head = optionColumn.next(kit::kCloseSide);
+  text(*options, "Title", withWidth(head, head.size.x - 2 * (kit::kCloseSide + kit::kGap)), "Options", kit::kHeading);
+  addCloseButton(*options, [&gc] { gc.Back(); });
   text(*options, "Note", optionColumn.next(60), "Saves are kept in the game's data folder.", kit::kBodyText,
        kit::kPanelDim);
   constexpr float kSlotButtonHeight = 85;
@@ -140,12 +143,15 @@ Ref<Node> buildLoginScreens(Game& game, Node& root) {
   button(*characters, "Back", withWidth(charColumn.next(kBackHeight), 400), "Back", [&gc] { gc.backToLogin(); });
   gc.characterPanel = characters;
 
-  // The loading screen: only its transparency is switched, so it never
-  // takes input and the game beneath it answers once it is gone. From the
-  // bar up: the stage, the spinner, the title. The floating messages of the
-  // first stage (the tower mode's) rise below the bar, so nothing lies
-  // there; the spinner's dots spread to the edges of its square only.
-  Ref<Node> loading = screenPanel(*screens, "LoadingPanel");
+  // The loading screen, in front of every layer of the game screen, the
+  // dialogs and message boxes included. Only its transparency is switched:
+  // while it shows it takes every touch, so nothing hidden beneath answers,
+  // and once it is gone the game beneath it does. From the bar up: the
+  // stage, the spinner, the title; the spinner's dots spread to the edges
+  // of its square only.
+  Ref<Node> loading = addClosedPanel(root, "LoadingPanel", {0, 0}, {Screen::canvasWidth, Screen::canvasHeight},
+                                     kit::kWell, game_scene::kLoadingLayer);
+  loading->canvasGroup()->blocksRaycasts = true;
   const Box barBox{{0, 0}, {800, 50}};
   const auto above = [](const Box& below, Vec2 size) { return Box{{0, below.top() + kit::kGap + size.y / 2}, size}; };
   const Box stageBox = above(barBox, {900, 80});

@@ -72,9 +72,12 @@ void buildSaveDialogs(Game& game) {
   // character in play only: the cloud save writes the running game into its
   // own slot, so no game is written into another character's file.
   if (!ui.settingsPanel) return;
-  // The title over the four actions, each centred in its share of the
-  // column, and the back button at the foot.
+  // A dialog of its own over the settings: its backdrop dims them and takes
+  // the taps meant for them while it is open. The title over the four
+  // actions, each centred in its share of the column, and the back button
+  // at the foot.
   Ref<Node> page = addClosedPanel(*ui.settingsPanel, "SavesPage", {0, 0}, {900, 700}, kit::kDialogFace, kSavesLayer);
+  page->canvasGroup()->modal = true;
   Stack column = Stack::column(innerBox(page->size()));
   addLabel(*addNode(*page, "Title", column.next(70)), "Saves", kit::kHeading, kit::kPanelInk);
   const Box back = column.last(80);

@@ -178,6 +178,15 @@ Ref<Node> addPressButton(Node& parent, std::string name, Vec2 pos, Vec2 size, st
   return b;
 }
 
+Box dialogHead(Vec2 size) { return Stack::column(innerBox(size)).next(kit::kCloseSide); }
+
+Box dialogCloseBox(Vec2 size) { return Stack::row(dialogHead(size)).last(kit::kCloseSide); }
+
+Ref<Node> addCloseButton(Node& dialog, std::function<void()> onClick) {
+  const Box x = dialogCloseBox(dialog.size());
+  return addPressButton(dialog, "Close", x.at, x.size, "X", kit::kButtonFace, kit::kTitleText, std::move(onClick));
+}
+
 Ref<Node> addOverlay(Screen& screen, std::string name, int32_t renderLayer) {
   Ref<Node> overlay = addBox(screen.root(), std::move(name), {0, 0}, {Screen::canvasWidth, Screen::canvasHeight},
                              Color::fromBytes(0, 0, 0, 170));

@@ -241,6 +241,15 @@ Ref<Node> addTextButton(Node& parent, std::string name, Vec2 pos, Vec2 size, std
 // addTextButton that runs `onClick` when tapped.
 Ref<Node> addPressButton(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string caption, Color face,
                          int32_t fontSize, std::function<void()> onClick);
+// A dialog's title row: along its top inside its margins, as high as its
+// close button.
+Box dialogHead(Vec2 size);
+// Where a dialog of that size keeps its close button (X): the right end of
+// its title row.
+Box dialogCloseBox(Vec2 size);
+// A dialog's close button (X), "Close", kit::kCloseSide square at the right
+// of its title row; the back key presses it as a tap would.
+Ref<Node> addCloseButton(Node& dialog, std::function<void()> onClick);
 // A vertical list of rows (ScrollList), `columns` to a line, `spacing`
 // apart; a face when `face` is not transparent.
 Ref<Node> addList(Node& parent, std::string name, Vec2 pos, Vec2 size, int32_t columns = 1, float spacing = kit::kGap,

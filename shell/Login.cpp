@@ -15,6 +15,7 @@
 #include "platform/services/Services.h"
 #include "progression/QuestController.h"
 #include "shell/AdController.h"
+#include "shell/DialogStack.h"
 #include "shell/Game.h"
 #include "shell/GameController.h"
 #include "shell/PanelSwitch.h"
@@ -140,6 +141,10 @@ void GameController::beginLoad() {
   scheduler.stop(autosave_);
   stopBoosts();
   ++loads_;
+  // A load started from a dialog (a hard reset, a cloud load) leaves none
+  // of the old game's dialogs over the new one; what the load itself shows
+  // (the rewards of the time away, its message boxes) comes after.
+  game.uiController().dialogStack().closeAll();
 }
 
 void GameController::startLoading() {

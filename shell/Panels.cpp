@@ -186,6 +186,12 @@ void UIController::backKeyPressed() {
   showQuitMenu();
 }
 
+void UIController::titleBackKey() {
+  if (dialogStack().back()) return;
+  const Ref<Node>& options = game.gameController().optionPanel;
+  if (DialogStack::isOpen(options)) DialogStack::pressClose(options);
+}
+
 void UIController::newPopUP(const std::string& text, Vec2 size) {
   if (popUpTemplate.empty() || !mainCanvas || !game.screen().hasTemplate(popUpTemplate)) return;
   Ref<Node> box = game.screen().instantiate(popUpTemplate, *mainCanvas);

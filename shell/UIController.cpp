@@ -76,11 +76,17 @@ void UIController::frameStep(float dt) {
   // Floating texts drift every frame they are out, loading or not.
   moveFloatingTexts(dt);
   if (gameLoading) loadingGameBar();
-  if (!game.gameController().gameStarted) return;
-
   // The back key (Escape on the desktop) walks back through the open
-  // dialogs, then opens the quit menu. The browser build has no back key.
-  if (!game.app().isBrowserBuild() && game.screen().backKeyDown()) backKeyPressed();
+  // dialogs, then opens the quit menu; before the first battle it closes
+  // what the title has open and opens nothing. While the loading screen
+  // lies in front of everything, the key is its, and it takes none. The
+  // browser build has no back key.
+  const bool backKey = !game.app().isBrowserBuild() && game.screen().backKeyDown() && !gameLoading;
+  if (!game.gameController().gameStarted) {
+    if (backKey) titleBackKey();
+    return;
+  }
+  if (backKey) backKeyPressed();
 
   HandleBar();
 

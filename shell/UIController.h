@@ -263,6 +263,9 @@ class UIController {
   // window's own in front of the game (an advert, a leaderboard) keeps the
   // key for itself.
   void backKeyPressed();
+  // The back key before the first battle: the front dialog or message box
+  // closes, else the title's options; nothing opens.
+  void titleBackKey();
 
   // A message box of the given width and height.
   void newPopUP(const std::string& text, Vec2 size);

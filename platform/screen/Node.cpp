@@ -474,6 +474,7 @@ Ref<Node> Node::cloneInto(CloneMap& map) const {
   Ref<Node> c = create(name_);
   c->active_ = active_;
   c->takesTouch_ = takesTouch_;
+  c->sealsTouches_ = sealsTouches_;
   c->pos_ = pos_;
   c->size_ = size_;
   c->scale_ = scale_;

@@ -516,6 +516,14 @@ class Node : public std::enable_shared_from_this<Node> {
   // turn off blocksRaycasts of a canvas group on it.
   bool takesTouch() const { return takesTouch_; }
   void setTakesTouch(bool on) { takesTouch_ = on; }
+  // A cover (a lock over a slot): every touch that lands on the node or on
+  // a node inside it ends there, so the nodes it lies over or inside take
+  // no tap, press, drag, drop or wheel through it. Turns touch on.
+  bool sealsTouches() const { return sealsTouches_; }
+  void setSealsTouches(bool on) {
+    sealsTouches_ = on;
+    if (on) takesTouch_ = true;
+  }
 
   // ---- Components: null when absent; add* returns the one already there.
   Text* text() const { return text_.get(); }
@@ -597,6 +605,7 @@ class Node : public std::enable_shared_from_this<Node> {
   bool destroyed_ = false;
   bool firstActiveDone_ = false;
   bool takesTouch_ = false;
+  bool sealsTouches_ = false;
   Vec2 pos_;
   Vec2 size_{100, 100};
   Vec2 scale_{1, 1};

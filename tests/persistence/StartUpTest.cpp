@@ -221,9 +221,11 @@ enum class Account {
   Fresh,        // the file and its backup of a first start, no slot used
 };
 
+// The boxes lie beneath a loading screen until the loading is done.
 void closePopups(Session& s) {
   const Ref<Node>& boxes = s.game->uiController().mainCanvas;
   s.game->step(kFrame);
+  for (int32_t f = 0; f < 60 * 20 && s.gc().loading(); ++f) s.game->step(kFrame);
   for (int32_t i = boxes->childCount() - 1; i >= 0; --i)
     if (DestroyThis* close = boxes->child(i)->getBehaviourInChildren<DestroyThis>(true))
       s.game->screen().tap(close->node());

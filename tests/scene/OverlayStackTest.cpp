@@ -1,7 +1,8 @@
 // The game screen's dialogs as the player meets them: the message boxes and
-// the quit menu over the stack of dialogs, the tabs and the HUD beneath it,
-// the two panels without a backdrop, a box that opens during a press, the
-// title's options, the back key before the game starts; then what each
+// the quit menu over the stack of dialogs, the tabs, the HUD and the
+// floating messages beneath it, each dialog in front dimming the one behind
+// it, the two panels without a backdrop, a box that opens during a press,
+// the title's options, the back key before the game starts; then what each
 // control that seemed dead does, and the live values of a new account. The
 // stack's order, its backdrops and the back key in each state are tested
 // with the stack itself (tests/shell/DialogStackTest.cpp).
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "battle/BattleController.h"
+#include "persistence/SaveLoadController.h"
 #include "platform/screen/Screen.h"
 #include "progression/DailyController.h"
 #include "scene/SceneKit.h"
@@ -64,17 +66,20 @@ class OverlayStack : public ::testing::Test {
     return out;
   }
   int32_t boxes() const { return ui.mainCanvas->childCount(); }
-  // The floating message with this text is on screen, drawn over `over`.
-  void seenOver(const std::string& text, const Ref<Node>& over) {
+  // The floating message with this text is on screen, drawn over `page`
+  // (a tab's page) or, with `beneath`, beneath `page` (a dialog), as every
+  // floating message lies beneath the dialogs.
+  void seenOver(const std::string& text, const Ref<Node>& page, bool beneath = false) {
     const Node* shown = nullptr;
-    bool afterDialog = !over;
+    bool afterPage = !page;
     game.screen().forEachDrawn([&](const DrawItem& item) {
-      if (item.node == over.get()) afterDialog = true;
+      if (item.node == page.get()) afterPage = true;
       const Text* t = item.node->text();
-      if (t && t->text == text && item.alpha > 0 && afterDialog) shown = item.node;
+      if (t && t->text == text && item.alpha > 0 && afterPage != beneath) shown = item.node;
     });
     EXPECT_NE(shown, nullptr) << text;
   }
+  void seenBeneath(const std::string& text, const Ref<Node>& dialog) { seenOver(text, dialog, true); }
   void nothingShown() {
     EXPECT_EQ(test::floatingTexts(game).size(), 0u);
     EXPECT_EQ(test::popupTexts(game), std::vector<std::string>{});
@@ -208,17 +213,109 @@ TEST_F(OverlayStack, AMessageBoxOpeningDuringAPressTakesItOnlyWhereItCoversTheCo
   EXPECT_EQ(panelAlpha(ui.bossPanel), 0);
 }
 
-TEST_F(OverlayStack, TheTitlesOptionsCoverItsButtonsUntilBack) {
+// The title's options close with Back, with their close (X) at the top
+// right, and with the back key, before the game starts as after.
+TEST_F(OverlayStack, TheTitlesOptionsCoverItsButtonsUntilClosed) {
   GameController& gc = game.gameController();
+  gc.gameStarted = false;
   setPanel(gc.loginPanel, true);
+  const Ref<Node> close = gc.optionPanel->findChild("Close");
+  ASSERT_TRUE(close);
+  EXPECT_EQ(close->size(), (Vec2{kit::kCloseSide, kit::kCloseSide}));
+  const Rect panel = gc.optionPanel->worldRect();
+  EXPECT_FLOAT_EQ(close->worldRect().xMax, panel.xMax - kit::kMargin);
+  EXPECT_FLOAT_EQ(close->worldRect().yMax, panel.yMax - kit::kMargin);
+  const std::function<void()> closers[] = {
+      [&] { tap(*gc.optionPanel->findChild("Back")); },
+      [&] { tap(*close); },
+      [&] { back(); },
+  };
+  for (const auto& closeOptions : closers) {
+    gc.Options();
+    step();
+    Node& quit = find("GameScreen/LoginScreens/LoginPanel/Quit");
+    tap(quit);
+    EXPECT_FALSE(game.app().quitRequested());
+    EXPECT_EQ(game.screen().hitTest(quit.worldPosition()), gc.optionPanel.get());
+    closeOptions();
+    EXPECT_EQ(panelAlpha(gc.optionPanel), 0);
+    EXPECT_EQ(panelAlpha(ui.quitPanel), 0) << "the key opened the quit menu on the title";
+  }
+  // A question asked over the options goes first.
   gc.Options();
+  game.saveLoadController().resetCharacter(1);
   step();
-  Node& quit = find("GameScreen/LoginScreens/LoginPanel/Quit");
-  tap(quit);
-  EXPECT_FALSE(game.app().quitRequested());
-  EXPECT_EQ(game.screen().hitTest(quit.worldPosition()), gc.optionPanel.get());
-  tap(*gc.optionPanel->findChild("Back"));
+  back();
+  EXPECT_EQ(panelAlpha(ui.confirmPanel), 0);
+  EXPECT_TRUE(open(gc.optionPanel));
+  back();
   EXPECT_EQ(panelAlpha(gc.optionPanel), 0);
+}
+
+// The floating messages keep the place of the field's numbers and lie
+// beneath every dialog, its backdrop and the message boxes.
+TEST_F(OverlayStack, FloatingMessagesRiseBeneathTheDialogsAndTheirBackdrops) {
+  EXPECT_EQ(ui.noticeLayer->worldRect(), ui.combatLayer->worldRect());
+  ui.showSettingPanel();
+  ui.newPopUP("\nHello\n", {1000, 325});
+  const std::string text = "Max World level reached!";
+  game.gameController().floatingMessage(text, Color::white);
+  step();
+  int32_t at = 0, message = -1, settings = -1, box = -1;
+  game.screen().forEachDrawn([&](const DrawItem& item) {
+    const Text* t = item.node->text();
+    if (t && t->text == text) message = at;
+    if (item.node == ui.settingsPanel.get()) settings = at;
+    if (item.node == ui.mainCanvas->child(0).get()) box = at;
+    ++at;
+  });
+  ASSERT_GE(message, 0);
+  EXPECT_LT(message, settings) << "over the settings and their backdrop";
+  EXPECT_LT(message, box) << "over the message box";
+}
+
+// Each dialog in front dims everything behind it, the dialog behind it
+// included: its backdrop is drawn after every part of the other.
+TEST_F(OverlayStack, EachDialogInFrontDimsTheDialogBehindIt) {
+  const Ref<Node> savesPage = ui.settingsPanel->findChild("SavesPage");
+  ASSERT_TRUE(savesPage);
+  SaveLoadController& saves = game.saveLoadController();
+  struct Case {
+    const char* what;
+    std::function<void()> show;
+    Ref<Node> front;
+  };
+  const Case cases[] = {
+      {"the saves page", [&] { tap(*ui.settingsPanel->findChild("Saves")); }, savesPage},
+      {"the cloud save question", [&] { saves.confirmPopup(1); }, ui.confirmPanel},
+      {"the cloud load question", [&] { saves.confirmPopup(0); }, ui.confirmPanel},
+      {"the hard reset question", [&] { saves.confirmPopup(2); }, ui.confirmPanel},
+      {"the delete question", [&] { saves.confirmDeleteFile(); }, ui.confirmPanel},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui.showSettingPanel();
+    c.show();
+    step();
+    int32_t at = 0, backdrop = -1, lastBehind = -1;
+    game.screen().forEachDrawn([&](const DrawItem& item) {
+      const Node& n = *item.node;
+      if (&n == c.front.get() && item.backdrop) backdrop = at;
+      else if ((&n == ui.settingsPanel.get() || n.isDescendantOf(*ui.settingsPanel)) && &n != c.front.get() &&
+               !n.isDescendantOf(*c.front) && item.alpha > 0)
+        lastBehind = at;
+      ++at;
+    });
+    ASSERT_GE(backdrop, 0) << "no backdrop";
+    EXPECT_GT(backdrop, lastBehind);
+    // Its backdrop takes the taps meant for the dialog behind it.
+    const Ref<Node> settingsClose = ui.settingsPanel->findChild("Close");
+    tap(*settingsClose);
+    EXPECT_TRUE(open(ui.settingsPanel));
+    closePanel(ui.confirmPanel);
+    closePanel(savesPage);
+    ui.closeSettingPanel();
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -253,13 +350,13 @@ TEST_F(OverlayStack, AscendBelowLevelFiftySaysSo) {
   seenOver("Beat level 50!", ui.Panels[4]);
 }
 
-TEST_F(OverlayStack, TheTreeConfirmWithoutPointsSaysSoOverTheOpenPanel) {
+TEST_F(OverlayStack, TheTreeConfirmWithoutPointsSaysSoBeneathTheOpenPanel) {
   game.statsController().heroStats->talentPoints = 0;
   ui.showpassiveConfirmPanel();
   step();
   tap(*ui.passiveConfirmPanel->findChild("Confirm"));
   EXPECT_TRUE(open(ui.passiveConfirmPanel));
-  seenOver("No tree points available!", ui.passiveConfirmPanel);
+  seenBeneath("No tree points available!", ui.passiveConfirmPanel);
 }
 
 TEST_F(OverlayStack, ChoosingASkillWithNoCardSaysSo) {
@@ -269,7 +366,7 @@ TEST_F(OverlayStack, ChoosingASkillWithNoCardSaysSo) {
   seenOver("No skills available", ui.Panels[1]);
 }
 
-TEST_F(OverlayStack, AnEmptyOrUnknownPromoCodeSaysSoOverTheShop) {
+TEST_F(OverlayStack, AnEmptyOrUnknownPromoCodeSaysSoBeneathTheShop) {
   ui.shopPanelOpen();
   tap(*ui.shopPanel->findChild("PromoPage"));
   for (const char* typed : {"", "nonsense"}) {
@@ -279,7 +376,7 @@ TEST_F(OverlayStack, AnEmptyOrUnknownPromoCodeSaysSoOverTheShop) {
       step();
     }
     tap(*ui.promoPanel->findChild("Claim"));
-    seenOver("Invalid promo code! Check discord! " + game.app().webLinks().communityChat, ui.shopPanel);
+    seenBeneath("Invalid promo code! Check discord! " + game.app().webLinks().communityChat, ui.shopPanel);
   }
 }
 
