@@ -102,10 +102,10 @@ std::string servePvpConnection(std::shared_ptr<PvpRecordStore> store, std::strin
 
 // Serves a PvpRecordStore over plain HTTP/1.1 on 127.0.0.1 and a port that
 // the system picks, with cpp-httplib's server. Only the loopback interface
-// is bound: nothing outside this machine reaches it, and any process that
-// reaches it can also read the data folder, so the limits below keep the
-// game's own client served and the server's memory bounded, not a local
-// process out.
+// is bound: nothing outside this machine reaches it, and a process that
+// reaches it can, in the ordinary case, read the data folder too, so the
+// limits below keep the game's own client served and the server's memory
+// bounded; they do not keep a local process out.
 //
 // Each connection holds one of the workers while it waits: for its next
 // request up to the keep-alive timeout, for each next bytes of a request
@@ -121,7 +121,8 @@ std::string servePvpConnection(std::shared_ptr<PvpRecordStore> store, std::strin
 // as is a PUT without a Content-Length, and a Content-Length over the
 // record limit is refused (413) before any of the body is read;
 // `Expect: 100-continue` is answered 100 only when the body will be read.
-// A connection whose body is left unread closes after the answer.
+// A connection whose body is left unread, or whose head is refused as
+// malformed or too long, closes after the answer.
 class LocalPvpServer {
  public:
   static constexpr size_t kWorkerThreads = 4;
