@@ -283,6 +283,12 @@ TEST(LocalPvpServer, TheRestClientReachesItOverLoopback) {
   EXPECT_EQ(next([&] { client.put(path, R"({"pvpWin":3})", token, answer, failed); }), R"(200 {"pvpWin":3})");
   EXPECT_EQ(next([&] { client.get(path, token, answer, failed); }), R"(200 {"pvpWin":3})");
   EXPECT_TRUE(fs::exists(folder.path() / "localcloud/pvp/Ren_C3_A9_20One.json"));
+  // The longest name of bytes that all need escaping, as the game sends it.
+  std::string longName;
+  for (int i = 0; i < 32; ++i) longName += "\xC3\xA9";
+  const std::string longPath = *pvpRecordPath(longName);
+  EXPECT_EQ(next([&] { client.put(longPath, R"({"pvpWin":4})", token, answer, failed); }), R"(200 {"pvpWin":4})");
+  EXPECT_EQ(next([&] { client.get(longPath, token, answer, failed); }), R"(200 {"pvpWin":4})");
 
   EXPECT_EQ(next([&] { client.get(path, "stolen", answer, failed); }), "HttpStatus 401");
   EXPECT_EQ(next([&] { client.get(path, "", answer, failed); }), "HttpStatus 401");
