@@ -127,9 +127,16 @@ void Builder::overlays() {
   ui.mainCanvas->addCanvasGroup().renderLayer = kMessageLayer;
   // The floating messages rise where the field's numbers do and with them,
   // beneath every dialog and its backdrop.
-  ui.noticeLayer = addNode(*root, "Notices", kCombatLayerAt, {1080, 1080});
-  ui.noticeLayer->setScale(kCombatLayerScale, kCombatLayerScale);
-  ui.noticeLayer->addCanvasGroup().renderLayer = kFieldTextLayer;
+  // Those that answer the player's touch, or rise while the loading screen
+  // shows, in front of everything.
+  const auto noticeLayer = [&](const char* name, int32_t renderLayer) {
+    Ref<Node> layer = addNode(*root, name, kCombatLayerAt, {1080, 1080});
+    layer->setScale(kCombatLayerScale, kCombatLayerScale);
+    layer->addCanvasGroup().renderLayer = renderLayer;
+    return layer;
+  };
+  ui.noticeLayer = noticeLayer("Notices", kFieldTextLayer);
+  ui.answerLayer = noticeLayer("Answers", kAnswerLayer);
 }
 
 // A closed dialog in the middle of the canvas, in the stack of dialogs.

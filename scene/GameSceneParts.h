@@ -38,6 +38,7 @@ inline constexpr int32_t kMessageLayer = 40;
 inline constexpr int32_t kQuitLayer = 45;
 inline constexpr int32_t kTooltipLayer = 50;
 inline constexpr int32_t kLoadingLayer = 60;
+inline constexpr int32_t kAnswerLayer = 61;
 
 // The strip a list's scroll bar takes at its right.
 inline constexpr float kScrollBarRoom = 20;

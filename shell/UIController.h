@@ -104,10 +104,12 @@ class UIController {
   std::string lootIcon;
   Ref<Node> combatLayer;
   // Where the floating messages (texts at the game controller's
-  // `floatextpos`) show: laid out as the combat layer, but over the dialogs
-  // and the message boxes, so that a refusal is seen over the dialog whose
-  // control it answers.
+  // `floatextpos`) show, both laid out as the combat layer: the battle's in
+  // the field's layer, beneath every dialog; those that answer the player's
+  // touch, or rise while the loading screen shows, in front of everything,
+  // so that a refusal is seen over the dialog whose control it answers.
   Ref<Node> noticeLayer;
+  Ref<Node> answerLayer;
   // Idle objects, oldest first.
   std::deque<Ref<Node>> combatTextQueue;
   std::deque<Ref<Node>> lootIconQueue;

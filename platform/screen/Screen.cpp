@@ -285,6 +285,7 @@ void Screen::dispatchInput() {
   runFirstActive();
   std::vector<Event> events;
   events.swap(queue_);
+  dispatching_ = true;
   for (const Event& e : events) {
     switch (e.kind) {
       case Event::Down: handleDown(e.p); break;
@@ -296,6 +297,7 @@ void Screen::dispatchInput() {
       case Event::Back: backKeyDown_ = true; break;
     }
   }
+  dispatching_ = false;
 }
 
 PointerEvent Screen::event(const Gesture& g, Vec2 p, Vec2 delta) const {

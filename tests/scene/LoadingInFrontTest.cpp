@@ -61,13 +61,17 @@ class LoadingInFront : public ::testing::Test {
   }
   float bar() { return ui().progressSlider->slider()->value(); }
 
-  // Every node drawn after the loading screen lies on it.
+  // Every node drawn after the loading screen lies on it, but for the
+  // floating messages that rise while it shows.
   void expectLoadingInFront() {
     bool seen = false;
     std::vector<std::string> over;
+    const Node& answers = *ui().answerLayer;
     screen().forEachDrawn([&](const DrawItem& item) {
-      if (item.node == gc().loadingPanel.get()) seen = true;
-      else if (seen && item.alpha > 0 && !item.node->isDescendantOf(*gc().loadingPanel))
+      const Node& n = *item.node;
+      if (&n == gc().loadingPanel.get()) seen = true;
+      else if (seen && item.alpha > 0 && !n.isDescendantOf(*gc().loadingPanel) && &n != &answers &&
+               !n.isDescendantOf(answers))
         over.push_back(item.node->name());
     });
     EXPECT_TRUE(seen);

@@ -66,20 +66,19 @@ class OverlayStack : public ::testing::Test {
     return out;
   }
   int32_t boxes() const { return ui.mainCanvas->childCount(); }
-  // The floating message with this text is on screen, drawn over `page`
-  // (a tab's page) or, with `beneath`, beneath `page` (a dialog), as every
-  // floating message lies beneath the dialogs.
-  void seenOver(const std::string& text, const Ref<Node>& page, bool beneath = false) {
+  // The floating message with this text is on screen, drawn over `over`: a
+  // message that answers the player's touch is seen over the dialog whose
+  // control was touched.
+  void seenOver(const std::string& text, const Ref<Node>& over) {
     const Node* shown = nullptr;
-    bool afterPage = !page;
+    bool afterPage = !over;
     game.screen().forEachDrawn([&](const DrawItem& item) {
-      if (item.node == page.get()) afterPage = true;
+      if (item.node == over.get()) afterPage = true;
       const Text* t = item.node->text();
-      if (t && t->text == text && item.alpha > 0 && afterPage != beneath) shown = item.node;
+      if (t && t->text == text && item.alpha > 0 && afterPage) shown = item.node;
     });
     EXPECT_NE(shown, nullptr) << text;
   }
-  void seenBeneath(const std::string& text, const Ref<Node>& dialog) { seenOver(text, dialog, true); }
   void nothingShown() {
     EXPECT_EQ(test::floatingTexts(game).size(), 0u);
     EXPECT_EQ(test::popupTexts(game), std::vector<std::string>{});
@@ -252,10 +251,12 @@ TEST_F(OverlayStack, TheTitlesOptionsCoverItsButtonsUntilClosed) {
   EXPECT_EQ(panelAlpha(gc.optionPanel), 0);
 }
 
-// The floating messages keep the place of the field's numbers and lie
-// beneath every dialog, its backdrop and the message boxes.
+// The battle's floating messages keep the place of the field's numbers and
+// lie beneath every dialog, its backdrop and the message boxes; those that
+// answer a touch keep the same place in front.
 TEST_F(OverlayStack, FloatingMessagesRiseBeneathTheDialogsAndTheirBackdrops) {
   EXPECT_EQ(ui.noticeLayer->worldRect(), ui.combatLayer->worldRect());
+  EXPECT_EQ(ui.answerLayer->worldRect(), ui.combatLayer->worldRect());
   ui.showSettingPanel();
   ui.newPopUP("\nHello\n", {1000, 325});
   const std::string text = "Max World level reached!";
@@ -350,13 +351,13 @@ TEST_F(OverlayStack, AscendBelowLevelFiftySaysSo) {
   seenOver("Beat level 50!", ui.Panels[4]);
 }
 
-TEST_F(OverlayStack, TheTreeConfirmWithoutPointsSaysSoBeneathTheOpenPanel) {
+TEST_F(OverlayStack, TheTreeConfirmWithoutPointsSaysSoOverTheOpenPanel) {
   game.statsController().heroStats->talentPoints = 0;
   ui.showpassiveConfirmPanel();
   step();
   tap(*ui.passiveConfirmPanel->findChild("Confirm"));
   EXPECT_TRUE(open(ui.passiveConfirmPanel));
-  seenBeneath("No tree points available!", ui.passiveConfirmPanel);
+  seenOver("No tree points available!", ui.passiveConfirmPanel);
 }
 
 TEST_F(OverlayStack, ChoosingASkillWithNoCardSaysSo) {
@@ -366,7 +367,7 @@ TEST_F(OverlayStack, ChoosingASkillWithNoCardSaysSo) {
   seenOver("No skills available", ui.Panels[1]);
 }
 
-TEST_F(OverlayStack, AnEmptyOrUnknownPromoCodeSaysSoBeneathTheShop) {
+TEST_F(OverlayStack, AnEmptyOrUnknownPromoCodeSaysSoOverTheShop) {
   ui.shopPanelOpen();
   tap(*ui.shopPanel->findChild("PromoPage"));
   for (const char* typed : {"", "nonsense"}) {
@@ -376,7 +377,7 @@ TEST_F(OverlayStack, AnEmptyOrUnknownPromoCodeSaysSoBeneathTheShop) {
       step();
     }
     tap(*ui.promoPanel->findChild("Claim"));
-    seenBeneath("Invalid promo code! Check discord! " + game.app().webLinks().communityChat, ui.shopPanel);
+    seenOver("Invalid promo code! Check discord! " + game.app().webLinks().communityChat, ui.shopPanel);
   }
 }
 

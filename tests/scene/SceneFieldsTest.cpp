@@ -98,7 +98,7 @@ std::vector<SceneField> sceneFields() {
     add({FIELD(cHeroHPText), FIELD(cHeroMPText), FIELD(cHeroEXPText), FIELD(cEHPText), FIELD(cEMPText),
          FIELD(heroHPBar), FIELD(heroMPBar), FIELD(eHPBar), FIELD(eMPBar), FIELD(expBar), FIELD(timeBar),
          FIELD(castBar), FIELD(castBarEnemy), FIELD(fpsText), FIELD(progressSlider), FIELD(combatLayer),
-         FIELD(noticeLayer), FIELD(battletext), FIELD(Panels), FIELD(botButtons), FIELD(botButtonImg), FIELD(redDotUI),
+         FIELD(noticeLayer), FIELD(answerLayer), FIELD(battletext), FIELD(Panels), FIELD(botButtons), FIELD(botButtonImg), FIELD(redDotUI),
          FIELD(mapPanels), FIELD(skillPanels), FIELD(petPanels), FIELD(equipPanels), FIELD(skillpetPanels),
          FIELD(mapSlotUIPicked), FIELD(mapSlotParent), FIELD(mapInfoParent), FIELD(MapText), FIELD(mapInfoParentAll),
          FIELD(MapTextAll), FIELD(MapInvCount), FIELD(mapSmeltPanel), FIELD(mapCraftPanel), FIELD(worldPanel),
