@@ -1,8 +1,8 @@
 #include "app/Options.h"
 
+#include "platform/core/Caseless.h"
 #include "platform/services/Rest.h"
 
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <functional>
@@ -30,10 +30,7 @@ bool parseWhole(const std::string& text, Int& out) {
 // The screenshot is always a PNG, so another ending would name it wrongly.
 bool endsWithPng(const std::string& name) {
   constexpr std::string_view kEnding = ".png";
-  if (name.size() <= kEnding.size()) return false;
-  for (size_t i = 0; i < kEnding.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(name[name.size() - kEnding.size() + i])) != kEnding[i]) return false;
-  return true;
+  return name.size() > kEnding.size() && endsWithCaseless(name, kEnding);
 }
 
 }  // namespace

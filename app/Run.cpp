@@ -244,8 +244,8 @@ int refuseSlot(Game& game, int32_t slot, std::ostream& err) {
   if (!saves.keptCopyFile().empty()) kept.push_back(files.pathOf(saves.keptCopyFile()) + " (the last copy file)");
   if (kept.empty()) err << "  Its files could not be kept aside.\n";
   else err << "  Kept as " << joined(kept) << ".\n";
-  err << "  A kept file that `ferrowind-save check` accepts can be copied over " << files.pathOf(slotMainFile(slot - 1))
-      << "; or load the slot from the cloud in the options.\n";
+  err << "  A kept file that `ferrowind-save check FILE --as slot" << slot << "` accepts can be copied over "
+      << files.pathOf(slotMainFile(slot - 1)) << "; or load the slot from the cloud in the options.\n";
   return 1;
 }
 
@@ -274,7 +274,7 @@ int runHeadless(Game& game, const Options& o, SignalWatch& signals, std::ostream
   // frames follow each other as fast as they run, whatever --speed asks.
   const double begin = game.scheduler().timeExact();
   for (const int64_t frames = headlessFrames(o.headlessSeconds()); s.frames < frames; ++s.frames) {
-    if (signals.received()) game.app().notifyQuit();
+    if (signals.receivedEvery(kHeadlessSignalFrames)) game.app().notifyQuit();
     if (game.app().quitRequested()) break;
     game.step(kHeadlessFrameSeconds);
     tally.observe(game);
@@ -344,7 +344,7 @@ int runWindow(const Options& o, Game& game, GameWindow& window, SignalWatch& sig
     // A minimised window sleeps in the event wait, as a phone app in the
     // background gets no frames; the game heard of the pause.
     window.pollEvents(game.screen(), app, window.minimized() ? 0.1 : 0);
-    if (signals.received()) app.notifyQuit();
+    if (signals.receivedEvery(kWindowSignalFrames)) app.notifyQuit();
     if (app.quitRequested()) break;
     Clock::time_point now = Clock::now();
     float dt = frameDelta(std::chrono::duration<double>(now - last).count());

@@ -26,4 +26,14 @@ bool SignalWatch::received() {
   return received_;
 }
 
+bool SignalWatch::receivedEvery(int32_t frames) {
+  if (received_) return true;
+  if (untilAsked_ > 0) {
+    --untilAsked_;
+    return false;
+  }
+  untilAsked_ = frames - 1;
+  return received();
+}
+
 }  // namespace fw

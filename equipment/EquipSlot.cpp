@@ -1,5 +1,6 @@
 #include "equipment/EquipSlot.h"
 
+#include "itemviews/RarityLook.h"
 #include "platform/core/NumberText.h"
 #include "shell/Game.h"
 #include "shell/GameController.h"
@@ -10,23 +11,8 @@ namespace fw {
 
 namespace {
 
-struct RarityLook {
-  const char* letter;
-  Color colour;
-};
-
-// Indexed by EquipRarity.
-// clang-format off
-constexpr RarityLook kLooks[] = {
-    {"C", Color::white},   {"M", Color::blue}, {"R", Color::yellow},
-    {"U", Color::magenta}, {"B", Color::cyan}, {"L", Color::red},
-};
-// clang-format on
-
-const RarityLook& lookOf(EquipRarity r) {
-  const int32_t v = static_cast<int32_t>(r);
-  return v >= 1 && v <= 5 ? kLooks[v] : kLooks[0];
-}
+// Gear draws the Boss rarity in cyan.
+RarityLook lookOf(EquipRarity r) { return rarityLook(static_cast<int32_t>(r), Color::cyan); }
 
 void tint(const Ref<Node>& n, Color c) {
   if (n && n->image()) n->image()->color = c;

@@ -42,10 +42,6 @@ Color withAlpha(Color c, float alpha) {
 // Black or white, whichever reads better on `c`.
 Color contrastOn(Color c) { return readableInk(c, Color{0.05f, 0.05f, 0.08f, 1}, Color::white); }
 
-Rect scaleAbout(const Rect& r, Vec2 c, float k) {
-  return {c.x + (r.xMin - c.x) * k, c.y + (r.yMin - c.y) * k, c.x + (r.xMax - c.x) * k, c.y + (r.yMax - c.y) * k};
-}
-
 // Part of a rectangle from one side: the left, or the right when mirrored.
 Rect fromSide(const Rect& r, float fraction, bool mirrored) {
   float w = r.width() * fraction;
@@ -284,14 +280,12 @@ std::vector<DrawCommand> SceneDrawer::build(const Screen& screen, const Viewport
   bg.color = kCanvasColor;
   out.push_back(bg);
 
-  // Panels whose opening is playing this frame: parents come before their
-  // children, so a node finds its animated ancestors here.
-  struct Growing {
-    Vec2 centre;
-    float scale;
-    float alpha;
-  };
-  std::unordered_map<const Node*, Growing> growing;
+  // Panels whose opening is playing this frame, with how far they have
+  // faded in: parents come before their children, so a node finds its
+  // opening ancestors here. An opening panel stays where it lies, so that a
+  // quick tap on a control of one that has just opened lands where the
+  // control is drawn.
+  std::unordered_map<const Node*, float> opening;
   // Controls that do not take input: they and what lies on them are greyed.
   std::unordered_set<const Node*> greyed;
 
@@ -299,26 +293,14 @@ std::vector<DrawCommand> SceneDrawer::build(const Screen& screen, const Viewport
     const Node& n = *item.node;
     if (n.canvasGroup()) {
       double p = openingProgress(n, time);
-      if (p < 1) {
-        float eased = static_cast<float>(1 - (1 - p) * (1 - p));
-        growing[&n] = {item.rect.center(), kOpeningStartScale + (1 - kOpeningStartScale) * eased,
-                       static_cast<float>(p)};
-      }
+      if (p < 1) opening[&n] = static_cast<float>(p);
     }
-    Rect rect = item.rect;
-    Rect clipRect = item.clip;
+    const Rect rect = item.rect;
+    const Rect clipRect = item.clip;
     float alpha = item.alpha;
-    float grow = 1;
-    if (!growing.empty()) {
-      for (const Node* a = &n; a; a = a->parent()) {
-        auto g = growing.find(a);
-        if (g == growing.end()) continue;
-        rect = scaleAbout(rect, g->second.centre, g->second.scale);
-        clipRect = scaleAbout(clipRect, g->second.centre, g->second.scale);
-        alpha *= g->second.alpha;
-        grow *= g->second.scale;
-      }
-    }
+    if (!opening.empty())
+      for (const Node* a = &n; a; a = a->parent())
+        if (auto o = opening.find(a); o != opening.end()) alpha *= o->second;
     if (!(alpha > 0)) return;
     if (item.backdrop) {
       // Over the whole canvas, whatever the dialog's own clip and opening.
@@ -340,7 +322,7 @@ std::vector<DrawCommand> SceneDrawer::build(const Screen& screen, const Viewport
     PixelRect clip = canvas.intersect(vp.toPixels(clipRect));
     if (clip.empty()) return;
 
-    Emitter e{out, vp, n, rect, alpha, std::fabs(item.scale.y) * grow, clip, time, font_};
+    Emitter e{out, vp, n, rect, alpha, std::fabs(item.scale.y), clip, time, font_};
     if (n.image()) e.image(item);
     if (n.button()) e.button();
     if (n.toggle()) e.toggle();

@@ -69,9 +69,9 @@ struct DrawCommand {
 class SceneDrawer {
  public:
   static constexpr Color kCanvasColor{0.11f, 0.12f, 0.15f, 1};
-  // A panel's opening: it grows from kOpeningStartScale and fades in.
+  // A panel's opening: it fades in where it lies, so that its controls are
+  // drawn where taps find them from its first frame.
   static constexpr double kOpeningSeconds = 0.2;
-  static constexpr float kOpeningStartScale = 0.85f;
   // A playing particle effect bursts once every kBurstPeriod seconds; each
   // burst's dots fly out for kBurstSeconds and fade.
   static constexpr double kBurstSeconds = 0.6;

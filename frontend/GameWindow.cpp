@@ -3,36 +3,25 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <vector>
 
 #include "frontend/Png.h"
 #include "platform/core/App.h"
+#include "platform/core/Caseless.h"
 #include "platform/screen/Screen.h"
 
 namespace fw {
 
-namespace {
-
-bool sameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  return true;
-}
-
-}  // namespace
-
 bool videoDriverShowsWindow(std::string_view driver, std::string_view requested) {
-  if (!sameName(driver, "offscreen") && !sameName(driver, "dummy")) return true;
+  if (!sameCaseless(driver, "offscreen") && !sameCaseless(driver, "dummy")) return true;
   for (size_t start = 0; start <= requested.size();) {
     size_t comma = requested.find(',', start);
     if (comma == std::string_view::npos) comma = requested.size();
     std::string_view name = requested.substr(start, comma - start);
     while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
     while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
-    if (sameName(name, driver)) return true;
+    if (sameCaseless(name, driver)) return true;
     start = comma + 1;
   }
   return false;

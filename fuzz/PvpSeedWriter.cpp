@@ -91,5 +91,8 @@ int main(int argc, char** argv) {
             request("DELETE", path, "A", "{}") + request("PUT", path, "A", "not json"));
   write(storeDir, n++,
         "PUT " + path + " HTTP/1.1\r\nAuthorization: Bearer A\r\nTransfer-Encoding: chunked\r\n\r\n" + records[0]);
+  write(storeDir, n++,
+        "PUT " + path + " HTTP/1.1\r\nAuthorization: Bearer A\r\nExpect: 100-continue\r\nContent-Length: " +
+            std::to_string(records[0].size()) + "\r\n\r\n" + records[0] + request("GET", path, "B", "", false));
   return 0;
 }

@@ -1,18 +1,16 @@
-// libFuzzer target for the local PVP store's request handling: what any
-// local process can send it. The input is raw HTTP/1.1, one or more
-// requests back to back on one connection, framed and answered as the
-// server does (framePvpRequest, answerPvpRequest, pvpHttpReply); the bytes
-// end where a connection would wait for more. "Bearer A" and "Bearer B"
-// are replaced by the tokens of two signed-in players. Each input starts
-// from an empty store.
+// libFuzzer target for the local PVP store's server: what any local process
+// can send it. The input is the raw bytes of one connection, one or more
+// HTTP/1.1 requests back to back, served by the store's own server
+// (servePvpConnection) as it serves a socket, up to where the bytes end.
+// "Bearer A" and "Bearer B" are replaced by the tokens of two signed-in
+// players. Each input starts from an empty store.
 //
-// Checked on every request: the answer is a status in 200-599 and a JSON
-// body; a PUT that answers 200 reads back with the same body, which the
-// game's own reader takes; the store writes nowhere outside its folder.
+// Checked: what the server sends back is HTTP/1.1 replies; the store writes
+// nowhere outside its folder, keeps only records that the game's own reader
+// takes, and an owner entry only beside its record.
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 
@@ -38,46 +36,44 @@ void check(bool holds) {
   if (!holds) std::abort();
 }
 
-void checkReply(const fw::RestReply& reply) {
-  check(reply.status >= 200 && reply.status <= 599 && !reply.failure);
-  check(nlohmann::json::accept(reply.body));
-  const std::string bytes = fw::pvpHttpReply(reply, true);
-  check(bytes.starts_with("HTTP/1.1 " + std::to_string(reply.status) + " "));
-  check(bytes.ends_with("\r\n\r\n" + reply.body));
+std::string withTokens(std::string_view in) {
+  const Players& p = players();
+  std::string out;
+  for (size_t at = 0; at < in.size();) {
+    const size_t found = in.find("Bearer ", at);
+    if (found == std::string_view::npos || found + 8 > in.size()) {
+      out.append(in.substr(at));
+      break;
+    }
+    out.append(in.substr(at, found - at));
+    const char who = in[found + 7];
+    out += who == 'A' ? p.a : who == 'B' ? p.b : std::string(in.substr(found, 8));
+    at = found + 8;
+  }
+  return out;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const Players& p = players();
   fw::MemoryFileStore files;
-  fw::PvpRecordStore store(files, p.credentials);
-  store.readRecordsAs(fw::PvpStats::classInfo());
-  std::string_view in(reinterpret_cast<const char*>(data), size);
-  for (int i = 0; i < 8; ++i) {
-    const fw::PvpHttpFrame frame = fw::framePvpRequest(in);
-    if (frame.state == fw::PvpHttpFrame::State::Partial) break;
-    if (frame.state == fw::PvpHttpFrame::State::Refused) {
-      checkReply(frame.refusal);
-      break;
+  auto store = std::make_shared<fw::PvpRecordStore>(files, players().credentials);
+  store->readRecordsAs(fw::PvpStats::classInfo());
+  const std::string replies =
+      fw::servePvpConnection(store, withTokens(std::string_view(reinterpret_cast<const char*>(data), size)));
+  check(replies.empty() || replies.starts_with("HTTP/1.1 "));
+
+  const std::string folder = std::string(fw::PvpRecordStore::kFolder) + "/";
+  for (const std::string& name : files.allNames()) {
+    check(name.starts_with(folder));
+    if (name.ends_with(".owner")) {
+      check(files.exists(name.substr(0, name.size() - 6)));
+      continue;
     }
-    check(frame.length > 0 && frame.length <= in.size());
-    fw::PvpHttpRequest request = frame.request;
-    std::string authorization(request.authorization);
-    if (authorization == "Bearer A") authorization = p.a;
-    if (authorization == "Bearer B") authorization = p.b;
-    request.authorization = authorization;
-    const fw::RestReply reply = fw::answerPvpRequest(store, request);
-    checkReply(reply);
-    if (request.method == "PUT" && reply.status == 200) {
-      check(fw::readPvpRecord(request.body, fw::PvpStats::classInfo()).refusal == fw::PvpRecordRead::Refusal::None);
-      const fw::RestReply back = fw::answerPvpRequest(store, {"GET", request.target, authorization, false, {}});
-      check(back.status == 200 && back.body == request.body);
-    }
-    in.remove_prefix(frame.length);
-    if (!frame.keepAlive) break;
+    const fw::FileValue<fw::Bytes> bytes = files.readAll(name);
+    check(bytes.ok());
+    const std::string body(bytes->begin(), bytes->end());
+    check(fw::readPvpRecord(body, fw::PvpStats::classInfo()).refusal == fw::PvpRecordRead::Refusal::None);
   }
-  for (const std::string& name : files.allNames())
-    check(name.starts_with(std::string(fw::PvpRecordStore::kFolder) + "/"));
   return 0;
 }

@@ -15,6 +15,7 @@
 #include "progression/AscendController.h"
 #include "progression/QuestController.h"
 #include "records/Perk.h"
+#include "shell/FloatingObjects.h"
 #include "shell/Game.h"
 #include "shell/GameController.h"
 #include "shell/Reveal.h"
@@ -50,7 +51,7 @@ int32_t perkQuant(Game& game, int32_t k) { return toIntSat(perkFactor(game.quest
 
 void lootIcon(Game& game, int32_t sprite) {
   const float r = game.random().Range(-0.06f, 0.06f);
-  game.uiController().CreateLootIcon({0, -900, 0}, {r, -0.01f, 0}, sprite);
+  game.uiController().CreateLootIcon(kLootIconStart, {r, -kLootIconSink, 0}, sprite);
 }
 
 struct RockOf {

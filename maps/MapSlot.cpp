@@ -1,5 +1,6 @@
 #include "maps/MapSlot.h"
 
+#include "itemviews/RarityLook.h"
 #include "platform/core/NumberText.h"
 #include "shell/Game.h"
 #include "shell/GameController.h"
@@ -10,23 +11,8 @@ namespace fw {
 
 namespace {
 
-struct RarityLook {
-  const char* letter;
-  Color colour;
-};
-
-// Indexed by MapRarity.
-// clang-format off
-constexpr RarityLook kLooks[] = {
-    {"C", Color::white},   {"M", Color::blue},  {"R", Color::yellow},
-    {"U", Color::magenta}, {"B", Color::black}, {"L", Color::red},
-};
-// clang-format on
-
-const RarityLook& lookOf(MapRarity r) {
-  const int32_t v = static_cast<int32_t>(r);
-  return v >= 1 && v <= 5 ? kLooks[v] : kLooks[0];
-}
+// Maps draw the Boss rarity in black.
+RarityLook lookOf(MapRarity r) { return rarityLook(static_cast<int32_t>(r), Color::black); }
 
 }  // namespace
 

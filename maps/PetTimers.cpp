@@ -13,6 +13,7 @@
 #include "platform/core/Random.h"
 #include "progression/AscendController.h"
 #include "records/Resources.h"
+#include "shell/FloatingObjects.h"
 #include "shell/Game.h"
 #include "shell/GameController.h"
 #include "shell/PanelSwitch.h"
@@ -25,8 +26,6 @@ using namespace pet_cells;
 namespace {
 
 constexpr float kBatchStep = 0.05f;
-// Where the loot icon of an exploring payout flies from.
-constexpr Vec3 kExploreIconAt{0, -900, 0};
 
 }  // namespace
 
@@ -99,7 +98,7 @@ void PetController::exploringReward(int32_t slot) {
         break;
       default: break;
     }
-    if (sprite >= 0) ui.CreateLootIcon(kExploreIconAt, Vec3{r, -0.01f, 0}, sprite);
+    if (sprite >= 0) ui.CreateLootIcon(kLootIconStart, Vec3{r, -kLootIconSink, 0}, sprite);
   }
 }
 

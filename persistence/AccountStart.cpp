@@ -23,8 +23,6 @@ constexpr const char* kAccountBackup = "GameDataInfoB.dat";
 constexpr Vec2 kCorruptedPopup{1000, 325};
 constexpr Vec2 kSlotPopup{1000, 400};
 constexpr int32_t kFreeSlotFontSize = 150;
-// Saves at or below this version count as no account.
-constexpr float kOldestAccount = 0.44f;
 
 bool nonEmpty(FileStore& files, const std::string& name) {
   if (!files.exists(name)) return false;
@@ -73,17 +71,12 @@ bool SaveLoadController::readAccount(const std::string& name) {
   Log& log = game.log();
   const std::string path = game.files().pathOf(name);
   log.error(path);
-  FileValue<Bytes> bytes = readSaveFile(game.files(), name);
-  if (!bytes) {
-    log.failure(bytes.error());
+  const SaveFileRead read = readSaveRecord(game.files(), name);
+  if (!read.record) {
+    log.failure(read.error);
     return false;
   }
-  NrbfRead<SaveData> record = readRoot<SaveData>(*bytes);
-  if (!record.value) {
-    log.failure("Reading " + path + " failed: " + record.error);
-    return false;
-  }
-  const SaveData& r = *record.value;
+  const SaveData& r = *read.record;
   gc.gameVersionStored = r.gameVersionStored;
   log.info(general(r.gameVersionStored));
   const auto copy = [&] {
@@ -95,7 +88,7 @@ bool SaveLoadController::readAccount(const std::string& name) {
   };
   if (r.gameVersionStored == v) {
     copy();
-  } else if (r.gameVersionStored <= kOldestAccount) {
+  } else if (accountFileTooOld(r.gameVersionStored)) {
     startFresh();
     game.files().remove(name);
   } else {
@@ -173,11 +166,9 @@ void SaveLoadController::markFree(int32_t slot) {
 }
 
 bool SaveLoadController::showSlotRecord(int32_t slot, const std::string& name) {
-  FileValue<Bytes> bytes = readSaveFile(game.files(), name);
-  if (!bytes) return false;
-  NrbfRead<SaveData> record = readRoot<SaveData>(*bytes);
-  if (!record.value) return false;
-  const SaveData& r = *record.value;
+  const SaveFileRead read = readSaveRecord(game.files(), name);
+  if (!read.record) return false;
+  const SaveData& r = *read.record;
   onlineOne = game.clock().Now();
   timeSpanOne = onlineOne - r.offline;
   const float versions[] = {r.gameVersionStoredCone, r.gameVersionStoredCtwo, r.gameVersionStoredCthree};
@@ -195,6 +186,7 @@ bool SaveLoadController::showSlotRecord(int32_t slot, const std::string& name) {
   GameController& gc = game.gameController();
   bool* flags[] = {&gc.charone, &gc.chartwo, &gc.charthree};
   *flags[slot] = true;
+  whole_[static_cast<size_t>(slot)] = true;
   return true;
 }
 
@@ -205,6 +197,7 @@ void SaveLoadController::checkCharacters() {
   const bool used[] = {gc.charone, gc.chartwo, gc.charthree};
   for (int32_t k = 0; k < 3; ++k) {
     damaged_[static_cast<size_t>(k)] = false;
+    whole_[static_cast<size_t>(k)] = false;
     const std::string main = slotMainFile(k);
     const std::string backup = slotBackupFile(k);
     // The account file can be older than the slot's own files (a backup
@@ -217,8 +210,6 @@ void SaveLoadController::checkCharacters() {
         continue;
       }
       game.log().error("The account file calls slot " + intText(k + 1) + " free, but its files are not empty");
-      // Its new-account flag is as old as its slot flags.
-      gc.NewAccountStartBool = 0;
     }
     // A slot with a file that does not read is damaged, not free: a new
     // character made over it would destroy what may still be brought back.
@@ -235,7 +226,6 @@ void SaveLoadController::checkCharacters() {
         return;
       }
       markFree(k);
-      keepCopyFile();
     };
     if (!files.exists(backup)) {
       ui.newPopUP(slotCloudMessage(k), kSlotPopup);

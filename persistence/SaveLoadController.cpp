@@ -75,6 +75,8 @@ bool SaveLoadController::backupSequence() {
 bool SaveLoadController::runSequence(std::initializer_list<const Target*> targets) {
   inSequence_ = true;
   told_ = false;
+  sequenceFolder_ = game.files().checkFolder().error;
+  sequenceBytes_.clear();
   bool going = true;
   for (const Target* t : targets) {
     if (!t) continue;
@@ -86,6 +88,7 @@ bool SaveLoadController::runSequence(std::initializer_list<const Target*> target
     noteFailure(path, "\"" + path + "\" was not tried: the save stopped at the failure before it");
   }
   inSequence_ = false;
+  sequenceBytes_.clear();
   return going;
 }
 
@@ -99,27 +102,40 @@ bool SaveLoadController::write(const Target& t) {
     told_ = inSequence_;
     return goesOn;
   };
+  // A data folder swapped for another while the game ran may hold another
+  // game's files now; this game's saves stay out of it.
+  if (const std::string folder = inSequence_ ? sequenceFolder_ : game.files().checkFolder().error; !folder.empty())
+    return failed("\"" + path + "\" was not written: " + folder, false);
   if (t.slot >= 0 && damaged_[static_cast<size_t>(t.slot)]) {
     // Its files hold the only copy of a character this game could not read.
     return failed("\"" + path + "\" was not replaced: the slot's save files do not read and are not kept aside", true);
   }
-  Ref<SaveData> data = New<SaveData>();
-  try {
-    if (t.accountOnly) saveGameController(*data);
-    else fillAll(*data);
-  } catch (const std::exception& e) {
-    return failed("could not fill the record for \"" + path + "\": " + e.what(), false);
-  }
+  // Its first replacement in this game may take a character's last copy.
+  if (&t == &kCopyWriter) keepCopyFile();
+  // The copy file and the slot's file of one sequence hold one record.
+  const bool shared = inSequence_ && !t.accountOnly;
   std::vector<uint8_t> bytes;
-  try {
-    bytes = writeRoot(*data);
-  } catch (const std::exception& e) {
-    return failed("could not write the record for \"" + path + "\": " + e.what(), true);
+  if (shared && !sequenceBytes_.empty()) {
+    bytes = sequenceBytes_;
+  } else {
+    Ref<SaveData> data = New<SaveData>();
+    try {
+      if (t.accountOnly) saveGameController(*data);
+      else fillAll(*data);
+    } catch (const std::exception& e) {
+      return failed("could not fill the record for \"" + path + "\": " + e.what(), false);
+    }
+    try {
+      bytes = writeRoot(*data);
+    } catch (const std::exception& e) {
+      return failed("could not write the record for \"" + path + "\": " + e.what(), true);
+    }
+    // A record the reader refuses would replace a file that reads with one
+    // that does not; the old file stays instead.
+    if (NrbfRead<SaveData> back = readRoot<SaveData>(bytes); !back.value)
+      return failed("\"" + path + "\" was not replaced: the new record does not read back: " + back.error, true);
+    if (shared) sequenceBytes_ = bytes;
   }
-  // A record the reader refuses would replace a file that reads with one
-  // that does not; the old file stays instead.
-  if (NrbfRead<SaveData> back = readRoot<SaveData>(bytes); !back.value)
-    return failed("\"" + path + "\" was not replaced: the new record does not read back: " + back.error, true);
   FileResult r = game.files().writeAtomic(t.file, bytes);
   // A folder that takes no new file (read-only, gone) stops the sequence.
   if (!r) return failed(r.error, !(r.failure == FileFailure::Create || r.failure == FileFailure::BadName));

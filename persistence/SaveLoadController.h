@@ -17,8 +17,9 @@
 // Files: the data folder's "/GameDataInfoOne.dat", "...Two.dat",
 // "...Three.dat" (slots 0 to 2), "/GameDataInfo.dat" (the account), each
 // with a backup ("B" before ".dat"), and the copy files
-// "/GameDataInfoMain.dat" and "/GameDataInfoCloud.dat", which are written
-// and never read. Every file is replaced atomically, and a writer replaces
+// "/GameDataInfoMain.dat" and "/GameDataInfoCloud.dat", which no load
+// reads (the first is only looked at before a save replaces it, to keep a
+// character's last copy). Every file is replaced atomically, and a writer replaces
 // its file only with bytes that read back as a save record.
 #pragma once
 
@@ -70,7 +71,9 @@ class SaveLoadController {
   // to write shows the writer's popup and returns true, so that a sequence
   // goes on; false means the file could not be created or the record not
   // filled, which stops the sequence that called it. A sequence shows one
-  // popup however many of its files fail.
+  // popup however many of its files fail. Before its first file a sequence
+  // (or a writer called alone) checks that the data folder is still the one
+  // the game locked; when it is not, it writes nothing and stops.
   bool SaveTestDummy();
   bool SaveOne();
   bool SaveTwo();
@@ -119,15 +122,21 @@ class SaveLoadController {
   // under new names first, and its saves are allowed again once all are
   // kept. False when one could not be kept.
   bool startSlotAnew(int32_t slot);
-  // A new character is about to be saved into `slot`: the copy file, which
-  // its first save replaces, is kept aside first when it holds a character
-  // (the terminal hears where), the slot is made anew, and slot 0 to 2
-  // counts as made new in this game.
+  // A new character is about to be saved into `slot`: the slot is made
+  // anew, and slot 0 to 2 counts as made new in this game.
   void newCharacter(int32_t slot);
   // This game made slot 0 to 2's character new (rather than loading one).
   bool madeNew(int32_t slot) const;
   // The account file read at the start called slot 0 to 2 used.
   bool accountCalledUsed(int32_t slot) const;
+  // At the start a file of slot 0 to 2 read whole: the slot holds a
+  // character, whatever the account file says, and the character choice
+  // loads it rather than making a new one over it.
+  bool slotHoldsCharacter(int32_t slot) const;
+  // Runs the loaders and the fix-ups on a record that read, as the slot
+  // load does: "" when it loaded, else why not. The game's record is then
+  // `record`, loaded or part-loaded.
+  std::string loadRecord(const Ref<SaveData>& record);
 
   // One file a save did not write: its full path and what the player is
   // told about it (the path once, and the system's reason).
@@ -230,9 +239,10 @@ class SaveLoadController {
   std::string keepAside(const std::string& name, const char* tag);
   // Slot 0 to 2 holds files of which none loads (see slotDamaged).
   void markDamaged(int32_t slot);
-  // Keeps the copy file aside once a game, before a save replaces it: a
-  // slot that held a character has none that loads, and the copy file may
-  // be its last.
+  // Looks at the copy file once a game, before its first save replaces it
+  // (or when a slot is found damaged): when it holds a character that no
+  // slot file or backup holds, it is that character's last copy and is kept
+  // aside, the terminal told where.
   void keepCopyFile();
   // The slots whose files exist, when the account file cannot tell: true
   // when any slot was found.
@@ -249,11 +259,18 @@ class SaveLoadController {
   std::array<bool, 3> damaged_{};
   std::array<std::vector<std::string>, 3> kept_;
   std::string keptCopy_;
+  bool copyLooked_ = false;
+  // The record a sequence writes into the copy file and the slot's file,
+  // filled once so that both hold the same bytes.
+  std::vector<uint8_t> sequenceBytes_;
   std::array<bool, 3> madeNew_{};
   std::array<bool, 3> accountUsed_{};
+  std::array<bool, 3> whole_{};
   std::vector<SaveFailure> failures_;
-  // A sequence is running, and it has shown its popup.
+  // A sequence is running, and it has shown its popup; why the data folder
+  // failed its check at the start ("" when it passed).
   bool inSequence_ = false;
+  std::string sequenceFolder_;
   bool told_ = false;
   std::array<SubscriptionId, 3> subscriptions_{};
 };

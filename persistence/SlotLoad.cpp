@@ -36,12 +36,48 @@ std::string slotCloudMessage(int32_t slot) {
   return "\nError found in Character " + intText(slot + 1) + " save file. Please cloud load via options.\n";
 }
 
+namespace {
+
+std::string tooLarge(const std::string& path, uint64_t size) {
+  return "\"" + path + "\" is not read: it holds " + std::to_string(size) + " bytes, more than any save (at most " +
+         std::to_string(kMaxSaveFileBytes) + ")";
+}
+
+}  // namespace
+
 FileValue<Bytes> readSaveFile(FileStore& files, const std::string& name) {
   if (FileValue<uint64_t> n = files.size(name); n && *n > kMaxSaveFileBytes)
-    return FileResult::fail(FileFailure::Read, "\"" + files.pathOf(name) + "\" is not read: it holds " +
-                                                   std::to_string(*n) + " bytes, more than any save (at most " +
-                                                   std::to_string(kMaxSaveFileBytes) + ")");
+    return FileResult::fail(FileFailure::Read, tooLarge(files.pathOf(name), *n));
   return files.readAll(name);
+}
+
+SaveFileRead readSaveBytes(std::span<const uint8_t> bytes, const std::string& path) {
+  SaveFileRead r;
+  r.size = bytes.size();
+  if (r.size > kMaxSaveFileBytes) {
+    r.error = tooLarge(path, r.size);
+    return r;
+  }
+  if (bytes.empty()) return r;
+  NrbfRead<SaveData> record = readRoot<SaveData>(bytes);
+  if (!record.value) {
+    r.error = "Reading " + path + " failed: " + record.error;
+    return r;
+  }
+  r.record = std::move(record.value);
+  r.streamEnd = record.bytesRead;
+  return r;
+}
+
+SaveFileRead readSaveRecord(FileStore& files, const std::string& name) {
+  if (!files.exists(name)) return {};
+  FileValue<Bytes> bytes = readSaveFile(files, name);
+  if (!bytes) {
+    SaveFileRead r;
+    r.error = bytes.error();
+    return r;
+  }
+  return readSaveBytes(*bytes, files.pathOf(name));
 }
 
 const char* slotMainFile(int32_t slot) { return validSlot(slot) ? kMainFiles[slot] : nullptr; }
@@ -60,29 +96,31 @@ const std::vector<std::string>& SaveLoadController::keptFiles(int32_t slot) cons
   return validSlot(slot) ? kept_[static_cast<size_t>(slot)] : none;
 }
 
+std::string SaveLoadController::loadRecord(const Ref<SaveData>& record) {
+  GlobalData = record;
+  try {
+    loadAll(*record);
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return "";
+}
+
 SaveLoadController::Read SaveLoadController::readFile(const std::string& name, const char* logLine) {
   FileStore& files = game.files();
   if (!files.exists(name)) return Read::Missing;
-  FileValue<Bytes> bytes = readSaveFile(files, name);
   // A file that is there and cannot be read is as unreadable as a damaged
   // one: the load goes on with the other file.
-  if (!bytes) {
-    game.log().failure(bytes.error());
+  const SaveFileRead read = readSaveRecord(files, name);
+  if (!read.error.empty()) {
+    game.log().failure(read.error);
     return Read::Failed;
   }
-  if (bytes->empty()) return Read::Empty;
-  NrbfRead<SaveData> record = readRoot<SaveData>(*bytes);
-  if (!record.value) {
-    game.log().failure("Reading " + files.pathOf(name) + " failed: " + record.error);
-    return Read::Failed;
-  }
+  if (!read.record) return Read::Empty;
   // Only a record that read whole reaches the controllers, so a damaged
   // main file leaves nothing behind for the backup's values to mix with.
-  GlobalData = record.value;
-  try {
-    loadAll(*record.value);
-  } catch (const std::exception& e) {
-    game.log().failure("Loading " + files.pathOf(name) + " failed: " + e.what());
+  if (const std::string why = loadRecord(read.record); !why.empty()) {
+    game.log().failure("Loading " + files.pathOf(name) + " failed: " + why);
     return Read::Failed;
   }
   game.log().error(logLine);
@@ -116,8 +154,8 @@ void SaveLoadController::markDamaged(int32_t slot) {
   const auto k = static_cast<size_t>(slot);
   damaged_[k] = true;
   // Whatever is there, as none of it loads; and the copy file, which the
-  // next save replaces and which may be the last whole copy of the
-  // character.
+  // next save replaces, when it is the last whole copy of a character, so
+  // that the player hears of it with the slot's files.
   kept_[k].clear();
   FileStore& files = game.files();
   for (const char* name : {kMainFiles[slot], kBackupFiles[slot]}) {
@@ -133,8 +171,33 @@ void SaveLoadController::markDamaged(int32_t slot) {
 }
 
 void SaveLoadController::keepCopyFile() {
-  if (!keptCopy_.empty()) return;
-  if (FileValue<uint64_t> n = game.files().size(kCopyFile); n && *n > 0) keptCopy_ = keepAside(kCopyFile, "kept");
+  if (copyLooked_) return;
+  copyLooked_ = true;
+  FileStore& files = game.files();
+  const SaveFileRead copy = readSaveRecord(files, kCopyFile);
+  // Told as a slot file that does not read is; the save replaces it.
+  if (!copy.error.empty()) game.log().failure(copy.error);
+  if (!copy.record) return;
+  // Every save sequence writes the same record into the copy file and the
+  // slot's file, so a copy file that a slot file or backup also holds is no
+  // one's last copy, and keeping it would only pile files up.
+  // A record is compared as it writes, so a file with other bytes for the
+  // same record (bytes after its end, another writer's layout) holds it too.
+  const auto written = [](const SaveData& r) {
+    try {
+      return writeRoot(r);
+    } catch (const std::exception&) {
+      return std::vector<uint8_t>{};
+    }
+  };
+  const std::vector<uint8_t> held = written(*copy.record);
+  for (int32_t k = 0; k < 3 && !held.empty(); ++k)
+    for (const char* name : {kMainFiles[k], kBackupFiles[k]})
+      if (const SaveFileRead slot = readSaveRecord(files, name); slot.record && written(*slot.record) == held) return;
+  keptCopy_ = keepAside(kCopyFile, "kept");
+  if (!keptCopy_.empty())
+    game.log().notice("Kept " + files.pathOf(kCopyFile) + " as " + files.pathOf(keptCopy_) +
+                      ": no slot file holds the character in it, and the next save replaces it");
 }
 
 namespace {
@@ -202,11 +265,11 @@ bool SaveLoadController::startSlotAnew(int32_t slot) {
   FileStore& files = game.files();
   bool kept = true;
   for (const char* name : {kMainFiles[slot], kBackupFiles[slot]}) {
-    FileValue<Bytes> bytes = readSaveFile(files, name);
-    if (!bytes && !files.exists(name)) continue;
-    if (bytes && bytes->empty()) continue;
+    if (!files.exists(name)) continue;
+    const SaveFileRead read = readSaveRecord(files, name);
+    if (!read.record && read.error.empty()) continue;
     // A damaged slot's files are all kept, as none of them loaded.
-    if (!damaged_[k] && bytes && readRoot<SaveData>(*bytes).value) continue;
+    if (!damaged_[k] && read.record) continue;
     kept = !keepAside(name, "damaged").empty() && kept;
   }
   // Until its files are safe, no save writes over them.
@@ -216,16 +279,6 @@ bool SaveLoadController::startSlotAnew(int32_t slot) {
 }
 
 void SaveLoadController::newCharacter(int32_t slot) {
-  // The copy file may hold the last whole copy of a character whose own
-  // files are gone, whatever the account file says of the slots.
-  FileStore& files = game.files();
-  // Told whether kept now or at the start: the player learns where it is.
-  if (FileValue<Bytes> copy = readSaveFile(files, kCopyFile);
-      copy && !copy->empty() && readRoot<SaveData>(*copy).value) {
-    if (const std::string kept = keepAside(kCopyFile, "kept"); !kept.empty())
-      game.log().failure("A new character replaces " + files.pathOf(kCopyFile) + ": the character it held is kept as " +
-                         files.pathOf(kept));
-  }
   startSlotAnew(slot);
   if (validSlot(slot)) madeNew_[static_cast<size_t>(slot)] = true;
 }
@@ -234,6 +287,10 @@ bool SaveLoadController::madeNew(int32_t slot) const { return validSlot(slot) &&
 
 bool SaveLoadController::accountCalledUsed(int32_t slot) const {
   return validSlot(slot) && accountUsed_[static_cast<size_t>(slot)];
+}
+
+bool SaveLoadController::slotHoldsCharacter(int32_t slot) const {
+  return validSlot(slot) && whole_[static_cast<size_t>(slot)];
 }
 
 }  // namespace fw

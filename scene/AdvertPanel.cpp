@@ -44,12 +44,12 @@ void AdvertPanel::present(const std::string& placement, std::function<void(AdRes
   // The title and the placement at the top, the two buttons at the foot,
   // the status line in the middle of what they leave.
   Stack column = Stack::column(innerBox(dialog->size()));
-  addLabel(*addNode(*dialog, "Title", column.next(90)), "Simulated advert", kit::kHeading, kPanelInk);
-  addLabel(*addNode(*dialog, "Placement", column.next(60)), placementName(placement), kit::kBodyText, kPanelDim);
+  addLabel(*addNode(*dialog, "Title", column.next(90)), "Simulated advert", kit::kHeading, kit::kPanelInk);
+  addLabel(*addNode(*dialog, "Placement", column.next(60)), placementName(placement), kit::kBodyText, kit::kPanelDim);
   const std::vector<Box> buttons = Stack::row(column.last(110)).split(2);
   const Box middle = column.rest();
   status_ = addNode(*dialog, "Status", middle.at, {middle.size.x, 80});
-  addLabel(*status_, "Watch it to the end for the reward.", kit::kBodyText, kPanelInk);
+  addLabel(*status_, "Watch it to the end for the reward.", kit::kBodyText, kit::kPanelInk);
   // Watching is the action the dialog offers; skipping is the quiet way out.
   watchButton_ = addTextButton(*dialog, "WatchButton", buttons[0].at, {320, buttons[0].size.y}, "Watch",
                                kit::kButtonFace, kit::kHeading);

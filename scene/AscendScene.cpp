@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "progression/AscendController.h"
-#include "scene/GearTabScene.h"
+#include "scene/GearPanelScene.h"
 #include "scene/QuestPanelScene.h"
 #include "scene/SceneKit.h"
 #include "scene/TownScene.h"
@@ -52,7 +52,7 @@ void buildAscendPanels(Game& game) {
                                          kit::kSmallText, [&ui] { ui.questAscendButton(); });
     Ref<Node> infoTab = addPressButton(tab, "TabAscendInfo", info.at, info.size, "Info", kit::kButtonFace,
                                        kit::kSmallText, [&ui] { ui.AscendInfoButton(); });
-    markOpenPage(game.scheduler(), {ascendTab, infoTab}, {ui.questAscendPanel, ui.AscendInfoPanel});
+    markOpenPage({ascendTab, infoTab}, {ui.questAscendPanel, ui.AscendInfoPanel});
   }
   if (ui.questAscendPanel) {
     Node& page = *ui.questAscendPanel;

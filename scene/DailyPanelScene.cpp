@@ -30,9 +30,6 @@ constexpr float kPointsTextHeight = 50;
 constexpr Vec2 kBarSize{800, 40};
 constexpr float kMarkerSide = 44;
 constexpr Vec2 kRewardCaptionSize{200, 36};
-// The heading holds two lines, the title and the countdown, in the title
-// row: a step below the heading size, so that both fit.
-constexpr int32_t kHeadingFont = 40;
 
 const char* const kRewardCaptions[kRewards] = {"25 gems", "Tier ticket", "75 gems", "Talent point"};
 
@@ -58,9 +55,11 @@ Ref<Node> taskRow(Node& panel, int32_t task, const Box& at, std::function<void()
 void buildDailyPanel(Game& game, Node& panel) {
   DailyController& daily = game.dailyController();
 
-  // The dialog's title row places the heading; the countdown goes in it.
+  // The dialog's title row places the heading; the countdown goes in it. It
+  // holds two lines, the title and the countdown: a step below the heading
+  // size, so that both fit.
   daily.timeLeft = panel.findChild("Title");
-  if (Text* t = daily.timeLeft ? daily.timeLeft->text() : nullptr) t->fontSize = kHeadingFont;
+  if (Text* t = daily.timeLeft ? daily.timeLeft->text() : nullptr) t->fontSize = kit::kTitleText;
 
   Stack column = Stack::column(innerBox(panel.size()));
   column.next(kit::kCloseSide);

@@ -104,7 +104,7 @@ DemoScene::DemoScene(Screen& screen) : screen_(screen) {
   int32_t nextRow = 0;
   const auto row = [&column, &rows, &nextRow] { return column.next(rows[nextRow++]); };
 
-  addLabel(*addNode(p, "Heading", row()), "Component demo", kit::kHeading, kPanelInk, TextAlign::UpperCenter);
+  addLabel(*addNode(p, "Heading", row()), "Component demo", kit::kHeading, kit::kPanelInk, TextAlign::UpperCenter);
   const Box backBox = centred(row(), {900, rows[1]});
 
   // Texts in three alignments, each on its own card.
@@ -114,7 +114,7 @@ DemoScene::DemoScene(Screen& screen) : screen_(screen) {
   for (int i = 0; i < 3; ++i) {
     Ref<Node> card = addNode(p, "Align" + intText(i), cards[static_cast<size_t>(i)]);
     card->addImage().color = kit::kCardFace;
-    addLabel(*card, alignNames[i], kit::kBodyText, kPanelInk, aligns[i]);
+    addLabel(*card, alignNames[i], kit::kBodyText, kit::kPanelInk, aligns[i]);
   }
 
   // A bar whose fill follows the slider.
@@ -131,6 +131,7 @@ DemoScene::DemoScene(Screen& screen) : screen_(screen) {
     int32_t index;
     Color tint;
   };
+  // kit-lint: the demo's pictures are drawn by hand, in their own tints.
   const Pic pics[] = {{"hero", -1, Color::fromBytes(220, 170, 90)},
                       {"pet", 2, Color::fromBytes(120, 200, 230)},
                       {"enemy", -1, Color::fromBytes(200, 90, 110)}};
@@ -148,7 +149,7 @@ DemoScene::DemoScene(Screen& screen) : screen_(screen) {
   // Button with a tap counter, and one that is switched off.
   const std::vector<Box> tapRow = halves();
   Ref<Node> taps = addNode(p, "TapStatus", centred(tapRow[1], {420, 100}));
-  addLabel(*taps, "Taps: 0", kit::kBodyText, kPanelInk, TextAlign::MiddleLeft);
+  addLabel(*taps, "Taps: 0", kit::kBodyText, kit::kPanelInk, TextAlign::MiddleLeft);
   const Box tapBox = centred(tapRow[0], {420, 110});
   Ref<Node> tap = addTextButton(p, "TapButton", tapBox.at, tapBox.size, "Tap me", kit::kButtonFace);
   auto count = std::make_shared<int>(0);
@@ -158,7 +159,7 @@ DemoScene::DemoScene(Screen& screen) : screen_(screen) {
   Stack toggleRow = Stack::row(centred(row(), {90 + kit::kGap + 600, rows[6]}));
   const Box toggleBox = toggleRow.next(90);
   Ref<Node> toggleLabel = addNode(p, "SoundLabel", toggleRow.rest());
-  addLabel(*toggleLabel, "Sound off", kit::kBodyText, kPanelInk, TextAlign::MiddleLeft);
+  addLabel(*toggleLabel, "Sound off", kit::kBodyText, kit::kPanelInk, TextAlign::MiddleLeft);
   Ref<Node> toggle = addNode(p, "SoundToggle", toggleBox);
   toggle->addToggle().onValueChanged = [toggleLabel](bool on) { setText(toggleLabel, on ? "Sound on" : "Sound off"); };
 
@@ -166,7 +167,7 @@ DemoScene::DemoScene(Screen& screen) : screen_(screen) {
   Stack sliderRow = Stack::row(centred(row(), {900, rows[7]}));
   const Box sliderBox = sliderRow.next(600);
   Ref<Node> sliderLabel = addNode(p, "VolumeLabel", sliderRow.rest());
-  addLabel(*sliderLabel, "Volume 50", kit::kBodyText, kPanelInk, TextAlign::MiddleLeft);
+  addLabel(*sliderLabel, "Volume 50", kit::kBodyText, kit::kPanelInk, TextAlign::MiddleLeft);
   Ref<Node> slider = addNode(p, "VolumeSlider", centred(sliderBox, {sliderBox.size.x, 60}));
   Slider& s = slider->addSlider();
   s.setMaxValue(100, false);
@@ -179,19 +180,19 @@ DemoScene::DemoScene(Screen& screen) : screen_(screen) {
 
   // Input field: Enter (or a press elsewhere) greets the name.
   Ref<Node> greeting = addNode(p, "Greeting", centred(row(), {900, rows[8]}));
-  addLabel(*greeting, "Type a name and press Enter", kit::kBodyText, kPanelDim);
+  addLabel(*greeting, "Type a name and press Enter", kit::kBodyText, kit::kPanelDim);
   Ref<Node> field = addNode(p, "NameField", centred(row(), {700, rows[9]}));
   InputField& f = field->addInputField();
   f.characterLimit = 16;
   f.onEndEdit = [greeting](const std::string& name) {
     setText(greeting, name.empty() ? "Type a name and press Enter" : "Hello, " + name);
   };
-  addLabel(*field, "", kit::kBodyText, kDarkInk, TextAlign::MiddleLeft);
+  addLabel(*field, "", kit::kBodyText, kit::kDarkInk, TextAlign::MiddleLeft);
 
   // Long press area.
   const std::vector<Box> holdRow = halves();
   Ref<Node> holdStatus = addNode(p, "HoldStatus", centred(holdRow[1], {440, 100}));
-  addLabel(*holdStatus, "Press and hold", kit::kBodyText, kPanelInk, TextAlign::MiddleLeft);
+  addLabel(*holdStatus, "Press and hold", kit::kBodyText, kit::kPanelInk, TextAlign::MiddleLeft);
   const Box holdBox = centred(holdRow[0], {420, 110});
   Ref<Node> holdButton = addNode(p, "HoldButton", holdBox);
   holdButton->addImage().color = kit::kQuietButtonFace;
@@ -202,19 +203,20 @@ DemoScene::DemoScene(Screen& screen) : screen_(screen) {
 
   // Drag the chip into the slot.
   Ref<Node> dragStatus = addNode(p, "DragStatus", centred(row(), {900, rows[11]}));
-  addLabel(*dragStatus, "Drag the chip into the slot", kit::kBodyText, kPanelDim);
+  addLabel(*dragStatus, "Drag the chip into the slot", kit::kBodyText, kit::kPanelDim);
   const std::vector<Box> dragRow = halves();
   Ref<Node> slot = addNode(p, "Slot", centred(dragRow[1], {220, 200}));
   slot->addImage().color = kit::kCardFace;
   slot->addBehaviour<DropSlot>(dragStatus);
   Ref<Node> chip = addNode(p, "Chip", centred(dragRow[0], {140, 140}));
+  // kit-lint: the chip is a picture drawn by hand, in its own tint.
   chip->addImage().color = Color::fromBytes(90, 210, 200);
   chip->addCanvasGroup();
   chip->addBehaviour<DragChip>();
 
   // A scroll list of buttons; the wheel or a drag scrolls it.
   Ref<Node> listStatus = addNode(p, "ListStatus", centred(row(), {900, rows[13]}));
-  addLabel(*listStatus, "Scroll the list, tap a row", kit::kBodyText, kPanelDim);
+  addLabel(*listStatus, "Scroll the list, tap a row", kit::kBodyText, kit::kPanelDim);
   const Box listBox = centred(row(), {900, rows[14]});
   Ref<Node> list = addNode(p, "List", listBox);
   list->addImage().color = kit::kWell;
@@ -245,7 +247,7 @@ DemoScene::DemoScene(Screen& screen) : screen_(screen) {
   g.setAlpha(0.95f);
   Stack popupColumn = Stack::column(innerBox(popup->size()));
   addLabel(*addNode(*popup, "Message", popupColumn.next(200)), "A popup above everything else", kit::kHeading,
-           kPanelInk);
+           kit::kPanelInk);
   const Box closeBox = centred(popupColumn.last(100), {300, 100});
   Ref<Node> close = addTextButton(*popup, "CloseButton", closeBox.at, closeBox.size, "Close", kit::kButtonFace);
   close->button()->onClick = [popup] { popup->setActive(false); };
@@ -263,7 +265,7 @@ DemoScene::DemoScene(Screen& screen) : screen_(screen) {
   off->button()->interactable = false;
 
   backLabel_ = addNode(p, "BackStatus", backBox);
-  addLabel(*backLabel_, "Escape is the back key", kit::kBodyText, kPanelDim);
+  addLabel(*backLabel_, "Escape is the back key", kit::kBodyText, kit::kPanelDim);
 }
 
 void DemoScene::update(float dt) {

@@ -15,11 +15,12 @@
 #include "scene/GameSceneParts.h"
 #include "scene/LoginScene.h"
 #include "scene/LootRevealScene.h"
-#include "scene/PetPanelScene.h"
+#include "scene/PetScreenScene.h"
 #include "scene/QuestGateCovers.h"
 #include "scene/SaveDialogScene.h"
 #include "scene/SceneKit.h"
 #include "scene/TreePanelScene.h"
+#include "shell/FloatingObjects.h"
 #include "shell/Game.h"
 #include "shell/PanelSwitch.h"
 #include "shell/UIController.h"
@@ -52,8 +53,8 @@ Ref<Node> Builder::page(Node& parent, std::string name, Vec2 pos, Vec2 size, std
   if (face.a > 0) p->addImage().color = face;
   p->addCanvasGroup();
   if (!title.empty())
-    addCaption(*p, "Title", {0, size.y * 0.5f - 40}, {size.x - 40, 60}, std::move(title), 40, TextAlign::MiddleCenter,
-               kPanelDim);
+    addCaption(*p, "Title", {0, size.y * 0.5f - 40}, {size.x - 40, 60}, std::move(title), kit::kTitleText,
+               TextAlign::MiddleCenter, kit::kPanelDim);
   return p;
 }
 
@@ -76,9 +77,11 @@ namespace {
 using namespace game_scene;
 
 // The lowest a loot icon comes to rest, on the canvas: the icons start at
-// (0, -900) on the combat layer and drift down by up to 36 before they
-// rest; they are 70 high.
-constexpr float kLootLowest = kCombatLayerAt.y + kCombatLayerScale * (-900 - 36 - 35);
+// kLootIconStart on the combat layer and sink while they fly, at most for
+// the longest flight, before they rest.
+constexpr float kLootSinkMost = kLootIconSink * kFloatingSpeed * kLootFlightLongest * kCanvasUnitsPerWorldUnit;
+constexpr float kLootLowest =
+    kCombatLayerAt.y + kCombatLayerScale * (kLootIconStart.y - kLootSinkMost - kLootIconSide / 2);
 // Every tab's content lies a gap below it.
 static_assert(kit::kTabAt.y + kit::kTabContentTop <= kLootLowest - kit::kGap);
 
@@ -158,7 +161,7 @@ Ref<Node> buildGameScene(Game& game) {
   b.topBar();
   b.tabs();
   b.overlays();
-  buildPetPanel(game, *b.root);
+  buildPetScreen(game, *b.root);
   game.uiController().stackOverlay(b.root->findChild("PetScreen"));
   // The pet gates were made with the quest panel, before the pet cells.
   placePetGateCovers(game, game.petController().petSlotPicked);

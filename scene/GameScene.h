@@ -1,8 +1,9 @@
 // The main game screen, authored in code on the portrait canvas: the HUD on
 // top (resources, top buttons, battle timer, the hero's and the enemies'
 // vitals), the combat field in the middle (five enemy figures with their
-// rarity rings, the hero and four pet places, the floating numbers), the
-// six tab pages and their bottom buttons below, and the overlays above.
+// rarity rings, the hero and four pet places, the two level numbers, the
+// floating numbers), the six tab pages and their bottom buttons below, and
+// the overlays above.
 //
 // Building it sets every screen reference of UIController (and the charge
 // and status icons of DamageController), then starts UIController. The

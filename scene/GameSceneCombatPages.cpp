@@ -52,8 +52,8 @@ void Builder::combatTab(const Box& row, const Box& pagesBox) {
   std::vector<Ref<Node>> combatRow;
   for (int i = 0; i < 7; ++i)
     combatRow.push_back(addPressButton(combat, std::string("Page") + combatButtons[i].caption, pageButtons[i].at,
-                                       pageButtons[i].size, combatButtons[i].caption, kit::kButtonFace, 28,
-                                       [&u = ui, open = combatButtons[i].open] { (u.*open)(); }));
+                                       pageButtons[i].size, combatButtons[i].caption, kit::kButtonFace,
+                                       kit::kDenseBodyText, [&u = ui, open = combatButtons[i].open] { (u.*open)(); }));
   const Box combatPage = pagesBox;
   Array<Ref<Node>> combatPages = pages(
       combat,
@@ -62,9 +62,9 @@ void Builder::combatTab(const Box& row, const Box& pagesBox) {
   Ref<Node>* combatRefs[] = {&ui.enemystatsPanel, &ui.bossPanel,    &ui.pvpPanel,  &ui.combatMorePanel,
                              &ui.raidPanel,       &ui.dungeonPanel, &ui.TitanPanel};
   for (int i = 0; i < 7; ++i) *combatRefs[i] = combatPages[i];
-  markOpenPage(game.scheduler(), combatRow, listOf(combatPages));
-  ui.enemyText = addCaption(*ui.enemystatsPanel, "Info", {0, 0}, innerBox(combatPage.size, kit::kGap).size, "", 26,
-                            TextAlign::UpperLeft);
+  markOpenPage(combatRow, listOf(combatPages));
+  ui.enemyText = addCaption(*ui.enemystatsPanel, "Info", {0, 0}, innerBox(combatPage.size, kit::kGap).size, "",
+                            kit::kSmallText, TextAlign::UpperLeft);
   shrinkToFit(*ui.enemyText->text());
   worldRows();
   modePages();
@@ -84,14 +84,14 @@ Ref<Node> Builder::slotRow(Node& list, std::string name, std::string title, Vec2
   const Box buttonBox = across.last(kRowButtonWidth);
   const Box extraBox = extraWidth > 0 ? across.last(extraWidth) : Box{{buttonBox.left(), 0}, {0, 0}};
   const Box infoBox = across.rest();
-  shrinkToFit(
-      *addCaption(*row, "Name", nameBox.at, nameBox.size, std::move(title), 28, TextAlign::MiddleLeft, kit::kButtonFace)
-           ->text());
+  shrinkToFit(*addCaption(*row, "Name", nameBox.at, nameBox.size, std::move(title), kit::kDenseBodyText,
+                          TextAlign::MiddleLeft, kit::kButtonFace)
+                   ->text());
   Ref<Node> info = addNode(*row, "Info", infoBox);
   shrinkToFit(*addCaption(*info, "Text", {0, 0}, infoBox.size, "", font, TextAlign::MiddleLeft)->text());
   addNode(*row, "Extra", extraBox);
-  addPressButton(*row, "Button", buttonBox.at, {buttonBox.size.x, kit::kButtonHeight}, "FIGHT", buttonFace, 30,
-                 std::move(onClick));
+  addPressButton(*row, "Button", buttonBox.at, {buttonBox.size.x, kit::kButtonHeight}, "FIGHT", buttonFace,
+                 kit::kRowText, std::move(onClick));
   return row;
 }
 
@@ -109,6 +109,8 @@ float Builder::rowWidth(const Node& list) { return list.width() - kScrollBarRoom
 void Builder::worldRows() {
   WorldController& worlds = game.worldController();
   const char* names[kWorlds] = {"Normal", "Fire", "Ice", "Lightning", "Wind", "Chaos", "Holy", "Abyss"};
+  // The worlds are chosen on this page: it is the world panel too.
+  ui.worldPanel = ui.bossPanel;
   Ref<Node> list = rowList(*ui.bossPanel);
   const Vec2 size{rowWidth(*list), 104};
   worlds.worldSlots = Array<Ref<Node>>::New(kWorlds);
@@ -117,11 +119,11 @@ void Builder::worldRows() {
     const std::string n = intText(i + 1);
     // The chosen row's button reads "HERE", greyed.
     worlds.worldSlots[i] = slotRow(
-        *list, "World" + n, std::string(names[i]) + "\nWorld", size, 26, 0, [&worlds, i] { worlds.setWorld(i); },
-        kit::kQuietButtonFace);
+        *list, "World" + n, std::string(names[i]) + "\nWorld", size, kit::kSmallText, 0,
+        [&worlds, i] { worlds.setWorld(i); }, kit::kQuietButtonFace);
     worlds.bossSlots[i] = slotRow(
-        *list, "Boss" + n, std::string(names[i]) + "\nBoss", size, 26, 0, [&worlds, i] { worlds.setBoss(i); },
-        kit::kQuietButtonFace);
+        *list, "Boss" + n, std::string(names[i]) + "\nBoss", size, kit::kSmallText, 0,
+        [&worlds, i] { worlds.setBoss(i); }, kit::kQuietButtonFace);
   }
 }
 
@@ -134,9 +136,9 @@ void Builder::modePages() {
   pets.raidTimesText = Array<Ref<Node>>::New(kRaidSlots);
   for (int32_t i = 0; i < kRaidSlots; ++i) {
     const Ref<Node> row = slotRow(*raids, "Raid" + intText(i + 1), "Raid " + intText(i + 1), {rowWidth(*raids), 104},
-                                  28, 130, [&u = ui, i] { u.raidButton(i); });
-    pets.raidTimesText[i] = addCaption(*row->child(2), "Cooldown", {0, 0}, row->child(2)->size(), "00:00:00", 26,
-                                       TextAlign::MiddleCenter, kPanelDim);
+                                  kit::kDenseBodyText, 130, [&u = ui, i] { u.raidButton(i); });
+    pets.raidTimesText[i] = addCaption(*row->child(2), "Cooldown", {0, 0}, row->child(2)->size(), "00:00:00",
+                                       kit::kSmallText, TextAlign::MiddleCenter, kit::kPanelDim);
     ui.raidSlots[i] = row;
     battle.raidPetFactor[i] = std::pow(5.0, i);
   }
@@ -147,15 +149,15 @@ void Builder::modePages() {
   for (int32_t i = 0; i < kDungeonSlots; ++i) {
     // The level's minus above its plus, beside the text.
     const Ref<Node> row = slotRow(*dungeons, "Dungeon" + intText(i + 1), dungeonNames[i],
-                                  {rowWidth(*dungeons), 2 * kit::kButtonHeight + 3 * kit::kGap}, 26,
+                                  {rowWidth(*dungeons), 2 * kit::kButtonHeight + 3 * kit::kGap}, kit::kSmallText,
                                   kit::kButtonMinWidth, [&u = ui, i] { u.dungeonButton(i); });
     Node& levels = *row->child(2);
     Stack upDown = Stack::column(Box{{0, 0}, levels.size()});
     const Box minus = upDown.next(kit::kButtonHeight);
     const Box plus = upDown.next(kit::kButtonHeight);
-    addPressButton(levels, "Minus", minus.at, minus.size, "-", kit::kButtonFace, 40,
+    addPressButton(levels, "Minus", minus.at, minus.size, "-", kit::kButtonFace, kit::kTitleText,
                    [&battle, i] { battle.minusDungeon(i); });
-    addPressButton(levels, "Plus", plus.at, plus.size, "+", kit::kButtonFace, 40,
+    addPressButton(levels, "Plus", plus.at, plus.size, "+", kit::kButtonFace, kit::kTitleText,
                    [&battle, i] { battle.plusDungeon(i); });
     ui.dungeonSlots[i] = row;
   }
@@ -165,7 +167,7 @@ void Builder::modePages() {
   ui.titanSlots = Array<Ref<Node>>::New(kTitanSlots);
   for (int32_t i = 0; i < kTitanSlots; ++i) {
     const Ref<Node> row = slotRow(*titans, "Titan" + intText(i + 1), "Titan " + intText(i + 1),
-                                  {rowWidth(*titans), 104}, 28, 0, [&u = ui, i] { u.titanButton(i); });
+                                  {rowWidth(*titans), 104}, kit::kDenseBodyText, 0, [&u = ui, i] { u.titanButton(i); });
     ui.titanSlots[i] = row;
     battle.titanFactor[i] = std::pow(10.0, i);
   }
@@ -180,10 +182,10 @@ void Builder::modePages() {
   Node& more = *ui.combatMorePanel;
   Stack moreColumn = Stack::column(innerBox(more.size(), 0));
   const std::vector<Box> modes = Stack::row(moreColumn.next(110)).split(2);
-  const Ref<Node> tower = addPressButton(more, "Tower", modes[0].at, modes[0].size, "Tower", kit::kCardFace, 40,
-                                         [&u = ui] { u.towerbutton(); });
-  const Ref<Node> mirror = addPressButton(more, "Mirror", modes[1].at, modes[1].size, "Mirror", kit::kCardFace, 40,
-                                          [&u = ui] { u.mirrorbutton(); });
+  const Ref<Node> tower = addPressButton(more, "Tower", modes[0].at, modes[0].size, "Tower", kit::kCardFace,
+                                         kit::kTitleText, [&u = ui] { u.towerbutton(); });
+  const Ref<Node> mirror = addPressButton(more, "Mirror", modes[1].at, modes[1].size, "Mirror", kit::kCardFace,
+                                          kit::kTitleText, [&u = ui] { u.mirrorbutton(); });
   ui.towerButtonText = tower->findChild("Label");
   ui.mirrorButtonText = mirror->findChild("Label");
   setLabelColour(ui.towerButtonText, Color::white);

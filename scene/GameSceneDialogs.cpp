@@ -2,8 +2,8 @@
 // title row with its close button, kept in place as the game sizes a
 // dialog), the message box's template, the dialogs without an area of their
 // own (the welcome, the questions, the offline rewards, the daily quests,
-// the bug report, the quit menu) and the layers over them: the tooltip,
-// the message boxes and the floating notices.
+// the bug report, the quit menu), the layers over them (the tooltip, the
+// message boxes) and the floating notices' layer in the field.
 #include <functional>
 #include <string>
 #include <utility>
@@ -23,12 +23,10 @@ namespace {
 
 // A dialog's title row: the title across the top, centred between room for
 // the close button (X) at the top right and as much on the left.
-Box headBox(Vec2 size) { return Stack::column(innerBox(size)).next(kit::kCloseSide); }
 Box titleBox(Vec2 size) {
-  const Box head = headBox(size);
+  const Box head = dialogHead(size);
   return {head.at, {head.size.x - 2 * (kit::kCloseSide + kit::kGap), head.size.y}};
 }
-Box closeBox(Vec2 size) { return Stack::row(headBox(size)).last(kit::kCloseSide); }
 
 // Keeps a dialog's title and close button in its title row while the game
 // sizes the dialog for what it shows (a question, an advert's offer): the
@@ -44,7 +42,7 @@ class DialogChrome final : public Behaviour {
     const Vec2 size = node().size();
     if (const Ref<Node> title = node().findChild("Title")) place(*title, titleBox(size));
     if (const Ref<Node> close = node().findChild("Close")) {
-      place(*close, closeBox(size));
+      place(*close, dialogCloseBox(size));
       if (const Ref<Node> label = close->findChild("Label")) label->setSize(close->size());
     }
   }
@@ -77,9 +75,11 @@ void Builder::messageBoxTemplate() {
     box->addBehaviour<showThis>();
     Ref<Node> frame = addNode(*box, "Frame", {0, 0}, {1000, 500});
     frame->addImage().color = kit::kDialogFace;
-    Ref<Node> message = addCaption(*frame, "Message", {0, 0}, frame->size(), "", 36, TextAlign::MiddleCenter);
+    Ref<Node> message =
+        addCaption(*frame, "Message", {0, 0}, frame->size(), "", kit::kLeadText, TextAlign::MiddleCenter);
     shrinkToFit(*message->text());
-    Ref<Node> close = addTextButton(*frame, "Close", {0, 0}, {300, 90}, "OK", kit::kButtonFace, 40);
+    Ref<Node> close =
+        addTextButton(*frame, "Close", {0, 0}, {300, kit::kButtonHeight}, "OK", kit::kButtonFace, kit::kTitleText);
     DestroyThis& d = close->addBehaviour<DestroyThis>();
     d.popUpParent = box;
     close->button()->onClick = [&d] { d.destroyThis(); };
@@ -104,10 +104,11 @@ void Builder::overlays() {
   // The question below the title, the confirm button at the bottom.
   Stack adColumn = Stack::column(belowTitle(*ui.adConfirmPanel));
   const Box confirm = adColumn.last(90);
-  addPressButton(*ui.adConfirmPanel, "Confirm", confirm.at, {320, confirm.size.y}, "Confirm", kit::kButtonFace, 36,
-                 [&u = ui] { u.adConfirmedOption(); });
+  addPressButton(*ui.adConfirmPanel, "Confirm", confirm.at, {320, confirm.size.y}, "Confirm", kit::kButtonFace,
+                 kit::kLeadText, [&u = ui] { u.adConfirmedOption(); });
   const Box question = adColumn.rest();
-  ui.adText = addCaption(*ui.adConfirmPanel, "Text", question.at, question.size, "", 34, TextAlign::UpperCenter);
+  ui.adText =
+      addCaption(*ui.adConfirmPanel, "Text", question.at, question.size, "", kit::kDialogText, TextAlign::UpperCenter);
   shrinkToFit(*ui.adText->text());
   ui.adPanelSize = ui.adConfirmPanel;
   ui.passiveConfirmPanel =
@@ -124,9 +125,18 @@ void Builder::overlays() {
   // Message boxes open in their own container, over every dialog.
   ui.mainCanvas = addNode(*root, "MessageBoxes", {0, 0}, {Screen::canvasWidth, Screen::canvasHeight});
   ui.mainCanvas->addCanvasGroup().renderLayer = kMessageLayer;
-  ui.noticeLayer = addNode(*root, "Notices", kCombatLayerAt, {1080, 1080});
-  ui.noticeLayer->setScale(kCombatLayerScale, kCombatLayerScale);
-  ui.noticeLayer->addCanvasGroup().renderLayer = kNoticeLayer;
+  // The floating messages rise where the field's numbers do and with them,
+  // beneath every dialog and its backdrop.
+  // Those that answer the player's touch, or rise while the loading screen
+  // shows, in front of everything.
+  const auto noticeLayer = [&](const char* name, int32_t renderLayer) {
+    Ref<Node> layer = addNode(*root, name, kCombatLayerAt, {1080, 1080});
+    layer->setScale(kCombatLayerScale, kCombatLayerScale);
+    layer->addCanvasGroup().renderLayer = renderLayer;
+    return layer;
+  };
+  ui.noticeLayer = noticeLayer("Notices", kFieldTextLayer);
+  ui.answerLayer = noticeLayer("Answers", kAnswerLayer);
 }
 
 // A closed dialog in the middle of the canvas, in the stack of dialogs.
@@ -143,8 +153,7 @@ Ref<Node> Builder::overlay(std::string name, Vec2 size, std::string title, void 
 
 // A dialog's close button (X), 96 x 96 at its top right.
 Ref<Node> Builder::closeButton(Node& dialog, std::function<void()> onClick) {
-  const Box x = closeBox(dialog.size());
-  return addPressButton(dialog, "Close", x.at, x.size, "X", kit::kButtonFace, 40, std::move(onClick));
+  return addCloseButton(dialog, std::move(onClick));
 }
 
 // The part of a dialog below its title row.
@@ -161,7 +170,7 @@ Box Builder::dialogPages(Node& dialog, std::initializer_list<PageButton> buttons
   const std::vector<Box> row = Stack::row(column.next(80)).split(static_cast<int32_t>(buttons.size()));
   size_t i = 0;
   for (const PageButton& b : buttons) {
-    addPressButton(dialog, b.name, row[i].at, row[i].size, b.caption, kit::kButtonFace, 34, b.onTap);
+    addPressButton(dialog, b.name, row[i].at, row[i].size, b.caption, kit::kButtonFace, kit::kDialogText, b.onTap);
     ++i;
   }
   return column.rest();
@@ -176,7 +185,7 @@ void Builder::quitMenu() {
   for (int32_t i = 0; i < 5; ++i) {
     const Box option = quitColumn.next(90);
     addPressButton(*ui.quitPanel, "Option" + std::to_string(i), option.at, {700, option.size.y}, quitChoices[i],
-                   kit::kButtonFace, 34, [&u = ui, i] { u.quitMenuOption(i); });
+                   kit::kButtonFace, kit::kDialogText, [&u = ui, i] { u.quitMenuOption(i); });
   }
   // Over the message boxes: the quit menu is the last word.
   Ref<Node> quitLayer = addNode(*root, "QuitMenu", {0, 0}, {Screen::canvasWidth, Screen::canvasHeight});
@@ -189,7 +198,7 @@ void Builder::bugReport() {
   ui.bugPanel = overlay("BugPanel", {1000, 1300}, "Bug report", nullptr);
   closeButton(*ui.bugPanel, [&u = ui] { u.bugPanelclose(); });
   const Box report = belowTitle(*ui.bugPanel);
-  ui.bugText = addCaption(*ui.bugPanel, "Text", report.at, report.size, "", 28, TextAlign::UpperLeft);
+  ui.bugText = addCaption(*ui.bugPanel, "Text", report.at, report.size, "", kit::kDenseBodyText, TextAlign::UpperLeft);
   shrinkToFit(*ui.bugText->text());
 }
 
@@ -205,7 +214,8 @@ void Builder::tooltip() {
   ui.tooltipPanel->canvasGroup()->blocksRaycasts = false;
   // The tooltips resize the panel around its centre; the text, centred
   // too, stays inside it.
-  ui.tooltipText = addCaption(*ui.tooltipPanel, "Text", {0, 0}, {660, 960}, "", 24, TextAlign::MiddleLeft, kPanelInk);
+  ui.tooltipText = addCaption(*ui.tooltipPanel, "Text", {0, 0}, {660, 960}, "", kit::kDenseSmallText,
+                              TextAlign::MiddleLeft, kit::kPanelInk);
   shrinkToFit(*ui.tooltipText->text());
   ui.tooltipPanelSize = ui.tooltipPanel;
 }

@@ -1,8 +1,10 @@
 // The game screen's battle field: the world's backdrop, the combat layer
 // with the five enemy figures and their rarity rings, the hero and the four
-// pet places, the surrender button, the hero's hit flashes, and the
-// templates of the floating numbers and the loot icons that rise from it.
+// pet places, the surrender button, the level numbers, the hero's hit
+// flashes, and the templates of the floating numbers and the loot icons that
+// rise from it.
 #include <string>
+#include <vector>
 
 #include "platform/core/NumberText.h"
 #include "platform/screen/Screen.h"
@@ -21,6 +23,9 @@ namespace {
 constexpr int kEnemyPictures = 13;
 constexpr int kLootPictures = 12;
 constexpr int kPets = 4;
+constexpr float kLevelPlateWidth = 260;
+constexpr float kLevelsBottom = 246;
+constexpr float kLevelsTop = 330;
 
 }  // namespace
 
@@ -31,6 +36,7 @@ void Builder::fieldTemplates() {
     Ref<Node> n = Node::create("CombatText");
     // Wide enough for a floating message's sentence on one or two lines.
     n->setSize(1200, 70);
+    // kit-lint: the floating numbers' size is the game's rule.
     addLabel(*n, "", 40, Color::white);
     n->setTakesTouch(false);
     return n;
@@ -38,7 +44,7 @@ void Builder::fieldTemplates() {
   ui.lootIcon = "LootIcon";
   screen.registerTemplate(ui.lootIcon, [] {
     Ref<Node> n = Node::create("LootIcon");
-    n->setSize(70, 70);
+    n->setSize(kLootIconSide, kLootIconSide);
     n->addImage().sprite = Sprite{"pic/loot", 0};
     n->setTakesTouch(false);
     return n;
@@ -53,7 +59,7 @@ void Builder::field() {
   Ref<Node> layer = addNode(*root, "CombatLayer", kCombatLayerAt, {1080, 1080});
   layer->setScale(kCombatLayerScale, kCombatLayerScale);
   // Over the hero and the vitals: the floating numbers show on top.
-  layer->addCanvasGroup().renderLayer = 3;
+  layer->addCanvasGroup().renderLayer = kFieldTextLayer;
   ui.combatLayer = layer;
 
   // Enemy figures on the layer, a little below where their numbers rise,
@@ -84,6 +90,7 @@ void Builder::field() {
     figure->addCanvasGroup();
     figure->setScale(0.9f, 0.9f);
     *scales[k] = {0.9f, 0.9f, 1};
+    // kit-lint: the shadow and the halo are pictures drawn by hand, in their own tints.
     addPicture(*figure, "Shadow", {0, -85}, {150, 30}, Sprite{}, Color::fromBytes(0, 0, 0, 90));
     addPicture(*figure, "Halo", {0, 0}, {190, 190}, Sprite{"pic/halo"}, Color::fromBytes(255, 255, 255, 28));
     *images[k] = addPicture(*figure, "Picture", {0, 0}, {180, 180}, Sprite{"pic/enemy", k});
@@ -112,8 +119,24 @@ void Builder::field() {
   // At the field's upper right, clear of the pets' places and the hero.
   const Box surrender = Stack::row(Stack::column(kFieldBox.inset(kit::kMargin)).next(kit::kButtonHeight)).last(200);
   ui.surrenderButtonObj = addPressButton(*root, "Surrender", surrender.at, surrender.size, "Surrender", kit::kCardFace,
-                                         30, [&u = ui] { u.surrenderButton(); });
-  setLabelColour(ui.surrenderButtonObj, kPanelInk);
+                                         kit::kRowText, [&u = ui] { u.surrenderButton(); });
+  setLabelColour(ui.surrenderButtonObj, kit::kPanelInk);
+  // The level numbers at the field's left, side by side on a plate of their
+  // own so that they read on every world's backdrop: the top level reached
+  // in pink, then the one being fought in white. The battle writes them as
+  // it starts. Their place is fixed by the floating numbers': below the
+  // band along the field's top where the hero's and the vitals' numbers
+  // sink, above where the far enemies' numbers rise, and clear of the
+  // centred lines of the battle guides beside it.
+  const Box levels = Box::spanning(kFieldBox.left() + kit::kMargin, kLevelsBottom,
+                                   kFieldBox.left() + kit::kMargin + kLevelPlateWidth, kLevelsTop);
+  Ref<Node> plate = addBox(*root, "Levels", levels.at, levels.size, kit::kCardFace);
+  const std::vector<Box> numbers = Stack::row(innerBox(levels.size, kit::kGap)).split(2);
+  ui.topLevelText = addCaption(*plate, "TopLevel", numbers[0].at, numbers[0].size, "", kit::kLevelNumber,
+                               TextAlign::MiddleCenter, kit::kTopLevelInk);
+  ui.eLevelText = addCaption(*plate, "Level", numbers[1].at, numbers[1].size, "", kit::kHeading,
+                             TextAlign::MiddleCenter, Color::white);
+  for (const Ref<Node>& n : {ui.topLevelText, ui.eLevelText}) shrinkToFit(*n->text());
 
   // The hit-on-hero flashes: the hero's figure lit by the blow, each
   // with the spark in its own place.

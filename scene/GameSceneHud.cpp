@@ -47,9 +47,15 @@ void Builder::topBar() {
   const Box moreBox = across.last(kit::kButtonMinWidth);
   const std::vector<Box> topBoxes = across.split(static_cast<int32_t>(std::size(tops)));
   for (size_t i = 0; i < std::size(tops); ++i)
-    addPressButton(*buttons, tops[i].name, topBoxes[i].at, topBoxes[i].size, tops[i].name, kit::kButtonFace, 30,
-                   [&u = ui, press = tops[i].press] { (u.*press)(); });
-  Ref<Node> more = addPressButton(*buttons, "More", moreBox.at, moreBox.size, "...", kit::kButtonFace, 34,
+    addPressButton(*buttons, tops[i].name, topBoxes[i].at, topBoxes[i].size, tops[i].name, kit::kButtonFace,
+                   kit::kRowText, [&u = ui, press = tops[i].press] { (u.*press)(); });
+  // The log opens on a page: the death log, which is always written, since
+  // the combat log collects lines only once the player picks its page.
+  buttons->findChild("Log")->button()->onClick = [&u = ui] {
+    u.combatLogOpen();
+    u.deathLogPanel();
+  };
+  Ref<Node> more = addPressButton(*buttons, "More", moreBox.at, moreBox.size, "...", kit::kButtonFace, kit::kDialogText,
                                   [&u = ui] { u.topbuttonsPanel(); });
   // The pins sit at the top right corners of their buttons.
   const auto pinAt = [](const Node& b) { return Vec2{b.width() / 2 - 12, b.height() / 2 - 10}; };
@@ -72,12 +78,12 @@ void Builder::topBar() {
   const auto fold = [](UIController& u) {
     if (u.topbuttonspanelopen) u.topbuttonsPanel();
   };
-  addPressButton(*ui.topbuttonspanel, "Quit", quitBox.at, quitBox.size, "Quit menu", kit::kButtonFace, 32,
+  addPressButton(*ui.topbuttonspanel, "Quit", quitBox.at, quitBox.size, "Quit menu", kit::kButtonFace, kit::kBodyText,
                  [&u = ui, fold] {
                    fold(u);
                    u.showQuitMenu();
                  });
-  addPressButton(*ui.topbuttonspanel, "Help", helpBox.at, helpBox.size, "Battle log", kit::kButtonFace, 32,
+  addPressButton(*ui.topbuttonspanel, "Help", helpBox.at, helpBox.size, "Battle log", kit::kButtonFace, kit::kBodyText,
                  [&u = ui, fold] {
                    fold(u);
                    u.combatLogOpen();
@@ -91,13 +97,16 @@ void Builder::topBar() {
   const Box fps = line.last(110);
   const Box fpsCaption = line.last(90);
   const Box time = line.rest();
-  addCaption(*timer, "Caption", caption.at, caption.size, "TIME", 28, TextAlign::MiddleCenter, kPanelDim);
+  addCaption(*timer, "Caption", caption.at, caption.size, "TIME", kit::kDenseBodyText, TextAlign::MiddleCenter,
+             kit::kPanelDim);
   ui.timeBar = bar(*timer, "TimeBar", time.at, {time.size.x, 22}, kit::kTimeFill);
   ui.timeBar->image()->setFillAmount(1);
   // The frame rate has its own caption, so its number is not read as the
   // battle's seconds.
-  addCaption(*timer, "FpsCaption", fpsCaption.at, fpsCaption.size, "FPS", 24, TextAlign::MiddleCenter, kPanelDim);
-  ui.fpsText = addCaption(*timer, "Fps", fps.at, fps.size, "", 28, TextAlign::MiddleCenter, kPanelDim);
+  addCaption(*timer, "FpsCaption", fpsCaption.at, fpsCaption.size, "FPS", kit::kDenseSmallText, TextAlign::MiddleCenter,
+             kit::kPanelDim);
+  ui.fpsText =
+      addCaption(*timer, "Fps", fps.at, fps.size, "", kit::kDenseBodyText, TextAlign::MiddleCenter, kit::kPanelDim);
 }
 
 // The hero's vitals and the enemies', side by side between the top bar and
@@ -119,10 +128,11 @@ Ref<Node> Builder::vitals(std::string name, const Box& box, std::string caption,
   const Box mpBox = column.next(44);
   const Box castBox = column.next(14);
   const Box iconLine = column.next(56);
-  addCaption(*v, "Caption", captionBox.at, captionBox.size, std::move(caption), 36, TextAlign::MiddleCenter, kPanelInk);
+  addCaption(*v, "Caption", captionBox.at, captionBox.size, std::move(caption), kit::kLeadText, TextAlign::MiddleCenter,
+             kit::kPanelInk);
   Ref<Node> hpText, mpText;
-  Ref<Node> hp = bar(*v, "HPBar", hpBox, kit::kHpFill, &hpText, 36);
-  Ref<Node> mp = bar(*v, "MPBar", mpBox, kit::kMpFill, &mpText, 30);
+  Ref<Node> hp = bar(*v, "HPBar", hpBox, kit::kHpFill, &hpText, kit::kLeadText);
+  Ref<Node> mp = bar(*v, "MPBar", mpBox, kit::kMpFill, &mpText, kit::kRowText);
   Ref<Node> cast = bar(*v, "CastBar", castBox, kit::kCastFill);
   UIController& u = ui;
   (enemy ? u.eHPBar : u.heroHPBar) = hp;
@@ -133,8 +143,7 @@ Ref<Node> Builder::vitals(std::string name, const Box& box, std::string caption,
 
   // Charges: 0 frenzy, 1 armour, 2 power, each with its count.
   const char* chargeNames[] = {"Frenzy", "Armor", "Power"};
-  const Color chargeTints[] = {Color::fromBytes(240, 120, 60), Color::fromBytes(150, 160, 180),
-                               Color::fromBytes(120, 160, 255)};
+  const Color chargeTints[] = {kit::kFrenzyTint, kit::kArmourTint, kit::kPowerTint};
   // The charges from the left of the icons' line, the status icons a gap
   // right of its middle.
   Stack chargeRow = Stack::row(Box::spanning(iconLine.left(), iconLine.bottom(), 0, iconLine.top()), 24);
@@ -142,7 +151,7 @@ Ref<Node> Builder::vitals(std::string name, const Box& box, std::string caption,
   for (int i = 0; i < 3; ++i) {
     Ref<Node> c = icon(*v, chargeNames[i], chargeRow.next(56).at, 56, Sprite{"pic/charge", i}, chargeTints[i]);
     // The count in the ink that reads on its charge's colour.
-    addCaption(*c, "Count", {0, 0}, {56, 56}, "0", 30, TextAlign::MiddleCenter, inkOn(chargeTints[i]));
+    addCaption(*c, "Count", {0, 0}, {56, 56}, "0", kit::kRowText, TextAlign::MiddleCenter, inkOn(chargeTints[i]));
     charges[i] = c;
   }
   // Status: 0 slowed, 1 stunned, 2 countered, and for the enemies 3 blocked.
@@ -151,8 +160,7 @@ Ref<Node> Builder::vitals(std::string name, const Box& box, std::string caption,
       Stack::row(Box::spanning(iconLine.at.x + kit::kGap, iconLine.bottom(), iconLine.right(), iconLine.top()));
   Array<Ref<Node>> status = Array<Ref<Node>>::New(enemy ? 4 : 3);
   for (int i = 0; i < status.Length(); ++i)
-    status[i] =
-        icon(*v, statusNames[i], statusRow.next(48).at, 48, Sprite{"pic/status", i}, Color::fromBytes(230, 230, 120));
+    status[i] = icon(*v, statusNames[i], statusRow.next(48).at, 48, Sprite{"pic/status", i}, kit::kStatusTint);
   DamageController& dc = game.damageController();
   (enemy ? dc.chargesE : dc.charges) = charges;
   (enemy ? dc.statusE : dc.status) = status;

@@ -19,7 +19,7 @@ namespace {
 Ref<Node> scrollingLog(Node& page, std::string name, TextLogControl*& control) {
   Ref<Node> list = addList(page, std::move(name), {0, 0}, page.size(), 1, 4, kit::kWell);
   Ref<Node> line = addNode(*list, "Line", {0, 0}, {page.width() - kScrollBarRoom, 40});
-  shrinkToFit(addLabel(*line, "", 30, kPanelInk, TextAlign::MiddleLeft));
+  shrinkToFit(addLabel(*line, "", kit::kRowText, kit::kPanelInk, TextAlign::MiddleLeft));
   line->addBehaviour<TextLogItem>();
   line->setTakesTouch(false);
   line->setActive(false);
@@ -45,10 +45,11 @@ void Builder::logDialog() {
   ui.helpPanel = page(log, "Help", logPage.at, logPage.size, "Help");
   ui.helpOptions = page(log, "HelpTopic", logPage.at, logPage.size, "");
   for (Ref<Node>* p : {&ui.combatPanel, &ui.deathPanel, &ui.helpPanel, &ui.helpOptions}) closePanelNode(**p);
-  markOpenPage(game.scheduler(),
-               {{log.findChild("CombatPage"), [&u = ui] { return pageOpen(u.combatPanel); }},
-                {log.findChild("DeathPage"), [&u = ui] { return pageOpen(u.deathPanel); }},
-                {log.findChild("HelpPage"), [&u = ui] { return pageOpen(u.helpPanel) || pageOpen(u.helpOptions); }}});
+  markOpenPage({{log.findChild("CombatPage"), [&u = ui] { return pageOpen(u.combatPanel); }, {{ui.combatPanel}}},
+                {log.findChild("DeathPage"), [&u = ui] { return pageOpen(u.deathPanel); }, {{ui.deathPanel}}},
+                {log.findChild("HelpPage"),
+                 [&u = ui] { return pageOpen(u.helpPanel) || pageOpen(u.helpOptions); },
+                 {{ui.helpPanel, ui.helpOptions}}}});
   helpPages();
   scrollingLog(*ui.combatPanel, "Lines", ui.logControl);
   scrollingLog(*ui.deathPanel, "Lines", ui.deathlogControl);
@@ -78,10 +79,10 @@ void Builder::helpPages() {
   for (int32_t i = 0; i < count; ++i) {
     const Box topic = topicColumn.next(90);
     addPressButton(*ui.helpPanel, std::string("Topic") + topics[i].title, topic.at, {600, topic.size.y},
-                   topics[i].title, kit::kButtonFace, 34, [&u = ui, i] { u.openHelpOptions(i); });
+                   topics[i].title, kit::kButtonFace, kit::kDialogText, [&u = ui, i] { u.openHelpOptions(i); });
     const Box text = innerBox(ui.helpOptions->size());
     Ref<Node> page = addCaption(*ui.helpOptions, std::string("Page") + topics[i].title, text.at, text.size,
-                                topics[i].text, 34, TextAlign::UpperLeft, kPanelInk);
+                                topics[i].text, kit::kDialogText, TextAlign::UpperLeft, kit::kPanelInk);
     page->setActive(false);
     ui.helpContent[i] = page;
   }

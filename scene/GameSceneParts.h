@@ -28,17 +28,23 @@ class UIController;
 
 namespace game_scene {
 
-// Render layers of the canvas root, bottom to top: the dialogs (over the
-// login screens, which ask questions of their own), the message boxes, the
-// floating messages, the quit menu and the tooltip.
+// Render layers of the canvas root, bottom to top: the field's floating
+// numbers and messages (over the tabs, the HUD and the hero), the dialogs
+// (over the login screens, which ask questions of their own), the message
+// boxes, the quit menu, the tooltip and the loading screen.
+inline constexpr int32_t kFieldTextLayer = 3;
 inline constexpr int32_t kDialogLayer = 36;
 inline constexpr int32_t kMessageLayer = 40;
-inline constexpr int32_t kNoticeLayer = 42;
 inline constexpr int32_t kQuitLayer = 45;
 inline constexpr int32_t kTooltipLayer = 50;
+inline constexpr int32_t kLoadingLayer = 60;
+inline constexpr int32_t kAnswerLayer = 61;
 
 // The strip a list's scroll bar takes at its right.
 inline constexpr float kScrollBarRoom = 20;
+
+// A loot icon's side, on the combat layer.
+inline constexpr float kLootIconSide = 70;
 
 // The game screen's areas on the canvas, across its whole width: the top
 // bar along its top and the bottom bar (the tab buttons) along its foot,
@@ -56,16 +62,12 @@ inline constexpr Box kFieldBox = Box::spanning(kCanvasLeft, kTabsTop, kCanvasRig
 inline constexpr Box kVitalsBox =
     Box::spanning(kCanvasLeft, kFieldBox.top() + 10, kCanvasRight, kTopBarBox.bottom() - 20);
 
-// The box with `dx` taken off its left and right and `dy` off its top and
-// bottom.
-constexpr Box insetBy(const Box& b, float dx, float dy) { return {b.at, {b.size.x - 2 * dx, b.size.y - 2 * dy}}; }
-
 // A bar: a dark track with the fill image as its child "Fill" (returned)
 // and a centred "Value" text.
 Ref<Node> bar(Node& parent, std::string name, Vec2 pos, Vec2 size, Color fill, Ref<Node>* value = nullptr,
-              int32_t font = 34);
+              int32_t font = kit::kDialogText);
 inline Ref<Node> bar(Node& parent, std::string name, const Box& b, Color fill, Ref<Node>* value = nullptr,
-                     int32_t font = 34) {
+                     int32_t font = kit::kDialogText) {
   return bar(parent, std::move(name), b.at, b.size, fill, value, font);
 }
 

@@ -28,8 +28,8 @@ void Builder::settingsDialog() {
   ui.settingsPanel = overlay("SettingsPanel", {1000, 900}, "Settings", &UIController::closeSettingPanel);
   Stack settingsColumn = Stack::column(belowTitle(*ui.settingsPanel));
   const Box versionBox = settingsColumn.next(kSettingsLine);
-  ui.gameversionText = addCaption(*ui.settingsPanel, "Version", versionBox.at, versionBox.size, "", 32,
-                                  TextAlign::MiddleCenter, kPanelDim);
+  ui.gameversionText = addCaption(*ui.settingsPanel, "Version", versionBox.at, versionBox.size, "", kit::kBodyText,
+                                  TextAlign::MiddleCenter, kit::kPanelDim);
   // The switch's label lies in the switch's own rectangle, right of its
   // box, so a tap on the words flips it too.
   const Box toggleBox = settingsColumn.next(kSettingsLine);
@@ -38,7 +38,7 @@ void Builder::settingsDialog() {
   Stack toggleRow = Stack::row(Box{{0, 0}, toggleBox.size});
   toggleRow.next(kSettingsLine);
   const Box label = toggleRow.rest();
-  addCaption(*textToggle, "Label", label.at, label.size, "Battle texts", 36, TextAlign::MiddleLeft);
+  addCaption(*textToggle, "Label", label.at, label.size, "Battle texts", kit::kLeadText, TextAlign::MiddleLeft);
   ui.battletext = textToggle;
   settingsChoices();
 }
@@ -91,20 +91,21 @@ void Builder::settingsChoices() {
   const Box grid = settingsGrid(settings);
   for (int32_t i = 0; i < kSettingsChoices; ++i) {
     const Box cell = gridCell(grid, 2, kSettingsRows, i);
-    addPressButton(settings, choices[i].name, cell.at, cell.size, choices[i].caption, kit::kButtonFace, 32,
+    addPressButton(settings, choices[i].name, cell.at, cell.size, choices[i].caption, kit::kButtonFace, kit::kBodyText,
                    [&u = ui, press = choices[i].press] { (u.*press)(); });
   }
   // The quality and the frame rate in force, each pair's chosen one.
   AppSettings& app = game.app();
-  markOpenPage(game.scheduler(), {{settings.findChild("LowQuality"), [&app] { return app.qualityLevel() == 0; }},
-                                  {settings.findChild("HighQuality"), [&app] { return app.qualityLevel() == 5; }},
-                                  {settings.findChild("LowFps"), [&app] { return app.targetFrameRate() == 30; }},
-                                  {settings.findChild("HighFps"), [&app] { return app.targetFrameRate() == 60; }}});
+  const Follows display{{}, &app};
+  markOpenPage({{settings.findChild("LowQuality"), [&app] { return app.qualityLevel() == 0; }, display},
+                {settings.findChild("HighQuality"), [&app] { return app.qualityLevel() == 5; }, display},
+                {settings.findChild("LowFps"), [&app] { return app.targetFrameRate() == 30; }, display},
+                {settings.findChild("HighFps"), [&app] { return app.targetFrameRate() == 60; }, display}});
   ui.patchnotes = overlay("PatchNotes", {1000, 1200}, "Patch notes", &UIController::closePatch);
   const Box notes = belowTitle(*ui.patchnotes);
   addCaption(*ui.patchnotes, "Text", notes.at, notes.size,
-             "Game speed boosters, advert boosts and promo codes.\nSettings, help pages and the quit menu.", 32,
-             TextAlign::UpperLeft, kPanelInk);
+             "Game speed boosters, advert boosts and promo codes.\nSettings, help pages and the quit menu.",
+             kit::kBodyText, TextAlign::UpperLeft, kit::kPanelInk);
 }
 
 }  // namespace fw::game_scene

@@ -9,7 +9,7 @@
 #include "platform/core/NumberText.h"
 #include "scene/AscendScene.h"
 #include "scene/GameSceneParts.h"
-#include "scene/GearTabScene.h"
+#include "scene/GearPanelScene.h"
 #include "scene/HeroPanelScene.h"
 #include "scene/MapPanelScene.h"
 #include "scene/QuestGateCovers.h"
@@ -19,6 +19,7 @@
 #include "scene/TownScene.h"
 #include "scene/TradeCraftScene.h"
 #include "shell/Game.h"
+#include "shell/TabTints.h"
 #include "shell/UIController.h"
 
 namespace fw::game_scene {
@@ -64,7 +65,7 @@ void Builder::tabs() {
   Node& heroTab = *ui.Panels[5];
   Ref<Node> expText;
   const Box exp = heroExpBarBox();
-  ui.expBar = bar(heroTab, "ExpBar", exp, kit::kExpFill, &expText, 32);
+  ui.expBar = bar(heroTab, "ExpBar", exp, kit::kExpFill, &expText, kit::kBodyText);
   ui.cHeroEXPText = expText;
   buildHeroPanel(game, heroTab);
 
@@ -79,7 +80,8 @@ void Builder::skillsTab(const Box& row, const Box& pagesBox) {
   std::vector<Ref<Node>> ownerRow;
   for (int i = 0; i < 5; ++i)
     ownerRow.push_back(addPressButton(skills, std::string("Owner") + intText(i), ownerBoxes[i].at, ownerBoxes[i].size,
-                                      owners[i], kit::kButtonFace, 30, [&u = ui, i] { u.skillPanelPick(i); }));
+                                      owners[i], kit::kButtonFace, kit::kRowText,
+                                      [&u = ui, i] { u.skillPanelPick(i); }));
   // A page holds its owner's block at its top, whose own title names the
   // owner; the block and the dock beneath fill the page, which so has no
   // title of its own.
@@ -88,7 +90,7 @@ void Builder::skillsTab(const Box& row, const Box& pagesBox) {
   ui.skillpetPanels = pages(
       *cards, {{"SkillPage0", ""}, {"SkillPage1", ""}, {"SkillPage2", ""}, {"SkillPage3", ""}, {"SkillPage4", ""}},
       {0, 0}, pageSize, true);
-  markOpenPage(game.scheduler(), ownerRow, listOf(ui.skillpetPanels));
+  markOpenPage(ownerRow, listOf(ui.skillpetPanels));
   ui.skillPanels = Array<Ref<Node>>::New(0);
   // The cards' own panel is laid out as one tall sheet; here each owner's
   // block of slots goes onto that owner's page, and the dock (the two card
@@ -116,9 +118,9 @@ void Builder::itemsTab(const Box& pagesBox) {
   ui.mapPanels = pages(items, {{"MapPage", "Maps"}, {"MapCraftPage", "Map crafting"}}, pagesBox.at, pagesBox.size,
                        false, kit::kPageFace);
   const Box bagCount = itemsTabRow().count;
-  ui.equipInvCount =
-      addCaption(items, "BagCount", bagCount.at, bagCount.size, "0 / 100", 32, TextAlign::MiddleCenter, kPanelInk);
-  buildGearTab(game);
+  ui.equipInvCount = addCaption(items, "BagCount", bagCount.at, bagCount.size, "0 / 100", kit::kBodyText,
+                                TextAlign::MiddleCenter, kit::kPanelInk);
+  buildGearPanels(game);
   buildTradeCraftPanels(game);
   buildGearPageButtons(game);
   ui.mapSlotParentContent = addNode(*ui.mapPanels[0], "MapList", {0, 0}, pagesBox.size);
@@ -139,12 +141,13 @@ void Builder::bottomBar() {
     // Dark, so that the grey label of a closed tab reads on it.
     b->addImage().color = kit::kWell;
     b->addButton().onClick = [&u = ui, i] { u.ShowPanel(i); };
-    // The open tab's icon and label in the accent (the tab switch sets
+    // The open tab's icon and label in its gold (the tab switch sets
     // them after), the others grey; the icon over its label, placed by
     // hand as a picture is.
-    const Color tint = i == 0 ? kit::kAccent : Color::grey;
+    const Color tint = i == 0 ? kOpenTabTint : kClosedTabTint;
     Ref<Node> img = addPicture(*b, "Icon", {0, 14}, {44, 44}, Sprite{"pic/tab", i}, tint);
-    addCaption(*b, "Label", {0, -28}, {b->width(), 36}, captions[i], 28, TextAlign::MiddleCenter, tint);
+    addCaption(*b, "Label", {0, -28}, {b->width(), 36}, captions[i], kit::kDenseBodyText, TextAlign::MiddleCenter,
+               tint);
     ui.botButtons[i] = b;
     ui.botButtonImg[i] = img;
     ui.redDotUI[i] = icon(*b, "RedDot", {65, 32}, 24, Sprite{"pic/dot"}, Color::red);
@@ -160,18 +163,36 @@ void Builder::bottomBar() {
 
 // The Items tab's row: the gear, jewel and ring pages lie over one
 // another and the map page over them all, so the page in front is open.
+// The trade, craft and smelt panels open over the gear page's list, the
+// one opened later in front, and take the gear page's place in the row.
 void Builder::markItemPages() {
   Node& items = *ui.Panels[3];
+  Node& gear = *ui.equipPanels[0];
+  const Array<Ref<Node>> gearPanels = Array<Ref<Node>>::New(3);
+  gearPanels[0] = ui.equipTradeTransform;
+  gearPanels[1] = ui.equipCraftPanel;
+  gearPanels[2] = ui.equipSmeltPanel;
   const auto maps = [&u = ui] { return pageOpen(u.mapPanels.entryOrZero(0)); };
-  const auto gearPage = [&u = ui, maps](int32_t p) {
-    for (int32_t over = p + 1; over < u.equipPanels.lengthOrZero(); ++over)
-      if (pageOpen(u.equipPanels[over])) return false;
-    return pageOpen(u.equipPanels.entryOrZero(p)) && !maps();
+  const auto page = [&u = ui, maps](int32_t p) { return pageInFront(u.equipPanels, p) && !maps(); };
+  // The open gear panel in front (-1: none), by their order among the
+  // gear page's children.
+  const auto frontPanel = [gearPanels] {
+    int32_t front = -1;
+    for (int32_t i = 0; i < gearPanels.Length(); ++i)
+      if (pageOpen(gearPanels[i]) && (front < 0 || gearPanels[i]->siblingIndex() > gearPanels[front]->siblingIndex()))
+        front = i;
+    return front;
   };
-  markOpenPage(game.scheduler(), {{items.findChild("PickGear"), [gearPage] { return gearPage(0); }},
-                                  {items.findChild("PickJewels"), [gearPage] { return gearPage(1); }},
-                                  {items.findChild("PickRings"), [gearPage] { return gearPage(2); }},
-                                  {items.findChild("MapsOpen"), maps}});
+  const Follows follows{{ui.equipPanels.entryOrZero(0), ui.equipPanels.entryOrZero(1), ui.equipPanels.entryOrZero(2),
+                         ui.mapPanels.entryOrZero(0), gearPanels[0], gearPanels[1], gearPanels[2]}};
+  std::vector<PageMark> row = {{items.findChild("PickGear"), [=] { return page(0) && frontPanel() < 0; }, follows},
+                               {items.findChild("PickJewels"), [=] { return page(1); }, follows},
+                               {items.findChild("PickRings"), [=] { return page(2); }, follows},
+                               {items.findChild("MapsOpen"), maps, follows}};
+  const char* openers[] = {"TradeOpen", "CraftOpen", "SmeltOpen"};
+  for (int32_t i = 0; i < 3; ++i)
+    row.push_back({gear.findChild(openers[i]), [=] { return page(0) && frontPanel() == i; }, follows});
+  markOpenPage(row);
 }
 
 }  // namespace fw::game_scene

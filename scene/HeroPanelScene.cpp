@@ -188,7 +188,7 @@ void buildHeroPanel(Game& game, Node& tab) {
   ui.heroStatPanel = tabPage(tab, "heroStatPanel", false);
   ui.heroTreePanel = tabPage(tab, "heroTreePanel", false);
   ui.heroTreePanel->setActive(false);
-  markOpenPage(game.scheduler(), tabRow, {ui.heroTrainPanel, ui.heroPassivePanel, ui.heroStatPanel, ui.heroTreePanel});
+  markOpenPage(tabRow, {ui.heroTrainPanel, ui.heroPassivePanel, ui.heroStatPanel, ui.heroTreePanel});
 
   InventoryController& inv = game.inventoryController();
   inv.autoToggles = Array<Ref<Node>>::New(kAutoToggles);

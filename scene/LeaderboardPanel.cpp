@@ -56,9 +56,9 @@ void LeaderboardPanel::show(const std::string& board) {
   // From the top: the title, the status line, whole rows, and the close
   // button at the foot.
   Stack column = Stack::column(innerBox(dialog->size()));
-  addLabel(*addNode(*dialog, "Title", column.next(100)), boardTitle(ids_, board), kit::kHeading, kPanelInk);
+  addLabel(*addNode(*dialog, "Title", column.next(100)), boardTitle(ids_, board), kit::kHeading, kit::kPanelInk);
   status_ = addNode(*dialog, "Status", column.next(50));
-  addLabel(*status_, "Loading the scores...", kit::kBodyText, kPanelDim);
+  addLabel(*status_, "Loading the scores...", kit::kBodyText, kit::kPanelDim);
   const Box closeBox = column.last(kit::kCloseSide);
   const Box listBox = column.next(kShownRows * kRowHeight + (kShownRows - 1) * kit::kGap);
   list_ = addList(*dialog, "List", listBox.at, listBox.size, 1, kit::kGap);
@@ -97,7 +97,7 @@ void LeaderboardPanel::fill(const LeaderboardScores& page, const std::vector<Pla
   int row = 0;
   for (const LeaderboardScore& s : page.scores) {
     bool own = page.player && page.player->userId == s.userId;
-    Color ink = own ? kDarkInk : kPanelInk;
+    Color ink = own ? kit::kDarkInk : kit::kPanelInk;
     const Vec2 rowSize{list_->size().x - 2 * kit::kGap, kRowHeight};
     Ref<Node> r = addNode(*list_, "Row" + intText(++row), {0, 0}, rowSize);
     r->addImage().color = own ? kit::kAccent : kit::kRowFace;

@@ -6,6 +6,7 @@
 #include "persistence/SaveLoadController.h"
 #include "platform/core/NumberText.h"
 #include "platform/screen/Screen.h"
+#include "scene/GameSceneParts.h"
 #include "scene/SaveDialogScene.h"
 #include "scene/SceneKit.h"
 #include "shell/Game.h"
@@ -21,10 +22,8 @@ constexpr int32_t kLayer = 35;
 // The slot texts are laid out at three times the size they show, so that
 // the free-slot font size reads at the size of the other labels.
 constexpr float kSlotTextScale = 1.0f / 3;
-// Each screen reads in three sizes: the logo, headings and buttons, and
-// body text. The logo is the one text larger than a heading: the game's
-// name, alone at the top of its first screen.
-constexpr int32_t kLogoFont = 96;
+// Each screen reads in three sizes: the logo (kit::kLogoText), headings and
+// buttons, and body text.
 // The start screens have room to spare and few controls: their buttons and
 // slots stand well apart, so that a tap meant for one never lands on the
 // next.
@@ -38,7 +37,8 @@ Ref<Node> screenPanel(Node& parent, std::string name) {
                         kLayer);
 }
 
-Ref<Node> text(Node& parent, std::string name, const Box& b, std::string s, int32_t font, Color colour = kPanelInk) {
+Ref<Node> text(Node& parent, std::string name, const Box& b, std::string s, int32_t font,
+               Color colour = kit::kPanelInk) {
   return addCaption(parent, std::move(name), b.at, b.size, std::move(s), font, TextAlign::MiddleCenter, colour);
 }
 
@@ -62,25 +62,28 @@ Ref<Node> buildLoginScreens(Game& game, Node& root) {
   const Box canvas = innerBox({Screen::canvasWidth, Screen::canvasHeight});
   Ref<Node> login = screenPanel(*screens, "LoginPanel");
   Stack logo = Stack::column(Box::spanning(canvas.left(), 0, canvas.right(), 600));
-  text(*login, "Title", logo.next(160), "Ferrowind", kLogoFont, kit::kAccent);
-  text(*login, "Subtitle", logo.next(70), "Idle RPG", kit::kBodyText, kPanelDim);
+  text(*login, "Title", logo.next(160), "Ferrowind", kit::kLogoText, kit::kAccent);
+  text(*login, "Subtitle", logo.next(70), "Idle RPG", kit::kBodyText, kit::kPanelDim);
   Stack menu = Stack::column(Box::spanning(canvas.left(), canvas.bottom(), canvas.right(), 100), kMenuGap);
   const Box version = menu.last(60);
   gc.newGameText = text(*login, "NewGame", menu.next(80), "", kit::kHeading);
   button(*login, "Start", withWidth(menu.next(130), 520), "START", [&gc] { gc.openSelectScreen(); });
   button(*login, "Options", withWidth(menu.next(110), 520), "Options", [&gc] { gc.Options(); });
   button(*login, "Quit", withWidth(menu.next(110), 520), "Quit", [&gc] { gc.QuitGame(); });
-  gc.gameVersionText = text(*login, "Version", version, "", kit::kBodyText, kPanelDim);
+  gc.gameVersionText = text(*login, "Version", version, "", kit::kBodyText, kit::kPanelDim);
   gc.loginPanel = login;
 
-  // The options: title and note over a grid of the slots' two actions, the
-  // back button below.
+  // The options: the title row with its close, and the note, over a grid
+  // of the slots' two actions, the back button below.
   Ref<Node> options = addPanel(*login, "OptionPanel", {0, 0}, {900, 700}, kit::kDialogFace);
   closePanelNode(*options);
   options->canvasGroup()->modal = true;
   Stack optionColumn = Stack::column(innerBox(options->size()));
-  text(*options, "Title", optionColumn.next(80), "Options", kit::kHeading);
-  text(*options, "Note", optionColumn.next(60), "Saves are kept in the game's data folder.", kit::kBodyText, kPanelDim);
+  const Box head = optionColumn.next(kit::kCloseSide);
+  text(*options, "Title", withWidth(head, head.size.x - 2 * (kit::kCloseSide + kit::kGap)), "Options", kit::kHeading);
+  addCloseButton(*options, [&gc] { gc.Back(); });
+  text(*options, "Note", optionColumn.next(60), "Saves are kept in the game's data folder.", kit::kBodyText,
+       kit::kPanelDim);
   constexpr float kSlotButtonHeight = 85;
   const Box slotGrid = optionColumn.next(3 * kSlotButtonHeight + 2 * kit::kGap);
   // The back button in the middle of what the grid leaves.
@@ -132,19 +135,23 @@ Ref<Node> buildLoginScreens(Game& game, Node& root) {
     const Box inner = innerBox(at.size, kit::kGap);
     Ref<Node> label = addNode(*slot, "Text", {0, 0}, {inner.size.x / kSlotTextScale, inner.size.y / kSlotTextScale});
     label->setScale(kSlotTextScale, kSlotTextScale);
-    addLabel(*label, "New Character " + intText(k + 1), 150, kPanelInk);
+    // kit-lint: the free-slot text's size is the game's rule (shown at a third).
+    addLabel(*label, "New Character " + intText(k + 1), 150, kit::kPanelInk);
     label->setTakesTouch(false);
     *slotTexts[k] = label;
   }
   button(*characters, "Back", withWidth(charColumn.next(kBackHeight), 400), "Back", [&gc] { gc.backToLogin(); });
   gc.characterPanel = characters;
 
-  // The loading screen: only its transparency is switched, so it never
-  // takes input and the game beneath it answers once it is gone. From the
-  // bar up: the stage, the spinner, the title. The floating messages of the
-  // first stage (the tower mode's) rise below the bar, so nothing lies
-  // there; the spinner's dots spread to the edges of its square only.
-  Ref<Node> loading = screenPanel(*screens, "LoadingPanel");
+  // The loading screen, in front of every layer of the game screen, the
+  // dialogs and message boxes included. Only its transparency is switched:
+  // while it shows it takes every touch, so nothing hidden beneath answers,
+  // and once it is gone the game beneath it does. From the bar up: the
+  // stage, the spinner, the title; the spinner's dots spread to the edges
+  // of its square only.
+  Ref<Node> loading = addClosedPanel(root, "LoadingPanel", {0, 0}, {Screen::canvasWidth, Screen::canvasHeight},
+                                     kit::kWell, game_scene::kLoadingLayer);
+  loading->canvasGroup()->blocksRaycasts = true;
   const Box barBox{{0, 0}, {800, 50}};
   const auto above = [](const Box& below, Vec2 size) { return Box{{0, below.top() + kit::kGap + size.y / 2}, size}; };
   const Box stageBox = above(barBox, {900, 80});

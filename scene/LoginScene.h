@@ -10,7 +10,8 @@ namespace fw {
 class Game;
 
 // Appends "LoginScreens" to `root`, over every page of the game screen,
-// and wires the game and save controllers to its panels and labels.
+// and "LoadingPanel", over everything on it, and wires the game and save
+// controllers to their panels and labels.
 Ref<Node> buildLoginScreens(Game& game, Node& root);
 
 }  // namespace fw

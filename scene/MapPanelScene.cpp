@@ -12,7 +12,7 @@
 #include "maps/MapSlot.h"
 #include "platform/core/NumberText.h"
 #include "platform/screen/Screen.h"
-#include "scene/GearTabScene.h"
+#include "scene/GearPanelScene.h"
 #include "scene/SceneKit.h"
 #include "shell/Game.h"
 #include "shell/HoldButton.h"
@@ -238,12 +238,14 @@ void allPanel(Game& game, Node& page) {
   ui.MapTextAll = addCaption(*p, "Text", text.at, text.size, "", kit::kDenseSmallText, TextAlign::UpperLeft);
   shrinkToFit(*ui.MapTextAll->text());
   // The sums follow the text's heading; with no map in a slot there are none.
-  addEmptyNote(game.scheduler(), *p, "EmptyNote", {text.at, {text.size.x, 60}},
-               "Place maps in the map slots to see their bonuses added up here.", [&ui] {
+  addEmptyNote(*p, "EmptyNote", {text.at, {text.size.x, 60}},
+               "Place maps in the map slots to see their bonuses added up here.",
+               [&ui] {
                  const Text* t = ui.MapTextAll->text();
                  const size_t heading = t->text.find('\n');
                  return heading == std::string::npos || t->text.find_first_not_of('\n', heading) == std::string::npos;
-               });
+               },
+               {{ui.MapTextAll}});
   closeButton(*p, kPageSize, [&ui] { closePanel(ui.mapInfoParentAll); });
 }
 

@@ -18,7 +18,7 @@ void buildOfflinePanel(Game& game, Node& panel) {
   column.next(kit::kCloseSide);
   const Box buttons = column.last(100);
   Ref<Node> report = addNode(panel, "Report", column.rest());
-  addLabel(*report, "", kit::kBodyText, kPanelInk, TextAlign::UpperCenter);
+  addLabel(*report, "", kit::kBodyText, kit::kPanelInk, TextAlign::UpperCenter);
   ui.rewardText = report;
   ui.rewardPanelSize = panel.shared_from_this();
   // Both controls wait for the loading: before it has seated the exploring

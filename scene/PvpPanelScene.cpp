@@ -46,7 +46,7 @@ void buildPvpPanel(Game& game, Node& page) {
         addTextButton(*slot, "Fight", fightBox.at, {200, fightBox.size.y}, "FIGHT", kit::kButtonFace, kit::kBodyText);
     fight->button()->onClick = [&pvp, s] { pvp.startPVP(s); };
     Ref<Node> text = addNode(*slot, "Text", inside.next(kCardText));
-    addLabel(*text, "", kit::kSmallText, kPanelInk);
+    addLabel(*text, "", kit::kSmallText, kit::kPanelInk);
     // A slot shows once an opponent fills it.
     slot->setActive(false);
     pvp.pvpSlots[s] = slot;
@@ -57,10 +57,10 @@ void buildPvpPanel(Game& game, Node& page) {
   pvp.pvpMySlots = card(page, "MyCard", mine);
   Stack mineInside = Stack::column(innerBox(mine.size, kit::kGap));
   Ref<Node> title = addNode(*pvp.pvpMySlots, "Title", mineInside.next(kit::kSmallText));
-  addLabel(*title, "YOU", kit::kSmallText, kPanelDim);
+  addLabel(*title, "YOU", kit::kSmallText, kit::kPanelDim);
   Ref<Node> own = addNode(*pvp.pvpMySlots, "Text", mineInside.last(kCardText));
   // Written by the card refresh; empty until the first one.
-  addLabel(*own, "", kit::kSmallText, kPanelInk);
+  addLabel(*own, "", kit::kSmallText, kit::kPanelInk);
 
   const char* boards[] = {"WorldBoard", "TowerBoard", "PvpBoard"};
   const std::vector<Box> boardBoxes = Stack::row(boardRow).split(3);

@@ -27,16 +27,17 @@ Array<int32_t> thresholds(std::span<const int32_t> levels) {
   return a;
 }
 
-// A cover catches every press meant for what lies under it. It is a layer
-// of its own (a face with a canvas group), as a panel laid over a page is:
-// what it hides is meant to be hidden.
+// A cover seals what lies under it: a tap, press, drag or drop over it
+// ends on it, even where the cover lies inside the control it closes. It
+// is a layer of its own (a face with a canvas group), as a panel laid over
+// a page is: what it hides is meant to be hidden.
 Ref<Node> cover(const std::string& name, int32_t level) {
   Ref<Node> c = Node::create(name);
   c->addImage().color = kCover;
   c->addCanvasGroup();
-  c->setTakesTouch(true);
+  c->setSealsTouches(true);
   shrinkToFit(*addCaption(*c, "Lock", {0, 0}, {100, kLockHeight}, "Lv " + intText(level), kit::kSmallText,
-                          TextAlign::MiddleCenter, kPanelDim)
+                          TextAlign::MiddleCenter, kit::kPanelDim)
                    ->text());
   return c;
 }
@@ -110,7 +111,11 @@ void placePetGateCovers(Game& game, const Array<Ref<Node>>& petCells) {
   QuestController& quests = game.questController();
   for (int32_t i = 0; i < quests.petBlockObj.lengthOrZero(); ++i) {
     const Ref<Node> cell = petCells.entryOrZero(i);
-    if (cell) laidOver(quests.petBlockObj[i], cell);
+    if (!cell) continue;
+    // A seat inside the slot's button (the pet page's) is closed with its
+    // whole slot, so that the slot's number opens nothing either.
+    Node* slot = cell->parent();
+    laidOver(quests.petBlockObj[i], slot && slot->button() ? slot->shared_from_this() : cell);
   }
 }
 

@@ -14,7 +14,7 @@ class Game;
 // gets covers that show nowhere, so that the gates still open in play.
 void buildQuestGateCovers(Game& game);
 
-// Lays the pet gates' covers over the pet panel's slot cells.
+// Lays the pet gates' covers over the pet screen's slot cells.
 void placePetGateCovers(Game& game, const Array<Ref<Node>>& petCells);
 
 }  // namespace fw

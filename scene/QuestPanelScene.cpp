@@ -293,7 +293,7 @@ void buildQuestPanel(Game& game, Node& tab) {
   ui.questAscendPanel = subPage(tab, "AscendPage", "Ascend", false);
   ui.AscendInfoPanel = subPage(tab, "AscendInfoPage", "Ascend information", false);
 
-  markOpenPage(game.scheduler(), {tabButtons[0], tabButtons[1], tabButtons[2], tabButtons[3]},
+  markOpenPage({tabButtons[0], tabButtons[1], tabButtons[2], tabButtons[3]},
                {ui.questOnePanel, ui.questPerPanel, ui.questUnlPanel, ui.questPerkPanel});
 
   oneTimePage(game, *ui.questOnePanel);

@@ -59,7 +59,7 @@ void buildSaveDialogs(Game& game) {
   const float bottom = yes.top() + kit::kGap;
   Ref<Node> question =
       addNode(confirm, "Question", Box::spanning(smallest.rest().left(), bottom, smallest.rest().right(), top));
-  addLabel(*question, "", kit::kBodyText, kPanelInk, TextAlign::UpperCenter);
+  addLabel(*question, "", kit::kBodyText, kit::kPanelInk, TextAlign::UpperCenter);
   question->setTakesTouch(false);
   ui.ConfirmText = question;
   ui.confirmPanelSize = ui.confirmPanel;
@@ -72,11 +72,14 @@ void buildSaveDialogs(Game& game) {
   // character in play only: the cloud save writes the running game into its
   // own slot, so no game is written into another character's file.
   if (!ui.settingsPanel) return;
-  // The title over the four actions, each centred in its share of the
-  // column, and the back button at the foot.
+  // A dialog of its own over the settings: its backdrop dims them and takes
+  // the taps meant for them while it is open. The title over the four
+  // actions, each centred in its share of the column, and the back button
+  // at the foot.
   Ref<Node> page = addClosedPanel(*ui.settingsPanel, "SavesPage", {0, 0}, {900, 700}, kit::kDialogFace, kSavesLayer);
+  page->canvasGroup()->modal = true;
   Stack column = Stack::column(innerBox(page->size()));
-  addLabel(*addNode(*page, "Title", column.next(70)), "Saves", kit::kHeading, kPanelInk);
+  addLabel(*addNode(*page, "Title", column.next(70)), "Saves", kit::kHeading, kit::kPanelInk);
   const Box back = column.last(80);
   const std::vector<Box> shares = column.split(4);
   const auto action = [&shares](int32_t i) { return Box{shares[static_cast<size_t>(i)].at, {600, 90}}; };

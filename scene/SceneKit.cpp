@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/routines/Scheduler.h"
+#include "platform/core/App.h"
 #include "platform/screen/Contrast.h"
 #include "platform/screen/Screen.h"
 
@@ -120,7 +120,7 @@ Ref<Node> addCaption(Node& parent, std::string name, Vec2 pos, Vec2 size, std::s
   return n;
 }
 
-Color inkOn(Color face) { return readableInk(face, kDarkInk, kPanelInk); }
+Color inkOn(Color face) { return readableInk(face, kit::kDarkInk, kit::kPanelInk); }
 
 Ref<Node> addClosedPanel(Node& parent, std::string name, Vec2 pos, Vec2 size, Color face, int32_t renderLayer) {
   Ref<Node> p = addBox(parent, std::move(name), pos, size, face);
@@ -178,6 +178,15 @@ Ref<Node> addPressButton(Node& parent, std::string name, Vec2 pos, Vec2 size, st
   return b;
 }
 
+Box dialogHead(Vec2 size) { return Stack::column(innerBox(size)).next(kit::kCloseSide); }
+
+Box dialogCloseBox(Vec2 size) { return Stack::row(dialogHead(size)).last(kit::kCloseSide); }
+
+Ref<Node> addCloseButton(Node& dialog, std::function<void()> onClick) {
+  const Box x = dialogCloseBox(dialog.size());
+  return addPressButton(dialog, "Close", x.at, x.size, "X", kit::kButtonFace, kit::kTitleText, std::move(onClick));
+}
+
 Ref<Node> addOverlay(Screen& screen, std::string name, int32_t renderLayer) {
   Ref<Node> overlay = addBox(screen.root(), std::move(name), {0, 0}, {Screen::canvasWidth, Screen::canvasHeight},
                              Color::fromBytes(0, 0, 0, 170));
@@ -190,20 +199,36 @@ Ref<Node> addOverlay(Screen& screen, std::string name, int32_t renderLayer) {
 
 namespace {
 
-class Follower final : public Behaviour {
+class StateFollower final : public Behaviour {
  public:
-  Follower(Scheduler& scheduler, std::function<void(Node&)> follow)
-      : scheduler_(scheduler), follow_(std::move(follow)) {}
-  ~Follower() override { scheduler_.removeCallbacks(this); }
+  StateFollower(std::function<bool()> when, Follows follows) : when_(std::move(when)), follows_(std::move(follows)) {}
   void onFirstEnable() override {
-    scheduler_.onUpdate(this, [this](float) { follow_(node()); });
-    follow_(node());
+    // What it reads is all built by the first frame, not always before.
+    for (const Ref<Node>& n : follows_.nodes)
+      if (n) watch(*n);
+    if (AppSettings* app = follows_.display)
+      subscription_ = app->onDisplayChange([alive = std::weak_ptr<bool>(alive_), this] {
+        if (!alive.expired()) check();
+      });
+    check();
   }
-  void onDestroy() override { scheduler_.removeCallbacks(this); }
+  void onWatchedChange(Node&) override { check(); }
+  // Only while the game runs: when the screen is freed at the game's end,
+  // the app may be gone already, and the token keeps it from calling.
+  void onDestroy() override {
+    if (subscription_ && follows_.display) follows_.display->unsubscribe(subscription_);
+    subscription_ = 0;
+  }
 
  private:
-  Scheduler& scheduler_;
-  std::function<void(Node&)> follow_;
+  void check() {
+    if (node().isDestroyed()) return;
+    node().canvasGroup()->setAlpha(when_() ? 1.0f : 0.0f);
+  }
+  std::function<bool()> when_;
+  Follows follows_;
+  SubscriptionId subscription_ = 0;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 constexpr float kMarkHeight = 10;
@@ -211,19 +236,14 @@ constexpr float kMarkInset = 6;
 
 }  // namespace
 
-void followEachFrame(Scheduler& scheduler, Node& n, std::function<void(Node&)> follow) {
-  n.addBehaviour<Follower>(scheduler, std::move(follow));
-}
-
-void showWhile(Scheduler& scheduler, Node& n, std::function<bool()> when) {
+void showWhile(Node& n, std::function<bool()> when, Follows follows) {
   CanvasGroup& g = n.canvasGroup() ? *n.canvasGroup() : n.addCanvasGroup();
   g.setAlpha(0);
   g.setInput(false);
   n.setTakesTouch(false);
   // The node stays active, so that its first frame comes and the check
   // runs whether it shows or not.
-  followEachFrame(scheduler, n,
-                  [when = std::move(when)](Node& shown) { shown.canvasGroup()->setAlpha(when() ? 1.0f : 0.0f); });
+  n.addBehaviour<StateFollower>(std::move(when), std::move(follows));
 }
 
 bool pageOpen(const Ref<Node>& page) {
@@ -232,33 +252,39 @@ bool pageOpen(const Ref<Node>& page) {
   return !g || g->alpha() > 0;
 }
 
-Ref<Node> addEmptyNote(Scheduler& scheduler, Node& parent, std::string name, const Box& box, std::string text,
-                       std::function<bool()> empty) {
+bool pageInFront(const Array<Ref<Node>>& pages, int32_t index) {
+  for (int32_t over = index + 1; over < pages.lengthOrZero(); ++over)
+    if (pageOpen(pages[over])) return false;
+  return pageOpen(pages.entryOrZero(index));
+}
+
+Ref<Node> addEmptyNote(Node& parent, std::string name, const Box& box, std::string text, std::function<bool()> empty,
+                       Follows follows) {
   Ref<Node> note = addCaption(parent, std::move(name), box.at, box.size, std::move(text), kit::kSmallText,
-                              TextAlign::MiddleCenter, kPanelDim);
+                              TextAlign::MiddleCenter, kit::kPanelDim);
   shrinkToFit(*note->text());
-  showWhile(scheduler, *note, std::move(empty));
+  showWhile(*note, std::move(empty), std::move(follows));
   return note;
 }
 
-void markOpenPage(Scheduler& scheduler, const std::vector<PageMark>& row) {
+void markOpenPage(const std::vector<PageMark>& row) {
   for (const PageMark& m : row) {
     if (!m.button) continue;
     Node& b = *m.button;
-    const Color ink = b.image() ? inkOn(b.image()->color) : kPanelInk;
+    const Color ink = b.image() ? inkOn(b.image()->color) : kit::kPanelInk;
     const Vec2 size{b.width() * 0.6f, kMarkHeight};
     Ref<Node> bar = addBox(b, "OpenMark", {0, -b.height() / 2 + kMarkInset + kMarkHeight / 2}, size, ink);
     // Beneath the label, so that it never covers a letter.
     bar->setAsFirstSibling();
-    showWhile(scheduler, *bar, m.open);
+    showWhile(*bar, m.open, m.follows);
   }
 }
 
-void markOpenPage(Scheduler& scheduler, const std::vector<Ref<Node>>& buttons, const std::vector<Ref<Node>>& pages) {
+void markOpenPage(const std::vector<Ref<Node>>& buttons, const std::vector<Ref<Node>>& pages) {
   std::vector<PageMark> row;
   for (size_t i = 0; i < buttons.size() && i < pages.size(); ++i)
-    row.push_back({buttons[i], [page = pages[i]] { return pageOpen(page); }});
-  markOpenPage(scheduler, row);
+    row.push_back({buttons[i], [page = pages[i]] { return pageOpen(page); }, {{pages[i]}}});
+  markOpenPage(row);
 }
 
 }  // namespace fw

@@ -11,24 +11,23 @@
 #include <vector>
 
 #include "platform/screen/Node.h"
+#include "shell/TabTints.h"
 
 namespace fw {
 
-class Scheduler;
+class AppSettings;
 class Screen;
-
-// Text colours of the screens built in code: the main one on dark panels,
-// and the one for hints and secondary lines.
-inline constexpr Color kPanelInk = Color::fromBytes(235, 238, 245);
-inline constexpr Color kPanelDim = Color::fromBytes(170, 178, 196);
-// Text on light faces (gold buttons).
-inline constexpr Color kDarkInk = Color::fromBytes(20, 22, 30);
 
 // ---------------------------------------------------------------------------
 // The palette: every colour the screens built in code choose for
 // themselves. Colours the game's rules name (rarities, elements, log lines,
 // the welcome text's bars) stay with the code that applies them.
 namespace kit {
+// Text colours: the main one on dark panels, the one for hints and
+// secondary lines, and the one on light faces (gold buttons).
+inline constexpr Color kPanelInk = Color::fromBytes(235, 238, 245);
+inline constexpr Color kPanelDim = Color::fromBytes(170, 178, 196);
+inline constexpr Color kDarkInk = Color::fromBytes(20, 22, 30);
 // Faces, from the darkest up: the well of a bar or a list, a page or a bar
 // along the screen, a row or card or slot on a page, a dialog or a panel
 // laid over a page.
@@ -42,9 +41,9 @@ inline constexpr Color kRowFace = Color::fromBytes(56, 63, 82);
 // game greys, since a greyed gold face no longer reads.
 inline constexpr Color kButtonFace = Color::fromBytes(220, 190, 110);
 inline constexpr Color kQuietButtonFace = Color::fromBytes(70, 82, 112);
-// The brighter gold of the title, the marks and the skill panel's buttons,
-// and the gold of a gold count.
-inline constexpr Color kAccent = Color::fromBytes(233, 197, 94);
+// The brighter gold of the open tab's button, which the title, the marks and
+// the skill panel's buttons share, and the gold of a gold count.
+inline constexpr Color kAccent = kOpenTabTint;
 inline constexpr Color kGoldInk = Color::fromBytes(240, 200, 60);
 // The bars' fills.
 inline constexpr Color kHpFill = Color::fromBytes(200, 52, 52);
@@ -52,6 +51,36 @@ inline constexpr Color kMpFill = Color::fromBytes(52, 110, 210);
 inline constexpr Color kCastFill = Color::fromBytes(120, 200, 120);
 inline constexpr Color kTimeFill = Color::fromBytes(240, 200, 80);
 inline constexpr Color kExpFill = Color::fromBytes(120, 80, 180);
+// Under white texts laid over pictures of any colour (an item cell's tier
+// and rating): dark enough that they read on any rarity.
+inline constexpr Color kTextBand = Color::fromBytes(12, 14, 20, 160);
+// The faces one page gives a state no other page shows:
+// - the jewels' violet of their sockets (the marks on a cell, the socket
+//   holders, the lock);
+// - the green of an exploring card with a pet sent out, dark enough that the
+//   card's light texts read on it;
+// - the brown of the skill slots that take active cards, unlike the support
+//   slots (rows), so that the player sees where each kind of card goes;
+// - the title screen's banner, bluer than any panel: the one face there
+//   meant to stand out from the page behind it.
+inline constexpr Color kSocketFace = Color::fromBytes(70, 60, 100);
+inline constexpr Color kSentFace = Color::fromBytes(40, 90, 50);
+inline constexpr Color kActiveSlotFace = Color::fromBytes(70, 58, 40);
+inline constexpr Color kBannerFace = Color::fromBytes(52, 66, 96);
+// The talent tree: the connectors, a step below the nodes' faces, and a
+// node's art strip, a grey of its own until the node is taken.
+inline constexpr Color kTreeLink = Color::fromBytes(70, 78, 98);
+inline constexpr Color kTreeArt = Color::fromBytes(120, 130, 150);
+// The HUD's icons: the tints of the charges (frenzy, armour, power) and of
+// the status icons.
+inline constexpr Color kFrenzyTint = Color::fromBytes(240, 120, 60);
+inline constexpr Color kArmourTint = Color::fromBytes(150, 160, 180);
+inline constexpr Color kPowerTint = Color::fromBytes(120, 160, 255);
+inline constexpr Color kStatusTint = Color::fromBytes(230, 230, 120);
+// The top level's number is known by its colour (the welcome text and the
+// defeat message point the player at the pink number): a pink light enough
+// to read on the field's plate.
+inline constexpr Color kTopLevelInk = Color::fromBytes(255, 130, 205);
 }  // namespace kit
 
 // ---------------------------------------------------------------------------
@@ -67,10 +96,32 @@ inline constexpr int32_t kSmallText = 26;
 inline constexpr int32_t kBodyText = 32;
 inline constexpr int32_t kHeading = 44;
 // The dense pages (the town, the items and maps, the skill slots, the
-// trade and craft panels) show many short rows at once: their body text
-// and small print sit at the guide's small range, 28 and 24.
+// trade and craft panels, the combat tab's lists) show many short rows at
+// once: their body text and small print sit at the guide's small range, 28
+// and 24, as do the small print of the HUD, the tab bar and the tooltip.
 inline constexpr int32_t kDenseBodyText = 28;
 inline constexpr int32_t kDenseSmallText = 24;
+// Where the guide's ranges leave room beside those:
+// - the foot of the body range, for the labels of buttons set side by side
+//   along a bar or a row (the top bar, the skills tab's owners, a list
+//   row's FIGHT), the MP value, the charges' counts and the log's lines;
+// - its top, for the dialogs' texts and buttons (the page buttons, the quit
+//   menu, the help, the shop) and the bars' values;
+// - between body text and headings, the line that leads a small dialog or
+//   an area: a message box's message, a dialog's one question or choice
+//   and its answer, the vitals' captions and the HP value;
+// - the foot of the headings' range: a page's or a panel's title and the
+//   labels of large buttons (the combat tab's mode cards, a message box's
+//   OK, a dialog's X);
+// - the game's name on the title and login screens, the one text larger
+//   than a heading.
+inline constexpr int32_t kRowText = 30;
+inline constexpr int32_t kDialogText = 34;
+inline constexpr int32_t kLeadText = 36;
+inline constexpr int32_t kTitleText = 40;
+inline constexpr int32_t kLogoText = 96;
+// The top level reached, on the field: one of the HUD's big numbers.
+inline constexpr int32_t kLevelNumber = 52;
 // A panel laid over part of a page (not a dialog) closes with a smaller X,
 // so that it does not take a row of its own.
 inline constexpr float kPanelCloseSide = 72;
@@ -182,7 +233,7 @@ Ref<Node> addPicture(Node& parent, std::string name, Vec2 pos, Vec2 size, Sprite
 Text& addLabel(Node& n, std::string text, int32_t fontSize, Color color, TextAlign align = TextAlign::MiddleCenter);
 // A text that lets touches through to what lies beneath.
 Ref<Node> addCaption(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string text, int32_t fontSize,
-                     TextAlign align = TextAlign::MiddleCenter, Color color = kPanelInk);
+                     TextAlign align = TextAlign::MiddleCenter, Color color = kit::kPanelInk);
 // Black or white ink, whichever reads better on `face`.
 Color inkOn(Color face);
 // A button with a coloured face and a centred "Label" child, in the ink
@@ -193,6 +244,15 @@ Ref<Node> addTextButton(Node& parent, std::string name, Vec2 pos, Vec2 size, std
 // addTextButton that runs `onClick` when tapped.
 Ref<Node> addPressButton(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string caption, Color face,
                          int32_t fontSize, std::function<void()> onClick);
+// A dialog's title row: along its top inside its margins, as high as its
+// close button.
+Box dialogHead(Vec2 size);
+// Where a dialog of that size keeps its close button (X): the right end of
+// its title row.
+Box dialogCloseBox(Vec2 size);
+// A dialog's close button (X), "Close", kit::kCloseSide square at the right
+// of its title row; the back key presses it as a tap would.
+Ref<Node> addCloseButton(Node& dialog, std::function<void()> onClick);
 // A vertical list of rows (ScrollList), `columns` to a line, `spacing`
 // apart; a face when `face` is not transparent.
 Ref<Node> addList(Node& parent, std::string name, Vec2 pos, Vec2 size, int32_t columns = 1, float spacing = kit::kGap,
@@ -217,41 +277,54 @@ Ref<Node> addOverlay(Screen& screen, std::string name, int32_t renderLayer);
 
 // ---------------------------------------------------------------------------
 // Parts of a page that follow the game's state. Each is checked in its first
-// frame and once a frame after, so it follows whatever changes the state: a
-// tap, or the game's own code (a tab switch that closes a page, a load).
+// frame and again at each change of what it reads, whoever makes it: a tap,
+// or the game's own code (a tab switch that closes a page, a load). Nothing
+// is asked in the frames between.
 
-// Runs `follow` on `n` in the first frame `n` is active and once a frame
-// after, until `n` is destroyed.
-void followEachFrame(Scheduler& scheduler, Node& n, std::function<void(Node&)> follow);
+// What such a part reads: the nodes whose change it follows (each shown or
+// hidden, destroyed, a child of it added, removed, shown or hidden, or its
+// text written through setText), and the app's display settings (the
+// frame rate and the quality), which no node shows.
+struct Follows {
+  std::vector<Ref<Node>> nodes;
+  AppSettings* display = nullptr;
+};
 
 // Shows `n` while `when()` holds: `n` gets a canvas group whose transparency
 // this switches; it takes no touches.
-void showWhile(Scheduler& scheduler, Node& n, std::function<bool()> when);
+void showWhile(Node& n, std::function<bool()> when, Follows follows);
 
 // A page is open: there, active and not transparent.
 bool pageOpen(const Ref<Node>& page);
+// Of pages laid one over another in child order, page `index` is the one in
+// front: open, with none of those after it open.
+bool pageInFront(const Array<Ref<Node>>& pages, int32_t index);
 
 // A line of its own that says what a panel or list will hold and how to get
 // it, shown while `empty()` holds.
-Ref<Node> addEmptyNote(Scheduler& scheduler, Node& parent, std::string name, const Box& box, std::string text,
-                       std::function<bool()> empty);
+Ref<Node> addEmptyNote(Node& parent, std::string name, const Box& box, std::string text, std::function<bool()> empty,
+                       Follows follows);
 
-// A row of page buttons: each button with whether its page is open. The open
-// page's button is marked by a bar along its foot, beneath its label, in the
-// label's ink.
+// A row of page buttons: each button with whether its page is open and
+// what that reads. The open page's button is marked by a bar along its
+// foot, beneath its label, in the label's ink.
 struct PageMark {
   Ref<Node> button;
   std::function<bool()> open;
+  Follows follows;
 };
-void markOpenPage(Scheduler& scheduler, const std::vector<PageMark>& row);
+void markOpenPage(const std::vector<PageMark>& row);
 // The common row: button i opens page i alone.
-void markOpenPage(Scheduler& scheduler, const std::vector<Ref<Node>>& buttons, const std::vector<Ref<Node>>& pages);
+void markOpenPage(const std::vector<Ref<Node>>& buttons, const std::vector<Ref<Node>>& pages);
 
 // ---------------------------------------------------------------------------
 // A box cut about its centre to a width or a height: a row's slot as high
 // as a button, a slot of a page's column as wide as its rows.
 constexpr Box withWidth(const Box& b, float width) { return {b.at, {width, b.size.y}}; }
 constexpr Box withHeight(const Box& b, float height) { return {b.at, {b.size.x, height}}; }
+// The box with `dx` taken off its left and right and `dy` off its top and
+// bottom.
+constexpr Box insetBy(const Box& b, float dx, float dy) { return {b.at, {b.size.x - 2 * dx, b.size.y - 2 * dy}}; }
 
 // A check box's rectangle holds its box, kCheckPart wide at its left (a
 // square as high as the rectangle, where that is more), and right of it

@@ -36,11 +36,6 @@ constexpr Vec2 kBlockSize{tabPages().size.x, kBlockHeight};
 constexpr Vec2 kDockSize{tabPages().size.x, tabPages().size.y - kBlockHeight - kit::kGap};
 constexpr float kPanelHeight = 1680;
 
-// The slots that take active cards are brown, unlike the support slots
-// (rows), so that the player sees where each kind of card goes; no other
-// page has such slots.
-constexpr Color kActiveSlot = Color::fromBytes(70, 58, 40);
-
 const char* const kOwnerNodes[5] = {"Hero", "PetOne", "PetTwo", "PetThree", "PetFour"};
 const char* const kOwnerTitles[5] = {"Hero", "Pet 1", "Pet 2", "Pet 3", "Pet 4"};
 
@@ -55,9 +50,9 @@ Ref<Node> buildCard() {
   // The card's face is drawn by hand: the level in the upper left corner,
   // over the name's box, which keeps the card's height for two-line names.
   Ref<Node> level = addNode(*card, "Level", {-66, 22}, {44, 30});
-  addLabel(*level, "1", kit::kDenseSmallText, kDarkInk);
+  addLabel(*level, "1", kit::kDenseSmallText, kit::kDarkInk);
   Ref<Node> name = addNode(*card, "Name", {0, -8}, {170, 56});
-  shrinkToFit(addLabel(*name, "", kit::kSmallText, kDarkInk));
+  shrinkToFit(addLabel(*name, "", kit::kSmallText, kit::kDarkInk));
   card->addBehaviour<SkillCard>().skillname = name;
   card->addBehaviour<Draggable>();
   return card;
@@ -129,7 +124,7 @@ Ref<Node> addPicker(Node& dock, const char* name, const char* listName, const ch
   picker->image()->color = kit::kPageFace;
   Stack down = Stack::column(Box{{0, 0}, at.size}, 0);
   const Box titleBox = withHeight(down.next(36), 32);
-  addLabel(*addNode(*picker, std::string(listName) + "Title", titleBox), title, kit::kDenseBodyText, kPanelInk);
+  addLabel(*addNode(*picker, std::string(listName) + "Title", titleBox), title, kit::kDenseBodyText, kit::kPanelInk);
   const Box listBox = down.rest();
   list = addList(*picker, listName, listBox.at, listBox.size, 2, kTightGap);
   return picker;
@@ -165,8 +160,8 @@ void buildSlotInfo(Game& game, Node& dock) {
   const TextColumn text = textColumn(textBox, 3);
   ui.skillTitle = textNode(*info, "Title", text.title.at, text.title.size, kit::kDenseBodyText);
   // A slot without a card has neither title nor figures.
-  addEmptyNote(game.scheduler(), *info, "EmptyNote", textBox, "Empty slot: tap Choose to slot a skill card.",
-               [&ui] { return ui.skillTitle->text()->text.empty(); });
+  addEmptyNote(*info, "EmptyNote", textBox, "Empty slot: tap Choose to slot a skill card.",
+               [&ui] { return ui.skillTitle->text()->text.empty(); }, {{ui.skillTitle}});
   ui.skillCurrent = addScrollingText(*info, "Figures", text.body, 720, kit::kDenseSmallText);
   struct Control {
     const char* name;
@@ -296,7 +291,7 @@ Ref<Node> buildSkillPanel(Game& game, Node& parent) {
   for (int owner = 0; owner < 5; ++owner) {
     Ref<Node> block = addNode(*panel, kOwnerNodes[owner], blocks.next(kBlockSize.y));
     block->addImage().color = kit::kCardFace;
-    addLabel(*addNode(*block, "Title", titleBox), kOwnerTitles[owner], kit::kHeading, kPanelInk);
+    addLabel(*addNode(*block, "Title", titleBox), kOwnerTitles[owner], kit::kHeading, kit::kPanelInk);
     for (int row = 0; row < 3; ++row)
       for (int position = 0; position < 4; ++position) {
         const int local = 4 * row + position;
@@ -304,7 +299,7 @@ Ref<Node> buildSkillPanel(Game& game, Node& parent) {
         // A zone takes a card only while empty, so a slot holds nothing but
         // its card; its one-column list centres the card it takes.
         Ref<Node> slot = addNode(*block, "Slot" + intText(s), gridCell(slotGrid, 4, 3, local, kTightGap));
-        slot->addImage().color = position == 0 ? kActiveSlot : kit::kRowFace;
+        slot->addImage().color = position == 0 ? kit::kActiveSlotFace : kit::kRowFace;
         slot->addScrollList();
         slot->addBehaviour<DropZone>(position == 0 ? Draggable::Slot::ATK : Draggable::Slot::SPRT,
                                      static_cast<DropZone::SlotNumber>(local));

@@ -81,7 +81,7 @@ constexpr int32_t kDiamondsButton = 134;
 // A text that shrinks to fit its rectangle, down to the smallest readable
 // size: the game writes figures of any length into them.
 Ref<Node> text(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string s, int32_t font,
-               TextAlign align = TextAlign::MiddleLeft, Color colour = kPanelInk) {
+               TextAlign align = TextAlign::MiddleLeft, Color colour = kit::kPanelInk) {
   Ref<Node> n = addCaption(parent, std::move(name), pos, size, std::move(s), font, align, colour);
   shrinkToFit(*n->text());
   return n;
@@ -204,7 +204,7 @@ void bagPanel(UIController& ui) {
   for (size_t i = 0; i < kTownBag.size(); ++i) {
     Ref<Node> r = row(*counters, "Stock" + intText(static_cast<int64_t>(i)), tile);
     text(*r, "Caption", lines[0].at, lines[0].size, kTownBag[i].caption, kit::kDenseSmallText, TextAlign::MiddleLeft,
-         kPanelDim);
+         kit::kPanelDim);
     ui.resourcesText[static_cast<int32_t>(i)] =
         text(*r, "Amount", lines[1].at, lines[1].size, "0", kit::kDenseBodyText, TextAlign::MiddleRight);
     revealable(ui, kBagReveal[i], r);
@@ -280,8 +280,10 @@ void researchPanels(UIController& ui, SupplyController& supply) {
     researchButton(ui, supply, automation ? *autoRows : *rows, slot);
   }
   for (int32_t i = 0; i < 3; ++i)
-    revealable(ui, kAutomationDone[i], noteRow(*autoRows, "Unlocked" + intText(i), kAutomationDoneText[i], kPanelInk));
-  revealable(ui, kAutomationNote, noteRow(*autoRows, "Note", "Switch the automations on where they work.", kPanelDim));
+    revealable(ui, kAutomationDone[i],
+               noteRow(*autoRows, "Unlocked" + intText(i), kAutomationDoneText[i], kit::kPanelInk));
+  revealable(ui, kAutomationNote,
+             noteRow(*autoRows, "Note", "Switch the automations on where they work.", kit::kPanelDim));
 }
 
 }  // namespace
@@ -320,7 +322,7 @@ void buildTownScene(Game& game, Node& page) {
   ui.townUpgradePanel = panel(page, "UpgradePanel", false);
   ui.townResearchPanel = panel(page, "ResearchPanel", false);
   ui.townAutoPanel = panel(page, "AutoPanel", false);
-  markOpenPage(game.scheduler(), tabRow,
+  markOpenPage(tabRow,
                {ui.townSupplyPanel, ui.townBagPanel, ui.townUpgradePanel, ui.townResearchPanel, ui.townAutoPanel});
   supplyPanel(ui, supply);
   bagPanel(ui);

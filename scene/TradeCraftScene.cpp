@@ -8,7 +8,7 @@
 
 #include "equipment/EquipController.h"
 #include "platform/core/NumberText.h"
-#include "scene/GearTabScene.h"
+#include "scene/GearPanelScene.h"
 #include "scene/SceneKit.h"
 #include "shell/Game.h"
 #include "shell/PanelSwitch.h"

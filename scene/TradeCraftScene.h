@@ -22,7 +22,7 @@ class Game;
 
 // Builds both panels into the gear page (entry 0 of
 // UIController::equipPanels) and wires their references; after the gear
-// tab, whose information panel it reads.
+// pages (buildGearPanels), whose information panel it reads.
 void buildTradeCraftPanels(Game& game);
 
 }  // namespace fw

@@ -58,28 +58,26 @@ Ref<Node> bar(Node& parent, std::string name, Vec2 pos, Vec2 size, Color c) {
   return n;
 }
 
-// An elbow from a to b: along a's row, then down b's column, in a colour a
-// step below the nodes' faces.
+// An elbow from a to b: along a's row, then down b's column.
 void connector(Node& canvas, int32_t a, int32_t b, Vec2 from, Vec2 to) {
-  constexpr Color kLink = Color::fromBytes(70, 78, 98);
   Ref<Node> link = addNode(canvas, "Link" + intText(a) + "-" + intText(b), {0, 0}, {0, 0});
   link->setTakesTouch(false);
-  bar(*link, "Across", {(from.x + to.x) / 2, from.y}, {std::abs(to.x - from.x) + kLinkWidth, kLinkWidth}, kLink);
-  bar(*link, "Down", {to.x, (from.y + to.y) / 2}, {kLinkWidth, std::abs(to.y - from.y) + kLinkWidth}, kLink);
+  bar(*link, "Across", {(from.x + to.x) / 2, from.y}, {std::abs(to.x - from.x) + kLinkWidth, kLinkWidth},
+      kit::kTreeLink);
+  bar(*link, "Down", {to.x, (from.y + to.y) / 2}, {kLinkWidth, std::abs(to.y - from.y) + kLinkWidth}, kit::kTreeLink);
 }
 
 Ref<Node> nodeObject(Game& game, Node& canvas, const Ref<TreeItem>& record, Vec2 at) {
   Ref<Node> n = addNode(canvas, "Node" + intText(record->slot), at, kNodeSize);
   n->addImage().color = kit::kCardFace;
   // The node's art is the strip along its foot, so that the name above it
-  // reads on the node's dark face whatever colour the strip takes: a grey
-  // of its own until the node is taken.
+  // reads on the node's dark face whatever colour the strip takes.
   Stack inside = Stack::column(Box{{0, 0}, kNodeSize}.inset(kNodeInset), 2);
   const Box strip = inside.last(kStripHeight);
-  bar(*n, "Art", strip.at, strip.size, Color::fromBytes(120, 130, 150));
+  bar(*n, "Art", strip.at, strip.size, kit::kTreeArt);
   const Box name = inside.rest();
   Ref<Node> label = addNode(*n, "Label", withWidth(name, name.size.x - 2 * kNodeInset));
-  addLabel(*label, record->passivename.str(), kit::kDenseSmallText, kPanelInk);
+  addLabel(*label, record->passivename.str(), kit::kDenseSmallText, kit::kPanelInk);
   label->setTakesTouch(false);
   // The taken mark: the strip's right end in gold, clear of the name.
   const Box markAt = Stack::row(strip).last(48);
@@ -122,7 +120,7 @@ void nodePanel(Game& game) {
   const Box textAt = column.rest();
   ui.treeText = addNode(panel, "Text", textAt);
   // A node with many bonuses and a long comment shrinks to fit.
-  shrinkToFit(addLabel(*ui.treeText, "", kit::kBodyText, kPanelInk, TextAlign::UpperCenter));
+  shrinkToFit(addLabel(*ui.treeText, "", kit::kBodyText, kit::kPanelInk, TextAlign::UpperCenter));
   ui.treeText->setTakesTouch(false);
   Ref<Node> confirm =
       addTextButton(panel, "Confirm", confirmAt.at, confirmAt.size, "Confirm", kit::kButtonFace, kit::kHeading);
@@ -145,7 +143,7 @@ void buildTreePanel(Game& game, Node& parent) {
   // The points line along the top, the view below it.
   Stack column = Stack::column(Box{{0, 0}, parent.size()}, 0);
   Ref<Node> points = addNode(parent, "TreePoints", column.next(kPointsHeight));
-  addLabel(*points, "", kit::kBodyText, kPanelInk);
+  addLabel(*points, "", kit::kBodyText, kit::kPanelInk);
   points->setTakesTouch(false);
   tree.talentPointsText = points;
   const UnitStats* hero = game.statsController().heroStats.get();

@@ -4,6 +4,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh test
 scripts/format-check.sh  # the tree stays as .clang-format lays it out
+# The scene files take their colours and text sizes from the kit.
+scripts/kit-lint.py --self-test
+scripts/kit-lint.py
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$(nproc)"
 (cd build && ctest --output-on-failure -j"$(nproc)")

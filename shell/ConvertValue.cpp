@@ -67,6 +67,9 @@ std::string convertValue(double valToConvert, bool shorthand) {
       if (valToConvert >= s.threshold) return f1(valToConvert / s.threshold) + s.suffix;
     return f0(valToConvert);
   }
+  // Most amounts shown lie below the lowest step, which the walk down from
+  // the highest would reach last.
+  if (!(valToConvert >= 1e3)) return f1(valToConvert);
   static const std::array<LongStep, 104> longSteps = makeLongSteps();
   for (const LongStep& s : longSteps)
     if (valToConvert >= s.threshold) return f1(valToConvert / s.threshold) + s.suffix;

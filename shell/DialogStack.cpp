@@ -1,6 +1,7 @@
 #include "shell/DialogStack.h"
 
 #include <utility>
+#include <vector>
 
 #include "shell/PanelSwitch.h"
 
@@ -77,6 +78,18 @@ bool DialogStack::back() const {
       return true;
     }
   return false;
+}
+
+void DialogStack::closeAll() const {
+  std::vector<Ref<Node>> open;
+  if (dialogs_)
+    for (const Ref<Node>& d : dialogs_->children())
+      if (isOpen(d)) open.push_back(d);
+  if (isOpen(quitMenu_)) open.push_back(quitMenu_);
+  for (const Ref<Node>& d : open) {
+    pressClose(d);
+    if (isOpen(d)) setPanel(d, false);
+  }
 }
 
 }  // namespace fw

@@ -46,6 +46,9 @@ class DialogStack {
   // control would. False when none of them is open, and the caller decides
   // what the key does then.
   bool back() const;
+  // Closes every open stacked dialog and the quit menu, each as its own
+  // close control would where it has one; the message boxes stay.
+  void closeAll() const;
 
  private:
   Ref<Node> dialogs_, boxes_, quitMenu_;

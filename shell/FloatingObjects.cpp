@@ -67,7 +67,7 @@ void lootDropIcon::Initialize(float s, Vec3 d, float f) {
 Routine lootDropIcon::flight() {
   UIController& ui = game_.uiController();
   if (ui.slashhit1 && ui.slashhit1->particles()) ui.slashhit1->particles()->play(true);
-  const float duration = game_.random().RangeFloat(0.4f, 1.2f);
+  const float duration = game_.random().RangeFloat(kLootFlightShortest, kLootFlightLongest);
   const float rate = 1.0f / duration;
   float progress = 0;
   for (;;) {
@@ -188,8 +188,11 @@ void UIController::CreateCombatText(const std::string& inputCombatText, Vec3 Tex
   if (!battleTextOn(*this)) return;
   Ref<Node> obj = combatPoolGet();
   if (!obj) return;
-  const bool notice = noticeLayer && TextPosition == game.gameController().floatextpos;
-  Node* layer = notice ? noticeLayer.get() : combatLayer.get();
+  Node* layer = combatLayer.get();
+  if (TextPosition == game.gameController().floatextpos) {
+    const bool answers = game.screen().dispatching() || gameLoading;
+    layer = answers && answerLayer ? answerLayer.get() : noticeLayer ? noticeLayer.get() : layer;
+  }
   if (layer && obj->parent() != layer) obj->setParent(layer, false);
   placeFresh(*obj, TextPosition);
   obj->getBehaviour<CombatText>()->Initialize(speed, Textdirection, fadeTime);

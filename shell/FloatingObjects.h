@@ -33,8 +33,17 @@ class CombatText final : public Behaviour {
   Game& game_;
 };
 
-// One loot icon: it flies for 0.4 to 1.2 s, rests for `seconds`, then goes
-// back to its pool.
+// A loot icon flies from kLootIconStart on the combat layer, sinking by
+// kLootIconSink (its direction's y, times the floating objects' speed)
+// while it flies, for kLootFlightShortest to kLootFlightLongest seconds.
+inline constexpr Vec3 kLootIconStart{0, -900, 0};
+inline constexpr float kLootIconSink = 0.01f;
+inline constexpr float kLootFlightShortest = 0.4f;
+inline constexpr float kLootFlightLongest = 1.2f;
+// The speed UIController gives the floating texts and loot icons.
+inline constexpr float kFloatingSpeed = 30;
+
+// One loot icon: it flies, rests for `seconds`, then goes back to its pool.
 class lootDropIcon final : public Behaviour {
  public:
   explicit lootDropIcon(Game& game) : game_(game) {}

@@ -56,7 +56,11 @@ Routine GameController::ContinueLogin() {
   auto stage = [this](const char* text) { setText(progressText, text); };
   auto next = [&ui] { ui.loadingProgress += 10; };
 
+  // The loading screen lies in front of everything, and its bar starts
+  // empty whatever the last load left it at.
   ui.loadingProgress = 0;
+  ui.targetProgress = 0;
+  if (ui.progressSlider && ui.progressSlider->slider()) ui.progressSlider->slider()->setValue(0, false);
   ui.gameLoading = true;
   setPanelAlpha(loadingPanel, 1);
   closePanel(loginPanel);

@@ -15,6 +15,7 @@
 #include "platform/services/Services.h"
 #include "progression/QuestController.h"
 #include "shell/AdController.h"
+#include "shell/DialogStack.h"
 #include "shell/Game.h"
 #include "shell/GameController.h"
 #include "shell/PanelSwitch.h"
@@ -85,7 +86,13 @@ void GameController::LoginMenu(int32_t slot) {
     saves.askNewCharacterOver(selectedCharacter);
     return;
   }
-  if (NewAccountStartBool != 0) {
+  // A first-start flag can be stale (an account file older than the slot,
+  // or put back): a character the slot's own files hold is loaded, and a
+  // new one made only over a free slot or when the player asks for it.
+  const bool heldCharacter = slot == 0 && saves.slotHoldsCharacter(selectedCharacter);
+  if (NewAccountStartBool != 0 && heldCharacter)
+    log.error("New account start, but slot " + intText(selectedCharacter + 1) + " holds a character");
+  if (NewAccountStartBool != 0 && !heldCharacter) {
     log.error("New account start");
     beginLoad();
     newAccount();
@@ -134,6 +141,10 @@ void GameController::beginLoad() {
   scheduler.stop(autosave_);
   stopBoosts();
   ++loads_;
+  // A load started from a dialog (a hard reset, a cloud load) leaves none
+  // of the old game's dialogs over the new one; what the load itself shows
+  // (the rewards of the time away, its message boxes) comes after.
+  game.uiController().dialogStack().closeAll();
 }
 
 void GameController::startLoading() {
@@ -208,8 +219,8 @@ void GameController::FullAccountReset() {
   battle.legendaryTowerSet = true;
 
   // The slot is made anew: whatever a failed load kept it from, it is the
-  // player's own again once its files, and the copy file the save replaces,
-  // are kept aside.
+  // player's own again once its files are kept aside (and the copy file the
+  // save replaces, when it is a character's last copy).
   SaveLoadController& saves = game.saveLoadController();
   saves.newCharacter(selectedCharacter);
   saves.saveSequence();

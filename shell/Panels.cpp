@@ -13,6 +13,7 @@
 #include "shell/GameController.h"
 #include "shell/PanelSwitch.h"
 #include "shell/PopUp.h"
+#include "shell/TabTints.h"
 #include "shell/UIController.h"
 
 namespace fw {
@@ -22,7 +23,6 @@ namespace {
 // Render layers of the tab panels: the open tab's and a closed tab's.
 constexpr int32_t kShownLayer = 5;
 constexpr int32_t kHiddenLayer = 9;
-constexpr Color kOpenTab = Color::fromBytes(233, 197, 94, 255);
 
 void closeAll(const Array<Ref<Node>>& pages, int32_t from = 0) {
   if (!pages) return;
@@ -54,7 +54,7 @@ void UIController::ShowPanel(int32_t slotNumber) {
     closePanel(previous);
     previous->canvasGroup()->renderLayer = kHiddenLayer;
   }
-  tintTabButton(tab(botButtons, previousPanel), tab(botButtonImg, previousPanel), Color::grey);
+  tintTabButton(tab(botButtons, previousPanel), tab(botButtonImg, previousPanel), kClosedTabTint);
 
   closeAll(mapPanels);
   mapChange = false;
@@ -94,7 +94,7 @@ void UIController::ShowPanel(int32_t slotNumber) {
     shown->canvasGroup()->renderLayer = kShownLayer;
     shown->setAsLastSibling();
   }
-  tintTabButton(tab(botButtons, slotNumber), tab(botButtonImg, slotNumber), kOpenTab);
+  tintTabButton(tab(botButtons, slotNumber), tab(botButtonImg, slotNumber), kOpenTabTint);
 }
 
 void UIController::skillPanelPick(int32_t slot) {
@@ -184,6 +184,12 @@ void UIController::backKeyPressed() {
     return;
   }
   showQuitMenu();
+}
+
+void UIController::titleBackKey() {
+  if (dialogStack().back()) return;
+  const Ref<Node>& options = game.gameController().optionPanel;
+  if (DialogStack::isOpen(options)) DialogStack::pressClose(options);
 }
 
 void UIController::newPopUP(const std::string& text, Vec2 size) {

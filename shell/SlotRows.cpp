@@ -19,7 +19,10 @@ Text* firstText(const Node& node) {
 
 void setLabelText(const Ref<Node>& label, const std::string& text) {
   if (!label) return;
-  if (Text* t = firstText(*label)) t->text = text;
+  if (Text* t = firstText(*label)) {
+    t->text = text;
+    label->contentChanged();
+  }
 }
 
 void setLabelColour(const Ref<Node>& label, Color colour) {

@@ -23,6 +23,12 @@ namespace fw {
 
 namespace {
 
+// A text the frame step writes every frame, left as it is where it already
+// shows that: a steady number's text is neither copied nor written again.
+void refreshText(const Ref<Node>& n, const std::string& text) {
+  if (const Text* t = firstText(n); t && t->text != text) setText(n, text);
+}
+
 // The perk "Worker Effectiveness".
 constexpr int32_t kWorkerPerk = 8;
 
@@ -70,43 +76,59 @@ void UIController::frameStep(float dt) {
   // Floating texts drift every frame they are out, loading or not.
   moveFloatingTexts(dt);
   if (gameLoading) loadingGameBar();
-  if (!game.gameController().gameStarted) return;
-
   // The back key (Escape on the desktop) walks back through the open
-  // dialogs, then opens the quit menu. The browser build has no back key.
-  if (!game.app().isBrowserBuild() && game.screen().backKeyDown()) backKeyPressed();
+  // dialogs, then opens the quit menu; before the first battle it closes
+  // what the title has open and opens nothing. While the loading screen
+  // lies in front of everything, the key is its, and it takes none. The
+  // browser build has no back key.
+  const bool backKey = !game.app().isBrowserBuild() && game.screen().backKeyDown() && !gameLoading;
+  if (!game.gameController().gameStarted) {
+    if (backKey) titleBackKey();
+    return;
+  }
+  if (backKey) backKeyPressed();
 
   HandleBar();
 
   StatsController& stats = game.statsController();
   const GameController& gc = game.gameController();
-  setText(cHeroHPText, gc.convertValue(stats.heroStats->cHP));
-  setText(cHeroMPText, gc.convertValue(stats.heroStats->cMP));
+  // The texts are refreshed every frame; their numbers are formatted only
+  // when they change.
+  const auto amount = [&gc](NumberTextCache& kept, double v) -> const std::string& {
+    return kept.get(v, gc.shorthand ? 1 : 0, [&] { return gc.convertValue(v); });
+  };
+  refreshText(cHeroHPText, amount(hudTexts_.heroHp, stats.heroStats->cHP));
+  refreshText(cHeroMPText, amount(hudTexts_.heroMp, stats.heroStats->cMP));
 
-  const Ref<UnitStats> enemies[] = {stats.enemyStats, stats.enemyStatsTwo, stats.enemyStatsThree, stats.enemyStatsFour,
-                                    stats.enemyStatsFive};
+  // The records themselves, not copies of their handles, every frame.
+  UnitStats* const enemies[] = {stats.enemyStats.get(), stats.enemyStatsTwo.get(), stats.enemyStatsThree.get(),
+                                stats.enemyStatsFour.get(), stats.enemyStatsFive.get()};
   double hp = 0;
   double mp = 0;
-  for (const Ref<UnitStats>& e : enemies) {
+  for (UnitStats* e : enemies) {
     if (e->cHP < 0) e->cHP = 0;
   }
-  for (const Ref<UnitStats>& e : enemies) {
+  for (const UnitStats* e : enemies) {
     hp += e->cHP;
     mp += e->cMP;
   }
   eHP = hp < 0 ? 0 : hp;
   eMP = mp < 0 ? 0 : mp;
-  setText(cEHPText, gc.convertValue(eHP));
-  setText(cEMPText, gc.convertValue(eMP));
+  refreshText(cEHPText, amount(hudTexts_.enemyHp, eHP));
+  refreshText(cEMPText, amount(hudTexts_.enemyMp, eMP));
 
-  if (heroOpened) setText(cHeroEXPText, f1(stats.heroStats->cEXP / stats.heroStats->bEXP * 100) + "%");
+  if (heroOpened) {
+    const double share = stats.heroStats->cEXP / stats.heroStats->bEXP * 100;
+    refreshText(cHeroEXPText, hudTexts_.heroExp.get(share, 0, [share] { return f1(share) + "%"; }));
+  }
 
   setFill(timeBar, 1 - game.battleController().battleSequenceTimeProgress);
 
   refreshCharges();
 
   deltaTime += (dt - deltaTime) * 0.1f;
-  setText(fpsText, f0(std::ceil(1.0f / deltaTime)));
+  const float fps = std::ceil(1.0f / deltaTime);
+  refreshText(fpsText, hudTexts_.fps.get(fps, 0, [fps] { return f0(fps); }));
 
   conversionDriver();
 }

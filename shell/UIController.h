@@ -36,6 +36,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/NumberText.h"
 #include "platform/core/Ref.h"
 #include "platform/routines/Scheduler.h"
 #include "platform/screen/Node.h"
@@ -43,6 +44,7 @@
 #include "records/MapItem.h"
 #include "records/Skill.h"
 #include "shell/DialogStack.h"
+#include "shell/FloatingObjects.h"
 #include "shell/Vec3.h"
 
 namespace fw {
@@ -102,14 +104,16 @@ class UIController {
   std::string lootIcon;
   Ref<Node> combatLayer;
   // Where the floating messages (texts at the game controller's
-  // `floatextpos`) show: laid out as the combat layer, but over the dialogs
-  // and the message boxes, so that a refusal is seen over the dialog whose
-  // control it answers.
+  // `floatextpos`) show, both laid out as the combat layer: the battle's in
+  // the field's layer, beneath every dialog; those that answer the player's
+  // touch, or rise while the loading screen shows, in front of everything,
+  // so that a refusal is seen over the dialog whose control it answers.
   Ref<Node> noticeLayer;
+  Ref<Node> answerLayer;
   // Idle objects, oldest first.
   std::deque<Ref<Node>> combatTextQueue;
   std::deque<Ref<Node>> lootIconQueue;
-  float speed = 30;
+  float speed = kFloatingSpeed;
   float fadeTime = 0.5f;
   Array<Sprite> lootsprite;
   // The battle-text switch (a toggle); off suppresses floating texts and
@@ -261,6 +265,9 @@ class UIController {
   // window's own in front of the game (an advert, a leaderboard) keeps the
   // key for itself.
   void backKeyPressed();
+  // The back key before the first battle: the front dialog or message box
+  // closes, else the title's options; nothing opens.
+  void titleBackKey();
 
   // A message box of the given width and height.
   void newPopUP(const std::string& text, Vec2 size);
@@ -628,6 +635,11 @@ class UIController {
 
   // Every pooled text, to move the active ones each frame.
   std::vector<CombatText*> combatTexts_;
+  // The HUD's numbers as the frame step last formatted them.
+  struct HudTexts {
+    NumberTextCache heroHp, heroMp, enemyHp, enemyMp, heroExp, fps;
+  };
+  HudTexts hudTexts_;
 };
 
 }  // namespace fw

@@ -15,9 +15,11 @@ class DiskOps;
 // No save comes anywhere near this; a bigger input is refused unread.
 inline constexpr uint64_t kMaxSaveToolInputBytes = 256ull << 20;
 
-// Exit codes: 0 done (and for --help), 1 when a file does not read (bytes
-// after its stream's end included) or cannot be written, 2 on a wrong
-// command line. `ops` replaces the system calls (tests).
+// Exit codes: 0 done (and for --help), 1 when a file does not read or
+// cannot be written (for dump and roundtrip, bytes after the stream's end
+// included; check passes those with a warning, as the game loads such a
+// file) or when check finds the game would not use it, 2 on a wrong command
+// line. `ops` replaces the system calls (tests).
 int runSaveTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                 std::shared_ptr<DiskOps> ops = nullptr);
 

@@ -83,6 +83,23 @@ SubscriptionId AppSettings::onFocus(std::function<void(bool)> fn) {
   return nextId_++;
 }
 
+SubscriptionId AppSettings::onDisplayChange(std::function<void()> fn) {
+  display_.emplace_back(nextId_, std::move(fn));
+  return nextId_++;
+}
+
+void AppSettings::setTargetFrameRate(int fps) {
+  if (fps == targetFrameRate_) return;
+  targetFrameRate_ = fps;
+  notify(display_, "display");
+}
+
+void AppSettings::setQualityLevel(int level) {
+  if (level == qualityLevel_) return;
+  qualityLevel_ = level;
+  notify(display_, "display");
+}
+
 bool AppSettings::unsubscribe(SubscriptionId id) {
   auto drop = [id](auto& subs) {
     auto it = std::find_if(subs.begin(), subs.end(), [id](const auto& s) { return s.first == id; });
@@ -90,7 +107,7 @@ bool AppSettings::unsubscribe(SubscriptionId id) {
     subs.erase(it);
     return true;
   };
-  return drop(quit_) || drop(pause_) || drop(focus_);
+  return drop(quit_) || drop(pause_) || drop(focus_) || drop(display_);
 }
 
 template <class... A>

@@ -76,12 +76,14 @@ class AppSettings {
   AppSettings(const AppSettings&) = delete;
   AppSettings& operator=(const AppSettings&) = delete;
 
+  // The frame rate and the quality level tell the display subscribers
+  // (onDisplayChange) when they change.
   int targetFrameRate() const { return targetFrameRate_; }
-  void setTargetFrameRate(int fps) { targetFrameRate_ = fps; }
+  void setTargetFrameRate(int fps);
   int vSyncCount() const { return vSyncCount_; }
   void setVSyncCount(int count) { vSyncCount_ = count; }
   int qualityLevel() const { return qualityLevel_; }
-  void setQualityLevel(int level) { qualityLevel_ = level; }
+  void setQualityLevel(int level);
   bool developerConsoleVisible() const { return developerConsoleVisible_; }
   void setDeveloperConsoleVisible(bool visible) { developerConsoleVisible_ = visible; }
 
@@ -119,6 +121,7 @@ class AppSettings {
   SubscriptionId onQuit(std::function<void()> fn);
   SubscriptionId onPause(std::function<void(bool paused)> fn);
   SubscriptionId onFocus(std::function<void(bool hasFocus)> fn);
+  SubscriptionId onDisplayChange(std::function<void()> fn);
   bool unsubscribe(SubscriptionId id);
 
   // Sent by the window (close, iconify, focus change) and by tests. Quit is
@@ -156,6 +159,7 @@ class AppSettings {
   Subscribers<> quit_;
   Subscribers<bool> pause_;
   Subscribers<bool> focus_;
+  Subscribers<> display_;
   Log* log_ = nullptr;
 };
 

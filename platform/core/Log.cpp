@@ -46,10 +46,11 @@ void Log::writeFile(const std::string& line) {
   std::fflush(file_);
 }
 
-void Log::write(LogLevel level, std::string_view text, bool failure) {
+void Log::write(LogLevel level, std::string_view text, bool failure, bool told) {
+  told = told || failure;
   std::lock_guard lock(mutex_);
   if (sink_ == Sink::Capture) {
-    lines_.push_back(LogLine{level, std::string(text), failure});
+    lines_.push_back(LogLine{level, std::string(text), failure, told});
     return;
   }
   std::string line = std::string("[") + logLevelName(level) + "] ";
@@ -57,7 +58,7 @@ void Log::write(LogLevel level, std::string_view text, bool failure) {
   line += '\n';
   if (sink_ == Sink::File) writeFile(line);
   // One fwrite per line, so lines from two threads never interleave.
-  if (sink_ == Sink::Stderr || failure || verbose_) std::fwrite(line.data(), 1, line.size(), stderr);
+  if (sink_ == Sink::Stderr || told || verbose_) std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
 std::vector<LogLine> Log::lines() const {

@@ -25,6 +25,9 @@ struct LogLine {
   // Something went wrong that the player should hear of (a save or a file
   // that failed), not one of the developer's lines.
   bool failure = false;
+  // On the terminal as well: a failure, or something the player should know
+  // that did not go wrong (where a file was kept).
+  bool told = false;
 };
 
 // Where a desktop run's log goes.
@@ -62,7 +65,9 @@ class Log {
   void error(std::string_view text) { write(LogLevel::Error, text); }
   // An error the player should hear of, on the terminal as well.
   void failure(std::string_view text) { write(LogLevel::Error, text, true); }
-  void write(LogLevel level, std::string_view text, bool failure = false);
+  // News for the player that is no failure, on the terminal as well.
+  void notice(std::string_view text) { write(LogLevel::Info, text, false, true); }
+  void write(LogLevel level, std::string_view text, bool failure = false, bool told = false);
 
   // Captured lines (the other sinks capture nothing).
   std::vector<LogLine> lines() const;

@@ -24,8 +24,10 @@
 // (size_t, long long) is ambiguous on purpose: cast it.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace fw {
 
@@ -56,5 +58,31 @@ std::string intText(int64_t v);
 // the zeros (padInt(-5, 2) = "-05"), as the "00" format does.
 std::string padInt(int64_t v, int width);
 inline std::string pad2(int64_t v) { return padInt(v, 2); }
+
+// A number's text kept for the next time the same number comes in the same
+// form, so that a text refreshed every frame is formatted again only when
+// its number changed. The key is the number bit for bit (0 and -0 apart, as
+// each NaN) and the form, a number the caller picks for the format's
+// options; `make` formats the number when the key is new.
+class NumberTextCache {
+ public:
+  template <class Make>
+  const std::string& get(double v, int32_t form, Make&& make) {
+    const uint64_t bits = std::bit_cast<uint64_t>(v);
+    if (!kept_ || bits != bits_ || form != form_) {
+      text_ = std::forward<Make>(make)();
+      kept_ = true;
+      bits_ = bits;
+      form_ = form;
+    }
+    return text_;
+  }
+
+ private:
+  std::string text_;
+  uint64_t bits_ = 0;
+  int32_t form_ = 0;
+  bool kept_ = false;
+};
 
 }  // namespace fw

@@ -697,6 +697,30 @@ FileResult DiskFileStore::lockFolder() {
                                                  " against a second game: " + errnoText(err));
 }
 
+FileResult DiskFileStore::checkFolder() {
+  if (lockFd_ < 0) return FileResult::success();
+  auto o = ops();
+  const std::string folder = root_.string();
+  const auto unsure = [&](int err) {
+    return FileResult::fail(FileFailure::Moved, "could not check that the data folder " + describeName(folder) +
+                                                    " is the one this game opened: " + errnoText(err));
+  };
+  struct stat locked {
+  }, named{};
+  if (o->fstat(lockFd_, &locked) != 0) return unsure(errno);
+  if (o->stat(folder.c_str(), &named) != 0) {
+    if (errno != ENOENT) return unsure(errno);
+    return FileResult::fail(FileFailure::Moved, "the data folder " + describeName(folder) +
+                                                    " is gone: it was renamed or removed while this game ran");
+  }
+  // The lock's open keeps its folder's inode from being reused, so the
+  // same pair is the same folder.
+  if (named.st_dev == locked.st_dev && named.st_ino == locked.st_ino) return FileResult::success();
+  return FileResult::fail(FileFailure::Moved, "the data folder " + describeName(folder) +
+                                                  " is not the one this game opened: it was renamed or replaced "
+                                                  "while this game ran");
+}
+
 std::vector<std::string> DiskFileStore::removeStaleTemporaries(const std::vector<std::string>& trees) {
   std::vector<std::string> removed;
   auto o = ops();

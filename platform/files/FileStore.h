@@ -58,6 +58,7 @@ enum class FileFailure : uint8_t {
   List,      // the folder could not be listed
   Locked,    // another process holds the folder's lock
   Lock,      // the folder's lock could not be taken
+  Moved,     // the folder at the store's path is not the one it locked
 };
 
 struct FileResult {
@@ -234,6 +235,10 @@ class FileStore {
   virtual FileValue<std::vector<std::string>> list(std::string_view folder = "") = 0;
   // Starts replacing a file; folders on the way are created.
   virtual FileValue<std::unique_ptr<AtomicWrite>> beginWrite(std::string_view name) = 0;
+  // Whether files written now reach the folder this store holds: Moved
+  // when the folder at its path has been swapped for another since it was
+  // locked. Stores without a lock always pass.
+  virtual FileResult checkFolder() { return FileResult::success(); }
 
   // Replaces a file whole. On failure the old file (or its absence) stays.
   FileResult writeAtomic(std::string_view name, std::span<const uint8_t> bytes);
@@ -298,6 +303,12 @@ class DiskFileStore final : public FileStore {
   // named in `trees` (folders that only the store writes in). The names
   // removed, relative to the folder.
   std::vector<std::string> removeStaleTemporaries(const std::vector<std::string>& trees = {});
+  // The folder at the store's path is the one it locked (the same device
+  // and inode): a folder renamed, removed or replaced while the game runs
+  // may be another game's now, whose saves this one's would overwrite.
+  // Two system calls, so a writer checks once before its files, not per
+  // file. A folder that was not locked passes.
+  FileResult checkFolder() override;
 
   FileValue<Bytes> readAll(std::string_view name) override;
   FileValue<std::unique_ptr<ByteSource>> open(std::string_view name) override;
@@ -376,6 +387,7 @@ class FaultyFileStore final : public FileStore {
   FileValue<std::vector<std::string>> list(std::string_view folder = "") override { return inner_.list(folder); }
   FileValue<std::unique_ptr<AtomicWrite>> beginWrite(std::string_view name) override;
   std::string pathOf(std::string_view name) override { return inner_.pathOf(name); }
+  FileResult checkFolder() override { return inner_.checkFolder(); }
 
  private:
   class Write;

@@ -118,6 +118,8 @@ template <class T>
 struct NrbfRead {
   Ref<T> value;
   std::string error;
+  // Where the stream ended; bytes after it were not read.
+  size_t bytesRead = 0;
   bool ok() const { return error.empty(); }
 };
 
@@ -126,8 +128,8 @@ template <class T>
 NrbfRead<T> readRoot(std::span<const uint8_t> bytes, const NrbfConfig& config = {}) {
   const ClassInfo& c = T::classInfo();
   NrbfReadResult r = NrbfReader(c, config).readAs(c, bytes);
-  if (!r.ok()) return {nullptr, std::move(r.error)};
-  return {std::static_pointer_cast<T>(std::move(r.root)), {}};
+  if (!r.ok()) return {nullptr, std::move(r.error), r.bytesRead};
+  return {std::static_pointer_cast<T>(std::move(r.root)), {}, r.bytesRead};
 }
 
 }  // namespace fw

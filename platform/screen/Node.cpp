@@ -166,7 +166,41 @@ void Particles::setPlaying(bool on, bool withChildren) {
     for (Particles* p : node_->getBehavioursInChildren<Particles>(true)) p->playing_ = on;
 }
 
-void CanvasGroup::setAlpha(float a) { alpha_ = clamp01(a); }
+void CanvasGroup::setAlpha(float a) {
+  const bool wasShown = alpha_ > 0;
+  alpha_ = clamp01(a);
+  if (node_ && wasShown != (alpha_ > 0)) node_->noteChange();
+}
+
+// ---------------------------------------------------------------------------
+// Watchers
+
+Behaviour::~Behaviour() { unwatchAll(); }
+
+void Behaviour::watch(Node& n) {
+  n.watchers_.push_back(this);
+  watched_.push_back(n.weak_from_this());
+}
+
+void Behaviour::unwatchAll() {
+  for (const std::weak_ptr<Node>& w : watched_) {
+    const Ref<Node> n = w.lock();
+    if (!n) continue;
+    auto& list = n->watchers_;
+    if (n->telling_ > 0) std::replace(list.begin(), list.end(), this, static_cast<Behaviour*>(nullptr));
+    else list.erase(std::remove(list.begin(), list.end(), this), list.end());
+  }
+  watched_.clear();
+}
+
+void Node::tellWatchers() {
+  // A watcher may destroy this node or stop watching while it is told.
+  const Ref<Node> keep = weak_from_this().lock();
+  ++telling_;
+  for (size_t i = 0; i < watchers_.size(); ++i)
+    if (Behaviour* b = watchers_[i]) b->onWatchedChange(*this);
+  if (--telling_ == 0) watchers_.erase(std::remove(watchers_.begin(), watchers_.end(), nullptr), watchers_.end());
+}
 
 Ref<Node> CloneMap::operator()(const Ref<Node>& original) const {
   auto it = copies_.find(original.get());
@@ -256,6 +290,7 @@ void Node::attach(Node* newParent, int32_t index, bool keepWorldPosition) {
   parent_ = newParent;
   if (newParent->scroll_) newParent->scroll_->relayout();
   noteMaybeActivated();
+  noteChildChange();
 }
 
 void Node::placeAt(const Xform& world, const Xform& p) {
@@ -275,6 +310,7 @@ void Node::detachFromParent() {
   parent_ = nullptr;
   if (it != sibs.end()) sibs.erase(it);
   if (old->scroll_) old->scroll_->relayout();
+  old->noteChange();
 }
 
 Ref<Node> Node::findChild(std::string_view childName) const {
@@ -308,6 +344,8 @@ void Node::setActive(bool on) {
   active_ = on;
   layoutChanged();
   if (on) noteMaybeActivated();
+  noteChange();
+  noteChildChange();
 }
 
 bool Node::activeInHierarchy() const {
@@ -385,7 +423,10 @@ Button& Node::addButton() { return addOnce(button_, takesTouch_, true); }
 Toggle& Node::addToggle() { return addOnce(toggle_, takesTouch_, true); }
 Slider& Node::addSlider() { return addOnce(slider_, takesTouch_, true); }
 InputField& Node::addInputField() { return addOnce(input_, takesTouch_, true); }
-CanvasGroup& Node::addCanvasGroup() { return addOnce(group_, takesTouch_, false); }
+CanvasGroup& Node::addCanvasGroup() {
+  if (!group_) addOnce(group_, takesTouch_, false).node_ = this;
+  return *group_;
+}
 
 ScrollList& Node::addScrollList() {
   if (!scroll_) {
@@ -418,6 +459,11 @@ void Node::destroy() {
   markDestroyed(gone);
   for (Node* n : gone)
     for (size_t i = 0; i < n->behaviours_.size(); ++i) n->behaviours_[i]->onDestroy();
+  // The watchers outside the subtree hear that it is gone; those inside it
+  // go with it.
+  for (Node* n : gone)
+    for (const auto& b : n->behaviours_) b->unwatchAll();
+  for (Node* n : gone) n->noteChange();
   for (Node* n : gone) {
     if (s) s->bury(n->behaviours_);
     else n->behaviours_.clear();
@@ -428,6 +474,7 @@ Ref<Node> Node::cloneInto(CloneMap& map) const {
   Ref<Node> c = create(name_);
   c->active_ = active_;
   c->takesTouch_ = takesTouch_;
+  c->sealsTouches_ = sealsTouches_;
   c->pos_ = pos_;
   c->size_ = size_;
   c->scale_ = scale_;
@@ -448,6 +495,7 @@ Ref<Node> Node::cloneInto(CloneMap& map) const {
   if (c->input_) c->input_->focused_ = false;
   if (c->scroll_) c->scroll_->node_ = c.get();
   if (c->particles_) c->particles_->node_ = c.get();
+  if (c->group_) c->group_->node_ = c.get();
   map.copies_[this] = c;
   for (const auto& child : children_) {
     Ref<Node> cc = child->cloneInto(map);

@@ -271,7 +271,8 @@ class CanvasGroup {
   static constexpr Color backdropColor{0, 0, 0, 0.6f};
 
   // Multiplies into the alpha of everything inside; clamped to [0, 1],
-  // not-a-number gives 0.
+  // not-a-number gives 0. Going to or from 0 shows or hides the node to the
+  // behaviours that watch it (Behaviour::watch).
   float alpha() const { return alpha_; }
   void setAlpha(float a);
   // The panel's input switch: interactable and blocksRaycasts together.
@@ -289,6 +290,8 @@ class CanvasGroup {
   int32_t openings() const { return openings_; }
 
  private:
+  friend class Node;
+  Node* node_ = nullptr;
   float alpha_ = 1;
   int32_t openings_ = 0;
 };
@@ -366,8 +369,17 @@ class CloneMap;
 
 class Behaviour {
  public:
-  virtual ~Behaviour() = default;
+  virtual ~Behaviour();
   Node& node() const { return *node_; }
+
+  // Asks to be told (onWatchedChange) of the changes to `n` that change what
+  // shows of it: `n` shown or hidden (its active flag, its canvas group's
+  // alpha to or from 0), destroyed, a child of it added, removed, shown or
+  // hidden, and its content written (Node::contentChanged). The watch ends
+  // when this behaviour's node is destroyed or the behaviour freed.
+  void watch(Node& n);
+  // Runs, at once, after each such change of a watched node.
+  virtual void onWatchedChange(Node& changed) { (void)changed; }
 
   // Runs once, in the first frame the node is active in the screen's tree
   // (at the start of the input phase), so a node made and filled in by a
@@ -389,8 +401,10 @@ class Behaviour {
  private:
   friend class Node;
   friend class Screen;
+  void unwatchAll();
   Node* node_ = nullptr;
   bool started_ = false;
+  std::vector<std::weak_ptr<Node>> watched_;
 };
 
 // Translates Refs held by a cloned behaviour: a node inside the copied
@@ -408,6 +422,9 @@ class CloneMap {
 // Node
 
 class Node : public std::enable_shared_from_this<Node> {
+  friend class CanvasGroup;
+  friend class Behaviour;
+
  public:
   // Nodes live in Refs: make them with Node::create (or New<Node>).
   explicit Node(std::string name = {});
@@ -455,6 +472,11 @@ class Node : public std::enable_shared_from_this<Node> {
   // the node is active in the screen's tree.
   void setOnFirstActive(std::function<void(Node&)> hook) { onFirstActive_ = std::move(hook); }
 
+  // ---- Watchers (Behaviour::watch)
+  // Tells the behaviours watching this node that what it shows was written
+  // (the shell's setText calls it); nothing when none watches.
+  void contentChanged() { noteChange(); }
+
   // ---- Layout (see the convention at the top of this file)
   Vec2 position() const { return pos_; }
   void setPosition(Vec2 p) { pos_ = p; }
@@ -494,6 +516,14 @@ class Node : public std::enable_shared_from_this<Node> {
   // turn off blocksRaycasts of a canvas group on it.
   bool takesTouch() const { return takesTouch_; }
   void setTakesTouch(bool on) { takesTouch_ = on; }
+  // A cover (a lock over a slot): every touch that lands on the node or on
+  // a node inside it ends there, so the nodes it lies over or inside take
+  // no tap, press, drag, drop or wheel through it. Turns touch on.
+  bool sealsTouches() const { return sealsTouches_; }
+  void setSealsTouches(bool on) {
+    sealsTouches_ = on;
+    if (on) takesTouch_ = true;
+  }
 
   // ---- Components: null when absent; add* returns the one already there.
   Text* text() const { return text_.get(); }
@@ -549,6 +579,14 @@ class Node : public std::enable_shared_from_this<Node> {
   void checkCanAttachTo(const Node* newParent) const;
   void layoutChanged();       // tells the parent's list to lay out again
   void noteMaybeActivated();  // queues the first-active hooks when due
+  // Tells this node's watchers, or its parent's, of a change.
+  void noteChange() {
+    if (!watchers_.empty()) tellWatchers();
+  }
+  void noteChildChange() {
+    if (parent_) parent_->noteChange();
+  }
+  void tellWatchers();
   void markDestroyed(std::vector<Node*>& out);
   Ref<Node> cloneInto(CloneMap& map) const;
   void cloneBehaviours(const Node& original, const CloneMap& map);
@@ -567,6 +605,7 @@ class Node : public std::enable_shared_from_this<Node> {
   bool destroyed_ = false;
   bool firstActiveDone_ = false;
   bool takesTouch_ = false;
+  bool sealsTouches_ = false;
   Vec2 pos_;
   Vec2 size_{100, 100};
   Vec2 scale_{1, 1};
@@ -584,6 +623,10 @@ class Node : public std::enable_shared_from_this<Node> {
   std::unique_ptr<CanvasGroup> group_;
   std::unique_ptr<Particles> particles_;
   std::vector<std::unique_ptr<Behaviour>> behaviours_;
+  // The behaviours watching this node; null where one stopped watching
+  // while they were being told, cleared once the telling is over.
+  std::vector<Behaviour*> watchers_;
+  int32_t telling_ = 0;
 };
 
 // ---------------------------------------------------------------------------

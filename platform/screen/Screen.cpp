@@ -112,9 +112,13 @@ bool takesDrop(const Node& n) { return has<DropHandler>(n); }
 bool takesMove(const Node& n) { return has<MoveHandler>(n); }
 bool takesWheel(const Node& n) { return n.scrollList() != nullptr; }
 
+// The first node from n up that takes the report; a cover on the way ends
+// the climb, so what it lies over or inside hears nothing.
 Node* findUp(Node* n, bool (*takes)(const Node&)) {
-  for (; n; n = n->parent())
+  for (; n; n = n->parent()) {
     if (takes(*n)) return n;
+    if (n->sealsTouches()) return nullptr;
+  }
   return nullptr;
 }
 
@@ -281,6 +285,7 @@ void Screen::dispatchInput() {
   runFirstActive();
   std::vector<Event> events;
   events.swap(queue_);
+  dispatching_ = true;
   for (const Event& e : events) {
     switch (e.kind) {
       case Event::Down: handleDown(e.p); break;
@@ -292,6 +297,7 @@ void Screen::dispatchInput() {
       case Event::Back: backKeyDown_ = true; break;
     }
   }
+  dispatching_ = false;
 }
 
 PointerEvent Screen::event(const Gesture& g, Vec2 p, Vec2 delta) const {

@@ -120,6 +120,9 @@ class Screen {
   void backKey();
 
   void dispatchInput();
+  // True while dispatchInput() hands the player's touches and keys to their
+  // handlers: what runs then answers the player.
+  bool dispatching() const { return dispatching_; }
   // True from the dispatch that handled a back key until the next dispatch.
   bool backKeyDown() const { return backKeyDown_; }
   // The input field taking text, or null.
@@ -191,6 +194,7 @@ class Screen {
   Vec2 lastPointer_;
   Ref<Node> focused_;
   bool backKeyDown_ = false;
+  bool dispatching_ = false;
   // Nodes that may have first-active hooks due.
   std::vector<Ref<Node>> pending_;
   // Behaviours of destroyed nodes, freed at the next dispatch: a behaviour

@@ -1,8 +1,6 @@
 #include "platform/services/PvpStore.h"
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
+#include <httplib.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -10,13 +8,14 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstring>
 #include <utility>
-#include <vector>
 
+#include "platform/core/Caseless.h"
 #include "platform/core/Log.h"
 #include "platform/files/FileStore.h"
 #include "platform/savefile/JsonCodec.h"
@@ -116,7 +115,10 @@ PvpRecordStore::PvpRecordStore(FileStore& files, std::shared_ptr<const LocalCred
     : files_(files), credentials_(std::move(credentials)), log_(log) {}
 
 std::string PvpRecordStore::fileNameFor(std::string_view playerName) {
-  static const char digits[] = "0123456789ABCDEF";
+  static const char upper[] = "0123456789ABCDEF";
+  static const char lower[] = "0123456789abcdef";
+  constexpr std::string_view recordEnding = ".json";
+  constexpr std::string_view ownerEnding = ".json.owner";
   std::string out;
   for (char ch : playerName) {
     unsigned char c = static_cast<unsigned char>(ch);
@@ -125,11 +127,22 @@ std::string PvpRecordStore::fileNameFor(std::string_view playerName) {
       out.push_back(ch);
     } else {
       out.push_back('_');
-      out.push_back(digits[c >> 4]);
-      out.push_back(digits[c & 0xF]);
+      out.push_back(upper[c >> 4]);
+      out.push_back(upper[c & 0xF]);
     }
   }
-  return out + ".json";
+  // The owner entry's is the longest name kept for a record.
+  if (FileStore::normalizeName(std::string(kFolder) + "/" + out + std::string(ownerEnding)))
+    return out + std::string(recordEnding);
+  // Two characters a byte where the form above takes up to three: every
+  // name of up to kMaxPlayerNameBytes fits.
+  out = "_x";
+  for (char ch : playerName) {
+    unsigned char c = static_cast<unsigned char>(ch);
+    out.push_back(lower[c >> 4]);
+    out.push_back(lower[c & 0xF]);
+  }
+  return out + std::string(recordEnding);
 }
 
 RestReply PvpRecordStore::handle(std::string_view method, std::string_view path, std::string_view body,
@@ -208,418 +221,395 @@ ScriptedRestClient::Handler pvpStoreHandler(std::shared_ptr<PvpRecordStore> stor
   return [store](const RestCall& call) { return store->handle(call.method, call.path, call.body, call.token); };
 }
 
-RestReply answerPvpRequest(PvpRecordStore& store, const PvpHttpRequest& request) {
-  const std::string_view token = bearerToken(request.authorization);
-  if (request.bodyFramed || request.method == "GET")
-    return store.handle(request.method, request.target, request.body, token);
-  if (request.method == "PUT") return errorReply(411, "A record needs a Content-Length.");
-  return store.handle(request.method, request.target, {}, token);
-}
-
 // ---------------------------------------------------------------------------
-// HTTP framing
+// The server
 
 namespace {
 
-bool caseless(std::string_view x, std::string_view y) {
-  if (x.size() != y.size()) return false;
-  for (size_t i = 0; i < x.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(x[i])) != std::tolower(static_cast<unsigned char>(y[i]))) return false;
-  return true;
+constexpr const char* kJsonType = "application/json; charset=utf-8";
+
+void fill(httplib::Response& response, const RestReply& answer) {
+  response.status = answer.status;
+  if (answer.status == 405) response.set_header("Allow", "GET, PUT");
+  response.set_content(answer.body, kJsonType);
 }
 
-std::string_view trimmed(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
-
-// A method or a header name: visible ASCII without separators.
-bool isToken(std::string_view s) {
-  static constexpr std::string_view separators = "()<>@,;:\\\"/[]?={}";
-  if (s.empty()) return false;
-  for (char ch : s) {
-    const unsigned char c = static_cast<unsigned char>(ch);
-    if (c <= 0x20 || c >= 0x7F || separators.find(ch) != std::string_view::npos) return false;
+// The words for a refusal that the library makes itself, before the store
+// sees the request.
+const char* refusalText(int status) {
+  switch (status) {
+    case 400: return "The request is malformed or stopped short.";
+    case 413: return "The record is too large.";
+    case 414: return "The request's target is too long.";
   }
-  return true;
+  return "The request was refused.";
 }
 
 // Whether a comma-separated header value lists `token`.
 bool listsToken(std::string_view value, std::string_view token) {
+  auto trimmed = [](std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+  };
   for (;;) {
     const size_t comma = value.find(',');
-    if (caseless(trimmed(value.substr(0, comma)), token)) return true;
+    if (sameCaseless(trimmed(value.substr(0, comma)), token)) return true;
     if (comma == std::string_view::npos) return false;
     value.remove_prefix(comma + 1);
   }
 }
 
-const char* reasonPhrase(int status) {
-  switch (status) {
-    case 200: return "OK";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 403: return "Forbidden";
-    case 405: return "Method Not Allowed";
-    case 408: return "Request Timeout";
-    case 411: return "Length Required";
-    case 413: return "Payload Too Large";
-    case 431: return "Request Header Fields Too Large";
-    case 500: return "Internal Server Error";
+// What the server does with a request's body, decided from its head alone.
+struct BodyPlan {
+  enum class Kind : uint8_t {
+    None,     // no body is read: the store answers from the head
+    Read,     // `length` bytes are read, then the store answers
+    Refused,  // answered `refusal` at once
+  };
+  Kind kind = Kind::None;
+  size_t length = 0;
+  RestReply refusal;
+  // Bytes of a body that nothing reads follow the head: the connection
+  // closes after the answer, since they cannot be told from a request.
+  bool leftOnWire = false;
+};
+
+BodyPlan planBody(const httplib::Request& request) {
+  BodyPlan plan;
+  auto refuse = [&plan](int status, const std::string& text, bool leftOnWire) {
+    plan.kind = BodyPlan::Kind::Refused;
+    plan.refusal = errorReply(status, text);
+    plan.leftOnWire = leftOnWire;
+    return plan;
+  };
+  // A chunked body has no length to hold it to before it is read.
+  if (request.has_header("Transfer-Encoding")) return refuse(411, "A record needs a Content-Length.", true);
+  const size_t count = request.get_header_value_count("Content-Length");
+  if (count == 0) {
+    if (request.method == "PUT") return refuse(411, "A record needs a Content-Length.", false);
+    return plan;
   }
-  return "Unknown";
+  std::optional<size_t> length;
+  for (size_t i = 0; i < count; ++i) {
+    const std::string value = request.get_header_value("Content-Length", i);
+    if (value.empty() || !std::all_of(value.begin(), value.end(), [](char ch) { return ch >= '0' && ch <= '9'; }))
+      return refuse(400, "The Content-Length is malformed.", true);
+    // More digits than the limit has is over it, whatever they say.
+    size_t n = 0;
+    for (char ch : value) n = n > PvpRecordStore::kMaxRecordBytes ? n : n * 10 + static_cast<size_t>(ch - '0');
+    if (length && *length != n) return refuse(400, "The request has two Content-Lengths.", true);
+    length = n;
+  }
+  if (*length > PvpRecordStore::kMaxRecordBytes) return refuse(413, "The record is too large.", true);
+  const std::string& m = request.method;
+  if (m == "PUT" || m == "POST" || m == "PATCH" || m == "DELETE") {
+    plan.kind = BodyPlan::Kind::Read;
+    plan.length = *length;
+  } else {
+    plan.leftOnWire = *length > 0;
+  }
+  return plan;
 }
+
+// One connection's bytes as the library reads and writes them. What it
+// reads comes through a buffer that stays with the connection, so the bytes
+// of a request sent right behind another wait there for their turn, and a
+// request takes no more than its head (kMaxHeadBytes) and then the body its
+// plan reads: past that a read fails, so a client that sends without end
+// fills nothing but the buffer.
+class Connection : public httplib::Stream {
+ public:
+  using httplib::Stream::write;
+
+  // What the request being read may still take.
+  void allow(size_t bytes) { allowed_ = bytes; }
+  // Whether another request has begun within `ms`: bytes buffered or sent.
+  bool awaitRequest(int ms) { return at_ < filled_ || waitReadable(ms); }
+  bool holdsUnread() const { return at_ < filled_; }
+
+  bool is_readable() const override { return at_ < filled_; }
+  bool is_writable() const override { return true; }
+  ssize_t read(char* into, size_t size) override {
+    if (allowed_ == 0) return -1;
+    if (at_ == filled_) {
+      const ssize_t n = receive(buffer_.data(), buffer_.size());
+      if (n <= 0) return n;
+      at_ = 0;
+      filled_ = static_cast<size_t>(n);
+    }
+    const size_t n = std::min({size, filled_ - at_, allowed_});
+    std::memcpy(into, buffer_.data() + at_, n);
+    at_ += n;
+    allowed_ -= n;
+    return static_cast<ssize_t>(n);
+  }
+  ssize_t write(const char* from, size_t size) override { return send(from, size); }
+  void get_remote_ip_and_port(std::string& ip, int& port) const override {
+    ip = "127.0.0.1";
+    port = 0;
+  }
+  void get_local_ip_and_port(std::string& ip, int& port) const override {
+    ip = "127.0.0.1";
+    port = 0;
+  }
+
+ protected:
+  virtual bool waitReadable(int ms) = 0;
+  // The next bytes, waiting up to the read timeout: 0 once the client has
+  // closed, -1 past the timeout or on a failure.
+  virtual ssize_t receive(char* into, size_t size) = 0;
+  // Some of the bytes, waiting up to the write timeout; -1 past it.
+  virtual ssize_t send(const char* from, size_t size) = 0;
+
+ private:
+  std::array<char, 4096> buffer_{};
+  size_t at_ = 0, filled_ = 0;
+  size_t allowed_ = 0;
+};
+
+class SocketConnection final : public Connection {
+ public:
+  // Every wait ends as soon as `listening` is closed: the server stops.
+  SocketConnection(int fd, const std::atomic<socket_t>& listening) : fd_(fd), listening_(listening) {}
+
+  socket_t socket() const override { return fd_; }
+
+  // Closes the sending side, then takes what the client still sends until
+  // it closes or pauses, for a second at the most, so that closing with
+  // bytes unread does not reset the connection before the client has read
+  // the last answer.
+  void finish() {
+    ::shutdown(fd_, SHUT_WR);
+    char discarded[4096];
+    const auto end = after(1000);
+    while (waitFor(POLLIN, std::min(end, after(100))) && ::recv(fd_, discarded, sizeof discarded, MSG_DONTWAIT) > 0) {
+    }
+  }
+
+ protected:
+  bool waitReadable(int ms) override { return waitFor(POLLIN, after(ms)); }
+  ssize_t receive(char* into, size_t size) override {
+    const auto end = after(LocalPvpServer::kReadTimeoutMs);
+    for (;;) {
+      if (!waitFor(POLLIN, end)) return -1;
+      const ssize_t n = ::recv(fd_, into, size, MSG_DONTWAIT);
+      if (n >= 0) return n;
+      if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return -1;
+    }
+  }
+  ssize_t send(const char* from, size_t size) override {
+    const auto end = after(LocalPvpServer::kWriteTimeoutMs);
+    for (;;) {
+      if (!waitFor(POLLOUT, end)) return -1;
+      const ssize_t n = ::send(fd_, from, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+      if (n >= 0) return n;
+      if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return -1;
+    }
+  }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  static Clock::time_point after(int ms) { return Clock::now() + std::chrono::milliseconds(ms); }
+
+  // Waits in short steps, so that a server that stops is noticed within one.
+  bool waitFor(short events, Clock::time_point end) const {
+    for (;;) {
+      if (listening_.load() == INVALID_SOCKET) return false;
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now()).count();
+      pollfd p{fd_, events, 0};
+      const int ready = ::poll(&p, 1, static_cast<int>(std::clamp<decltype(left)>(left, 0, 50)));
+      if (ready > 0) return true;
+      if ((ready < 0 && errno != EINTR) || left <= 0) return false;
+    }
+  }
+
+  int fd_;
+  const std::atomic<socket_t>& listening_;
+};
+
+class MemoryConnection final : public Connection {
+ public:
+  explicit MemoryConnection(std::string_view in) : in_(in) {}
+  socket_t socket() const override { return INVALID_SOCKET; }
+  std::string out;
+
+ protected:
+  bool waitReadable(int) override { return !in_.empty(); }
+  ssize_t receive(char* into, size_t size) override {
+    const size_t n = std::min(size, in_.size());
+    std::memcpy(into, in_.data(), n);
+    in_.remove_prefix(n);
+    return static_cast<ssize_t>(n);
+  }
+  ssize_t send(const char* from, size_t size) override {
+    out.append(from, size);
+    return static_cast<ssize_t>(size);
+  }
+
+ private:
+  std::string_view in_;
+};
+
+// The library's server set up for the store. It parses, routes and answers
+// each request; the connections are this class's own (Connection), since
+// the library's read ahead of one request into a buffer that it drops with
+// that request, and reads a head's line however long it grows.
+class PvpHttpServer final : public httplib::Server {
+ public:
+  PvpHttpServer(std::shared_ptr<PvpRecordStore> store, Log* log) : store_(std::move(store)), log_(log) {
+    new_task_queue = [] { return new httplib::ThreadPool(LocalPvpServer::kWorkerThreads); };
+    set_read_timeout(std::chrono::milliseconds(LocalPvpServer::kReadTimeoutMs));
+    set_write_timeout(std::chrono::milliseconds(LocalPvpServer::kWriteTimeoutMs));
+    set_keep_alive_timeout(LocalPvpServer::kKeepAliveSeconds);
+    set_keep_alive_max_count(LocalPvpServer::kKeepAliveMaxCount);
+    set_payload_max_length(PvpRecordStore::kMaxRecordBytes);
+    // Both run once the head is in, before any of the body is read.
+    set_expect_100_continue_handler([this](const httplib::Request& request, httplib::Response& response) {
+      const BodyPlan plan = planBody(request);
+      if (plan.kind == BodyPlan::Kind::Read) return 100;
+      fill(response, answerWithoutBody(request, plan));
+      return response.status;
+    });
+    set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
+      const BodyPlan plan = planBody(request);
+      if (plan.kind == BodyPlan::Kind::Read) return HandlerResponse::Unhandled;
+      fill(response, answerWithoutBody(request, plan));
+      return HandlerResponse::Handled;
+    });
+    auto withBody = [this](const httplib::Request& request, httplib::Response& response) {
+      fill(response, store_->handle(request.method, request.target, request.body, tokenOf(request)));
+    };
+    Put(".*", withBody);
+    Post(".*", withBody);
+    Patch(".*", withBody);
+    Delete(".*", withBody);
+    set_error_handler([](const httplib::Request&, httplib::Response& response) {
+      if (response.body.empty()) fill(response, errorReply(response.status, refusalText(response.status)));
+    });
+    set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
+      fill(response, errorReply(500, "The store failed."));
+    });
+  }
+
+  // One connection's requests in turn, until the client closes or stops
+  // sending, a request's answer closes it, or the server stops. Whether
+  // bytes of the client may be left unread.
+  bool serve(Connection& connection) {
+    try {
+      for (size_t left = keep_alive_max_count_; left > 0; --left) {
+        if (!connection.awaitRequest(static_cast<int>(keep_alive_timeout_sec_ * 1000))) return false;
+        connection.allow(LocalPvpServer::kMaxHeadBytes);
+        bool closes = false, parsed = false;
+        const bool answered = process_request(connection, left == 1, closes, [&](httplib::Request& request) {
+          parsed = true;
+          const BodyPlan plan = planBody(request);
+          connection.allow(plan.kind == BodyPlan::Kind::Read ? plan.length : 0);
+          // The library takes these two in one spelling only.
+          if (sameCaseless(request.get_header_value("Expect"), "100-continue")) {
+            request.headers.erase("Expect");
+            request.set_header("Expect", "100-continue");
+          }
+          if (plan.leftOnWire || listsToken(request.get_header_value("Connection"), "close")) {
+            closes = true;
+            request.headers.erase("Connection");
+            request.set_header("Connection", "close");
+          }
+        });
+        // A head the library refused leaves no way to tell where the next
+        // request starts.
+        if (!answered || closes || !parsed) return true;
+      }
+      return connection.holdsUnread();
+    } catch (...) {
+      // No memory for a request or its answer: that connection closes, the
+      // others go on.
+      try {
+        if (log_) log_->error("PVP store: a connection failed and was closed.");
+      } catch (...) {
+      }
+      return true;
+    }
+  }
+
+ private:
+  static std::string tokenOf(const httplib::Request& request) {
+    return std::string(bearerToken(request.get_header_value("Authorization")));
+  }
+
+  RestReply answerWithoutBody(const httplib::Request& request, const BodyPlan& plan) {
+    if (plan.kind == BodyPlan::Kind::Refused) return plan.refusal;
+    return store_->handle(request.method, request.target, {}, tokenOf(request));
+  }
+
+  bool process_and_close_socket(socket_t sock) override {
+    {
+      SocketConnection connection(sock, svr_sock_);
+      if (serve(connection)) connection.finish();
+    }
+    ::shutdown(sock, SHUT_RDWR);
+    ::close(sock);
+    return true;
+  }
+
+  std::shared_ptr<PvpRecordStore> store_;
+  Log* log_;
+};
 
 }  // namespace
 
-PvpHttpFrame framePvpRequest(std::string_view bytes) {
-  PvpHttpFrame frame;
-  auto refuse = [&frame](int status, const std::string& text) {
-    frame.state = PvpHttpFrame::State::Refused;
-    frame.refusal = errorReply(status, text);
-    return frame;
-  };
-  // The head: lines ending in LF or CR LF, up to the first empty one.
-  size_t headLength = 0;
-  for (size_t pos = 0; headLength == 0;) {
-    const size_t lf = bytes.find('\n', pos);
-    if (lf == std::string_view::npos && bytes.size() < PvpHttpFrame::kMaxHeadBytes) return frame;  // Partial
-    if (lf == std::string_view::npos || lf >= PvpHttpFrame::kMaxHeadBytes)
-      return refuse(431, "The request's headers are too long.");
-    if (lf == pos || (lf == pos + 1 && bytes[pos] == '\r')) headLength = lf + 1;
-    pos = lf + 1;
-  }
-  std::string_view head = bytes.substr(0, headLength);
-  auto nextLine = [&head] {
-    const size_t lf = head.find('\n');
-    std::string_view line = head.substr(0, lf);
-    head.remove_prefix(lf + 1);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    return line;
-  };
-
-  const std::string_view requestLine = nextLine();
-  const size_t sp1 = requestLine.find(' ');
-  const size_t sp2 = sp1 == std::string_view::npos ? sp1 : requestLine.find(' ', sp1 + 1);
-  if (sp2 == std::string_view::npos) return refuse(400, "The request line is malformed.");
-  const std::string_view method = requestLine.substr(0, sp1);
-  const std::string_view target = requestLine.substr(sp1 + 1, sp2 - sp1 - 1);
-  const std::string_view version = requestLine.substr(sp2 + 1);
-  const bool targetClean = std::none_of(target.begin(), target.end(), [](char ch) {
-    return static_cast<unsigned char>(ch) <= 0x20 || static_cast<unsigned char>(ch) == 0x7F;
-  });
-  if (!isToken(method) || target.empty() || !targetClean || (version != "HTTP/1.1" && version != "HTTP/1.0"))
-    return refuse(400, "The request line is malformed.");
-
-  std::optional<std::string_view> authorization;
-  std::optional<size_t> length;
-  bool close = false, keepAlive = false;
-  for (std::string_view line = nextLine(); !line.empty(); line = nextLine()) {
-    const size_t colon = line.find(':');
-    if (colon == std::string_view::npos || !isToken(line.substr(0, colon)))
-      return refuse(400, "A header line is malformed.");
-    const std::string_view name = line.substr(0, colon), value = trimmed(line.substr(colon + 1));
-    if (std::any_of(value.begin(), value.end(), [](char ch) {
-          const unsigned char c = static_cast<unsigned char>(ch);
-          return (c < 0x20 && c != '\t') || c == 0x7F;
-        }))
-      return refuse(400, "A header holds a control character.");
-    if (caseless(name, "Transfer-Encoding")) return refuse(411, "A record needs a Content-Length.");
-    if (caseless(name, "Authorization")) {
-      if (authorization) return refuse(400, "The request has two Authorization headers.");
-      authorization = value;
-    } else if (caseless(name, "Content-Length")) {
-      if (value.empty() || !std::all_of(value.begin(), value.end(), [](char ch) { return ch >= '0' && ch <= '9'; }))
-        return refuse(400, "The Content-Length is malformed.");
-      // More digits than the limit has is over it, whatever they say.
-      size_t n = 0;
-      for (char ch : value) n = n > PvpRecordStore::kMaxRecordBytes ? n : n * 10 + static_cast<size_t>(ch - '0');
-      if (length && *length != n) return refuse(400, "The request has two Content-Lengths.");
-      length = n;
-    } else if (caseless(name, "Connection")) {
-      close = close || listsToken(value, "close");
-      keepAlive = keepAlive || listsToken(value, "keep-alive");
-    }
-  }
-  if (length && *length > PvpRecordStore::kMaxRecordBytes) return refuse(413, "The record is too large.");
-  const size_t bodyLength = length.value_or(0);
-  frame.length = headLength + bodyLength;
-  if (bytes.size() < frame.length) return frame;  // Partial
-  frame.state = PvpHttpFrame::State::Whole;
-  frame.request = PvpHttpRequest{method, target, authorization.value_or(std::string_view()), length.has_value(),
-                                 bytes.substr(headLength, bodyLength)};
-  frame.keepAlive = !close && (version == "HTTP/1.1" || keepAlive);
-  return frame;
-}
-
-std::string pvpHttpReply(const RestReply& answer, bool keepAlive, bool withBody) {
-  std::string out = "HTTP/1.1 " + std::to_string(answer.status) + " " + reasonPhrase(answer.status) + "\r\n";
-  out += "Content-Type: application/json; charset=utf-8\r\n";
-  out += "Content-Length: " + std::to_string(answer.body.size()) + "\r\n";
-  if (answer.status == 405) out += "Allow: GET, PUT\r\n";
-  out += keepAlive ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
-  if (withBody) out += answer.body;
-  return out;
+std::string servePvpConnection(std::shared_ptr<PvpRecordStore> store, std::string_view bytes) {
+  PvpHttpServer server(std::move(store), nullptr);
+  MemoryConnection connection(bytes);
+  server.serve(connection);
+  return std::move(connection.out);
 }
 
 // ---------------------------------------------------------------------------
 // LocalPvpServer
 
-// The server's thread and everything it owns: the listening socket, the
-// pipe that wakes it to stop, and the open connections, each one waiting
-// for a request, reading one or sending its reply. Every socket is
-// non-blocking; the thread only ever waits in poll(), until the nearest
-// deadline.
-struct LocalPvpServer::Loop {
-  using Clock = std::chrono::steady_clock;
-
-  struct Connection {
-    enum class Phase : uint8_t {
-      Idle,      // kept open after a reply, no byte of another request yet
-      Reading,   // a request, up to its deadline
-      Writing,   // a reply, up to its deadline
-      Draining,  // after the last reply: reads what the client still sends,
-                 // so that closing does not reset the connection before the
-                 // client has read that reply
-    };
-    int fd = -1;
-    Phase phase = Phase::Reading;
-    Clock::time_point deadline;
-    std::string in;      // received, not yet answered
-    size_t needed = 0;   // the length of the request in `in`, once its head is in
-    bool ready = false;  // `in` holds bytes of a request not yet framed
-    std::string out;
-    size_t sent = 0;
-    bool closeAfterReply = false;
-  };
-
-  Loop(std::shared_ptr<PvpRecordStore> s, int listening, int wakeIn, int wakeOut)
-      : store(std::move(s)), listener(listening), wakeRead(wakeIn), wakeWrite(wakeOut) {}
-  ~Loop() {
-    for (Connection& c : connections) closeConnection(c);
-    for (int fd : {listener, wakeRead, wakeWrite}) ::close(fd);
-  }
-
-  // Any thread.
-  void stop() {
-    stopping.store(true);
-    const char byte = 0;
-    (void)!::write(wakeWrite, &byte, 1);
-  }
-
-  void run() {
-    std::vector<pollfd> polled;
-    while (!stopping.load()) {
-      Clock::time_point now = Clock::now();
-      const bool accepting = now >= acceptPausedUntil;
-      polled.assign({{wakeRead, POLLIN, 0}, {accepting ? listener : -1, POLLIN, 0}});
-      std::optional<Clock::time_point> next = accepting ? std::nullopt : std::optional(acceptPausedUntil);
-      for (const Connection& c : connections) {
-        const bool sending = c.phase == Connection::Phase::Writing;
-        polled.push_back({c.fd, static_cast<short>(sending ? POLLOUT : POLLIN), 0});
-        const Clock::time_point due = c.ready ? now : c.deadline;
-        next = next ? std::min(*next, due) : due;
-      }
-      int timeout = -1;
-      if (next) {
-        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*next - now).count();
-        timeout = static_cast<int>(std::clamp<decltype(wait)>(wait, 0, 60'000));
-      }
-      if (::poll(polled.data(), polled.size(), timeout) < 0) {
-        if (errno == EINTR) continue;
-        return;  // no memory for the poll set: the connections close with the server
-      }
-      if (polled[0].revents) {
-        char drained[64];
-        while (::read(wakeRead, drained, sizeof drained) > 0) {
-        }
-      }
-      now = Clock::now();
-      for (size_t i = 0; i < connections.size(); ++i) {
-        Connection& c = connections[i];
-        if (polled[i + 2].revents) serve(c, now);
-        // One request of a connection per round, so that one that sent many
-        // at once is served in turn with the others.
-        if (c.fd >= 0 && c.ready) answer(c, now);
-        if (c.fd >= 0 && now >= c.deadline) expire(c, now);
-      }
-      std::erase_if(connections, [](const Connection& c) { return c.fd < 0; });
-      if (polled[1].revents) acceptAll(now);
-    }
-  }
-
-  void closeConnection(Connection& c) {
-    if (c.fd >= 0) ::close(c.fd);
-    c.fd = -1;
-  }
-
-  void serve(Connection& c, Clock::time_point now) {
-    if (c.phase == Connection::Phase::Writing) {
-      send(c, now);
-      return;
-    }
-    char buf[64 * 1024];
-    const ssize_t n = ::recv(c.fd, buf, sizeof buf, 0);
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return;
-    if (n <= 0) {
-      closeConnection(c);  // the client closed or broke off, mid-request or not
-      return;
-    }
-    if (c.phase == Connection::Phase::Draining) return;
-    if (c.phase == Connection::Phase::Idle) {
-      c.phase = Connection::Phase::Reading;
-      c.deadline = now + std::chrono::milliseconds(kRequestDeadlineMs);
-    }
-    c.in.append(buf, static_cast<size_t>(n));
-    // A head ends with a line feed, and a body with the length its head
-    // gave: bytes that bring neither are not framed again.
-    const bool headOpen = c.needed == 0 && c.in.size() < PvpHttpFrame::kMaxHeadBytes;
-    if (headOpen ? std::memchr(buf, '\n', static_cast<size_t>(n)) != nullptr : c.in.size() >= c.needed) c.ready = true;
-  }
-
-  // Answers the request at the front of `in` once it is whole (or refused).
-  void answer(Connection& c, Clock::time_point now) {
-    c.ready = false;
-    const PvpHttpFrame frame = framePvpRequest(c.in);
-    c.needed = frame.length;
-    if (frame.state == PvpHttpFrame::State::Partial) return;
-    c.needed = 0;
-    if (frame.state == PvpHttpFrame::State::Refused) {
-      c.in.clear();
-      reply(c, frame.refusal, false, true, now);
-      return;
-    }
-    RestReply answer;
-    try {
-      answer = answerPvpRequest(*store, frame.request);
-    } catch (const std::exception&) {
-      answer = errorReply(500, "The store failed.");
-    }
-    const bool withBody = frame.request.method != "HEAD";
-    c.in.erase(0, frame.length);  // the frame's views end here
-    reply(c, answer, frame.keepAlive, withBody, now);
-  }
-
-  void reply(Connection& c, const RestReply& answer, bool keepAlive, bool withBody, Clock::time_point now) {
-    c.out = pvpHttpReply(answer, keepAlive, withBody);
-    c.sent = 0;
-    c.closeAfterReply = !keepAlive;
-    c.phase = Connection::Phase::Writing;
-    c.deadline = now + std::chrono::milliseconds(kReplyDeadlineMs);
-    send(c, now);
-  }
-
-  void send(Connection& c, Clock::time_point now) {
-    while (c.sent < c.out.size()) {
-      const ssize_t n = ::send(c.fd, c.out.data() + c.sent, c.out.size() - c.sent, MSG_NOSIGNAL);
-      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return;
-      if (n <= 0) {
-        closeConnection(c);
-        return;
-      }
-      c.sent += static_cast<size_t>(n);
-    }
-    c.out.clear();
-    if (c.closeAfterReply) {
-      ::shutdown(c.fd, SHUT_WR);
-      c.phase = Connection::Phase::Draining;
-      c.deadline = now + std::chrono::milliseconds(kKeepAliveMs);
-    } else if (c.in.empty()) {
-      c.phase = Connection::Phase::Idle;
-      c.deadline = now + std::chrono::milliseconds(kKeepAliveMs);
-    } else {
-      // The client sent its next request without waiting for this reply.
-      c.phase = Connection::Phase::Reading;
-      c.deadline = now + std::chrono::milliseconds(kRequestDeadlineMs);
-      c.ready = true;
-    }
-  }
-
-  void expire(Connection& c, Clock::time_point now) {
-    if (c.phase == Connection::Phase::Reading && !c.in.empty()) {
-      c.in.clear();
-      reply(c, errorReply(408, "The request did not arrive whole in time."), false, true, now);
-      return;
-    }
-    closeConnection(c);
-  }
-
-  void acceptAll(Clock::time_point now) {
-    for (;;) {
-      const int fd = ::accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-      if (fd < 0) {
-        if (errno == EINTR || errno == ECONNABORTED) continue;
-        // Out of descriptors or memory: the kernel keeps the waiting
-        // connections until a little later.
-        if (errno != EAGAIN && errno != EWOULDBLOCK) acceptPausedUntil = now + std::chrono::milliseconds(100);
-        return;
-      }
-      if (connections.size() >= kMaxConnections) {
-        auto first = std::min_element(connections.begin(), connections.end(),
-                                      [](const Connection& a, const Connection& b) { return a.deadline < b.deadline; });
-        closeConnection(*first);
-        connections.erase(first);
-      }
-      Connection c;
-      c.fd = fd;
-      c.deadline = now + std::chrono::milliseconds(kRequestDeadlineMs);
-      connections.push_back(std::move(c));
-    }
-  }
-
-  std::shared_ptr<PvpRecordStore> store;
-  int listener, wakeRead, wakeWrite;
-  std::atomic<bool> stopping{false};
-  // The rest belongs to the loop's thread.
-  std::vector<Connection> connections;
-  Clock::time_point acceptPausedUntil{};
-};
-
 LocalPvpServer::LocalPvpServer(std::shared_ptr<PvpRecordStore> store, Log* log) : store_(std::move(store)), log_(log) {}
 
 LocalPvpServer::~LocalPvpServer() {
-  if (!loop_) return;
-  loop_->stop();
-  thread_.join();
+  stopping_.store(true);
+  if (server_) server_->stop();
+  if (thread_.joinable()) thread_.join();
 }
+
+bool LocalPvpServer::running() const { return server_ && server_->is_running(); }
 
 std::string LocalPvpServer::baseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }
 
 bool LocalPvpServer::start() {
-  if (loop_ || !store_) return false;
-  auto failed = [this](const std::string& what) {
-    if (log_) log_->failure("The local PVP store could not " + what + ": " + std::strerror(errno));
+  if (server_ || !store_) return false;
+  auto server = std::make_unique<PvpHttpServer>(store_, log_);
+  const int port = server->bind_to_any_port("127.0.0.1");
+  if (port <= 0) {
+    if (log_) log_->failure("The local PVP store could not bind a port on 127.0.0.1.");
     return false;
-  };
-  const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  if (listener < 0) return failed("open a socket");
-  sockaddr_in at{};
-  at.sin_family = AF_INET;
-  at.sin_port = 0;  // the system picks
-  at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof at;
-  if (::bind(listener, reinterpret_cast<const sockaddr*>(&at), sizeof at) != 0 || ::listen(listener, SOMAXCONN) != 0 ||
-      ::getsockname(listener, reinterpret_cast<sockaddr*>(&at), &size) != 0) {
-    const bool result = failed("bind a port on 127.0.0.1");
-    ::close(listener);
-    return result;
   }
-  int wake[2];
-  if (::pipe2(wake, O_NONBLOCK | O_CLOEXEC) != 0) {
-    const bool result = failed("start");
-    ::close(listener);
-    return result;
-  }
-  auto loop = std::make_unique<Loop>(store_, listener, wake[0], wake[1]);
+  auto ended = std::make_shared<std::atomic<bool>>(false);
+  httplib::Server* s = server.get();
   try {
-    thread_ = std::thread([l = loop.get()] { l->run(); });
+    thread_ = std::thread([this, s, ended] {
+      s->listen_after_bind();
+      ended->store(true);
+      // The library stops accepting when accept() fails for another reason
+      // than a lack of descriptors.
+      if (!stopping_.load() && log_) log_->failure("The local PVP store stopped: it could not accept a connection.");
+    });
   } catch (const std::system_error&) {
     if (log_) log_->failure("The local PVP store could not start its thread.");
     return false;
   }
-  loop_ = std::move(loop);
-  port_ = ntohs(at.sin_port);
+  // stop() only reaches a server that has entered its loop, so wait for it.
+  while (!s->is_running() && !ended->load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  server_ = std::move(server);
+  if (!s->is_running()) {
+    if (log_) log_->failure("The local PVP store could not start serving.");
+    return false;
+  }
+  port_ = port;
   if (log_) log_->info("Local PVP store at " + baseUrl());
   return true;
 }

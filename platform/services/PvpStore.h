@@ -5,7 +5,6 @@
 // Contents
 //   readPvpRecord ... how the game reads a record that anyone may have written
 //   PvpRecordStore .. the document rules, without any transport
-//   PvpHttpRequest .. one request framed from a connection's bytes, and its answer
 //   LocalPvpServer .. the store behind an HTTP server on 127.0.0.1
 #pragma once
 
@@ -20,6 +19,10 @@
 #include <thread>
 
 #include "platform/services/Rest.h"
+
+namespace httplib {
+class Server;
+}
 
 namespace fw {
 
@@ -72,8 +75,12 @@ class PvpRecordStore {
   RestReply handle(std::string_view method, std::string_view path, std::string_view body, std::string_view token);
 
   // The file name of a player's record: the name with every byte outside
-  // letters, digits and '-' written as '_' and two hex digits, so that any
-  // good player name is one safe file name.
+  // letters, digits and '-' written as '_' and two upper-case hex digits.
+  // A name whose file names would then be too long for the files (a long
+  // name of bytes that all need escaping) is written instead as "_x" and
+  // two lower-case hex digits for each of its bytes, which no name of the
+  // first form starts with: every good player name is one safe file name of
+  // its own, and the records stored under the first form keep their names.
   static std::string fileNameFor(std::string_view playerName);
 
  private:
@@ -87,69 +94,47 @@ class PvpRecordStore {
 // The handler for a ScriptedRestClient that serves the store in process.
 ScriptedRestClient::Handler pvpStoreHandler(std::shared_ptr<PvpRecordStore> store);
 
-// What the store's answer depends on of one HTTP request: the raw target
-// (an escaped '/' in a name stays escaped), the Authorization header,
-// whether the headers frame a body (Content-Length) and the body.
-struct PvpHttpRequest {
-  std::string_view method;
-  std::string_view target;
-  std::string_view authorization;
-  bool bodyFramed = false;
-  std::string_view body;
-};
+// The bytes the store's server sends back on one connection that brings
+// `bytes` and then closes its sending side: the same server as
+// LocalPvpServer's, with its limits and answers, but no socket, thread or
+// timeout. What a client could make of the store in one connection.
+std::string servePvpConnection(std::shared_ptr<PvpRecordStore> store, std::string_view bytes);
 
-// The answer to a whole request. A request whose headers frame no body has
-// none: a PUT is then 411, other methods answer as handle() says with an
-// empty body.
-RestReply answerPvpRequest(PvpRecordStore& store, const PvpHttpRequest& request);
-
-// The first request of a connection's bytes, as far as they go. HTTP/1.1
-// (and 1.0) with a Content-Length body; a request is Whole once its head
-// and the body its Content-Length gives are in. Refused at once, without
-// waiting for more: a head longer than kMaxHeadBytes (431) or malformed
-// (400), a Content-Length over the record limit (413) or a Transfer-Encoding
-// (411); the connection then closes after the answer.
-struct PvpHttpFrame {
-  static constexpr size_t kMaxHeadBytes = 16 * 1024;
-  enum class State : uint8_t { Partial, Whole, Refused };
-  State state = State::Partial;
-  PvpHttpRequest request;  // Whole: views into the bytes
-  // Whole, and Partial once the head is in: the bytes of the request, head
-  // and body (Partial: 0 before that).
-  size_t length = 0;
-  bool keepAlive = false;  // Whole: the connection may carry another request
-  RestReply refusal;       // Refused
-};
-PvpHttpFrame framePvpRequest(std::string_view bytes);
-
-// The bytes of an HTTP/1.1 reply carrying the answer as JSON; without its
-// body for a HEAD request.
-std::string pvpHttpReply(const RestReply& answer, bool keepAlive, bool withBody = true);
-
-// Serves a PvpRecordStore over plain HTTP on 127.0.0.1 and a port that the
-// system picks. Only the loopback interface is bound: nothing outside this
-// machine reaches it.
+// Serves a PvpRecordStore over plain HTTP/1.1 on 127.0.0.1 and a port that
+// the system picks, with cpp-httplib's server. Only the loopback interface
+// is bound: nothing outside this machine reaches it, and a process that
+// reaches it can, in the ordinary case, read the data folder too, so the
+// limits below keep the game's own client served and the server's memory
+// bounded; they do not keep a local process out.
 //
-// One thread serves every connection with poll(): no connection, however
-// slowly it sends or reads, makes another wait. Each request has one
-// deadline for its whole head and body, and each reply one for all of its
-// bytes; a connection past its deadline is closed (a request that did not
-// arrive whole in time is answered 408 first).
+// Each connection holds one of the workers while it waits: for its next
+// request up to the keep-alive timeout, for each next bytes of a request
+// up to the read timeout, for the client to take each part of a reply up
+// to the write timeout. A connection that idles or trickles its bytes
+// keeps its worker that long, so a request sent behind more of them than
+// there are workers is answered once they are let go.
+//
+// A request's head is read up to kMaxHeadBytes and its body up to the
+// record limit, whatever arrives after it on the connection waiting for
+// the next request (a client may send requests back to back). A body is
+// framed by its Content-Length only: a Transfer-Encoding is refused (411),
+// as is a PUT without a Content-Length, and a Content-Length over the
+// record limit is refused (413) before any of the body is read;
+// `Expect: 100-continue` is answered 100 only when the body will be read.
+// A connection whose body is left unread, or whose head is refused as
+// malformed or too long, closes after the answer.
 class LocalPvpServer {
  public:
-  // From a connection's start, or from the first byte of a later request on
-  // it, to the last byte of the request's body.
-  static constexpr int kRequestDeadlineMs = 2000;
-  // From a reply's start to its last byte sent.
-  static constexpr int kReplyDeadlineMs = 2000;
-  // How long an open connection may wait before it starts another request.
-  static constexpr int kKeepAliveMs = 1000;
-  // Open connections at the most (each holds a file descriptor): at the
-  // limit, the one whose deadline comes first is closed to let a new one in.
-  static constexpr size_t kMaxConnections = 256;
+  static constexpr size_t kWorkerThreads = 4;
+  static constexpr int kReadTimeoutMs = 2000;
+  static constexpr int kWriteTimeoutMs = 2000;
+  static constexpr int kKeepAliveSeconds = 1;
+  // Requests on one connection before it closes.
+  static constexpr size_t kKeepAliveMaxCount = 100;
+  static constexpr size_t kMaxHeadBytes = 16 * 1024;
 
   LocalPvpServer(std::shared_ptr<PvpRecordStore> store, Log* log = nullptr);
-  // Stops the server and waits for its thread.
+  // Stops the server and waits for its threads.
   ~LocalPvpServer();
   LocalPvpServer(const LocalPvpServer&) = delete;
   LocalPvpServer& operator=(const LocalPvpServer&) = delete;
@@ -157,18 +142,19 @@ class LocalPvpServer {
   // Binds and starts serving; false (with a log line) when no port could be
   // bound. Call once. Nothing runs before it: no thread, no socket.
   bool start();
-  bool running() const { return port_ > 0; }
+  // Whether it serves: false before start() and once the server has
+  // stopped, as it does (with a log line) when it can accept no more.
+  bool running() const;
   int port() const { return port_; }
   // "http://127.0.0.1:<port>", the base address for a RestClient.
   std::string baseUrl() const;
 
  private:
-  struct Loop;
-
   std::shared_ptr<PvpRecordStore> store_;
   Log* log_;
-  std::unique_ptr<Loop> loop_;
+  std::unique_ptr<httplib::Server> server_;
   std::thread thread_;
+  std::atomic<bool> stopping_{false};
   int port_ = 0;
 };
 

@@ -12,13 +12,18 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <iterator>
 #include <memory>
 
 #include "app/Run.h"
 #include "app/Signals.h"
+#include "platform/core/App.h"
 #include "platform/core/Platform.h"
 #include "platform/files/FileStore.h"
+#include "platform/routines/Scheduler.h"
+#include "platform/savefile/Nrbf.h"
+#include "records/SaveData.h"
 #include "shell/Game.h"
 
 namespace fw {
@@ -38,6 +43,22 @@ class RunTest : public ::testing::Test {
     return runProgram(args, Environment{display}, out, err);
   }
   bool said(const std::string& text) const { return out.str().find(text) != std::string::npos; }
+  // A headless run's options for a fresh folder, and a desktop game there,
+  // for runHeadlessGame.
+  Options headlessRun(const std::string& seconds) {
+    std::filesystem::remove_all(dir);
+    ParsedOptions parsed =
+        parseOptions({"--headless", "--seconds", seconds, "--seed", "3", "--data-dir", dir.string()});
+    EXPECT_TRUE(parsed.ok());
+    out.str("");
+    err.str("");
+    return parsed.options;
+  }
+  std::unique_ptr<Game> desktopGame() const {
+    Platform::DesktopOptions desktop;
+    desktop.dataDir = dir;
+    return std::make_unique<Game>(Platform::forDesktop(desktop));
+  }
 
   std::filesystem::path dir;
   std::ostringstream out;
@@ -301,19 +322,13 @@ TEST_F(RunTest, AHeadlessRunWhoseLastSaveFailedSaysWhichFilesAndWhyAndExits1) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::filesystem::remove_all(dir);
-    ParsedOptions parsed = parseOptions({"--headless", "--seconds", "5", "--seed", "3", "--data-dir", dir.string()});
-    ASSERT_TRUE(parsed.ok());
-    Platform::DesktopOptions desktop;
-    desktop.dataDir = dir;
-    Game game(Platform::forDesktop(desktop));
+    const Options options = headlessRun("5");
+    const std::unique_ptr<Game> game = desktopGame();
     auto ops = std::make_shared<FailingOps>();
     (*ops).*c.error = c.code;
-    static_cast<DiskFileStore&>(game.files()).setOps(ops);
+    static_cast<DiskFileStore&>(game->files()).setOps(ops);
     SignalWatch signals;
-    out.str("");
-    err.str("");
-    EXPECT_EQ(runHeadlessGame(game, parsed.options, signals, out, err), 1);
+    EXPECT_EQ(runHeadlessGame(*game, options, signals, out, err), 1);
     std::string summary = out.str();
     for (std::string line : c.lines) {
       line.replace(line.find('@'), 1, dir.string());
@@ -325,6 +340,31 @@ TEST_F(RunTest, AHeadlessRunWhoseLastSaveFailedSaysWhichFilesAndWhyAndExits1) {
   std::filesystem::remove_all(dir);
   EXPECT_EQ(run({"--headless", "--seconds", "5", "--data-dir", dir.string()}), 0) << err.str();
   EXPECT_FALSE(said("not saved")) << out.str();
+}
+
+// SIGTERM or SIGINT in the middle of a headless run ends it as a quit does:
+// within the frames between two asks, with the summary and the saves.
+TEST_F(RunTest, ASignalEndsAHeadlessRunAsAQuitDoes) {
+  for (const int sig : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(sig);
+    const Options options = headlessRun("600");
+    const std::unique_ptr<Game> game = desktopGame();
+    SignalWatch signals;
+    // The signal arrives in the 100th frame of the game; the watch holds
+    // it pending until the loop asks.
+    int32_t frames = 0;
+    game->scheduler().onUpdate(&frames, [&frames, sig](float) {
+      if (++frames == 100) std::raise(sig);
+    });
+    EXPECT_EQ(runHeadlessGame(*game, options, signals, out, err), 0) << err.str();
+    EXPECT_TRUE(game->app().quitRequested());
+    EXPECT_LT(frames, 100 + kHeadlessSignalFrames + 1);
+    const std::string summary = out.str();
+    EXPECT_NE(summary.find("Headless run finished"), std::string::npos) << summary;
+    EXPECT_EQ(summary.find("36000 frames"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("files written GameDataInfoMain.dat"), std::string::npos) << summary;
+    game->scheduler().removeCallbacks(&frames);
+  }
 }
 
 TEST_F(RunTest, ADamagedSlotIsNotPlayedAndTheRunSaysWhereItsFilesAreKept) {
@@ -346,8 +386,9 @@ TEST_F(RunTest, ADamagedSlotIsNotPlayedAndTheRunSaysWhereItsFilesAreKept) {
                            "GameDataInfoMain-kept-1.dat (the last copy file).\n"),
             std::string::npos)
       << err.str();
-  EXPECT_NE(err.str().find("`ferrowind-save check` accepts can be copied over " + d + "GameDataInfoOne.dat"),
-            std::string::npos)
+  EXPECT_NE(
+      err.str().find("`ferrowind-save check FILE --as slot1` accepts can be copied over " + d + "GameDataInfoOne.dat"),
+      std::string::npos)
       << err.str();
   EXPECT_EQ(out.str(), "");
   // Nothing made, nothing written over.
@@ -360,9 +401,10 @@ TEST_F(RunTest, ADamagedSlotIsNotPlayedAndTheRunSaysWhereItsFilesAreKept) {
 }
 
 // The slot line tells what happened to the slot, whatever the account file
-// said: a slot it calls free but whose file holds a character is loaded; a
-// new character made where it said one was is named so, and the copy file
-// it replaces is kept, the terminal told where.
+// said: a slot it calls free, or a first start, whose file holds a character
+// is loaded; a new character made where it said one was is named so. The
+// copy file a first save replaces is kept only when it is a character's last
+// copy, and the terminal hears of that as news, not as an error.
 TEST_F(RunTest, TheSlotLineSaysWhetherTheSlotWasLoadedOrMadeNew) {
   namespace fs = std::filesystem;
   const std::vector<std::string> one = {"--headless", "--seconds", "1", "--data-dir", dir.string()};
@@ -378,31 +420,56 @@ TEST_F(RunTest, TheSlotLineSaysWhetherTheSlotWasLoadedOrMadeNew) {
   };
   const auto told = [&](const std::string& terminal, int kept) {
     const std::string d = dir.string() + "/";
-    return terminal.find("A new character replaces " + d + "GameDataInfoMain.dat: the character it held is kept as " +
-                         d + "GameDataInfoMain-kept-" + std::to_string(kept) + ".dat\n") != std::string::npos;
+    return terminal.find(
+               "[info] Kept " + d + "GameDataInfoMain.dat as " + d + "GameDataInfoMain-kept-" + std::to_string(kept) +
+               ".dat: no slot file holds the character in it, and the next save replaces it\n") != std::string::npos;
   };
+  const auto anyKept = [&] { return fs::exists(dir / "GameDataInfoMain-kept-1.dat"); };
   ASSERT_EQ(run(one), 0) << err.str();
   EXPECT_EQ(slotLine(), "  slot          1 (a new account)");
   fs::copy_file(dir / "GameDataInfo.dat", dir / "older.dat");
   testing::internal::CaptureStderr();
   ASSERT_EQ(run(two), 0) << err.str();
   EXPECT_EQ(slotLine(), "  slot          2 (a new account)");
-  // The copy file held slot 1's character.
-  EXPECT_TRUE(told(testing::internal::GetCapturedStderr(), 1));
+  // An ordinary second character: slot 1's file holds what the copy file
+  // held, so nothing is kept and the terminal hears nothing.
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_FALSE(anyKept());
 
   fs::copy_file(dir / "older.dat", dir / "GameDataInfo.dat", fs::copy_options::overwrite_existing);
   testing::internal::CaptureStderr();
   ASSERT_EQ(run(two), 0) << err.str();
   EXPECT_EQ(slotLine(), "  slot          2 (loaded)");
-  EXPECT_EQ(testing::internal::GetCapturedStderr().find("A new character"), std::string::npos);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 
+  // An account file (and its backup) calling this a first start, with
+  // both slots used: each slot's own character is loaded.
+  for (const char* name : {"GameDataInfo.dat", "GameDataInfoB.dat"}) {
+    FileValue<Bytes> bytes = readFileAt((dir / "GameDataInfo.dat").string(), 1 << 20);
+    ASSERT_TRUE(bytes);
+    NrbfRead<SaveData> account = readRoot<SaveData>(*bytes);
+    ASSERT_TRUE(account.value);
+    account.value->NewAccountStartBool = 1;
+    account.value->charone = account.value->chartwo = true;
+    account.value->charthree = false;
+    ASSERT_TRUE(replaceFileAt((dir / name).string(), writeRoot(*account.value)));
+  }
+  ASSERT_EQ(run(one), 0) << err.str();
+  EXPECT_EQ(slotLine(), "  slot          1 (loaded)");
+  ASSERT_EQ(run(two), 0) << err.str();
+  EXPECT_EQ(slotLine(), "  slot          2 (loaded)");
+
+  // Slot 1's files gone: made anew where the account file called it used.
+  // The copy file holds slot 2's character, which slot 2's file holds.
   removeSlotOne();
   testing::internal::CaptureStderr();
   ASSERT_EQ(run(one), 0) << err.str();
   EXPECT_EQ(slotLine(), "  slot          1 (a new account, made over a slot the account file called used)");
-  EXPECT_TRUE(told(testing::internal::GetCapturedStderr(), 2));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_FALSE(anyKept());
 
-  // Nothing tells of slot 1: the start makes it new by itself.
+  // Nothing tells of slot 1: the start makes it new by itself, over a copy
+  // file that was the last copy of the character before.
   fs::remove_all(dir);
   ASSERT_EQ(run(one), 0) << err.str();
   std::ofstream(dir / "GameDataInfo.dat", std::ios::trunc);
@@ -412,7 +479,7 @@ TEST_F(RunTest, TheSlotLineSaysWhetherTheSlotWasLoadedOrMadeNew) {
   ASSERT_EQ(run(one), 0) << err.str();
   EXPECT_EQ(slotLine(), "  slot          1 (a new account)");
   EXPECT_TRUE(told(testing::internal::GetCapturedStderr(), 1));
-  EXPECT_TRUE(fs::exists(dir / "GameDataInfoMain-kept-1.dat"));
+  EXPECT_TRUE(anyKept());
 }
 
 TEST_F(RunTest, ASecondGameOnTheDataFolderIsRefused) {
@@ -446,6 +513,62 @@ TEST_F(RunTest, AFailedBackupWriteIsToldWithItsWholePathAndFailsTheRun) {
   EXPECT_EQ(err.str(), "ferrowind: a save failed: the files under \"not saved\" hold an older game, or none\n");
   // The other files of the backup sequence were written.
   EXPECT_TRUE(std::filesystem::is_regular_file(dir / "GameDataInfoB.dat"));
+}
+
+// The data folder renamed while the game plays and a copy put in its place,
+// as a second game would find it: the run's later saves write nothing into
+// the copy, the terminal and the summary name the folder, and the run fails.
+TEST_F(RunTest, SavesIntoAFolderSwappedWhileTheGamePlaysAreRefusedAndFailTheRun) {
+  namespace fs = std::filesystem;
+  const fs::path old = dir.string() + "-old";
+  struct Removed {
+    fs::path path;
+    ~Removed() { fs::remove_all(path); }
+  } removeOld{old};
+  fs::remove_all(old);
+  // Swaps the folder once the first battle's save is whole.
+  struct SwapAfterTheFirstSave final : DiskOps {
+    fs::path folder, old;
+    bool swapped = false;
+    int rename(const char* from, const char* to) override {
+      const int r = DiskOps::rename(from, to);
+      if (r == 0 && !swapped && fs::path(to).filename() == "GameDataInfo.dat") {
+        swapped = true;
+        fs::rename(folder, old);
+        fs::copy(old, folder, fs::copy_options::recursive);
+      }
+      return r;
+    }
+  };
+  ParsedOptions parsed = parseOptions({"--headless", "--seconds", "5", "--seed", "3", "--data-dir", dir.string()});
+  ASSERT_TRUE(parsed.ok());
+  Platform::DesktopOptions desktop;
+  desktop.dataDir = dir;
+  auto game = std::make_unique<Game>(Platform::forDesktop(desktop));
+  auto ops = std::make_shared<SwapAfterTheFirstSave>();
+  ops->folder = dir;
+  ops->old = old;
+  static_cast<DiskFileStore&>(game->files()).setOps(ops);
+  SignalWatch signals;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(runHeadlessGame(*game, parsed.options, signals, out, err), 1);
+  game.reset();
+  const std::string terminal = testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(ops->swapped);
+  const std::string why = "\"" + dir.string() + "/GameDataInfoMain.dat\" was not written: the data folder \"" +
+                          dir.string() + "\" is not the one this game opened: it was renamed or replaced while this " +
+                          "game ran";
+  EXPECT_TRUE(said("\n  not saved     " + why + "\n")) << out.str();
+  EXPECT_NE(terminal.find("Not saved: " + why + "\n"), std::string::npos) << terminal;
+  EXPECT_EQ(err.str(), "ferrowind: a save failed: the files under \"not saved\" hold an older game, or none\n");
+  // The copy holds the first save as it was copied, and so does the folder
+  // the game locked.
+  for (const char* name : {"GameDataInfoMain.dat", "GameDataInfoOne.dat", "GameDataInfo.dat"}) {
+    SCOPED_TRACE(name);
+    const FileValue<Bytes> copy = readFileAt(dir / name, 1 << 24), locked = readFileAt(old / name, 1 << 24);
+    ASSERT_TRUE(copy.ok() && locked.ok());
+    EXPECT_EQ(*copy, *locked);
+  }
 }
 
 TEST_F(RunTest, AStartClearsTheTemporariesOfAnEndedRunAndNothingElse) {

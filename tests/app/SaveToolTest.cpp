@@ -14,10 +14,17 @@
 #include <vector>
 
 #include "app/save_tool/SaveTool.h"
+#include "persistence/SaveLoadController.h"
+#include "persistence/SlotFiles.h"
+#include "platform/core/Platform.h"
 #include "platform/files/FileStore.h"
 #include "platform/savefile/Nrbf.h"
 #include "platform/savefile/NrbfSample.h"
 #include "records/SaveData.h"
+#include "scene/GameScene.h"
+#include "shell/Game.h"
+#include "shell/GameController.h"
+#include "shell/PlayerSteps.h"
 
 namespace fw {
 namespace {
@@ -96,8 +103,8 @@ TEST_F(SaveToolTest, BadInputsAndOutputsFailWithTheReason) {
        {"check", "@/huge.dat"},
        1,
        "\"@/huge.dat\" is larger (268435457 bytes) than the 268435456"},
-      {"input not a save", {"check", "@/keep.txt"}, 1, "@/keep.txt: does not read: "},
-      {"bytes after the stream (check)", {"check", "@/trailed.dat"}, 1, trailed},
+      {"input not a save", {"check", "@/keep.txt"}, 1, "Reading @/keep.txt failed: "},
+      {"check as no kind", {"check", "@/save.dat", "--as", "slot4"}, 2, "usage: ferrowind-save"},
       {"bytes after the stream (dump)", {"dump", "@/trailed.dat"}, 1, trailed},
       {"bytes after the stream (roundtrip)", {"roundtrip", "@/trailed.dat", "@/out.dat"}, 1, trailed},
       {"csharp without a member no class has",
@@ -156,10 +163,6 @@ TEST_F(SaveToolTest, GoodRunsWriteWholeFilesAndHelpIsNoError) {
   ASSERT_EQ(runSaveTool({"roundtrip", save, copy}, out, err), 0) << err.str();
   EXPECT_EQ(slurp(copy), slurp(save));                                          // the codec writes what it read
   ASSERT_EQ(runSaveTool({"roundtrip", save, copy}, out, err), 0) << err.str();  // over an existing file
-  ASSERT_EQ(runSaveTool({"check", copy}, out, err), 0) << err.str();
-  EXPECT_NE(out.str().find("reads as SaveData"), std::string::npos) << out.str();
-  EXPECT_NE(out.str().find(copy + ": reads as SaveData (" + std::to_string(saveBytes) + " bytes)"), std::string::npos)
-      << out.str();
   ASSERT_EQ(runSaveTool({"csharp", (dir / "Mirror.cs").string()}, out, err), 0) << err.str();
   EXPECT_NE(slurp(dir / "Mirror.cs").find("class SaveData"), std::string::npos);
   // Members of the root and of a class it reaches leave the older mirror.
@@ -175,6 +178,123 @@ TEST_F(SaveToolTest, GoodRunsWriteWholeFilesAndHelpIsNoError) {
   EXPECT_EQ(runSaveTool({"--help"}, help, none), 0);
   EXPECT_NE(help.str().find("usage: ferrowind-save"), std::string::npos);
   EXPECT_EQ(none.str(), "");
+}
+
+// The files of a game that made a character in slot 1 and saved it.
+struct PlayedFiles {
+  Bytes slot, account, copy;
+};
+
+PlayedFiles playedFiles() {
+  Game game(Platform::forTests());
+  buildGameScene(game);
+  EXPECT_TRUE(enterSlot(game, 0));
+  const auto bytes = [&](const char* name) {
+    FileValue<Bytes> b = game.files().readAll(name);
+    return b ? *b : Bytes{};
+  };
+  return {bytes("GameDataInfoOne.dat"), bytes("GameDataInfo.dat"), bytes("GameDataInfoMain.dat")};
+}
+
+// What the game itself does with `bytes` as slot `slot`'s only file: true
+// when the slot load loads it.
+bool gameLoads(const Bytes& bytes, int32_t slot) {
+  Game game(Platform::forTests());
+  buildGameScene(game);
+  game.gameController().selectedCharacter = slot;
+  const char* names[] = {"GameDataInfoOne.dat", "GameDataInfoTwo.dat", "GameDataInfoThree.dat"};
+  EXPECT_TRUE(game.files().writeAtomic(names[slot], bytes));
+  return game.saveLoadController().loadSlot(slot);
+}
+
+TEST_F(SaveToolTest, CheckSaysOfEachKindOfFileWhatTheGameDoesWithIt) {
+  const PlayedFiles played = playedFiles();
+  ASSERT_FALSE(played.slot.empty());
+  ASSERT_FALSE(played.account.empty());
+  const auto withTail = [](Bytes b) {
+    b.insert(b.end(), {'a', 'b', 'c'});
+    return b;
+  };
+  const auto edited = [](const Bytes& b, auto change) {
+    Ref<SaveData> r = readRoot<SaveData>(b).value;
+    change(*r);
+    return writeRoot(*r);
+  };
+  // A record that reads and that a loader refuses part-way.
+  const Bytes loadsBadly =
+      edited(played.slot, [](SaveData& r) { r.SkillCardActiveNamePetFour = Array<String>::New(11); });
+  const Bytes oldAccount = edited(played.account, [](SaveData& r) { r.gameVersionStored = 0.43f; });
+  Bytes oversized = played.slot;
+  oversized.resize(kMaxSaveFileBytes + 1);
+  const Bytes garbage = {0x00, 0x01, 0x00, 0x00, 0x00, 0xff, 0x13, 0x37, 0x42};
+  const std::string unread = "Reading @/F failed: " + readRoot<SaveData>(garbage).error;
+  const std::string tail = "warning: @/F: 3 bytes after the end of the stream";
+  struct Case {
+    const char* what;
+    std::string name;  // the file's name, which tells its kind
+    Bytes bytes;
+    std::string as;  // --as, or none
+    int status;
+    std::string said;  // in what the tool wrote, out and err; "@/F" is the file
+    std::string warned = "";
+    int32_t slot = -1;  // of a slot's file: the game's own load must agree
+  };
+  const std::vector<Case> cases = {
+      {"a slot file", "GameDataInfoOne.dat", played.slot, "", 0, "@/F: the game loads it as slot 1's file (", "", 0},
+      {"a slot file with bytes after its end", "GameDataInfoOne.dat", withTail(played.slot), "", 0,
+       "@/F: the game loads it as slot 1's file (", tail, 0},
+      {"a kept slot file", "GameDataInfoOneB-damaged-2.dat", played.slot, "", 0, "as slot 1's file", "", 0},
+      {"the kept copy file", "GameDataInfoMain-kept-1.dat", played.copy, "", 0, "as slot 1's file", "", 0},
+      {"a slot file as slot 2's", "GameDataInfoOne.dat", played.slot, "slot2", 0, "as slot 2's file", "", 1},
+      {"an account record in a slot file", "GameDataInfoTwo.dat", played.account, "", 1,
+       "the game does not load it as slot 2's file: ", "", 1},
+      {"a slot record that loads badly", "GameDataInfoOne.dat", loadsBadly, "", 1,
+       "the game does not load it as slot 1's file: ", "", 0},
+      {"a damaged slot file", "GameDataInfoThreeB.dat", garbage, "", 1,
+       unread + ". As slot 3's file, the game does not load it", "", 2},
+      {"a slot file larger than any save", "GameDataInfoOne.dat", oversized, "", 1,
+       "\"@/F\" is not read: it holds " + std::to_string(kMaxSaveFileBytes + 1) + " bytes, more than any save", "", 0},
+      {"an empty slot file", "GameDataInfoOne.dat", {}, "", 1, "\"@/F\" is empty: the game passes over it"},
+      {"an account file", "GameDataInfo.dat", played.account, "", 0,
+       "@/F: the game reads it as the account file: version 0.446, slots used 1, first start "},
+      {"an account file with bytes after its end", "GameDataInfoB.dat", withTail(played.account), "", 0,
+       "the game reads it as the account file", tail},
+      {"a slot record in the account file", "GameDataInfo.dat", played.slot, "", 0,
+       "the game reads it as the account file"},
+      {"an old account file", "GameDataInfo.dat", oldAccount, "", 1,
+       "@/F: an account file of version 0.43, which the game deletes at the start"},
+      {"a damaged account file", "GameDataInfo.dat", garbage, "", 1,
+       "As the account file, the game does not read it: it goes by the account backup"},
+      {"the copy file", "GameDataInfoMain.dat", played.copy, "", 0, "@/F: a whole character, which the game keeps"},
+      {"a damaged copy file", "GameDataInfoMain.dat", garbage, "", 1,
+       unread + ". As the copy file, the game says so and its next save replaces it"},
+      {"any file as the copy file", "save.dat", played.slot, "copy", 0, "a whole character"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path file = dir / "folder" / c.name;
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(c.bytes.data()), static_cast<std::streamsize>(c.bytes.size()));
+    std::vector<std::string> args = {"check", file.string()};
+    if (!c.as.empty()) args.insert(args.end(), {"--as", c.as});
+    std::ostringstream out, err;
+    EXPECT_EQ(runSaveTool(args, out, err), c.status) << err.str();
+    const auto place = [&](std::string text) {
+      for (size_t at; (at = text.find("@/F")) != std::string::npos;) text.replace(at, 3, file.string());
+      return text;
+    };
+    EXPECT_NE((out.str() + err.str()).find(place(c.said)), std::string::npos) << out.str() << err.str();
+    // Bytes after the end are a warning, and only they are.
+    EXPECT_EQ(err.str().find("warning") != std::string::npos, !c.warned.empty()) << err.str();
+    if (!c.warned.empty()) {
+      EXPECT_NE(err.str().find(place(c.warned)), std::string::npos) << err.str();
+    }
+    // Of a slot's file, the same verdict as the game's own slot load.
+    if (c.slot >= 0) {
+      EXPECT_EQ(gameLoads(c.bytes, c.slot), c.status == 0);
+    }
+    fs::remove(file);
+  }
 }
 
 }  // namespace

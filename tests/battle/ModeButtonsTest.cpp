@@ -108,13 +108,14 @@ TEST_F(Modes, TowerAndMirrorToggleAndClearEachOther) {
   EXPECT_EQ(caption(worlds.bossSlots, 0), "FIGHT");
   EXPECT_EQ(colour(ui.towerButtonText), Color::green);
 
-  ui.mirrorbutton();
+  const Ref<Node> mirror = g.game->screen().root().find("GameScreen/Tabs/CombatTab/More/Mirror");
+  tap(mirror);
   EXPECT_TRUE(battle.mirrorSet);
   EXPECT_FALSE(battle.legendaryTowerSet);
   EXPECT_EQ(colour(ui.mirrorButtonText), Color::green);
   EXPECT_EQ(colour(ui.towerButtonText), Color::white);
 
-  ui.mirrorbutton();
+  tap(mirror);
   EXPECT_FALSE(battle.mirrorSet);
   EXPECT_EQ(colour(ui.mirrorButtonText), Color::white);
   EXPECT_EQ(shownTexts(),

@@ -1,4 +1,4 @@
-// A game with the whole game screen (cells need the gear tab's template and
+// A game with the whole game screen (cells need the gear pages' template and
 // lists), the combat log open, and helpers that script the draws of one
 // gear or jewel drop and fill the bags.
 #pragma once

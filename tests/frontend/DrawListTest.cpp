@@ -328,25 +328,39 @@ TEST_F(DrawListTest, PlayingParticlesBurstIntoFadingDots) {
   EXPECT_TRUE(all(*fx, DrawPart::Particle).empty());
 }
 
-TEST_F(DrawListTest, AnOpeningPanelGrowsAndFadesIn) {
+// An opening panel fades in where it lies: every frame of its opening draws
+// its controls on the pixels a tap there reaches them at.
+TEST_F(DrawListTest, AnOpeningPanelFadesInWhereTapsFindIt) {
   Ref<Node> popup = add("Popup", {0, 0}, {400, 400});
   popup->addCanvasGroup();
   Ref<Node> face = add(*popup, "Face", {0, 0}, {400, 400});
   face->addImage();
+  Ref<Node> ok = add(*popup, "OK", {0, -150}, {300, 90});
+  ok->addButton();
   build(1.0);
-  EXPECT_EQ(one(*face, DrawPart::Image)->rect, (PixelRect{170, 380, 370, 580}));
+  const PixelRect faceAt{170, 380, 370, 580};
+  EXPECT_EQ(one(*face, DrawPart::Image)->rect, faceAt);
 
   popup->canvasGroup()->playOpening();
-  build(2.0);  // the request is seen: the panel starts small and clear
+  build(2.0);  // the request is seen: the panel starts clear
   EXPECT_EQ(one(*face, DrawPart::Image), nullptr);
-  build(2.0 + SceneDrawer::kOpeningSeconds / 2);
-  const DrawCommand* mid = one(*face, DrawPart::Image);
-  ASSERT_NE(mid, nullptr);
-  EXPECT_LT(mid->rect.width(), 200);
-  EXPECT_GT(mid->rect.width(), 200 * SceneDrawer::kOpeningStartScale);
-  EXPECT_LT(mid->color.a, 1);
+  float lastAlpha = 0;
+  for (double t : {0.05, 0.1, 0.15}) {
+    build(2.0 + t);
+    const DrawCommand* f = one(*face, DrawPart::Image);
+    const DrawCommand* b = one(*ok, DrawPart::ButtonFace);
+    ASSERT_TRUE(f && b) << t;
+    EXPECT_EQ(f->rect, faceAt) << t;
+    EXPECT_GT(f->color.a, lastAlpha) << t;
+    EXPECT_LT(f->color.a, 1) << t;
+    lastAlpha = f->color.a;
+    // The middle of the drawn button is where a tap finds the button.
+    const Vec2 at = viewport.toCanvas((b->rect.x0 + b->rect.x1) / 2.0f, (b->rect.y0 + b->rect.y1) / 2.0f);
+    EXPECT_EQ(screen.hitTest(at), ok.get()) << t;
+  }
   build(2.0 + SceneDrawer::kOpeningSeconds);
-  EXPECT_EQ(one(*face, DrawPart::Image)->rect, (PixelRect{170, 380, 370, 580}));
+  EXPECT_EQ(one(*face, DrawPart::Image)->rect, faceAt);
+  EXPECT_EQ(one(*face, DrawPart::Image)->color.a, 1);
 }
 
 TEST_F(DrawListTest, TheCameraShiftsTheDrawing) {

@@ -9,7 +9,9 @@
 #include "battle/BattleController.h"
 #include "equipment/EquipController.h"
 #include "frontend/DrawList.h"
+#include "frontend/InputMapper.h"
 #include "frontend/Pictures.h"
+#include "platform/core/App.h"
 #include "platform/screen/Screen.h"
 #include "progression/DailyController.h"
 #include "shell/GameController.h"
@@ -119,6 +121,43 @@ TEST(Pictures, EveryEnemyFamilyAndTheFiguresHaveAPicture) {
   for (const char* name : {"pic/hero", "pic/reaper", "pic/ring"}) EXPECT_TRUE(findPicture(Sprite{name})) << name;
   EXPECT_FALSE(findPicture(Sprite{"pic/enemy", 13}));
   EXPECT_FALSE(findPicture(Sprite{"hero"}));  // a placeholder sprite keeps its labelled shape
+}
+
+// A message box that has just opened, the tall welcome's among them: a
+// click on its OK as the window first draws it, its press and release in
+// one frame or in two, closes it.
+TEST_F(GameScreenDraw, AQuickClickOnAJustOpenedBoxsOkClosesIt) {
+  UIController& ui = game.uiController();
+  const Viewport vp = Viewport::letterbox(540, 960);
+  InputMapper input;
+  for (const Vec2 size : {Vec2{1000, 600}, Vec2{1000, 1500}}) {
+    for (const bool oneFrame : {true, false}) {
+      SCOPED_TRACE(std::to_string(size.y) + (oneFrame ? " one frame" : " two frames"));
+      ui.newPopUP("\nA notice\n", size);
+      const Ref<Node> box = ui.mainCanvas->child(ui.mainCanvas->childCount() - 1);
+      const Node* ok = box->find("Frame/Close").get();
+      // The frame the box opens in, then the first frame it shows in.
+      const double opened = game.scheduler().time();
+      game.step(1.0f / 60);
+      std::vector<DrawCommand> cmds = drawer.build(game.screen(), vp, opened);
+      cmds = drawer.build(game.screen(), vp, opened + 1.0 / 60);
+      const DrawCommand* face = nullptr;
+      for (const DrawCommand& c : cmds)
+        if (c.node == ok && c.part == DrawPart::Image) face = &c;
+      ASSERT_NE(face, nullptr);
+      SDL_Event e{};
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.x = static_cast<Sint32>((face->rect.x0 + face->rect.x1) / 2);
+      e.button.y = static_cast<Sint32>((face->rect.y0 + face->rect.y1) / 2);
+      e.type = SDL_MOUSEBUTTONDOWN;
+      input.handle(e, vp, game.screen(), game.app());
+      if (!oneFrame) game.step(1.0f / 60);
+      e.type = SDL_MOUSEBUTTONUP;
+      input.handle(e, vp, game.screen(), game.app());
+      game.step(1.0f / 60);
+      EXPECT_TRUE(box->isDestroyed());
+    }
+  }
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 // save is damaged without being read.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "records/EquipItem.h"
 #include "records/MapItem.h"
 #include "stats/StatsController.h"
+#include "support/FolderChanges.h"
 #include "support/TempFolder.h"
 
 namespace fw {
@@ -28,6 +31,7 @@ constexpr float kFrame = 1.0f / 20;
 // Slot 1's files, and the account's.
 const std::string kMain = slotMainFile(0), kBackup = slotBackupFile(0);
 const std::string kAccount = "GameDataInfo.dat", kAccountBackup = "GameDataInfoB.dat";
+const std::string kCopy = "GameDataInfoMain.dat";
 
 std::vector<std::string> savePopups(Session& s) {
   std::vector<std::string> out;
@@ -66,6 +70,74 @@ TEST(SaveFileFaults, ABackupThatCannotBeWrittenIsToldUntilItIsWritten) {
   s.game->advance(300, kFrame);
   EXPECT_TRUE(messagesOf(s).empty());
   EXPECT_TRUE(readRoot<SaveData>(*disk.readAll(kBackup)).value);
+}
+
+// Every file under a folder by its name relative to it, with its bytes;
+// empty when there is no folder.
+std::map<std::string, Bytes> filesUnder(const fs::path& root) {
+  std::map<std::string, Bytes> files;
+  if (!fs::exists(root)) return files;
+  for (const auto& e : fs::recursive_directory_iterator(root))
+    if (e.is_regular_file()) files[fs::relative(e.path(), root).string()] = *readFileAt(e.path(), kMaxSaveFileBytes);
+  return files;
+}
+
+// The game's data folder renamed while it plays, and something else put at
+// its path, which a second game may lock and play in: no save of this game
+// writes there, each says why with the folder's path, and saves go through
+// again once the folder is back under its name.
+TEST(SaveFileFaults, ASaveWritesNothingIntoAFolderThatIsNotTheOneTheGameLocked) {
+  using test::asideOf;
+  for (const test::FolderChange& c : test::folderChanges()) {
+    SCOPED_TRACE(c.what);
+    test::TempFolder tmp;
+    const fs::path folder = tmp.path() / "data";
+    DiskFileStore disk(folder);
+    ASSERT_TRUE(disk.lockFolder());
+    Session s(disk);
+    ASSERT_TRUE(enterSlot(*s.game, 0, kFrame));
+    ASSERT_TRUE(fs::exists(folder / kMain));
+    c.change(folder);
+    const std::map<std::string, Bytes> before = filesUnder(folder);
+    const bool there = fs::exists(folder);
+
+    // The autosave's backup and save sequences, a writer called alone, the
+    // quit's save.
+    s.game->advance(301, kFrame);
+    const bool alone = s.saves().SaveOne();
+    s.quit();
+    if (!c.reason) {
+      EXPECT_TRUE(alone);
+      EXPECT_TRUE(messagesOf(s).empty());
+      EXPECT_TRUE(fs::exists(folder / kBackup));
+      EXPECT_NE(filesUnder(folder), before);
+      continue;
+    }
+    EXPECT_FALSE(alone);
+    EXPECT_EQ(filesUnder(folder), before);
+    EXPECT_EQ(fs::exists(folder), there);
+    const std::string why = "the data folder \"" + folder.string() + "\"" + c.reason;
+    const auto notTried = [&](const std::string& name) {
+      return "\"" + (folder / name).string() + "\" was not tried: the save stopped at the failure before it";
+    };
+    const std::string copyFailed = "\"" + (folder / kCopy).string() + "\" was not written: " + why;
+    EXPECT_EQ(messagesOf(s), (std::vector<std::string>{copyFailed, notTried(kBackup), notTried(kAccountBackup),
+                                                       notTried(kMain), notTried(kAccount)}));
+    // Told on the terminal, as every failed save is.
+    const std::vector<LogLine> lines = s.log->lines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [&](const LogLine& l) { return l.failure && l.text == "Not saved: " + copyFailed; }));
+    EXPECT_FALSE(savePopups(s).empty());
+    EXPECT_EQ(savePopups(s).front(), "\nFailed to Save game. e:d\n");
+
+    // The folder back under its name takes the saves again.
+    if (!fs::exists(asideOf(folder))) continue;
+    fs::remove_all(folder);
+    fs::rename(asideOf(folder), folder);
+    EXPECT_TRUE(s.saves().saveSequence());
+    EXPECT_TRUE(s.saves().backupSequence());
+    EXPECT_TRUE(messagesOf(s).empty());
+  }
 }
 
 // A store on which some files hold more bytes than any save: their size

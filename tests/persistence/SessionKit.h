@@ -62,6 +62,7 @@ struct Session {
       FileValue<std::vector<std::string>> list(std::string_view d) override { return f.list(d); }
       FileValue<std::unique_ptr<AtomicWrite>> beginWrite(std::string_view n) override { return f.beginWrite(n); }
       std::string pathOf(std::string_view n) override { return f.pathOf(n); }
+      FileResult checkFolder() override { return f.checkFolder(); }
     };
     p.files = std::make_unique<Passing>(files);
     log = p.log.get();

@@ -217,11 +217,15 @@ enum class Account {
   Older,        // as it was before slot 1 was played
   StaleBackup,  // damaged, with a backup from before slot 1 was played
   Empty,        // the file and its backup empty
+  FirstStart,   // the file and its backup calling it a first start, slots 1 and 2 used
+  Fresh,        // the file and its backup of a first start, no slot used
 };
 
+// The boxes lie beneath a loading screen until the loading is done.
 void closePopups(Session& s) {
   const Ref<Node>& boxes = s.game->uiController().mainCanvas;
   s.game->step(kFrame);
+  for (int32_t f = 0; f < 60 * 20 && s.gc().loading(); ++f) s.game->step(kFrame);
   for (int32_t i = boxes->childCount() - 1; i >= 0; --i)
     if (DestroyThis* close = boxes->child(i)->getBehaviourInChildren<DestroyThis>(true))
       s.game->screen().tap(close->node());
@@ -268,15 +272,26 @@ TEST(StartUp, ASlotIsTakenDamagedOrFreeByItsOwnFilesAndNoWholeFileIsReplacedUnas
       {A::StaleBackup, H::Whole, H::Missing, Then::Loaded, {}, {}},
       // Nothing tells of slot 1: the start makes it new over the copy file.
       {A::Empty, H::Missing, H::Missing, Then::New, {corrupted}, {}},
+      // A stale first-start flag makes no new character over one the
+      // slot's own files hold.
+      {A::FirstStart, H::Whole, H::Whole, Then::Loaded, {}, {}},
+      {A::FirstStart, H::Missing, H::Whole, Then::Loaded, {}, {}},
+      {A::FirstStart, H::Damaged, H::Missing, Then::Damaged, {toBackup, toCloud}, {}},
+      {A::FirstStart, H::LoadsBadly, H::Missing, Then::Damaged, {}, {toBackup, toCloud}},
+      {A::FirstStart, H::Missing, H::Missing, Then::New, {toCloud}, {}},
+      {A::Fresh, H::Whole, H::Missing, Then::Loaded, {}, {}},
+      {A::Fresh, H::Missing, H::Whole, Then::Loaded, {}, {}},
+      {A::Fresh, H::Missing, H::Missing, Then::New, {}, {}},
   };
-  const char* accounts[] = {"used", "flag clear", "older", "damaged with a stale backup", "empty"};
+  const char* accounts[] = {"used",  "flag clear",  "older", "damaged with a stale backup",
+                            "empty", "first start", "fresh"};
   const char* names[] = {"whole", "damaged", "empty", "missing", "loads badly"};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("account ") + accounts[int(c.account)] + ", main " + names[int(c.main)] + ", backup " +
                  names[int(c.backup)]);
     DataFolder folder;
     Bytes older;
-    if (c.account == A::Older || c.account == A::StaleBackup) {
+    if (c.account == A::Older || c.account == A::StaleBackup || c.account == A::FirstStart) {
       // Slot 2 played first: the account file of then knows nothing of
       // slot 1.
       Session first(folder);
@@ -302,6 +317,16 @@ TEST(StartUp, ASlotIsTakenDamagedOrFreeByItsOwnFilesAndNoWholeFileIsReplacedUnas
         folder.put(kAccount, {});
         folder.put(kAccountBackup, {});
         break;
+      case A::FirstStart:
+      case A::Fresh: {
+        Ref<SaveData> account = folder.record(kAccount);
+        account->NewAccountStartBool = 1;
+        account->charone = account->chartwo = c.account == A::FirstStart;
+        account->charthree = false;
+        folder.put(kAccount, writeRoot(*account));
+        folder.put(kAccountBackup, writeRoot(*account));
+        break;
+      }
     }
     hold(folder, kBackup, c.backup);
     hold(folder, kMain, c.main);
@@ -369,11 +394,11 @@ TEST(StartUp, ASlotIsTakenDamagedOrFreeByItsOwnFilesAndNoWholeFileIsReplacedUnas
     EXPECT_EQ(folder.record(kMain)->heroStats->LVL, level);
     EXPECT_TRUE(folder.record(kAccount)->charone);
     EXPECT_EQ(b.saves().madeNew(0), c.then != Then::Loaded);
-    EXPECT_EQ(b.saves().accountCalledUsed(0), c.account == A::Used);
+    EXPECT_EQ(b.saves().accountCalledUsed(0), c.account == A::Used || c.account == A::FirstStart);
 
-    // What was there is kept: the damaged files and, before a new
-    // character replaced it, the copy file; the terminal hears where that
-    // went, once.
+    // What was there is kept: the damaged files and, before the first save
+    // replaced it, the copy file, which no slot file read whole held; the
+    // terminal hears where that went, once, as news and not as a failure.
     std::vector<std::string> kept;
     if (c.then != Then::Loaded) kept.push_back("GameDataInfoMain-kept-1.dat");
     if (c.main == H::Damaged || c.main == H::LoadsBadly) kept.push_back("GameDataInfoOne-damaged-1.dat");
@@ -390,13 +415,17 @@ TEST(StartUp, ASlotIsTakenDamagedOrFreeByItsOwnFilesAndNoWholeFileIsReplacedUnas
     // The backup is the autosave's to replace.
     if (c.backup != H::Missing) EXPECT_EQ(folder.bytes(kBackup), before[kBackup]);
     std::vector<std::string> told;
-    for (const LogLine& line : b.log->lines())
-      if (line.failure && line.text.starts_with("A new character replaces ")) told.push_back(line.text);
+    for (const LogLine& line : b.log->lines()) {
+      if (line.told && line.text.starts_with("Kept " + folder.disk.pathOf(kCopy))) told.push_back(line.text);
+      if (line.told) EXPECT_TRUE(line.failure == (line.level == LogLevel::Error)) << line.text;
+      if (line.text.starts_with("Kept ")) EXPECT_FALSE(line.failure) << line.text;
+    }
     if (c.then == Then::Loaded) EXPECT_EQ(told, std::vector<std::string>{});
     else
-      EXPECT_EQ(told, std::vector<std::string>{"A new character replaces " + folder.disk.pathOf(kCopy) +
-                                               ": the character it held is kept as " +
-                                               folder.disk.pathOf("GameDataInfoMain-kept-1.dat")});
+      EXPECT_EQ(told, std::vector<std::string>{"Kept " + folder.disk.pathOf(kCopy) + " as " +
+                                               folder.disk.pathOf("GameDataInfoMain-kept-1.dat") +
+                                               ": no slot file holds the character in it, and the next save "
+                                               "replaces it"});
   }
 }
 
@@ -413,8 +442,8 @@ TEST(StartUp, ADamagedSlotIsKeptOnceHoweverOftenTheGameStarts) {
   }
   EXPECT_EQ(topFiles(folder), (std::vector<std::string>{kAccount, "GameDataInfoMain-kept-1.dat", kCopy,
                                                         "GameDataInfoOne-damaged-1.dat", kMain}));
-  // Another slot played meanwhile writes a new copy file: the next start
-  // keeps that one too, as it may be the damaged slot's last.
+  // Another slot played meanwhile writes a new copy file, which that
+  // slot's own file holds too: the next start keeps nothing more.
   {
     Session other(folder);
     other.play(1);
@@ -422,7 +451,90 @@ TEST(StartUp, ADamagedSlotIsKeptOnceHoweverOftenTheGameStarts) {
   }
   Session c(folder);
   c.gc().Start();
-  EXPECT_EQ(c.saves().keptCopyFile(), "GameDataInfoMain-kept-2.dat");
+  EXPECT_TRUE(c.saves().slotDamaged(0));
+  EXPECT_EQ(c.saves().keptCopyFile(), "");
+  EXPECT_FALSE(folder.has("GameDataInfoMain-kept-2.dat"));
+}
+
+// The copy file, which every save sequence replaces first, is kept aside
+// before this game's first save only when it is some character's last
+// copy: when no slot file or backup that reads whole holds its record.
+TEST(StartUp, TheCopyFileIsKeptAsideOnlyWhenNoSlotFileHoldsItsCharacter) {
+  const std::string kTwo = "GameDataInfoTwo.dat";
+  const std::string kKept = "GameDataInfoMain-kept-1.dat";
+  enum class Before {
+    Untouched,       // slot 1 as saved, the copy file its twin
+    SlotOneGone,     // slot 1's files deleted by hand
+    OnlyTheBackup,   // slot 1's main file newer, its backup the copy's twin
+    SameRecord,      // slot 1's main file the same record with bytes after its end
+    SlotOneChanged,  // slot 1's main file a different character
+    CopyDamaged,     // the copy file does not read
+  };
+  struct Case {
+    const char* what;
+    Before before;
+    int32_t play;  // the slot then played: 1 is loaded, 2 made new
+    bool kept;
+  };
+  const Case cases[] = {
+      {"a second character in a free slot", Before::Untouched, 2, false},
+      {"slot 1 loaded again", Before::Untouched, 1, false},
+      {"slot 1's files gone, slot 2 made", Before::SlotOneGone, 2, true},
+      {"only slot 1's backup holds it", Before::OnlyTheBackup, 2, false},
+      {"a slot file reads to the same record", Before::SameRecord, 2, false},
+      {"no slot file holds it", Before::SlotOneChanged, 2, true},
+      {"the copy file damaged", Before::CopyDamaged, 2, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DataFolder folder;
+    savedHero(folder, 3);
+    ASSERT_EQ(folder.bytes(kCopy), folder.bytes(kMain));
+    switch (c.before) {
+      case Before::Untouched: break;
+      case Before::SlotOneGone: folder.disk.remove(kMain); break;
+      case Before::OnlyTheBackup: {
+        folder.put(kBackup, folder.bytes(kMain));
+        Ref<SaveData> newer = folder.record(kMain);
+        newer->heroStats->LVL = 4;
+        folder.put(kMain, writeRoot(*newer));
+        break;
+      }
+      case Before::SameRecord: {
+        Bytes trailed = folder.bytes(kMain);
+        trailed.push_back(0x2a);
+        folder.put(kMain, trailed);
+        break;
+      }
+      case Before::SlotOneChanged: {
+        Ref<SaveData> other = folder.record(kMain);
+        other->heroStats->LVL = 8;
+        folder.put(kMain, writeRoot(*other));
+        break;
+      }
+      case Before::CopyDamaged: folder.put(kCopy, kGarbage); break;
+    }
+    const Bytes copy = folder.bytes(kCopy);
+    Session b(folder);
+    b.play(c.play - 1);
+    b.quit();
+    EXPECT_EQ(b.saves().madeNew(c.play - 1), c.play == 2);
+    EXPECT_EQ(folder.has(kKept), c.kept);
+    if (c.kept) EXPECT_EQ(folder.bytes(kKept), copy);
+    // The copy file now holds the character played, as its slot file does.
+    EXPECT_EQ(folder.bytes(kCopy), folder.bytes(c.play == 1 ? kMain : kTwo));
+    std::vector<std::string> told;
+    for (const LogLine& line : b.log->lines())
+      if (line.told) told.push_back(std::string(line.failure ? "failure: " : "") + line.text);
+    std::vector<std::string> expected;
+    if (c.kept)
+      expected.push_back("Kept " + folder.disk.pathOf(kCopy) + " as " + folder.disk.pathOf(kKept) +
+                         ": no slot file holds the character in it, and the next save replaces it");
+    if (c.before == Before::CopyDamaged)
+      expected.push_back("failure: Reading " + folder.disk.pathOf(kCopy) +
+                         " failed: " + readRoot<SaveData>(kGarbage).error);
+    EXPECT_EQ(told, expected);
+  }
 }
 
 TEST(StartUp, AWriteKilledHalfWayLeavesTheSlotReadable) {

@@ -4,7 +4,9 @@
 #include "economy/SupplyController.h"
 #include "pets/PetKit.h"
 #include "progression/AscendController.h"
+#include "progression/QuestController.h"
 #include "records/Resources.h"
+#include "shell/GameController.h"
 #include "shell/PanelSwitch.h"
 #include "shell/UIController.h"
 
@@ -26,6 +28,9 @@ struct PetScreen : ::testing::Test {
 };
 
 TEST_F(PetScreen, SeatACapturedPetAndSendAnotherExploring) {
+  // The second seat's gate open.
+  g.game.gameController().MaxEnemyLevel = 100;
+  g.game.questController().mapBlockCheck();
   g.item(0).enabled = true;
   g.item(3).enabled = true;
   g.game.uiController().combatMoreButton();

@@ -361,13 +361,16 @@ TEST_F(Quests, MapGatesWaitForTheFirstAscend) {
   }
 }
 
-TEST_F(Quests, EachPetGateLiesOverItsPetCell) {
+// Over the whole slot that holds the pet's seat, its number included.
+TEST_F(Quests, EachPetGateLiesOverItsPetSlot) {
   const Array<Ref<Node>>& cells = game.petController().petSlotPicked;
   ASSERT_GT(quests.petBlockObj.lengthOrZero(), 0);
   for (int32_t i = 0; i < quests.petBlockObj.Length(); ++i) {
-    ASSERT_TRUE(cells.inRange(i) && cells[i]) << i;
-    EXPECT_EQ(quests.petBlockObj[i]->parent(), cells[i]->parent()) << i;
-    EXPECT_EQ(quests.petBlockObj[i]->position(), cells[i]->position()) << i;
+    ASSERT_TRUE(cells.inRange(i) && cells[i] && cells[i]->parent()) << i;
+    const Node& slot = *cells[i]->parent();
+    ASSERT_TRUE(slot.button()) << i;
+    EXPECT_EQ(quests.petBlockObj[i]->parent(), slot.parent()) << i;
+    EXPECT_EQ(quests.petBlockObj[i]->worldRect(), slot.worldRect()) << i;
   }
 }
 

@@ -151,7 +151,7 @@ TEST_F(LayoutCheckTest, EachFaultIsNamedByItsNodePath) {
        {{"Panel/Label", "partly covered by Panel/Box"}}},
       {"a control over another",
        [](Canvas& t) {
-         addPressButton(*t.panel, "Claim", {0, 0}, {200, 72}, "Claim", kPanelInk, 30, [] {});
+         addPressButton(*t.panel, "Claim", {0, 0}, {200, 72}, "Claim", kit::kPanelInk, 30, [] {});
          addNode(*t.panel, "Auto", {90, 30}, {72, 72})->addToggle();
        },
        {{"Panel/Auto", "a control over the control Panel/Claim"}}},
@@ -313,7 +313,7 @@ TEST_F(LayoutCheckTest, LayoutsByDesignPass) {
   Canvas t;
   Node& panel = *t.panel;
   // A label on its own button, shrinking to fit.
-  addPressButton(panel, "Buy", {-150, 120}, {200, 72}, "Buy all damage", kPanelInk, 36, [] {});
+  addPressButton(panel, "Buy", {-150, 120}, {200, 72}, "Buy all damage", kit::kPanelInk, 36, [] {});
   // Rows a list clips: the third lies half outside the list.
   Ref<Node> list = addList(panel, "Rows", {0, -60}, {560, 200}, 1, 12);
   for (const char* row : {"Row1", "Row2", "Row3"})
@@ -324,7 +324,7 @@ TEST_F(LayoutCheckTest, LayoutsByDesignPass) {
   Ref<Node> dialog = addPanel(t.screen().root(), "Dialog", {150, 120}, {300, 100}, Color::fromBytes(48, 55, 78));
   t.text(*dialog, "Title", {0, 0}, {260, 60}, "Shop");
   // A gate's cover, a layer of its own, hides the control it lies over.
-  addPressButton(t.screen().root(), "Locked", {0, 600}, {200, 72}, "Open", kPanelInk, 30, [] {});
+  addPressButton(t.screen().root(), "Locked", {0, 600}, {200, 72}, "Open", kit::kPanelInk, 30, [] {});
   addBox(t.screen().root(), "Gate", {0, 600}, {200, 72}, Color::fromBytes(12, 14, 20, 230))->addCanvasGroup();
   // A square glyph button with a badge of its own on its face.
   Ref<Node> close = addPressButton(t.screen().root(), "Close", {400, -700}, {72, 72}, "X", kGold, 30, [] {});

@@ -49,13 +49,19 @@ TEST(LoadingScreen, TheTowerMessageAndTheSpinnerCrossNeitherTheStageNorTheBar) {
   for (const Ref<Node>& n : {stage, bar, title})
     EXPECT_FALSE(overlap(dots, n->worldRect())) << "the spinner crosses " << n->name();
 
-  // Every place the message takes while it rises, until the loading ends.
+  // Every place the message takes while it rises, until the loading ends;
+  // it is drawn in front of the loading screen.
   std::vector<Rect> message;
   while (gc.loading()) {
-    for (const Ref<Node>& n : game.uiController().noticeLayer->children())
-      if (n->activeInHierarchy() && n->getBehaviour<CombatText>() && n->text() &&
-          n->text()->text.starts_with("Tower mode"))
-        message.push_back(n->worldRect());
+    bool afterLoading = false;
+    game.screen().forEachDrawn([&](const DrawItem& item) {
+      const Node& n = *item.node;
+      if (&n == loading.get()) afterLoading = true;
+      if (n.getBehaviour<CombatText>() && n.text() && n.text()->text.starts_with("Tower mode") && item.alpha > 0) {
+        EXPECT_TRUE(afterLoading) << "the message lies behind the loading screen";
+        message.push_back(n.worldRect());
+      }
+    });
     game.step(kDt);
   }
   ASSERT_FALSE(message.empty()) << "the first stage shows the tower mode's message";

@@ -1,7 +1,8 @@
 // The game screen's dialogs as the player meets them: the message boxes and
-// the quit menu over the stack of dialogs, the tabs and the HUD beneath it,
-// the two panels without a backdrop, a box that opens during a press, the
-// title's options, the back key before the game starts; then what each
+// the quit menu over the stack of dialogs, the tabs, the HUD and the
+// floating messages beneath it, each dialog in front dimming the one behind
+// it, the two panels without a backdrop, a box that opens during a press,
+// the title's options, the back key before the game starts; then what each
 // control that seemed dead does, and the live values of a new account. The
 // stack's order, its backdrops and the back key in each state are tested
 // with the stack itself (tests/shell/DialogStackTest.cpp).
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "battle/BattleController.h"
+#include "persistence/SaveLoadController.h"
 #include "platform/screen/Screen.h"
 #include "progression/DailyController.h"
 #include "scene/SceneKit.h"
@@ -64,14 +66,16 @@ class OverlayStack : public ::testing::Test {
     return out;
   }
   int32_t boxes() const { return ui.mainCanvas->childCount(); }
-  // The floating message with this text is on screen, drawn over `over`.
+  // The floating message with this text is on screen, drawn over `over`: a
+  // message that answers the player's touch is seen over the dialog whose
+  // control was touched.
   void seenOver(const std::string& text, const Ref<Node>& over) {
     const Node* shown = nullptr;
-    bool afterDialog = !over;
+    bool afterPage = !over;
     game.screen().forEachDrawn([&](const DrawItem& item) {
-      if (item.node == over.get()) afterDialog = true;
+      if (item.node == over.get()) afterPage = true;
       const Text* t = item.node->text();
-      if (t && t->text == text && item.alpha > 0 && afterDialog) shown = item.node;
+      if (t && t->text == text && item.alpha > 0 && afterPage) shown = item.node;
     });
     EXPECT_NE(shown, nullptr) << text;
   }
@@ -208,17 +212,111 @@ TEST_F(OverlayStack, AMessageBoxOpeningDuringAPressTakesItOnlyWhereItCoversTheCo
   EXPECT_EQ(panelAlpha(ui.bossPanel), 0);
 }
 
-TEST_F(OverlayStack, TheTitlesOptionsCoverItsButtonsUntilBack) {
+// The title's options close with Back, with their close (X) at the top
+// right, and with the back key, before the game starts as after.
+TEST_F(OverlayStack, TheTitlesOptionsCoverItsButtonsUntilClosed) {
   GameController& gc = game.gameController();
+  gc.gameStarted = false;
   setPanel(gc.loginPanel, true);
+  const Ref<Node> close = gc.optionPanel->findChild("Close");
+  ASSERT_TRUE(close);
+  EXPECT_EQ(close->size(), (Vec2{kit::kCloseSide, kit::kCloseSide}));
+  const Rect panel = gc.optionPanel->worldRect();
+  EXPECT_FLOAT_EQ(close->worldRect().xMax, panel.xMax - kit::kMargin);
+  EXPECT_FLOAT_EQ(close->worldRect().yMax, panel.yMax - kit::kMargin);
+  const std::function<void()> closers[] = {
+      [&] { tap(*gc.optionPanel->findChild("Back")); },
+      [&] { tap(*close); },
+      [&] { back(); },
+  };
+  for (const auto& closeOptions : closers) {
+    gc.Options();
+    step();
+    Node& quit = find("GameScreen/LoginScreens/LoginPanel/Quit");
+    tap(quit);
+    EXPECT_FALSE(game.app().quitRequested());
+    EXPECT_EQ(game.screen().hitTest(quit.worldPosition()), gc.optionPanel.get());
+    closeOptions();
+    EXPECT_EQ(panelAlpha(gc.optionPanel), 0);
+    EXPECT_EQ(panelAlpha(ui.quitPanel), 0) << "the key opened the quit menu on the title";
+  }
+  // A question asked over the options goes first.
   gc.Options();
+  game.saveLoadController().resetCharacter(1);
   step();
-  Node& quit = find("GameScreen/LoginScreens/LoginPanel/Quit");
-  tap(quit);
-  EXPECT_FALSE(game.app().quitRequested());
-  EXPECT_EQ(game.screen().hitTest(quit.worldPosition()), gc.optionPanel.get());
-  tap(*gc.optionPanel->findChild("Back"));
+  back();
+  EXPECT_EQ(panelAlpha(ui.confirmPanel), 0);
+  EXPECT_TRUE(open(gc.optionPanel));
+  back();
   EXPECT_EQ(panelAlpha(gc.optionPanel), 0);
+}
+
+// The battle's floating messages keep the place of the field's numbers and
+// lie beneath every dialog, its backdrop and the message boxes; those that
+// answer a touch keep the same place in front.
+TEST_F(OverlayStack, FloatingMessagesRiseBeneathTheDialogsAndTheirBackdrops) {
+  EXPECT_EQ(ui.noticeLayer->worldRect(), ui.combatLayer->worldRect());
+  EXPECT_EQ(ui.answerLayer->worldRect(), ui.combatLayer->worldRect());
+  ui.showSettingPanel();
+  ui.newPopUP("\nHello\n", {1000, 325});
+  const std::string text = "Max World level reached!";
+  game.gameController().floatingMessage(text, Color::white);
+  step();
+  int32_t at = 0, message = -1, settings = -1, box = -1;
+  game.screen().forEachDrawn([&](const DrawItem& item) {
+    const Text* t = item.node->text();
+    if (t && t->text == text) message = at;
+    if (item.node == ui.settingsPanel.get()) settings = at;
+    if (item.node == ui.mainCanvas->child(0).get()) box = at;
+    ++at;
+  });
+  ASSERT_GE(message, 0);
+  EXPECT_LT(message, settings) << "over the settings and their backdrop";
+  EXPECT_LT(message, box) << "over the message box";
+}
+
+// Each dialog in front dims everything behind it, the dialog behind it
+// included: its backdrop is drawn after every part of the other.
+TEST_F(OverlayStack, EachDialogInFrontDimsTheDialogBehindIt) {
+  const Ref<Node> savesPage = ui.settingsPanel->findChild("SavesPage");
+  ASSERT_TRUE(savesPage);
+  SaveLoadController& saves = game.saveLoadController();
+  struct Case {
+    const char* what;
+    std::function<void()> show;
+    Ref<Node> front;
+  };
+  const Case cases[] = {
+      {"the saves page", [&] { tap(*ui.settingsPanel->findChild("Saves")); }, savesPage},
+      {"the cloud save question", [&] { saves.confirmPopup(1); }, ui.confirmPanel},
+      {"the cloud load question", [&] { saves.confirmPopup(0); }, ui.confirmPanel},
+      {"the hard reset question", [&] { saves.confirmPopup(2); }, ui.confirmPanel},
+      {"the delete question", [&] { saves.confirmDeleteFile(); }, ui.confirmPanel},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui.showSettingPanel();
+    c.show();
+    step();
+    int32_t at = 0, backdrop = -1, lastBehind = -1;
+    game.screen().forEachDrawn([&](const DrawItem& item) {
+      const Node& n = *item.node;
+      if (&n == c.front.get() && item.backdrop) backdrop = at;
+      else if ((&n == ui.settingsPanel.get() || n.isDescendantOf(*ui.settingsPanel)) && &n != c.front.get() &&
+               !n.isDescendantOf(*c.front) && item.alpha > 0)
+        lastBehind = at;
+      ++at;
+    });
+    ASSERT_GE(backdrop, 0) << "no backdrop";
+    EXPECT_GT(backdrop, lastBehind);
+    // Its backdrop takes the taps meant for the dialog behind it.
+    const Ref<Node> settingsClose = ui.settingsPanel->findChild("Close");
+    tap(*settingsClose);
+    EXPECT_TRUE(open(ui.settingsPanel));
+    closePanel(ui.confirmPanel);
+    closePanel(savesPage);
+    ui.closeSettingPanel();
+  }
 }
 
 // ---------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "economy/SupplyController.h"
 #include "equipment/EquipController.h"
 #include "equipment/EquipSlot.h"
 #include "maps/MapController.h"
@@ -50,6 +51,13 @@ bool drawn(Game& game, const Ref<Node>& n) {
   bool seen = false;
   game.screen().forEachDrawn([&](const DrawItem& item) { seen = seen || (item.node == n.get() && item.alpha > 0); });
   return seen;
+}
+
+// Enough pieces of the first pet to capture it.
+void captureFirstPet(Game& game) {
+  PetController& pets = game.petController();
+  const PetSlot* view = pets.petList[0]->getBehaviour<PetSlot>();
+  for (int32_t piece = 0; piece < 100000 && !view->petitem->enabled; ++piece) pets.petLootDropped(0, "");
 }
 
 // ---------------------------------------------------------------------------
@@ -104,7 +112,8 @@ TEST(PageMarks, EachRowMarksTheOpenPageAfterTapsAndAfterCode) {
         {"code: the automation page", calling(&UIController::townAutoButton), {4}}}},
       {"items",
        items,
-       {"PickGear", "PickJewels", "PickRings", "MapsOpen"},
+       {"PickGear", "PickJewels", "PickRings", "MapsOpen", "GearPage/TradeOpen", "GearPage/CraftOpen",
+        "GearPage/SmeltOpen"},
        {{"open the tab", tapping("BottomBar/Items"), {0}},
         {"tap Rings", tapping(items + "PickRings"), {2}},
         {"tap Maps", tapping(items + "MapsOpen"), {3}},
@@ -112,7 +121,16 @@ TEST(PageMarks, EachRowMarksTheOpenPageAfterTapsAndAfterCode) {
         // The ring page had closed the gear page beneath it.
         {"code: a tab switch closes the ring page", [](Game& g) { g.uiController().ShowPanel(3); }, {}},
         {"code: the jewel page", [](Game& g) { g.uiController().gearPanelPick(1); }, {1}},
-        {"tap Items: the gear page", tapping("BottomBar/Items"), {0}}}},
+        {"tap Items: the gear page", tapping("BottomBar/Items"), {0}},
+        // The trade, craft and smelt panels take the gear page's place.
+        {"tap Trade", tapping(items + "GearPage/TradeOpen"), {4}},
+        {"tap Craft: over the trade panel", tapping(items + "GearPage/CraftOpen"), {5}},
+        {"close the craft panel: the trade panel is in front", tapping(items + "GearPage/CraftPanel/Close"), {4}},
+        {"close the trade panel", tapping(items + "GearPage/TradePanel/Close"), {0}},
+        {"tap Smelt", tapping(items + "GearPage/SmeltOpen"), {6}},
+        {"code: the jewel page over it", [](Game& g) { g.uiController().gearPanelPick(1); }, {1}},
+        {"tap Gear: the smelt panel again", tapping(items + "PickGear"), {6}},
+        {"code: the smelt panel closes", [](Game& g) { g.uiController().smeltEquipButton(1); }, {0}}}},
       {"quests",
        quests,
        {"TabOneTime", "TabPerKill", "TabUnlocks", "TabPerks", "TabAscend", "TabAscendInfo"},
@@ -131,14 +149,45 @@ TEST(PageMarks, EachRowMarksTheOpenPageAfterTapsAndAfterCode) {
        {"ActiveTab", "ExploringTab"},
        {{"open the pets", tapping(fight + "More/Pets"), {0}},
         {"tap Exploring", tapping("PetScreen/ExploringTab"), {1}},
-        {"code: the active page", [](Game& g) { g.petController().openPetPanel(0); }, {0}}}},
+        {"code: the active page", [](Game& g) { g.petController().openPetPanel(0); }, {0}},
+        // The picker lies over the tabs: the tab whose seat it picks for.
+        {"a captured pet; tap seat 1's panel's Choose: the picker for an active seat",
+         [&](Game& g) {
+           captureFirstPet(g);
+           g.petController().openPetInfo(0);
+           tap(g, "PetScreen/PetInfo/Choose");
+         },
+         {0}},
+        {"close the picker: the active tab again", tapping("PetScreen/PetPool/Close"), {0}},
+        {"tap Exploring, then an exploring seat's Choose: the picker for it",
+         [&](Game& g) {
+           tap(g, "PetScreen/ExploringTab");
+           g.petController().openExplorer(1);
+           tap(g, "PetScreen/PetInfo/Choose");
+         },
+         {1}},
+        // Its close shows the active tab, under the exploring tab.
+        {"close the picker: the exploring tab in front", tapping("PetScreen/PetPool/Close"), {1}}}},
       {"log",
        "LogPanel/",
        {"CombatPage", "DeathPage", "HelpPage"},
-       {{"open the log: no page yet", tapping("TopBar/Buttons/Log"), {}},
-        {"tap Deaths", tapping("LogPanel/DeathPage"), {1}},
+       {{"open the log: on its death log", tapping("TopBar/Buttons/Log"), {1}},
+        {"tap Combat", tapping("LogPanel/CombatPage"), {0}},
         {"code: a help topic", [](Game& g) { g.uiController().openHelpOptions(0); }, {2}},
-        {"code: the combat page", calling(&UIController::combatLogPanel), {0}}}},
+        {"code: the combat page", calling(&UIController::combatLogPanel), {0}},
+        {"close it and open it again: the death log",
+         [](Game& g) {
+           tap(g, "LogPanel/Close");
+           tap(g, "TopBar/Buttons/Log");
+         },
+         {1}},
+        {"close it; the \"...\" row's Battle log: the combat log",
+         [](Game& g) {
+           tap(g, "LogPanel/Close");
+           tap(g, "TopBar/Buttons/More");
+           tap(g, "TopButtonsPanel/Help");
+         },
+         {0}}}},
       {"shop",
        "ShopPanel/",
        {"AdsPage", "PromoPage"},
@@ -187,8 +236,7 @@ TEST(EmptyNotes, EachShowsWhileItsPanelIsEmptyAndGoesWithTheFirstContent) {
   const std::string gear = "Tabs/ItemsTab/GearPage/";
   const auto capturePet = [](Game& g) {
     PetController& pets = g.petController();
-    const PetSlot* view = pets.petList[0]->getBehaviour<PetSlot>();
-    for (int32_t piece = 0; piece < 100000 && !view->petitem->enabled; ++piece) pets.petLootDropped(0, "");
+    captureFirstPet(g);
     pets.populatePet();
     pets.pickPet(pets.petList[0]->siblingIndex());
   };
@@ -241,7 +289,15 @@ TEST(EmptyNotes, EachShowsWhileItsPanelIsEmptyAndGoesWithTheFirstContent) {
          g.uiController().openGear();
        },
        {{gear + "GearHint", true}, {gear + "EmptyNote", false}},
-       [](Game& g) { g.uiController().newAccountMapBool[24] = true; },
+       // Bought in the town, then back to the Items (under the research's
+       // message box, as its button does).
+       [](Game& g) {
+         g.uiController().ShowPanel(2);
+         g.supplyController().resources->knowledge = 10000;
+         g.supplyController().purchaseResearch(30);
+         g.uiController().ShowPanel(3);
+         g.uiController().openGear();
+       },
        {gear + "GearHint"}},
       {"the gear bag after the research",
        [](Game& g) {

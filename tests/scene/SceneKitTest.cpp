@@ -48,14 +48,14 @@ TEST(SceneKit, GridCellsGoRowByRow) {
 }
 
 TEST(SceneKit, ButtonLabelsTakeTheInkThatReadsOnTheirFace) {
-  EXPECT_EQ(inkOn(Color::fromBytes(220, 190, 110)), kDarkInk);  // gold
-  EXPECT_EQ(inkOn(Color::fromBytes(200, 200, 200)), kDarkInk);  // light grey
-  EXPECT_EQ(inkOn(Color::fromBytes(40, 46, 62)), kPanelInk);    // dark card
-  EXPECT_EQ(inkOn(Color::fromBytes(52, 110, 210)), kPanelInk);  // blue
+  EXPECT_EQ(inkOn(Color::fromBytes(220, 190, 110)), kit::kDarkInk);  // gold
+  EXPECT_EQ(inkOn(Color::fromBytes(200, 200, 200)), kit::kDarkInk);  // light grey
+  EXPECT_EQ(inkOn(Color::fromBytes(40, 46, 62)), kit::kPanelInk);    // dark card
+  EXPECT_EQ(inkOn(Color::fromBytes(52, 110, 210)), kit::kPanelInk);  // blue
   Screen screen;
   Ref<Node> b = addTextButton(screen.root(), "Buy", {0, 0}, {200, 72}, "Buy", Color::fromBytes(40, 46, 62), 36);
   const Text& label = *b->findChild("Label")->text();
-  EXPECT_EQ(label.color, kPanelInk);
+  EXPECT_EQ(label.color, kit::kPanelInk);
   EXPECT_EQ(label.minFontSize, kit::kMinText);
 }
 

@@ -234,6 +234,15 @@ ServicePanels::~ServicePanels() {
 void growAccount(Game& game) {
   EquipController& equip = game.equipController();
   for (int32_t i = 0; i < 12; ++i) equip.rollEquipment();
+  // At least one piece for the first holder, which the gear pages tap.
+  const auto fitsFirstHolder = [&game] {
+    const Ref<Node>& bag = game.uiController().equipSlotParentContent;
+    if (bag)
+      for (const Ref<Node>& cell : bag->children())
+        if (const EquipSlot* s = slotOf(*cell); s && s->slotPos == 0) return true;
+    return false;
+  };
+  for (int32_t i = 0; i < 200 && !fitsFirstHolder(); ++i) equip.rollEquipment();
   for (int32_t i = 0; i < 6; ++i) equip.rollJewel();
   PetController& pets = game.petController();
   for (int32_t slot = 0; slot < pets.petList.lengthOrZero(); ++slot) {

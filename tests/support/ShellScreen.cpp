@@ -71,8 +71,9 @@ std::vector<std::string> popupTexts(const Game& game) {
 std::vector<ShownText> floatingTexts(const Game& game) {
   const UIController& ui = const_cast<Game&>(game).uiController();
   std::vector<ShownText> out;
-  // The combat layer's, then the floating messages' over the dialogs.
-  for (const Ref<Node>* layer : {&ui.combatLayer, &ui.noticeLayer}) {
+  // The combat layer's, then the floating messages': the battle's, then
+  // those in front.
+  for (const Ref<Node>* layer : {&ui.combatLayer, &ui.noticeLayer, &ui.answerLayer}) {
     if (!*layer) continue;
     for (const Ref<Node>& n : (*layer)->children()) {
       const CombatText* t = n->getBehaviour<CombatText>();
@@ -89,9 +90,11 @@ void clearFloatingTexts(Game& game) {
   UIController& ui = game.uiController();
   if (!ui.combatLayer) return;
   // The floating messages go home to the combat layer first.
-  if (ui.noticeLayer)
-    for (const Ref<Node>& n : std::vector<Ref<Node>>(ui.noticeLayer->children()))
+  for (const Ref<Node>* layer : {&ui.noticeLayer, &ui.answerLayer}) {
+    if (!*layer) continue;
+    for (const Ref<Node>& n : std::vector<Ref<Node>>((*layer)->children()))
       if (n->getBehaviour<CombatText>()) n->setParent(ui.combatLayer.get(), false);
+  }
   for (const Ref<Node>& n : ui.combatLayer->children())
     if (n->getBehaviour<CombatText>() && n->activeSelf()) {
       game.scheduler().stopAll(n.get());

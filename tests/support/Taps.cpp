@@ -7,9 +7,13 @@ namespace fw::test {
 
 namespace {
 
+// A tap there lands on n or inside it, and no cover on the way seals it.
 bool hitAtCentre(const Screen& screen, const Node& n) {
-  const Node* hit = screen.hitTest(n.worldPosition());
-  return hit && (hit == &n || hit->isDescendantOf(n));
+  for (const Node* a = screen.hitTest(n.worldPosition()); a; a = a->parent()) {
+    if (a == &n) return true;
+    if (a->sealsTouches()) return false;
+  }
+  return false;
 }
 
 }  // namespace

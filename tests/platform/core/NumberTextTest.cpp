@@ -197,5 +197,33 @@ TEST(NumberText, PaddedAndPlainIntegers) {
   EXPECT_EQ(intText(std::numeric_limits<int32_t>::min()), "-2147483648");
 }
 
+// A cached text is what the format gives for the number it is asked for;
+// the format runs only for a number or a form it was not last asked for.
+TEST(NumberText, ACachedTextIsFormattedAgainOnlyWhenItsNumberOrFormChanges) {
+  NumberTextCache cache;
+  int32_t made = 0;
+  const auto text = [&](double v, int32_t form) {
+    return cache.get(v, form, [&] {
+      ++made;
+      return form == 0 ? f1(v) : f0(v);
+    });
+  };
+  struct Step {
+    double v;
+    int32_t form;
+    const char* shown;
+    int32_t madeAfter;
+  };
+  const Step steps[] = {
+      {2.675, 0, "2.7", 1}, {2.675, 0, "2.7", 1}, {2.675, 1, "3", 2}, {2.675, 0, "2.7", 3}, {0.0, 0, "0.0", 4},
+      {-0.0, 0, "0.0", 5},  {-0.0, 0, "0.0", 5},  {nan, 0, "NaN", 6}, {nan, 0, "NaN", 6},   {inf, 0, "Infinity", 7},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.shown);
+    EXPECT_EQ(text(s.v, s.form), s.shown);
+    EXPECT_EQ(made, s.madeAfter);
+  }
+}
+
 }  // namespace
 }  // namespace fw

@@ -12,6 +12,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "support/FolderChanges.h"
 #include "support/TempFolder.h"
 
 namespace fw {
@@ -508,6 +509,50 @@ TEST(DiskFileStoreFaults, ALockThatCannotBeTakenRefusesTheFolderOnlyWhereSavesCa
     DiskFileStore next(tmp.path());
     EXPECT_TRUE(next.lockFolder());
   }
+}
+
+// The lock holds the folder, not its name. When the folder at the path is
+// another (a second game may lock that one and play in it) the files must
+// not go there; the folder itself, under its name again, takes them.
+TEST(DiskFileStore, FilesGoOnlyToTheFolderItLocked) {
+  for (const test::FolderChange& c : test::folderChanges()) {
+    SCOPED_TRACE(c.what);
+    TempFolder tmp;
+    const fs::path folder = tmp.path() / "data";
+    DiskFileStore store(folder);
+    ASSERT_TRUE(store.lockFolder());
+    ASSERT_TRUE(store.writeAtomic("a.dat", bytesOf("x")));
+    c.change(folder);
+    FileResult r = store.checkFolder();
+    if (!c.reason) {
+      EXPECT_TRUE(r) << r.error;
+      continue;
+    }
+    EXPECT_EQ(r.failure, FileFailure::Moved);
+    EXPECT_EQ(r.error, "the data folder \"" + folder.string() + "\"" + c.reason);
+  }
+
+  // The check goes through the store's system calls: one that fails leaves
+  // the folder unproven, and no one's to write in.
+  struct StatOps final : DiskOps {
+    std::string folder;
+    int stat(const char* path, struct stat* st) override {
+      if (path != folder) return DiskOps::stat(path, st);
+      errno = EIO;
+      return -1;
+    }
+  };
+  TempFolder tmp;
+  auto ops = std::make_shared<StatOps>();
+  ops->folder = tmp.path().string();
+  DiskFileStore store(tmp.path(), ops);
+  // Without the lock there is no folder to compare with.
+  EXPECT_TRUE(store.checkFolder());
+  ASSERT_TRUE(store.lockFolder());
+  FileResult r = store.checkFolder();
+  EXPECT_EQ(r.failure, FileFailure::Moved);
+  EXPECT_EQ(r.error, "could not check that the data folder \"" + tmp.path().string() +
+                         "\" is the one this game opened: Input/output error");
 }
 
 TEST(DiskFileStore, OnlyTheTemporariesOfEndedRunsAreRemoved) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -424,6 +425,104 @@ TEST(ScreenLayout, ABehaviourHearsOfEachChangeOfItsNodesSize) {
   SizeWatch& early = loose->addBehaviour<SizeWatch>();
   loose->setSize(40, 20);
   EXPECT_EQ(early.seen, (std::vector<Vec2>{{40, 20}}));
+}
+
+// Counts what it hears of the nodes it watches.
+struct Watcher : Behaviour {
+  void onWatchedChange(Node& changed) override {
+    heard.push_back(changed.name());
+    if (onHear) onHear();
+  }
+  std::vector<std::string> heard;
+  std::function<void()> onHear;
+};
+
+TEST(ScreenWatch, AWatcherHearsEachChangeOfWhatShowsOfItsNodes) {
+  Screen screen;
+  Ref<Node> page = add(screen.root(), "page");
+  Ref<Node> list = add(screen.root(), "list");
+  Ref<Node> row = add(*list, "row");
+  Ref<Node> holder = add(screen.root(), "holder");
+  Watcher& w = holder->addBehaviour<Watcher>();
+  w.watch(*page);
+  w.watch(*list);
+  using Step = std::function<void()>;
+  struct Case {
+    const char* what;
+    Step act;
+    std::vector<std::string> heard;
+  };
+  const std::vector<Case> cases = {
+      {"the page hidden", [&] { page->setActive(false); }, {"page"}},
+      {"hidden again: no change", [&] { page->setActive(false); }, {}},
+      {"shown", [&] { page->setActive(true); }, {"page"}},
+      {"its canvas group to 0", [&] { page->addCanvasGroup().setAlpha(0); }, {"page"}},
+      {"to 0.5: it shows", [&] { page->canvasGroup()->setAlpha(0.5f); }, {"page"}},
+      {"to 1: it showed already", [&] { page->canvasGroup()->setAlpha(1); }, {}},
+      {"moved, resized, its interaction off",
+       [&] {
+         page->setPosition(5, 5);
+         page->setSize(40, 40);
+         page->canvasGroup()->setInput(false);
+       },
+       {}},
+      {"a row hidden, and shown",
+       [&] {
+         row->setActive(false);
+         row->setActive(true);
+       },
+       {"list", "list"}},
+      {"a row added, and one moved away",
+       [&] {
+         add(*list, "second");
+         row->setParent(holder.get(), false);
+       },
+       {"list", "list"}},
+      {"a grandchild hidden: not the list's own child",
+       [&] {
+         Ref<Node> second = list->findChild("second");
+         add(*second, "deep")->setActive(false);
+       },
+       {}},
+      {"its text written", [&] { page->contentChanged(); }, {"page"}},
+      {"a row destroyed", [&] { list->findChild("second")->destroy(); }, {"list"}},
+      {"the page destroyed", [&] { page->destroy(); }, {"page"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    w.heard.clear();
+    c.act();
+    EXPECT_EQ(w.heard, c.heard);
+  }
+}
+
+TEST(ScreenWatch, TheWatchEndsWithTheWatcherAndSurvivesChangesMadeWhileTelling) {
+  Screen screen;
+  Ref<Node> page = add(screen.root(), "page");
+  Ref<Node> first = add(screen.root(), "first");
+  Ref<Node> second = add(screen.root(), "second");
+  Watcher& a = first->addBehaviour<Watcher>();
+  Watcher& b = second->addBehaviour<Watcher>();
+  a.watch(*page);
+  b.watch(*page);
+  // The first watcher's node goes while the page tells of a change: the
+  // second still hears it, and the first hears nothing after.
+  a.onHear = [&] { first->destroy(); };
+  page->setActive(false);
+  EXPECT_EQ(b.heard, std::vector<std::string>{"page"});
+  page->setActive(true);
+  EXPECT_EQ(b.heard, (std::vector<std::string>{"page", "page"}));
+  screen.dispatchInput();  // frees the destroyed node's behaviours
+  page->contentChanged();
+  EXPECT_EQ(b.heard.size(), 3u);
+  // A watched node freed before its watcher leaves nothing behind.
+  {
+    Ref<Node> loose = Node::create("loose");
+    b.watch(*loose);
+  }
+  second->destroy();
+  screen.dispatchInput();
+  page->setActive(false);
 }
 
 TEST(ScreenLayout, ScrollListStacksItsActiveRowsFromTheTop) {

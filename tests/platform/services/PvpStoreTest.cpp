@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <set>
@@ -27,6 +29,8 @@
 
 namespace fw {
 namespace {
+
+namespace fs = std::filesystem;
 
 struct StoreFixture : ::testing::Test {
   StoreFixture() { store.readRecordsAs(PvpStats::classInfo()); }
@@ -144,15 +148,19 @@ TEST_F(StoreFixture, ABodyTheGameWouldNotReadIsRefusedAndNothingIsKept) {
   EXPECT_EQ(memory.allNames(), (std::vector<std::string>{"localcloud/pvp/a.json", "localcloud/pvp/a.json.owner"}));
 }
 
-TEST(PvpRecordStore, ANameIsClaimedOnlyWithItsRecord) {
-  namespace fs = std::filesystem;
+// The store on a folder on disk, where the file system's own rules apply.
+struct StoreOnDisk : ::testing::Test {
+  StoreOnDisk() { store.readRecordsAs(PvpStats::classInfo()); }
+
   testing::ScratchFolder folder;
-  DiskFileStore files(folder.path());
+  DiskFileStore files{folder.path()};
   Log log = Log::capture();
-  auto credentials = std::make_shared<LocalCredentials>();
-  PvpRecordStore store(files, credentials, &log);
-  store.readRecordsAs(PvpStats::classInfo());
+  std::shared_ptr<LocalCredentials> credentials = std::make_shared<LocalCredentials>();
+  PvpRecordStore store{files, credentials, &log};
   const std::string token = credentials->issueIdToken("uid-local-0001");
+};
+
+TEST_F(StoreOnDisk, ANameIsClaimedOnlyWithItsRecord) {
   const std::string other = credentials->issueIdToken("uid-local-0002");
   // A folder where the record's file goes: the record cannot be written.
   const fs::path record = folder.path() / "localcloud/pvp/a.json";
@@ -176,15 +184,67 @@ TEST(PvpRecordStore, WithoutARecordClassNothingIsStored) {
   EXPECT_TRUE(log.contains("no record class", LogLevel::Error));
 }
 
+// A name's file names must fit the files' limit on a name's part, the owner
+// entry's included; the names that fit keep the form their records were
+// stored under.
 TEST(PvpRecordStore, EveryGoodNameHasItsOwnSafeFileName) {
+  const std::string e = "\xC3\xA9";  // two bytes, both escaped
+  auto times = [](const std::string& part, size_t n) {
+    std::string out;
+    for (size_t i = 0; i < n; ++i) out += part;
+    return out;
+  };
+  struct Case {
+    std::string name;
+    std::string file;  // "" when only its fit and uniqueness matter
+  };
+  const std::vector<Case> cases = {
+      {"a b", "a_20b.json"},
+      {"a_20b", "a_5F20b.json"},
+      {"a_b", "a_5Fb.json"},
+      {"A b", "A_20b.json"},
+      {e + "t" + e, "_C3_A9t_C3_A9.json"},
+      {"~", "_7E.json"},
+      {std::string(63, '%'), times("_25", 63) + ".json"},  // the longest that keeps the first form
+      {times(e, 31) + "a", times("_C3_A9", 31) + "a.json"},
+      {std::string(64, '%'), "_x" + times("25", 64) + ".json"},
+      {times(e, 32), "_x" + times("c3a9", 32) + ".json"},
+      {times(e, 31) + "ab", ""},
+      {times(e, 31) + "%", ""},
+      {"_x" + times(e, 31), ""},  // looks like the second form, written in the first
+      {std::string(64, 'x'), std::string(64, 'x') + ".json"},
+  };
   std::set<std::string> seen;
-  for (const std::string& name :
-       std::vector<std::string>{"a b", "a_20b", "a_b", "A b", "\xC3\xA9t\xC3\xA9", "~", std::string(64, '%')}) {
-    ASSERT_TRUE(isValidPlayerName(name)) << name;
-    std::string file = PvpRecordStore::fileNameFor(name);
-    EXPECT_TRUE(FileStore::normalizeName(std::string(PvpRecordStore::kFolder) + "/" + file)) << file;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(isValidPlayerName(c.name));
+    const std::string file = PvpRecordStore::fileNameFor(c.name);
+    if (!c.file.empty()) {
+      EXPECT_EQ(file, c.file);
+    }
+    for (const std::string& kept : {file, file + ".owner"})
+      EXPECT_TRUE(FileStore::normalizeName(std::string(PvpRecordStore::kFolder) + "/" + kept)) << kept;
     EXPECT_TRUE(seen.insert(file).second) << file;
   }
+}
+
+TEST_F(StoreOnDisk, LongEscapedNamesAreStoredAndOldRecordsStillRead) {
+  std::string longName;
+  for (int i = 0; i < 32; ++i) longName += "\xC3\xA9";
+  const std::string longPath = *pvpRecordPath(longName);
+  EXPECT_EQ(store.handle("PUT", longPath, R"({"mHP":5})", token).status, 200);
+  EXPECT_EQ(store.handle("GET", longPath, "", token).body, R"({"mHP":5})");
+  EXPECT_TRUE(fs::exists(folder.path() / PvpRecordStore::kFolder / (PvpRecordStore::fileNameFor(longName) + ".owner")));
+  // The same name one byte shorter is another player's.
+  EXPECT_EQ(store.handle("GET", *pvpRecordPath(longName.substr(0, 62) + "a"), "", token).body, "null");
+
+  // Records stored before long names had their own form read as they were.
+  const fs::path pvp = folder.path() / PvpRecordStore::kFolder;
+  std::ofstream(pvp / "Ren_C3_A9_20One.json") << R"({"pvpWin":3})";
+  std::ofstream(pvp / "Ren_C3_A9_20One.json.owner") << "uid-local-0002";
+  EXPECT_EQ(store.handle("GET", *pvpRecordPath("Ren\xC3\xA9 One"), "", token).body, R"({"pvpWin":3})");
+  EXPECT_EQ(store.handle("PUT", *pvpRecordPath("Ren\xC3\xA9 One"), "{}", token).status, 403);
+  EXPECT_FALSE(log.contains("PVP store", LogLevel::Error));
 }
 
 // --- over loopback
@@ -222,7 +282,13 @@ TEST(LocalPvpServer, TheRestClientReachesItOverLoopback) {
   EXPECT_EQ(next([&] { client.get(path, token, answer, failed); }), "200 null");
   EXPECT_EQ(next([&] { client.put(path, R"({"pvpWin":3})", token, answer, failed); }), R"(200 {"pvpWin":3})");
   EXPECT_EQ(next([&] { client.get(path, token, answer, failed); }), R"(200 {"pvpWin":3})");
-  EXPECT_TRUE(std::filesystem::exists(folder.path() / "localcloud/pvp/Ren_C3_A9_20One.json"));
+  EXPECT_TRUE(fs::exists(folder.path() / "localcloud/pvp/Ren_C3_A9_20One.json"));
+  // The longest name of bytes that all need escaping, as the game sends it.
+  std::string longName;
+  for (int i = 0; i < 32; ++i) longName += "\xC3\xA9";
+  const std::string longPath = *pvpRecordPath(longName);
+  EXPECT_EQ(next([&] { client.put(longPath, R"({"pvpWin":4})", token, answer, failed); }), R"(200 {"pvpWin":4})");
+  EXPECT_EQ(next([&] { client.get(longPath, token, answer, failed); }), R"(200 {"pvpWin":4})");
 
   EXPECT_EQ(next([&] { client.get(path, "stolen", answer, failed); }), "HttpStatus 401");
   EXPECT_EQ(next([&] { client.get(path, "", answer, failed); }), "HttpStatus 401");
@@ -231,10 +297,10 @@ TEST(LocalPvpServer, TheRestClientReachesItOverLoopback) {
   EXPECT_EQ(next([&] { client.get(path, token, answer, failed); }), R"(200 {"pvpWin":3})");
 }
 
-// --- stalls: idle connections, bodiless and truncated requests
+// --- the transport: raw connections
 
 // A plain TCP connection to the server, so that a test can send exactly
-// the bytes a stalling client would. Every wait is bounded.
+// the bytes a client would, stall or stop half way. Every wait is bounded.
 class RawConnection {
  public:
   explicit RawConnection(int port) {
@@ -255,29 +321,27 @@ class RawConnection {
   RawConnection& operator=(const RawConnection&) = delete;
 
   bool connected() const { return fd_ >= 0; }
-  // Whether the server has sent something or closed, without waiting.
-  bool readable() const {
-    pollfd p{fd_, POLLIN, 0};
-    return fd_ >= 0 && ::poll(&p, 1, 0) > 0;
-  }
   bool send(std::string_view bytes) {
     return fd_ >= 0 && ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
   }
-  // What arrives until the server closes the connection, a whole reply
-  // (headers and the Content-Length they give) is in, or `limit` passes.
+  // The client sends no more; it still reads.
+  void stopSending() { ::shutdown(fd_, SHUT_WR); }
+  // What arrives until the server closes the connection, `count` whole
+  // replies (headers and the Content-Length they give) are in, or `limit`
+  // passes.
   struct Received {
     std::string bytes;
     bool closed = false;
     std::chrono::milliseconds after{0};
   };
-  Received receive(std::chrono::milliseconds limit) {
+  Received receive(std::chrono::milliseconds limit, size_t count = 1) {
     Received r;
     const auto start = std::chrono::steady_clock::now();
     const auto end = start + limit;
     for (;;) {
       const auto now = std::chrono::steady_clock::now();
       r.after = std::chrono::duration_cast<std::chrono::milliseconds>(now - start);
-      if (fd_ < 0 || now >= end || whole(r.bytes)) return r;
+      if (fd_ < 0 || now >= end || statusLines(r.bytes).size() >= count) return r;
       pollfd p{fd_, POLLIN, 0};
       const int ready =
           ::poll(&p, 1, static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(end - now).count()));
@@ -292,26 +356,42 @@ class RawConnection {
       r.bytes.append(buf, static_cast<size_t>(n));
     }
   }
-
- private:
-  static bool whole(const std::string& reply) {
-    const size_t head = reply.find("\r\n\r\n");
-    if (head == std::string::npos) return false;
-    const size_t at = reply.find("Content-Length: ");
-    if (at == std::string::npos || at > head) return true;
-    return reply.size() >= head + 4 + std::stoul(reply.substr(at + 16));
+  // Whether the server has closed the connection by `limit`, reading what
+  // it still sends.
+  bool closedWithin(std::chrono::milliseconds limit) {
+    Received r = receive(limit, std::numeric_limits<size_t>::max());
+    return r.closed;
   }
 
+  // The status lines of the whole replies at the front of `bytes`.
+  static std::vector<std::string> statusLines(std::string_view bytes) {
+    std::vector<std::string> lines;
+    for (;;) {
+      const size_t head = bytes.find("\r\n\r\n");
+      if (head == std::string_view::npos) return lines;
+      const std::string_view headers = bytes.substr(0, head + 2);
+      size_t length = 0;
+      if (const size_t at = headers.find("Content-Length: "); at != std::string_view::npos)
+        length = std::stoul(std::string(headers.substr(at + 16, headers.find("\r\n", at) - at - 16)));
+      if (bytes.size() < head + 4 + length) return lines;
+      lines.emplace_back(headers.substr(0, headers.find("\r\n")));
+      bytes.remove_prefix(head + 4 + length);
+    }
+  }
+
+ private:
   int fd_ = -1;
 };
-
-std::string statusLine(const std::string& reply) { return reply.substr(0, reply.find("\r\n")); }
 
 struct ServerFixture : ::testing::Test {
   void SetUp() override { ASSERT_TRUE(server.start()); }
   std::string request(const std::string& head) {
     return head + "\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + token + "\r\n";
   }
+  std::string put(const std::string& body) {
+    return request("PUT /PVP/a.json HTTP/1.1") + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+  }
+  bool stored() const { return fs::exists(folder.path() / "localcloud/pvp/a.json"); }
 
   testing::ScratchFolder folder;
   DiskFileStore files{folder.path()};
@@ -324,99 +404,157 @@ struct ServerFixture : ::testing::Test {
     return s;
   }();
   LocalPvpServer server{store, &log};
-  const std::chrono::milliseconds deadline{LocalPvpServer::kRequestDeadlineMs};
+  const std::string get = request("GET /PVP/a.json HTTP/1.1") + "\r\n";
+  const std::chrono::milliseconds readTimeout{LocalPvpServer::kReadTimeoutMs};
+  const std::chrono::milliseconds keepAlive{LocalPvpServer::kKeepAliveSeconds * 1000};
+  // Well inside any timeout: what "answered at once" means here.
+  const std::chrono::milliseconds soon{500};
 };
 
-TEST_F(ServerFixture, ConnectionsThatIdleOrStopHalfWayDoNotHoldARequest) {
-  const std::string get = request("GET /PVP/a.json HTTP/1.1") + "\r\n";
-  auto idle = [&](size_t count) {
-    std::vector<std::unique_ptr<RawConnection>> held;
-    for (size_t i = 0; i < count; ++i) {
-      held.push_back(std::make_unique<RawConnection>(server.port()));
-      EXPECT_TRUE(held.back()->connected());
-      // Half of them stop inside their headers, the others never send.
-      if (i % 2) EXPECT_TRUE(held.back()->send(get.substr(0, get.size() / 2)));
-    }
-    return held;
+// Each case is one connection: steps of bytes sent and the replies they
+// bring, then whether the server closes it, and whether a record was kept.
+TEST_F(ServerFixture, TheTransportFramesEachRequestByItsContentLengthOnly) {
+  const std::string record = R"({"mHP":7})";
+  // A record of exactly the limit: the game's reader takes trailing blanks.
+  const std::string atLimit =
+      record.substr(0, record.size() - 1) + std::string(PvpRecordStore::kMaxRecordBytes - record.size(), ' ') + "}";
+  const std::string overLimit = request("PUT /PVP/a.json HTTP/1.1") +
+                                "Content-Length: " + std::to_string(PvpRecordStore::kMaxRecordBytes + 1) + "\r\n";
+  struct Step {
+    std::string send;
+    std::vector<std::string> replies;  // status lines, in order
   };
-  for (size_t count : {4, 20}) {
-    SCOPED_TRACE(std::to_string(count) + " idle connections: another request is answered at once");
-    auto held = idle(count);
-    RawConnection c(server.port());
-    ASSERT_TRUE(c.send(get));
-    RawConnection::Received r = c.receive(deadline);
-    EXPECT_EQ(statusLine(r.bytes), "HTTP/1.1 200 OK");
-    EXPECT_TRUE(r.bytes.ends_with("\r\n\r\nnull")) << r.bytes;
-    EXPECT_LT(r.after, deadline / 2);
+  struct Case {
+    const char* what;
+    std::vector<Step> steps;
+    bool stopSending = false;  // after the last step's bytes
+    bool closes = false;
+    bool stored = false;
+  };
+  const std::vector<Case> cases = {
+      {"pipelined requests are answered in turn",
+       {{put(record) + get + request("GET /PVP/b.json HTTP/1.1") + "\r\n" + get,
+         {"HTTP/1.1 200 OK", "HTTP/1.1 200 OK", "HTTP/1.1 200 OK", "HTTP/1.1 200 OK"}},
+        {get, {"HTTP/1.1 200 OK"}}},
+       false,
+       false,
+       true},
+      {"a pipelined request behind a refused one is still answered",
+       {{request("PUT /PVP/a.json HTTP/1.1") + "\r\n" + get, {"HTTP/1.1 411 Length Required", "HTTP/1.1 200 OK"}}}},
+      {"a body cut short by the client's close",
+       {{request("PUT /PVP/a.json HTTP/1.1") + "Content-Length: 100\r\n\r\n{\"mHP\":", {"HTTP/1.1 400 Bad Request"}}},
+       true,
+       true},
+      {"Transfer-Encoding: chunked",
+       {{request("PUT /PVP/a.json HTTP/1.1") + "Transfer-Encoding: chunked\r\n\r\n9\r\n" + record + "\r\n0\r\n\r\n",
+         {"HTTP/1.1 411 Length Required"}}},
+       false,
+       true},
+      {"Transfer-Encoding beside a Content-Length",
+       {{request("PUT /PVP/a.json HTTP/1.1") + "Transfer-Encoding: chunked\r\nContent-Length: 9\r\n\r\n" + record,
+         {"HTTP/1.1 411 Length Required"}}},
+       false,
+       true},
+      {"two Content-Lengths that differ",
+       {{request("PUT /PVP/a.json HTTP/1.1") + "Content-Length: 9\r\nContent-Length: 4\r\n\r\n" + record,
+         {"HTTP/1.1 400 Bad Request"}}},
+       false,
+       true},
+      {"Expect: 100-continue before a body that is read",
+       {{request("PUT /PVP/a.json HTTP/1.1") + "Expect: 100-Continue\r\nContent-Length: 9\r\n\r\n",
+         {"HTTP/1.1 100 Continue"}},
+        {record, {"HTTP/1.1 200 OK"}}},
+       false,
+       false,
+       true},
+      {"Expect: 100-continue before a body over the limit",
+       {{overLimit + "Expect: 100-continue\r\n\r\n", {"HTTP/1.1 413 Payload Too Large"}}},
+       false,
+       true},
+      {"a Content-Length over the limit, answered before the body",
+       {{overLimit + "\r\n", {"HTTP/1.1 413 Payload Too Large"}}},
+       false,
+       true},
+      {"a body of exactly the limit", {{put(atLimit), {"HTTP/1.1 200 OK"}}}, false, false, true},
+      {"a GET with a body that nothing reads",
+       {{request("GET /PVP/a.json HTTP/1.1") + "Content-Length: 3\r\n\r\nGET", {"HTTP/1.1 200 OK"}}},
+       false,
+       true},
+      {"a head longer than the limit",
+       {{request("GET /PVP/a.json HTTP/1.1") + "X-Long: " + std::string(LocalPvpServer::kMaxHeadBytes, 'x') +
+             "\r\n\r\n",
+         {"HTTP/1.1 400 Bad Request"}}},
+       false,
+       true},
+      {"Connection: Close",
+       {{request("GET /PVP/a.json HTTP/1.1") + "Connection: Close\r\n\r\n", {"HTTP/1.1 200 OK"}}},
+       false,
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(folder.path() / "localcloud");
+    RawConnection conn(server.port());
+    ASSERT_TRUE(conn.connected());
+    for (size_t i = 0; i < c.steps.size(); ++i) {
+      const Step& step = c.steps[i];
+      ASSERT_TRUE(conn.send(step.send));
+      if (c.stopSending && i + 1 == c.steps.size()) conn.stopSending();
+      RawConnection::Received r = conn.receive(readTimeout, step.replies.size());
+      EXPECT_EQ(RawConnection::statusLines(r.bytes), step.replies) << r.bytes.substr(0, 400);
+      EXPECT_LT(r.after, soon);
+      // Every answer but the interim one is the store's JSON.
+      if (step.replies.back() != "HTTP/1.1 100 Continue") {
+        EXPECT_TRUE(r.bytes.ends_with("}") || r.bytes.ends_with("null"));
+      }
+    }
+    if (c.closes) {
+      EXPECT_TRUE(conn.closedWithin(soon));
+    } else {
+      // Still open: it carries another request.
+      ASSERT_TRUE(conn.send(get));
+      EXPECT_EQ(RawConnection::statusLines(conn.receive(readTimeout).bytes),
+                std::vector<std::string>{"HTTP/1.1 200 OK"});
+    }
+    EXPECT_EQ(stored(), c.stored);
   }
 }
 
-// Clients that send their requests a byte at a time, each byte well within
-// any timeout for the next read, hold nothing: each is answered 408 and let
-// go at its request's deadline, and another client's request is answered at
-// once while they trickle.
-TEST_F(ServerFixture, ClientsThatTrickleTheirRequestsHoldNoOtherRequest) {
-  using Clock = std::chrono::steady_clock;
-  const std::string get = request("GET /PVP/a.json HTTP/1.1") + "\r\n";
-  const std::string putHead = request("PUT /PVP/a.json HTTP/1.1") + "Content-Length: 64\r\n\r\n";
-  const std::string put = putHead + std::string(64, ' ');
-  const std::chrono::milliseconds tick{100};
-  struct Trickler {
-    std::unique_ptr<RawConnection> connection;
-    const std::string* bytes;
-    size_t sent = 0;
-    Clock::time_point connected;
-    std::optional<std::chrono::milliseconds> letGoAfter;
-    std::string answer;
-  };
-  for (size_t count : {8, 16}) {
-    SCOPED_TRACE(std::to_string(count) + " trickling clients");
-    std::vector<Trickler> tricklers(count);
-    for (size_t i = 0; i < count; ++i) {
-      Trickler& t = tricklers[i];
-      t.connection = std::make_unique<RawConnection>(server.port());
-      t.connected = Clock::now();
-      // Half of them trickle their headers, the others the body after them.
-      t.bytes = i % 2 ? &put : &get;
-      t.sent = i % 2 ? putHead.size() + 1 : 1;
-      ASSERT_TRUE(t.connection->send(std::string_view(*t.bytes).substr(0, t.sent)));
-    }
-    bool asked = false;
-    const auto start = Clock::now();
-    const auto giveUp = start + deadline * 2;
-    auto trickling = [&] {
-      return std::any_of(tricklers.begin(), tricklers.end(), [](const Trickler& t) { return !t.letGoAfter; });
-    };
-    while (trickling() && Clock::now() < giveUp) {
-      std::this_thread::sleep_for(tick);
-      for (Trickler& t : tricklers) {
-        if (t.letGoAfter) continue;
-        if (t.connection->readable()) {
-          t.letGoAfter = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t.connected);
-          t.answer = statusLine(t.connection->receive(deadline).bytes);
-        } else if (t.sent < t.bytes->size()) {
-          t.connection->send(std::string_view(*t.bytes).substr(t.sent++, 1));
-        }
-      }
-      // Half-way through: every one of them is still inside its request.
-      if (!asked && Clock::now() - start >= deadline / 2) {
-        asked = true;
-        RawConnection other(server.port());
-        ASSERT_TRUE(other.send(get));
-        RawConnection::Received r = other.receive(deadline);
-        EXPECT_EQ(statusLine(r.bytes), "HTTP/1.1 200 OK");
-        EXPECT_LT(r.after, deadline / 4);
+// Connections that send nothing, or stop inside their headers, each hold a
+// worker until the keep-alive or read timeout lets them go; a GET sent behind
+// more of them than there are workers is answered once they are.
+TEST_F(ServerFixture, IdleConnectionsAreLetGoAndTheRequestBehindThemIsAnswered) {
+  const std::string half = get.substr(0, get.size() / 2);
+  for (size_t idle : {LocalPvpServer::kWorkerThreads - 1, LocalPvpServer::kWorkerThreads + 2}) {
+    SCOPED_TRACE(std::to_string(idle) + " idle connections");
+    std::vector<std::unique_ptr<RawConnection>> held;
+    for (size_t i = 0; i < idle; ++i) {
+      held.push_back(std::make_unique<RawConnection>(server.port()));
+      ASSERT_TRUE(held.back()->connected());
+      if (i % 2) {
+        ASSERT_TRUE(held.back()->send(half));
       }
     }
-    EXPECT_TRUE(asked);
-    for (const Trickler& t : tricklers) {
-      ASSERT_TRUE(t.letGoAfter);
-      EXPECT_GE(*t.letGoAfter, deadline - tick);
-      EXPECT_LT(*t.letGoAfter, deadline + std::chrono::milliseconds(500));
-      EXPECT_EQ(t.answer, "HTTP/1.1 408 Request Timeout");
-    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // all of them are the server's first
+    RawConnection c(server.port());
+    ASSERT_TRUE(c.send(get));
+    RawConnection::Received r = c.receive(readTimeout * 3);
+    EXPECT_EQ(RawConnection::statusLines(r.bytes), std::vector<std::string>{"HTTP/1.1 200 OK"});
+    EXPECT_LT(r.after, idle < LocalPvpServer::kWorkerThreads ? soon : readTimeout + soon);
+    for (auto& h : held) EXPECT_TRUE(h->closedWithin(readTimeout + soon));
   }
-  EXPECT_FALSE(std::filesystem::exists(folder.path() / "localcloud/pvp/a.json"));
+}
+
+// A client that sends a request's body and then nothing more is let go at
+// the read timeout; nothing is kept.
+TEST_F(ServerFixture, ABodyThatStopsShortIsGivenUpAtTheReadTimeout) {
+  RawConnection conn(server.port());
+  ASSERT_TRUE(conn.send(request("PUT /PVP/a.json HTTP/1.1") + "Content-Length: 100\r\n\r\n{\"mHP\":"));
+  RawConnection::Received r = conn.receive(readTimeout * 3);
+  EXPECT_EQ(RawConnection::statusLines(r.bytes), std::vector<std::string>{"HTTP/1.1 400 Bad Request"});
+  EXPECT_GE(r.after, readTimeout - std::chrono::milliseconds(100));
+  EXPECT_LT(r.after, readTimeout + soon);
+  EXPECT_FALSE(stored());
 }
 
 TEST_F(ServerFixture, ARequestWhoseHeadersFrameNoBodyIsAnsweredAtOnce) {
@@ -431,35 +569,40 @@ TEST_F(ServerFixture, ARequestWhoseHeadersFrameNoBodyIsAnsweredAtOnce) {
       {"DELETE /PVP/a.json HTTP/1.1\r\nHost: 127.0.0.1\r\n", "HTTP/1.1 401 Unauthorized"},
       {request("PUT /PVP/a.json HTTP/1.1") + "Content-Length: 0\r\n", "HTTP/1.1 400 Bad Request"},  // not JSON
   };
-  const std::string get = request("GET /PVP/a.json HTTP/1.1") + "\r\n";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.head);
     RawConnection conn(server.port());
     ASSERT_TRUE(conn.send(c.head + "\r\n"));
-    RawConnection::Received r = conn.receive(deadline);
-    EXPECT_EQ(statusLine(r.bytes), c.status);
+    RawConnection::Received r = conn.receive(readTimeout);
+    EXPECT_EQ(RawConnection::statusLines(r.bytes), std::vector<std::string>{c.status});
     EXPECT_NE(r.bytes.find("{\"error\":"), std::string::npos) << r.bytes;
-    EXPECT_LT(r.after, deadline / 2);
+    EXPECT_LT(r.after, soon);
     // Nothing was left unread: the connection carries the next request.
     ASSERT_TRUE(conn.send(get));
-    r = conn.receive(deadline);
-    EXPECT_EQ(statusLine(r.bytes), "HTTP/1.1 200 OK");
-    EXPECT_LT(r.after, deadline / 2);
+    r = conn.receive(readTimeout);
+    EXPECT_EQ(RawConnection::statusLines(r.bytes), std::vector<std::string>{"HTTP/1.1 200 OK"});
+    EXPECT_LT(r.after, soon);
   }
-  EXPECT_FALSE(std::filesystem::exists(folder.path() / "localcloud/pvp/a.json"));
+  EXPECT_FALSE(stored());
 }
 
-TEST_F(ServerFixture, ABodyThatStopsShortIsGivenUpAtItsDeadline) {
-  // Both at once: neither waits for the other.
-  RawConnection put(server.port()), post(server.port());
-  ASSERT_TRUE(put.send(request("PUT /PVP/a.json HTTP/1.1") + "Content-Length: 100\r\n\r\n{\"mHP\":"));
-  ASSERT_TRUE(post.send(request("POST /PVP/a.json HTTP/1.1") + "Content-Length: 100\r\n\r\n"));
-  for (RawConnection* c : {&put, &post}) {
-    RawConnection::Received r = c->receive(deadline * 3);
-    EXPECT_EQ(statusLine(r.bytes), "HTTP/1.1 408 Request Timeout");
-    EXPECT_LT(r.after, deadline + std::chrono::milliseconds(1000));
-  }
-  EXPECT_FALSE(std::filesystem::exists(folder.path() / "localcloud/pvp/a.json"));
+// The server without a socket: the bytes of one connection and what it
+// sends back, as the fuzz target drives it.
+TEST(PvpServerConnection, ServesTheBytesOfOneConnectionInTurn) {
+  MemoryFileStore files;
+  auto credentials = std::make_shared<LocalCredentials>();
+  const std::string token = credentials->issueIdToken("uid-local-0001");
+  auto store = std::make_shared<PvpRecordStore>(files, credentials);
+  store->readRecordsAs(PvpStats::classInfo());
+  const std::string head = " HTTP/1.1\r\nAuthorization: Bearer " + token + "\r\n";
+  std::string in = "PUT /PVP/a.json" + head + "Content-Length: 9\r\n\r\n{\"mHP\":2}";
+  for (int i = 0; i < 3; ++i) in += "GET /PVP/a.json" + head + "\r\n";
+  in += "PUT /PVP/b.json" + head + "Content-Length: 50\r\n\r\n{\"mHP\":";  // cut short
+  const std::string out = servePvpConnection(store, in);
+  EXPECT_EQ(RawConnection::statusLines(out),
+            (std::vector<std::string>{"HTTP/1.1 200 OK", "HTTP/1.1 200 OK", "HTTP/1.1 200 OK", "HTTP/1.1 200 OK",
+                                      "HTTP/1.1 400 Bad Request"}));
+  EXPECT_EQ(files.allNames(), (std::vector<std::string>{"localcloud/pvp/a.json", "localcloud/pvp/a.json.owner"}));
 }
 
 }  // namespace

@@ -74,8 +74,8 @@ TEST(DesktopServices, EveryFlowRunsEndToEndOnTheDataFolder) {
   std::string path = *pvpRecordPath(s.games->userName());
   s.rest->put(path, R"({"SkillActive":[]})", token, x.answer(), x.failed());
   EXPECT_TRUE(s.pvpServer->running());
-  // The server's thread and the client's.
-  EXPECT_LE(threadCount(), threadsIdle + 2);
+  // The server's accepting thread and its workers, and the client's thread.
+  EXPECT_LE(threadCount(), threadsIdle + 2 + LocalPvpServer::kWorkerThreads);
   EXPECT_LE(threadsIdle, threadsBefore + 1);  // at most the sign-in worker
   ASSERT_TRUE(testing::drainUntil(dispatcher, [&] { return x.answers.size() == 1; }));
   s.rest->get(path, token, x.answer(), x.failed());

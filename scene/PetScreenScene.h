@@ -20,6 +20,6 @@ class Game;
 // Builds the pet screen under `root`, the pets' cells with their authored
 // records, and the pet tables of a new game (piece weights, exploring and
 // raid times).
-void buildPetPanel(Game& game, Node& root);
+void buildPetScreen(Game& game, Node& root);
 
 }  // namespace fw

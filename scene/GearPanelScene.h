@@ -1,10 +1,10 @@
-// The gear tab's own content: the item cell template and the item
-// pictures, the worn arrays, the thirty gear slot holders with their
-// eighteen jewel sockets, the four ring slot holders, the gear and jewel
-// lists with their sort buttons, the ring objects of the ring list, the
-// Gear research hint and the smelt panel. The main screen builds
-// it into its item pages; the equipment controller and the UI controller
-// get their references here.
+// The gear, jewel and ring pages of the items tab and their panels: the
+// item cell template and the item pictures, the worn arrays, the thirty gear
+// slot holders with their eighteen jewel sockets, the four ring slot
+// holders, the gear and jewel lists with their sort buttons, the ring
+// objects of the ring list, the Gear research hint and the smelt panel. The
+// main screen builds it into its item pages; the equipment controller and
+// the UI controller get their references here.
 //
 // Layout (names under the pages of the items tab):
 //   "GearPage/Holders/Gear0" .. "Gear29"    gear slot holders, six a row
@@ -50,7 +50,7 @@ Box gearListBox();
 // Builds the content into the gear, jewel and ring pages (entries 0 to 2 of
 // UIController::equipPanels), registers the cell template and wires the
 // references. The reveal arrays (hideSupply) must exist already.
-void buildGearTab(Game& game);
+void buildGearPanels(Game& game);
 
 // The page buttons over the gear, jewel and ring pages, and the trade and
 // craft openers put into the gear page's row of buttons. After the trade and

@@ -1,4 +1,4 @@
-#include "scene/PetPanelScene.h"
+#include "scene/PetScreenScene.h"
 
 #include <memory>
 #include <string>
@@ -10,6 +10,7 @@
 #include "maps/PetSlot.h"
 #include "maps/PetTables.h"
 #include "platform/core/NumberText.h"
+#include "progression/QuestController.h"
 #include "scene/SceneKit.h"
 #include "shell/Game.h"
 #include "shell/PanelSwitch.h"
@@ -19,9 +20,6 @@ namespace fw {
 
 namespace {
 
-// The green of an exploring card with a pet sent out: this page's own mark,
-// dark enough that the card's light texts read on it.
-constexpr Color kSent = Color::fromBytes(40, 90, 50);
 // Under the pet popup (layer 20), over the tabs.
 constexpr int32_t kScreenLayer = 18;
 constexpr int32_t kActiveSlots = 4;
@@ -30,10 +28,14 @@ constexpr Vec2 kPetCell{200, 200};
 // places follow from the screen's column.
 constexpr Vec2 kScreenSize{1040, 1560};
 constexpr Vec2 kPetTabSize{1000, 600};
-constexpr Vec2 kTabButton{300, 80};
+constexpr Vec2 kTabButton{300, kit::kButtonHeight};
 constexpr Vec2 kPoolSize{960, 900};
 constexpr Vec2 kEntrySize{960, 90};
 constexpr Vec2 kActiveSlot{220, 260};
+// The info panel's three buttons along its foot.
+constexpr Vec2 kInfoButton{260, kit::kButtonHeight};
+// The seats lie closer than the guide's gap; the buttons under them keep it.
+constexpr float kSeatGap = 10;
 constexpr const char* kExploreKinds[kExploringSlots] = {"Maps",   "Gear",         "Jewels",
                                                         "Pieces", "Unique items", "Tier tickets"};
 
@@ -101,15 +103,50 @@ Ref<Node> seat(Node& parent, Vec2 pos) {
 // A tab's column: its caption along the top, the rest for its cards.
 Box tabCaption(Stack& down) { return withWidth(down.next(50), 900); }
 
-void activeTab(PetController& pets, Node& tab) {
+// Under each seat, the way to its pet's skills and to the gear its pet
+// wears; they show once the seat's gate opens (QuestController::mapBlockCheck).
+void seatButtons(Game& game, Node& tab, const Ref<Node>& closeButton, Stack& down, const std::vector<Box>& slots) {
+  QuestController& quests = game.questController();
+  UIController& ui = game.uiController();
+  quests.petskillbuttons = Array<Ref<Node>>::New(kActiveSlots);
+  quests.petgearbuttons = Array<Ref<Node>>::New(kActiveSlots);
+  const float skillsRow = down.next(kit::kButtonHeight).at.y;
+  const float gearRow = down.next(kit::kButtonHeight).at.y;
+  // Each leaves the pet screen as its close button does, for the page it opens.
+  const auto leave = [close = std::weak_ptr<Node>(closeButton)] {
+    if (const Ref<Node> c = close.lock(); c && c->button() && c->button()->onClick) c->button()->onClick();
+  };
+  for (int32_t i = 0; i < kActiveSlots; ++i) {
+    const float x = slots[static_cast<size_t>(i)].at.x;
+    const Vec2 size{kActiveSlot.x - (kit::kGap - kSeatGap), kit::kButtonHeight};
+    quests.petskillbuttons[i] = addPressButton(tab, "Skills" + intText(i), {x, skillsRow}, size, "Skills",
+                                               kit::kButtonFace, kit::kBodyText, [&ui, leave, i] {
+                                                 leave();
+                                                 ui.ShowPanel(1);
+                                                 ui.skillPanelPick(i + 1);
+                                               });
+    quests.petgearbuttons[i] = addPressButton(tab, "Gear" + intText(i), {x, gearRow}, size, "Gear", kit::kButtonFace,
+                                              kit::kBodyText, [&ui, leave] {
+                                                leave();
+                                                ui.ShowPanel(3);
+                                                ui.openGear();
+                                              });
+    quests.petskillbuttons[i]->setActive(false);
+    quests.petgearbuttons[i]->setActive(false);
+  }
+}
+
+void activeTab(Game& game, Node& tab, const Ref<Node>& closeButton) {
+  PetController& pets = game.petController();
   Stack down = Stack::column(innerBox(kPetTabSize, kit::kGap));
   const Box caption = tabCaption(down);
   addCaption(tab, "Caption", caption.at, caption.size, "Pets beside the hero", kit::kBodyText, TextAlign::MiddleCenter,
-             kPanelDim);
+             kit::kPanelDim);
   // The four slots in a row under the caption, each its number over the
   // seat.
   const std::vector<Box> slots =
-      Stack::row(withWidth(down.next(kActiveSlot.y), kActiveSlots * kActiveSlot.x + 3 * 10.0f), 10).split(kActiveSlots);
+      Stack::row(withWidth(down.next(kActiveSlot.y), kActiveSlots * kActiveSlot.x + 3 * kSeatGap), kSeatGap)
+          .split(kActiveSlots);
   pets.petSlotPicked = Array<Ref<Node>>::New(kActiveSlots);
   for (int32_t i = 0; i < kActiveSlots; ++i) {
     const Box& at = slots[static_cast<size_t>(i)];
@@ -120,6 +157,7 @@ void activeTab(PetController& pets, Node& tab) {
     addCaption(*slot, "Number", number.at, number.size, "Pet " + intText(i + 1), kit::kSmallText);
     pets.petSlotPicked[i] = seat(*slot, inside.rest().at);
   }
+  seatButtons(game, tab, closeButton, down, slots);
 }
 
 // Six cards, three to a line: the kind and the timer over the seat. The
@@ -132,14 +170,14 @@ void exploringTab(PetController& pets, Node& tab) {
   Stack down = Stack::column(innerBox(kPetTabSize, kit::kGap));
   const Box caption = tabCaption(down);
   addCaption(tab, "Caption", caption.at, caption.size, "Pets sent exploring", kit::kBodyText, TextAlign::MiddleCenter,
-             kPanelDim);
+             kit::kPanelDim);
   // Two lines of three cards under the caption.
   const Box cards = withWidth(down.next(2 * kExploreCard.y + kit::kGap), 3 * kExploreCard.x + 2 * kit::kGap);
   for (int32_t s = 0; s < kExploringSlots; ++s) {
     const Vec2 at = gridCell(cards, 3, 2, s).at;
     Ref<Node> row = addPressButton(tab, "Explore" + intText(s), at, kExploreCard, "", kit::kCardFace, kit::kBodyText,
                                    [&pets, s] { pets.openExplorer(s); });
-    Ref<Node> sent = addBox(*row, "Sent", {0, 0}, kExploreCard, kSent);
+    Ref<Node> sent = addBox(*row, "Sent", {0, 0}, kExploreCard, kit::kSentFace);
     sent->setTakesTouch(false);
     pets.petSlotPickedExpGO[s] = sent;
     Stack down = Stack::column(innerBox(kExploreCard, 2), 4);
@@ -164,20 +202,24 @@ void infoPanel(PetController& pets, Node& screen, const Box& at) {
   const Box head = down.next(kit::kPanelCloseSide);
   const Box close = Stack::row(head).last(kit::kPanelCloseSide);
   const Box title = withHeight(withWidth(head, 760), 60);
-  const std::vector<Box> buttons = Stack::row(withWidth(down.last(80), 3 * 260 + 2 * 40), 40).split(3);
+  const std::vector<Box> buttons =
+      Stack::row(withWidth(down.last(kInfoButton.y), 3 * kInfoButton.x + 2 * kit::kGap)).split(3);
   const Box body = down.rest();
   pets.petInfoTitle = addCaption(*info, "Title", title.at, title.size, "", kit::kHeading);
   pets.petInfo = addCaption(*info, "Body", body.at, body.size, "", kit::kSmallText, TextAlign::UpperLeft);
   // A seat without a pet: the panel names it and says what Choose does.
-  Scheduler& scheduler = pets.game.scheduler();
+  // The openers set `exploring` before they write the title.
   const auto emptySeat = [&pets] { return pets.petInfoTitle->text()->text.empty(); };
-  showWhile(scheduler, *addCaption(*info, "EmptyTitle", title.at, title.size, "Empty seat", kit::kHeading), emptySeat);
+  const Follows seat{{pets.petInfoTitle, info}};
+  showWhile(*addCaption(*info, "EmptyTitle", title.at, title.size, "Empty seat", kit::kHeading), emptySeat, seat);
   // Where the text begins, which it leaves empty.
   const Box line = Stack::column(body).next(60);
-  addEmptyNote(scheduler, *info, "EmptyNote", line, "Tap Choose to pick a pet to seat here.",
-               [&pets, emptySeat] { return emptySeat() && !pets.exploring; });
-  addEmptyNote(scheduler, *info, "EmptyExploringNote", line, "Tap Choose to pick a pet to send exploring.",
-               [&pets, emptySeat] { return emptySeat() && pets.exploring; });
+  addEmptyNote(
+      *info, "EmptyNote", line, "Tap Choose to pick a pet to seat here.",
+      [&pets, emptySeat] { return emptySeat() && !pets.exploring; }, seat);
+  addEmptyNote(
+      *info, "EmptyExploringNote", line, "Tap Choose to pick a pet to send exploring.",
+      [&pets, emptySeat] { return emptySeat() && pets.exploring; }, seat);
   addPressButton(*info, "Choose", buttons[0].at, buttons[0].size, "Choose", kit::kButtonFace, kit::kBodyText,
                  [&pets] { pets.populatePet(); });
   addPressButton(*info, "Remove", buttons[1].at, buttons[1].size, "Remove", kit::kButtonFace, kit::kBodyText,
@@ -223,7 +265,7 @@ void petTables(Game& game) {
 
 }  // namespace
 
-void buildPetPanel(Game& game, Node& root) {
+void buildPetScreen(Game& game, Node& root) {
   PetController& pets = game.petController();
   UIController& ui = game.uiController();
   petTables(game);
@@ -238,28 +280,28 @@ void buildPetPanel(Game& game, Node& root) {
   const Box close = Stack::row(head).last(kit::kCloseSide);
   const Box title = withHeight(withWidth(head, 700), 70);
   const std::vector<Box> tabButtons =
-      Stack::row(withWidth(down.next(kTabButton.y), 2 * kTabButton.x + 20), 20).split(2);
+      Stack::row(withWidth(down.next(kTabButton.y), 2 * kTabButton.x + kit::kGap)).split(2);
   const Box tabs = withWidth(down.next(kPetTabSize.y), kPetTabSize.x);
   const Box collectionTitle = withWidth(down.next(50), 900);
   const Box collectionBox = down.rest();
   addCaption(*screen, "Title", title.at, title.size, "Pets", kit::kHeading);
-  addPressButton(*screen, "Close", close.at, close.size, "X", kit::kButtonFace, kit::kBodyText, [s = screen.get()] {
-    CanvasGroup& g = *s->canvasGroup();
-    g.setInput(false);
-    g.setAlpha(0);
-  });
+  Ref<Node> closeButton =
+      addPressButton(*screen, "Close", close.at, close.size, "X", kit::kButtonFace, kit::kBodyText, [s = screen.get()] {
+        CanvasGroup& g = *s->canvasGroup();
+        g.setInput(false);
+        g.setAlpha(0);
+      });
   Ref<Node> activeButton = addPressButton(*screen, "ActiveTab", tabButtons[0].at, tabButtons[0].size, "Active",
                                           kit::kButtonFace, kit::kBodyText, [&pets] { pets.openPetPanel(0); });
   Ref<Node> exploringButton = addPressButton(*screen, "ExploringTab", tabButtons[1].at, tabButtons[1].size, "Exploring",
                                              kit::kButtonFace, kit::kBodyText, [&pets] { pets.openPetPanel(1); });
   for (int32_t t = 0; t < 2; ++t)
     pets.PetPanel[t] = closedPanel(*screen, "PetTab" + intText(t), tabs.at, tabs.size, t == 0);
-  markOpenPage(game.scheduler(), {activeButton, exploringButton}, {pets.PetPanel[0], pets.PetPanel[1]});
-  activeTab(pets, *pets.PetPanel[0]);
+  activeTab(game, *pets.PetPanel[0], closeButton);
   exploringTab(pets, *pets.PetPanel[1]);
 
   addCaption(*screen, "CollectionTitle", collectionTitle.at, collectionTitle.size, "Collection", kit::kBodyText,
-             TextAlign::MiddleCenter, kPanelDim);
+             TextAlign::MiddleCenter, kit::kPanelDim);
   Ref<Node> collection = addList(*screen, "Collection", collectionBox.at, collectionBox.size, 1, 8);
   // The pool in the middle of what lies below the tab buttons; the
   // information over the collection and its title, so that the seats above
@@ -268,6 +310,16 @@ void buildPetPanel(Game& game, Node& root) {
   Ref<Node> cells = poolPanel(pets, *screen, withHeight(withWidth(below, kPoolSize.x), kPoolSize.y));
   infoPanel(pets, *screen,
             Box::spanning(collectionBox.left(), collectionBox.bottom(), collectionBox.right(), collectionTitle.top()));
+  // The tab in front; while the pool is open, the tab whose seat it picks
+  // for (the seat's panel set `exploring`).
+  const auto seatTab = [&pets](int32_t tab) {
+    if (pageOpen(pets.petPoolPanel)) return pets.exploring == (tab == 1);
+    return pageInFront(pets.PetPanel, tab);
+  };
+  const Follows tabsFollow{
+      {pets.PetPanel[0], pets.PetPanel[1], pets.petPoolPanel, pets.petInfoPanel, pets.petInfoTitle}};
+  markOpenPage({{activeButton, [seatTab] { return seatTab(0); }, tabsFollow},
+                {exploringButton, [seatTab] { return seatTab(1); }, tabsFollow}});
   const std::vector<AuthoredPet> authored = authoredPets();
   for (int32_t i = 0; i < static_cast<int32_t>(authored.size()) && i < pets.petList.Length(); ++i) {
     Ref<Node> cell = petCell(pets, *cells, i, authored[static_cast<size_t>(i)]);
@@ -295,7 +347,7 @@ void buildPetPanel(Game& game, Node& root) {
     Stack more = Stack::column(Box{{0, 0}, ui.combatMorePanel->size()});
     more.next(kPetsButton.y);
     const Box petsBox = withHeight(withWidth(more.rest(), kPetsButton.x), kPetsButton.y);
-    addPressButton(*ui.combatMorePanel, "Pets", petsBox.at, petsBox.size, "Pets", kit::kCardFace, 40,
+    addPressButton(*ui.combatMorePanel, "Pets", petsBox.at, petsBox.size, "Pets", kit::kCardFace, kit::kTitleText,
                    [&ui, w = std::weak_ptr<Node>(screen)] { ui.showOverlay(w.lock()); });
   }
 }

@@ -1,4 +1,4 @@
-#include "scene/GearTabScene.h"
+#include "scene/GearPanelScene.h"
 
 #include <functional>
 #include <string>
@@ -20,12 +20,6 @@
 namespace fw {
 
 namespace {
-
-// The jewels' sockets (the marks on a cell, the socket holders, the lock)
-// are the jewels' own violet, which no other page shows.
-constexpr Color kSocket = Color::fromBytes(70, 60, 100);
-// Under a cell's white texts: dark enough that they read on any rarity.
-constexpr Color kTextBand = Color::fromBytes(12, 14, 20, 160);
 
 constexpr int32_t kGearHolders = 30;
 constexpr int32_t kSocketHolders = 18;
@@ -139,7 +133,7 @@ Ref<Node> itemCell(Game& game) {
   const float half = picture->height() / 2;
   const float band = half - (kTierAt.y - kTierSize.y / 2);  // the texts' inner edge to the picture's
   for (const auto& [name, y] : {std::pair{"TopBand", half - band / 2}, std::pair{"BottomBand", band / 2 - half}})
-    addBox(*picture, name, {0, y}, {picture->width(), band}, kTextBand)->setTakesTouch(false);
+    addBox(*picture, name, {0, y}, {picture->width(), band}, kit::kTextBand)->setTakesTouch(false);
   Ref<Node> tier =
       addCaption(*cell, "Tier", kTierAt, kTierSize, "", kit::kDenseSmallText, TextAlign::MiddleLeft, Color::white);
   Ref<Node> rank =
@@ -148,7 +142,7 @@ Ref<Node> itemCell(Game& game) {
                                 TextAlign::MiddleCenter, Color::white);
   EquipSlot& slot = cell->addBehaviour<EquipSlot>(game);
   for (int32_t s = 0; s < 3; ++s) {
-    Ref<Node> mark = addBox(*cell, "Socket" + intText(s + 1), {-22.0f + 22.0f * s, 0}, {16, 16}, kSocket);
+    Ref<Node> mark = addBox(*cell, "Socket" + intText(s + 1), {-22.0f + 22.0f * s, 0}, {16, 16}, kit::kSocketFace);
     mark->setActive(false);
     slot.jewelslots[s] = mark;
   }
@@ -294,15 +288,15 @@ void infoPanel(Game& game, Node& page) {
   ui.equipSlotJewelPicked = Array<Ref<Node>>::New(kSocketHolders);
   for (int32_t j = 0; j < kSocketHolders; ++j) {
     const Vec2 at = places[static_cast<size_t>(j % 3)].at;
-    ui.equipSlotJewelPicked[j] =
-        addCellHolder(*panel, "Socket" + intText(j), at, kCell, kSocket, [&ui, j] { ui.openJewelPickPanel(j); });
+    ui.equipSlotJewelPicked[j] = addCellHolder(*panel, "Socket" + intText(j), at, kCell, kit::kSocketFace,
+                                               [&ui, j] { ui.openJewelPickPanel(j); });
     ui.equipSlotJewelPicked[j]->setActive(false);
   }
   button(*panel, "Change", pieceButtons[0].at, pieceButtons[0].size, "Change", [&ui] { ui.openEquipParent(); });
   button(*panel, "Remove", pieceButtons[1].at, pieceButtons[1].size, "Remove", [&ui] { ui.removeEquip(); });
   button(*panel, "Level", rowButtons[0].at, rowButtons[0].size, "Level", [&ec] { ec.levelUpgrade(); });
   button(*panel, "Tier", rowButtons[1].at, rowButtons[1].size, "Tier", [&ec] { ec.tierUpgrade(); });
-  Ref<Node> lock = addBox(*panel, "Lock", lockBox.at, lockBox.size, kSocket);
+  Ref<Node> lock = addBox(*panel, "Lock", lockBox.at, lockBox.size, kit::kSocketFace);
   lock->addToggle().onValueChanged = [&ec](bool) { ec.lockEquip(); };
   ec.lockToggle = lock;
   button(*panel, "Close", close.at, close.size, "X", [&ui] {
@@ -337,7 +331,7 @@ ItemsTabRow itemsTabRow() {
 Box gearPageBody() { return kPageBody; }
 Box gearListBox() { return kList; }
 
-void buildGearTab(Game& game) {
+void buildGearPanels(Game& game) {
   UIController& ui = game.uiController();
   EquipController& ec = game.equipController();
   Screen& screen = game.screen();
@@ -370,17 +364,21 @@ void buildGearTab(Game& game) {
   // Over the blank list, under the panels that open in its place: before
   // the Gear research no gear drops; after it the bag fills from battles;
   // and the list shows the pieces of the gear slot last tapped.
-  Scheduler& scheduler = game.scheduler();
+  // The research is bought in the town, so the flag is read again when the
+  // tab comes back.
   const Box note = withHeight(kGearList.inset(kit::kMargin), 80);
   const auto blank = [&ui] { return pageOpen(ui.equipSlotParentContent) && !shownChild(ui.equipSlotParentContent); };
   const auto found = [&ui] { return flagSet(ui.newAccountMapBool, kGearResearchFlag); };
   const auto bagged = [&ui] { return ui.equipSlotParentContent->childCount() > 0; };
-  addEmptyNote(scheduler, gear, "GearHint", note, "Research Gear in the town to find gear.",
-               [=] { return blank() && !found() && !bagged(); });
-  addEmptyNote(scheduler, gear, "EmptyNote", note, "Gear won in battles lands here.",
-               [=] { return blank() && found() && !bagged(); });
-  addEmptyNote(scheduler, gear, "PickNote", note, "Tap a gear slot to list the pieces that fit it.",
-               [=] { return blank() && bagged(); });
+  const Follows bag{{ui.equipSlotParentContent, ui.Panels.entryOrZero(3)}};
+  addEmptyNote(
+      gear, "GearHint", note, "Research Gear in the town to find gear.",
+      [=] { return blank() && !found() && !bagged(); }, bag);
+  addEmptyNote(
+      gear, "EmptyNote", note, "Gear won in battles lands here.", [=] { return blank() && found() && !bagged(); }, bag);
+  addEmptyNote(
+      gear, "PickNote", note, "Tap a gear slot to list the pieces that fit it.", [=] { return blank() && bagged(); },
+      bag);
   ui.equipSlotParent = ui.equipSlotParentContent;
   smeltPanel(game, gear);
   ui.equipSmeltPanel = gear.findChild("SmeltPanel");
@@ -398,9 +396,9 @@ void buildGearTab(Game& game) {
   for (int32_t p = 1; p <= 2; ++p) ui.equipPanels[p]->addImage().color = kit::kPageFace;
   ui.jewelContent = list(*ui.equipPanels[1], "JewelList", kPageBody.at, kPageBody.size, 11);
   ec.equipParentContentJewel = ui.jewelContent;
-  addEmptyNote(scheduler, *ui.equipPanels[1], "EmptyNote", withHeight(kPageBody.inset(kit::kMargin), 80),
+  addEmptyNote(*ui.equipPanels[1], "EmptyNote", withHeight(kPageBody.inset(kit::kMargin), 80),
                "Jewels drop in the tower and from pets sent exploring for jewels.",
-               [&ui] { return !shownChild(ui.jewelContent); });
+               [&ui] { return !shownChild(ui.jewelContent); }, {{ui.jewelContent}});
   Node& jewels = *ui.equipPanels[1];
   sortButtons(jewels, {rowSlot(jewels, kSortSlot), rowSlot(jewels, kSortSlot + 1), rowSlot(jewels, kSortSlot + 2)},
               [&ec](int32_t id) { ec.sortJewels(id); });
@@ -421,9 +419,9 @@ void buildGearTab(Game& game) {
   const Box ringList = ringColumn.rest();
   ui.ringContent = list(*ui.equipPanels[2], "RingList", ringList.at, ringList.size, 11);
   // The rings show once won and offered to a ring slot.
-  addEmptyNote(scheduler, *ui.equipPanels[2], "EmptyNote", withHeight(ringList.inset(kit::kMargin), 80),
+  addEmptyNote(*ui.equipPanels[2], "EmptyNote", withHeight(ringList.inset(kit::kMargin), 80),
                "Beat titans to win their rings, then tap a ring slot to wear one.",
-               [&ui] { return !shownChild(ui.ringContent); });
+               [&ui] { return !shownChild(ui.ringContent); }, {{ui.ringContent}});
   const std::vector<Ref<EquipItem>> rings = authoredRings();
   for (int32_t i = 0; i < static_cast<int32_t>(rings.size()) && i < ec.equipRingList.lengthOrZero(); ++i) {
     ec.equipRingList[i] = ringObject(game, i, rings[static_cast<size_t>(i)]);
