@@ -27,7 +27,7 @@ constexpr Color kScrollTrack{1, 1, 1, 0.12f};
 constexpr Color kScrollThumb{1, 1, 1, 0.45f};
 
 // Sizes of the decorations, in canvas units.
-constexpr float kFrameWidth = 3;
+constexpr float kFrameWidth = SceneDrawer::kFrameWidth;
 constexpr float kFocusFrameWidth = 5;
 constexpr float kScrollBarWidth = 12;
 constexpr float kMinThumb = 40;

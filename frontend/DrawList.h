@@ -82,6 +82,9 @@ class SceneDrawer {
   // A control that does not take input, with everything on it (its label),
   // is drawn at this share of its alpha: greyed.
   static constexpr float kGreyedAlpha = 0.5f;
+  // The frame drawn round a control's face, centred on its edge, in canvas
+  // units at the control's scale.
+  static constexpr float kFrameWidth = 3;
   // Whether the item is such a control: a button, toggle, slider or field
   // whose own switch or a panel around it keeps it from taking input.
   static bool greyedControl(const DrawItem& item);

@@ -58,15 +58,20 @@ constexpr Vec2 kHoldersSize = kHolders.size;
 constexpr Vec2 kListAt = kList.at;
 constexpr Vec2 kListSize = kList.size;
 static_assert(5 * kHolderPitch - kHolderGap <= kHoldersSize.y, "the five lines of holders fit the body");
+// The gear list's three sorts along the top of the list's place, the list
+// under them; the panels that open in the list's place cover both.
+constexpr Box kSortRow = Box::spanning(kList.left(), kList.top() - kit::kButtonHeight, kList.right(), kList.top());
+constexpr Box kGearList = Box::spanning(kList.left(), kList.bottom(), kList.right(), kSortRow.bottom() - kit::kGap);
 
-// The row of buttons along the top of the item pages, nine slots from the
-// left: the three page buttons (held by the tab, over every page), the
-// trade, craft and smelt openers, the three sorts of the page's list.
-constexpr int32_t kRowSlots = 9;
+// The row of buttons along the top of the item pages, six slots from the
+// left, each as wide as the guide's buttons: the three page buttons (held
+// by the tab, over every page), then on the gear page the trade, craft and
+// smelt openers, and on the jewel page the three sorts of its list.
+constexpr int32_t kRowSlots = 6;
 constexpr int32_t kTradeSlot = 3;
 constexpr int32_t kCraftSlot = 4;
 constexpr int32_t kSmeltSlot = 5;
-constexpr int32_t kSortSlot = 6;
+constexpr int32_t kSortSlot = 3;
 Box rowSlot(const Node& page, int32_t slot) {
   const Box row{{0, kButtonRowY}, {page.width() - 2 * kit::kMargin, kit::kButtonHeight}};
   return Stack::row(row).split(kRowSlots)[static_cast<size_t>(slot)];
@@ -190,7 +195,8 @@ Ref<Node> button(Node& parent, std::string name, Vec2 pos, Vec2 size, std::strin
 }
 
 // The auto-smelt controls in the list's place, from the top: the title and
-// its close, each slider under its text, the rarity boxes over their letters.
+// its close, each slider right of its text, the rarity boxes over their
+// letters; every control as high as the guide's buttons.
 void smeltPanel(Game& game, Node& page) {
   EquipController& ec = game.equipController();
   UIController& ui = game.uiController();
@@ -201,19 +207,20 @@ void smeltPanel(Game& game, Node& page) {
   const Box title = top.rest();
   addCaption(*panel, "Title", title.at, title.size, "AUTO-SMELT", kit::kDenseBodyText);
   button(*panel, "Close", close.at, close.size, "X", [&ui] { ui.smeltEquipButton(1); });
-  // The sliders and the rarity row are as wide as the five boxes with
-  // their letters, centred.
-  constexpr float kRarityBox = 60;
-  constexpr float kRarityGap = 30;
+  // The rarity row is as wide as the five boxes with their letters,
+  // centred; a slider takes what its text leaves of a line.
+  constexpr float kRarityBox = kit::kButtonHeight;
+  constexpr float kRarityGap = 24;
   constexpr float kControlsWidth = 5 * kRarityBox + 4 * kRarityGap;
-  Box b = down.next(32);
+  constexpr float kSliderText = 170;
+  Stack tierLine = Stack::row(down.next(kit::kButtonHeight));
+  Box b = tierLine.next(kSliderText);
   ec.smeltTierText = addCaption(*panel, "TierText", b.at, b.size, "TIER: 0", kit::kDenseBodyText);
-  ec.tiersmeltslider =
-      wholeSlider(*panel, "TierSlider", withWidth(down.next(36), kControlsWidth), [&ec] { ec.slidersmeltTier(); });
-  b = down.next(32);
+  ec.tiersmeltslider = wholeSlider(*panel, "TierSlider", tierLine.rest(), [&ec] { ec.slidersmeltTier(); });
+  Stack ratingLine = Stack::row(down.next(kit::kButtonHeight));
+  b = ratingLine.next(kSliderText);
   ec.smeltRatingText = addCaption(*panel, "RatingText", b.at, b.size, "RATING: 0", kit::kDenseBodyText);
-  ec.ratingsmeltslider =
-      wholeSlider(*panel, "RatingSlider", withWidth(down.next(36), kControlsWidth), [&ec] { ec.slidersmeltRating(); });
+  ec.ratingsmeltslider = wholeSlider(*panel, "RatingSlider", ratingLine.rest(), [&ec] { ec.slidersmeltRating(); });
   const std::vector<Box> boxes = Stack::row(withWidth(down.next(kRarityBox), kControlsWidth), kRarityGap).split(5);
   const std::vector<Box> labels = Stack::row(withWidth(down.next(32), kControlsWidth), kRarityGap).split(5);
   const char* letters[] = {"C", "M", "R", "U", "B"};
@@ -227,13 +234,13 @@ void smeltPanel(Game& game, Node& page) {
   }
 }
 
-// The three sort buttons of a list, damage, defence and utility rating, at
-// the right of the page's row.
-void sortButtons(Node& page, const std::function<void(int32_t)>& sort) {
+// The three sort buttons of a list, damage, defence and utility rating, in
+// the three places given.
+void sortButtons(Node& page, const std::vector<Box>& places, const std::function<void(int32_t)>& sort) {
   const char* names[] = {"SortDamage", "SortDefence", "SortUtility"};
   const char* captions[] = {"DMG", "DEF", "UTI"};
   for (int32_t id = 0; id < 3; ++id) {
-    const Box b = rowSlot(page, kSortSlot + id);
+    const Box& b = places[static_cast<size_t>(id)];
     button(page, names[id], b.at, b.size, captions[id], [sort, id] { sort(id); });
   }
 }
@@ -246,22 +253,26 @@ void infoPanel(Game& game, Node& page) {
   EquipController& ec = game.equipController();
   Ref<Node> panel = addClosedPanel(page, "InfoPanel", kListAt, kListSize, kit::kDialogFace, 1);
   ui.equipInfoParent = panel;
-  // The slot's buttons along the top, the item's text, the sockets, its
-  // buttons along the bottom.
+  // The slot's buttons and the piece's lock along the top, the item's
+  // text, the sockets beside the change and remove buttons, the level, tier
+  // and combined panel's buttons along the bottom.
   Stack down = Stack::column(innerBox(kListSize, kit::kGap));
   Stack top = Stack::row(down.next(kit::kButtonHeight));
   const Box row = down.last(kit::kButtonHeight);
-  const Box sockets = down.last(kCell);
+  Stack socketLine = Stack::row(down.last(kCell));
   const Box linesBox = down.rest();
-  const Box upgrade = top.next(110);
-  const Box scalerBox = top.next(80);
-  const Box all = top.next(80);
-  const Box lockBox = withHeight(top.next(56), 56);
+  const Box upgrade = top.next(kit::kButtonMinWidth);
+  const Box scalerBox = top.next(kit::kButtonMinWidth);
+  const Box lockBox = top.next(kit::kButtonHeight);
   const Box close = top.last(kit::kPanelCloseSide);
+  // The sockets lie as close as the holders.
+  const Box sockets = socketLine.next(3 * kCell + 2 * kHolderGap);
+  const std::vector<Box> pieceButtons = Stack::row(socketLine.rest()).split(2);
+  const std::vector<Box> rowButtons = Stack::row(row).split(3);
   button(*panel, "SlotUpgrade", upgrade.at, upgrade.size, "Slot +", [&ui] { ui.equipSlotUpgrade(); });
   Ref<Node> scaler = button(*panel, "SlotScaler", scalerBox.at, scalerBox.size, "X1", [&ui] { ui.gearButtonScaler(); });
   ui.gearSlotScalerText = scaler;
-  button(*panel, "All", all.at, all.size, "All", [&ui] { ui.updateEquipAllInfo(0); });
+  button(*panel, "All", rowButtons[2].at, rowButtons[2].size, "All", [&ui] { ui.updateEquipAllInfo(0); });
   // The item's lines scroll in a list of their own when they run longer
   // than the room between the buttons; the text keeps clear of the list's
   // scroll bar.
@@ -273,7 +284,7 @@ void infoPanel(Game& game, Node& page) {
   // the picked piece's sockets show, so the sockets of every piece share the
   // row's three places. Each lays out the jewel moved into it at a cell's
   // size, as the gear holders do. Hidden until a piece is picked.
-  const std::vector<Box> places = Stack::row(withWidth(sockets, 3 * kCell + 2 * kit::kGap)).split(3);
+  const std::vector<Box> places = Stack::row(sockets, kHolderGap).split(3);
   ui.equipSlotJewelPicked = Array<Ref<Node>>::New(kSocketHolders);
   for (int32_t j = 0; j < kSocketHolders; ++j) {
     const Vec2 at = places[static_cast<size_t>(j % 3)].at;
@@ -281,11 +292,10 @@ void infoPanel(Game& game, Node& page) {
                                                [&ui, j] { ui.openJewelPickPanel(j); });
     ui.equipSlotJewelPicked[j]->setActive(false);
   }
-  const std::vector<Box> pieceButtons = Stack::row(row).split(4);
   button(*panel, "Change", pieceButtons[0].at, pieceButtons[0].size, "Change", [&ui] { ui.openEquipParent(); });
   button(*panel, "Remove", pieceButtons[1].at, pieceButtons[1].size, "Remove", [&ui] { ui.removeEquip(); });
-  button(*panel, "Level", pieceButtons[2].at, pieceButtons[2].size, "Level", [&ec] { ec.levelUpgrade(); });
-  button(*panel, "Tier", pieceButtons[3].at, pieceButtons[3].size, "Tier", [&ec] { ec.tierUpgrade(); });
+  button(*panel, "Level", rowButtons[0].at, rowButtons[0].size, "Level", [&ec] { ec.levelUpgrade(); });
+  button(*panel, "Tier", rowButtons[1].at, rowButtons[1].size, "Tier", [&ec] { ec.tierUpgrade(); });
   Ref<Node> lock = addBox(*panel, "Lock", lockBox.at, lockBox.size, kit::kSocketFace);
   lock->addToggle().onValueChanged = [&ec](bool) { ec.lockEquip(); };
   ec.lockToggle = lock;
@@ -349,14 +359,14 @@ void buildGearPanels(Game& game) {
     ui.equipSlotUIPicked[s] =
         addCellHolder(*holders, "Gear" + intText(s), at, kCell, kit::kCardFace, [&ui, s] { ui.PopulateEquip(s); });
   }
-  ui.equipSlotParentContent = list(gear, "GearList", kListAt, kListSize, 5);
+  ui.equipSlotParentContent = list(gear, "GearList", kGearList.at, kGearList.size, 5);
   ec.equipParentContent = ui.equipSlotParentContent;
   // Over the blank list, under the panels that open in its place: before
   // the Gear research no gear drops; after it the bag fills from battles;
   // and the list shows the pieces of the gear slot last tapped.
   // The research is bought in the town, so the flag is read again when the
   // tab comes back.
-  const Box note = withHeight(kList.inset(kit::kMargin), 80);
+  const Box note = withHeight(kGearList.inset(kit::kMargin), 80);
   const auto blank = [&ui] { return pageOpen(ui.equipSlotParentContent) && !shownChild(ui.equipSlotParentContent); };
   const auto found = [&ui] { return flagSet(ui.newAccountMapBool, kGearResearchFlag); };
   const auto bagged = [&ui] { return ui.equipSlotParentContent->childCount() > 0; };
@@ -375,7 +385,7 @@ void buildGearPanels(Game& game) {
   infoPanel(game, gear);
   allPanel(game, gear);
 
-  sortButtons(gear, [&ec](int32_t id) { ec.sortGears(id); });
+  sortButtons(gear, Stack::row(kSortRow).split(3), [&ec](int32_t id) { ec.sortGears(id); });
   const Box smelt = rowSlot(gear, kSmeltSlot);
   button(gear, "SmeltOpen", smelt.at, smelt.size, "Smelt", [&ui] { ui.smeltEquipButton(0); });
 
@@ -389,7 +399,9 @@ void buildGearPanels(Game& game) {
   addEmptyNote(*ui.equipPanels[1], "EmptyNote", withHeight(kPageBody.inset(kit::kMargin), 80),
                "Jewels drop in the tower and from pets sent exploring for jewels.",
                [&ui] { return !shownChild(ui.jewelContent); }, {{ui.jewelContent}});
-  sortButtons(*ui.equipPanels[1], [&ec](int32_t id) { ec.sortJewels(id); });
+  Node& jewels = *ui.equipPanels[1];
+  sortButtons(jewels, {rowSlot(jewels, kSortSlot), rowSlot(jewels, kSortSlot + 1), rowSlot(jewels, kSortSlot + 2)},
+              [&ec](int32_t id) { ec.sortJewels(id); });
 
   // The ring page: the four worn rings' holders over the list of rings.
   ui.equipSlotRingPicked = Array<Ref<Node>>::New(kRingHolders);
@@ -439,13 +451,16 @@ void buildGearPageButtons(Game& game) {
         button(*tab, names[p], gear.position() + b.at, b.size, captions[p], [&ui, p] { ui.gearPanelPick(p); });
     pick->setSiblingIndex(at++);
   }
-  // The row takes the title's place; the Gear button names the page.
-  if (Ref<Node> title = gear.findChild("Title")) title->setActive(false);
+  // The row takes the titles' place; the marked page button names the page.
+  for (int32_t p = 0; p < 3; ++p)
+    if (Ref<Node> title = ui.equipPanels[p]->findChild("Title")) title->setActive(false);
   const std::pair<const char*, int32_t> openers[] = {{"TradeOpen", kTradeSlot}, {"CraftOpen", kCraftSlot}};
   for (const auto& [name, slot] : openers)
     if (Ref<Node> opener = gear.findChild(name)) {
-      place(*opener, rowSlot(gear, slot));
-      if (Ref<Node> label = opener->findChild("Label")) label->setSize(opener->size());
+      const Box b = rowSlot(gear, slot);
+      place(*opener, b);
+      if (Ref<Node> label = opener->findChild("Label"))
+        label->setSize({b.size.x - 2 * kit::kLabelInset, b.size.y - 2 * kit::kLabelInset});
     }
 }
 

@@ -1,5 +1,6 @@
 #include "scene/MapPanelScene.h"
 
+#include <algorithm>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -36,9 +37,12 @@ constexpr float kFirstTierReach = 100;
 // A line of check boxes (a check box's own parts: the kit's checkLabel).
 constexpr float kCheckHeight = 40;
 constexpr float kSliderHeight = 36;
+// The page's buttons, three to a line beside the list.
+constexpr float kMapButtonWidth = 136;
+constexpr int32_t kListColumns = 4;
 
 // The page (the items tab's pages, tabPages): the active slots in two lines
-// of six at its top, the buttons under them, the list at the bottom; the
+// of six at its top, the list under them with the buttons at its right; the
 // panels that open lie over the buttons and the whole list, so the slots
 // stay in sight and no map cell shows half.
 struct MapPageLayout {
@@ -63,9 +67,13 @@ MapPageLayout mapPageLayout() {
   Stack spare = Stack::column(across.rest());
   l.autoToggle = spare.next(kCell.y);
   l.count = spare.last(kCell.y);
+  // Under them the list, four cells to a line, and at its right the
+  // buttons, three to a line at the guide's size.
   l.over = down.rest();
-  l.buttons = down.next(kit::kButtonHeight);
-  l.list = down.rest();
+  Stack below = Stack::row(l.over);
+  l.buttons =
+      Stack::column(below.last(3 * kMapButtonWidth + 2 * kit::kGap)).next(3 * kit::kButtonHeight + 2 * kit::kGap);
+  l.list = below.rest();
   return l;
 }
 
@@ -142,7 +150,7 @@ Ref<Node> mapCell(Game& game) {
 
 Ref<Node> wholeSlider(Node& parent, std::string name, const Box& at, float low, float high,
                       std::function<void()> changed) {
-  Ref<Node> n = addNode(parent, std::move(name), at.at, {at.size.x, kSliderHeight});
+  Ref<Node> n = addNode(parent, std::move(name), at.at, at.size);
   n->addImage().color = kit::kWell;
   Slider& s = n->addSlider();
   s.setWholeNumbers(true, false);
@@ -153,10 +161,15 @@ Ref<Node> wholeSlider(Node& parent, std::string name, const Box& at, float low, 
   return n;
 }
 
-// A check box at the left of `line`.
+// A check box at the left of `line`, as high as the line and, with words
+// on it, at least as wide as the guide's buttons once the line is as high
+// as theirs.
 Ref<Node> toggleBox(Node& parent, std::string name, const Box& line, std::string caption,
                     std::function<void(bool)> changed) {
-  const Box at{Stack::row(line).next(checkBoxWidth(caption)).at, {checkBoxWidth(caption), kCheckHeight}};
+  const float width = line.size.y >= kit::kButtonHeight
+                          ? std::max(checkBoxWidth(caption) - kit::kCheckPart + line.size.y, kit::kButtonMinWidth)
+                          : checkBoxWidth(caption);
+  const Box at{Stack::row(line).next(width).at, {width, line.size.y}};
   Ref<Node> t = addNode(parent, std::move(name), at);
   t->addImage().color = kit::kCardFace;
   t->addToggle().onValueChanged = std::move(changed);
@@ -249,16 +262,23 @@ void smeltPanel(Game& game, Node& page, const Box& over) {
   MapController& maps = game.mapController();
   Ref<Node> p = hiddenPanel(page, "SmeltPanel", over, 3);
   ui.mapSmeltPanel = p;
-  // From the top, 8 apart: the title, the thresholds' texts over their
-  // sliders, the rarities, all but the title in the middle of the panel.
+  // From the top, 8 apart: the title, the thresholds' texts beside their
+  // sliders, the rarities, all but the title in the middle of the panel and
+  // as high as the guide's buttons.
   Stack down = Stack::column(panelInside(over.size), 8);
   const Box title = titleLine(down, 48);
-  // Two columns of 300, two margins apart so that the sliders read apart.
+  // Two columns of 370, two margins apart so that the sliders read apart,
+  // clear of the close button.
   constexpr float kApart = 2 * kit::kMargin;
-  const auto middle = [](const Box& line) { return Box{{0, line.at.y}, {2 * 300 + kApart, line.size.y}}; };
-  const std::vector<Box> texts = Stack::row(middle(down.next(32)), kApart).split(2);
-  const std::vector<Box> sliders = Stack::row(middle(down.next(kSliderHeight)), kApart).split(2);
-  const Box rarities = middle(down.next(kCheckHeight));
+  constexpr float kSliderText = 150;
+  const auto middle = [](const Box& line) { return Box{{0, line.at.y}, {2 * 370 + kApart, line.size.y}}; };
+  std::vector<Box> texts, sliders;
+  for (const Box& column : Stack::row(middle(down.next(kit::kButtonHeight)), kApart).split(2)) {
+    Stack across = Stack::row(column);
+    texts.push_back(across.next(kSliderText));
+    sliders.push_back(across.rest());
+  }
+  const Box rarities = middle(down.next(kit::kButtonHeight));
   addCaption(*p, "Title", title.at, title.size, "AUTO-SMELT DROPPED MAPS", kit::kDenseBodyText);
   maps.smeltTierText = addCaption(*p, "TierText", texts[0].at, texts[0].size, "TIER: 0", kit::kDenseSmallText);
   maps.tiersmeltslider =
@@ -310,34 +330,36 @@ void tradePanel(Game& game, Node& page, const Box& over) {
   closeButton(*info, over.size, [&ui] { ui.MapCloseButton(); });
 }
 
-// Under the page's title: the tier and its slider beside the crafted cell,
-// the rarities, the ticket; the costs on the left and the crafted map's text
-// over the craft button on the right.
+// Under the page's title: the tier, its slider and the ticket, the
+// rarities; the costs on the left, the crafted cell and the craft button
+// over the crafted map's text on the right.
 void craftPanel(Game& game, Node& page) {
   UIController& ui = game.uiController();
   MapController& maps = game.mapController();
   ui.mapCraftPanel = page.shared_from_this();
   // Under the page's title (scene/GameScene.cpp's pages(): 60 high, 10 from
-  // the top), two columns a margin apart. The left column from the top, 8
-  // apart: the tier over its slider, the rarities, the ticket, the costs to
-  // the bottom; the right column: the crafted cell, its text, the craft
-  // button at the bottom.
+  // the top), from the top, 8 apart, each line as high as the guide's
+  // buttons: the tier beside its slider and the ticket's check box, the
+  // rarities; then two columns a margin apart: the costs at the left; the
+  // crafted cell beside the craft button, and its text under them, at the
+  // right.
   constexpr float kPageTitle = 70;
   const Box whole{{0, 0}, kPageSize};
-  const std::vector<Box> columns =
-      Stack::row(Box::spanning(whole.left() + kit::kMargin, whole.bottom() + kit::kGap, whole.right() - kit::kMargin,
-                               whole.top() - kPageTitle - kit::kGap),
-                 kit::kMargin)
-          .split(2);
-  Stack left = Stack::column(columns[0], 8);
-  const Box tier = left.next(36);
-  const Box slider = left.next(kSliderHeight);
-  const Box rarities = left.next(kCheckHeight);
-  const Box ticket = left.next(kCheckHeight);
-  const Box costs = left.rest();
+  Stack down = Stack::column(Box::spanning(whole.left() + kit::kMargin, whole.bottom() + kit::kGap,
+                                           whole.right() - kit::kMargin, whole.top() - kPageTitle - kit::kGap),
+                             8);
+  Stack topLine = Stack::row(down.next(kit::kButtonHeight));
+  const Box tier = topLine.next(150);
+  topLine.last(kit::kPanelCloseSide);  // the page's close button reaches down to it
+  const Box ticket = topLine.last(400);
+  const Box slider = topLine.rest();
+  const Box rarities = down.next(kit::kButtonHeight);
+  const std::vector<Box> columns = Stack::row(down.rest(), kit::kMargin).split(2);
+  const Box costs = columns[0];
   Stack right = Stack::column(columns[1]);
-  const Box cell = right.next(kCell.y);
-  const Box craft = right.last(kit::kButtonHeight);
+  Stack cellLine = Stack::row(right.next(kCell.y));
+  const Box cell = cellLine.next(kCell.x);
+  const Box craft = withHeight(cellLine.last(240), kit::kButtonHeight);
   const Box mapText = right.rest();
   maps.craftTierText = addCaption(page, "TierText", tier.at, tier.size, "TIER: 1", kit::kDenseBodyText);
   // From 0: below record level 50 the slider's top is 0, and the craft
@@ -370,14 +392,15 @@ void craftPanel(Game& game, Node& page) {
   maps.ticketToggle->addImage().color = kit::kCardFace;
   maps.ticketToggle->addToggle().onValueChanged = [&maps](bool) { maps.tktToggle(); };
   const Box ticketLabel = checkLabel(ticket);
-  addCaption(page, "TicketLabel", ticketLabel.at, ticketLabel.size, "Pay with one tier ticket", kit::kDenseSmallText,
-             TextAlign::MiddleLeft);
+  shrinkToFit(*addCaption(page, "TicketLabel", ticketLabel.at, ticketLabel.size, "Pay with one tier ticket",
+                          kit::kDenseSmallText, TextAlign::MiddleLeft)
+                   ->text());
   maps.craftCostText =
       addCaption(page, "CostText", costs.at, costs.size, "", kit::kDenseSmallText, TextAlign::UpperLeft);
   ui.mapSlotCrafted = holder(page, "Crafted", cell.at, nullptr);
   maps.MapText = addCaption(page, "MapText", mapText.at, mapText.size, "", kit::kDenseSmallText, TextAlign::UpperLeft);
   for (const Ref<Node>& t : {maps.craftCostText, maps.MapText}) shrinkToFit(*t->text());
-  tapButton(page, "Craft", craft.at, {240, kit::kButtonHeight}, "CRAFT", [&maps] { maps.craftgear(); });
+  tapButton(page, "Craft", craft.at, craft.size, "CRAFT", [&maps] { maps.craftgear(); });
   // The close button at the title's height, over the right column's end.
   const Box close = Stack::row(Stack::column(Box::spanning(columns[1].left(), whole.bottom(), columns[1].right(),
                                                            whole.top() - kit::kGap))
@@ -412,7 +435,7 @@ void buildMapPanels(Game& game) {
   Ref<Node> list = ui.mapSlotParentContent;
   place(*list, layout.list);
   list->addImage().color = kit::kWell;
-  list->scrollList()->setColumns(7);
+  list->scrollList()->setColumns(kListColumns);
   list->scrollList()->setSpacing(8);
   ui.mapSlotParent = list;
   maps.MapParentContent = list;
@@ -423,16 +446,19 @@ void buildMapPanels(Game& game) {
     const char* caption;
     std::function<void()> tap;
   };
+  // Three to a line: the page's own, the list's sorts, the rest.
   const Control controls[] = {
-      {"Gear", "Gear", [&ui] { closePanel(ui.mapPanels[0]); }}, {"SortQuality", "QL", [&maps] { maps.sortMaps(0); }},
+      {"Gear", "Gear", [&ui] { closePanel(ui.mapPanels[0]); }}, {"Smelt", "Smelt", [&ui] { ui.smeltMapButton(0); }},
+      {"Craft", "Craft", [&ui] { ui.craftMapButton(); }},       {"SortQuality", "QL", [&maps] { maps.sortMaps(0); }},
       {"SortQuantity", "QT", [&maps] { maps.sortMaps(1); }},    {"SortRating", "QQ", [&maps] { maps.sortMaps(2); }},
-      {"Smelt", "Smelt", [&ui] { ui.smeltMapButton(0); }},      {"Craft", "Craft", [&ui] { ui.craftMapButton(); }},
       {"Trade", "Trade", [&ui] { ui.tradeButton(); }},          {"All", "All", [&ui] { ui.updateAllMapInfo(0); }},
       {"RemoveAll", "Clear", [&ui] { ui.removeMapAll(); }},
   };
-  const std::vector<Box> buttons = Stack::row(layout.buttons).split(static_cast<int32_t>(std::size(controls)));
-  for (size_t i = 0; i < std::size(controls); ++i)
-    tapButton(page, controls[i].name, buttons[i].at, buttons[i].size, controls[i].caption, controls[i].tap);
+
+  for (size_t i = 0; i < std::size(controls); ++i) {
+    const Box b = gridCell(layout.buttons, 3, 3, static_cast<int32_t>(i));
+    tapButton(page, controls[i].name, b.at, b.size, controls[i].caption, controls[i].tap);
+  }
   // One line of small print in the middle of the slots' second line.
   ui.MapInvCount =
       addCaption(page, "MapCount", layout.count.at, {layout.count.size.x, 28}, "0 / 100", kit::kDenseSmallText);

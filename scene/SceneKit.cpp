@@ -165,7 +165,7 @@ Ref<Node> addTextButton(Node& parent, std::string name, Vec2 pos, Vec2 size, std
                         int32_t fontSize) {
   Ref<Node> b = addBox(parent, std::move(name), pos, size, face);
   b->addButton();
-  Ref<Node> label = addNode(*b, "Label", {0, 0}, size);
+  Ref<Node> label = addNode(*b, "Label", {0, 0}, {size.x - 2 * kit::kLabelInset, size.y - 2 * kit::kLabelInset});
   shrinkToFit(addLabel(*label, std::move(caption), fontSize, inkOn(face)));
   label->setTakesTouch(false);
   return b;

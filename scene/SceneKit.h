@@ -125,6 +125,9 @@ inline constexpr int32_t kLevelNumber = 52;
 // A panel laid over part of a page (not a dialog) closes with a smaller X,
 // so that it does not take a row of its own.
 inline constexpr float kPanelCloseSide = 72;
+// A button's label keeps this far inside its face, clear of the frame the
+// window draws round it, however far it shrinks.
+inline constexpr float kLabelInset = 6;
 }  // namespace kit
 
 // A rectangle in a parent's units: centre and size, as nodes are placed.
@@ -323,8 +326,9 @@ constexpr Box withHeight(const Box& b, float height) { return {b.at, {b.size.x, 
 // bottom.
 constexpr Box insetBy(const Box& b, float dx, float dy) { return {b.at, {b.size.x - 2 * dx, b.size.y - 2 * dy}}; }
 
-// A check box's rectangle holds its box, kCheckPart wide at its left, and
-// right of it its label: checkLabel(rectangle) is the label's place, and
+// A check box's rectangle holds its box, kCheckPart wide at its left (a
+// square as high as the rectangle, where that is more), and right of it
+// its label: checkLabel(rectangle) is the label's place, and
 // checkBoxWidth(caption) the width of a rectangle whose label is as wide as
 // the caption needs at the dense pages' small print (14 units a letter).
 namespace kit {
@@ -332,7 +336,7 @@ inline constexpr float kCheckPart = 44;
 }  // namespace kit
 inline Box checkLabel(const Box& box) {
   Stack across = Stack::row(box, 0);
-  across.next(kit::kCheckPart);
+  across.next(box.size.y > kit::kCheckPart ? box.size.y : kit::kCheckPart);
   return across.rest();
 }
 inline float checkBoxWidth(const std::string& caption) {

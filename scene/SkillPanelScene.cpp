@@ -22,6 +22,9 @@ constexpr Vec2 kCardSize{180, 76};
 // Five owners' slots and the dock share one page, so the slots and the
 // card pickers lie closer than the guide's gap.
 constexpr float kTightGap = 6;
+// A slot information button: "Upgrade skill" in two lines at the dense
+// small size.
+constexpr float kSlotButtonWidth = 130;
 // An owner block's four columns and three rows of slots.
 constexpr Vec2 kSlotGrid{4 * kCardSize.x + 3 * kTightGap, 3 * kCardSize.y + 2 * kTightGap};
 // The owner's title at the block's left.
@@ -55,15 +58,22 @@ Ref<Node> buildCard() {
   return card;
 }
 
-constexpr float kBarHeight = 44;
-constexpr float kBarButtonHeight = 40;
-// The area under the dock's bar where its panels open, in the dock's units.
-constexpr Box kDockPanelBox =
-    Box::spanning(-kDockSize.x / 2, -kDockSize.y / 2, kDockSize.x / 2, kDockSize.y / 2 - kBarHeight);
-constexpr Vec2 kDockPanelSize = kDockPanelBox.size;
+// In the dock's units: its bar at its left, the bar's buttons two to a
+// line, and the pickers beside it, two cards to a line each; the whole
+// dock, where a slot's information opens, so that the slots stay in sight;
+// and the whole page, where the shop and the row summary open over the
+// slots, which they have nothing to do with.
+constexpr float kBarButtonWidth = 130;
+constexpr Box kBarBox = Box::spanning(-kDockSize.x / 2, kDockSize.y / 2 - 2 * kit::kButtonHeight - kit::kGap,
+                                      -kDockSize.x / 2 + 2 * kBarButtonWidth + kit::kGap, kDockSize.y / 2);
+constexpr Box kPickerBox =
+    Box::spanning(kBarBox.right() + kit::kGap, -kDockSize.y / 2, kDockSize.x / 2, kDockSize.y / 2);
+constexpr Box kDockBox{{0, 0}, kDockSize};
+constexpr Box kPageBox =
+    Box::spanning(-kDockSize.x / 2, -kDockSize.y / 2, kDockSize.x / 2, -kDockSize.y / 2 + tabPages().size.y);
 
 // The inside of a dock panel, in its units: the guide's gap at its sides,
-// less above and below, so that three rows of buttons fit its height.
+// less above and below, so that two rows of buttons fit the dock's height.
 constexpr float kDockPanelPad = 4;
 constexpr Box dockInside(Vec2 panel) {
   return Box::spanning(-panel.x / 2 + kit::kGap, -panel.y / 2 + kDockPanelPad, panel.x / 2 - kit::kGap,
@@ -125,28 +135,32 @@ Ref<Node> addPicker(Node& dock, const char* name, const char* listName, const ch
 struct TextColumn {
   Box title, body;
 };
-TextColumn textColumn(const Box& area) {
+TextColumn textColumn(const Box& area, int32_t titleLines = 2) {
   Stack down = Stack::column(area, kTightGap);
-  const Box title = down.next(2 * kit::kDenseBodyText);
+  const Box title = down.next(static_cast<float>(titleLines * kit::kDenseBodyText));
   return {title, down.rest()};
 }
 
-// The information of the picked slot, with its upgrade, mastery, choose
-// and remove buttons on the right, two to a line, left of the close button.
+// The information of the picked slot, with its upgrade buttons, the buy
+// multiplier they use, its mastery, choose and remove buttons on the
+// right, four to a line, left of the close button.
 void buildSlotInfo(Game& game, Node& dock) {
   UIController& ui = game.uiController();
   SkillController& skills = game.skillController();
-  constexpr Vec2 size = kDockPanelSize;
-  Ref<Node> info = dockPanel(dock, "SlotInfo", kDockPanelBox.at, size, 2);
+  constexpr Vec2 size = kDockBox.size;
+  Ref<Node> info = dockPanel(dock, "SlotInfo", kDockBox.at, size, 2);
   ui.sInfoParent = info;
-  // From the right: the close button, the buttons, the text.
+  // From the right: the close button, the buttons, the text, whose title
+  // (the skill, the bag, the slot's level and cost) takes three lines.
   Stack across = Stack::row(dockInside(size));
   const Box close = across.last(kit::kPanelCloseSide);
-  const Box buttons = across.last(2 * 160 + 4);
-  const TextColumn text = textColumn(across.rest());
+  const Box buttons =
+      Stack::column(across.last(4 * kSlotButtonWidth + 3 * kit::kGap)).next(2 * kit::kButtonHeight + kit::kGap);
+  const Box textBox = across.rest();
+  const TextColumn text = textColumn(textBox, 3);
   ui.skillTitle = textNode(*info, "Title", text.title.at, text.title.size, kit::kDenseBodyText);
   // A slot without a card has neither title nor figures.
-  addEmptyNote(*info, "EmptyNote", text.title, "Empty slot: tap Choose to slot a skill card.",
+  addEmptyNote(*info, "EmptyNote", textBox, "Empty slot: tap Choose to slot a skill card.",
                [&ui] { return ui.skillTitle->text()->text.empty(); }, {{ui.skillTitle}});
   ui.skillCurrent = addScrollingText(*info, "Figures", text.body, 720, kit::kDenseSmallText);
   struct Control {
@@ -157,15 +171,17 @@ void buildSlotInfo(Game& game, Node& dock) {
   const Control controls[] = {
       {"UpgradeSkill", "Upgrade skill", [&ui] { ui.skillsUpgradeButton(); }},
       {"UpgradeSlot", "Upgrade slot", [&ui] { ui.skillSlotUpgrade(); }},
+      {"Scaler", "X1", [&ui] { ui.shopButtonScaler(); }},
+      {"Choose", "Choose", [&ui] { ui.openSParent(); }},
       {"MasteryPlus", "Mastery +", [&skills] { skills.plusMastery(); }},
       {"MasteryMinus", "Mastery -", [&skills] { skills.minusMastery(); }},
-      {"Choose", "Choose", [&ui] { ui.openSParent(); }},
       {"Remove", "Remove", [&ui] { ui.removeSkill(); }},
   };
-  for (int i = 0; i < 6; ++i) {
-    const Box cell = gridCell(buttons, 2, 3, i, 4);
-    textButton(*info, controls[i].name, cell.at, cell.size, controls[i].caption, controls[i].press,
-               kit::kDenseSmallText);
+  for (int i = 0; i < 7; ++i) {
+    const Box cell = gridCell(buttons, 4, 2, i);
+    Ref<Node> b = textButton(*info, controls[i].name, cell.at, cell.size, controls[i].caption, controls[i].press,
+                             kit::kDenseSmallText);
+    if (i == 2) ui.skillSlotScalerText = b->findChild("Label");
   }
   closeButton(*info, close);
 }
@@ -174,21 +190,20 @@ void buildSlotInfo(Game& game, Node& dock) {
 // its purchase button.
 void buildShop(Game& game, Node& dock) {
   UIController& ui = game.uiController();
-  constexpr Vec2 size = kDockPanelSize;
-  Ref<Node> kinds = dockPanel(dock, "ShopList", kDockPanelBox.at, size, 3);
+  constexpr Vec2 size = kPageBox.size;
+  Ref<Node> kinds = dockPanel(dock, "ShopList", kPageBox.at, size, 3);
   ui.sBuyPanel = kinds;
   ui.skillBuyButtonObj = Array<Ref<Node>>::New(18);
-  // Six to a line left of the close control, so that no kind lies under
-  // it; three lines, as high as the dock's other buttons, show all
-  // eighteen.
+  // Four to a line left of the close control, so that no kind lies under
+  // it; five lines of buttons show all eighteen.
   Stack kindsAcross = Stack::row(dockInside(size));
   const Box kindsClose = kindsAcross.last(kit::kPanelCloseSide);
-  const Box grid = kindsAcross.rest();
+  const Box grid = Stack::column(kindsAcross.rest()).next(5 * kit::kButtonHeight + 4 * kit::kGap);
   for (int32_t k = 0; k < 18; ++k) {
-    const Box cell = gridCell(grid, 6, 3, k, 4);
+    const Box cell = gridCell(grid, 4, 5, k);
     Ref<Node> b = textButton(
         *kinds, "Kind" + intText(k), cell.at, cell.size, kKindCaptions[k], [&ui, k] { ui.skillBuy(k); },
-        kit::kDenseSmallText);
+        kit::kDenseBodyText);
     b->setActive(false);
     ui.skillBuyButtonObj[k] = b;
   }
@@ -196,14 +211,14 @@ void buildShop(Game& game, Node& dock) {
 
   // The kind's title and description at the left, its purchase and back
   // buttons beside them.
-  Ref<Node> info = dockPanel(dock, "ShopInfo", kDockPanelBox.at, size, 3);
+  Ref<Node> info = dockPanel(dock, "ShopInfo", kPageBox.at, size, 3);
   ui.sBuyInfo = info;
   Stack infoAcross = Stack::row(dockInside(size));
   const Box infoClose = infoAcross.last(kit::kPanelCloseSide);
-  // The two buttons one over the other, in the middle of their column.
-  Stack buttons = Stack::column(withHeight(infoAcross.last(180), 2 * 60 + 8), 8);
-  const Box buy = buttons.next(60);
-  const Box back = buttons.next(60);
+  // The two buttons one over the other, at the top of their column.
+  Stack buttons = Stack::column(infoAcross.last(180));
+  const Box buy = buttons.next(kit::kButtonHeight);
+  const Box back = buttons.next(kit::kButtonHeight);
   const TextColumn text = textColumn(infoAcross.rest());
   ui.skillBuyTitle = textNode(*info, "Title", text.title.at, text.title.size, kit::kDenseBodyText);
   ui.skillBuyCurrent = addScrollingText(*info, "Description", text.body, 560, kit::kDenseSmallText);
@@ -216,8 +231,8 @@ void buildShop(Game& game, Node& dock) {
 
 void buildRowSummary(Game& game, Node& dock) {
   UIController& ui = game.uiController();
-  constexpr Vec2 size = kDockPanelSize;
-  Ref<Node> rows = dockPanel(dock, "RowInfo", kDockPanelBox.at, size, 3);
+  constexpr Vec2 size = kPageBox.size;
+  Ref<Node> rows = dockPanel(dock, "RowInfo", kPageBox.at, size, 3);
   ui.skillRowInfoPanel = rows;
   Stack across = Stack::row(dockInside(size));
   const Box close = across.last(kit::kPanelCloseSide);
@@ -233,22 +248,19 @@ Ref<Node> buildDock(Game& game, Node& panel) {
   SkillController& skills = game.skillController();
   Ref<Node> dock = addNode(panel, "Dock", Stack::column(Box{{0, 0}, panel.size()}).last(size.y));
 
-  Ref<Node> bar = addNode(*dock, "Bar", Stack::column(Box{{0, 0}, size}).next(kBarHeight));
-  // The bar's buttons in its units: the three that open or clear from the
-  // left, the buy multiplier at the right.
-  Stack along = Stack::row(withHeight(Box{{0, 0}, bar->size()}, kBarButtonHeight));
-  const Box shop = along.next(190);
-  const Box rowsBox = along.next(190);
-  const Box removeAll = along.next(190);
-  const Box scalerBox = along.last(150);
+  Ref<Node> bar = addNode(*dock, "Bar", kBarBox);
+  // The bar's buttons in its units: the two that open, then the one that
+  // clears every slot.
+  const Box whole{{0, 0}, bar->size()};
+  const Box shop = gridCell(whole, 2, 2, 0);
+  const Box rowsBox = gridCell(whole, 2, 2, 1);
+  const Box removeAll = gridCell(whole, 2, 2, 2);
   textButton(*bar, "Shop", shop.at, shop.size, "Skill shop", [&ui] { ui.skillPickButton(); });
   textButton(*bar, "Rows", rowsBox.at, rowsBox.size, "Row info", [&ui] { ui.skillRowInfo(); });
   textButton(*bar, "RemoveAll", removeAll.at, removeAll.size, "Remove all", [&ui] { ui.removeSkillAll(); });
-  Ref<Node> scaler = textButton(*bar, "Scaler", scalerBox.at, scalerBox.size, "X1", [&ui] { ui.shopButtonScaler(); });
-  ui.skillSlotScalerText = scaler->findChild("Label");
 
   Ref<Node> active, support;
-  const std::vector<Box> pickers = Stack::row(kDockPanelBox, kTightGap).split(2);
+  const std::vector<Box> pickers = Stack::row(kPickerBox).split(2);
   ui.sSlotParent = addPicker(*dock, "ActivePicker", "ActiveList", "Active skills", pickers[0], active);
   ui.sSlotParentSprt = addPicker(*dock, "SupportPicker", "SupportList", "Support skills", pickers[1], support);
   skills.sPickPanel = ui.sSlotParentContent = active;

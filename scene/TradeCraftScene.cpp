@@ -24,7 +24,6 @@ constexpr float kCell = kItemCell;
 constexpr float kFirstTierReach = 100;
 // A line of check boxes (a check box's own parts: the kit's checkLabel).
 constexpr float kChoiceHeight = 40;
-constexpr float kSliderHeight = 36;
 
 Ref<Node> tapButton(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string s, std::function<void()> tap) {
   return addPressButton(parent, std::move(name), pos, size, std::move(s), kit::kButtonFace, kit::kDenseBodyText,
@@ -138,7 +137,7 @@ void craftPanel(Game& game, Node& page) {
   const Box ticketBox = top.last(360);
   const Box sliderBox = top.rest();
   ec.craftTierText = addCaption(*panel, "TierText", tierText.at, tierText.size, "TIER: 1", kit::kDenseBodyText);
-  Ref<Node> slider = addNode(*panel, "TierSlider", sliderBox.at, {sliderBox.size.x, kSliderHeight});
+  Ref<Node> slider = addNode(*panel, "TierSlider", sliderBox.at, sliderBox.size);
   slider->addImage().color = kit::kWell;
   Slider& s = slider->addSlider();
   // A first reach wide enough to move: the handler sets the real end from
@@ -151,14 +150,15 @@ void craftPanel(Game& game, Node& page) {
   ec.tiercraftslider = slider;
   // The ticket's label lies in its check box's rectangle and lets the tap
   // through to it.
-  const Box ticketAt{ticketBox.at, {ticketBox.size.x, kChoiceHeight}};
+  const Box ticketAt = ticketBox;
   Ref<Node> ticket = addNode(*panel, "Ticket", ticketAt);
   ticket->addImage().color = kit::kCardFace;
   ticket->addToggle().onValueChanged = [&ec](bool) { ec.tktToggle(); };
   ec.ticketToggle = ticket;
   const Box ticketLabel = checkLabel(ticketAt);
-  addCaption(*panel, "TicketLabel", ticketLabel.at, ticketLabel.size, "Pay with one tier ticket", kit::kDenseSmallText,
-             TextAlign::MiddleLeft);
+  shrinkToFit(*addCaption(*panel, "TicketLabel", ticketLabel.at, ticketLabel.size, "Pay with one tier ticket",
+                          kit::kDenseSmallText, TextAlign::MiddleLeft)
+                   ->text());
   tapButton(*panel, "Close", close.at, close.size, "X", [&ui] { closePanel(ui.equipCraftPanel); });
 
   choiceRow(*panel, "Rarity", down.next(kChoiceHeight), {"Common", "Magic", "Rare", "Unique", "Boss"},

@@ -170,13 +170,13 @@ TEST_F(ItemPagesLayout, ThePageButtonsAndTheSmeltOpenerShowWhatTheyName) {
 
 // The panels that open on the gear page lie inside it, below its row of
 // buttons, so that every button of the row stays in sight and in reach
-// while one is open.
+// while one is open. The list's sorts lie over the list, and go with it
+// under a panel that opens in its place.
 TEST_F(ItemPagesLayout, ThePanelsOfTheGearPageKeepBelowItsRowOfButtons) {
   const Node& gear = *ui.equipPanels[0];
   std::vector<Ref<Node>> row;
   for (const char* name : {"PickGear", "PickJewels", "PickRings"}) row.push_back(gear.parent()->findChild(name));
-  for (const char* name : {"TradeOpen", "CraftOpen", "SmeltOpen", "SortDamage", "SortDefence", "SortUtility"})
-    row.push_back(gear.findChild(name));
+  for (const char* name : {"TradeOpen", "CraftOpen", "SmeltOpen"}) row.push_back(gear.findChild(name));
   const struct {
     const char* what;
     Ref<Node> panel;

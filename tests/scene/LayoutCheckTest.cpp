@@ -1,7 +1,8 @@
 // The layout check on small screens built for each fault it names, on real
 // pages with a picture laid over them, and on the layouts it has to pass: a
 // label on its own button, a page under an overlay, rows a list clips, a
-// floating number over the field, a gate's cover over a control.
+// floating number over the field, a gate's cover over a control, a glyph
+// button with a badge of its own.
 #ifdef FW_WITH_WINDOW
 #include <gtest/gtest.h>
 
@@ -76,6 +77,7 @@ class LayoutCheckTest : public ::testing::Test {
 // On the fresh account's pages.
 constexpr const char* kFirstBuy = "GameScreen/Tabs/TownTab/TownPage/UpgradePanel/Levels/Level0/Buy";
 constexpr const char* kFirstBuyLabel = "GameScreen/Tabs/TownTab/TownPage/UpgradePanel/Levels/Level0/Buy/Label";
+constexpr Color kGold = Color::fromBytes(220, 190, 110);
 constexpr const char* kOresCaption = "GameScreen/Tabs/TownTab/TownPage/BagPanel/Counters/Stock0/Caption";
 
 TEST_F(LayoutCheckTest, EachFaultIsNamedByItsNodePath) {
@@ -150,9 +152,55 @@ TEST_F(LayoutCheckTest, EachFaultIsNamedByItsNodePath) {
       {"a control over another",
        [](Canvas& t) {
          addPressButton(*t.panel, "Claim", {0, 0}, {200, 72}, "Claim", kit::kPanelInk, 30, [] {});
-         addNode(*t.panel, "Auto", {90, 30}, {56, 56})->addToggle();
+         addNode(*t.panel, "Auto", {90, 30}, {72, 72})->addToggle();
        },
        {{"Panel/Auto", "a control over the control Panel/Claim"}}},
+      // Controls too small to hit, and labels that run out of their faces.
+      {"a button too low",
+       [](Canvas& t) {
+         addPressButton(*t.panel, "Shop", {0, 0}, {190, 40}, "Skill shop", kGold, 24, [] {});
+       },
+       {{"Panel/Shop", "a control of 190 x 40, under the least of 120 x 72"}}},
+      {"a button of words too narrow",
+       [](Canvas& t) {
+         addPressButton(*t.panel, "Sort", {0, 0}, {90, 72}, "Sort", kGold, 30, [] {});
+       },
+       {{"Panel/Sort", "a control of 90 x 72, under the least of 120 x 72"}}},
+      {"a glyph button too small",
+       [](Canvas& t) {
+         addPressButton(*t.panel, "Close", {0, 0}, {56, 56}, "X", kGold, 30, [] {});
+       },
+       {{"Panel/Close", "a control of 56 x 56, under the least of 72 x 72"}}},
+      {"a label wider than its button",
+       [](Canvas& t) {
+         addPressButton(*t.panel, "Buy", {0, 0}, {200, 72}, "Less Enemy Armor", kGold, 30, [] {})
+             ->findChild("Label")
+             ->setSize(300, 72);
+       },
+       {{"Panel/Buy/Label", "runs out of the face of Panel/Buy (200 x 72)"}}},
+      {"two lines as high as their button",
+       [](Canvas& t) {
+         addPressButton(*t.panel, "Kind", {0, 0}, {150, 48}, "More Crit\nChance", kGold, 24, [] {})
+             ->findChild("Label")
+             ->setSize(150, 48);
+       },
+       {{"Panel/Kind/Label", "runs out of the face of Panel/Kind (150 x 48)"},
+        {"Panel/Kind", "under the least of 120 x 72"}}},
+      // A picture that takes no taps over a face, away from the label, and a
+      // faint one over a label, still lie over what the player aims at and
+      // reads.
+      {"a picture over a button's face away from its label",
+       [](Canvas& t) {
+         addPressButton(*t.panel, "Claim", {0, 0}, {300, 72}, "Claim", kGold, 30, [] {});
+         addBox(*t.panel, "Badge", {120, 0}, {40, 40}, Color::fromBytes(220, 40, 40))->setTakesTouch(false);
+       },
+       {{"Panel/Claim", "its face is partly covered by Panel/Badge"}}},
+      {"a faint picture over a button's label",
+       [](Canvas& t) {
+         addPressButton(*t.panel, "Buy", {0, 0}, {300, 72}, "Buy all damage", kGold, 30, [] {});
+         addBox(*t.panel, "Veil", {-60, 0}, {60, 60}, Color{1, 1, 1, 0.3f})->setTakesTouch(false);
+       },
+       {{"Panel/Buy/Label", "\"Buy all damage\" is partly covered by Panel/Veil"}}},
       {"green on gold",
        [](Canvas& t) {
          Ref<Node> hire =
@@ -278,6 +326,9 @@ TEST_F(LayoutCheckTest, LayoutsByDesignPass) {
   // A gate's cover, a layer of its own, hides the control it lies over.
   addPressButton(t.screen().root(), "Locked", {0, 600}, {200, 72}, "Open", kit::kPanelInk, 30, [] {});
   addBox(t.screen().root(), "Gate", {0, 600}, {200, 72}, Color::fromBytes(12, 14, 20, 230))->addCanvasGroup();
+  // A square glyph button with a badge of its own on its face.
+  Ref<Node> close = addPressButton(t.screen().root(), "Close", {400, -700}, {72, 72}, "X", kGold, 30, [] {});
+  addBox(*close, "Badge", {24, 24}, {20, 20}, Color::fromBytes(220, 40, 40))->setTakesTouch(false);
   // A floating number flies over everything.
   test::TestGame g;
   Ref<Node> floating = t.text("CombatText", {-150, 120}, {200, 60}, "1.2a", 40);
@@ -285,9 +336,9 @@ TEST_F(LayoutCheckTest, LayoutsByDesignPass) {
   for (const test::LayoutFault& f : checker.check(t.screen(), "page")) ADD_FAILURE() << f.path << ": " << f.what;
   EXPECT_EQ(checker.pagesChecked(), 1);
   // The button's label, the three rows, the panel's title, the page
-  // beneath it and the gated button's label; the floating number is not
-  // read.
-  EXPECT_EQ(checker.textsChecked(), 8);
+  // beneath it, the gated button's label and the glyph; the floating
+  // number is not read.
+  EXPECT_EQ(checker.textsChecked(), 9);
 
   // A modal dialog's backdrop hides the whole page beneath, faults and all.
   t.text("Tiny", {0, -150}, {300, 40}, "Lv 200", 12);
@@ -295,7 +346,7 @@ TEST_F(LayoutCheckTest, LayoutsByDesignPass) {
   modal->canvasGroup()->modal = true;
   t.text(*modal, "Question", {0, 0}, {400, 60}, "Are you sure?");
   for (const test::LayoutFault& f : checker.check(t.screen(), "dialog")) ADD_FAILURE() << f.path << ": " << f.what;
-  EXPECT_EQ(checker.textsChecked(), 9);
+  EXPECT_EQ(checker.textsChecked(), 10);
 }
 
 }  // namespace

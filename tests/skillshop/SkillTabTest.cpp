@@ -70,8 +70,8 @@ TEST_F(SkillTab, AHeroSlotAndAPetSlotTakeCardsFromThePicker) {
   EXPECT_EQ(card.parent(), ui.skillSlotUIPicked[0].get());
   EXPECT_TRUE(firstText(ui.skillTitle)->text.starts_with("Normal Hit"));
 
-  // The multiplier's label follows its button.
-  tap(dock("Bar/Scaler"));
+  // The multiplier's label follows its button, beside the upgrades.
+  tap(dock("SlotInfo/Scaler"));
   EXPECT_EQ(ui.skillSlotScaler, 5);
   EXPECT_EQ(firstText(ui.skillSlotScalerText)->text, "X5");
 

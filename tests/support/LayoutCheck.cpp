@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <set>
 
 #include "frontend/DrawList.h"
@@ -26,6 +27,11 @@ constexpr float kSlack = 1;
 constexpr float kWrapChars = 8;
 // A picture at least this opaque hides what it covers.
 constexpr float kOpaque = 0.5f;
+// Anything fainter draws nothing the player sees.
+constexpr float kFaint = 0.001f;
+// A tap target's least height, and its least width once it carries words.
+constexpr float kControlSide = 72;
+constexpr float kLabelledWidth = 120;
 
 bool hasArea(const Rect& r) { return r.width() > kSlack && r.height() > kSlack; }
 
@@ -221,148 +227,258 @@ struct Shown {
 struct TextBox {
   size_t shown;  // index into the drawn items
   Rect ink;      // where its lines are drawn, clipped
+  Rect lines;    // where its lines are drawn, whole
 };
 
-}  // namespace
+// Words, not a glyph: a label of more than one character ("X", "+" and "-"
+// sit on square buttons).
+bool words(const std::string& text) {
+  return std::count_if(text.begin(), text.end(), [](char c) { return !std::isspace(static_cast<unsigned char>(c)); }) >
+         1;
+}
 
-std::vector<LayoutFault> LayoutCheck::check(const Screen& screen, const std::string& page) {
-  ++pages_;
-  const ImFont& font = font_.font();
-  const Rect canvas{-Screen::canvasWidth / 2, -Screen::canvasHeight / 2, Screen::canvasWidth / 2,
-                    Screen::canvasHeight / 2};
-  std::vector<LayoutFault> faults;
-  const auto fault = [&](const Node& n, std::string what) { faults.push_back({page, nodePath(n), std::move(what)}); };
+// One page's check: what shows, gathered once, and a function a pass.
+class PageCheck {
+ public:
+  PageCheck(const ImFont& font, const Screen& screen, const std::string& page, int32_t& texts)
+      : font_(font), screen_(screen), page_(page), textsChecked_(texts) {}
 
-  std::vector<Shown> shown;
-  std::set<const Node*> greyed;  // controls drawn greyed, with what lies on them
-  screen.forEachDrawn([&](const DrawItem& item) {
-    const Node& n = *item.node;
-    if (SceneDrawer::greyedControl(item)) greyed.insert(&n);
-    // A dialog's backdrop hides the page beneath it: that is a page of its
-    // own, checked without the dialog.
-    if (item.backdrop && item.alpha >= 0.5f) shown.clear();
-    if (!(item.alpha > 0.001f) || floating(n)) return;
-    const bool drawsSomething =
-        n.image() || (n.text() && !n.text()->text.empty()) || n.button() || n.toggle() || n.slider() || n.inputField();
-    if (!drawsSomething) return;
-    Rect visible = item.rect.intersect(item.clip);
-    if (!hasArea(visible) || !hasArea(visible.intersect(canvas))) return;
-    shown.push_back({&n, item.rect, visible, item.alpha, std::fabs(item.scale.y), lootIcon(n)});
-  });
+  std::vector<LayoutFault> run() {
+    gatherShown();
+    checkTexts();
+    checkCoveredTexts();
+    checkControlsUnder();
+    checkCoveredControls();
+    checkControlsOverlap();
+    checkControlSizes();
+    checkLabelsInFaces();
+    checkContrast();
+    checkTextsOverlap();
+    return std::move(faults_);
+  }
 
-  const auto outside = [&](const Node& n, const Rect& shows) {
-    if (!inside(shows, canvas)) fault(n, "partly outside the canvas");
+ private:
+  static constexpr Rect kCanvas{-Screen::canvasWidth / 2, -Screen::canvasHeight / 2, Screen::canvasWidth / 2,
+                                Screen::canvasHeight / 2};
+
+  void fault(const Node& n, std::string what) { faults_.push_back({page_, nodePath(n), std::move(what)}); }
+
+  // What the window draws, in drawing order, from the last modal backdrop on.
+  void gatherShown() {
+    screen_.forEachDrawn([&](const DrawItem& item) {
+      const Node& n = *item.node;
+      if (SceneDrawer::greyedControl(item)) greyed_.insert(&n);
+      // A dialog's backdrop hides the page beneath it: that is a page of its
+      // own, checked without the dialog.
+      if (item.backdrop && item.alpha >= 0.5f) shown_.clear();
+      if (!(item.alpha > 0.001f) || floating(n)) return;
+      const bool drawsSomething = n.image() || (n.text() && !n.text()->text.empty()) || n.button() || n.toggle() ||
+                                  n.slider() || n.inputField();
+      if (!drawsSomething) return;
+      Rect visible = item.rect.intersect(item.clip);
+      if (!hasArea(visible) || !hasArea(visible.intersect(kCanvas))) return;
+      shown_.push_back({&n, item.rect, visible, item.alpha, std::fabs(item.scale.y), lootIcon(n)});
+    });
+    for (size_t i = 0; i < shown_.size(); ++i)
+      if (!shown_[i].loot && takesTaps(*shown_[i].node)) controls_.push_back(i);
+  }
+
+  void outside(const Node& n, const Rect& shows) {
+    if (!inside(shows, kCanvas)) fault(n, "partly outside the canvas");
     if (const Node* panel = holdingPanel(n); panel && !inside(shows, panel->worldRect()))
       fault(n, "partly outside its panel " + nodePath(*panel));
-  };
-
-  // Texts, with where their lines land.
-  std::vector<TextBox> texts;
-  for (size_t i = 0; i < shown.size(); ++i) {
-    const Shown& s = shown[i];
-    if (s.loot) continue;
-    const Node& n = *s.node;
-    if (n.image() && !n.image()->sprite.empty() && !findPicture(n.image()->sprite))
-      fault(n, "names a missing picture \"" + n.image()->sprite.name + " " + std::to_string(n.image()->sprite.index) +
-                   "\"");
-
-    // What shows of a text is its lines; of anything else its rectangle.
-    const bool text = n.text() && !n.text()->text.empty() && !n.inputField();
-    if (!text) {
-      outside(n, s.visible);
-      continue;
-    }
-    const Text& t = *n.text();
-    const float w = s.rect.width();
-    const float h = s.rect.height();
-    const float size = fittedTextSize(font, t.text, static_cast<float>(t.fontSize) * s.scale,
-                                      static_cast<float>(t.minFontSize) * s.scale, w, h);
-    ++texts_;
-    const std::vector<TextLine> lines = layoutLines(font, size, t.text, w);
-    float widest = 0;
-    bool splits = false;
-    for (const TextLine& l : lines) {
-      widest = std::max(widest, l.width);
-      splits |= l.splitsWord;
-    }
-    const std::string what = quoted(t.text) + " at " + number(size);
-    if (!textFits(font, size, t.text, w, h))
-      fault(n, what + " does not fit " + rectText(s.rect) + ": " + std::to_string(lines.size()) +
-                   " lines, the widest " + number(widest) + (splits ? ", a word split" : ""));
-    const size_t paragraphs = static_cast<size_t>(std::count(t.text.begin(), t.text.end(), '\n')) + 1;
-    if (lines.size() > paragraphs && w < kWrapChars * averageCharWidth(font, size))
-      fault(n, what + " wraps in a rectangle narrower than eight characters (" + number(w) + ")");
-    if (size < kMinTextSize - 0.01f) fault(n, what + " is smaller than " + number(kMinTextSize));
-    if (showsInternalName(t.text)) fault(n, what + " shows an asset name or id");
-
-    Rect ink = linesIn(lines, size, t.align, s.rect).intersect(s.visible);
-    if (!hasArea(ink)) continue;
-    outside(n, ink);
-    texts.push_back({i, ink});
   }
+
+  // Each text fits, reads and stays in its panel; each other node stays in
+  // its panel and names a picture that is drawn. Gathers where the texts'
+  // lines land.
+  void checkTexts() {
+    for (size_t i = 0; i < shown_.size(); ++i) {
+      const Shown& s = shown_[i];
+      if (s.loot) continue;
+      const Node& n = *s.node;
+      if (n.image() && !n.image()->sprite.empty() && !findPicture(n.image()->sprite))
+        fault(n, "names a missing picture \"" + n.image()->sprite.name + " " + std::to_string(n.image()->sprite.index) +
+                     "\"");
+
+      // What shows of a text is its lines; of anything else its rectangle.
+      const bool text = n.text() && !n.text()->text.empty() && !n.inputField();
+      if (!text) {
+        outside(n, s.visible);
+        continue;
+      }
+      const Text& t = *n.text();
+      const float w = s.rect.width();
+      const float h = s.rect.height();
+      const float size = fittedTextSize(font_, t.text, static_cast<float>(t.fontSize) * s.scale,
+                                        static_cast<float>(t.minFontSize) * s.scale, w, h);
+      ++textsChecked_;
+      const std::vector<TextLine> lines = layoutLines(font_, size, t.text, w);
+      float widest = 0;
+      bool splits = false;
+      for (const TextLine& l : lines) {
+        widest = std::max(widest, l.width);
+        splits |= l.splitsWord;
+      }
+      const std::string what = quoted(t.text) + " at " + number(size);
+      if (!textFits(font_, size, t.text, w, h))
+        fault(n, what + " does not fit " + rectText(s.rect) + ": " + std::to_string(lines.size()) +
+                     " lines, the widest " + number(widest) + (splits ? ", a word split" : ""));
+      const size_t paragraphs = static_cast<size_t>(std::count(t.text.begin(), t.text.end(), '\n')) + 1;
+      if (lines.size() > paragraphs && w < kWrapChars * averageCharWidth(font_, size))
+        fault(n, what + " wraps in a rectangle narrower than eight characters (" + number(w) + ")");
+      if (size < kMinTextSize - 0.01f) fault(n, what + " is smaller than " + number(kMinTextSize));
+      if (showsInternalName(t.text)) fault(n, what + " shows an asset name or id");
+
+      const Rect whole = linesIn(lines, size, t.align, s.rect);
+      Rect ink = whole.intersect(s.visible);
+      if (!hasArea(ink)) continue;
+      outside(n, ink);
+      texts_.push_back({i, ink, whole});
+    }
+    textHidden_.resize(texts_.size());
+    for (size_t k = 0; k < texts_.size(); ++k) textHidden_[k] = hidden(texts_[k].shown, texts_[k].ink);
+    controlHidden_.resize(controls_.size());
+    for (size_t k = 0; k < controls_.size(); ++k)
+      controlHidden_[k] = hidden(controls_[k], shown_[controls_[k]].visible);
+  }
+
+  bool opaque(const Shown& c) const { return c.node->image() && c.node->image()->color.a * c.alpha >= kOpaque; }
+  // A picture over a text or a control covers it however faint, as long as
+  // it draws at all: only an opaque one can hide it by design.
+  bool drawn(const Shown& c) const { return c.node->image() && c.node->image()->color.a * c.alpha > kFaint; }
 
   // What is meant to hide a text or a control hides it: an opaque picture
   // of a layer of its own (meantToHide) over its centre, or over all of it.
   // Hidden, it is left out of every other check, as a page under a dialog.
-  const auto opaque = [&](const Shown& c) { return c.node->image() && c.node->image()->color.a * c.alpha >= kOpaque; };
-  const auto hidden = [&](size_t i, const Rect& area) {
-    const Node& n = *shown[i].node;
-    for (size_t j = i + 1; j < shown.size(); ++j) {
-      const Shown& c = shown[j];
+  bool hidden(size_t i, const Rect& area) const {
+    const Node& n = *shown_[i].node;
+    for (size_t j = i + 1; j < shown_.size(); ++j) {
+      const Shown& c = shown_[j];
       if (!opaque(c) || c.node->isDescendantOf(n)) continue;
       if ((c.visible.contains(area.center()) || covers(c.visible, area)) && meantToHide(coverOver(*c.node, n)))
         return true;
     }
     return false;
-  };
+  }
 
-  // Any other opaque picture over part of a text runs over it; each cover
-  // is named once.
-  std::vector<bool> textHidden(texts.size());
-  for (size_t k = 0; k < texts.size(); ++k) {
-    const Node& n = *shown[texts[k].shown].node;
-    const Rect& ink = texts[k].ink;
-    textHidden[k] = hidden(texts[k].shown, ink);
-    if (textHidden[k]) continue;
-    std::set<const Node*> named;
-    for (size_t j = texts[k].shown + 1; j < shown.size(); ++j) {
-      const Shown& c = shown[j];
-      if (!opaque(c) || c.node->isDescendantOf(n) || !hasArea(c.visible.intersect(ink))) continue;
-      const Node* cover = coverOver(*c.node, n);
-      if (meantToHide(cover) || !named.insert(cover).second) continue;
-      const bool whole = c.visible.contains(ink.center()) || covers(c.visible, ink);
-      fault(n, quoted(n.text()->text) + (whole ? " is covered by " : " is partly covered by ") + nodePath(*cover));
+  // Any other picture drawn over part of a text runs over it, faint or
+  // not; each cover is named once.
+  void checkCoveredTexts() {
+    for (size_t k = 0; k < texts_.size(); ++k) {
+      if (textHidden_[k]) continue;
+      const Node& n = *shown_[texts_[k].shown].node;
+      const Rect& ink = texts_[k].ink;
+      std::set<const Node*>& named = coversNamed_[&n];
+      for (size_t j = texts_[k].shown + 1; j < shown_.size(); ++j) {
+        const Shown& c = shown_[j];
+        if (!drawn(c) || c.node->isDescendantOf(n) || !hasArea(c.visible.intersect(ink))) continue;
+        const Node* cover = coverOver(*c.node, n);
+        if (meantToHide(cover) || !named.insert(cover).second) continue;
+        const bool whole = c.visible.contains(ink.center()) || covers(c.visible, ink);
+        fault(n, quoted(n.text()->text) + (whole ? " is covered by " : " is partly covered by ") + nodePath(*cover));
+      }
+    }
+  }
+
+  // A picture that takes no taps over part of a control's face, away from
+  // its label, hides part of what the player aims at all the same (one
+  // over the label is named with the label). The face judged is the
+  // control's own rectangle, whatever lies over it.
+  void checkCoveredControls() {
+    for (size_t k = 0; k < controls_.size(); ++k) {
+      if (controlHidden_[k]) continue;
+      const Shown& s = shown_[controls_[k]];
+      const Node& n = *s.node;
+      std::set<const Node*> named;
+      for (const auto& [text, onText] : coversNamed_)
+        if (text == &n || text->isDescendantOf(n)) named.insert(onText.begin(), onText.end());
+      for (size_t j = controls_[k] + 1; j < shown_.size(); ++j) {
+        const Shown& c = shown_[j];
+        if (!drawn(c) || catchesTaps(*c.node) || c.node->isDescendantOf(n)) continue;
+        if (!hasArea(c.visible.intersect(s.visible))) continue;
+        const Node* cover = coverOver(*c.node, n);
+        if (meantToHide(cover) || !named.insert(cover).second) continue;
+        fault(n, "its face is partly covered by " + nodePath(*cover));
+      }
+    }
+  }
+
+  // A control is big enough to hit: as high as the guide's buttons, and as
+  // wide once it carries words; a square glyph button or a cell at least
+  // as wide as high.
+  void checkControlSizes() {
+    for (size_t k = 0; k < controls_.size(); ++k) {
+      if (controlHidden_[k]) continue;
+      const Shown& s = shown_[controls_[k]];
+      const Node& n = *s.node;
+      // Its own label: its text or its child's (a cell's item has texts of
+      // its own).
+      bool labelled = false;
+      for (const TextBox& t : texts_) {
+        const Node& label = *shown_[t.shown].node;
+        labelled |= (&label == &n || label.parent() == &n) && words(label.text()->text);
+      }
+      const float wide = labelled ? kLabelledWidth : kControlSide;
+      if (s.rect.height() < kControlSide - kSlack || s.rect.width() < wide - kSlack)
+        fault(n, "a control of " + rectText(s.rect) + ", under the least of " + number(wide) + " x " +
+                     number(kControlSide));
+    }
+  }
+
+  // A control's label stays inside the control's face: its lines, where
+  // they are drawn, within the control's own rectangle less the frame the
+  // window draws round it (a label as high as the face runs over it).
+  void checkLabelsInFaces() {
+    std::map<const Node*, size_t> control;  // a control's node, to its index into shown_
+    for (size_t k = 0; k < controls_.size(); ++k)
+      if (!controlHidden_[k]) control[shown_[controls_[k]].node] = controls_[k];
+    for (size_t k = 0; k < texts_.size(); ++k) {
+      if (textHidden_[k]) continue;
+      const Node& label = *shown_[texts_[k].shown].node;
+      for (const Node* a = &label; a; a = a->parent()) {
+        const auto found = control.find(a);
+        if (found == control.end()) continue;
+        const Shown& c = shown_[found->second];
+        const float frame = SceneDrawer::kFrameWidth * c.scale;
+        const Rect face{c.rect.xMin + frame, c.rect.yMin + frame, c.rect.xMax - frame, c.rect.yMax - frame};
+        if (!inside(texts_[k].lines, face))
+          fault(label, quoted(label.text()->text) + " runs out of the face of " + nodePath(*a) + " (" +
+                           rectText(c.rect) + ")");
+        break;
+      }
+    }
+  }
+
+  // No node that takes taps lies over a control, unless it belongs to a
+  // layer in front.
+  void checkControlsUnder() {
+    for (size_t k = 0; k < controls_.size(); ++k) {
+      if (controlHidden_[k]) continue;
+      const size_t i = controls_[k];
+      const Node& n = *shown_[i].node;
+      for (size_t j = i + 1; j < shown_.size(); ++j) {
+        const Shown& c = shown_[j];
+        if (takesTaps(*c.node) || !catchesTaps(*c.node) || c.node->isDescendantOf(n)) continue;
+        if (!hasArea(c.visible.intersect(shown_[i].visible)) || meantToHide(coverOver(*c.node, n))) continue;
+        fault(n, "lies under " + nodePath(*c.node) + ", which takes the taps there");
+      }
     }
   }
 
   // Tap targets never overlap: of two controls over each other, a tap
-  // reaches only one; nor does any other node that takes taps lie over a
-  // control, unless it belongs to a layer in front.
-  std::vector<size_t> controls;
-  for (size_t i = 0; i < shown.size(); ++i)
-    if (!shown[i].loot && takesTaps(*shown[i].node)) controls.push_back(i);
-  std::vector<bool> controlHidden(controls.size());
-  for (size_t k = 0; k < controls.size(); ++k) {
-    const size_t i = controls[k];
-    const Node& n = *shown[i].node;
-    controlHidden[k] = hidden(i, shown[i].visible);
-    if (controlHidden[k]) continue;
-    for (size_t j = i + 1; j < shown.size(); ++j) {
-      const Shown& c = shown[j];
-      if (takesTaps(*c.node) || !catchesTaps(*c.node) || c.node->isDescendantOf(n)) continue;
-      if (!hasArea(c.visible.intersect(shown[i].visible)) || meantToHide(coverOver(*c.node, n))) continue;
-      fault(n, "lies under " + nodePath(*c.node) + ", which takes the taps there");
-    }
-  }
-  for (size_t a = 0; a < controls.size(); ++a) {
-    if (controlHidden[a]) continue;
-    const Node& na = *shown[controls[a]].node;
-    for (size_t b = a + 1; b < controls.size(); ++b) {
-      if (controlHidden[b]) continue;
-      const Node& nb = *shown[controls[b]].node;
-      if (na.isDescendantOf(nb) || nb.isDescendantOf(na)) continue;
-      if (hasArea(shown[controls[a]].visible.intersect(shown[controls[b]].visible)))
-        fault(nb, "a control over the control " + nodePath(na));
+  // reaches only one.
+  void checkControlsOverlap() {
+    for (size_t a = 0; a < controls_.size(); ++a) {
+      if (controlHidden_[a]) continue;
+      const Node& na = *shown_[controls_[a]].node;
+      for (size_t b = a + 1; b < controls_.size(); ++b) {
+        if (controlHidden_[b]) continue;
+        const Node& nb = *shown_[controls_[b]].node;
+        if (na.isDescendantOf(nb) || nb.isDescendantOf(na)) continue;
+        if (hasArea(shown_[controls_[a]].visible.intersect(shown_[controls_[b]].visible)))
+          fault(nb, "a control over the control " + nodePath(na));
+      }
     }
   }
 
@@ -370,67 +486,91 @@ std::vector<LayoutFault> LayoutCheck::check(const Screen& screen, const std::str
   // canvas unit, once the panels' openings have played, so that the text
   // has the size, the alpha (its own, its panels', a greyed control's) and
   // the faces beneath it that the player sees.
-  SceneDrawer drawer;
-  drawer.setFont(&font);
-  Viewport vp;
-  vp.scale = 1;
-  vp.left = vp.top = 0;
-  drawer.build(screen, vp, 0);
-  const std::vector<DrawCommand> commands = drawer.build(screen, vp, 1);
-  std::set<const Node*> read;  // the texts and the fields not hidden
-  for (size_t k = 0; k < texts.size(); ++k)
-    if (!textHidden[k]) read.insert(shown[texts[k].shown].node);
-  for (size_t i = 0; i < shown.size(); ++i)
-    if (shown[i].node->inputField() && !shown[i].loot && !hidden(i, shown[i].visible)) read.insert(shown[i].node);
-  for (size_t i = 0; i < commands.size(); ++i) {
-    const DrawCommand& cmd = commands[i];
-    if (cmd.shape != DrawShape::Label || (cmd.part != DrawPart::Text && cmd.part != DrawPart::FieldText)) continue;
-    if (cmd.text.empty() || !(cmd.fontPixels >= 1) || !(cmd.color.a > 0.001f)) continue;
-    if (!read.count(cmd.node)) continue;
-    const Vec2 low = vp.toCanvas(cmd.rect.x0, cmd.rect.y1);
-    const Vec2 high = vp.toCanvas(cmd.rect.x1, cmd.rect.y0);
-    const Rect box{low.x, low.y, high.x, high.y};
-    const std::vector<TextLine> lines = layoutLines(font, cmd.fontPixels, cmd.text, box.width());
-    const PixelRect ink = vp.toPixels(linesIn(lines, cmd.fontPixels, cmd.align, box)).intersect(cmd.clip);
-    if (ink.empty()) continue;
-    // The worst of nine points spread over the lines: each part of the text
-    // has to read on what lies under it.
-    float worst = 1e9f;
-    const DrawCommand* beneath = nullptr;
-    for (float fy : {1.0f / 6, 0.5f, 5.0f / 6})
-      for (float fx : {1.0f / 6, 0.5f, 5.0f / 6}) {
-        const DrawCommand* top = nullptr;
-        const Color face = colourUnder(commands, i, ink.x0 + ink.width() * fx, ink.y0 + ink.height() * fy, top);
-        const float ratio = contrastRatio(over(face, cmd.color), face);
-        if (ratio < worst) {
-          worst = ratio;
-          beneath = top;
+  void checkContrast() {
+    SceneDrawer drawer;
+    drawer.setFont(&font_);
+    Viewport vp;
+    vp.scale = 1;
+    vp.left = vp.top = 0;
+    drawer.build(screen_, vp, 0);
+    const std::vector<DrawCommand> commands = drawer.build(screen_, vp, 1);
+    std::set<const Node*> read;  // the texts and the fields not hidden
+    for (size_t k = 0; k < texts_.size(); ++k)
+      if (!textHidden_[k]) read.insert(shown_[texts_[k].shown].node);
+    for (size_t i = 0; i < shown_.size(); ++i)
+      if (shown_[i].node->inputField() && !shown_[i].loot && !hidden(i, shown_[i].visible)) read.insert(shown_[i].node);
+    for (size_t i = 0; i < commands.size(); ++i) {
+      const DrawCommand& cmd = commands[i];
+      if (cmd.shape != DrawShape::Label || (cmd.part != DrawPart::Text && cmd.part != DrawPart::FieldText)) continue;
+      if (cmd.text.empty() || !(cmd.fontPixels >= 1) || !(cmd.color.a > 0.001f)) continue;
+      if (!read.count(cmd.node)) continue;
+      const Vec2 low = vp.toCanvas(cmd.rect.x0, cmd.rect.y1);
+      const Vec2 high = vp.toCanvas(cmd.rect.x1, cmd.rect.y0);
+      const Rect box{low.x, low.y, high.x, high.y};
+      const std::vector<TextLine> lines = layoutLines(font_, cmd.fontPixels, cmd.text, box.width());
+      const PixelRect ink = vp.toPixels(linesIn(lines, cmd.fontPixels, cmd.align, box)).intersect(cmd.clip);
+      if (ink.empty()) continue;
+      // The worst of nine points spread over the lines: each part of the
+      // text has to read on what lies under it.
+      float worst = 1e9f;
+      const DrawCommand* beneath = nullptr;
+      for (float fy : {1.0f / 6, 0.5f, 5.0f / 6})
+        for (float fx : {1.0f / 6, 0.5f, 5.0f / 6}) {
+          const DrawCommand* top = nullptr;
+          const Color face = colourUnder(commands, i, ink.x0 + ink.width() * fx, ink.y0 + ink.height() * fy, top);
+          const float ratio = contrastRatio(over(face, cmd.color), face);
+          if (ratio < worst) {
+            worst = ratio;
+            beneath = top;
+          }
         }
-      }
-    // A greyed control's label is drawn at half its alpha: it has to stay
-    // legible (3 : 1) while it looks out of use; at half alpha no ink reaches
-    // 4.5 : 1 but on a nearly black face.
-    bool dimmed = false;
-    for (const Node* a = cmd.node; a && !dimmed; a = a->parent()) dimmed = greyed.count(a) > 0;
-    const float least = cmd.fontPixels >= 40 || dimmed ? 3.0f : 4.5f;
-    if (worst < least)
-      fault(*cmd.node, quoted(cmd.text) + " at " + number(cmd.fontPixels) + " has a contrast of " + number(worst) +
-                           " : 1 on " + (beneath && beneath->node ? nodePath(*beneath->node) : "the canvas") +
-                           ", under " + number(least));
-  }
-
-  for (size_t a = 0; a < texts.size(); ++a) {
-    if (textHidden[a]) continue;
-    const Node& na = *shown[texts[a].shown].node;
-    for (size_t b = a + 1; b < texts.size(); ++b) {
-      if (textHidden[b]) continue;
-      const Node& nb = *shown[texts[b].shown].node;
-      if (na.isDescendantOf(nb) || nb.isDescendantOf(na)) continue;
-      if (hasArea(texts[a].ink.intersect(texts[b].ink)))
-        fault(nb, quoted(nb.text()->text) + " overlaps " + nodePath(na) + " " + quoted(na.text()->text));
+      // A greyed control's label is drawn at half its alpha: it has to stay
+      // legible (3 : 1) while it looks out of use; at half alpha no ink
+      // reaches 4.5 : 1 but on a nearly black face.
+      bool dimmed = false;
+      for (const Node* a = cmd.node; a && !dimmed; a = a->parent()) dimmed = greyed_.count(a) > 0;
+      const float least = cmd.fontPixels >= 40 || dimmed ? 3.0f : 4.5f;
+      if (worst < least)
+        fault(*cmd.node, quoted(cmd.text) + " at " + number(cmd.fontPixels) + " has a contrast of " + number(worst) +
+                             " : 1 on " + (beneath && beneath->node ? nodePath(*beneath->node) : "the canvas") +
+                             ", under " + number(least));
     }
   }
-  return faults;
+
+  // No two texts overlap.
+  void checkTextsOverlap() {
+    for (size_t a = 0; a < texts_.size(); ++a) {
+      if (textHidden_[a]) continue;
+      const Node& na = *shown_[texts_[a].shown].node;
+      for (size_t b = a + 1; b < texts_.size(); ++b) {
+        if (textHidden_[b]) continue;
+        const Node& nb = *shown_[texts_[b].shown].node;
+        if (na.isDescendantOf(nb) || nb.isDescendantOf(na)) continue;
+        if (hasArea(texts_[a].ink.intersect(texts_[b].ink)))
+          fault(nb, quoted(nb.text()->text) + " overlaps " + nodePath(na) + " " + quoted(na.text()->text));
+      }
+    }
+  }
+
+  const ImFont& font_;
+  const Screen& screen_;
+  const std::string& page_;
+  int32_t& textsChecked_;
+  std::vector<LayoutFault> faults_;
+  std::vector<Shown> shown_;
+  std::set<const Node*> greyed_;  // controls drawn greyed, with what lies on them
+  std::vector<TextBox> texts_;
+  std::vector<bool> textHidden_;
+  std::vector<size_t> controls_;  // indices into shown_ of the controls a tap works
+  std::vector<bool> controlHidden_;
+  std::map<const Node*, std::set<const Node*>> coversNamed_;  // a text's covers, named
+};
+
+}  // namespace
+
+std::vector<LayoutFault> LayoutCheck::check(const Screen& screen, const std::string& page) {
+  ++pages_;
+  return PageCheck(font_.font(), screen, page, texts_).run();
 }
 
 }  // namespace fw::test

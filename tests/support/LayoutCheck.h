@@ -4,14 +4,16 @@
 // wraps only where its rectangle holds eight characters a line and shows no
 // asset name or id; no visible element lies partly outside the canvas or
 // the panel around it; no two visible texts overlap; no picture lies over
-// part of a text, nor a node that takes taps over a control, unless it is
-// meant to hide it (a layer of its own: a panel, a dialog, a gate's cover);
-// no two controls overlap; a text reads on the colour the window shows
-// beneath it (contrast 4.5 : 1, 3 : 1 from a drawn size of 40 and for a
-// greyed control's label); every picture named is drawn. Floating texts fly
-// over the battle field by design and are left out; a loot icon is checked
-// only as a picture over what it covers. docs/testing.md says what counts
-// as meant to hide.
+// part of a text, however faint, nor over a control's face, nor a node that
+// takes taps over a control, unless it is meant to hide it (a layer of its
+// own: a panel, a dialog, a gate's cover); no two controls overlap; every
+// control is big enough to hit (72 high, 120 wide with words on it) and its
+// label stays inside its face, clear of the frame; a text reads on the
+// colour the window shows beneath it (contrast 4.5 : 1, 3 : 1 from a drawn
+// size of 40 and for a greyed control's label); every picture named is
+// drawn. Floating texts fly over the battle field by design and are left
+// out; a loot icon is checked only as a picture over what it covers.
+// docs/testing.md says what counts as meant to hide.
 #pragma once
 #ifdef FW_WITH_WINDOW
 
