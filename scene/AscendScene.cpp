@@ -4,10 +4,8 @@
 #include <utility>
 
 #include "progression/AscendController.h"
-#include "scene/GearPanelScene.h"
 #include "scene/QuestPanelScene.h"
 #include "scene/SceneKit.h"
-#include "scene/TownScene.h"
 #include "shell/Game.h"
 #include "shell/UIController.h"
 
@@ -15,8 +13,6 @@ namespace fw {
 
 namespace {
 
-constexpr int32_t kMapsGuidance = 4;
-constexpr int32_t kAscendedTownNote = 135;
 constexpr Box kPageArea = withWidth(questPageContent(), kQuestRowWidth);
 
 const char* const kInfoText =
@@ -26,15 +22,6 @@ const char* const kInfoText =
     "Awareness; deaths lower it.\n\n"
     "After an Ascend the stones and marbles come back, the training starts again, and the tree, perks, skills "
     "and slots and the PVP list can each be reset once for free. Gear, maps, pets, skills and perks stay.";
-
-// A hidden element for a reveal array; it lets touches through.
-void revealNote(const Array<Ref<Node>>& slots, int32_t index, Node& parent, std::string name, const Box& box,
-                std::string text) {
-  if (!slots.inRange(index) || slots[index]) return;
-  Ref<Node> n = addCaption(parent, std::move(name), box.at, box.size, std::move(text), kit::kSmallText);
-  n->setActive(false);
-  slots[index] = n;
-}
 
 }  // namespace
 
@@ -71,15 +58,6 @@ void buildAscendPanels(Game& game) {
   if (ui.AscendInfoPanel)
     addCaption(*ui.AscendInfoPanel, "Info", kPageArea.at, kPageArea.size, kInfoText, kit::kSmallText,
                TextAlign::UpperLeft);
-
-  if (ui.Panels.inRange(3) && ui.Panels[3])
-    // In the Items tab's own row, between the Maps button and the bag count.
-    revealNote(ui.newAccountMap, kMapsGuidance, *ui.Panels[3], "MapsGuide", itemsTabRow().guide,
-               "Maps now drop: place them on the Maps page");
-  if (ui.townResearchPanel)
-    // On the line the research panel leaves free above its list.
-    revealNote(ui.hideSupply, kAscendedTownNote, *ui.townResearchPanel, "AscendedNote", townResearchNoteLine(),
-               "You have Ascended: new research is on offer");
 }
 
 }  // namespace fw

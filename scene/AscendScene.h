@@ -1,9 +1,8 @@
 // The quest panel's two ascend tabs: the "Ascend" page with the awareness
 // text ("Awareness") and the proceed button ("Proceed"), and the "Ascend
 // info" page with what an Ascend does; the tab buttons "TabAscend" and
-// "TabAscendInfo" sit on the quest tab. Also the reveals of the first
-// Ascend: the maps guidance on the items tab (guidance element 4) and the
-// note on the town's research page (town element 135).
+// "TabAscendInfo" sit on the quest tab. The reveals of the first Ascend
+// are lines of their pages (scene/GuidanceScene.h).
 #pragma once
 
 namespace fw {

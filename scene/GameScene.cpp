@@ -13,6 +13,7 @@
 #include "progression/QuestController.h"
 #include "records/World.h"
 #include "scene/GameSceneParts.h"
+#include "scene/GuidanceScene.h"
 #include "scene/LoginScene.h"
 #include "scene/LootRevealScene.h"
 #include "scene/PetScreenScene.h"
@@ -168,6 +169,7 @@ Ref<Node> buildGameScene(Game& game) {
   // The hero panel's tree tab is this canvas's place.
   buildTreePanel(game, *game.uiController().heroTreePanel);
   buildLootReveals(game);
+  buildGuidance(game);
   buildLoginScreens(game, *b.root);
   buildSaveDialogs(game);
   b.placeSavesButton();

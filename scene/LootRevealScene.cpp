@@ -5,26 +5,13 @@
 #include <vector>
 
 #include "platform/screen/Screen.h"
+#include "scene/GuidanceScene.h"
 #include "scene/SceneKit.h"
 #include "scene/TownScene.h"
 #include "shell/Game.h"
 #include "shell/UIController.h"
 
 namespace fw {
-
-namespace {
-
-Ref<Node> hint(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string s, int32_t font) {
-  Ref<Node> n = addCaption(parent, std::move(name), pos, size, std::move(s), font);
-  n->setActive(false);
-  return n;
-}
-
-void put(const Array<Ref<Node>>& slots, int32_t index, const Ref<Node>& node) {
-  if (slots.inRange(index)) slots[index] = node;
-}
-
-}  // namespace
 
 void buildLootReveals(Game& game) {
   UIController& ui = game.uiController();
@@ -34,11 +21,8 @@ void buildLootReveals(Game& game) {
   // The first death: where HP and MP supplies come from, side by side in
   // the town's strip between its tab buttons and its panels.
   const std::vector<Box> halves = Stack::row(townHintStrip()).split(2);
-  put(ui.hideSupply, 11,
-      hint(*town, "SupplyPools", halves[0].at, halves[0].size, "HP and MP supply pools", kit::kDenseSmallText));
-  put(ui.hideSupply, 128,
-      hint(*town, "SupplyHint", halves[1].at, halves[1].size, "Buy supplies to refill HP and MP",
-           kit::kDenseSmallText));
+  guidanceLine(ui.hideSupply, 11, *town, "SupplyPools", halves[0], "HP and MP supply pools");
+  guidanceLine(ui.hideSupply, 128, *town, "SupplyHint", halves[1], "Buy supplies to refill HP and MP");
   // The battle guides, one under another in the empty upper part of the
   // battle field, under the vitals and over the enemy, whichever tab is
   // open: the first death's two, then the death log's, then the first
@@ -50,7 +34,7 @@ void buildLootReveals(Game& game) {
   Stack lines = Stack::column(Box::spanning(-500, 254, 500, 442), 4);
   const auto guide = [&](const Array<Ref<Node>>& slots, int32_t index, const char* name, const char* s) {
     const Box line = lines.next(44);
-    put(slots, index, hint(*field, name, line.at, line.size, s, kit::kDenseBodyText));
+    guidanceLine(slots, index, *field, name, line, s, kit::kDenseBodyText);
   };
   guide(ui.newAccountMap, 22, "DeathGuide", "Supplies refill you between battles");
   guide(ui.newAccountMap, 23, "TownGuide", "Open the Town tab below");

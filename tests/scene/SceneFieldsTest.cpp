@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -256,25 +255,14 @@ const std::set<std::string>& emptyAfterTheLast() {
   return fields;
 }
 
-// Entries that no rule uses: the ascension quests count from 1.
+// Entries that no rule uses: the ascension quests count from 1, and no
+// event shows guidance objects 0 and 18 or reveal object 127.
 const std::map<std::string, std::set<int32_t>>& unusedEntries() {
   static const std::map<std::string, std::set<int32_t>> entries = {
       {"QuestController::questObjAscend", {0}},
       {"QuestController::questClaimButtonAscend", {0}},
-  };
-  return entries;
-}
-
-// Faults this test found that are still open: guidance markers and reveal
-// objects that the game shows by number and that no page holds yet, so
-// showing them shows nothing. Each run prints them; an entry that gets its
-// node fails until it is taken off this list.
-const std::map<std::string, std::set<int32_t>>& notYetOnScreen() {
-  static const std::map<std::string, std::set<int32_t>> entries = {
-      {"UIController::newAccountMap", {0, 1, 2, 3, 5, 6, 7, 9, 10, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 24}},
-      {"UIController::hideSupply",
-       {14, 15, 16, 17, 38, 39, 40, 41, 42,  43,  44,  45,  46,  47,  48,  49,  50,  51,  52,  53,
-        54, 55, 56, 57, 58, 59, 60, 61, 126, 127, 131, 132, 141, 143, 144, 145, 146, 147, 148, 149}},
+      {"UIController::newAccountMap", {0, 18}},
+      {"UIController::hideSupply", {127}},
   };
   return entries;
 }
@@ -443,7 +431,6 @@ TEST(SceneFields, TheListHoldsEveryNodeFieldTheControllersDeclare) {
   for (const auto& [id, why] : deliberatelyEmpty()) EXPECT_TRUE(listed.count(id)) << id << " left empty is no field";
   for (const std::string& id : emptyAfterTheLast()) EXPECT_TRUE(listed.count(id)) << id << " is no field";
   for (const auto& [id, entries] : unusedEntries()) EXPECT_TRUE(listed.count(id)) << id << " is no field";
-  for (const auto& [id, entries] : notYetOnScreen()) EXPECT_TRUE(listed.count(id)) << id << " is no field";
 }
 
 TEST(SceneFields, ParserReadsDeclarationsAsTheCompilerDoes) {
@@ -502,18 +489,12 @@ std::vector<std::string> fieldFaults(Game& game, const std::string& account) {
     const auto entry = [&](int32_t i) { return account + ": " + f.id() + "[" + std::to_string(i) + "]: "; };
     const bool trailing = emptyAfterTheLast().count(f.id()) > 0;
     const auto unused = unusedEntries().find(f.id());
-    const auto open = notYetOnScreen().find(f.id());
     int32_t last = -1;
     for (int32_t i = 0; i < a.Length(); ++i)
       if (a[i]) last = i;
     if (trailing && last < 0) faults.push_back(account + ": " + f.id() + ": no entry bound");
     for (int32_t i = 0; i < a.Length(); ++i) {
       const bool mayBeEmpty = (trailing && i > last) || (unused != unusedEntries().end() && unused->second.count(i));
-      const bool known = open != notYetOnScreen().end() && open->second.count(i);
-      if (known) {
-        if (a[i]) faults.push_back(entry(i) + "bound now: take it off the open faults");
-        continue;
-      }
       if (!a[i] && mayBeEmpty) continue;
       if (std::string why = fault(a[i], *gameScreen); !why.empty()) faults.push_back(entry(i) + why);
     }
@@ -535,11 +516,27 @@ TEST(SceneFields, EveryFieldHoldsANodeOfTheGameScreen) {
   grown.game->advance(60, kFrame);
   for (std::string& f : fieldFaults(*grown.game, "grown account")) faults.push_back(std::move(f));
   for (const std::string& f : faults) ADD_FAILURE() << f;
-  for (const auto& [id, entries] : notYetOnScreen()) {
-    std::string list;
-    for (int32_t i : entries) list += (list.empty() ? "" : ", ") + std::to_string(i);
-    std::printf("still without a node: %s [%s]\n", id.c_str(), list.c_str());
-  }
+}
+
+// What progress reveals waits for it: on a new account each reveal and
+// guidance object whose flag is clear is hidden, but the one the town
+// shows from the start (the Diamonds research, which nothing shows).
+TEST(SceneFields, RevealedObjectsWaitForTheirEvent) {
+  test::TestGame fresh{false, true};
+  fresh.random->thenSeeded(5);
+  startNewAccount(*fresh.game, 1);
+  fresh.game->step(kFrame);
+  UIController& ui = fresh.game->uiController();
+  constexpr int32_t kShownFromTheStart = 134;
+  const auto check = [](const char* what, const Array<Ref<Node>>& objects, const Array<bool>& flags, int32_t except) {
+    for (int32_t i = 0; i < objects.lengthOrZero(); ++i) {
+      const bool flagged = flags.inRange(i) && flags[i];
+      if (objects[i] && !flagged && i != except)
+        EXPECT_FALSE(objects[i]->activeSelf()) << what << "[" << i << "] " << objects[i]->name() << " shows unrevealed";
+    }
+  };
+  check("newAccountMap", ui.newAccountMap, ui.newAccountMapBool, -1);
+  check("hideSupply", ui.hideSupply, ui.hideSupplyBool, kShownFromTheStart);
 }
 
 }  // namespace
