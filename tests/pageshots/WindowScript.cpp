@@ -6,6 +6,7 @@
 //
 // Usage: fw_window_script --data-dir DIR STEP...
 //   tap=PATH     a click at the centre of the node at PATH ("GameScreen/...")
+//   boxes        a click on the front message box's OK, as long as one is open
 //   back         Escape
 //   text=TEXT    TEXT typed (into the field a tap focused), then Enter
 //   frames=N     N frames (each step is followed by 10 on its own)
@@ -26,6 +27,7 @@
 #include "shell/Game.h"
 #include "shell/GameController.h"
 #include "shell/PlayerSteps.h"
+#include "shell/UIController.h"
 
 namespace {
 
@@ -108,17 +110,35 @@ int main(int argc, char** argv) {
     const std::string step = argv[i];
     std::string shot;
     int frames = kFramesPerStep;
+    // A click at the centre of `node`, through the same letterbox the window
+    // maps its clicks with.
+    const auto click = [&](const Node& node) {
+      const Viewport vp = Viewport::letterbox(config.width, config.height, game.screen().cameraPosition());
+      const PixelPoint at = vp.toPixels(node.worldPosition());
+      push(SDL_MOUSEBUTTONDOWN, static_cast<int>(at.x), static_cast<int>(at.y));
+      push(SDL_MOUSEBUTTONUP, static_cast<int>(at.x), static_cast<int>(at.y));
+    };
     if (step.rfind("tap=", 0) == 0) {
       Ref<Node> node = game.screen().find(step.substr(4));
       if (!node) {
         std::fprintf(stderr, "fw_window_script: no node %s\n", step.c_str() + 4);
         return 1;
       }
-      // The same letterbox the window maps its clicks with.
-      const Viewport vp = Viewport::letterbox(config.width, config.height, game.screen().cameraPosition());
-      const PixelPoint at = vp.toPixels(node->worldPosition());
-      push(SDL_MOUSEBUTTONDOWN, static_cast<int>(at.x), static_cast<int>(at.y));
-      push(SDL_MOUSEBUTTONUP, static_cast<int>(at.x), static_cast<int>(at.y));
+      click(*node);
+    } else if (step == "boxes") {
+      // The front box is the container's last child; each click closes one.
+      const Ref<Node>& boxes = game.uiController().mainCanvas;
+      for (int32_t left = boxes ? boxes->childCount() : 0; left > 0; left = boxes->childCount()) {
+        const Ref<Node> ok = boxes->child(left - 1)->find("Frame/Close");
+        if (!ok) break;
+        click(*ok);
+        for (int f = 0; f < kFramesPerStep; ++f)
+          if (!frame(std::string())) return 1;
+        if (boxes->childCount() == left) {
+          std::fprintf(stderr, "fw_window_script: a click on a message box's OK did not close it\n");
+          return 1;
+        }
+      }
     } else if (step == "back") {
       pushKey(SDLK_ESCAPE);
     } else if (step.rfind("text=", 0) == 0) {
