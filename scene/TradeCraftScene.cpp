@@ -44,8 +44,8 @@ Ref<Node> holder(Node& parent, std::string name, Vec2 pos, std::function<void()>
 }
 
 // How many of the choices `widths` go to a line of `room`: as few lines as
-// hold them, the choices shared evenly among the lines (the first lines
-// take one more where they do not share out).
+// hold them, each but the last as full as the first and the last no fuller
+// (seven over two lines are four and three, six are three and three).
 size_t choicesPerLine(const std::vector<float>& widths, float room) {
   const size_t n = widths.size();
   for (size_t lines = 1; lines < n; ++lines) {
