@@ -1,6 +1,5 @@
 #include "scene/MapPanelScene.h"
 
-#include <algorithm>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -166,9 +165,7 @@ Ref<Node> wholeSlider(Node& parent, std::string name, const Box& at, float low, 
 // as theirs.
 Ref<Node> toggleBox(Node& parent, std::string name, const Box& line, std::string caption,
                     std::function<void(bool)> changed) {
-  const float width = line.size.y >= kit::kButtonHeight
-                          ? std::max(checkBoxWidth(caption) - kit::kCheckPart + line.size.y, kit::kButtonMinWidth)
-                          : checkBoxWidth(caption);
+  const float width = checkBoxWidth(caption, line.size.y);
   const Box at{Stack::row(line).next(width).at, {width, line.size.y}};
   Ref<Node> t = addNode(parent, std::move(name), at);
   t->addImage().color = kit::kCardFace;

@@ -329,18 +329,22 @@ constexpr Box insetBy(const Box& b, float dx, float dy) { return {b.at, {b.size.
 // A check box's rectangle holds its box, kCheckPart wide at its left (a
 // square as high as the rectangle, where that is more), and right of it
 // its label: checkLabel(rectangle) is the label's place, and
-// checkBoxWidth(caption) the width of a rectangle whose label is as wide as
-// the caption needs at the dense pages' small print (14 units a letter).
+// checkBoxWidth(caption, height) the width of a rectangle of that height
+// whose label is as wide as the caption needs at the dense pages' small
+// print (14 units a letter); one as high as the guide's buttons is at least
+// as wide as theirs.
 namespace kit {
 inline constexpr float kCheckPart = 44;
 }  // namespace kit
+inline float checkPart(float height) { return height > kit::kCheckPart ? height : kit::kCheckPart; }
 inline Box checkLabel(const Box& box) {
   Stack across = Stack::row(box, 0);
-  across.next(box.size.y > kit::kCheckPart ? box.size.y : kit::kCheckPart);
+  across.next(checkPart(box.size.y));
   return across.rest();
 }
-inline float checkBoxWidth(const std::string& caption) {
-  return kit::kCheckPart + 8 + 14 * static_cast<float>(caption.size());
+inline float checkBoxWidth(const std::string& caption, float height = kit::kCheckPart) {
+  const float width = checkPart(height) + 8 + 14 * static_cast<float>(caption.size());
+  return height >= kit::kButtonHeight && width < kit::kButtonMinWidth ? kit::kButtonMinWidth : width;
 }
 
 }  // namespace fw

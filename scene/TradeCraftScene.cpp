@@ -22,8 +22,12 @@ constexpr int32_t kInputs = 3;
 // The holders' and the cells' size: a one-column list of one cell centres it.
 constexpr float kCell = kItemCell;
 constexpr float kFirstTierReach = 100;
-// A line of check boxes (a check box's own parts: the kit's checkLabel).
-constexpr float kChoiceHeight = 40;
+// The craft panel's lines of text at the foot: the costs (six materials at
+// most, a line each) and the crafted item's (its rating and at most five
+// attributes).
+constexpr int32_t kCraftTextLines = 6;
+// The caption of a group of choices, at the left of its first line.
+constexpr float kGroupCaption = 120;
 
 Ref<Node> tapButton(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string s, std::function<void()> tap) {
   return addPressButton(parent, std::move(name), pos, size, std::move(s), kit::kButtonFace, kit::kDenseBodyText,
@@ -39,17 +43,51 @@ Ref<Node> holder(Node& parent, std::string name, Vec2 pos, std::function<void()>
   return addCellHolder(parent, std::move(name), pos, kCell, kit::kWell, std::move(tap));
 }
 
-// Toggles of which exactly one is on, in a line from the left of `line`:
-// each toggle's rectangle holds its box and, right of it, its label, as wide
-// as the label needs. Turning one on turns the others off and passes its
-// fixed number; turning the chosen one off is undone.
-void choiceRow(Node& parent, const std::string& name, const Box& line, const std::vector<std::string>& captions,
-               std::function<void(int32_t)> chosen) {
+// How many of the choices `widths` go to a line of `room`: as few lines as
+// hold them, each but the last as full as the first and the last no fuller
+// (seven over two lines are four and three, six are three and three).
+size_t choicesPerLine(const std::vector<float>& widths, float room) {
+  const size_t n = widths.size();
+  for (size_t lines = 1; lines < n; ++lines) {
+    const size_t per = (n + lines - 1) / lines;
+    bool fits = true;
+    for (size_t first = 0; first < n && fits; first += per) {
+      float used = -kit::kGap;
+      for (size_t i = first; i < n && i < first + per; ++i) used += widths[i] + kit::kGap;
+      fits = used <= room;
+    }
+    if (fits) return per;
+  }
+  return 1;
+}
+
+// One group of the craft choices, a row of the list `list`: its caption at
+// the left of its first line, and its toggles, one per caption, from the
+// left of the lines, as high as the guide's buttons. Each toggle's
+// rectangle holds its box and, right of it, its label, as wide as the label
+// needs. Exactly one is on: turning one on turns the others off and passes
+// its fixed number; turning the chosen one off is undone.
+void choiceGroup(Node& list, const std::string& name, const std::string& caption,
+                 const std::vector<std::string>& captions, std::function<void(int32_t)> chosen) {
+  // Clear of the list's scroll bar at the right, as far in at the left.
+  const float width = list.width() - 2 * kit::kGap;
+  std::vector<float> widths;
+  for (const std::string& c : captions) widths.push_back(checkBoxWidth(c, kit::kButtonHeight));
+  const size_t per = choicesPerLine(widths, width - kGroupCaption - kit::kGap);
+  const size_t lines = (captions.size() + per - 1) / per;
+  const float height = static_cast<float>(lines) * (kit::kButtonHeight + kit::kGap) - kit::kGap;
+  Ref<Node> group = addNode(list, name, {0, 0}, {width, height});
+  Stack across = Stack::row({{0, 0}, {width, height}});
+  const Box head = Stack::column(across.next(kGroupCaption)).next(kit::kButtonHeight);
+  addCaption(*group, "Caption", head.at, head.size, caption, kit::kDenseSmallText, TextAlign::MiddleLeft,
+             kit::kPanelDim);
+  Stack down = Stack::column(across.rest());
   auto row = std::make_shared<std::vector<Ref<Node>>>();
-  Stack across = Stack::row(line);
+  Stack line = Stack::row(down.next(kit::kButtonHeight));
   for (size_t i = 0; i < captions.size(); ++i) {
-    const Box at = across.next(checkBoxWidth(captions[i]));
-    Ref<Node> t = addNode(parent, name + intText(static_cast<int64_t>(i)), at);
+    if (i > 0 && i % per == 0) line = Stack::row(down.next(kit::kButtonHeight));
+    const Box at = line.next(widths[i]);
+    Ref<Node> t = addNode(*group, name + intText(static_cast<int64_t>(i)), at);
     t->addImage().color = kit::kCardFace;
     const Box label = checkLabel({{0, 0}, at.size});
     shrinkToFit(*addCaption(*t, "Label", label.at, label.size, captions[i], kit::kDenseSmallText, TextAlign::MiddleLeft)
@@ -119,10 +157,10 @@ void tradePanel(Game& game, Node& page) {
 
 // The craft panel over the gear page's body, below the page's row of
 // buttons, inside margins of 12: the tier with its slider, the ticket's
-// check box and the close button along the top; the three lines of
-// choices; along the bottom the costs (six materials at most, a line each),
-// the crafted item's lines (its rating and at most five attributes), and its
-// cell beside the craft button.
+// check box and the close button along the top; along the bottom the
+// costs, the crafted item's lines, and its cell beside the craft button;
+// between them the three groups of choices in a list that scrolls, since
+// at the guide's size they take more lines than the panel has room for.
 void craftPanel(Game& game, Node& page) {
   UIController& ui = game.uiController();
   EquipController& ec = game.equipController();
@@ -161,16 +199,19 @@ void craftPanel(Game& game, Node& page) {
                    ->text());
   tapButton(*panel, "Close", close.at, close.size, "X", [&ui] { closePanel(ui.equipCraftPanel); });
 
-  choiceRow(*panel, "Rarity", down.next(kChoiceHeight), {"Common", "Magic", "Rare", "Unique", "Boss"},
-            [&ec](int32_t i) { ec.rarityTogle(i); });
-  choiceRow(*panel, "Element", down.next(kChoiceHeight),
-            {"Normal", "Fire", "Ice", "Lightning", "Wind", "Chaos", "Holy"}, [&ec](int32_t i) { ec.elementTogle(i); });
-  choiceRow(*panel, "Slot", down.next(kChoiceHeight), {"Head", "Chest", "Pants", "Foot", "Mainhand", "Offhand"},
-            [&ec](int32_t i) { ec.slotTogle(i); });
+  const Box foot = down.last(kCraftTextLines * kit::kDenseSmallText);
+  const Box choices = down.rest();
+  Ref<Node> list = addList(*panel, "Choices", choices.at, choices.size, 1, kit::kGap, kit::kWell);
+  choiceGroup(*list, "Rarity", "Rarity", {"Common", "Magic", "Rare", "Unique", "Boss"},
+              [&ec](int32_t i) { ec.rarityTogle(i); });
+  choiceGroup(*list, "Element", "Element", {"Normal", "Fire", "Ice", "Lightning", "Wind", "Chaos", "Holy"},
+              [&ec](int32_t i) { ec.elementTogle(i); });
+  choiceGroup(*list, "Slot", "Slot", {"Head", "Chest", "Pants", "Foot", "Mainhand", "Offhand"},
+              [&ec](int32_t i) { ec.slotTogle(i); });
 
   // The cell and the craft button side by side along the top of their
   // columns.
-  Stack across = Stack::row(down.rest());
+  Stack across = Stack::row(foot);
   const Box costs = across.next(260);
   const Box craft = Stack::column(across.last(240)).next(kCell);
   const Box cell = Stack::column(across.last(kCell)).next(kCell);

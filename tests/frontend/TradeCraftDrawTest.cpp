@@ -27,11 +27,12 @@ class TradeCraftDraw : public ::testing::Test {
     game.step(1.0f / 60);
   }
   Ref<Node> gearPage(const std::string& path) const { return game.uiController().equipPanels[0]->find(path); }
+  // Drawn where the player sees it: inside the clip of the lists round it.
   bool drawn(const std::vector<DrawCommand>& cmds, const std::string& path, DrawPart part) const {
     const Ref<Node> n = gearPage(path);
     EXPECT_TRUE(n) << path;
     for (const DrawCommand& c : cmds)
-      if (c.node == n.get() && c.part == part) return true;
+      if (c.node == n.get() && c.part == part && !c.rect.intersect(c.clip).empty()) return true;
     return false;
   }
   // Once the opening animations have played.
@@ -60,12 +61,26 @@ TEST_F(TradeCraftDraw, BothPanelsShowTheirControlsOnlyWhenOpened) {
   tap(gearPage("CraftOpen"));
   cmds = build();
   EXPECT_TRUE(drawn(cmds, "CraftPanel/TierSlider", DrawPart::SliderHandle));
-  for (const char* path : {"CraftPanel/Rarity4", "CraftPanel/Element6", "CraftPanel/Slot5", "CraftPanel/Ticket"})
+  for (const char* path : {"CraftPanel/Choices/Rarity/Rarity4", "CraftPanel/Ticket"})
     EXPECT_TRUE(drawn(cmds, path, DrawPart::ToggleBox)) << path;
-  EXPECT_TRUE(drawn(cmds, "CraftPanel/Rarity0", DrawPart::ToggleCheck));
-  for (const char* path : {"CraftPanel/TierText", "CraftPanel/TicketLabel", "CraftPanel/Craft/Label"})
+  EXPECT_TRUE(drawn(cmds, "CraftPanel/Choices/Rarity/Rarity0", DrawPart::ToggleCheck));
+  for (const char* path :
+       {"CraftPanel/TierText", "CraftPanel/TicketLabel", "CraftPanel/Craft/Label", "CraftPanel/Choices/Rarity/Caption"})
     EXPECT_TRUE(drawn(cmds, path, DrawPart::Text)) << path;
   EXPECT_TRUE(drawn(cmds, "CraftPanel/Crafted", DrawPart::Image));
+  EXPECT_TRUE(drawn(cmds, "CraftPanel/Choices", DrawPart::ScrollThumb));
+  EXPECT_FALSE(drawn(cmds, "CraftPanel/Choices/Slot/Slot5", DrawPart::ToggleBox));
+
+  // The choices' list scrolled to its end: the slots show, the
+  // first line has gone out of sight, the rest of the panel stays.
+  ScrollList& choices = *gearPage("CraftPanel/Choices")->scrollList();
+  choices.setScrollOffset(choices.maxScrollOffset());
+  cmds = build();
+  for (const char* path : {"CraftPanel/Choices/Slot/Slot0", "CraftPanel/Choices/Slot/Slot5"})
+    EXPECT_TRUE(drawn(cmds, path, DrawPart::ToggleBox)) << path;
+  EXPECT_FALSE(drawn(cmds, "CraftPanel/Choices/Rarity/Rarity0", DrawPart::ToggleBox));
+  for (const char* path : {"CraftPanel/TierText", "CraftPanel/Craft/Label"})
+    EXPECT_TRUE(drawn(cmds, path, DrawPart::Text)) << path;
 }
 
 }  // namespace

@@ -51,9 +51,12 @@ TEST_F(ItemPagesLayout, CheckBoxesHoldTheirLabelsAndKeepApart) {
     int32_t count;
   };
   const Line lines[] = {
-      {"gear craft rarity", ui.equipCraftPanel, "Rarity", 5}, {"gear craft element", ui.equipCraftPanel, "Element", 7},
-      {"gear craft slot", ui.equipCraftPanel, "Slot", 6},     {"map craft rarity", ui.mapCraftPanel, "Rarity", 5},
-      {"map smelt rarity", ui.mapSmeltPanel, "Rarity", 5},    {"map info lock", ui.mapInfoParent, "Lock", 1},
+      {"gear craft rarity", ui.equipCraftPanel->find("Choices/Rarity"), "Rarity", 5},
+      {"gear craft element", ui.equipCraftPanel->find("Choices/Element"), "Element", 7},
+      {"gear craft slot", ui.equipCraftPanel->find("Choices/Slot"), "Slot", 6},
+      {"map craft rarity", ui.mapCraftPanel, "Rarity", 5},
+      {"map smelt rarity", ui.mapSmeltPanel, "Rarity", 5},
+      {"map info lock", ui.mapInfoParent, "Lock", 1},
   };
   for (const Line& l : lines) {
     SCOPED_TRACE(l.where);
@@ -77,6 +80,53 @@ TEST_F(ItemPagesLayout, CheckBoxesHoldTheirLabelsAndKeepApart) {
     EXPECT_TRUE(inside(label->worldRect(), ticket->worldRect()));
     EXPECT_FALSE(label->takesTouch());
   }
+}
+
+// The gear craft panel's choices take more lines than it has room for, so
+// they scroll: each comes within a finger's reach at some point of the
+// list, the first line at its top, while the tier, the ticket, the craft
+// button and the close button stay in reach throughout.
+TEST_F(ItemPagesLayout, EveryGearCraftChoiceComesIntoReachAsItsListScrolls) {
+  const Screen& screen = game.screen();
+  for (const char* path : {"BottomBar/Items", "Tabs/ItemsTab/GearPage/CraftOpen"})
+    ASSERT_TRUE(test::tapReachable(game, test::findOnScreen(screen, path))) << path;
+  const Ref<Node> list = ui.equipCraftPanel->find("Choices");
+  ASSERT_TRUE(list && list->scrollList());
+  ScrollList& scroll = *list->scrollList();
+  ASSERT_GT(scroll.maxScrollOffset(), 0);
+  const struct {
+    const char* group;
+    int32_t count;
+  } groups[] = {{"Rarity", 5}, {"Element", 7}, {"Slot", 6}};
+  std::vector<Ref<Node>> choices;
+  for (const auto& g : groups)
+    for (int32_t i = 0; i < g.count; ++i) {
+      choices.push_back(list->find(std::string(g.group) + "/" + g.group + std::to_string(i)));
+      ASSERT_TRUE(choices.back() && choices.back()->toggle()) << g.group << i;
+    }
+  std::vector<bool> reached(choices.size(), false);
+  // A step well below a line's height.
+  constexpr float kStep = 12;
+  for (float offset = 0;; offset += kStep) {
+    scroll.setScrollOffset(offset);
+    SCOPED_TRACE(scroll.scrollOffset());
+    for (size_t i = 0; i < choices.size(); ++i) {
+      const bool inReach = test::reachable(screen, *choices[i]);
+      reached[i] = reached[i] || inReach;
+      // The rarities, the first line.
+      if (offset == 0 && i < 5) {
+        EXPECT_TRUE(inReach) << choices[i]->name();
+      }
+    }
+    for (const char* path : {"TierSlider", "Ticket", "Craft", "Close"}) {
+      const Ref<Node> n = ui.equipCraftPanel->findChild(path);
+      ASSERT_TRUE(n) << path;
+      const Node* hit = screen.hitTest(n->worldPosition());
+      EXPECT_TRUE(hit && (hit == n.get() || hit->isDescendantOf(*n))) << path;
+    }
+    if (scroll.scrollOffset() >= scroll.maxScrollOffset()) break;
+  }
+  for (size_t i = 0; i < choices.size(); ++i) EXPECT_TRUE(reached[i]) << choices[i]->name();
 }
 
 TEST_F(ItemPagesLayout, EachMapGateLiesOverItsSlot) {

@@ -13,6 +13,7 @@
 #include "records/Resources.h"
 #include "shell/GameController.h"
 #include "shell/PanelSwitch.h"
+#include "support/Taps.h"
 
 namespace fw {
 namespace {
@@ -27,6 +28,19 @@ class TradeCraftScenario : public test::EquipTest {
     game.step(kFrame);
   }
   Ref<Node> gearPage(const std::string& path) const { return ui.equipPanels[0]->find(path); }
+  // A craft choice, its list dragged first to bring it within reach where
+  // it lies out of sight, as a finger would.
+  void choose(const std::string& path) {
+    const Ref<Node> n = gearPage("CraftPanel/Choices/" + path);
+    ASSERT_TRUE(n) << path;
+    if (!test::reachable(game.screen(), *n)) {
+      const Vec2 from = gearPage("CraftPanel/Choices")->worldPosition();
+      game.screen().drag(from, {from.x, 2 * from.y - n->worldPosition().y});
+      game.step(kFrame);
+    }
+    ASSERT_TRUE(test::reachable(game.screen(), *n)) << path;
+    tap(n);
+  }
   Ref<Node> cellOf(int32_t id) const {
     for (const Ref<Node>& c : ui.equipSlotParentContent->children())
       if (slotOf(*c)->equipItemSlot->equipID == id) return c;
@@ -115,10 +129,10 @@ TEST_F(TradeCraftScenario, TradeFromAFullBagThenCraftWithMaterialsAndWithATicket
   res.fireRock = 1000;
   res.FStone = 500;
   res.FMarble = 100;
-  tap(gearPage("CraftPanel/Rarity2"));
-  tap(gearPage("CraftPanel/Element1"));
-  tap(gearPage("CraftPanel/Slot3"));
-  EXPECT_FALSE(gearPage("CraftPanel/Rarity0")->toggle()->isOn());
+  choose("Rarity/Rarity2");
+  choose("Element/Element1");
+  choose("Slot/Slot3");
+  EXPECT_FALSE(gearPage("CraftPanel/Choices/Rarity/Rarity0")->toggle()->isOn());
   EXPECT_EQ(ec.craftCostText->text()->text,
             "Gold: 1.0a/1.0a\nParts: 1.0a/5.0a\nAstatine: 250.0/250.0\nRocks: 1.0a/1.0a\nStones: 500.0/500.0\n"
             "Marbles: 100.0/100.0\n");
