@@ -21,13 +21,6 @@ namespace fw::game_scene {
 
 namespace {
 
-// A dialog's title row: the title across the top, centred between room for
-// the close button (X) at the top right and as much on the left.
-Box titleBox(Vec2 size) {
-  const Box head = dialogHead(size);
-  return {head.at, {head.size.x - 2 * (kit::kCloseSide + kit::kGap), head.size.y}};
-}
-
 // Keeps a dialog's title and close button in its title row while the game
 // sizes the dialog for what it shows (a question, an advert's offer): the
 // row is laid out as the dialog first comes onto the canvas, after the
@@ -40,7 +33,7 @@ class DialogChrome final : public Behaviour {
  private:
   void layOut() {
     const Vec2 size = node().size();
-    if (const Ref<Node> title = node().findChild("Title")) place(*title, titleBox(size));
+    if (const Ref<Node> title = node().findChild("Title")) place(*title, dialogTitleBox(size));
     if (const Ref<Node> close = node().findChild("Close")) {
       place(*close, dialogCloseBox(size));
       if (const Ref<Node> label = close->findChild("Label")) label->setSize(close->size());
@@ -144,7 +137,7 @@ Ref<Node> Builder::overlay(std::string name, Vec2 size, std::string title, void 
   Ref<Node> o = addPanel(*ui.overlayStack, std::move(name), {0, 0}, size, kit::kDialogFace);
   ui.stackOverlay(o);
   closePanelNode(*o);
-  const Box head = titleBox(size);
+  const Box head = dialogTitleBox(size);
   addCaption(*o, "Title", head.at, head.size, std::move(title), kit::kHeading);
   if (close) closeButton(*o, [&u = ui, close] { (u.*close)(); });
   o->addBehaviour<DialogChrome>();

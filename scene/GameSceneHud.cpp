@@ -2,6 +2,7 @@
 // opens, the battle timer and the frame rate) and the hero's and the
 // enemies' vitals (HP, MP and cast bars, charges and status icons).
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,27 +35,26 @@ void Builder::topBar() {
   const Box buttonsBand = bands.last(kit::kButtonHeight);
   // Top buttons, and the row that the toggle opens.
   Ref<Node> buttons = addNode(*top, "Buttons", {0, buttonsBand.at.y}, {top->width(), kit::kButtonHeight});
-  struct TopButton {
-    const char* name;
-    void (UIController::*press)();
+  UIController& u = ui;
+  // The log opens on a page: the death log, which is always written, since
+  // the combat log collects lines only once the player picks its page.
+  const std::pair<const char*, std::function<void()>> tops[] = {
+      {"Settings", [&u] { u.showSettingPanel(); }},
+      {"Shop", [&u] { u.shopPanelOpen(); }},
+      {"Log",
+       [&u] {
+         u.combatLogOpen();
+         u.deathLogPanel();
+       }},
+      {"Daily", [&u] { u.showDailyPanel(); }},
+      {"Report", [&u] { u.bugPanelOpen(); }},
   };
-  const TopButton tops[] = {{"Settings", &UIController::showSettingPanel},
-                            {"Shop", &UIController::shopPanelOpen},
-                            {"Log", &UIController::combatLogOpen},
-                            {"Daily", &UIController::showDailyPanel},
-                            {"Report", &UIController::bugPanelOpen}};
   Stack across = Stack::row(Box{{0, 0}, {buttons->width() - 2 * kit::kMargin, buttons->height()}});
   const Box moreBox = across.last(kit::kButtonMinWidth);
   const std::vector<Box> topBoxes = across.split(static_cast<int32_t>(std::size(tops)));
   for (size_t i = 0; i < std::size(tops); ++i)
-    addPressButton(*buttons, tops[i].name, topBoxes[i].at, topBoxes[i].size, tops[i].name, kit::kButtonFace,
-                   kit::kRowText, [&u = ui, press = tops[i].press] { (u.*press)(); });
-  // The log opens on a page: the death log, which is always written, since
-  // the combat log collects lines only once the player picks its page.
-  buttons->findChild("Log")->button()->onClick = [&u = ui] {
-    u.combatLogOpen();
-    u.deathLogPanel();
-  };
+    addPressButton(*buttons, tops[i].first, topBoxes[i].at, topBoxes[i].size, tops[i].first, kit::kButtonFace,
+                   kit::kRowText, tops[i].second);
   Ref<Node> more = addPressButton(*buttons, "More", moreBox.at, moreBox.size, "...", kit::kButtonFace, kit::kDialogText,
                                   [&u = ui] { u.topbuttonsPanel(); });
   // The pins sit at the top right corners of their buttons.

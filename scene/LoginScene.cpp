@@ -79,8 +79,8 @@ Ref<Node> buildLoginScreens(Game& game, Node& root) {
   closePanelNode(*options);
   options->canvasGroup()->modal = true;
   Stack optionColumn = Stack::column(innerBox(options->size()));
-  const Box head = optionColumn.next(kit::kCloseSide);
-  text(*options, "Title", withWidth(head, head.size.x - 2 * (kit::kCloseSide + kit::kGap)), "Options", kit::kHeading);
+  optionColumn.next(kit::kCloseSide);
+  text(*options, "Title", dialogTitleBox(options->size()), "Options", kit::kHeading);
   addCloseButton(*options, [&gc] { gc.Back(); });
   text(*options, "Note", optionColumn.next(60), "Saves are kept in the game's data folder.", kit::kBodyText,
        kit::kPanelDim);

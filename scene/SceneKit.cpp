@@ -180,6 +180,11 @@ Ref<Node> addPressButton(Node& parent, std::string name, Vec2 pos, Vec2 size, st
 
 Box dialogHead(Vec2 size) { return Stack::column(innerBox(size)).next(kit::kCloseSide); }
 
+Box dialogTitleBox(Vec2 size) {
+  const Box head = dialogHead(size);
+  return {head.at, {head.size.x - 2 * (kit::kCloseSide + kit::kGap), head.size.y}};
+}
+
 Box dialogCloseBox(Vec2 size) { return Stack::row(dialogHead(size)).last(kit::kCloseSide); }
 
 Ref<Node> addCloseButton(Node& dialog, std::function<void()> onClick) {

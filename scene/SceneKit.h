@@ -247,6 +247,9 @@ Ref<Node> addPressButton(Node& parent, std::string name, Vec2 pos, Vec2 size, st
 // A dialog's title row: along its top inside its margins, as high as its
 // close button.
 Box dialogHead(Vec2 size);
+// Its title: across the title row, centred between room for the close
+// button (X) at the right and as much on the left.
+Box dialogTitleBox(Vec2 size);
 // Where a dialog of that size keeps its close button (X): the right end of
 // its title row.
 Box dialogCloseBox(Vec2 size);
