@@ -108,7 +108,9 @@ class SaveLoadController {
   void LoadTwo();
   void LoadThree();
   // The load of slot 0 to 2: true when its main file or its backup loaded.
-  // A slot with files of which none loads is damaged instead.
+  // The backup comes first when it was saved after the main file
+  // (backupSavedLater); a file that does not load while the other does is
+  // kept aside. A slot with files of which none loads is damaged instead.
   bool loadSlot(int32_t slot);
   // Slot 0 to 2 has files, none of which reads or loads: it is not played,
   // and no save writes its files until the player makes it anew (after a

@@ -253,6 +253,9 @@ TEST(StartUp, ASlotIsTakenDamagedOrFreeByItsOwnFilesAndNoWholeFileIsReplacedUnas
     std::vector<std::string> tapPopups;    // from the tap (its load)
   };
   const Case cases[] = {
+      // The backup loads, and the main file is kept before a save replaces it.
+      {A::Used, H::Damaged, H::Whole, Then::Loaded, {toBackup}, {toBackup}},
+      {A::Used, H::LoadsBadly, H::Whole, Then::Loaded, {}, {toBackup}},
       {A::Used, H::Damaged, H::Damaged, Then::Damaged, {toBackup, toCloud}, {}},
       {A::Used, H::Damaged, H::Empty, Then::Damaged, {toBackup}, {}},
       {A::Used, H::Damaged, H::Missing, Then::Damaged, {toBackup, toCloud}, {}},
