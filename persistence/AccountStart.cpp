@@ -165,8 +165,7 @@ void SaveLoadController::markFree(int32_t slot) {
   *flags[slot] = false;
 }
 
-bool SaveLoadController::showSlotRecord(int32_t slot, const std::string& name) {
-  const SaveFileRead read = readSaveRecord(game.files(), name);
+bool SaveLoadController::showSlotRecord(int32_t slot, const SaveFileRead& read) {
   if (!read.record) return false;
   const SaveData& r = *read.record;
   onlineOne = game.clock().Now();
@@ -216,7 +215,11 @@ void SaveLoadController::checkCharacters() {
     // One with nothing in its files is free.
     bool mainFailed = false;
     if (files.exists(main) && nonEmpty(files, main)) {
-      if (showSlotRecord(k, main)) continue;
+      // The button shows the record the load will load.
+      const SaveFileRead mainRead = readSaveRecord(files, main);
+      const SaveFileRead backupRead = mainRead.record ? readSaveRecord(files, backup) : SaveFileRead{};
+      if (showSlotRecord(k, backupSavedLater(mainRead, backupRead, game.clock().Now()) ? backupRead : mainRead))
+        continue;
       ui.newPopUP(slotBackupMessage(k), kSlotPopup);
       mainFailed = true;
     }
@@ -236,7 +239,7 @@ void SaveLoadController::checkCharacters() {
       nothingRead();
       continue;
     }
-    if (!showSlotRecord(k, backup)) {
+    if (!showSlotRecord(k, readSaveRecord(files, backup))) {
       ui.newPopUP(slotCloudMessage(k), kSlotPopup);
       markDamaged(k);
       game.log().info("finally from B");

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "persistence/LoadGates.h"
+#include "persistence/SlotFiles.h"
 #include "platform/core/App.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Ref.h"
@@ -107,7 +108,9 @@ class SaveLoadController {
   void LoadTwo();
   void LoadThree();
   // The load of slot 0 to 2: true when its main file or its backup loaded.
-  // A slot with files of which none loads is damaged instead.
+  // The backup comes first when it was saved after the main file
+  // (backupSavedLater); a file that does not load while the other does is
+  // kept aside. A slot with files of which none loads is damaged instead.
   bool loadSlot(int32_t slot);
   // Slot 0 to 2 has files, none of which reads or loads: it is not played,
   // and no save writes its files until the player makes it anew (after a
@@ -229,14 +232,23 @@ class SaveLoadController {
   bool runSequence(std::initializer_list<const Target*> targets);
   // The file at `path` was not written; an older failure of it is replaced.
   void noteFailure(const std::string& path, std::string message);
-  // Reads F into the game; an empty result means it read.
+  // A slot file read before it loads: whether it is there, and its record
+  // or why it does not read.
+  struct SlotFile {
+    bool exists = false;
+    SaveFileRead read;
+  };
+  SlotFile lookAt(const std::string& name);
+  // Loads a file that was read into the game.
   enum class Read { Missing, Empty, Ok, Failed };
-  Read readFile(const std::string& name, const char* logLine);
+  Read loadFile(const std::string& name, const SlotFile& file, const char* logLine);
   void confirmPopupSlot(int32_t slot, int32_t option);
   // Keeps a file under a new name beside it ("<stem>-<tag>-N.dat"); a kept
   // file with the same bytes is not written twice. The kept name, or ""
-  // when the file could not be kept.
-  std::string keepAside(const std::string& name, const char* tag);
+  // when the file could not be kept. Only a file kept now (not at an
+  // earlier start) is told of: in the log, and given `why` on the terminal
+  // too, with that reason.
+  std::string keepAside(const std::string& name, const char* tag, const char* why = nullptr);
   // Slot 0 to 2 holds files of which none loads (see slotDamaged).
   void markDamaged(int32_t slot);
   // Looks at the copy file once a game, before its first save replaces it
@@ -253,7 +265,7 @@ class SaveLoadController {
   // Writes slot 0 to 2's button text at the size of a slot without a
   // record shown.
   void slotNotice(int32_t slot, const std::string& text);
-  bool showSlotRecord(int32_t slot, const std::string& name);
+  bool showSlotRecord(int32_t slot, const SaveFileRead& read);
 
   std::vector<std::string> filesWritten_;
   std::array<bool, 3> damaged_{};

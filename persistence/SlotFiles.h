@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 
+#include "platform/core/DateTime.h"
 #include "platform/core/Ref.h"
 #include "platform/files/FileStore.h"
 #include "records/SaveData.h"
@@ -38,6 +39,17 @@ SaveFileRead readSaveBytes(std::span<const uint8_t> bytes, const std::string& pa
 // The same for a file of the data folder, whose size is checked before it
 // is read. A missing or empty file gives neither a record nor an error.
 SaveFileRead readSaveRecord(FileStore& files, const std::string& name);
+
+// Of a slot's two files that both read, whether the backup was saved after
+// the main file, by the save time each record holds (`offline`, stamped as
+// the record is filled). Every backup write is followed by a main write of
+// a later fill, so the main file is the newer one unless its write failed;
+// a backup is taken over it only when the stamps order them for sure: both
+// set and of one kind, neither in the hour the end of daylight saving
+// repeats, and the backup's not after `now` (a clock set back since would
+// otherwise keep every later main-only save from loading). Ties, missing
+// stamps and anything doubtful leave the main file first.
+bool backupSavedLater(const SaveFileRead& main, const SaveFileRead& backup, DateTime now);
 
 // Saves at or below this version count as no account: the start deletes
 // such an account file and goes by the slots' own files.

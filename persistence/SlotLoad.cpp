@@ -2,10 +2,12 @@
 #include <algorithm>
 #include <exception>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "persistence/SaveLoadController.h"
 #include "persistence/SlotFiles.h"
+#include "platform/core/Clock.h"
 #include "platform/core/Log.h"
 #include "platform/core/NumberText.h"
 #include "platform/files/FileStore.h"
@@ -106,21 +108,34 @@ std::string SaveLoadController::loadRecord(const Ref<SaveData>& record) {
   return "";
 }
 
-SaveLoadController::Read SaveLoadController::readFile(const std::string& name, const char* logLine) {
+bool backupSavedLater(const SaveFileRead& main, const SaveFileRead& backup, DateTime now) {
+  if (!main.record || !backup.record) return false;
+  const DateTime m = main.record->offline;
+  const DateTime b = backup.record->offline;
+  if (m.ticks == 0 || b.ticks == 0 || m.kind != b.kind || m.kind == DateKind::LocalAmbiguousDst) return false;
+  return m < b && b <= now;
+}
+
+SaveLoadController::SlotFile SaveLoadController::lookAt(const std::string& name) {
   FileStore& files = game.files();
-  if (!files.exists(name)) return Read::Missing;
+  if (!files.exists(name)) return {};
+  return {true, readSaveRecord(files, name)};
+}
+
+SaveLoadController::Read SaveLoadController::loadFile(const std::string& name, const SlotFile& file,
+                                                      const char* logLine) {
+  if (!file.exists) return Read::Missing;
   // A file that is there and cannot be read is as unreadable as a damaged
   // one: the load goes on with the other file.
-  const SaveFileRead read = readSaveRecord(files, name);
-  if (!read.error.empty()) {
-    game.log().failure(read.error);
+  if (!file.read.error.empty()) {
+    game.log().failure(file.read.error);
     return Read::Failed;
   }
-  if (!read.record) return Read::Empty;
+  if (!file.read.record) return Read::Empty;
   // Only a record that read whole reaches the controllers, so a damaged
   // main file leaves nothing behind for the backup's values to mix with.
-  if (const std::string why = loadRecord(read.record); !why.empty()) {
-    game.log().failure("Loading " + files.pathOf(name) + " failed: " + why);
+  if (const std::string why = loadRecord(file.read.record); !why.empty()) {
+    game.log().failure("Loading " + game.files().pathOf(name) + " failed: " + why);
     return Read::Failed;
   }
   game.log().error(logLine);
@@ -130,18 +145,40 @@ SaveLoadController::Read SaveLoadController::readFile(const std::string& name, c
 bool SaveLoadController::loadSlot(int32_t slot) {
   if (!validSlot(slot)) return false;
   UIController& ui = game.uiController();
+  FileStore& files = game.files();
   const std::string main = kMainFiles[slot];
   const std::string backup = kBackupFiles[slot];
-  const Read first = readFile(main, "Loaded game");
-  Read second = Read::Missing;
+  const SlotFile mainFile = lookAt(main);
+  const SlotFile backupFile = lookAt(backup);
+  // The main file comes first, but not over a backup that was saved after
+  // it: a main write that failed (a full disk) while a later backup write
+  // succeeded leaves the newer character in the backup, and loading the
+  // main would have the next backup write replace it with older progress.
+  std::optional<Read> second;
+  if (backupSavedLater(mainFile.read, backupFile.read, game.clock().Now())) {
+    second = loadFile(backup, backupFile, "Loaded game B");
+    if (*second == Read::Ok) {
+      game.log().notice("Character " + intText(slot + 1) + ": the backup " + files.pathOf(backup) + " (saved " +
+                        generalDateTime(backupFile.read.record->offline) + ") is newer than " + files.pathOf(main) +
+                        " (saved " + generalDateTime(mainFile.read.record->offline) + ") and is loaded");
+      damaged_[static_cast<size_t>(slot)] = false;
+      return true;
+    }
+  }
+  const Read first = loadFile(main, mainFile, "Loaded game");
   if (first != Read::Ok) {
     if (first == Read::Failed) ui.newPopUP(slotBackupMessage(slot), kSlotPopup);
-    second = readFile(backup, first == Read::Failed ? "Loaded game B" : "Loaded game");
-    const bool cloudMessage = second == Read::Missing || second == Read::Failed;
+    if (!second) second = loadFile(backup, backupFile, first == Read::Failed ? "Loaded game B" : "Loaded game");
+    const bool cloudMessage = *second == Read::Missing || *second == Read::Failed;
     if (cloudMessage) ui.newPopUP(slotCloudMessage(slot), kSlotPopup);
   }
   if (first == Read::Ok || second == Read::Ok) {
     damaged_[static_cast<size_t>(slot)] = false;
+    // The one that loaded is saved over the one that did not at the next
+    // save; what the latter holds may still be brought back by hand.
+    if (first == Read::Failed || second == Read::Failed)
+      keepAside(first == Read::Failed ? main : backup, "damaged",
+                "it does not load, and the next save replaces it with the character loaded");
     return true;
   }
   // Nothing loaded, but something was there: the files may be all that is
@@ -194,10 +231,7 @@ void SaveLoadController::keepCopyFile() {
   for (int32_t k = 0; k < 3 && !held.empty(); ++k)
     for (const char* name : {kMainFiles[k], kBackupFiles[k]})
       if (const SaveFileRead slot = readSaveRecord(files, name); slot.record && written(*slot.record) == held) return;
-  keptCopy_ = keepAside(kCopyFile, "kept");
-  if (!keptCopy_.empty())
-    game.log().notice("Kept " + files.pathOf(kCopyFile) + " as " + files.pathOf(keptCopy_) +
-                      ": no slot file holds the character in it, and the next save replaces it");
+  keptCopy_ = keepAside(kCopyFile, "kept", "no slot file holds the character in it, and the next save replaces it");
 }
 
 namespace {
@@ -227,7 +261,7 @@ bool sameBytes(ByteSource& a, ByteSource& b) {
 
 }  // namespace
 
-std::string SaveLoadController::keepAside(const std::string& name, const char* tag) {
+std::string SaveLoadController::keepAside(const std::string& name, const char* tag, const char* why) {
   FileStore& files = game.files();
   FileValue<std::unique_ptr<ByteSource>> opened = files.open(name);
   if (!opened) {
@@ -239,7 +273,8 @@ std::string SaveLoadController::keepAside(const std::string& name, const char* t
   for (int32_t n = 1; n < 1000; ++n) {
     const std::string kept = stem + "-" + tag + "-" + intText(n) + ".dat";
     if (files.exists(kept)) {
-      // Kept at an earlier start: the same file is not kept twice.
+      // Kept at an earlier start: the same file is not kept twice, nor
+      // told of again.
       if (FileValue<std::unique_ptr<ByteSource>> old = files.open(kept); old && sameBytes(source, **old)) return kept;
       continue;
     }
@@ -251,8 +286,11 @@ std::string SaveLoadController::keepAside(const std::string& name, const char* t
                          (source.ok() ? r.error : "could not read it: " + source.error()));
       return "";
     }
-    // Kept whole, so nothing went wrong: the developer's line.
-    game.log().error("Kept " + files.pathOf(name) + " as " + files.pathOf(kept));
+    // Kept whole, so nothing went wrong: news for the player when there
+    // is a reason to give, else the developer's line.
+    const std::string line = "Kept " + files.pathOf(name) + " as " + files.pathOf(kept);
+    if (why) game.log().notice(line + ": " + why);
+    else game.log().error(line);
     return kept;
   }
   game.log().failure("Could not keep " + files.pathOf(name) + ": every kept name is taken");

@@ -187,6 +187,9 @@ TEST(StartUp, ADamagedSlotFileFallsBackToItsBackup) {
   EXPECT_TRUE(folder.record(kMain));
 }
 
+// A record that reads, and that a loader refuses part-way.
+void refusedByALoader(SaveData& r) { r.SkillCardActiveNamePetFour = Array<String>::New(11); }
+
 // What a slot's file holds before the start.
 enum class Held { Whole, Damaged, Empty, Missing, LoadsBadly };
 
@@ -200,10 +203,9 @@ void hold(DataFolder& folder, const std::string& name, Held h) {
     case Held::Empty: folder.put(name, {}); break;
     case Held::Missing: folder.disk.remove(name); break;
     case Held::LoadsBadly: {
-      // A record that reads, and that a loader refuses part-way.
       Ref<SaveData> r = folder.record(kMain);
       ASSERT_TRUE(r);
-      r->SkillCardActiveNamePetFour = Array<String>::New(11);
+      refusedByALoader(*r);
       folder.put(name, writeRoot(*r));
       break;
     }
@@ -251,6 +253,9 @@ TEST(StartUp, ASlotIsTakenDamagedOrFreeByItsOwnFilesAndNoWholeFileIsReplacedUnas
     std::vector<std::string> tapPopups;    // from the tap (its load)
   };
   const Case cases[] = {
+      // The backup loads, and the main file is kept before a save replaces it.
+      {A::Used, H::Damaged, H::Whole, Then::Loaded, {toBackup}, {toBackup}},
+      {A::Used, H::LoadsBadly, H::Whole, Then::Loaded, {}, {toBackup}},
       {A::Used, H::Damaged, H::Damaged, Then::Damaged, {toBackup, toCloud}, {}},
       {A::Used, H::Damaged, H::Empty, Then::Damaged, {toBackup}, {}},
       {A::Used, H::Damaged, H::Missing, Then::Damaged, {toBackup, toCloud}, {}},
@@ -429,6 +434,108 @@ TEST(StartUp, ASlotIsTakenDamagedOrFreeByItsOwnFilesAndNoWholeFileIsReplacedUnas
   }
 }
 
+// Both files of a slot read whole: the one saved last loads, by the save
+// time each record holds, and the main file whenever that is not sure. A
+// file that does not load while the other does is kept aside before the
+// next save replaces it, once.
+TEST(StartUp, TheSlotFileSavedLastLoadsAndOneThatDoesNotLoadIsKept) {
+  const DateTime now = Session::startDay();
+  const DateTime early = now + TimeSpan{-TimeSpan::TicksPerHour};
+  const DateTime later = now + TimeSpan{-10 * TimeSpan::TicksPerMinute};
+  const DateTime none{};
+  const DateTime ahead = now + TimeSpan{TimeSpan::TicksPerHour};
+  const auto repeated = [](DateTime d) { return DateTime{d.ticks, DateKind::LocalAmbiguousDst}; };
+  const std::string toBackup = "\nError found in Character 1 save file. Loading backup save file.\n";
+  struct Case {
+    const char* what;
+    DateTime mainSaved, backupSaved;
+    Held main, backup;  // whole, damaged or loading badly, with the stamps above
+    int32_t loads;      // the level loaded: the main file's 4 or the backup's 5
+    std::vector<std::string> popups;
+    std::string kept;  // the file kept aside as damaged, if any
+  };
+  const Case cases[] = {
+      {"main newer", later, early, Held::Whole, Held::Whole, 4, {}, ""},
+      {"backup newer", early, later, Held::Whole, Held::Whole, 5, {}, ""},
+      {"equal stamps", later, later, Held::Whole, Held::Whole, 4, {}, ""},
+      {"main stamp missing", none, later, Held::Whole, Held::Whole, 4, {}, ""},
+      {"both stamps missing", none, none, Held::Whole, Held::Whole, 4, {}, ""},
+      {"backup stamped after now", early, ahead, Held::Whole, Held::Whole, 4, {}, ""},
+      {"stamps of the repeated hour", repeated(early), repeated(later), Held::Whole, Held::Whole, 4, {}, ""},
+      {"stamps of two kinds", early, repeated(later), Held::Whole, Held::Whole, 4, {}, ""},
+      {"main damaged", later, early, Held::Damaged, Held::Whole, 5, {toBackup, toBackup}, kMain},
+      {"main loads badly", later, early, Held::LoadsBadly, Held::Whole, 5, {toBackup}, kMain},
+      {"newer backup loads badly", early, later, Held::Whole, Held::LoadsBadly, 4, {}, kBackup},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DataFolder folder;
+    savedHero(folder, 3);
+    const auto stamped = [&](DateTime saved, int32_t level, Held held) {
+      if (held == Held::Damaged) return kGarbage;
+      Ref<SaveData> r = folder.record(kMain);
+      r->offline = saved;
+      r->heroStats->LVL = level;
+      r->currentEnemyLevel = level;
+      if (held == Held::LoadsBadly) refusedByALoader(*r);
+      return writeRoot(*r);
+    };
+    const Bytes mainBytes = stamped(c.mainSaved, 4, c.main);
+    const Bytes backupBytes = stamped(c.backupSaved, 5, c.backup);
+    // The copy file, as a save sequence leaves it, the twin of a slot file.
+    const Bytes copyBytes = c.main == Held::Whole ? mainBytes : backupBytes;
+    const auto arrange = [&] {
+      folder.put(kMain, mainBytes);
+      folder.put(kBackup, backupBytes);
+      folder.put(kCopy, copyBytes);
+    };
+    arrange();
+    const Bytes damaged = c.kept.empty() ? Bytes{} : folder.bytes(c.kept);
+
+    Session b(folder, now);
+    b.gc().Start();
+    // The button shows what the load then loads.
+    if (c.main != Held::LoadsBadly && c.backup != Held::LoadsBadly)
+      EXPECT_EQ(textOf(b.saves().charOne)
+                    .rfind("LocalPlayer (v0.446)\nCurrent / Max Level: " + std::to_string(c.loads) + "/", 0),
+                0u)
+          << textOf(b.saves().charOne);
+    ASSERT_TRUE(chooseSlot(*b.game, 0));
+    EXPECT_EQ(b.game->statsController().heroStats->LVL, c.loads);
+    EXPECT_EQ(b.popups(), c.popups);
+    std::vector<std::string> told;
+    for (const LogLine& line : b.log->lines())
+      if (line.told && !line.failure) told.push_back(line.text);
+    std::vector<std::string> expected;
+    if (c.loads == 5 && c.main == Held::Whole)
+      expected.push_back("Character 1: the backup " + folder.disk.pathOf(kBackup) + " (saved " +
+                         generalDateTime(c.backupSaved) + ") is newer than " + folder.disk.pathOf(kMain) + " (saved " +
+                         generalDateTime(c.mainSaved) + ") and is loaded");
+    const std::string keptName = c.kept.substr(0, c.kept.size() - 4) + "-damaged-1.dat";
+    if (!c.kept.empty())
+      expected.push_back("Kept " + folder.disk.pathOf(c.kept) + " as " + folder.disk.pathOf(keptName) +
+                         ": it does not load, and the next save replaces it with the character loaded");
+    EXPECT_EQ(told, expected);
+    if (!c.kept.empty()) EXPECT_EQ(folder.bytes(keptName), damaged);
+    // The first battle's save and the next backup hold the character that
+    // loaded, never the older one over the newer.
+    EXPECT_EQ(folder.record(kMain)->heroStats->LVL, c.loads);
+    ASSERT_TRUE(b.saves().backupSequence());
+    EXPECT_EQ(folder.record(kBackup)->heroStats->LVL, c.loads);
+    b.quit();
+
+    if (c.kept.empty()) continue;
+    // The same files found again (a game ended before its first save): the
+    // damaged one is not kept twice, nor told of again.
+    arrange();
+    Session again(folder, now);
+    ASSERT_TRUE(enterSlot(*again.game, 0));
+    EXPECT_EQ(again.game->statsController().heroStats->LVL, c.loads);
+    EXPECT_FALSE(folder.has(c.kept.substr(0, c.kept.size() - 4) + "-damaged-2.dat"));
+    for (const LogLine& line : again.log->lines()) EXPECT_FALSE(line.text.starts_with("Kept ")) << line.text;
+  }
+}
+
 TEST(StartUp, ADamagedSlotIsKeptOnceHoweverOftenTheGameStarts) {
   DataFolder folder;
   savedHero(folder, 3);
@@ -439,6 +546,16 @@ TEST(StartUp, ADamagedSlotIsKeptOnceHoweverOftenTheGameStarts) {
     EXPECT_TRUE(b.saves().slotDamaged(0));
     EXPECT_EQ(b.saves().keptFiles(0), std::vector<std::string>{"GameDataInfoOne-damaged-1.dat"});
     EXPECT_EQ(b.saves().keptCopyFile(), "GameDataInfoMain-kept-1.dat");
+    // Where each went is told when it is kept, not at every start after.
+    std::vector<std::string> kept;
+    for (const LogLine& line : b.log->lines())
+      if (line.text.starts_with("Kept ")) kept.push_back(line.text.substr(0, line.text.find(':')));
+    if (start == 0)
+      EXPECT_EQ(kept,
+                (std::vector<std::string>{
+                    "Kept " + folder.disk.pathOf(kMain) + " as " + folder.disk.pathOf("GameDataInfoOne-damaged-1.dat"),
+                    "Kept " + folder.disk.pathOf(kCopy) + " as " + folder.disk.pathOf("GameDataInfoMain-kept-1.dat")}));
+    else EXPECT_EQ(kept, std::vector<std::string>{});
   }
   EXPECT_EQ(topFiles(folder), (std::vector<std::string>{kAccount, "GameDataInfoMain-kept-1.dat", kCopy,
                                                         "GameDataInfoOne-damaged-1.dat", kMain}));
