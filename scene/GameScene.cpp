@@ -164,6 +164,7 @@ Ref<Node> buildGameScene(Game& game) {
   b.overlays();
   buildPetScreen(game, *b.root);
   game.uiController().stackOverlay(b.root->findChild("PetScreen"));
+  game.uiController().stackOverlay(game.uiController().equipCraftPanel);
   // The pet gates were made with the quest panel, before the pet cells.
   placePetGateCovers(game, game.petController().petSlotPicked);
   // The hero panel's tree tab is this canvas's place.

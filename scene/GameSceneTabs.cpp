@@ -163,15 +163,15 @@ void Builder::bottomBar() {
 
 // The Items tab's row: the gear, jewel and ring pages lie over one
 // another and the map page over them all, so the page in front is open.
-// The trade, craft and smelt panels open over the gear page's list, the
-// one opened later in front, and take the gear page's place in the row.
+// The trade and smelt panels open over the gear page's list, the one
+// opened later in front, and take the gear page's place in the row; the
+// craft panel is a dialog of its own over the whole screen.
 void Builder::markItemPages() {
   Node& items = *ui.Panels[3];
   Node& gear = *ui.equipPanels[0];
-  const Array<Ref<Node>> gearPanels = Array<Ref<Node>>::New(3);
+  const Array<Ref<Node>> gearPanels = Array<Ref<Node>>::New(2);
   gearPanels[0] = ui.equipTradeTransform;
-  gearPanels[1] = ui.equipCraftPanel;
-  gearPanels[2] = ui.equipSmeltPanel;
+  gearPanels[1] = ui.equipSmeltPanel;
   const auto maps = [&u = ui] { return pageOpen(u.mapPanels.entryOrZero(0)); };
   const auto page = [&u = ui, maps](int32_t p) { return pageInFront(u.equipPanels, p) && !maps(); };
   // The open gear panel in front (-1: none), by their order among the
@@ -184,13 +184,13 @@ void Builder::markItemPages() {
     return front;
   };
   const Follows follows{{ui.equipPanels.entryOrZero(0), ui.equipPanels.entryOrZero(1), ui.equipPanels.entryOrZero(2),
-                         ui.mapPanels.entryOrZero(0), gearPanels[0], gearPanels[1], gearPanels[2]}};
+                         ui.mapPanels.entryOrZero(0), gearPanels[0], gearPanels[1]}};
   std::vector<PageMark> row = {{items.findChild("PickGear"), [=] { return page(0) && frontPanel() < 0; }, follows},
                                {items.findChild("PickJewels"), [=] { return page(1); }, follows},
                                {items.findChild("PickRings"), [=] { return page(2); }, follows},
                                {items.findChild("MapsOpen"), maps, follows}};
-  const char* openers[] = {"TradeOpen", "CraftOpen", "SmeltOpen"};
-  for (int32_t i = 0; i < 3; ++i)
+  const char* openers[] = {"TradeOpen", "SmeltOpen"};
+  for (int32_t i = 0; i < 2; ++i)
     row.push_back({gear.findChild(openers[i]), [=] { return page(0) && frontPanel() == i; }, follows});
   markOpenPage(row);
 }

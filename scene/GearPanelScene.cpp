@@ -62,6 +62,11 @@ static_assert(5 * kHolderPitch - kHolderGap <= kHoldersSize.y, "the five lines o
 // under them; the panels that open in the list's place cover both.
 constexpr Box kSortRow = Box::spanning(kList.left(), kList.top() - kit::kButtonHeight, kList.right(), kList.top());
 constexpr Box kGearList = Box::spanning(kList.left(), kList.bottom(), kList.right(), kSortRow.bottom() - kit::kGap);
+// The gear information's controls, in the holders' place: four to its
+// first line.
+constexpr float kInfoControlsWidth =
+    2 * kit::kButtonMinWidth + kit::kButtonHeight + kit::kPanelCloseSide + 3 * kit::kGap;
+static_assert(kInfoControlsWidth <= kHolders.size.x - kit::kGap, "the controls keep to the holders' place");
 
 // The row of buttons along the top of the item pages, six slots from the
 // left, each as wide as the guide's buttons: the three page buttons (held
@@ -245,41 +250,40 @@ void sortButtons(Node& page, const std::vector<Box>& places, const std::function
   }
 }
 
-// The gear information panel over the gear list: the text, the change,
-// remove, level, tier and slot buttons, the buy multiplier, the lock and the
-// combined panel's button. Its close brings the list back.
+// The gear information panel over the page's body, holders and list: on
+// the left, where the holders lie, the slot's buttons, the buy multiplier,
+// the piece's lock and the close button along the top, the sockets, the
+// change and remove buttons, and the level, tier and combined panel's
+// buttons; on the right, in the list's place, where the panels that take
+// the list's place cover it, the item's lines, every one in view. Its
+// close brings the list back.
 void infoPanel(Game& game, Node& page) {
   UIController& ui = game.uiController();
   EquipController& ec = game.equipController();
-  Ref<Node> panel = addClosedPanel(page, "InfoPanel", kListAt, kListSize, kit::kDialogFace, 1);
+  Ref<Node> panel = addClosedPanel(page, "InfoPanel", kPageBody.at, kPageBody.size, kit::kDialogFace, 1);
   ui.equipInfoParent = panel;
-  // The slot's buttons and the piece's lock along the top, the item's
-  // text, the sockets beside the change and remove buttons, the level, tier
-  // and combined panel's buttons along the bottom.
-  Stack down = Stack::column(innerBox(kListSize, kit::kGap));
+  Stack across = Stack::row(innerBox(kPageBody.size, kit::kGap));
+  Stack down = Stack::column(across.next(kInfoControlsWidth));
+  const Box linesBox = across.rest();
   Stack top = Stack::row(down.next(kit::kButtonHeight));
-  const Box row = down.last(kit::kButtonHeight);
-  Stack socketLine = Stack::row(down.last(kCell));
-  const Box linesBox = down.rest();
   const Box upgrade = top.next(kit::kButtonMinWidth);
   const Box scalerBox = top.next(kit::kButtonMinWidth);
   const Box lockBox = top.next(kit::kButtonHeight);
   const Box close = top.last(kit::kPanelCloseSide);
   // The sockets lie as close as the holders.
-  const Box sockets = socketLine.next(3 * kCell + 2 * kHolderGap);
-  const std::vector<Box> pieceButtons = Stack::row(socketLine.rest()).split(2);
-  const std::vector<Box> rowButtons = Stack::row(row).split(3);
+  const Box sockets = Stack::row(down.next(kCell)).next(3 * kCell + 2 * kHolderGap);
+  const std::vector<Box> pieceButtons = Stack::row(down.next(kit::kButtonHeight)).split(2);
+  const std::vector<Box> rowButtons = Stack::row(down.next(kit::kButtonHeight)).split(3);
   button(*panel, "SlotUpgrade", upgrade.at, upgrade.size, "Slot +", [&ui] { ui.equipSlotUpgrade(); });
   Ref<Node> scaler = button(*panel, "SlotScaler", scalerBox.at, scalerBox.size, "X1", [&ui] { ui.gearButtonScaler(); });
   ui.gearSlotScalerText = scaler;
   button(*panel, "All", rowButtons[2].at, rowButtons[2].size, "All", [&ui] { ui.updateEquipAllInfo(0); });
-  // The item's lines scroll in a list of their own when they run longer
-  // than the room between the buttons; the text keeps clear of the list's
-  // scroll bar.
-  Ref<Node> lines = addList(*panel, "EquipScroll", linesBox.at, linesBox.size);
-  ui.EquipText = addCaption(*lines, "EquipText", {0, 0}, {linesBox.size.x - 16, 20 * kit::kDenseSmallText}, "",
-                            kit::kDenseSmallText, TextAlign::UpperLeft);
+  // The item's lines, its costs and bags among them, decide an upgrade:
+  // they shrink to fit their place rather than scroll.
+  ui.EquipText =
+      addCaption(*panel, "EquipText", linesBox.at, linesBox.size, "", kit::kDenseSmallText, TextAlign::UpperLeft);
   shrinkToFit(*ui.EquipText->text());
+  markDecision(*ui.EquipText);
   // The picked piece's jewel sockets, a row of cells over its buttons: only
   // the picked piece's sockets show, so the sockets of every piece share the
   // row's three places. Each lays out the jewel moved into it at a cell's

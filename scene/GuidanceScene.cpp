@@ -49,6 +49,7 @@ void guidanceRow(const Array<Ref<Node>>& slots, int32_t index, Node& list, std::
   shrinkToFit(*addCaption(*r, "Text", line.at, line.size, std::move(text), kit::kDenseSmallText, TextAlign::MiddleLeft)
                    ->text());
   if (before) r->setSiblingIndex(before->siblingIndex());
+  markGuidance(*r);
   r->setActive(false);
   slots[index] = r;
 }
@@ -146,6 +147,7 @@ Ref<Node> guidanceLine(const Array<Ref<Node>>& slots, int32_t index, Node& paren
   if (!slots.inRange(index) || slots[index]) return nullptr;
   Ref<Node> n = addCaption(parent, std::move(name), box.at, box.size, std::move(text), font);
   shrinkToFit(*n->text());
+  markGuidance(*n);
   n->setActive(false);
   slots[index] = n;
   return n;

@@ -26,12 +26,18 @@ void buildLootReveals(Game& game) {
   // The battle guides, one under another in the empty upper part of the
   // battle field, under the vitals and over the enemy, whichever tab is
   // open: the first death's two, then the death log's, then the first
-  // Ascension's.
+  // Ascension's. All four may show at once, so each has a line of its own,
+  // between the level plate at the field's left and the Surrender button
+  // at its right, clear of both.
   Ref<Node> field = game.screen().find("GameScreen");
   if (!field) return;
-  // The strip is placed by hand, in the canvas's units, between the vitals
-  // and the enemy's figure, which the field places by hand too.
-  Stack lines = Stack::column(Box::spanning(-500, 254, 500, 442), 4);
+  // The strip's height is placed by hand, in the canvas's units, between
+  // the vitals and the enemy's figure, which the field places by hand too.
+  float left = -500, right = 500;
+  if (const Ref<Node> plate = field->findChild("Levels")) left = plate->position().x + plate->width() / 2 + kit::kGap;
+  if (ui.surrenderButtonObj)
+    right = ui.surrenderButtonObj->position().x - ui.surrenderButtonObj->width() / 2 - kit::kGap;
+  Stack lines = Stack::column(Box::spanning(left, 254, right, 442), 4);
   const auto guide = [&](const Array<Ref<Node>>& slots, int32_t index, const char* name, const char* s) {
     const Box line = lines.next(44);
     guidanceLine(slots, index, *field, name, line, s, kit::kDenseBodyText);

@@ -66,6 +66,20 @@ void place(Node& n, const Box& b) {
   n.setSize(b.size);
 }
 
+void markDecision(Node& n) {
+  if (!hasLayoutRole(n, LayoutRole::Kind::Decision)) n.addBehaviour<LayoutRole>(LayoutRole::Kind::Decision);
+}
+
+void markGuidance(Node& n) {
+  if (!hasLayoutRole(n, LayoutRole::Kind::Guidance)) n.addBehaviour<LayoutRole>(LayoutRole::Kind::Guidance);
+}
+
+bool hasLayoutRole(const Node& n, LayoutRole::Kind kind) {
+  for (const Node* a = &n; a; a = a->parent())
+    if (const LayoutRole* role = a->getBehaviour<LayoutRole>(); role && role->kind == kind) return true;
+  return false;
+}
+
 Text& shrinkToFit(Text& t, int32_t minSize) {
   t.minFontSize = std::min(minSize, t.fontSize);
   return t;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -319,6 +320,26 @@ struct PageMark {
 void markOpenPage(const std::vector<PageMark>& row);
 // The common row: button i opens page i alone.
 void markOpenPage(const std::vector<Ref<Node>>& buttons, const std::vector<Ref<Node>>& pages);
+
+// ---------------------------------------------------------------------------
+// What a page says of a node beyond its looks, which the layout check reads
+// (tests/support/LayoutCheck.h):
+// - a part of a decision: the choices, costs or figures a player weighs
+//   there, in view at the window's first size without scrolling, with all
+//   it holds;
+// - a guidance line: a line that an event shows, which keeps clear of the
+//   controls and of every other guidance line shown with it.
+class LayoutRole final : public Behaviour {
+ public:
+  enum class Kind { Decision, Guidance };
+  explicit LayoutRole(Kind k) : kind(k) {}
+  std::unique_ptr<Behaviour> clone(const CloneMap&) const override { return std::make_unique<LayoutRole>(kind); }
+  const Kind kind;
+};
+void markDecision(Node& n);
+void markGuidance(Node& n);
+// Whether `n` or a node it lies in has that role.
+bool hasLayoutRole(const Node& n, LayoutRole::Kind kind);
 
 // ---------------------------------------------------------------------------
 // A box cut about its centre to a width or a height: a row's slot as high

@@ -22,9 +22,9 @@ constexpr Vec2 kCardSize{180, 76};
 // Five owners' slots and the dock share one page, so the slots and the
 // card pickers lie closer than the guide's gap.
 constexpr float kTightGap = 6;
-// A slot information button: "Upgrade skill" in two lines at the dense
+// A slot information button: "Upgrade skill" on one line at the dense
 // small size.
-constexpr float kSlotButtonWidth = 130;
+constexpr float kSlotButtonWidth = 200;
 // An owner block's four columns and three rows of slots.
 constexpr Vec2 kSlotGrid{4 * kCardSize.x + 3 * kTightGap, 3 * kCardSize.y + 2 * kTightGap};
 // The owner's title at the block's left.
@@ -59,16 +59,15 @@ Ref<Node> buildCard() {
 }
 
 // In the dock's units: its bar at its left, the bar's buttons two to a
-// line, and the pickers beside it, two cards to a line each; the whole
-// dock, where a slot's information opens, so that the slots stay in sight;
-// and the whole page, where the shop and the row summary open over the
-// slots, which they have nothing to do with.
+// line, and the pickers beside it, two cards to a line each; and the
+// whole page, where a slot's information opens, since its
+// figures take more lines than the dock has, and the shop and the row
+// summary open over the slots.
 constexpr float kBarButtonWidth = 130;
 constexpr Box kBarBox = Box::spanning(-kDockSize.x / 2, kDockSize.y / 2 - 2 * kit::kButtonHeight - kit::kGap,
                                       -kDockSize.x / 2 + 2 * kBarButtonWidth + kit::kGap, kDockSize.y / 2);
 constexpr Box kPickerBox =
     Box::spanning(kBarBox.right() + kit::kGap, -kDockSize.y / 2, kDockSize.x / 2, kDockSize.y / 2);
-constexpr Box kDockBox{{0, 0}, kDockSize};
 constexpr Box kPageBox =
     Box::spanning(-kDockSize.x / 2, -kDockSize.y / 2, kDockSize.x / 2, -kDockSize.y / 2 + tabPages().size.y);
 
@@ -141,28 +140,34 @@ TextColumn textColumn(const Box& area, int32_t titleLines = 2) {
   return {title, down.rest()};
 }
 
-// The information of the picked slot, with its upgrade buttons, the buy
-// multiplier they use, its mastery, choose and remove buttons on the
-// right, four to a line, left of the close button.
+// The information of the picked slot over the whole page: its title and
+// figures at the left, every line of them in view for a skill of the usual
+// dozen; on the right, two to a line, its upgrade buttons, the buy
+// multiplier they use, its choose, mastery and remove buttons, left of the
+// close button.
 void buildSlotInfo(Game& game, Node& dock) {
   UIController& ui = game.uiController();
   SkillController& skills = game.skillController();
-  constexpr Vec2 size = kDockBox.size;
-  Ref<Node> info = dockPanel(dock, "SlotInfo", kDockBox.at, size, 2);
+  constexpr Vec2 size = kPageBox.size;
+  Ref<Node> info = dockPanel(dock, "SlotInfo", kPageBox.at, size, 2);
   ui.sInfoParent = info;
   // From the right: the close button, the buttons, the text, whose title
-  // (the skill, the bag, the slot's level and cost) takes three lines.
+  // (the skill, the bag, the slot's level and cost) takes two lines.
   Stack across = Stack::row(dockInside(size));
   const Box close = across.last(kit::kPanelCloseSide);
   const Box buttons =
-      Stack::column(across.last(4 * kSlotButtonWidth + 3 * kit::kGap)).next(2 * kit::kButtonHeight + kit::kGap);
+      Stack::column(across.last(2 * kSlotButtonWidth + kit::kGap)).next(4 * kit::kButtonHeight + 3 * kit::kGap);
   const Box textBox = across.rest();
-  const TextColumn text = textColumn(textBox, 3);
+  const TextColumn text = textColumn(textBox);
   ui.skillTitle = textNode(*info, "Title", text.title.at, text.title.size, kit::kDenseBodyText);
   // A slot without a card has neither title nor figures.
   addEmptyNote(*info, "EmptyNote", textBox, "Empty slot: tap Choose to slot a skill card.",
                [&ui] { return ui.skillTitle->text()->text.empty(); }, {{ui.skillTitle}});
-  ui.skillCurrent = addScrollingText(*info, "Figures", text.body, 720, kit::kDenseSmallText);
+  // Every line in view: they shrink to fit their place rather than scroll.
+  ui.skillCurrent = textNode(*info, "Figures", text.body.at, text.body.size, kit::kDenseSmallText);
+  // The costs and the bag in the title, and the figures, decide an upgrade.
+  markDecision(*ui.skillTitle);
+  markDecision(*ui.skillCurrent);
   struct Control {
     const char* name;
     const char* caption;
@@ -178,7 +183,7 @@ void buildSlotInfo(Game& game, Node& dock) {
       {"Remove", "Remove", [&ui] { ui.removeSkill(); }},
   };
   for (int i = 0; i < 7; ++i) {
-    const Box cell = gridCell(buttons, 4, 2, i);
+    const Box cell = gridCell(buttons, 2, 4, i);
     Ref<Node> b = textButton(*info, controls[i].name, cell.at, cell.size, controls[i].caption, controls[i].press,
                              kit::kDenseSmallText);
     if (i == 2) ui.skillSlotScalerText = b->findChild("Label");

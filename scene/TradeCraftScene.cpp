@@ -8,6 +8,7 @@
 
 #include "equipment/EquipController.h"
 #include "platform/core/NumberText.h"
+#include "platform/screen/Screen.h"
 #include "scene/GearPanelScene.h"
 #include "scene/SceneKit.h"
 #include "shell/Game.h"
@@ -28,6 +29,14 @@ constexpr float kFirstTierReach = 100;
 constexpr int32_t kCraftTextLines = 6;
 // The caption of a group of choices, at the left of its first line.
 constexpr float kGroupCaption = 120;
+// The craft dialog: as wide as the canvas less its margins; as high as
+// its rows: the title's, the tier's and the ticket's, the choices (the
+// rarities on one line, the elements and the slots on two each), the
+// costs, and a guidance line under the craft button.
+constexpr float kChoicesHeight = 5 * kit::kButtonHeight + 4 * kit::kGap;
+constexpr Vec2 kCraftDialog{Screen::canvasWidth - 2 * kit::kMargin,
+                            2 * kit::kMargin + kit::kCloseSide + 2 * kit::kButtonHeight + kChoicesHeight +
+                                kCraftTextLines* kit::kDenseSmallText + 60 + 5 * kit::kGap};
 
 Ref<Node> tapButton(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string s, std::function<void()> tap) {
   return addPressButton(parent, std::move(name), pos, size, std::move(s), kit::kButtonFace, kit::kDenseBodyText,
@@ -155,25 +164,26 @@ void tradePanel(Game& game, Node& page) {
   tapButton(*info, "Close", close.at, close.size, "X", [&ui] { ui.equipTradeCloseButton(); });
 }
 
-// The craft panel over the gear page's body, below the page's row of
-// buttons, inside margins of 12: the tier with its slider, the ticket's
-// check box and the close button along the top; along the bottom the
-// costs, the crafted item's lines, and its cell beside the craft button;
-// between them the three groups of choices in a list that scrolls, since
-// at the guide's size they take more lines than the panel has room for.
-void craftPanel(Game& game, Node& page) {
+// The craft panel, a dialog of the game screen, since its choices and
+// costs take more room than the gear page has: its title and close button
+// along the top; the tier with its slider, and the ticket's check box; the
+// three groups of choices, every line of them in view; along the foot the
+// costs, the crafted item's lines, and its cell beside the craft button,
+// which the guidance line under it may point at.
+void craftPanel(Game& game, Node& screenRoot) {
   UIController& ui = game.uiController();
   EquipController& ec = game.equipController();
-  const Box body = gearPageBody();
-  Ref<Node> panel = hiddenPanel(page, "CraftPanel", body.at, body.size, 2);
+  Ref<Node> panel = addClosedPanel(screenRoot, "CraftPanel", {0, 0}, kCraftDialog, kit::kDialogFace, 0);
   ui.equipCraftPanel = panel;
-  Stack down = Stack::column(innerBox(body.size, kit::kGap), 8);
+  const Box title = dialogTitleBox(kCraftDialog);
+  addCaption(*panel, "Title", title.at, title.size, "Gear crafting", kit::kHeading);
+  addCloseButton(*panel, [&ui] { closePanel(ui.equipCraftPanel); });
+  Stack down = Stack::column(innerBox(kCraftDialog));
+  down.next(kit::kCloseSide);
 
-  Stack top = Stack::row(down.next(kit::kPanelCloseSide));
-  const Box tierText = top.next(160);
-  const Box close = top.last(kit::kPanelCloseSide);
-  const Box ticketBox = top.last(360);
-  const Box sliderBox = top.rest();
+  Stack tierLine = Stack::row(down.next(kit::kButtonHeight));
+  const Box tierText = tierLine.next(160);
+  const Box sliderBox = tierLine.rest();
   ec.craftTierText = addCaption(*panel, "TierText", tierText.at, tierText.size, "TIER: 1", kit::kDenseBodyText);
   Ref<Node> slider = addNode(*panel, "TierSlider", sliderBox.at, sliderBox.size);
   slider->addImage().color = kit::kWell;
@@ -188,19 +198,19 @@ void craftPanel(Game& game, Node& page) {
   ec.tiercraftslider = slider;
   // The ticket's label lies in its check box's rectangle and lets the tap
   // through to it.
-  const Box ticketAt = ticketBox;
+  const char* ticketCaption = "Pay with one tier ticket";
+  const Box ticketAt = Stack::row(down.next(kit::kButtonHeight)).next(checkBoxWidth(ticketCaption, kit::kButtonHeight));
   Ref<Node> ticket = addNode(*panel, "Ticket", ticketAt);
   ticket->addImage().color = kit::kCardFace;
   ticket->addToggle().onValueChanged = [&ec](bool) { ec.tktToggle(); };
   ec.ticketToggle = ticket;
   const Box ticketLabel = checkLabel(ticketAt);
-  shrinkToFit(*addCaption(*panel, "TicketLabel", ticketLabel.at, ticketLabel.size, "Pay with one tier ticket",
-                          kit::kDenseSmallText, TextAlign::MiddleLeft)
+  shrinkToFit(*addCaption(*panel, "TicketLabel", ticketLabel.at, ticketLabel.size, ticketCaption, kit::kDenseSmallText,
+                          TextAlign::MiddleLeft)
                    ->text());
-  tapButton(*panel, "Close", close.at, close.size, "X", [&ui] { closePanel(ui.equipCraftPanel); });
 
-  const Box foot = down.last(kCraftTextLines * kit::kDenseSmallText);
-  const Box choices = down.rest();
+  // The choices' list is as high as its groups, which it lays out.
+  const Box choices = down.next(kChoicesHeight);
   Ref<Node> list = addList(*panel, "Choices", choices.at, choices.size, 1, kit::kGap, kit::kWell);
   choiceGroup(*list, "Rarity", "Rarity", {"Common", "Magic", "Rare", "Unique", "Boss"},
               [&ec](int32_t i) { ec.rarityTogle(i); });
@@ -211,7 +221,7 @@ void craftPanel(Game& game, Node& page) {
 
   // The cell and the craft button side by side along the top of their
   // columns.
-  Stack across = Stack::row(foot);
+  Stack across = Stack::row(down.next(kCraftTextLines * kit::kDenseSmallText));
   const Box costs = across.next(260);
   const Box craft = Stack::column(across.last(240)).next(kCell);
   const Box cell = Stack::column(across.last(kCell)).next(kCell);
@@ -222,6 +232,9 @@ void craftPanel(Game& game, Node& page) {
   for (const Ref<Node>& t : {ec.craftCostText, ec.EquipText}) shrinkToFit(*t->text());
   ui.equipSlotCrafted = holder(*panel, "Crafted", cell.at, nullptr);
   tapButton(*panel, "Craft", craft.at, {craft.size.x, kit::kButtonHeight}, "CRAFT", [&ec] { ec.craftgear(); });
+  // What the player weighs: the tier, the ticket, every choice and the
+  // costs.
+  for (const Ref<Node>& part : {ec.craftTierText, slider, ticket, list, ec.craftCostText}) markDecision(*part);
 }
 
 }  // namespace
@@ -233,10 +246,13 @@ void buildTradeCraftPanels(Game& game) {
   // (buildGearPageButtons).
   tapButton(gear, "TradeOpen", {0, 0}, {kit::kButtonMinWidth, kit::kButtonHeight}, "Trade",
             [&ui] { ui.tradeEquipButton(); });
-  tapButton(gear, "CraftOpen", {0, 0}, {kit::kButtonMinWidth, kit::kButtonHeight}, "Craft",
-            [&ui] { ui.craftEquipButton(); });
+  // The dialog opens with the costs of what it offers, before any choice.
+  tapButton(gear, "CraftOpen", {0, 0}, {kit::kButtonMinWidth, kit::kButtonHeight}, "Craft", [&ui, &game] {
+    game.equipController().craftCost();
+    ui.craftEquipButton();
+  });
   tradePanel(game, gear);
-  craftPanel(game, gear);
+  if (const Ref<Node> root = game.screen().find("GameScreen")) craftPanel(game, *root);
   if (ui.equipInfoParent) {
     ui.equipInfoUpgradeControls = Array<Ref<Node>>::New(3);
     ui.equipInfoUpgradeControls[0] = ui.equipInfoParent->findChild("Level");

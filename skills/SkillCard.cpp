@@ -32,11 +32,24 @@ int32_t SkillCard::listIndex() const {
 }
 
 void SkillCard::UIcall() {
+  if (!game) return;
+  UIController& ui = game->uiController();
   // The panel takes the position from the picked slot's list; a card in a
   // slot passing its place there would move some other card of the list.
+  // A card dragged into a slot catches the taps there again once the drag
+  // ends: a tap on it opens its slot's information, as a tap on the slot
+  // does.
   const int32_t index = listIndex();
-  if (index < 0) return;
-  game->uiController().PickSkills(index, skill);
+  if (index >= 0) {
+    ui.PickSkills(index, skill);
+    return;
+  }
+  const Node* container = node().parent();
+  for (int32_t s = 0; container && s < ui.skillSlotUIPicked.lengthOrZero(); ++s)
+    if (ui.skillSlotUIPicked[s].get() == container) {
+      ui.PopulateSkills(s);
+      return;
+    }
 }
 
 std::unique_ptr<Behaviour> SkillCard::clone(const CloneMap& map) const {

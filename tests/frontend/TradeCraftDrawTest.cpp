@@ -1,5 +1,6 @@
-// What the window draws of the gear page's trade and craft panels once
-// their buttons open them: the holders, the choices, the slider, the texts.
+// What the window draws of the gear page's trade panel and the gear craft
+// dialog once their buttons open them: the holders, the choices, the
+// slider, the texts.
 #ifdef FW_WITH_WINDOW
 #include <gtest/gtest.h>
 
@@ -27,9 +28,15 @@ class TradeCraftDraw : public ::testing::Test {
     game.step(1.0f / 60);
   }
   Ref<Node> gearPage(const std::string& path) const { return game.uiController().equipPanels[0]->find(path); }
+  // The node of the gear page, or of the craft dialog ("CraftPanel/...").
+  Ref<Node> at(const std::string& path) const {
+    const std::string dialog = "CraftPanel/";
+    if (path.starts_with(dialog)) return game.uiController().equipCraftPanel->find(path.substr(dialog.size()));
+    return gearPage(path);
+  }
   // Drawn where the player sees it: inside the clip of the lists round it.
   bool drawn(const std::vector<DrawCommand>& cmds, const std::string& path, DrawPart part) const {
-    const Ref<Node> n = gearPage(path);
+    const Ref<Node> n = at(path);
     EXPECT_TRUE(n) << path;
     for (const DrawCommand& c : cmds)
       if (c.node == n.get() && c.part == part && !c.rect.intersect(c.clip).empty()) return true;
@@ -68,19 +75,10 @@ TEST_F(TradeCraftDraw, BothPanelsShowTheirControlsOnlyWhenOpened) {
        {"CraftPanel/TierText", "CraftPanel/TicketLabel", "CraftPanel/Craft/Label", "CraftPanel/Choices/Rarity/Caption"})
     EXPECT_TRUE(drawn(cmds, path, DrawPart::Text)) << path;
   EXPECT_TRUE(drawn(cmds, "CraftPanel/Crafted", DrawPart::Image));
-  EXPECT_TRUE(drawn(cmds, "CraftPanel/Choices", DrawPart::ScrollThumb));
-  EXPECT_FALSE(drawn(cmds, "CraftPanel/Choices/Slot/Slot5", DrawPart::ToggleBox));
-
-  // The choices' list scrolled to its end: the slots show, the
-  // first line has gone out of sight, the rest of the panel stays.
-  ScrollList& choices = *gearPage("CraftPanel/Choices")->scrollList();
-  choices.setScrollOffset(choices.maxScrollOffset());
-  cmds = build();
-  for (const char* path : {"CraftPanel/Choices/Slot/Slot0", "CraftPanel/Choices/Slot/Slot5"})
+  // Every choice in sight at once: the list holds no more than it shows.
+  for (const char* path : {"CraftPanel/Choices/Slot/Slot5", "CraftPanel/Choices/Element/Element6"})
     EXPECT_TRUE(drawn(cmds, path, DrawPart::ToggleBox)) << path;
-  EXPECT_FALSE(drawn(cmds, "CraftPanel/Choices/Rarity/Rarity0", DrawPart::ToggleBox));
-  for (const char* path : {"CraftPanel/TierText", "CraftPanel/Craft/Label"})
-    EXPECT_TRUE(drawn(cmds, path, DrawPart::Text)) << path;
+  EXPECT_FALSE(drawn(cmds, "CraftPanel/Choices", DrawPart::ScrollThumb));
 }
 
 }  // namespace

@@ -82,51 +82,33 @@ TEST_F(ItemPagesLayout, CheckBoxesHoldTheirLabelsAndKeepApart) {
   }
 }
 
-// The gear craft panel's choices take more lines than it has room for, so
-// they scroll: each comes within a finger's reach at some point of the
-// list, the first line at its top, while the tier, the ticket, the craft
-// button and the close button stay in reach throughout.
-TEST_F(ItemPagesLayout, EveryGearCraftChoiceComesIntoReachAsItsListScrolls) {
+// The gear craft dialog shows every choice as it opens, its list holding
+// no more than it shows, with the tier, the ticket, the craft button and
+// the close button; the gear page beneath takes no tap while it is open.
+TEST_F(ItemPagesLayout, EveryGearCraftChoiceIsInReachAsTheDialogOpens) {
   const Screen& screen = game.screen();
   for (const char* path : {"BottomBar/Items", "Tabs/ItemsTab/GearPage/CraftOpen"})
     ASSERT_TRUE(test::tapReachable(game, test::findOnScreen(screen, path))) << path;
   const Ref<Node> list = ui.equipCraftPanel->find("Choices");
   ASSERT_TRUE(list && list->scrollList());
-  ScrollList& scroll = *list->scrollList();
-  ASSERT_GT(scroll.maxScrollOffset(), 0);
+  EXPECT_EQ(list->scrollList()->maxScrollOffset(), 0);
   const struct {
     const char* group;
     int32_t count;
   } groups[] = {{"Rarity", 5}, {"Element", 7}, {"Slot", 6}};
-  std::vector<Ref<Node>> choices;
   for (const auto& g : groups)
     for (int32_t i = 0; i < g.count; ++i) {
-      choices.push_back(list->find(std::string(g.group) + "/" + g.group + std::to_string(i)));
-      ASSERT_TRUE(choices.back() && choices.back()->toggle()) << g.group << i;
+      const Ref<Node> choice = list->find(std::string(g.group) + "/" + g.group + std::to_string(i));
+      ASSERT_TRUE(choice && choice->toggle()) << g.group << i;
+      EXPECT_TRUE(test::reachable(screen, *choice)) << choice->name();
     }
-  std::vector<bool> reached(choices.size(), false);
-  // A step well below a line's height.
-  constexpr float kStep = 12;
-  for (float offset = 0;; offset += kStep) {
-    scroll.setScrollOffset(offset);
-    SCOPED_TRACE(scroll.scrollOffset());
-    for (size_t i = 0; i < choices.size(); ++i) {
-      const bool inReach = test::reachable(screen, *choices[i]);
-      reached[i] = reached[i] || inReach;
-      // The rarities, the first line.
-      if (offset == 0 && i < 5) {
-        EXPECT_TRUE(inReach) << choices[i]->name();
-      }
-    }
-    for (const char* path : {"TierSlider", "Ticket", "Craft", "Close"}) {
-      const Ref<Node> n = ui.equipCraftPanel->findChild(path);
-      ASSERT_TRUE(n) << path;
-      const Node* hit = screen.hitTest(n->worldPosition());
-      EXPECT_TRUE(hit && (hit == n.get() || hit->isDescendantOf(*n))) << path;
-    }
-    if (scroll.scrollOffset() >= scroll.maxScrollOffset()) break;
+  for (const char* path : {"TierSlider", "Ticket", "Craft", "Close"}) {
+    const Ref<Node> n = ui.equipCraftPanel->findChild(path);
+    ASSERT_TRUE(n) << path;
+    const Node* hit = screen.hitTest(n->worldPosition());
+    EXPECT_TRUE(hit && (hit == n.get() || hit->isDescendantOf(*n))) << path;
   }
-  for (size_t i = 0; i < choices.size(); ++i) EXPECT_TRUE(reached[i]) << choices[i]->name();
+  EXPECT_FALSE(test::reachable(screen, *test::findOnScreen(screen, "Tabs/ItemsTab/GearPage/SmeltOpen")));
 }
 
 TEST_F(ItemPagesLayout, EachMapGateLiesOverItsSlot) {
@@ -221,7 +203,7 @@ TEST_F(ItemPagesLayout, ThePageButtonsAndTheSmeltOpenerShowWhatTheyName) {
 // The panels that open on the gear page lie inside it, below its row of
 // buttons, so that every button of the row stays in sight and in reach
 // while one is open. The list's sorts lie over the list, and go with it
-// under a panel that opens in its place.
+// under a panel that opens in its place. (The craft panel is a dialog.)
 TEST_F(ItemPagesLayout, ThePanelsOfTheGearPageKeepBelowItsRowOfButtons) {
   const Node& gear = *ui.equipPanels[0];
   std::vector<Ref<Node>> row;
@@ -231,8 +213,8 @@ TEST_F(ItemPagesLayout, ThePanelsOfTheGearPageKeepBelowItsRowOfButtons) {
     const char* what;
     Ref<Node> panel;
   } panels[] = {
-      {"craft", ui.equipCraftPanel},      {"trade", ui.equipTradeTransform},   {"trade result", ui.equipTradeInfo},
-      {"auto-smelt", ui.equipSmeltPanel}, {"information", ui.equipInfoParent}, {"all worn gear", ui.equipInfoParentAll},
+      {"trade", ui.equipTradeTransform},   {"trade result", ui.equipTradeInfo},      {"auto-smelt", ui.equipSmeltPanel},
+      {"information", ui.equipInfoParent}, {"all worn gear", ui.equipInfoParentAll},
   };
   for (const auto& p : panels) {
     SCOPED_TRACE(p.what);

@@ -17,6 +17,7 @@
 #include "platform/screen/Screen.h"
 #include "scene/SceneKit.h"
 #include "shell/FloatingObjects.h"
+#include "shell/PanelSwitch.h"
 #include "shell/PlayerSteps.h"
 #include "support/LayoutCheck.h"
 #include "support/PageWalk.h"
@@ -208,6 +209,35 @@ TEST_F(LayoutCheckTest, EachFaultIsNamedByItsNodePath) {
          hire->findChild("Label")->text()->color = Color::green;
        },
        {{"Panel/Hire/Label", "has a contrast of"}}},
+      // A short label broken over lines, a decision behind a scroll, and
+      // guidance lines over a control and over each other.
+      {"two words on two lines",
+       [](Canvas& t) {
+         addPressButton(*t.panel, "Upgrade", {0, 0}, {130, 72}, "Upgrade skill", kGold, 24, [] {});
+       },
+       {{"Panel/Upgrade/Label", "\"Upgrade skill\" is a label of two words on 2 lines"}}},
+      {"figures of a decision below the fold",
+       [](Canvas& t) {
+         Ref<Node> figures = addScrollingText(*t.panel, "Figures", {{0, 0}, {500, 60}}, 300, 24);
+         setText(figures, "Cost: 10 Orbs\nSlot bonus: +5%\nMastery: 3/10\nTier: 2");
+         markDecision(*figures);
+       },
+       {{"Panel/Figures/Text", "a part of a decision, is not in view without scrolling"}}},
+      {"a choice of a decision in a list's hidden rows",
+       [](Canvas& t) {
+         Ref<Node> list = addList(*t.panel, "Choices", {0, 0}, {500, 160}, 1, 12);
+         for (const char* row : {"Rarity", "Element", "Slot"}) addBox(*list, row, {}, {480, 72}, kit::kCardFace);
+         markDecision(*list);
+       },
+       {{"Panel/Choices/Slot", "a part of a decision is not in view without scrolling"}}},
+      {"a guidance line over a button and another line",
+       [](Canvas& t) {
+         addPressButton(*t.panel, "Surrender", {200, 0}, {160, 72}, "Surrender", kGold, 30, [] {});
+         markGuidance(*t.text("Town", {-80, 10}, {420, 44}, "Open the Town", 24));
+         markGuidance(*t.text("Deaths", {-80, -20}, {300, 44}, "See the log", 24));
+       },
+       {{"Panel/Town", "a guidance line over the control Panel/Surrender"},
+        {"Panel/Deaths", "a guidance line over the guidance line Panel/Town"}}},
       {"a missing picture",
        [](Canvas& t) {
          addPicture(*t.panel, "Pet", {0, 0}, {100, 100}, Sprite{"pic/pet", 40});

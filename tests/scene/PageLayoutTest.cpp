@@ -5,6 +5,7 @@
 // progress reveals), so that every page is seen with content. Then the
 // start-up's pages, the welcome-back rewards, and the title screen. The
 // journey (tests/journey) checks every page of its first day's account.
+// Last, a slot's information with each kind of skill in it.
 #ifdef FW_WITH_WINDOW
 #include <gtest/gtest.h>
 
@@ -12,7 +13,11 @@
 #include <set>
 #include <string>
 
+#include "shell/PanelSwitch.h"
 #include "shell/PlayerSteps.h"
+#include "shell/UIController.h"
+#include "skills/SkillController.h"
+#include "skills/SkillTestKit.h"
 #include "support/PageLayout.h"
 #include "support/PageWalk.h"
 #include "support/ScriptedPlayer.h"
@@ -69,6 +74,43 @@ TEST(PageLayout, EveryPageOfAFreshAndAGrownAccount) {
     if (!reached.count(p.name)) ADD_FAILURE() << "no account opened the page " << p.name;
   for (const std::string& m : grown.missed) std::printf("the grown account did not open %s\n", m.c_str());
   std::printf("pages checked: %d, texts checked: %d\n", check.pagesChecked(), check.textsChecked());
+}
+
+// A slot's information shows every line of its title and figures at once
+// for every kind of skill, each slotted where it goes: an active kind in a
+// row's first slot, a support kind beside it.
+TEST(PageLayout, EverySkillKindsFiguresAreInViewInItsSlotsInformation) {
+  TextFont font;
+  LayoutCheck check(font);
+  test::TestGame played{false, true};
+  played.random->thenSeeded(5);
+  Game& game = *played.game;
+  startNewAccount(game, 1);
+  SkillController& skills = game.skillController();
+  UIController& ui = game.uiController();
+  test::PageWalk walk(game);
+  ASSERT_TRUE(walk.taps({"BottomBar/Skills", "Tabs/SkillsTab/Owner0"}));
+  for (int32_t k = 0; k < 18; ++k) {
+    const test::KindArrays& kind = test::kKindArrays[k];
+    SCOPED_TRACE(kind.name);
+    const Ref<Skill> skill = (skills.*kind.current)[0];
+    skill->unlocked = true;
+    skills.createSingleSkill(k);
+    const int32_t slot = skill->SkillSlots == SkillSlots::Active ? 0 : 1;
+    ui.lastSlotPickedSkill = slot;
+    ui.removeSkill();
+    ui.PopulateSkills(slot);
+    ui.openSParent();
+    const Ref<Node>& list = slot == 0 ? ui.sSlotParentContent : ui.sSlotParentSprtContent;
+    Ref<Node> card;
+    for (const Ref<Node>& c : list->children())
+      if (const SkillCard* sc = c->getBehaviour<SkillCard>(); sc && sc->skill == skill) card = c;
+    ASSERT_TRUE(card);
+    ui.PickSkills(card->siblingIndex(), skill);
+    walk.wait(0.5);
+    ASSERT_EQ(panelAlpha(ui.sInfoParent), 1);
+    for (const test::LayoutFault& f : check.check(game.screen(), kind.name)) ADD_FAILURE() << test::faultLine(f);
+  }
 }
 
 }  // namespace

@@ -112,8 +112,7 @@ TEST(PageMarks, EachRowMarksTheOpenPageAfterTapsAndAfterCode) {
         {"code: the automation page", calling(&UIController::townAutoButton), {4}}}},
       {"items",
        items,
-       {"PickGear", "PickJewels", "PickRings", "MapsOpen", "GearPage/TradeOpen", "GearPage/CraftOpen",
-        "GearPage/SmeltOpen"},
+       {"PickGear", "PickJewels", "PickRings", "MapsOpen", "GearPage/TradeOpen", "GearPage/SmeltOpen"},
        {{"open the tab", tapping("BottomBar/Items"), {0}},
         {"tap Rings", tapping(items + "PickRings"), {2}},
         {"tap Maps", tapping(items + "MapsOpen"), {3}},
@@ -122,14 +121,16 @@ TEST(PageMarks, EachRowMarksTheOpenPageAfterTapsAndAfterCode) {
         {"code: a tab switch closes the ring page", [](Game& g) { g.uiController().ShowPanel(3); }, {}},
         {"code: the jewel page", [](Game& g) { g.uiController().gearPanelPick(1); }, {1}},
         {"tap Items: the gear page", tapping("BottomBar/Items"), {0}},
-        // The trade, craft and smelt panels take the gear page's place.
+        // The trade and smelt panels take the gear page's place; the craft
+        // panel is a dialog over the whole screen, which leaves the page
+        // beneath as it was.
         {"tap Trade", tapping(items + "GearPage/TradeOpen"), {4}},
-        {"tap Craft: over the trade panel", tapping(items + "GearPage/CraftOpen"), {5}},
-        {"close the craft panel: the trade panel is in front", tapping(items + "GearPage/CraftPanel/Close"), {4}},
+        {"tap Craft: a dialog over the trade panel", tapping(items + "GearPage/CraftOpen"), {4}},
+        {"close the craft dialog: the trade panel still", tapping("Overlays/CraftPanel/Close"), {4}},
         {"close the trade panel", tapping(items + "GearPage/TradePanel/Close"), {0}},
-        {"tap Smelt", tapping(items + "GearPage/SmeltOpen"), {6}},
+        {"tap Smelt", tapping(items + "GearPage/SmeltOpen"), {5}},
         {"code: the jewel page over it", [](Game& g) { g.uiController().gearPanelPick(1); }, {1}},
-        {"tap Gear: the smelt panel again", tapping(items + "PickGear"), {6}},
+        {"tap Gear: the smelt panel again", tapping(items + "PickGear"), {5}},
         {"code: the smelt panel closes", [](Game& g) { g.uiController().smeltEquipButton(1); }, {0}}}},
       {"quests",
        quests,

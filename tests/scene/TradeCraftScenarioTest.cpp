@@ -28,16 +28,11 @@ class TradeCraftScenario : public test::EquipTest {
     game.step(kFrame);
   }
   Ref<Node> gearPage(const std::string& path) const { return ui.equipPanels[0]->find(path); }
-  // A craft choice, its list dragged first to bring it within reach where
-  // it lies out of sight, as a finger would.
+  Ref<Node> craftPanel(const std::string& path) const { return ui.equipCraftPanel->find(path); }
+  // A craft choice: every one is in reach as the panel opens.
   void choose(const std::string& path) {
-    const Ref<Node> n = gearPage("CraftPanel/Choices/" + path);
+    const Ref<Node> n = craftPanel("Choices/" + path);
     ASSERT_TRUE(n) << path;
-    if (!test::reachable(game.screen(), *n)) {
-      const Vec2 from = gearPage("CraftPanel/Choices")->worldPosition();
-      game.screen().drag(from, {from.x, 2 * from.y - n->worldPosition().y});
-      game.step(kFrame);
-    }
     ASSERT_TRUE(test::reachable(game.screen(), *n)) << path;
     tap(n);
   }
@@ -120,9 +115,9 @@ TEST_F(TradeCraftScenario, TradeFromAFullBagThenCraftWithMaterialsAndWithATicket
   tap(gearPage("CraftOpen"));
   EXPECT_EQ(panelAlpha(ui.equipCraftPanel), 1);
   game.gameController().MaxEnemyLevel = 36;
-  tap(gearPage("CraftPanel/TierSlider"));
+  tap(craftPanel("TierSlider"));
   EXPECT_EQ(ec.craftTierText->text()->text, "TIER: 3");
-  tap(gearPage("CraftPanel/TierSlider"));
+  tap(craftPanel("TierSlider"));
   EXPECT_EQ(ec.craftTierText->text()->text, "TIER: 2");
   res.gold = 1000;
   res.astatine = 250;
@@ -132,13 +127,13 @@ TEST_F(TradeCraftScenario, TradeFromAFullBagThenCraftWithMaterialsAndWithATicket
   choose("Rarity/Rarity2");
   choose("Element/Element1");
   choose("Slot/Slot3");
-  EXPECT_FALSE(gearPage("CraftPanel/Choices/Rarity/Rarity0")->toggle()->isOn());
+  EXPECT_FALSE(craftPanel("Choices/Rarity/Rarity0")->toggle()->isOn());
   EXPECT_EQ(ec.craftCostText->text()->text,
             "Gold: 1.0a/1.0a\nParts: 1.0a/5.0a\nAstatine: 250.0/250.0\nRocks: 1.0a/1.0a\nStones: 500.0/500.0\n"
             "Marbles: 100.0/100.0\n");
 
   random.expectFloat(0, 100, 50).expectInt(0, 4, 0).expectInt(0, 4, 2).expectInt(0, 48, 13);
-  tap(gearPage("CraftPanel/Craft"));
+  tap(craftPanel("Craft"));
   EXPECT_EQ(ec.craftCostText->text()->text,
             "Gold: 1.0a/0.0\nParts: 1.0a/4.0a\nAstatine: 250.0/0.0\nRocks: 1.0a/0.0\nStones: 500.0/0.0\n"
             "Marbles: 100.0/0.0\n");
@@ -154,10 +149,10 @@ TEST_F(TradeCraftScenario, TradeFromAFullBagThenCraftWithMaterialsAndWithATicket
 
   // With the ticket: no materials needed.
   res.tierTicket = 2;
-  tap(gearPage("CraftPanel/Ticket"));
+  tap(craftPanel("Ticket"));
   EXPECT_EQ(ec.craftCostText->text()->text, "Ticket: 1/2.0\n");
   random.expectFloat(0, 100, 90).expectInt(0, 4, 1).expectInt(0, 4, 3).expectInt(0, 48, 2);
-  tap(gearPage("CraftPanel/Craft"));
+  tap(craftPanel("Craft"));
   EXPECT_EQ(res.tierTicket, 1);
   EXPECT_EQ(ec.craftCostText->text()->text, "Ticket: 1/1.0\n");
   EXPECT_EQ(ec.EquipText->text()->text,
@@ -168,7 +163,7 @@ TEST_F(TradeCraftScenario, TradeFromAFullBagThenCraftWithMaterialsAndWithATicket
   EXPECT_EQ(daily.dailyTracker[2], 2);
   random.expectDone();
 
-  tap(gearPage("CraftPanel/Close"));
+  tap(craftPanel("Close"));
   EXPECT_EQ(panelAlpha(ui.equipCraftPanel), 0);
 }
 

@@ -9,6 +9,7 @@
 
 #include "platform/screen/Screen.h"
 #include "scene/SkillPanelScene.h"
+#include "shell/PanelSwitch.h"
 #include "skills/SkillTestKit.h"
 
 namespace fw {
@@ -310,6 +311,26 @@ TEST_F(SkillCards, OnlyACardInAListHasAPlaceToPass) {
   // no place in a list.
   dragTo(cardOf(owned("Fire Hit")), slotNode(0));
   EXPECT_EQ(cardOf(owned("Fire Hit")).getBehaviour<SkillCard>()->listIndex(), -1);
+}
+
+// A tap on a card dragged into a slot lands on the card, which opens that
+// slot's information as a tap on the slot would, and moves no card.
+TEST_F(SkillCards, ATapOnADraggedCardOpensItsSlotsInformation) {
+  own("Fire Hit");
+  sc.createSkill();
+  frame();
+  Node& fire = cardOf(owned("Fire Hit"));
+  dragTo(fire, slotNode(4));
+  ASSERT_EQ(fire.parent(), &slotNode(4));
+  ui.lastSlotPickedSkill = 0;
+  closePanel(ui.sInfoParent);
+  screen().tap(fire);
+  frame();
+  EXPECT_EQ(ui.lastSlotPickedSkill, 4);
+  EXPECT_EQ(panelAlpha(ui.sInfoParent), 1);
+  EXPECT_NE(firstText(ui.skillTitle)->text.find("Fire Hit"), std::string::npos);
+  EXPECT_EQ(fire.parent(), &slotNode(4));
+  EXPECT_EQ(slotNode(0).childCount(), 0);
 }
 
 TEST_F(SkillCards, RowsAreRebuiltFromTheDraggedCards) {

@@ -15,6 +15,7 @@
 #include "frontend/Pictures.h"
 #include "platform/screen/Contrast.h"
 #include "platform/screen/Screen.h"
+#include "scene/SceneKit.h"
 #include "shell/FloatingObjects.h"
 
 namespace fw::test {
@@ -228,7 +229,39 @@ struct TextBox {
   size_t shown;  // index into the drawn items
   Rect ink;      // where its lines are drawn, clipped
   Rect lines;    // where its lines are drawn, whole
+  size_t count;  // how many lines it is drawn on
+  bool fits;     // it fits its rectangle (one that does not is named so)
 };
+
+// A drawn part of a decision, whether or not its list shows it now.
+struct DecisionPart {
+  const Node* node;
+  Rect rect;  // the node's rectangle, where its list's scroll puts it
+  Rect clip;  // what the lists around it leave in view
+  float scale;
+};
+
+// How far the lists around `n` have scrolled its rectangle up, in canvas
+// units: at their starts it lies this much lower.
+float scrolledBy(const Node& n) {
+  float up = 0;
+  for (const Node* a = n.parent(); a; a = a->parent())
+    if (const ScrollList* list = a->scrollList(); list && a->height() > 0)
+      up += list->scrollOffset() * a->worldRect().height() / a->height();
+  return up;
+}
+
+// How many words a text holds.
+size_t wordCount(const std::string& text) {
+  size_t n = 0;
+  bool in = false;
+  for (char c : text) {
+    const bool space = std::isspace(static_cast<unsigned char>(c)) != 0;
+    n += !space && !in;
+    in = !space;
+  }
+  return n;
+}
 
 // Words, not a glyph: a label of more than one character ("X", "+" and "-"
 // sit on square buttons).
@@ -254,6 +287,9 @@ class PageCheck {
     checkLabelsInFaces();
     checkContrast();
     checkTextsOverlap();
+    checkShortLabelsOnOneLine();
+    checkDecisionsInView();
+    checkGuidanceClear();
     return std::move(faults_);
   }
 
@@ -270,11 +306,17 @@ class PageCheck {
       if (SceneDrawer::greyedControl(item)) greyed_.insert(&n);
       // A dialog's backdrop hides the page beneath it: that is a page of its
       // own, checked without the dialog.
-      if (item.backdrop && item.alpha >= 0.5f) shown_.clear();
+      if (item.backdrop && item.alpha >= 0.5f) {
+        shown_.clear();
+        decisions_.clear();
+      }
       if (!(item.alpha > 0.001f) || floating(n)) return;
       const bool drawsSomething = n.image() || (n.text() && !n.text()->text.empty()) || n.button() || n.toggle() ||
                                   n.slider() || n.inputField();
       if (!drawsSomething) return;
+      // Before its clip leaves it out: a part scrolled out of view is one.
+      if (hasLayoutRole(n, LayoutRole::Kind::Decision))
+        decisions_.push_back({&n, item.rect, item.clip, std::fabs(item.scale.y)});
       Rect visible = item.rect.intersect(item.clip);
       if (!hasArea(visible) || !hasArea(visible.intersect(kCanvas))) return;
       shown_.push_back({&n, item.rect, visible, item.alpha, std::fabs(item.scale.y), lootIcon(n)});
@@ -310,8 +352,7 @@ class PageCheck {
       const Text& t = *n.text();
       const float w = s.rect.width();
       const float h = s.rect.height();
-      const float size = fittedTextSize(font_, t.text, static_cast<float>(t.fontSize) * s.scale,
-                                        static_cast<float>(t.minFontSize) * s.scale, w, h);
+      const float size = drawnSize(t, s.rect, s.scale);
       ++textsChecked_;
       const std::vector<TextLine> lines = layoutLines(font_, size, t.text, w);
       float widest = 0;
@@ -321,7 +362,8 @@ class PageCheck {
         splits |= l.splitsWord;
       }
       const std::string what = quoted(t.text) + " at " + number(size);
-      if (!textFits(font_, size, t.text, w, h))
+      const bool fits = textFits(font_, size, t.text, w, h);
+      if (!fits)
         fault(n, what + " does not fit " + rectText(s.rect) + ": " + std::to_string(lines.size()) +
                      " lines, the widest " + number(widest) + (splits ? ", a word split" : ""));
       const size_t paragraphs = static_cast<size_t>(std::count(t.text.begin(), t.text.end(), '\n')) + 1;
@@ -334,13 +376,20 @@ class PageCheck {
       Rect ink = whole.intersect(s.visible);
       if (!hasArea(ink)) continue;
       outside(n, ink);
-      texts_.push_back({i, ink, whole});
+      texts_.push_back({i, ink, whole, lines.size(), fits});
     }
     textHidden_.resize(texts_.size());
     for (size_t k = 0; k < texts_.size(); ++k) textHidden_[k] = hidden(texts_[k].shown, texts_[k].ink);
     controlHidden_.resize(controls_.size());
     for (size_t k = 0; k < controls_.size(); ++k)
       controlHidden_[k] = hidden(controls_[k], shown_[controls_[k]].visible);
+  }
+
+  // The size the window draws a text at in that rectangle: its own, or as
+  // much smaller as it needs to fit, down to its least.
+  float drawnSize(const Text& t, const Rect& r, float scale) const {
+    return fittedTextSize(font_, t.text, static_cast<float>(t.fontSize) * scale,
+                          static_cast<float>(t.minFontSize) * scale, r.width(), r.height());
   }
 
   bool opaque(const Shown& c) const { return c.node->image() && c.node->image()->color.a * c.alpha >= kOpaque; }
@@ -552,12 +601,70 @@ class PageCheck {
     }
   }
 
+  // A label of one or two words reads on one line: a line break the label
+  // does not hold itself shows that its rectangle is too narrow for it (one
+  // that does not fit at all is named so already).
+  void checkShortLabelsOnOneLine() {
+    for (size_t k = 0; k < texts_.size(); ++k) {
+      if (textHidden_[k]) continue;
+      const Node& n = *shown_[texts_[k].shown].node;
+      const std::string& text = n.text()->text;
+      if (texts_[k].fits && texts_[k].count > 1 && wordCount(text) <= 2 && text.find('\n') == std::string::npos)
+        fault(n, quoted(text) + " is a label of two words on " + std::to_string(texts_[k].count) + " lines");
+    }
+  }
+
+  // What a page marks as a part of a decision (markDecision) shows whole
+  // without scrolling: each text's lines and each other node's rectangle,
+  // where its lists at their starts would put it, lie inside what the
+  // lists around it leave in view and on the canvas.
+  void checkDecisionsInView() {
+    for (const DecisionPart& d : decisions_) {
+      const Node& n = *d.node;
+      Rect area = d.rect;
+      if (n.text() && !n.text()->text.empty() && !n.inputField()) {
+        const Text& t = *n.text();
+        const float size = drawnSize(t, d.rect, d.scale);
+        area = linesIn(layoutLines(font_, size, t.text, d.rect.width()), size, t.align, d.rect);
+      }
+      const float down = scrolledBy(n);
+      area = {area.xMin, area.yMin - down, area.xMax, area.yMax - down};
+      if (!inside(area, d.clip.intersect(kCanvas)))
+        fault(n, (n.text() ? quoted(n.text()->text) + ", a part of a decision," : std::string("a part of a decision")) +
+                     " is not in view without scrolling");
+    }
+  }
+
+  // A guidance line (markGuidance) lies over no control and over no other
+  // guidance line shown with it: its rectangle, where the line may run.
+  void checkGuidanceClear() {
+    std::vector<size_t> lines;
+    for (size_t i = 0; i < shown_.size(); ++i) {
+      const Node& n = *shown_[i].node;
+      if (shown_[i].loot || !hasLayoutRole(n, LayoutRole::Kind::Guidance)) continue;
+      // One rectangle a line: its outermost node that draws.
+      const Node* outer = &n;
+      for (const Node* a = n.parent(); a && hasLayoutRole(*a, LayoutRole::Kind::Guidance); a = a->parent()) outer = a;
+      if (outer == &n && !hidden(i, shown_[i].visible)) lines.push_back(i);
+    }
+    for (size_t a = 0; a < lines.size(); ++a) {
+      const Shown& line = shown_[lines[a]];
+      for (size_t k = 0; k < controls_.size(); ++k)
+        if (!controlHidden_[k] && hasArea(line.visible.intersect(shown_[controls_[k]].visible)))
+          fault(*line.node, "a guidance line over the control " + nodePath(*shown_[controls_[k]].node));
+      for (size_t b = a + 1; b < lines.size(); ++b)
+        if (hasArea(line.visible.intersect(shown_[lines[b]].visible)))
+          fault(*shown_[lines[b]].node, "a guidance line over the guidance line " + nodePath(*line.node));
+    }
+  }
+
   const ImFont& font_;
   const Screen& screen_;
   const std::string& page_;
   int32_t& textsChecked_;
   std::vector<LayoutFault> faults_;
   std::vector<Shown> shown_;
+  std::vector<DecisionPart> decisions_;
   std::set<const Node*> greyed_;  // controls drawn greyed, with what lies on them
   std::vector<TextBox> texts_;
   std::vector<bool> textHidden_;

@@ -11,7 +11,10 @@
 // label stays inside its face, clear of the frame; a text reads on the
 // colour the window shows beneath it (contrast 4.5 : 1, 3 : 1 from a drawn
 // size of 40 and for a greyed control's label); every picture named is
-// drawn. Floating texts fly over the battle field by design and are left
+// drawn; a label of one or two words is drawn on one line; what a page
+// marks as a part of a decision (markDecision, scene/SceneKit.h) is in view
+// whole without scrolling; a guidance line (markGuidance) lies over no
+// control and no other guidance line. Floating texts fly over the battle field by design and are left
 // out; a loot icon is checked only as a picture over what it covers.
 // docs/testing.md says what counts as meant to hide.
 #pragma once

@@ -56,16 +56,6 @@ Page tappedThenFirst(std::string name, std::initializer_list<std::string_view> p
           }};
 }
 
-// A page opened by taps, then the scroll list at `list` dragged to its end.
-Page scrolledToEnd(std::string name, std::initializer_list<std::string_view> paths, std::string list) {
-  std::vector<std::string> steps(paths.begin(), paths.end());
-  return {std::move(name), [steps, list](PageWalk& w) {
-            for (const std::string& s : steps)
-              if (!w.tap(s)) return false;
-            return w.scrollToEnd(list);
-          }};
-}
-
 // A holder with nothing in it: a skill slot, or a pet seat (its "Cell").
 bool holdsNothing(const Node& n) {
   const Ref<Node> seat = n.findChild("Cell");
@@ -220,10 +210,6 @@ std::vector<Page> makePages() {
       tapped("Leaderboard", {fight, "Tabs/CombatTab/PagePVP", "Tabs/CombatTab/Pvp/PvpBoard"}),
       tapped("Advert",
              {"TopBar/Buttons/Shop", "ShopPanel/AdsPage", "ShopPanel/Adverts/Offer0", "AdConfirmPanel/Confirm"}),
-      // The gear craft panel's choices at their list's end; last, so that
-      // every other page opens at the moment of the game it always has.
-      scrolledToEnd("Items/Craft scrolled", {items, "Tabs/ItemsTab/GearPage/CraftOpen"},
-                    "Tabs/ItemsTab/GearPage/CraftPanel/Choices"),
   };
   return p;
 }
@@ -399,30 +385,6 @@ bool PageWalk::tapFirst(std::string_view under, std::string_view prefix, const s
     return false;
   }
   game_.screen().tap(*first);
-  wait(kSettle);
-  return true;
-}
-
-bool PageWalk::scrollToEnd(std::string_view path) {
-  const Ref<Node> list = resolve(path);
-  ScrollList* scroll = list ? list->scrollList() : nullptr;
-  if (!scroll || !list->activeInHierarchy()) {
-    failed_ = "no scroll list at " + std::string(path);
-    return false;
-  }
-  // A drag from the list's centre up by half its height, each followed by
-  // a frame, as often as the content asks.
-  const Vec2 from = list->worldPosition();
-  const Vec2 to{from.x, from.y + list->worldRect().height() / 2};
-  while (scroll->scrollOffset() < scroll->maxScrollOffset()) {
-    const float before = scroll->scrollOffset();
-    game_.screen().drag(from, to);
-    game_.step(kFrame);
-    if (!(scroll->scrollOffset() > before)) {
-      failed_ = "a drag does not scroll " + std::string(path);
-      return false;
-    }
-  }
   wait(kSettle);
   return true;
 }

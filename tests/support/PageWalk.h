@@ -75,9 +75,6 @@ class PageWalk {
   // Taps the first reachable control below `under` whose name starts with
   // `prefix` and, where `also` is given, for which it holds.
   bool tapFirst(std::string_view under, std::string_view prefix, const std::function<bool(const Node&)>& also = {});
-  // Drags the scroll list at `path` up, as a finger would, until its end
-  // shows; false when there is no such list or a drag does not move it.
-  bool scrollToEnd(std::string_view path);
   // Presses the first reachable control below `under` whose name starts
   // with `prefix`, holds it a second (a long press) and lets go.
   bool holdFirst(std::string_view under, std::string_view prefix);
