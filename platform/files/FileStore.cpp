@@ -275,9 +275,19 @@ struct dirent* DiskOps::readdir(DIR* dir) {
 }
 int DiskOps::closedir(DIR* dir) { return ::closedir(dir); }
 
-OpenFolder::~OpenFolder() {
-  if (fd >= 0) ops->close(fd);
-}
+// An open folder, closed with its last holder: a write in progress keeps
+// its folder open however long it takes.
+struct OpenFolder {
+  OpenFolder(std::shared_ptr<DiskOps> ops, int fd) : ops(std::move(ops)), fd(fd) {}
+  ~OpenFolder() {
+    if (fd >= 0) ops->close(fd);
+  }
+  OpenFolder(const OpenFolder&) = delete;
+  OpenFolder& operator=(const OpenFolder&) = delete;
+
+  std::shared_ptr<DiskOps> ops;
+  int fd;
+};
 
 // ---------------------------------------------------------------------------
 // DiskFileStore

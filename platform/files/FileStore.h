@@ -276,17 +276,7 @@ class DiskOps {
   virtual int closedir(DIR* dir);
 };
 
-// An open folder, closed with its last holder: a write in progress keeps
-// its folder open however long it takes.
-struct OpenFolder {
-  OpenFolder(std::shared_ptr<DiskOps> ops, int fd) : ops(std::move(ops)), fd(fd) {}
-  ~OpenFolder();
-  OpenFolder(const OpenFolder&) = delete;
-  OpenFolder& operator=(const OpenFolder&) = delete;
-
-  std::shared_ptr<DiskOps> ops;
-  int fd;
-};
+struct OpenFolder;
 
 // Every file goes through the descriptor of the folder opened when the
 // store was made, never through the folder's path: a folder renamed or
