@@ -1,8 +1,10 @@
 #include "platform/core/Log.h"
 
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
-#include <system_error>
 
 namespace fw {
 
@@ -16,13 +18,17 @@ const char* logLevelName(LogLevel level) {
 }
 
 Log::Log(const LogFile& file) : sink_(Sink::File), capBytes_(file.capBytes), verbose_(file.verbose) {
-  std::error_code ec;
-  if (!file.previous.empty() && std::filesystem::exists(file.path, ec))
-    std::filesystem::rename(file.path, file.previous, ec);
-  file_ = std::fopen(file.path.c_str(), "w");
+  int why = file.openError;
+  if (file.fd >= 0) {
+    file_ = ::fdopen(file.fd, "w");
+    if (!file_) {
+      why = errno;
+      ::close(file.fd);
+    }
+  }
   if (!file_) {
     const std::string line = "[error] The log file " + file.path.string() + " cannot be written (" +
-                             std::strerror(errno) + "); the log goes nowhere.\n";
+                             std::strerror(why ? why : EBADF) + "); the log goes nowhere.\n";
     std::fwrite(line.data(), 1, line.size(), stderr);
   }
 }

@@ -34,10 +34,12 @@ struct LogLine {
 struct LogFile {
   static constexpr uint64_t kDefaultCapBytes = 1 << 20;
 
-  // This run's lines. A file left there by the last run is first moved to
-  // `previous`, which replaces the run before it.
+  // This run's lines go to the open file `fd`, which the log takes over
+  // (the data folder opens its own files); `path` names it in messages.
+  // Without a descriptor, `openError` is why it could not be opened.
   std::filesystem::path path;
-  std::filesystem::path previous;
+  int fd = -1;
+  int openError = 0;
   // The file stops growing at this size: one more line says so and the
   // run's later lines are left out of it (failures still reach stderr).
   uint64_t capBytes = kDefaultCapBytes;

@@ -60,13 +60,9 @@ Platform Platform::forDesktop(const DesktopOptions& options) {
   p.clock = std::make_unique<SystemClock>();
   auto disk = std::make_unique<DiskFileStore>(folder);
   folder = disk->folder();
-  std::error_code ec;
-  if (!std::filesystem::is_directory(folder, ec)) {
-    // The store made what it could; making it again gives the reason.
-    std::filesystem::create_directories(folder, ec);
-    const std::string why = ec ? ec.message() : std::error_code(ENOTDIR, std::generic_category()).message();
-    throw std::runtime_error("Cannot create the data folder " + folder.string() + ": " + why);
-  }
+  if (int err = disk->folderError())
+    throw std::runtime_error("Cannot create the data folder " + folder.string() + ": " +
+                             std::error_code(err, std::generic_category()).message());
   // Two games on one folder would each save over the other's progress, and
   // the second would turn the first's log file over.
   if (FileResult lock = disk->lockFolder(); !lock)
@@ -75,7 +71,8 @@ Platform Platform::forDesktop(const DesktopOptions& options) {
                                                : ": give the game another data folder"));
   LogFile log;
   log.path = folder / kLogFileName;
-  log.previous = folder / kPreviousLogFileName;
+  log.fd = disk->openFresh(kLogFileName, kPreviousLogFileName);
+  log.openError = log.fd < 0 ? errno : 0;
   log.verbose = options.verbose;
   p.log = std::make_unique<Log>(log);
   // Only now that no other game writes here are its temporaries surely dead.

@@ -127,16 +127,6 @@ bool preadFull(DiskOps& ops, int fd, uint8_t* out, size_t n, uint64_t offset, st
   return true;
 }
 
-// 0, or the errno of the failed step. A file system that cannot flush
-// folders (EINVAL) has nothing to flush.
-int syncFolder(DiskOps& ops, const std::string& path) {
-  int fd = ops.open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-  if (fd < 0) return errno;
-  int err = ops.fsync(fd) == 0 ? 0 : errno;
-  ops.close(fd);
-  return err == EINVAL ? 0 : err;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -261,24 +251,57 @@ FileResult FileStore::writeAtomic(std::string_view name, const std::function<boo
 // ---------------------------------------------------------------------------
 // DiskOps: the real calls
 
-int DiskOps::open(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
+int DiskOps::openat(int dirFd, const char* path, int flags, mode_t mode) { return ::openat(dirFd, path, flags, mode); }
 ssize_t DiskOps::write(int fd, const void* data, size_t n) { return ::write(fd, data, n); }
 ssize_t DiskOps::pread(int fd, void* out, size_t n, off_t offset) { return ::pread(fd, out, n, offset); }
 int DiskOps::fstat(int fd, struct stat* st) { return ::fstat(fd, st); }
-int DiskOps::stat(const char* path, struct stat* st) { return ::stat(path, st); }
-int DiskOps::lstat(const char* path, struct stat* st) { return ::lstat(path, st); }
+int DiskOps::fstatat(int dirFd, const char* path, struct stat* st, int flags) {
+  return ::fstatat(dirFd, path, st, flags);
+}
 int DiskOps::fsync(int fd) { return ::fsync(fd); }
 int DiskOps::close(int fd) { return ::close(fd); }
-int DiskOps::rename(const char* from, const char* to) { return ::rename(from, to); }
-int DiskOps::unlink(const char* path) { return ::unlink(path); }
-int DiskOps::mkdir(const char* path, mode_t mode) { return ::mkdir(path, mode); }
+int DiskOps::renameat(int fromDirFd, const char* from, int toDirFd, const char* to) {
+  return ::renameat(fromDirFd, from, toDirFd, to);
+}
+int DiskOps::unlinkat(int dirFd, const char* path, int flags) { return ::unlinkat(dirFd, path, flags); }
+int DiskOps::mkdirat(int dirFd, const char* path, mode_t mode) { return ::mkdirat(dirFd, path, mode); }
 int DiskOps::flock(int fd, int operation) { return ::flock(fd, operation); }
-int DiskOps::access(const char* path, int mode) { return ::access(path, mode); }
+int DiskOps::faccessat(int dirFd, const char* path, int mode, int flags) {
+  return ::faccessat(dirFd, path, mode, flags);
+}
+DIR* DiskOps::fdopendir(int fd) { return ::fdopendir(fd); }
+struct dirent* DiskOps::readdir(DIR* dir) {
+  return ::readdir(dir);
+}
+int DiskOps::closedir(DIR* dir) { return ::closedir(dir); }
+
+// An open folder, closed with its last holder: a write in progress keeps
+// its folder open however long it takes.
+struct OpenFolder {
+  OpenFolder(std::shared_ptr<DiskOps> ops, int fd) : ops(std::move(ops)), fd(fd) {}
+  ~OpenFolder() {
+    if (fd >= 0) ops->close(fd);
+  }
+  OpenFolder(const OpenFolder&) = delete;
+  OpenFolder& operator=(const OpenFolder&) = delete;
+
+  std::shared_ptr<DiskOps> ops;
+  int fd;
+};
 
 // ---------------------------------------------------------------------------
 // DiskFileStore
 
 namespace {
+
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+
+// 0, or the errno of the flush. A file system that cannot flush folders
+// (EINVAL) has nothing to flush.
+int syncFolder(DiskOps& ops, int fd) {
+  if (ops.fsync(fd) == 0) return 0;
+  return errno == EINVAL ? 0 : errno;
+}
 
 class DiskSource final : public ByteSource {
  public:
@@ -322,16 +345,18 @@ class DiskSource final : public ByteSource {
 //     never a mix, and a crash before this point leaves the old file whole.
 //  4. fsync the folder: the rename itself is only durable once the folder
 //     is; without it a power cut can bring the old file back.
+// Every step names its file relative to the folder's descriptor, so all of
+// them reach the one folder, whatever happens to its path meanwhile.
 class DiskWrite final : public AtomicWrite {
  public:
-  DiskWrite(std::shared_ptr<DiskOps> ops, int fd, std::string name, std::string tempPath, std::string targetPath,
-            std::string folderPath)
+  DiskWrite(std::shared_ptr<DiskOps> ops, std::shared_ptr<OpenFolder> folder, int fd, std::string name,
+            std::string temp, std::string target)
       : ops_(std::move(ops)),
+        folder_(std::move(folder)),
         fd_(fd),
         name_(std::move(name)),
-        tempPath_(std::move(tempPath)),
-        targetPath_(std::move(targetPath)),
-        folderPath_(std::move(folderPath)),
+        temp_(std::move(temp)),
+        target_(std::move(target)),
         sink_(*this) {
     buffer_.reserve(kBufferSize);
   }
@@ -349,13 +374,13 @@ class DiskWrite final : public AtomicWrite {
       discard();
       return failed;
     }
-    if (ops_->rename(tempPath_.c_str(), targetPath_.c_str()) != 0) {
+    if (ops_->renameat(folder_->fd, temp_.c_str(), folder_->fd, target_.c_str()) != 0) {
       std::string why = errnoText(errno);
       discard();
       return FileResult::fail(FileFailure::Replace, "could not replace " + describeName(name_) + ": " + why);
     }
     done_ = true;
-    if (int err = syncFolder(*ops_, folderPath_))
+    if (int err = syncFolder(*ops_, folder_->fd))
       return FileResult::fail(FileFailure::Replace,
                               "the new " + describeName(name_) +
                                   " is in place, but its folder could not be flushed to disk: " + errnoText(err));
@@ -409,7 +434,7 @@ class DiskWrite final : public AtomicWrite {
     done_ = true;
     if (fd_ >= 0) ops_->close(fd_);
     fd_ = -1;
-    ops_->unlink(tempPath_.c_str());
+    ops_->unlinkat(folder_->fd, temp_.c_str(), 0);
   }
 
   void crash() override {
@@ -423,16 +448,131 @@ class DiskWrite final : public AtomicWrite {
   }
 
   std::shared_ptr<DiskOps> ops_;
+  std::shared_ptr<OpenFolder> folder_;
   int fd_;
-  std::string name_, tempPath_, targetPath_, folderPath_;
+  std::string name_, temp_, target_;
   Bytes buffer_;
   Sink sink_;
   bool done_ = false;
 };
 
-}  // namespace
+// Starts replacing the file `base` of an open folder: a new temporary
+// beside it, never an existing file. `name` is what messages call it.
+FileValue<std::unique_ptr<AtomicWrite>> beginReplace(const std::shared_ptr<DiskOps>& ops,
+                                                     const std::shared_ptr<OpenFolder>& folder, const std::string& base,
+                                                     std::string_view name, std::atomic<uint64_t>& counter) {
+  auto pid = static_cast<uint64_t>(::getpid());
+  // A temporary left by a crashed run may hold the name we pick; take the next.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string temp = tempNameFor(base, pid, counter.fetch_add(1));
+    int fd = ops->openat(folder->fd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0)
+      return std::unique_ptr<AtomicWrite>(
+          std::make_unique<DiskWrite>(ops, folder, fd, std::string(name), std::move(temp), base));
+    if (errno != EEXIST)
+      return FileResult::fail(FileFailure::Create, "could not create " + describeName(name) + ": " + errnoText(errno));
+  }
+  return FileResult::fail(FileFailure::Create, "could not create " + describeName(name) + ": no free temporary name");
+}
 
-namespace {
+struct OpenFile {
+  int fd;
+  uint64_t length;
+};
+
+FileValue<OpenFile> openForRead(DiskOps& ops, int dirFd, const std::string& path, std::string_view name) {
+  // O_NONBLOCK so that a pipe under a file's name cannot stall the game.
+  int fd = ops.openat(dirFd, path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK, 0);
+  if (fd < 0) {
+    int err = errno;
+    if (err == ENOENT) return FileResult::fail(FileFailure::NotFound, "no file " + describeName(name));
+    return FileResult::fail(FileFailure::Read, "could not open " + describeName(name) + ": " + errnoText(err));
+  }
+  struct stat st {};
+  if (ops.fstat(fd, &st) != 0) {
+    int err = errno;
+    ops.close(fd);
+    return FileResult::fail(FileFailure::Read, "could not read " + describeName(name) + ": " + errnoText(err));
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ops.close(fd);
+    return FileResult::fail(FileFailure::Read, describeName(name) + " is not a file");
+  }
+  return OpenFile{fd, static_cast<uint64_t>(st.st_size)};
+}
+
+// The whole file at path, refused unread when it is larger than maxBytes.
+FileValue<Bytes> readWhole(DiskOps& ops, int dirFd, const std::string& path, std::string_view name, uint64_t maxBytes) {
+  auto file = openForRead(ops, dirFd, path, name);
+  if (!file) return file.result();
+  if (file->length > maxBytes) {
+    ops.close(file->fd);
+    return FileResult::fail(FileFailure::Read, describeName(name) + " is larger (" + std::to_string(file->length) +
+                                                   " bytes) than the " + std::to_string(maxBytes) +
+                                                   " bytes this reads");
+  }
+  Bytes bytes;
+  std::string err;
+  bool ok = false;
+  try {
+    bytes.resize(static_cast<size_t>(file->length));
+    ok = preadFull(ops, file->fd, bytes.data(), bytes.size(), 0, err);
+  } catch (const std::bad_alloc&) {
+    err = "not enough memory";
+  }
+  ops.close(file->fd);
+  if (!ok) return FileResult::fail(FileFailure::Read, "could not read " + describeName(name) + ": " + err);
+  return bytes;
+}
+
+// What a folder's entry is, following a link only when asked to.
+bool entryIs(DiskOps& ops, DIR* dir, const dirent& entry, mode_t type, bool followLinks) {
+  if (entry.d_type != DT_UNKNOWN && !(followLinks && entry.d_type == DT_LNK))
+    return static_cast<mode_t>(DTTOIF(entry.d_type)) == type;
+  struct stat st {};
+  return ops.fstatat(::dirfd(dir), entry.d_name, &st, followLinks ? 0 : AT_SYMLINK_NOFOLLOW) == 0 &&
+         (st.st_mode & S_IFMT) == type;
+}
+
+// Calls each(dir, entry) for every entry of the open folder fd, which it
+// closes; "." and ".." are left out. The errno of a failure, or 0.
+int eachEntry(DiskOps& ops, int fd, const std::function<void(DIR*, const dirent&)>& each) {
+  DIR* dir = ops.fdopendir(fd);
+  if (!dir) {
+    int err = errno;
+    ops.close(fd);
+    return err;
+  }
+  int err = 0;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ops.readdir(dir);
+    if (!entry) {
+      err = errno;
+      break;
+    }
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") each(dir, *entry);
+  }
+  ops.closedir(dir);
+  return err;
+}
+
+// Removes the stale temporaries in an open folder, which it closes, and
+// with `deep` in the folders under it, never following a link.
+void removeStaleIn(DiskOps& ops, int fd, const std::string& shownPrefix, bool deep, std::vector<std::string>& removed) {
+  eachEntry(ops, fd, [&](DIR* dir, const dirent& entry) {
+    const std::string name = entry.d_name;
+    if (deep && entryIs(ops, dir, entry, S_IFDIR, false)) {
+      int sub = ops.openat(::dirfd(dir), name.c_str(), kFolderFlags | O_NOFOLLOW, 0);
+      if (sub >= 0) removeStaleIn(ops, sub, shownPrefix + name + "/", true, removed);
+      return;
+    }
+    const std::optional<uint64_t> pid = temporaryPid(name);
+    if (!pid || processRuns(*pid) || !entryIs(ops, dir, entry, S_IFREG, false)) return;
+    if (ops.unlinkat(::dirfd(dir), name.c_str(), 0) == 0) removed.push_back(shownPrefix + name);
+  });
+}
 
 // The folder from the root, without "." parts or a closing separator.
 std::filesystem::path wholePath(const std::filesystem::path& folder) {
@@ -447,9 +587,16 @@ std::filesystem::path wholePath(const std::filesystem::path& folder) {
 
 DiskFileStore::DiskFileStore(std::filesystem::path dataFolder, std::shared_ptr<DiskOps> ops)
     : root_(wholePath(dataFolder)), ops_(ops ? std::move(ops) : std::make_shared<DiskOps>()) {
-  std::error_code ec;
-  std::filesystem::create_directories(root_, ec);
+  // The only place the folder is made: once the game has it open, a folder
+  // gone from its path is not brought back for the files to go to.
+  std::error_code made;
+  std::filesystem::create_directories(root_, made);
+  int fd = ops_->openat(AT_FDCWD, root_.c_str(), kFolderFlags, 0);
+  if (fd >= 0) folder_ = std::make_shared<OpenFolder>(ops_, fd);
+  else folderError_ = made ? made.value() : errno;
 }
+
+DiskFileStore::~DiskFileStore() = default;
 
 FileValue<std::filesystem::path> DiskFileStore::defaultDataFolder(
     const std::function<const char*(const char*)>& getenv) {
@@ -476,59 +623,9 @@ std::shared_ptr<DiskOps> DiskFileStore::ops() const {
   return ops_;
 }
 
-namespace {
-
-struct OpenFile {
-  int fd;
-  uint64_t length;
-};
-
-FileValue<OpenFile> openForRead(DiskOps& ops, const std::string& path, std::string_view name) {
-  // O_NONBLOCK so that a pipe under a file's name cannot stall the game.
-  int fd = ops.open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK, 0);
-  if (fd < 0) {
-    int err = errno;
-    if (err == ENOENT) return FileResult::fail(FileFailure::NotFound, "no file " + describeName(name));
-    return FileResult::fail(FileFailure::Read, "could not open " + describeName(name) + ": " + errnoText(err));
-  }
-  struct stat st {};
-  if (ops.fstat(fd, &st) != 0) {
-    int err = errno;
-    ops.close(fd);
-    return FileResult::fail(FileFailure::Read, "could not read " + describeName(name) + ": " + errnoText(err));
-  }
-  if (!S_ISREG(st.st_mode)) {
-    ops.close(fd);
-    return FileResult::fail(FileFailure::Read, describeName(name) + " is not a file");
-  }
-  return OpenFile{fd, static_cast<uint64_t>(st.st_size)};
+std::string DiskFileStore::unopened() const {
+  return "the data folder " + describeName(root_.string()) + " could not be opened: " + errnoText(folderError_);
 }
-
-// The whole file at path, refused unread when it is larger than maxBytes.
-FileValue<Bytes> readWhole(DiskOps& ops, const std::string& path, std::string_view name, uint64_t maxBytes) {
-  auto file = openForRead(ops, path, name);
-  if (!file) return file.result();
-  if (file->length > maxBytes) {
-    ops.close(file->fd);
-    return FileResult::fail(FileFailure::Read, describeName(name) + " is larger (" + std::to_string(file->length) +
-                                                   " bytes) than the " + std::to_string(maxBytes) +
-                                                   " bytes this reads");
-  }
-  Bytes bytes;
-  std::string err;
-  bool ok = false;
-  try {
-    bytes.resize(static_cast<size_t>(file->length));
-    ok = preadFull(ops, file->fd, bytes.data(), bytes.size(), 0, err);
-  } catch (const std::bad_alloc&) {
-    err = "not enough memory";
-  }
-  ops.close(file->fd);
-  if (!ok) return FileResult::fail(FileFailure::Read, "could not read " + describeName(name) + ": " + err);
-  return bytes;
-}
-
-}  // namespace
 
 std::string DiskFileStore::pathOf(std::string_view name) {
   auto rel = normalizeName(name);
@@ -538,33 +635,36 @@ std::string DiskFileStore::pathOf(std::string_view name) {
 FileValue<Bytes> DiskFileStore::readAll(std::string_view name) {
   auto rel = normalizeName(name);
   if (!rel) return rel.result();
-  const std::string path = (root_ / *rel).string();
-  return readWhole(*ops(), path, path, UINT64_MAX);
+  if (!folder_)
+    return FileResult::fail(FileFailure::Read, "could not read " + describeName(pathOf(*rel)) + ": " + unopened());
+  return readWhole(*ops(), folder_->fd, *rel, pathOf(*rel), UINT64_MAX);
 }
 
 FileValue<std::unique_ptr<ByteSource>> DiskFileStore::open(std::string_view name) {
   auto rel = normalizeName(name);
   if (!rel) return rel.result();
+  if (!folder_)
+    return FileResult::fail(FileFailure::Read, "could not open " + describeName(pathOf(*rel)) + ": " + unopened());
   auto o = ops();
-  const std::string path = (root_ / *rel).string();
-  auto file = openForRead(*o, path, path);
+  auto file = openForRead(*o, folder_->fd, *rel, pathOf(*rel));
   if (!file) return file.result();
   return std::unique_ptr<ByteSource>(std::make_unique<DiskSource>(o, file->fd, file->length));
 }
 
 bool DiskFileStore::exists(std::string_view name) {
   auto rel = normalizeName(name);
-  if (!rel) return false;
+  if (!rel || !folder_) return false;
   struct stat st {};
-  return ops()->stat((root_ / *rel).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return ops()->fstatat(folder_->fd, rel->c_str(), &st, 0) == 0 && S_ISREG(st.st_mode);
 }
 
 FileValue<uint64_t> DiskFileStore::size(std::string_view name) {
   auto rel = normalizeName(name);
   if (!rel) return rel.result();
-  const std::string path = (root_ / *rel).string();
+  const std::string path = pathOf(*rel);
+  if (!folder_) return FileResult::fail(FileFailure::Read, "could not read " + describeName(path) + ": " + unopened());
   struct stat st {};
-  if (ops()->stat(path.c_str(), &st) != 0) {
+  if (ops()->fstatat(folder_->fd, rel->c_str(), &st, 0) != 0) {
     int err = errno;
     if (err == ENOENT) return FileResult::fail(FileFailure::NotFound, "no file " + describeName(path));
     return FileResult::fail(FileFailure::Read, "could not read " + describeName(path) + ": " + errnoText(err));
@@ -576,129 +676,122 @@ FileValue<uint64_t> DiskFileStore::size(std::string_view name) {
 FileResult DiskFileStore::remove(std::string_view name) {
   auto rel = normalizeName(name);
   if (!rel) return rel.result();
-  if (ops()->unlink((root_ / *rel).c_str()) != 0 && errno != ENOENT)
-    return FileResult::fail(FileFailure::Remove,
-                            "could not delete " + describeName((root_ / *rel).string()) + ": " + errnoText(errno));
+  const std::string path = pathOf(*rel);
+  if (!folder_)
+    return FileResult::fail(FileFailure::Remove, "could not delete " + describeName(path) + ": " + unopened());
+  if (ops()->unlinkat(folder_->fd, rel->c_str(), 0) != 0 && errno != ENOENT)
+    return FileResult::fail(FileFailure::Remove, "could not delete " + describeName(path) + ": " + errnoText(errno));
   return FileResult::success();
 }
 
 FileValue<std::vector<std::string>> DiskFileStore::list(std::string_view folder) {
-  std::filesystem::path dir = root_;
+  std::string rel = ".";
   std::string prefix;
   if (!folder.empty() && folder != "/") {
-    auto rel = normalizeName(folder);
-    if (!rel) return rel.result();
-    dir /= *rel;
-    prefix = *rel + "/";
+    auto normal = normalizeName(folder);
+    if (!normal) return normal.result();
+    rel = *normal;
+    prefix = *normal + "/";
   }
+  const std::string shown = prefix.empty() ? root_.string() : pathOf(rel);
+  const auto failed = [&](int err) {
+    return FileResult::fail(FileFailure::List, "could not list " + describeName(shown) + ": " + errnoText(err));
+  };
+  if (!folder_) return FileResult::fail(FileFailure::List, "could not list " + describeName(shown) + ": " + unopened());
+  auto o = ops();
   std::vector<std::string> names;
-  std::error_code ec;
-  std::filesystem::directory_iterator it(dir, ec);
-  if (ec == std::errc::no_such_file_or_directory) return names;
-  if (ec)
-    return FileResult::fail(FileFailure::List, "could not list " + describeName(dir.string()) + ": " + ec.message());
-  for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
-    if (ec)
-      return FileResult::fail(FileFailure::List, "could not list " + describeName(dir.string()) + ": " + ec.message());
-    std::error_code typeError;
-    if (!it->is_regular_file(typeError)) continue;
-    std::string name = prefix + it->path().filename().string();
+  int fd = o->openat(folder_->fd, rel.c_str(), kFolderFlags, 0);
+  if (fd < 0) return errno == ENOENT ? FileValue<std::vector<std::string>>(names) : failed(errno);
+  int err = eachEntry(*o, fd, [&](DIR* dir, const dirent& entry) {
+    std::string name = prefix + entry.d_name;
     // Temporaries and anything else a game could not name stay out.
-    if (normalizeName(name)) names.push_back(std::move(name));
-  }
+    if (normalizeName(name) && entryIs(*o, dir, entry, S_IFREG, true)) names.push_back(std::move(name));
+  });
+  if (err) return failed(err);
   std::sort(names.begin(), names.end());
   return names;
 }
 
-FileResult DiskFileStore::makeFolders(DiskOps& ops, const std::string& relativeName) {
-  std::error_code ec;
-  std::filesystem::create_directories(root_, ec);
-  for (size_t slash = relativeName.find('/'); slash != std::string::npos; slash = relativeName.find('/', slash + 1)) {
-    std::string path = (root_ / relativeName.substr(0, slash)).string();
-    if (ops.mkdir(path.c_str(), 0777) == 0) {
-      // A new folder's own entry is durable only once its parent is flushed.
-      syncFolder(ops, std::filesystem::path(path).parent_path().string());
-      continue;
-    }
-    int err = errno;
-    struct stat st {};
-    if (err == EEXIST && ops.stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) continue;
+FileValue<std::shared_ptr<OpenFolder>> DiskFileStore::makeFolders(const std::shared_ptr<DiskOps>& ops,
+                                                                  const std::string& relativeName) {
+  std::shared_ptr<OpenFolder> folder = folder_;
+  const auto failed = [&](const std::string& why) {
     return FileResult::fail(FileFailure::Create,
-                            "could not create the folder for " + describeName((root_ / relativeName).string()) + ": " +
-                                (err == EEXIST ? std::string("a file is in the way") : errnoText(err)));
+                            "could not create the folder for " + describeName(pathOf(relativeName)) + ": " + why);
+  };
+  for (size_t start = 0, slash = relativeName.find('/'); slash != std::string::npos;
+       start = slash + 1, slash = relativeName.find('/', start)) {
+    const std::string part = relativeName.substr(start, slash - start);
+    if (ops->mkdirat(folder->fd, part.c_str(), 0777) == 0) {
+      // A new folder's own entry is durable only once its parent is flushed.
+      syncFolder(*ops, folder->fd);
+    } else if (errno != EEXIST) {
+      return failed(errnoText(errno));
+    }
+    int fd = ops->openat(folder->fd, part.c_str(), kFolderFlags, 0);
+    if (fd < 0) return failed(errno == ENOTDIR ? std::string("a file is in the way") : errnoText(errno));
+    folder = std::make_shared<OpenFolder>(ops, fd);
   }
-  return FileResult::success();
+  return folder;
 }
-
-namespace {
-
-// Starts replacing `target` (a path): a new temporary beside it, never an
-// existing file. `name` is what messages call it.
-FileValue<std::unique_ptr<AtomicWrite>> beginReplace(const std::shared_ptr<DiskOps>& ops, const std::string& target,
-                                                     std::string_view name, std::atomic<uint64_t>& counter) {
-  const std::filesystem::path targetPath(target);
-  std::string folderPath = targetPath.parent_path().string();
-  if (folderPath.empty()) folderPath = ".";
-  const std::string base = targetPath.filename().string();
-  auto pid = static_cast<uint64_t>(::getpid());
-  // A temporary left by a crashed run may hold the name we pick; take the next.
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string temp = (targetPath.parent_path() / tempNameFor(base, pid, counter.fetch_add(1))).string();
-    int fd = ops->open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0)
-      return std::unique_ptr<AtomicWrite>(
-          std::make_unique<DiskWrite>(ops, fd, std::string(name), temp, target, folderPath));
-    if (errno != EEXIST)
-      return FileResult::fail(FileFailure::Create, "could not create " + describeName(name) + ": " + errnoText(errno));
-  }
-  return FileResult::fail(FileFailure::Create, "could not create " + describeName(name) + ": no free temporary name");
-}
-
-}  // namespace
 
 FileValue<std::unique_ptr<AtomicWrite>> DiskFileStore::beginWrite(std::string_view name) {
   auto rel = normalizeName(name);
   if (!rel) return rel.result();
+  const std::string path = pathOf(*rel);
+  if (!folder_)
+    return FileResult::fail(FileFailure::Create, "could not create " + describeName(path) + ": " + unopened());
   auto o = ops();
-  FileResult folders = makeFolders(*o, *rel);
-  if (!folders.ok) return folders;
-  const std::string path = (root_ / *rel).string();
-  return beginReplace(o, path, path, tempCounter_);
+  auto folder = makeFolders(o, *rel);
+  if (!folder) return folder.result();
+  return beginReplace(o, *folder, splitFolder(*rel).second, path, tempCounter_);
 }
 
-DiskFileStore::~DiskFileStore() {
-  if (lockFd_ >= 0) ops()->close(lockFd_);
+int DiskFileStore::openFresh(std::string_view name, std::string_view previous) {
+  auto rel = normalizeName(name);
+  auto before = normalizeName(previous);
+  if (!rel || (!previous.empty() && !before)) {
+    errno = EINVAL;
+    return -1;
+  }
+  if (!folder_) {
+    errno = folderError_;
+    return -1;
+  }
+  auto o = ops();
+  if (!previous.empty()) o->renameat(folder_->fd, rel->c_str(), folder_->fd, before->c_str());
+  return o->openat(folder_->fd, rel->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
 }
 
 FileResult DiskFileStore::lockFolder() {
-  if (lockFd_ >= 0) return FileResult::success();
+  if (locked_) return FileResult::success();
   auto o = ops();
   const std::string folder = root_.string();
   // A lock file in the folder could be deleted, or made unopenable, while a
   // game holds it, and the next game would lock another; the folder itself
   // stays while its files are there.
-  int fd = o->open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-  int err = fd < 0 ? errno : 0;
-  while (fd >= 0 && o->flock(fd, LOCK_EX | LOCK_NB) != 0) {
+  int err = folderError_;
+  while (folder_ && o->flock(folder_->fd, LOCK_EX | LOCK_NB) != 0) {
     if (errno == EINTR) continue;
     err = errno;
-    o->close(fd);
-    fd = -1;
+    break;
   }
-  if (fd >= 0) {
-    lockFd_ = fd;
+  if (!err) {
+    locked_ = true;
     return FileResult::success();
   }
   if (err == EWOULDBLOCK)
     return FileResult::fail(FileFailure::Locked,
                             "the data folder " + describeName(folder) + " is in use by another running game");
-  if (o->access(folder.c_str(), W_OK) != 0) return FileResult::success();
+  const int writable =
+      folder_ ? o->faccessat(folder_->fd, ".", W_OK, 0) : o->faccessat(AT_FDCWD, folder.c_str(), W_OK, 0);
+  if (writable != 0) return FileResult::success();
   return FileResult::fail(FileFailure::Lock, "could not lock the data folder " + describeName(folder) +
                                                  " against a second game: " + errnoText(err));
 }
 
 FileResult DiskFileStore::checkFolder() {
-  if (lockFd_ < 0) return FileResult::success();
+  if (!locked_) return FileResult::success();
   auto o = ops();
   const std::string folder = root_.string();
   const auto unsure = [&](int err) {
@@ -707,14 +800,14 @@ FileResult DiskFileStore::checkFolder() {
   };
   struct stat locked {
   }, named{};
-  if (o->fstat(lockFd_, &locked) != 0) return unsure(errno);
-  if (o->stat(folder.c_str(), &named) != 0) {
+  if (o->fstat(folder_->fd, &locked) != 0) return unsure(errno);
+  if (o->fstatat(AT_FDCWD, folder.c_str(), &named, 0) != 0) {
     if (errno != ENOENT) return unsure(errno);
     return FileResult::fail(FileFailure::Moved, "the data folder " + describeName(folder) +
                                                     " is gone: it was renamed or removed while this game ran");
   }
-  // The lock's open keeps its folder's inode from being reused, so the
-  // same pair is the same folder.
+  // The open folder's inode cannot be reused while it is open, so the same
+  // pair is the same folder.
   if (named.st_dev == locked.st_dev && named.st_ino == locked.st_ino) return FileResult::success();
   return FileResult::fail(FileFailure::Moved, "the data folder " + describeName(folder) +
                                                   " is not the one this game opened: it was renamed or replaced "
@@ -723,25 +816,16 @@ FileResult DiskFileStore::checkFolder() {
 
 std::vector<std::string> DiskFileStore::removeStaleTemporaries(const std::vector<std::string>& trees) {
   std::vector<std::string> removed;
+  if (!folder_) return removed;
   auto o = ops();
-  const auto removeIfStale = [&](const std::filesystem::directory_entry& entry, const std::string& shown) {
-    const std::optional<uint64_t> pid = temporaryPid(entry.path().filename().string());
-    std::error_code typeError;
-    if (!pid || processRuns(*pid) || !entry.is_regular_file(typeError) || entry.is_symlink(typeError)) return;
-    if (o->unlink(entry.path().c_str()) == 0) removed.push_back(shown);
-  };
-  std::error_code ec;
-  for (std::filesystem::directory_iterator it(root_, ec), end; !ec && it != end; it.increment(ec))
-    removeIfStale(*it, it->path().filename().string());
+  int fd = o->openat(folder_->fd, ".", kFolderFlags, 0);
+  if (fd >= 0) removeStaleIn(*o, fd, "", false, removed);
   for (const std::string& tree : trees) {
     auto rel = normalizeName(tree);
     if (!rel) continue;
     // Links are not followed: a tree's files are the store's own.
-    for (std::filesystem::recursive_directory_iterator
-             it(root_ / *rel, std::filesystem::directory_options::skip_permission_denied, ec),
-         end;
-         !ec && it != end; it.increment(ec))
-      removeIfStale(*it, it->path().lexically_relative(root_).string());
+    int sub = o->openat(folder_->fd, rel->c_str(), kFolderFlags | O_NOFOLLOW, 0);
+    if (sub >= 0) removeStaleIn(*o, sub, *rel + "/", true, removed);
   }
   std::sort(removed.begin(), removed.end());
   return removed;
@@ -752,7 +836,7 @@ std::vector<std::string> DiskFileStore::removeStaleTemporaries(const std::vector
 
 FileValue<Bytes> readFileAt(const std::filesystem::path& path, uint64_t maxBytes, std::shared_ptr<DiskOps> ops) {
   if (!ops) ops = std::make_shared<DiskOps>();
-  return readWhole(*ops, path.string(), path.string(), maxBytes);
+  return readWhole(*ops, AT_FDCWD, path.string(), path.string(), maxBytes);
 }
 
 FileResult replaceFileAt(const std::filesystem::path& path, std::span<const uint8_t> bytes,
@@ -761,10 +845,17 @@ FileResult replaceFileAt(const std::filesystem::path& path, std::span<const uint
   const std::string name = path.string();
   if (name.empty() || !path.has_filename())
     return FileResult::fail(FileFailure::BadName, "refused file name " + describeName(name) + ": it names no file");
+  std::string parent = path.parent_path().string();
+  if (parent.empty()) parent = ".";
+  const std::string base = path.filename().string();
+  int fd = ops->openat(AT_FDCWD, parent.c_str(), kFolderFlags, 0);
+  if (fd < 0)
+    return FileResult::fail(FileFailure::Create, "could not create " + describeName(name) + ": " + errnoText(errno));
+  auto folder = std::make_shared<OpenFolder>(ops, fd);
   // A rename would replace a link or a device node itself; a folder it
   // refuses, with the system's own reason.
   struct stat st {};
-  if (ops->lstat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+  if (ops->fstatat(folder->fd, base.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(st.st_mode)) {
     if (S_ISDIR(st.st_mode))
       return FileResult::fail(FileFailure::Replace,
                               "could not replace " + describeName(name) + ": " + errnoText(EISDIR));
@@ -772,7 +863,7 @@ FileResult replaceFileAt(const std::filesystem::path& path, std::span<const uint
                             "refused to replace " + describeName(name) + ": it is not a regular file");
   }
   std::atomic<uint64_t> counter{0};
-  auto started = beginReplace(ops, name, name, counter);
+  auto started = beginReplace(ops, folder, base, name, counter);
   if (!started) return started.result();
   AtomicWrite& write = **started;
   if (!write.sink().write(bytes))

@@ -20,6 +20,7 @@
 // or the player.
 #pragma once
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -252,29 +253,42 @@ class FileStore {
 
 // The system calls DiskFileStore makes, so that tests can fail any one of
 // them. Each returns as the call of the same name does, with errno set.
+// Files of the data folder are named relative to the folder's descriptor;
+// a path of the user's choosing goes relative to AT_FDCWD.
 class DiskOps {
  public:
   virtual ~DiskOps() = default;
-  virtual int open(const char* path, int flags, mode_t mode);
+  virtual int openat(int dirFd, const char* path, int flags, mode_t mode);
   virtual ssize_t write(int fd, const void* data, size_t n);
   virtual ssize_t pread(int fd, void* out, size_t n, off_t offset);
   virtual int fstat(int fd, struct stat* st);
-  virtual int stat(const char* path, struct stat* st);
-  virtual int lstat(const char* path, struct stat* st);
+  virtual int fstatat(int dirFd, const char* path, struct stat* st, int flags);
   virtual int fsync(int fd);
   virtual int close(int fd);
-  virtual int rename(const char* from, const char* to);
-  virtual int unlink(const char* path);
-  virtual int mkdir(const char* path, mode_t mode);
+  virtual int renameat(int fromDirFd, const char* from, int toDirFd, const char* to);
+  virtual int unlinkat(int dirFd, const char* path, int flags);
+  virtual int mkdirat(int dirFd, const char* path, mode_t mode);
   virtual int flock(int fd, int operation);
-  virtual int access(const char* path, int mode);
+  virtual int faccessat(int dirFd, const char* path, int mode, int flags);
+  // Listing a folder: fdopendir takes the descriptor over, closedir closes it.
+  virtual DIR* fdopendir(int fd);
+  virtual struct dirent* readdir(DIR* dir);
+  virtual int closedir(DIR* dir);
 };
 
+struct OpenFolder;
+
+// Every file goes through the descriptor of the folder opened when the
+// store was made, never through the folder's path: a folder renamed or
+// swapped for another while the game runs keeps the game's files, and no
+// byte reaches whatever now has its name. Only the store's constructor
+// creates the folder.
 class DiskFileStore final : public FileStore {
  public:
-  // Creates the folder when it is missing; a folder that cannot be made
-  // shows up as failures of the operations. A relative folder is taken from
-  // the current one, so that every message names a whole path.
+  // Creates the folder when it is missing and opens it; a folder that
+  // cannot be made or opened is folderError(), and every operation fails
+  // with its reason. A relative folder is taken from the current one, so
+  // that every message names a whole path.
   explicit DiskFileStore(std::filesystem::path dataFolder, std::shared_ptr<DiskOps> ops = nullptr);
 
   // $XDG_DATA_HOME/ferrowind, else $HOME/.local/share/ferrowind. Relative or
@@ -286,16 +300,18 @@ class DiskFileStore final : public FileStore {
   ~DiskFileStore() override;
 
   const std::filesystem::path& folder() const { return root_; }
+  // Why the folder could not be made or opened (an errno), or 0.
+  int folderError() const { return folderError_; }
   // Replaces the system-call layer (tests).
   void setOps(std::shared_ptr<DiskOps> ops);
 
-  // Takes the folder's advisory lock (flock on the folder itself, which no
-  // other game can delete or replace while this one runs) for as long as
-  // this store lives; the system drops it when the process dies. Locked
-  // when another open of the folder holds it, in this process or another;
-  // Lock when it cannot be taken in a folder that takes new files. A
-  // folder where nothing can be written is left unlocked without a
-  // failure: two games there cannot save over each other.
+  // Takes the folder's advisory lock (flock on the folder's own
+  // descriptor, which no other game can delete or replace while this one
+  // runs) for as long as this store lives; the system drops it when the
+  // process dies. Locked when another open of the folder holds it, in this
+  // process or another; Lock when it cannot be taken in a folder that takes
+  // new files. A folder where nothing can be written is left unlocked
+  // without a failure: two games there cannot save over each other.
   FileResult lockFolder();
   // Removes what writes of this folder left behind when their process died:
   // files named as the store names its temporaries, of a process that no
@@ -305,10 +321,15 @@ class DiskFileStore final : public FileStore {
   std::vector<std::string> removeStaleTemporaries(const std::vector<std::string>& trees = {});
   // The folder at the store's path is the one it locked (the same device
   // and inode): a folder renamed, removed or replaced while the game runs
-  // may be another game's now, whose saves this one's would overwrite.
-  // Two system calls, so a writer checks once before its files, not per
-  // file. A folder that was not locked passes.
+  // may be another game's now, and the player's files are no longer where
+  // the player looks. Two system calls, so a writer checks once before its
+  // files, not per file. A folder that was not locked passes.
   FileResult checkFolder() override;
+  // A file the game appends to as it runs (its log), opened empty; what the
+  // last run left in it is first moved to `previous` when one is named. The
+  // descriptor is the caller's to close; -1 with errno set when the file
+  // cannot be opened.
+  int openFresh(std::string_view name, std::string_view previous = {});
 
   FileValue<Bytes> readAll(std::string_view name) override;
   FileValue<std::unique_ptr<ByteSource>> open(std::string_view name) override;
@@ -321,14 +342,22 @@ class DiskFileStore final : public FileStore {
 
  private:
   std::shared_ptr<DiskOps> ops() const;
-  FileResult makeFolders(DiskOps& ops, const std::string& relativeName);
+  // The folder a file named relativeName goes in, its folders made on the way.
+  FileValue<std::shared_ptr<OpenFolder>> makeFolders(const std::shared_ptr<DiskOps>& ops,
+                                                     const std::string& relativeName);
+  // Why nothing can be done in the folder, for messages.
+  std::string unopened() const;
 
   std::filesystem::path root_;
   mutable std::mutex opsMutex_;
   std::shared_ptr<DiskOps> ops_;
+  // The folder itself, open from the store's start; null when it could not
+  // be opened, for folderError_.
+  std::shared_ptr<OpenFolder> folder_;
+  int folderError_ = 0;
+  bool locked_ = false;
   // Makes temporary names unique among the writes of this store.
   std::atomic<uint64_t> tempCounter_{0};
-  int lockFd_ = -1;
 };
 
 // ---------------------------------------------------------------------------

@@ -286,9 +286,9 @@ TEST_F(RunTest, BadArgumentsGiveUsageAndExitCode2) {
 // The system calls of a folder that is full, or takes no new file.
 struct FailingOps final : DiskOps {
   int writeError = 0, createError = 0;
-  int open(const char* path, int flags, mode_t mode) override {
+  int openat(int dirFd, const char* path, int flags, mode_t mode) override {
     if ((flags & O_CREAT) && createError) return fail(createError);
-    return DiskOps::open(path, flags, mode);
+    return DiskOps::openat(dirFd, path, flags, mode);
   }
   ssize_t write(int fd, const void* data, size_t n) override {
     return writeError ? fail(writeError) : DiskOps::write(fd, data, n);
@@ -530,8 +530,8 @@ TEST_F(RunTest, SavesIntoAFolderSwappedWhileTheGamePlaysAreRefusedAndFailTheRun)
   struct SwapAfterTheFirstSave final : DiskOps {
     fs::path folder, old;
     bool swapped = false;
-    int rename(const char* from, const char* to) override {
-      const int r = DiskOps::rename(from, to);
+    int renameat(int fromDirFd, const char* from, int toDirFd, const char* to) override {
+      const int r = DiskOps::renameat(fromDirFd, from, toDirFd, to);
       if (r == 0 && !swapped && fs::path(to).filename() == "GameDataInfo.dat") {
         swapped = true;
         fs::rename(folder, old);

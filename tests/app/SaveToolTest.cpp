@@ -36,12 +36,12 @@ namespace fs = std::filesystem;
 class NoEntry final : public DiskOps {
  public:
   explicit NoEntry(std::string path) : path_(std::move(path)) {}
-  int open(const char* path, int flags, mode_t mode) override {
+  int openat(int dirFd, const char* path, int flags, mode_t mode) override {
     if (path_ == path) {
       errno = EACCES;
       return -1;
     }
-    return DiskOps::open(path, flags, mode);
+    return DiskOps::openat(dirFd, path, flags, mode);
   }
 
  private:

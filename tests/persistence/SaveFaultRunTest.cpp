@@ -64,10 +64,10 @@ class CuttingOps final : public DiskOps {
     writeError = createError = 0;
   }
 
-  int open(const char* path, int flags, mode_t mode) override {
+  int openat(int dirFd, const char* path, int flags, mode_t mode) override {
     if (dead) return fail(EIO);
     if ((flags & O_CREAT) && createError) return fail(createError);
-    return DiskOps::open(path, flags, mode);
+    return DiskOps::openat(dirFd, path, flags, mode);
   }
   ssize_t write(int fd, const void* data, size_t n) override {
     if (dead) return fail(EIO);
@@ -77,13 +77,17 @@ class CuttingOps final : public DiskOps {
     return DiskOps::write(fd, data, n);
   }
   int fsync(int) override { return dead || cut() ? fail(EIO) : 0; }
-  int rename(const char* from, const char* to) override {
+  int renameat(int fromDirFd, const char* from, int toDirFd, const char* to) override {
     if (dead || cut()) return fail(EIO);
     if (fs::path(to).filename() == kSlotFile) slotRename = points - 1;
-    return DiskOps::rename(from, to);
+    return DiskOps::renameat(fromDirFd, from, toDirFd, to);
   }
-  int unlink(const char* path) override { return dead ? fail(EIO) : DiskOps::unlink(path); }
-  int mkdir(const char* path, mode_t mode) override { return dead ? fail(EIO) : DiskOps::mkdir(path, mode); }
+  int unlinkat(int dirFd, const char* path, int flags) override {
+    return dead ? fail(EIO) : DiskOps::unlinkat(dirFd, path, flags);
+  }
+  int mkdirat(int dirFd, const char* path, mode_t mode) override {
+    return dead ? fail(EIO) : DiskOps::mkdirat(dirFd, path, mode);
+  }
 
  private:
   bool cut() {

@@ -11,6 +11,8 @@
 
 #include <unistd.h>
 
+#include "platform/files/FileStore.h"
+
 namespace fw {
 namespace {
 
@@ -52,7 +54,15 @@ class LogFileTest : public ::testing::Test {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     file.path = dir / "run.log";
-    file.previous = dir / "run.prev.log";
+  }
+  // The file as the data folder opens it for a run: the last run's moved
+  // to run.prev.log.
+  LogFile opened(std::string_view name = "run.log") {
+    LogFile f = file;
+    DiskFileStore folder(dir);
+    f.fd = folder.openFresh(name, "run.prev.log");
+    f.openError = f.fd < 0 ? errno : 0;
+    return f;
   }
   void TearDown() override { std::filesystem::remove_all(dir); }
   std::string read(const std::filesystem::path& p) const {
@@ -66,10 +76,10 @@ class LogFileTest : public ::testing::Test {
 
 TEST_F(LogFileTest, EveryLineGoesToTheFileAndOnlyFailuresToStderr) {
   std::ofstream(file.path) << "[info] the last run\n";
-  std::ofstream(file.previous) << "[info] the run before\n";
+  std::ofstream(dir / "run.prev.log") << "[info] the run before\n";
   testing::internal::CaptureStderr();
   {
-    Log log(file);
+    Log log(opened());
     log.error("Console Visible");
     log.failure("Saving GameDataInfoOne.dat failed: disk full");
     log.info("Quit");
@@ -79,12 +89,12 @@ TEST_F(LogFileTest, EveryLineGoesToTheFileAndOnlyFailuresToStderr) {
   EXPECT_EQ(read(file.path),
             "[error] Console Visible\n[error] Saving GameDataInfoOne.dat failed: disk full\n[info] Quit\n");
   // Only the last run is kept.
-  EXPECT_EQ(read(file.previous), "[info] the last run\n");
+  EXPECT_EQ(read(dir / "run.prev.log"), "[info] the last run\n");
 
   file.verbose = true;
   testing::internal::CaptureStderr();
   {
-    Log log(file);
+    Log log(opened());
     log.error("Console Visible");
   }
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "[error] Console Visible\n");
@@ -94,7 +104,7 @@ TEST_F(LogFileTest, TheFileStopsAtItsCapWithALineThatSaysSo) {
   file.capBytes = 40;
   testing::internal::CaptureStderr();
   {
-    Log log(file);
+    Log log(opened());
     log.info("0123456789");          // 18 bytes with "[info] " and the newline
     log.info("0123456789");          // 36
     log.info("0123456789");          // would pass 40: the note instead
@@ -110,7 +120,7 @@ TEST_F(LogFileTest, AFileThatCannotBeWrittenIsSaidOnceAndFailuresStillShow) {
   file.path = dir / "missing" / "run.log";
   testing::internal::CaptureStderr();
   {
-    Log log(file);
+    Log log(opened("missing/run.log"));
     log.error("Console Visible");
     log.failure("Saving failed");
   }

@@ -2,12 +2,16 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -327,12 +331,10 @@ class ScriptedOps : public DiskOps {
   bool dead = false;
   uint64_t bytesWritten = 0;
 
-  int open(const char* path, int flags, mode_t mode) override {
+  int openat(int dirFd, const char* path, int flags, mode_t mode) override {
     if (dead) return fail();
     if ((flags & O_CREAT) && failStep == Step::CreateTemp) return fail(EACCES);
-    int fd = DiskOps::open(path, flags, mode);
-    if (fd >= 0 && (flags & O_DIRECTORY)) folders_.insert(fd);
-    return fd;
+    return DiskOps::openat(dirFd, path, flags, mode);
   }
   ssize_t write(int fd, const void* data, size_t n) override {
     if (dead) return fail();
@@ -354,30 +356,33 @@ class ScriptedOps : public DiskOps {
   }
   int fsync(int fd) override {
     if (dead) return fail();
-    bool folder = folders_.count(fd) != 0;
+    struct stat st {};
+    const bool folder = DiskOps::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
     if ((failStep == Step::FsyncFile && !folder) || (failStep == Step::FsyncFolder && folder)) return fail();
     return DiskOps::fsync(fd);
   }
   int close(int fd) override {
-    folders_.erase(fd);
     int r = DiskOps::close(fd);
     if (dead) return fail();
     if (failStep == Step::CloseFile) return fail();
     return r;
   }
-  int rename(const char* from, const char* to) override {
+  int renameat(int fromDirFd, const char* from, int toDirFd, const char* to) override {
     if (dead || failStep == Step::Rename) return fail();
-    return DiskOps::rename(from, to);
+    return DiskOps::renameat(fromDirFd, from, toDirFd, to);
   }
-  int unlink(const char* path) override { return dead ? fail() : DiskOps::unlink(path); }
-  int mkdir(const char* path, mode_t mode) override { return dead ? fail() : DiskOps::mkdir(path, mode); }
+  int unlinkat(int dirFd, const char* path, int flags) override {
+    return dead ? fail() : DiskOps::unlinkat(dirFd, path, flags);
+  }
+  int mkdirat(int dirFd, const char* path, mode_t mode) override {
+    return dead ? fail() : DiskOps::mkdirat(dirFd, path, mode);
+  }
 
  private:
   static int fail(int err = EIO) {
     errno = err;
     return -1;
   }
-  std::set<int> folders_;
 };
 
 Bytes bigSave() {
@@ -466,12 +471,12 @@ TEST(DiskFileStoreFaults, ALockThatCannotBeTakenRefusesTheFolderOnlyWhereSavesCa
   struct LockOps final : DiskOps {
     std::string folder;
     int openError = 0, flockError = 0, accessError = 0;
-    int open(const char* path, int flags, mode_t mode) override {
-      return openError && path == folder ? fail(openError) : DiskOps::open(path, flags, mode);
+    int openat(int dirFd, const char* path, int flags, mode_t mode) override {
+      return openError && path == folder ? fail(openError) : DiskOps::openat(dirFd, path, flags, mode);
     }
     int flock(int fd, int operation) override { return flockError ? fail(flockError) : DiskOps::flock(fd, operation); }
-    int access(const char* path, int mode) override {
-      return accessError ? fail(accessError) : DiskOps::access(path, mode);
+    int faccessat(int dirFd, const char* path, int mode, int flags) override {
+      return accessError ? fail(accessError) : DiskOps::faccessat(dirFd, path, mode, flags);
     }
     static int fail(int err) {
       errno = err;
@@ -536,8 +541,8 @@ TEST(DiskFileStore, FilesGoOnlyToTheFolderItLocked) {
   // the folder unproven, and no one's to write in.
   struct StatOps final : DiskOps {
     std::string folder;
-    int stat(const char* path, struct stat* st) override {
-      if (path != folder) return DiskOps::stat(path, st);
+    int fstatat(int dirFd, const char* path, struct stat* st, int flags) override {
+      if (path != folder) return DiskOps::fstatat(dirFd, path, st, flags);
       errno = EIO;
       return -1;
     }
@@ -553,6 +558,205 @@ TEST(DiskFileStore, FilesGoOnlyToTheFolderItLocked) {
   EXPECT_EQ(r.failure, FileFailure::Moved);
   EXPECT_EQ(r.error, "could not check that the data folder \"" + tmp.path().string() +
                          "\" is the one this game opened: Input/output error");
+}
+
+// What can become of the game's folder between two of its system calls. The
+// game's folder is `folder`; another player's is `other`, and `aside` a name
+// nobody uses.
+struct FolderMove {
+  const char* what;
+  void (*apply)(const fs::path& folder, const fs::path& other, const fs::path& aside);
+  // The locked folder is still somewhere its files can be written.
+  bool keepsFolder;
+};
+
+const FolderMove kFolderMoves[] = {
+    {"swapped with another player's folder",
+     [](const fs::path& folder, const fs::path& other, const fs::path&) {
+       if (::renameat2(AT_FDCWD, folder.c_str(), AT_FDCWD, other.c_str(), RENAME_EXCHANGE) != 0)
+         throw std::runtime_error("renameat2: " + std::string(std::strerror(errno)));
+     },
+     true},
+    {"renamed away", [](const fs::path& folder, const fs::path&, const fs::path& aside) { fs::rename(folder, aside); },
+     true},
+    {"renamed away twice",
+     [](const fs::path& folder, const fs::path&, const fs::path& aside) {
+       fs::rename(folder, aside.string() + "-1");
+       fs::rename(aside.string() + "-1", aside);
+     },
+     true},
+    {"renamed away and an empty folder made at its name",
+     [](const fs::path& folder, const fs::path&, const fs::path& aside) {
+       fs::rename(folder, aside);
+       fs::create_directory(folder);
+     },
+     true},
+    {"removed", [](const fs::path& folder, const fs::path&, const fs::path&) { fs::remove_all(folder); }, false},
+};
+
+// The real calls, numbered; before the one numbered `moveAt` the folder is
+// moved.
+class MovingOps final : public DiskOps {
+ public:
+  std::function<void()> move;
+  std::optional<int> moveAt;
+  int calls = 0;
+
+  int openat(int dirFd, const char* path, int flags, mode_t mode) override {
+    return step(), DiskOps::openat(dirFd, path, flags, mode);
+  }
+  ssize_t write(int fd, const void* data, size_t n) override { return step(), DiskOps::write(fd, data, n); }
+  ssize_t pread(int fd, void* out, size_t n, off_t offset) override {
+    return step(), DiskOps::pread(fd, out, n, offset);
+  }
+  int fstat(int fd, struct stat* st) override { return step(), DiskOps::fstat(fd, st); }
+  int fstatat(int dirFd, const char* path, struct stat* st, int flags) override {
+    return step(), DiskOps::fstatat(dirFd, path, st, flags);
+  }
+  int fsync(int fd) override { return step(), DiskOps::fsync(fd); }
+  int close(int fd) override { return step(), DiskOps::close(fd); }
+  int renameat(int fromDirFd, const char* from, int toDirFd, const char* to) override {
+    return step(), DiskOps::renameat(fromDirFd, from, toDirFd, to);
+  }
+  int unlinkat(int dirFd, const char* path, int flags) override {
+    return step(), DiskOps::unlinkat(dirFd, path, flags);
+  }
+  int mkdirat(int dirFd, const char* path, mode_t mode) override { return step(), DiskOps::mkdirat(dirFd, path, mode); }
+  DIR* fdopendir(int fd) override { return step(), DiskOps::fdopendir(fd); }
+  struct dirent* readdir(DIR* dir) override {
+    return step(), DiskOps::readdir(dir);
+  }
+  int closedir(DIR* dir) override { return step(), DiskOps::closedir(dir); }
+
+ private:
+  void step() {
+    if (moveAt && calls == *moveAt) move();
+    ++calls;
+  }
+};
+
+// Every file under a folder, hidden ones included, with its bytes; empty
+// when there is no folder.
+std::map<std::string, std::string> contentsOf(const fs::path& root) {
+  std::map<std::string, std::string> files;
+  if (!fs::exists(root)) return files;
+  for (const auto& e : fs::recursive_directory_iterator(root))
+    if (e.is_regular_file()) {
+      std::ifstream in(e.path(), std::ios::binary);
+      files[fs::relative(e.path(), root).string()] = std::string(std::istreambuf_iterator<char>(in), {});
+    }
+  return files;
+}
+
+// What a run of the game does to its folder: a save's copy file, slot and
+// account files, a file of the local services in a folder of their own, a
+// damaged file kept aside, the account file deleted, the log started, the
+// folder listed and read, and the dead runs' temporaries cleared. Whether
+// every step succeeded.
+bool aRunOfFiles(DiskFileStore& store) {
+  bool ok = true;
+  const auto check = [&](bool step) { ok = ok && step; };
+  for (const char* name : {"GameDataInfoMain.dat", "GameDataInfoOne.dat", "GameDataInfo.dat"})
+    check(store.writeAtomic(name, bytesOf(std::string("new ") + name)).ok);
+  check(store.writeAtomic("localcloud/pvp/Ren.json", bytesOf("{\"battles\":3}")).ok);
+  auto damaged = store.open("GameDataInfoTwo.dat");
+  check(damaged.ok() && store
+                            .writeAtomic("GameDataInfoTwo-damaged-1.dat",
+                                         [&](ByteSink& sink) {
+                                           Bytes all((*damaged)->length());
+                                           return (*damaged)->read(all.data(), all.size()) && sink.write(all);
+                                         })
+                            .ok);
+  check(store.remove("GameDataInfoB.dat").ok);
+  const int log = store.openFresh("ferrowind.log", "ferrowind.prev.log");
+  check(log >= 0 && ::write(log, "[info] a line\n", 14) == 14);
+  if (log >= 0) ::close(log);
+  const auto names = store.list();
+  check(names.ok() && !names->empty());
+  check(store.exists("GameDataInfo.dat") && store.size("GameDataInfo.dat").ok());
+  check(store.readAll("GameDataInfoOne.dat").ok());
+  store.removeStaleTemporaries({"localcloud"});
+  return ok;
+}
+
+// The folder renamed, swapped or removed before any one system call of a
+// run: every byte goes to the folder the game locked, wherever it is now,
+// or nowhere. Another player's folder swapped in keeps its bytes, a folder
+// made at the name stays empty, the name is never made again, and the check
+// before the next save says the folder moved.
+TEST(DiskFileStore, EveryFileGoesToTheLockedFolderWhateverBecomesOfItsPath) {
+  const std::map<std::string, std::string> mine = {
+      {"GameDataInfoOne.dat", "my slot"},        {"GameDataInfoTwo.dat", "my damaged slot"},
+      {"GameDataInfo.dat", "my account"},        {"GameDataInfoB.dat", "my account's backup"},
+      {"ferrowind.log", "[info] my last run\n"},
+  };
+  const std::map<std::string, std::string> theirs = {
+      {"GameDataInfoOne.dat", "their slot"},
+      {"GameDataInfoTwo.dat", "their damaged slot"},
+      {"GameDataInfoB.dat", "their account's backup"},
+      {"ferrowind.log", "[info] their last run\n"},
+      {"localcloud/profile.json", "{}"},
+  };
+  const auto fill = [](const fs::path& root, const std::map<std::string, std::string>& files) {
+    for (const auto& [name, text] : files) {
+      fs::create_directories((root / name).parent_path());
+      std::ofstream(root / name, std::ios::binary) << text;
+    }
+  };
+  // How many calls a run makes with its folder left alone.
+  int calls = 0;
+  // Memory-backed where there is such a folder: a run flushes often.
+  const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+  {
+    TempFolder tmp(base);
+    fill(tmp.path(), mine);
+    DiskFileStore store(tmp.path());
+    ASSERT_TRUE(store.lockFolder());
+    auto ops = std::make_shared<MovingOps>();
+    store.setOps(ops);
+    ASSERT_TRUE(aRunOfFiles(store));
+    calls = ops->calls;
+  }
+  ASSERT_GT(calls, 40);
+
+  for (const FolderMove& m : kFolderMoves) {
+    for (int at = 0; at < calls; ++at) {
+      SCOPED_TRACE(std::string(m.what) + " before call " + std::to_string(at));
+      TempFolder tmp(base);
+      const fs::path folder = tmp.path() / "data", other = tmp.path() / "theirs", aside = tmp.path() / "aside";
+      fill(folder, mine);
+      fill(other, theirs);
+      DiskFileStore store(folder);
+      ASSERT_TRUE(store.lockFolder());
+      auto ops = std::make_shared<MovingOps>();
+      ops->move = [&] { m.apply(folder, other, aside); };
+      ops->moveAt = at;
+      store.setOps(ops);
+
+      const bool ok = aRunOfFiles(store);
+      EXPECT_EQ(store.checkFolder().failure, FileFailure::Moved);
+      const bool swapped = fs::exists(folder / "localcloud" / "profile.json");
+      EXPECT_EQ(contentsOf(swapped ? folder : other), theirs);
+      if (!swapped) EXPECT_TRUE(contentsOf(folder).empty());
+      if (!m.keepsFolder) {
+        EXPECT_FALSE(fs::exists(folder));
+        continue;
+      }
+      // The game's own folder, under its new name, has every file of the run.
+      EXPECT_TRUE(ok);
+      const std::map<std::string, std::string> locked = contentsOf(swapped ? other : aside);
+      const auto in = [&](const std::string& name) {
+        auto it = locked.find(name);
+        return it == locked.end() ? std::string("(none)") : it->second;
+      };
+      EXPECT_EQ(in("GameDataInfoOne.dat"), "new GameDataInfoOne.dat");
+      EXPECT_EQ(in("localcloud/pvp/Ren.json"), "{\"battles\":3}");
+      EXPECT_EQ(in("GameDataInfoTwo-damaged-1.dat"), "my damaged slot");
+      EXPECT_EQ(in("ferrowind.log"), "[info] a line\n");
+      EXPECT_EQ(in("ferrowind.prev.log"), "[info] my last run\n");
+      EXPECT_EQ(locked.count("GameDataInfoB.dat"), 0u);
+    }
+  }
 }
 
 TEST(DiskFileStore, OnlyTheTemporariesOfEndedRunsAreRemoved) {
