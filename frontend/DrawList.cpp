@@ -280,35 +280,24 @@ std::vector<DrawCommand> SceneDrawer::build(const Screen& screen, const Viewport
   bg.color = kCanvasColor;
   out.push_back(bg);
 
-  // Panels whose opening is playing this frame, with how far they have
-  // faded in: parents come before their children, so a node finds its
-  // opening ancestors here. An opening panel stays where it lies, so that a
-  // quick tap on a control of one that has just opened lands where the
-  // control is drawn.
-  std::unordered_map<const Node*, float> opening;
   // Controls that do not take input: they and what lies on them are greyed.
   std::unordered_set<const Node*> greyed;
 
   screen.forEachDrawn([&](const DrawItem& item) {
     const Node& n = *item.node;
-    if (n.canvasGroup()) {
-      double p = openingProgress(n, time);
-      if (p < 1) opening[&n] = static_cast<float>(p);
-    }
+    // Asked every frame, so that a request is seen in the frame it is made.
+    const double opened = n.canvasGroup() ? openingProgress(n, time) : 1;
     const Rect rect = item.rect;
     const Rect clipRect = item.clip;
     float alpha = item.alpha;
-    if (!opening.empty())
-      for (const Node* a = &n; a; a = a->parent())
-        if (auto o = opening.find(a); o != opening.end()) alpha *= o->second;
     if (!(alpha > 0)) return;
-    if (item.backdrop) {
-      // Over the whole canvas, whatever the dialog's own clip and opening.
+    if (item.backdrop && opened > 0) {
+      // Over the whole canvas, whatever the dialog's own clip.
       DrawCommand cmd;
       cmd.part = DrawPart::Backdrop;
       cmd.node = &n;
       cmd.rect = cmd.clip = canvas;
-      cmd.color = withAlpha(CanvasGroup::backdropColor, alpha);
+      cmd.color = withAlpha(CanvasGroup::backdropColor, alpha * static_cast<float>(opened));
       out.push_back(std::move(cmd));
     }
     if (greyedControl(item)) greyed.insert(&n);

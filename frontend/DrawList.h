@@ -69,8 +69,10 @@ struct DrawCommand {
 class SceneDrawer {
  public:
   static constexpr Color kCanvasColor{0.11f, 0.12f, 0.15f, 1};
-  // A panel's opening: it fades in where it lies, so that its controls are
-  // drawn where taps find them from its first frame.
+  // A panel's opening: the dimming of its backdrop fades in, while the
+  // panel itself is drawn whole, in front and where it lies, from its first
+  // frame: what a tap finds is what the player sees, a box opening over
+  // another one included.
   static constexpr double kOpeningSeconds = 0.2;
   // A playing particle effect bursts once every kBurstPeriod seconds; each
   // burst's dots fly out for kBurstSeconds and fade.

@@ -4,6 +4,7 @@
 // own (the welcome, the questions, the offline rewards, the daily quests,
 // the bug report, the quit menu), the layers over them (the tooltip, the
 // message boxes) and the floating notices' layer in the field.
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -21,36 +22,60 @@ namespace fw::game_scene {
 
 namespace {
 
-// Keeps a dialog's title and close button in its title row while the game
-// sizes the dialog for what it shows (a question, an advert's offer): the
-// row is laid out as the dialog first comes onto the canvas, after the
-// scene is built, and again whenever the dialog's size changes.
-class DialogChrome final : public Behaviour {
+// Lays its node out again as the game sizes it for what it shows, at
+// once, and in its first frame, after the scene is built.
+class FollowsSize final : public Behaviour {
  public:
-  void onFirstEnable() override { layOut(); }
-  void onResize() override { layOut(); }
+  explicit FollowsSize(void (*layOut)(Node&)) : layOut_(layOut) {}
+  void onFirstEnable() override { layOut_(node()); }
+  void onResize() override { layOut_(node()); }
 
  private:
-  void layOut() {
-    const Vec2 size = node().size();
-    if (const Ref<Node> title = node().findChild("Title")) place(*title, dialogTitleBox(size));
-    if (const Ref<Node> close = node().findChild("Close")) {
-      place(*close, dialogCloseBox(size));
-      if (const Ref<Node> label = close->findChild("Label")) label->setSize(close->size());
-    }
-  }
+  void (*layOut_)(Node&);
 };
+
+// Keeps a dialog's title and close button in its title row while the game
+// sizes the dialog for what it shows (a question, an advert's offer).
+void layOutChrome(Node& dialog) {
+  const Vec2 size = dialog.size();
+  if (const Ref<Node> title = dialog.findChild("Title")) place(*title, dialogTitleBox(size));
+  if (const Ref<Node> close = dialog.findChild("Close")) {
+    place(*close, dialogCloseBox(size));
+    if (const Ref<Node> label = close->findChild("Label")) label->setSize(close->size());
+  }
+}
 
 // A message box's frame: the close button at its foot and the message
 // above it, following the frame's size. The message keeps the alignment the
 // box gave it (upper centre) and the frame's whole width inside its margins,
 // so that every line of a long message reads on one line of its own.
-void layOutMessageBox(Node& box) {
-  Ref<Node> f = box.findChild("Frame");
-  Stack column = Stack::column(innerBox(f->size()));
-  Node& close = *f->findChild("Close");
+void layOutFrame(Node& frame) {
+  Stack column = Stack::column(innerBox(frame.size()));
+  Node& close = *frame.findChild("Close");
   close.setPosition(column.last(close.height()).at);
-  place(*f->findChild("Message"), column.rest());
+  place(*frame.findChild("Message"), column.rest());
+}
+
+// The boxes open at once stand on one line: each frame's foot where the
+// tallest one's lies when it is centred, so that every OK of the stack is
+// at the same place and a second tap where the first one was closes the
+// next box. A box that opens moves those beneath it to the line, out of
+// sight behind it; a box that closes moves none.
+void alignStack(Node& boxes) {
+  float tallest = 0;
+  for (const Ref<Node>& box : boxes.children())
+    if (const Ref<Node> frame = box->findChild("Frame")) tallest = std::max(tallest, frame->height());
+  const float foot = -tallest / 2;
+  for (const Ref<Node>& box : boxes.children())
+    if (const Ref<Node> frame = box->findChild("Frame"))
+      frame->setPosition({frame->position().x, foot + frame->height() / 2});
+}
+
+// A box is laid out as soon as the game sizes its frame for its message,
+// so that it is drawn as a tap finds it from the frame it opens in.
+void layOutMessageBox(Node& frame) {
+  layOutFrame(frame);
+  if (Node* box = frame.parent(); box && box->parent()) alignStack(*box->parent());
 }
 
 }  // namespace
@@ -76,9 +101,8 @@ void Builder::messageBoxTemplate() {
     DestroyThis& d = close->addBehaviour<DestroyThis>();
     d.popUpParent = box;
     close->button()->onClick = [&d] { d.destroyThis(); };
-    layOutMessageBox(*box);
-    // The game sizes the frame for its message before the box first shows.
-    box->setOnFirstActive(layOutMessageBox);
+    layOutFrame(*frame);
+    frame->addBehaviour<FollowsSize>(layOutMessageBox);
     return box;
   });
 }
@@ -140,7 +164,7 @@ Ref<Node> Builder::overlay(std::string name, Vec2 size, std::string title, void 
   const Box head = dialogTitleBox(size);
   addCaption(*o, "Title", head.at, head.size, std::move(title), kit::kHeading);
   if (close) closeButton(*o, [&u = ui, close] { (u.*close)(); });
-  o->addBehaviour<DialogChrome>();
+  o->addBehaviour<FollowsSize>(layOutChrome);
   return o;
 }
 

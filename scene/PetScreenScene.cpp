@@ -103,8 +103,9 @@ Ref<Node> seat(Node& parent, Vec2 pos) {
 // A tab's column: its caption along the top, the rest for its cards.
 Box tabCaption(Stack& down) { return withWidth(down.next(50), 900); }
 
-// Under each seat, the way to its pet's skills and to the gear its pet
-// wears; they show once the seat's gate opens (QuestController::mapBlockCheck).
+// Under each seat, the way to its pet's skills and to the hero's gear: a pet
+// wears none, so the second says whose gear it opens. They show once the
+// seat's gate opens (QuestController::mapBlockCheck).
 void seatButtons(Game& game, Node& tab, const Ref<Node>& closeButton, Stack& down, const std::vector<Box>& slots) {
   QuestController& quests = game.questController();
   UIController& ui = game.uiController();
@@ -125,8 +126,8 @@ void seatButtons(Game& game, Node& tab, const Ref<Node>& closeButton, Stack& dow
                                                  ui.ShowPanel(1);
                                                  ui.skillPanelPick(i + 1);
                                                });
-    quests.petgearbuttons[i] = addPressButton(tab, "Gear" + intText(i), {x, gearRow}, size, "Gear", kit::kButtonFace,
-                                              kit::kBodyText, [&ui, leave] {
+    quests.petgearbuttons[i] = addPressButton(tab, "Gear" + intText(i), {x, gearRow}, size, "Hero's gear",
+                                              kit::kButtonFace, kit::kBodyText, [&ui, leave] {
                                                 leave();
                                                 ui.ShowPanel(3);
                                                 ui.openGear();

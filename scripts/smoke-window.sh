@@ -6,7 +6,8 @@
 # HUD's number texts and the hero and enemy figures, by where the scene puts
 # them (scene/GameSceneHud.cpp, GameSceneField.cpp). Then it clicks Settings and Shop and presses
 # Escape in the window (tests/pageshots/WindowScript.cpp) and checks that each picture shows
-# one dialog's title and no other. The pictures stay in build/smoke-window/.
+# one dialog's title and no other, and closes the boxes stacked over a new account's welcome
+# with a click on each one's OK. The pictures stay in build/smoke-window/.
 # Last, the page-shots program (tests/pageshots/PageShots.cpp) photographs
 # each tab's main page into build/page-shots/, each checked the same way,
 # for a reviewer.
@@ -155,6 +156,13 @@ xvfb-run -a -s "-screen 0 1280x1024x24" "$script" --data-dir "$(mktemp -d -p "$d
 check_png "$out/stack-settings.png" "$settings_title:text" "$shop_title:notext" "$quit_title:notext"
 check_png "$out/stack-shop.png" "$shop_title:text" "$settings_title:notext" "$quit_title:notext"
 check_png "$out/stack-quit.png" "$quit_title:text" "$settings_title:notext" "$shop_title:notext"
+
+# A new account's welcome left open while the first battles stack their
+# boxes over it ("Your HP and MP do not regenerate...", the level-up's):
+# each click on the front box's OK closes that box, as the step checks.
+xvfb-run -a -s "-screen 0 1280x1024x24" "$script" --data-dir "$(mktemp -d -p "$data")" --welcome \
+  frames=1200 "shot=$out/welcome-stack.png" boxes
+check_png "$out/welcome-stack.png"
 
 # Each tab's main page, opened by the page walk as a player would.
 if [ ! -x "$shots_bin" ]; then

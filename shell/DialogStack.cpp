@@ -1,5 +1,6 @@
 #include "shell/DialogStack.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -12,6 +13,8 @@ namespace {
 // One render layer for every stacked dialog: the order they were shown in
 // decides which lies in front.
 constexpr int32_t kStackedLayer = 5;
+
+int32_t layerOf(const Node& n) { return n.canvasGroup() ? n.canvasGroup()->renderLayer : 0; }
 
 }  // namespace
 
@@ -40,18 +43,50 @@ bool DialogStack::isOpen(const Ref<Node>& n) { return n && isOpen(*n); }
 
 Ref<Node> DialogStack::frontOpen(const Ref<Node>& container) {
   if (!container) return nullptr;
-  for (int32_t i = container->childCount() - 1; i >= 0; --i)
-    if (isOpen(container->child(i))) return container->child(i);
+  // In drawing order: a higher render layer lies in front whatever the
+  // order of the children, and among equals the later one.
+  Ref<Node> front;
+  for (const Ref<Node>& c : container->children())
+    if (isOpen(c) && (!front || layerOf(*c) >= layerOf(*front))) front = c;
+  return front;
+}
+
+Ref<Node> DialogStack::openDialogWithin(const Ref<Node>& dialog) {
+  if (!dialog) return nullptr;
+  std::vector<Ref<Node>> kids = dialog->children();
+  // Front first: the order frontOpen picks in.
+  std::stable_sort(kids.begin(), kids.end(),
+                   [](const Ref<Node>& a, const Ref<Node>& b) { return layerOf(*a) > layerOf(*b); });
+  for (auto it = kids.begin(); it != kids.end();) {
+    // Among equal layers the later child lies in front.
+    auto end = std::find_if(it, kids.end(), [&](const Ref<Node>& k) { return layerOf(*k) != layerOf(**it); });
+    for (auto k = end; k != it;) {
+      const Ref<Node>& c = *--k;
+      if (!isOpen(c)) continue;
+      if (c->canvasGroup() && c->canvasGroup()->modal) return c;
+      if (Ref<Node> inner = openDialogWithin(c)) return inner;
+    }
+    it = end;
+  }
   return nullptr;
 }
 
-void DialogStack::pressClose(const Ref<Node>& dialog) {
-  Ref<Node> close = dialog->findChild("Close");
-  if (!close)
-    if (Ref<Node> frame = dialog->findChild("Frame")) close = frame->findChild("Close");
-  if (!close || !close->button() || !close->button()->interactable || !close->button()->onClick) return;
-  auto click = close->button()->onClick;  // the handler may rebind or destroy the button
+Ref<Node> DialogStack::backControl(const Ref<Node>& dialog) {
+  if (!dialog) return nullptr;
+  if (Ref<Node> inner = openDialogWithin(dialog)) return backControl(inner);
+  Ref<Node> control = dialog->findChild("Close");
+  if (!control)
+    if (Ref<Node> frame = dialog->findChild("Frame")) control = frame->findChild("Close");
+  if (!control) control = dialog->findChild("Back");
+  return control;
+}
+
+bool DialogStack::pressClose(const Ref<Node>& dialog) {
+  const Ref<Node> control = backControl(dialog);
+  if (!control || !control->button() || !control->button()->interactable || !control->button()->onClick) return false;
+  auto click = control->button()->onClick;  // the handler may rebind or destroy the button
   click();
+  return true;
 }
 
 bool DialogStack::screenInFront() const {
@@ -87,7 +122,15 @@ void DialogStack::closeAll() const {
       if (isOpen(d)) open.push_back(d);
   if (isOpen(quitMenu_)) open.push_back(quitMenu_);
   for (const Ref<Node>& d : open) {
-    pressClose(d);
+    // A level at a time, as the back key would, so that a page of the
+    // dialog's own (the settings' saves) closes too and does not greet the
+    // player the next time the dialog opens. A press that leaves the same
+    // level open ends the walk.
+    while (isOpen(d)) {
+      const Ref<Node> level = openDialogWithin(d);
+      if (!pressClose(d) || (level && openDialogWithin(d) == level) || !level) break;
+    }
+    for (Ref<Node> inner = openDialogWithin(d); inner; inner = openDialogWithin(d)) setPanel(inner, false);
     if (isOpen(d)) setPanel(d, false);
   }
 }

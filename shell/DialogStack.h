@@ -32,22 +32,29 @@ class DialogStack {
   static bool isOpen(const Ref<Node>& n);
   // The open child drawn in front of the others, or null.
   static Ref<Node> frontOpen(const Ref<Node>& container);
-  // Presses a dialog's own close control: its "Close" child, or the one in
-  // its "Frame" (a message box). A dialog without one, or whose control
-  // does not take taps now, stays.
-  static void pressClose(const Ref<Node>& dialog);
+  // The open modal dialog that `dialog` holds of its own (a page laid over
+  // it, with a backdrop of its own), the front one, or null.
+  static Ref<Node> openDialogWithin(const Ref<Node>& dialog);
+  // The control that steps back from a dialog one level: the back control
+  // of the dialog it holds open, else its own close control, its "Close"
+  // child, the one in its "Frame" (a message box), or its "Back" child.
+  static Ref<Node> backControl(const Ref<Node>& dialog);
+  // Presses that control. False when there is none or it does not take
+  // taps now: the dialog stays.
+  static bool pressClose(const Ref<Node>& dialog);
 
   // A screen of the window's own (an advert, a leaderboard) lies over the
   // game screen that holds the stack, and takes touches.
   bool screenInFront() const;
   // The back key. With a screen of the window's own in front it does
   // nothing: the key is that screen's. Otherwise the quit menu, else the
-  // front message box, else the front dialog closes as its own close
-  // control would. False when none of them is open, and the caller decides
+  // front message box, else the front dialog steps back one level as its
+  // own back or close control would. False when none of them is open, and the caller decides
   // what the key does then.
   bool back() const;
-  // Closes every open stacked dialog and the quit menu, each as its own
-  // close control would where it has one; the message boxes stay.
+  // Closes every open stacked dialog and the quit menu with the pages they
+  // hold open, each as its own controls would where it has them; the
+  // message boxes stay.
   void closeAll() const;
 
  private:

@@ -328,11 +328,12 @@ TEST_F(DrawListTest, PlayingParticlesBurstIntoFadingDots) {
   EXPECT_TRUE(all(*fx, DrawPart::Particle).empty());
 }
 
-// An opening panel fades in where it lies: every frame of its opening draws
-// its controls on the pixels a tap there reaches them at.
-TEST_F(DrawListTest, AnOpeningPanelFadesInWhereTapsFindIt) {
+// An opening panel is drawn whole from the frame its opening is asked in,
+// on the pixels a tap reaches its controls at, while its backdrop's dimming
+// fades in: a box that opens over another is in front from its first frame.
+TEST_F(DrawListTest, AnOpeningPanelIsDrawnWholeWhileItsBackdropFadesIn) {
   Ref<Node> popup = add("Popup", {0, 0}, {400, 400});
-  popup->addCanvasGroup();
+  popup->addCanvasGroup().modal = true;
   Ref<Node> face = add(*popup, "Face", {0, 0}, {400, 400});
   face->addImage();
   Ref<Node> ok = add(*popup, "OK", {0, -150}, {300, 90});
@@ -342,25 +343,26 @@ TEST_F(DrawListTest, AnOpeningPanelFadesInWhereTapsFindIt) {
   EXPECT_EQ(one(*face, DrawPart::Image)->rect, faceAt);
 
   popup->canvasGroup()->playOpening();
-  build(2.0);  // the request is seen: the panel starts clear
-  EXPECT_EQ(one(*face, DrawPart::Image), nullptr);
-  float lastAlpha = 0;
-  for (double t : {0.05, 0.1, 0.15}) {
+  float lastDim = -1;
+  for (double t : {0.0, 0.05, 0.1, 0.15}) {
     build(2.0 + t);
     const DrawCommand* f = one(*face, DrawPart::Image);
     const DrawCommand* b = one(*ok, DrawPart::ButtonFace);
     ASSERT_TRUE(f && b) << t;
     EXPECT_EQ(f->rect, faceAt) << t;
-    EXPECT_GT(f->color.a, lastAlpha) << t;
-    EXPECT_LT(f->color.a, 1) << t;
-    lastAlpha = f->color.a;
+    EXPECT_EQ(f->color.a, 1) << t;
+    const DrawCommand* dim = one(*popup, DrawPart::Backdrop);
+    const float dimAlpha = dim ? dim->color.a : 0;
+    EXPECT_GT(dimAlpha, lastDim) << t;
+    EXPECT_LT(dimAlpha, CanvasGroup::backdropColor.a) << t;
+    lastDim = dimAlpha;
     // The middle of the drawn button is where a tap finds the button.
     const Vec2 at = viewport.toCanvas((b->rect.x0 + b->rect.x1) / 2.0f, (b->rect.y0 + b->rect.y1) / 2.0f);
     EXPECT_EQ(screen.hitTest(at), ok.get()) << t;
   }
   build(2.0 + SceneDrawer::kOpeningSeconds);
-  EXPECT_EQ(one(*face, DrawPart::Image)->rect, faceAt);
   EXPECT_EQ(one(*face, DrawPart::Image)->color.a, 1);
+  EXPECT_FLOAT_EQ(one(*popup, DrawPart::Backdrop)->color.a, CanvasGroup::backdropColor.a);
 }
 
 TEST_F(DrawListTest, TheCameraShiftsTheDrawing) {

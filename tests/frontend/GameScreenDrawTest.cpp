@@ -3,6 +3,7 @@
 #ifdef FW_WITH_WINDOW
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,11 +14,15 @@
 #include "frontend/Pictures.h"
 #include "platform/core/App.h"
 #include "platform/screen/Screen.h"
+#include "platform/services/Adverts.h"
+#include "platform/services/Services.h"
 #include "progression/DailyController.h"
+#include "shell/AdController.h"
 #include "shell/GameController.h"
 #include "shell/PlayerSteps.h"
 #include "shell/UIController.h"
 #include "stats/StatsController.h"
+#include "support/ShellScreen.h"
 #include "support/TestGame.h"
 
 namespace fw {
@@ -158,6 +163,139 @@ TEST_F(GameScreenDraw, AQuickClickOnAJustOpenedBoxsOkClosesIt) {
       EXPECT_TRUE(box->isDestroyed());
     }
   }
+}
+
+// A watched advert from the shop opens two boxes in one step (the boost's
+// and the advert's): the window draws each in front of the shop from the
+// frame it opens in, opaque, and both OKs at one place, so a second click
+// where the first one was closes the second box.
+TEST_F(GameScreenDraw, AnAdvertsTwoBoxesAreInFrontFromTheirFirstFrameWithOneOkPlace) {
+  UIController& ui = game.uiController();
+  const Viewport vp = Viewport::letterbox(540, 960);
+  ui.shopPanelOpen();
+  game.services().localAdverts->setAutomaticAnswer(AdResult::Finished);
+  std::vector<DrawCommand> cmds = build();
+  game.adController().ShowReAd(0);
+  for (int i = 0; i < 10 && ui.mainCanvas->childCount() < 2; ++i) {
+    game.step(1.0f / 60);
+    cmds = drawer.build(game.screen(), vp, 1 + i / 60.0);
+  }
+  ASSERT_EQ(test::popupTexts(game).size(), 2u);
+  EXPECT_EQ(test::popupTexts(game)[1], "\nAd successful\n");
+  const auto within = [](const Node* n, const Node& panel) {
+    for (; n; n = n->parent())
+      if (n == &panel) return true;
+    return false;
+  };
+  // Each box's face and OK in this very frame, opaque, after everything of
+  // the shop and of the box beneath.
+  size_t lastBelow = 0;
+  for (size_t i = 0; i < cmds.size(); ++i)
+    if (within(cmds[i].node, *ui.shopPanel)) lastBelow = i;
+  std::vector<PixelRect> oks;
+  for (int32_t b = 0; b < 2; ++b) {
+    const Ref<Node> box = ui.mainCanvas->child(b);
+    const Node* face = box->findChild("Frame").get();
+    const Node* ok = box->find("Frame/Close").get();
+    size_t first = cmds.size(), last = 0;
+    for (size_t i = 0; i < cmds.size(); ++i) {
+      if (!within(cmds[i].node, *box)) continue;
+      first = std::min(first, i);
+      last = i;
+      if ((cmds[i].node == face || cmds[i].node == ok) && cmds[i].part == DrawPart::Image) {
+        EXPECT_FLOAT_EQ(cmds[i].color.a, 1) << b;
+        if (cmds[i].node == ok) oks.push_back(cmds[i].rect);
+      }
+    }
+    EXPECT_GT(first, lastBelow) << b;
+    lastBelow = last;
+  }
+  ASSERT_EQ(oks.size(), 2u);
+  EXPECT_EQ(oks[0], oks[1]);
+  // The model agrees: a tap there reaches the front box's OK, then the next.
+  for (int32_t b = 1; b >= 0; --b) {
+    const Ref<Node> box = ui.mainCanvas->child(b);
+    EXPECT_EQ(box->find("Frame/Close")->worldRect(), ui.mainCanvas->child(0)->find("Frame/Close")->worldRect());
+    game.screen().tap(*box->find("Frame/Close"));
+    game.step(1.0f / 60);
+    EXPECT_TRUE(box->isDestroyed()) << b;
+  }
+}
+
+// A new account's welcome, open as the loading left it, and the boxes the
+// first battles stack over it ("Your HP and MP do not regenerate…"): each
+// takes a quick click on its OK, front first, through the window's own
+// mapping, as the window loop plays it (its events, a game step, a frame
+// drawn).
+class WelcomeStack : public ::testing::Test {
+ protected:
+  WelcomeStack() {
+    g.random->thenSeeded(5);
+    enterSlot(game, 0);
+  }
+  // One turn of the window loop: the events, the step, the frame drawn.
+  void frame(const std::vector<SDL_Event>& events = {}) {
+    for (const SDL_Event& e : events) input.handle(e, vp, game.screen(), game.app());
+    game.step(1.0f / 60);
+    time += 1.0 / 60;
+    drawn = drawer.build(game.screen(), vp, time);
+  }
+  // The middle of what was drawn of a box's OK, or false when it was not.
+  bool drawnCentre(const Node& ok, SDL_Event& e) const {
+    for (const DrawCommand& c : drawn)
+      if (c.node == &ok && c.part == DrawPart::Image) {
+        e.button.x = static_cast<Sint32>((c.rect.x0 + c.rect.x1) / 2);
+        e.button.y = static_cast<Sint32>((c.rect.y0 + c.rect.y1) / 2);
+        return true;
+      }
+    return false;
+  }
+
+  test::TestGame g{false, true};
+  Game& game = *g.game;
+  UIController& ui = game.uiController();
+  const Viewport vp = Viewport::letterbox(540, 960);
+  InputMapper input;
+  SceneDrawer drawer;
+  double time = 0;
+  std::vector<DrawCommand> drawn;
+};
+
+// The boxes of the first battles open while the player reads the welcome,
+// a click on the way may arrive in the frame one opens in: what that frame
+// drew takes it. So each box is drawn whole from that frame, over the
+// welcome, with its OK where the welcome's is, and a quick click there
+// closes the box in front, the next one the welcome.
+TEST_F(WelcomeStack, AQuickClickOnEachBoxsOkClosesIt) {
+  ASSERT_EQ(test::popupTexts(game), std::vector<std::string>{kWelcomeText});
+  // The first battles, until the box over the welcome opens.
+  for (int i = 0; i < 60 * 120 && ui.mainCanvas->childCount() < 2; ++i) frame();
+  ASSERT_EQ(ui.mainCanvas->childCount(), 2);
+  EXPECT_NE(test::popupTexts(game)[1].find("Your HP and MP do not regenerate"), std::string::npos);
+  SDL_Event welcomeOk{}, frontOk{};
+  ASSERT_TRUE(drawnCentre(*ui.mainCanvas->child(0)->find("Frame/Close"), welcomeOk));
+  ASSERT_TRUE(drawnCentre(*ui.mainCanvas->child(1)->find("Frame/Close"), frontOk));
+  EXPECT_EQ(frontOk.button.x, welcomeOk.button.x);
+  EXPECT_EQ(frontOk.button.y, welcomeOk.button.y);
+  for (const bool oneFrame : {true, false}) {
+    SCOPED_TRACE(oneFrame ? "press and release in one frame" : "in two");
+    const Ref<Node> box = ui.mainCanvas->child(ui.mainCanvas->childCount() - 1);
+    SDL_Event e{};
+    e.button.button = SDL_BUTTON_LEFT;
+    ASSERT_TRUE(drawnCentre(*box->find("Frame/Close"), e));
+    EXPECT_EQ(e.button.y, welcomeOk.button.y);
+    SDL_Event down = e, up = e;
+    down.type = SDL_MOUSEBUTTONDOWN;
+    up.type = SDL_MOUSEBUTTONUP;
+    if (oneFrame) {
+      frame({down, up});
+    } else {
+      frame({down});
+      frame({up});
+    }
+    EXPECT_TRUE(box->isDestroyed());
+  }
+  EXPECT_EQ(ui.mainCanvas->childCount(), 0);
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 // in order, its input sent through SDL's event queue so that the window's
 // own input mapping turns it into the model's taps and back key.
 //
-// Usage: fw_window_script --data-dir DIR STEP...
+// Usage: fw_window_script --data-dir DIR [--welcome] STEP...
+//   --welcome    the welcome left open, and no card slotted, as a new
+//                player first sees the game
 //   tap=PATH     a click at the centre of the node at PATH ("GameScreen/...")
 //   boxes        a click on the front message box's OK, as long as one is open
 //   back         Escape
@@ -70,8 +72,10 @@ int main(int argc, char** argv) {
     dataDir = argv[2];
     first = 3;
   }
+  const bool welcome = first < argc && std::string_view(argv[first]) == "--welcome";
+  if (welcome) ++first;
   if (dataDir.empty() || first >= argc) {
-    std::fprintf(stderr, "usage: fw_window_script --data-dir DIR STEP...\n");
+    std::fprintf(stderr, "usage: fw_window_script --data-dir DIR [--welcome] STEP...\n");
     return 2;
   }
   std::string error;
@@ -90,7 +94,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "fw_window_script: the first battle did not start\n");
     return 1;
   }
-  takeFirstSteps(game);
+  if (!welcome) takeFirstSteps(game);
 
   double time = 0;
   auto frame = [&](const std::string& shot) {

@@ -1,6 +1,6 @@
 // The skill and gear buttons under the pet seats: hidden until the seat's
 // gate opens, then each takes the player from the pet screen to that pet's
-// skills or to the gear page.
+// skills or to the hero's gear page (a pet wears none), as its label says.
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -64,7 +64,7 @@ TEST_F(PetSeatButtons, ShowOnlyUnderTheSeatsWhoseGateOpened) {
   EXPECT_FALSE(test::reachable(game.screen(), *at(seat("Skills", 2))));
 }
 
-TEST_F(PetSeatButtons, SkillsOpensThePetsSkillPageAndGearTheGearPage) {
+TEST_F(PetSeatButtons, SkillsOpensThePetsSkillPageAndHerosGearTheHerosGearPage) {
   game.gameController().MaxEnemyLevel = quests.petQuestTracker[kSeats - 1];
   quests.mapBlockCheck();
   const Ref<Node> petScreen = at("PetScreen");
@@ -77,6 +77,7 @@ TEST_F(PetSeatButtons, SkillsOpensThePetsSkillPageAndGearTheGearPage) {
       EXPECT_EQ(pageOpen(ui.skillpetPanels[page]), page == i + 1) << i << " page " << page;
   }
   ASSERT_TRUE(openActiveSeats());
+  EXPECT_EQ(firstText(at(seat("Gear", 2)))->text, "Hero's gear");
   ASSERT_TRUE(tap(seat("Gear", 2)));
   EXPECT_EQ(panelAlpha(petScreen), 0);
   EXPECT_TRUE(pageOpen(ui.Panels[3]));

@@ -428,5 +428,86 @@ TEST(DialogStackOnTheGameScreen, TheBackKeyInEachState) {
   }
 }
 
+// The back key steps back one level a press, as the front dialog's own
+// back or close control does: the settings' saves page steps back to the
+// settings, a question asked from it back to the page.
+TEST(DialogStackOnTheGameScreen, TheBackKeyStepsBackOneLevelAPress) {
+  using Shown = std::function<bool(UIController&)>;
+  const auto savesPage = [](UIController& u) { return u.settingsPanel->findChild("SavesPage"); };
+  const Shown settingsOnly = [=](UIController& u) { return open(u.settingsPanel) && !open(savesPage(u)); };
+  const Shown saves = [=](UIController& u) { return open(u.settingsPanel) && open(savesPage(u)); };
+  const Shown nothing = [](UIController& u) {
+    return !open(u.settingsPanel) && !open(u.confirmPanel) && u.mainCanvas->childCount() == 0;
+  };
+  // The controls the player taps, in order.
+  using Control = std::function<Ref<Node>(Game&)>;
+  const Control settings = [](Game& gm) { return gm.screen().find("GameScreen/TopBar/Buttons/Settings"); };
+  const Control toSaves = [](Game& gm) { return gm.uiController().settingsPanel->findChild("Saves"); };
+  const Control cloudLoad = [=](Game& gm) { return savesPage(gm.uiController())->findChild("CloudLoad"); };
+  struct Case {
+    const char* name;
+    std::vector<Control> taps;
+    std::function<void(UIController&)> then;
+    std::vector<Shown> afterEachKey;
+  };
+  const std::vector<Case> cases = {
+      {"the saves page", {settings, toSaves}, nullptr, {settingsOnly, nothing}},
+      {"a question from the saves page",
+       {settings, toSaves, cloudLoad},
+       nullptr,
+       {[=](UIController& u) { return saves(u) && !open(u.confirmPanel); }, settingsOnly, nothing}},
+      {"a message box over the saves page",
+       {settings, toSaves},
+       [](UIController& u) {
+         u.newPopUP("\nA notice\n", {1000, 325});
+       },
+       {[=](UIController& u) { return saves(u) && u.mainCanvas->childCount() == 0; }, settingsOnly, nothing}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TestGame fresh{false, true};
+    Game& gm = *fresh.game;
+    UIController& u = gm.uiController();
+    gm.gameController().gameStarted = true;
+    gm.step(kFrame);
+    for (const Control& control : c.taps) {
+      const Ref<Node> n = control(gm);
+      ASSERT_TRUE(n);
+      gm.screen().tap(*n);
+      gm.step(kFrame);
+    }
+    if (c.taps.size() > 2) ASSERT_TRUE(open(u.confirmPanel));
+    ASSERT_TRUE(saves(u));
+    if (c.then) c.then(u);
+    gm.step(kFrame);
+    for (size_t k = 0; k < c.afterEachKey.size(); ++k) {
+      gm.screen().backKey();
+      gm.step(kFrame);
+      EXPECT_TRUE(c.afterEachKey[k](u)) << "after key " << k + 1;
+      EXPECT_FALSE(open(u.quitPanel)) << "after key " << k + 1;
+    }
+    // With nothing left open the key opens the quit menu.
+    gm.screen().backKey();
+    gm.step(kFrame);
+    EXPECT_TRUE(open(u.quitPanel));
+  }
+}
+
+// A loading started from the saves page (a cloud load, a hard reset)
+// closes the settings with the page: the next time they open, they show
+// their own controls, not the page.
+TEST(DialogStackOnTheGameScreen, ClosingEveryDialogClosesThePagesTheyHoldOpen) {
+  test::TestGame fresh{false, true};
+  Game& gm = *fresh.game;
+  UIController& u = gm.uiController();
+  gm.gameController().gameStarted = true;
+  u.showSettingPanel();
+  setPanel(u.settingsPanel->findChild("SavesPage"), true);
+  gm.step(kFrame);
+  u.dialogStack().closeAll();
+  EXPECT_FALSE(open(u.settingsPanel));
+  EXPECT_FALSE(open(u.settingsPanel->findChild("SavesPage")));
+}
+
 }  // namespace
 }  // namespace fw
