@@ -161,7 +161,7 @@ void buildSlotInfo(Game& game, Node& dock) {
   ui.skillTitle = textNode(*info, "Title", text.title.at, text.title.size, kit::kDenseBodyText);
   // A slot without a card has neither title nor figures.
   addEmptyNote(*info, "EmptyNote", textBox, "Empty slot: tap Choose to slot a skill card.",
-               [&ui] { return ui.skillTitle->text()->text.empty(); }, {{ui.skillTitle}});
+               [&ui] { return ui.skillTitle->text()->text().empty(); }, {{ui.skillTitle}});
   ui.skillCurrent = addScrollingText(*info, "Figures", text.body, 720, kit::kDenseSmallText);
   struct Control {
     const char* name;

@@ -197,7 +197,7 @@ void UIController::CreateCombatText(const std::string& inputCombatText, Vec3 Tex
   placeFresh(*obj, TextPosition);
   obj->getBehaviour<CombatText>()->Initialize(speed, Textdirection, fadeTime);
   Text& label = obj->text() ? *obj->text() : obj->addText();
-  label.text = inputCombatText;
+  label.setText(inputCombatText);
   label.color = color;
   label.fontSize = Textsize;
 }

@@ -272,7 +272,7 @@ class PageCheck {
       // own, checked without the dialog.
       if (item.backdrop && item.alpha >= 0.5f) shown_.clear();
       if (!(item.alpha > 0.001f) || floating(n)) return;
-      const bool drawsSomething = n.image() || (n.text() && !n.text()->text.empty()) || n.button() || n.toggle() ||
+      const bool drawsSomething = n.image() || (n.text() && !n.text()->text().empty()) || n.button() || n.toggle() ||
                                   n.slider() || n.inputField();
       if (!drawsSomething) return;
       Rect visible = item.rect.intersect(item.clip);
@@ -302,7 +302,7 @@ class PageCheck {
                      "\"");
 
       // What shows of a text is its lines; of anything else its rectangle.
-      const bool text = n.text() && !n.text()->text.empty() && !n.inputField();
+      const bool text = n.text() && !n.text()->text().empty() && !n.inputField();
       if (!text) {
         outside(n, s.visible);
         continue;
@@ -310,25 +310,25 @@ class PageCheck {
       const Text& t = *n.text();
       const float w = s.rect.width();
       const float h = s.rect.height();
-      const float size = fittedTextSize(font_, t.text, static_cast<float>(t.fontSize) * s.scale,
+      const float size = fittedTextSize(font_, t.text(), static_cast<float>(t.fontSize) * s.scale,
                                         static_cast<float>(t.minFontSize) * s.scale, w, h);
       ++textsChecked_;
-      const std::vector<TextLine> lines = layoutLines(font_, size, t.text, w);
+      const std::vector<TextLine> lines = layoutLines(font_, size, t.text(), w);
       float widest = 0;
       bool splits = false;
       for (const TextLine& l : lines) {
         widest = std::max(widest, l.width);
         splits |= l.splitsWord;
       }
-      const std::string what = quoted(t.text) + " at " + number(size);
-      if (!textFits(font_, size, t.text, w, h))
+      const std::string what = quoted(t.text()) + " at " + number(size);
+      if (!textFits(font_, size, t.text(), w, h))
         fault(n, what + " does not fit " + rectText(s.rect) + ": " + std::to_string(lines.size()) +
                      " lines, the widest " + number(widest) + (splits ? ", a word split" : ""));
-      const size_t paragraphs = static_cast<size_t>(std::count(t.text.begin(), t.text.end(), '\n')) + 1;
+      const size_t paragraphs = static_cast<size_t>(std::count(t.text().begin(), t.text().end(), '\n')) + 1;
       if (lines.size() > paragraphs && w < kWrapChars * averageCharWidth(font_, size))
         fault(n, what + " wraps in a rectangle narrower than eight characters (" + number(w) + ")");
       if (size < kMinTextSize - 0.01f) fault(n, what + " is smaller than " + number(kMinTextSize));
-      if (showsInternalName(t.text)) fault(n, what + " shows an asset name or id");
+      if (showsInternalName(t.text())) fault(n, what + " shows an asset name or id");
 
       const Rect whole = linesIn(lines, size, t.align, s.rect);
       Rect ink = whole.intersect(s.visible);
@@ -376,7 +376,7 @@ class PageCheck {
         const Node* cover = coverOver(*c.node, n);
         if (meantToHide(cover) || !named.insert(cover).second) continue;
         const bool whole = c.visible.contains(ink.center()) || covers(c.visible, ink);
-        fault(n, quoted(n.text()->text) + (whole ? " is covered by " : " is partly covered by ") + nodePath(*cover));
+        fault(n, quoted(n.text()->text()) + (whole ? " is covered by " : " is partly covered by ") + nodePath(*cover));
       }
     }
   }
@@ -417,7 +417,7 @@ class PageCheck {
       bool labelled = false;
       for (const TextBox& t : texts_) {
         const Node& label = *shown_[t.shown].node;
-        labelled |= (&label == &n || label.parent() == &n) && words(label.text()->text);
+        labelled |= (&label == &n || label.parent() == &n) && words(label.text()->text());
       }
       const float wide = labelled ? kLabelledWidth : kControlSide;
       if (s.rect.height() < kControlSide - kSlack || s.rect.width() < wide - kSlack)
@@ -443,7 +443,7 @@ class PageCheck {
         const float frame = SceneDrawer::kFrameWidth * c.scale;
         const Rect face{c.rect.xMin + frame, c.rect.yMin + frame, c.rect.xMax - frame, c.rect.yMax - frame};
         if (!inside(texts_[k].lines, face))
-          fault(label, quoted(label.text()->text) + " runs out of the face of " + nodePath(*a) + " (" +
+          fault(label, quoted(label.text()->text()) + " runs out of the face of " + nodePath(*a) + " (" +
                            rectText(c.rect) + ")");
         break;
       }
@@ -547,7 +547,7 @@ class PageCheck {
         const Node& nb = *shown_[texts_[b].shown].node;
         if (na.isDescendantOf(nb) || nb.isDescendantOf(na)) continue;
         if (hasArea(texts_[a].ink.intersect(texts_[b].ink)))
-          fault(nb, quoted(nb.text()->text) + " overlaps " + nodePath(na) + " " + quoted(na.text()->text));
+          fault(nb, quoted(nb.text()->text()) + " overlaps " + nodePath(na) + " " + quoted(na.text()->text()));
       }
     }
   }
