@@ -1,7 +1,8 @@
 // platform/screen offers the retained screen model that controllers write
 // and the window and the tests read and press: the node tree with its
 // components and behaviours (Node.h), templates, the camera and the input
-// layer (this file). It never knows how anything is drawn (that is the
+// layer (this file), and the lists of the nodes a controller writes
+// (SceneFields.h). It never knows how anything is drawn (that is the
 // window's), what a node means to the game, or any file.
 //
 // One game's screen: the canvas root of the node tree (Node.h), templates,
