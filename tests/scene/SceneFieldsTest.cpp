@@ -54,6 +54,9 @@ struct ListedField {
   std::string owner, name;
   const Ref<Node>* one = nullptr;
   const Array<Ref<Node>>* many = nullptr;
+  // The field lies after its list in the controller, so the list was
+  // built before the field entered itself in it.
+  bool afterTheList = false;
   std::string id() const { return owner + "::" + name; }
 };
 
@@ -62,7 +65,11 @@ std::vector<ListedField> sceneFields(Game& game) {
   std::vector<ListedField> all;
   const auto add = [&all](const char* owner, const auto& controller) {
     if constexpr (requires { controller.sceneFields; })
-      for (const SceneField& f : controller.sceneFields.fields()) all.push_back({owner, f.name, f.one, f.many});
+      for (const SceneField& f : controller.sceneFields.fields()) {
+        const void* at = f.one ? static_cast<const void*>(f.one) : static_cast<const void*>(f.many);
+        const bool after = std::less<const void*>{}(&controller.sceneFields, at);
+        all.push_back({owner, f.name, f.one, f.many, after});
+      }
   };
   add("GameController", game.gameController());
   add("UIController", game.uiController());
@@ -146,6 +153,7 @@ TEST(SceneFields, TheListsNameEachFieldOnceAndTheExceptionsNameFields) {
   for (const ListedField& f : sceneFields(*g.game)) {
     EXPECT_TRUE(listed.insert(f.id()).second) << f.id() << " listed twice";
     EXPECT_NE(f.one == nullptr, f.many == nullptr) << f.id();
+    EXPECT_TRUE(f.afterTheList) << f.id() << " is declared before its controller's list";
   }
   // Fields of several controllers and of both kinds are there, so that an
   // empty walk is no pass.
