@@ -29,7 +29,7 @@ class Node;
 
 struct SceneField {
   const char* name;
-  Ref<Node>* one;           // a single node, or null
+  Ref<Node>* one;          // a single node, or null
   Array<Ref<Node>>* many;  // an array of nodes, or null
 };
 
@@ -77,7 +77,7 @@ class SceneFieldEntry {
 #define FW_SCENE_NODE_ONE(name) \
   ::fw::Ref<::fw::Node> name;   \
   FW_SCENE_ENTRY(name)
-#define FW_SCENE_NODES_ONE(name)            \
+#define FW_SCENE_NODES_ONE(name)           \
   ::fw::Array<::fw::Ref<::fw::Node>> name; \
   FW_SCENE_ENTRY(name)
 
