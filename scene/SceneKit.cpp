@@ -279,7 +279,7 @@ Ref<Node> addEmptyNote(Node& parent, std::string name, const Box& box, std::stri
 
 void markOpenPage(const std::vector<PageMark>& row) {
   for (const PageMark& m : row) {
-    if (!m.button) continue;
+    if (!m.button) throw ScreenError("a page button to mark does not exist");
     Node& b = *m.button;
     const Color ink = b.image() ? inkOn(b.image()->color) : kit::kPanelInk;
     const Vec2 size{b.width() * 0.6f, kMarkHeight};

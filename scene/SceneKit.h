@@ -315,7 +315,8 @@ Ref<Node> addEmptyNote(Node& parent, std::string name, const Box& box, std::stri
 
 // A row of page buttons: each button with whether its page is open and
 // what that reads. The open page's button is marked by a bar along its
-// foot, beneath its label, in the label's ink.
+// foot, beneath its label, in the label's ink. A button that does not
+// exist throws ScreenError, as a node to follow does.
 struct PageMark {
   Ref<Node> button;
   std::function<bool()> open;

@@ -86,6 +86,7 @@ TEST(SceneKit, APartFollowsItsNodesAndTheAnnouncedStateAndNoMissingNode) {
   Ref<Node> other = Node::create("Other");
   screen.root().append(other);
   EXPECT_THROW(showWhile(*other, [] { return true; }, {{title, nullptr}}), ScreenError);
+  EXPECT_THROW(markOpenPage({nullptr}, {title}), ScreenError);
 }
 
 }  // namespace
