@@ -24,6 +24,7 @@
 #include "platform/core/Ref.h"
 #include "platform/routines/Scheduler.h"
 #include "platform/screen/Node.h"
+#include "platform/screen/SceneFields.h"
 #include "records/UnitStats.h"
 
 namespace fw {
@@ -32,6 +33,7 @@ class Game;
 
 class DamageController {
  public:
+  FW_SCENE_FIELD_LIST;
   explicit DamageController(Game& game);
 
   Game& game;
@@ -88,10 +90,10 @@ class DamageController {
   // ---- Status and charge icons (scene objects). charges/chargesE: [0]
   // frenzy, [1] armour, [2] power. status: [0] slowed, [1] stunned, [2]
   // countered. statusE: the same and [3] blocked.
-  Array<Ref<Node>> charges;
-  Array<Ref<Node>> status;
-  Array<Ref<Node>> chargesE;
-  Array<Ref<Node>> statusE;
+  FW_SCENE_NODES(charges);
+  FW_SCENE_NODES(status);
+  FW_SCENE_NODES(chargesE);
+  FW_SCENE_NODES(statusE);
 
   // ---- The pets' row effects, one set per pet, made anew by its total.
   Array<double> DOTDamagepone;

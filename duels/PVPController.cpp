@@ -24,7 +24,7 @@ Text* secondText(const Ref<Node>& node) {
 }
 
 void setSecondText(const Ref<Node>& node, std::string text) {
-  if (Text* t = secondText(node)) t->text = std::move(text);
+  if (Text* t = secondText(node)) t->setText(std::move(text));
 }
 
 }  // namespace

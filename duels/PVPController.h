@@ -9,6 +9,7 @@
 #include "platform/core/Ref.h"
 #include "platform/routines/Scheduler.h"
 #include "platform/screen/Node.h"
+#include "platform/screen/SceneFields.h"
 
 namespace fw {
 
@@ -17,15 +18,16 @@ struct PvpStats;
 
 class PVPController {
  public:
+  FW_SCENE_FIELD_LIST;
   explicit PVPController(Game& game);
 
   Game& game;
 
   // The own card; the text of its second child is the card text.
-  Ref<Node> pvpMySlots;
+  FW_SCENE_NODE(pvpMySlots);
   // The opponent slots; the text of each one's second child is its text,
   // and its control starts a duel against it.
-  Array<Ref<Node>> pvpSlots;
+  FW_SCENE_NODES(pvpSlots);
   // Per slot, the board row of the opponent it shows.
   Array<int32_t> pvpSlotsLeaderboardPos;
   // The opponent fought: its board row and its slot.

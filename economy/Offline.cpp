@@ -325,7 +325,7 @@ void GameController::offlineReport(double spanSeconds) {
   if (boosterOffline != 0) out += "(" + intText(boosterOffline) + ") speed boosters added to inventory!\n";
 
   if (Text* text = firstText(ui.rewardText)) {
-    text->text = out;
+    text->setText(out);
     text->align = TextAlign::UpperCenter;
   }
   if (ui.rewardPanelSize) ui.rewardPanelSize->setSize(1000, 1650);

@@ -2,6 +2,7 @@
 
 #include "economy/SupplyController.h"
 #include "equipment/EquipController.h"
+#include "platform/screen/Screen.h"
 #include "platform/services/Services.h"
 #include "progression/QuestController.h"
 #include "shell/Game.h"
@@ -189,6 +190,7 @@ void SupplyController::purchaseResearch(int32_t slot) {
   if (row.effect == ResearchEffect::Gear)
     for (int32_t i = 0; i < kGearDrops; ++i) game.equipController().rollEquipment();
   ui.supplyText();
+  game.screen().noteStateChanged();
 }
 
 }  // namespace fw

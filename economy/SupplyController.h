@@ -5,6 +5,7 @@
 #include "platform/core/Ref.h"
 #include "platform/routines/Scheduler.h"
 #include "platform/screen/Node.h"
+#include "platform/screen/SceneFields.h"
 #include "records/Resources.h"
 
 namespace fw {
@@ -13,6 +14,7 @@ class Game;
 
 class SupplyController {
  public:
+  FW_SCENE_FIELD_LIST;
   explicit SupplyController(Game& game);
 
   Game& game;
@@ -23,7 +25,7 @@ class SupplyController {
   Array<int32_t> researchCost;
   // The supply panel's 21 buy buttons: the twenty levels, in the order the
   // colouring uses, then the worker.
-  Array<Ref<Node>> supplyBuyButton;
+  FW_SCENE_NODES(supplyBuyButton);
 
   // Per chain, its automation switch (saved; on while the chain has workers)
   // and whether a tick of it is running (not saved; set by the frame step

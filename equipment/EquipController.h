@@ -33,6 +33,7 @@
 
 #include "platform/core/Ref.h"
 #include "platform/screen/Node.h"
+#include "platform/screen/SceneFields.h"
 #include "records/EquipItem.h"
 
 namespace fw {
@@ -65,6 +66,7 @@ inline constexpr int32_t kJewelSprite = 6;
 
 class EquipController {
  public:
+  FW_SCENE_FIELD_LIST;
   explicit EquipController(Game& game);
 
   Game& game;
@@ -83,14 +85,14 @@ class EquipController {
   Array<Ref<EquipItem>> equipActiveRing;
   // The ring table and the ring objects, by ring number.
   Array<Ref<EquipItem>> equipRing = Array<Ref<EquipItem>>::New(100);
-  Array<Ref<Node>> equipRingList = Array<Ref<Node>>::New(100);
+  FW_SCENE_NODES_OF(100, equipRingList);
   // The names of the rings worn in the four ring slots; null where none.
   Array<String> equipActiveRingName = Array<String>::New(4);
   // The sum of everything worn, recomputed before each battle start.
   Ref<EquipItem> equipAdditive = New<EquipItem>();
   // The gear list and the jewel list: the parents of the bags' cells.
-  Ref<Node> equipParentContent;
-  Ref<Node> equipParentContentJewel;
+  FW_SCENE_NODE(equipParentContent);
+  FW_SCENE_NODE(equipParentContentJewel);
   // Item pictures by slot number: 0 to 5 the gear types, 6 jewels.
   Array<Sprite> slotSprite;
   // Template names (Screen::registerTemplate) of every cell and of the
@@ -110,12 +112,12 @@ class EquipController {
   // The taken table of each roll's attribute roll, made anew by each roll.
   Array<bool> rolledAttribute, rolledAttributeTrade, rolledAttributeJewel, rolledAttributeCraft;
   // The craft panel's controls.
-  Ref<Node> tiercraftslider, craftCostText, craftTierText, ticketToggle;
+  FW_SCENE_NODE(tiercraftslider, craftCostText, craftTierText, ticketToggle);
   // The smelt panel's controls: two sliders, two texts, five rarity toggles.
-  Ref<Node> tiersmeltslider, ratingsmeltslider, smeltTierText, smeltRatingText;
-  Array<Ref<Node>> smeltToggle = Array<Ref<Node>>::New(5);
+  FW_SCENE_NODE(tiersmeltslider, ratingsmeltslider, smeltTierText, smeltRatingText);
+  FW_SCENE_NODES_OF(5, smeltToggle);
   // The crafted item's information text.
-  Ref<Node> EquipText;
+  FW_SCENE_NODE(EquipText);
   // The craft choices.
   int32_t crafttier = 0, craftrarity = 0, craftelement = 0, craftslot = 0;
   bool ticket = false;
@@ -127,7 +129,7 @@ class EquipController {
   Array<double> equipslotcost = Array<double>::New(30);
   Array<int32_t> equipslotlevel = Array<int32_t>::New(30);
   // The lock toggle of the gear information panel.
-  Ref<Node> lockToggle;
+  FW_SCENE_NODE(lockToggle);
 
   // Tallies of this session for the headless summary; not saved.
   int64_t piecesSmelted = 0;

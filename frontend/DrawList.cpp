@@ -192,11 +192,12 @@ struct Emitter {
 
   void text() {
     const Text& t = *node.text();
-    if (t.text.empty()) return;
+    if (t.text().empty()) return;
     float size = units(static_cast<float>(t.fontSize));
     if (font && t.minFontSize > 0)
-      size = fittedTextSize(*font, t.text, size, units(static_cast<float>(t.minFontSize)), rect.width(), rect.height());
-    label(DrawPart::Text, rect, t.color, t.text, size, t.align);
+      size =
+          fittedTextSize(*font, t.text(), size, units(static_cast<float>(t.minFontSize)), rect.width(), rect.height());
+    label(DrawPart::Text, rect, t.color, t.text(), size, t.align);
   }
 
   void scrollBar() {

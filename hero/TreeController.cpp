@@ -75,7 +75,7 @@ bool TreeController::nodeTaken(int32_t n) const {
 
 void TreeController::showTalentPoints(int32_t points) {
   if (Text* text = talentPointsText ? talentPointsText->text() : nullptr)
-    text->text = "TREE POINTS: " + intText(points);
+    text->setText("TREE POINTS: " + intText(points));
 }
 
 void TreeController::calculatePassiveBonus() {

@@ -4,6 +4,7 @@
 
 #include "platform/core/Ref.h"
 #include "platform/screen/Node.h"
+#include "platform/screen/SceneFields.h"
 #include "records/TreeItem.h"
 
 namespace fw {
@@ -12,6 +13,7 @@ class Game;
 
 class TreeController {
  public:
+  FW_SCENE_FIELD_LIST;
   explicit TreeController(Game& game);
 
   Game& game;
@@ -20,13 +22,13 @@ class TreeController {
   // new record at every rebuild: readers take it afresh at each use.
   Ref<TreeItem> treeAdditive = New<TreeItem>();
   // The label that shows "TREE POINTS: " and the unspent talent points.
-  Ref<Node> talentPointsText;
+  FW_SCENE_NODE(talentPointsText);
   // Writes `points` into that label.
   void showTalentPoints(int32_t points);
   // The talent-node objects by node number (scene objects); a slot may be
   // empty. Each carries a TreeSlot with the node's record; child 0 holds its
   // images and child 2 the mark of a taken node.
-  Array<Ref<Node>> treebuttons = Array<Ref<Node>>::New(500);
+  FW_SCENE_NODES_OF(500, treebuttons);
 
   // Node n is taken: its object's TreeSlot record is enabled. A missing
   // object, view or record counts as not taken.

@@ -6,6 +6,7 @@
 
 #include "platform/core/Ref.h"
 #include "platform/screen/Node.h"
+#include "platform/screen/SceneFields.h"
 #include "records/EquipItem.h"
 #include "records/Loot.h"
 #include "records/MapItem.h"
@@ -16,6 +17,7 @@ class Game;
 
 class InventoryController {
  public:
+  FW_SCENE_FIELD_LIST;
   explicit InventoryController(Game& game);
 
   Game& game;
@@ -64,7 +66,7 @@ class InventoryController {
   // 17 map automation.
   Array<bool> autoToggle;
   // The automation toggles, one per flag in flag order (scene objects).
-  Array<Ref<Node>> autoToggles;
+  FW_SCENE_NODES(autoToggles);
   // Set by every drop from the enemy rarity: the ore and astatine bonus and
   // the rock bonus.
   int32_t rarityBonus = 0, rarityRockBonus = 0;

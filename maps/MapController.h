@@ -9,6 +9,7 @@
 
 #include "platform/core/Ref.h"
 #include "platform/screen/Node.h"
+#include "platform/screen/SceneFields.h"
 #include "records/MapItem.h"
 
 namespace fw {
@@ -17,13 +18,14 @@ class Game;
 
 class MapController {
  public:
+  FW_SCENE_FIELD_LIST;
   explicit MapController(Game& game);
 
   Game& game;
 
   // The map list's content; every pooled or returned cell lives under it.
-  Ref<Node> MapParentContent;
-  Ref<Node> MapParent;
+  FW_SCENE_NODE(MapParentContent);
+  FW_SCENE_NODE(MapParent);
   // The map cell's template name.
   std::string mapCellTemplate;
   // The working maps of the three ways a map is made.
@@ -49,26 +51,26 @@ class MapController {
   Array<bool> rolledAttributeCraft = Array<bool>::New(12);
   // A completed map owes one Boss enemy to the next rarity roll.
   bool mapBossTrigger = false;
-  Ref<Node> tiercraftslider;
-  Ref<Node> tiersmeltslider;
-  Ref<Node> ratingsmeltslider;
-  Ref<Node> smeltTierText;
-  Ref<Node> smeltRatingText;
-  Array<Ref<Node>> smeltToggle = Array<Ref<Node>>::New(5);
+  FW_SCENE_NODE(tiercraftslider);
+  FW_SCENE_NODE(tiersmeltslider);
+  FW_SCENE_NODE(ratingsmeltslider);
+  FW_SCENE_NODE(smeltTierText);
+  FW_SCENE_NODE(smeltRatingText);
+  FW_SCENE_NODES_OF(5, smeltToggle);
   // The map auto-smelt settings: a drop of this tier or lower, of this
   // rating or lower, or of a rarity switched on is smelted at once.
   int32_t smelttier = 0;
   int32_t smeltrating = 0;
   Array<bool> smeltrarity = Array<bool>::New(5);
   // The craft panel: result text, cost, tier label and the choices.
-  Ref<Node> MapText;
-  Ref<Node> craftCostText;
-  Ref<Node> craftTierText;
+  FW_SCENE_NODE(MapText);
+  FW_SCENE_NODE(craftCostText);
+  FW_SCENE_NODE(craftTierText);
   int32_t crafttier = 1;
   int32_t craftrarity = 0;
   bool ticket = false;
-  Ref<Node> ticketToggle;
-  Ref<Node> lockToggle;
+  FW_SCENE_NODE(ticketToggle);
+  FW_SCENE_NODE(lockToggle);
   Array<double> mapslotcost = Array<double>::New(12);
   Array<int32_t> mapslotlevel = Array<int32_t>::New(12);
   // The maps in the 12 active map slots; a new account has none.

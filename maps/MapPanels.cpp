@@ -211,7 +211,7 @@ void UIController::UpdateMapCount() {
   for (const Ref<Node>& slot : mapSlotUIPicked) {
     if (!slot || slot->childCount() == 0) continue;
     if (const Ref<MapItem> map = mapOf(slot->child(0)))
-      if (Text* t = firstText(slot)) t->text = intText(map->enemyCount);
+      if (Text* t = firstText(slot)) t->setText(intText(map->enemyCount));
   }
   if (!game.inventoryController().autoToggle.entryOrZero(kMapAutomation)) return;
   const Array<bool>& unlocked = game.questController().mapQuestCompleted;

@@ -6,6 +6,7 @@
 #include "platform/core/Ref.h"
 #include "platform/routines/Scheduler.h"
 #include "platform/screen/Node.h"
+#include "platform/screen/SceneFields.h"
 #include "records/PetItem.h"
 #include "records/UnitStats.h"
 
@@ -20,6 +21,7 @@ class PetSlot;
 // petStat and the pet-piece loot table, raid i and titan i.
 class PetController {
  public:
+  FW_SCENE_FIELD_LIST;
   explicit PetController(Game& game);
 
   Game& game;
@@ -33,19 +35,19 @@ class PetController {
   Array<String> petActiveExp = Array<String>::New(50);
   // Scene: the cell of pet i wherever it is placed, and its entry in the
   // collection list (child 3, child 1 is the capture progress image).
-  Array<Ref<Node>> petList = Array<Ref<Node>>::New(100);
-  Array<Ref<Node>> petListList = Array<Ref<Node>>::New(100);
+  FW_SCENE_NODES_OF(100, petList);
+  FW_SCENE_NODES_OF(100, petListList);
   // Scene: the four active slots, each holding its cell as its only child;
   // slot i is pet i + 1 of the battle.
-  Array<Ref<Node>> petSlotPicked;
+  FW_SCENE_NODES(petSlotPicked);
   // Scene: the exploring slots (entries may be absent), and per slot the
   // marker that moves first among its siblings when a pet is sent there.
-  Array<Ref<Node>> petSlotPickedExp = Array<Ref<Node>>::New(50);
-  Array<Ref<Node>> petSlotPickedExpGO = Array<Ref<Node>>::New(50);
+  FW_SCENE_NODES_OF(50, petSlotPickedExp);
+  FW_SCENE_NODES_OF(50, petSlotPickedExpGO);
   // Scene: the two pet tabs (0 the active pets), the info panel, the pool
   // panel and the container of the cells in the pool.
-  Array<Ref<Node>> PetPanel = Array<Ref<Node>>::New(2);
-  Ref<Node> petInfoPanel, petPoolPanel, petPoolPanelContent;
+  FW_SCENE_NODES_OF(2, PetPanel);
+  FW_SCENE_NODE(petInfoPanel, petPoolPanel, petPoolPanelContent);
   // The last random enemy picture drawn for the combat screen.
   int32_t petSlotSprite = 0;
   // The summed bonuses of the active pets; a new record at each rebuild.
@@ -60,10 +62,10 @@ class PetController {
   Array<float> raidTimes = Array<float>::New(100);
   Array<float> raidTimesBase = Array<float>::New(100);
   // Scene: the timer texts of the exploring slots and of the raids.
-  Array<Ref<Node>> exploringTimesText = Array<Ref<Node>>::New(50);
-  Array<Ref<Node>> raidTimesText;
+  FW_SCENE_NODES_OF(50, exploringTimesText);
+  FW_SCENE_NODES(raidTimesText);
   // Scene: the info panel's body and title, and the pet popup's text.
-  Ref<Node> petInfo, petInfoTitle, petInfoPopup;
+  FW_SCENE_NODE(petInfo, petInfoTitle, petInfoPopup);
   // The slot opened last, and whether it is an exploring slot.
   int32_t lastSlotPickedPet = 0;
   int32_t lastSlotPickedPetExp = 0;

@@ -153,7 +153,7 @@ void SaveLoadController::existingPlayerCheck() {
 void SaveLoadController::slotNotice(int32_t slot, const std::string& text) {
   Ref<Node> texts[] = {charOne, charTwo, charThree};
   if (Text* t = firstText(texts[slot])) {
-    t->text = text;
+    t->setText(text);
     t->fontSize = kFreeSlotFontSize;
   }
 }

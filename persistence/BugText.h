@@ -16,11 +16,11 @@ inline Text* bugReportText(Game& game) {
 }
 
 inline void appendBugLine(Game& game, const std::string& line) {
-  if (Text* t = bugReportText(game)) t->text += line;
+  if (Text* t = bugReportText(game)) t->setText(t->text() + line);
 }
 
 inline void replaceBugText(Game& game, const std::string& text) {
-  if (Text* t = bugReportText(game)) t->text = text;
+  if (Text* t = bugReportText(game)) t->setText(text);
 }
 
 // The local date and time as the status lines print it.

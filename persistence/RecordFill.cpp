@@ -75,7 +75,7 @@ double floorRule(double x, double f) { return std::isfinite(x) && x > f ? x : f;
 
 std::string labelText(const Ref<Node>& label) {
   const Text* t = label ? label->text() : nullptr;
-  return t ? t->text : std::string();
+  return t ? t->text() : std::string();
 }
 
 bool toggleOn(const Ref<Node>& node) { return node && node->toggle() && node->toggle()->isOn(); }
@@ -431,7 +431,7 @@ void SaveLoadController::loadGameController(SaveData& data) {
   game.lootController().quanl = data.quanl;
   share(game.adController().promoClaimed, data.promoClaimed, "promoClaimed");
   advertValues(gc, data);
-  if (Text* t = ui.bugText ? ui.bugText->text() : nullptr) t->text = data.bugText.str();
+  if (Text* t = ui.bugText ? ui.bugText->text() : nullptr) t->setText(data.bugText.str());
   if (ui.battletext && ui.battletext->toggle()) ui.battletext->toggle()->setIsOn(data.battletextBool, true);
 
   if (g.at(saveVersion::dailyTasks)) {

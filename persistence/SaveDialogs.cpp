@@ -35,8 +35,7 @@ constexpr Question kQuestions[] = {
 
 void ask(UIController& ui, const std::string& text, Vec2 size) {
   if (Text* t = firstText(ui.ConfirmText)) {
-    t->text.clear();
-    t->text += text;
+    t->setText(text);
     t->align = TextAlign::UpperCenter;
   }
   if (ui.confirmPanelSize) ui.confirmPanelSize->setSize(size);

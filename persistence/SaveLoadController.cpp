@@ -7,6 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/files/FileStore.h"
 #include "platform/savefile/Nrbf.h"
+#include "platform/screen/Screen.h"
 #include "shell/Game.h"
 #include "shell/GameController.h"
 #include "shell/UIController.h"
@@ -180,6 +181,7 @@ void SaveLoadController::loadAll(SaveData& data) {
   loadEquipController(data);
   loadPassiceController(data);
   initForExistingPlayer(data);
+  game.screen().noteStateChanged();
 }
 
 // ---------------------------------------------------------------------------

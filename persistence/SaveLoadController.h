@@ -35,6 +35,7 @@
 #include "platform/core/DateTime.h"
 #include "platform/core/Ref.h"
 #include "platform/screen/Node.h"
+#include "platform/screen/SceneFields.h"
 #include "records/SaveData.h"
 
 namespace fw {
@@ -43,6 +44,7 @@ class Game;
 
 class SaveLoadController {
  public:
+  FW_SCENE_FIELD_LIST;
   // The save format's version, written into every save.
   static constexpr float v = 0.446f;
 
@@ -66,7 +68,7 @@ class SaveLoadController {
   DateTime onlineThree;
   TimeSpan timeSpanThree;
   // The texts of the three character buttons (scene).
-  Ref<Node> charOne, charTwo, charThree;
+  FW_SCENE_NODE(charOne, charTwo, charThree);
 
   // ---- Writers. Each fills a new record and replaces its file. A failure
   // to write shows the writer's popup and returns true, so that a sequence

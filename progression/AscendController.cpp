@@ -84,7 +84,7 @@ void AscendController::updateAwarenessText() {
   std::string s = "\nTotal Awareness gathered: " + gc.convertValue(r.awarenesspre) + "\n";
   s += "Expected Awareness bonus on this Ascend: " + gc.convertValue(r.awareness + 100) + "\n";
   for (const Line& l : lines) s += l.label + general(l.tally) + l.separator + gc.convertValue(l.term) + "\n";
-  if (Text* text = awareText ? awareText->text() : nullptr) text->text = std::move(s);
+  if (Text* text = awareText ? awareText->text() : nullptr) text->setText(std::move(s));
 }
 
 void AscendController::ascendReset() {

@@ -12,6 +12,7 @@
 
 #include "platform/core/Ref.h"
 #include "platform/screen/Node.h"
+#include "platform/screen/SceneFields.h"
 #include "records/Rebirth.h"
 
 namespace fw {
@@ -20,13 +21,14 @@ class Game;
 
 class AscendController {
  public:
+  FW_SCENE_FIELD_LIST;
   explicit AscendController(Game& game);
 
   Game& game;
 
   Ref<Rebirth> rebirth = New<Rebirth>();
   // The awareness text of the ascend panels (scene).
-  Ref<Node> awareText;
+  FW_SCENE_NODE(awareText);
 
   // Copies the current levels into the tallies and sets awareness: the sum
   // of the level, quest and kill terms times the run's factors, divided by

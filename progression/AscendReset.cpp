@@ -10,6 +10,7 @@
 #include "maps/MapController.h"
 #include "persistence/SaveLoadController.h"
 #include "platform/core/IntMath.h"
+#include "platform/screen/Screen.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/Services.h"
 #include "progression/AscendController.h"
@@ -158,6 +159,7 @@ void GameController::ascendReset() {
 
   battle.nextBattle = true;
   game.scheduler().start(&battle, battle.StartBattle(), 0, "StartBattle");
+  game.screen().noteStateChanged();
 }
 
 void GameController::clearRunRecords() {
@@ -205,7 +207,7 @@ void GameController::slotReset() {
   for (const Ref<Node>* list : {&skills.sPickPanel, &skills.sPickPanelSprt}) {
     if (!*list) continue;
     for (const Ref<Node>& card : (*list)->children())
-      if (Text* level = card->getBehaviourInChildren<Text>(true)) level->text = "1";
+      if (Text* level = card->getBehaviourInChildren<Text>(true)) level->setText("1");
   }
 }
 

@@ -17,6 +17,7 @@
 #include "platform/core/DateTime.h"
 #include "platform/core/Ref.h"
 #include "platform/screen/Node.h"
+#include "platform/screen/SceneFields.h"
 
 namespace fw {
 
@@ -24,6 +25,7 @@ class Game;
 
 class DailyController {
  public:
+  FW_SCENE_FIELD_LIST;
   // Task 0 is the sign-in; tasks 1 to 8 count actions.
   static constexpr int32_t kTasks = 9;
   static constexpr int32_t kRewards = 4;
@@ -36,7 +38,7 @@ class DailyController {
 
   // The task rows 0..8: each holds its label (the row's first text) and its
   // claim or sign-in button (the row's first button).
-  Array<Ref<Node>> dailies = Array<Ref<Node>>::New(kTasks);
+  FW_SCENE_NODES_OF(kTasks, dailies);
   // Today's count of each task.
   Array<int32_t> dailyTracker = Array<int32_t>::New(kTasks);
   // Each task's goal and the points its claim gives (scene data, not saved).
@@ -58,15 +60,15 @@ class DailyController {
   int32_t points = 0;
 
   // The points bar, whose value follows the points.
-  Ref<Node> pointsSlider;
+  FW_SCENE_NODE(pointsSlider);
   // The dot on the daily panel's button.
-  Ref<Node> pin;
+  FW_SCENE_NODE(pin);
   // The markers of the four rewards: green once claimed, white otherwise.
-  Array<Ref<Node>> pinRewards = Array<Ref<Node>>::New(kRewards);
+  FW_SCENE_NODES_OF(kRewards, pinRewards);
   // "points/100 pts".
-  Ref<Node> pointsText;
+  FW_SCENE_NODE(pointsText);
   // The panel heading with the countdown to the reset.
-  Ref<Node> timeLeft;
+  FW_SCENE_NODE(timeLeft);
 
   // The sign-in button: opens a new day once a day has passed since the last
   // sign-in; earlier presses are refused with a line in the debug log only.

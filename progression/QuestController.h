@@ -7,6 +7,7 @@
 #include "platform/core/Ref.h"
 #include "platform/routines/Scheduler.h"
 #include "platform/screen/Node.h"
+#include "platform/screen/SceneFields.h"
 #include "records/Perk.h"
 
 namespace fw {
@@ -15,6 +16,7 @@ class Game;
 
 class QuestController {
  public:
+  FW_SCENE_FIELD_LIST;
   explicit QuestController(Game& game);
 
   Game& game;
@@ -30,44 +32,44 @@ class QuestController {
   Array<bool> mapQuestCompleted;
   Array<int32_t> mapQuestTracker;
   // Guidance objects shown at first-time events (scene objects).
-  Array<Ref<Node>> firstTimeGuidance;
+  FW_SCENE_NODES(firstTimeGuidance);
 
   // ---- One-time quests and progress gates (scene objects unless said).
   static constexpr int32_t kOneTimeQuests = 18;
-  Array<Ref<Node>> questObj;
+  FW_SCENE_NODES(questObj);
   // The covers of the map, skill, pet, gear and pet-skill gates, and the
   // skill and gear buttons of each pet slot, shown when its gate opens.
-  Array<Ref<Node>> mapBlockObj, skillBlockObj, petBlockObj, equipBlockObj;
-  Array<Ref<Node>> petskillbuttons, petgearbuttons;
-  Array<Ref<Node>> petskilllock;
-  Array<Ref<Node>> questTextOne, questClaimButtonOne;
+  FW_SCENE_NODES(mapBlockObj, skillBlockObj, petBlockObj, equipBlockObj);
+  FW_SCENE_NODES(petskillbuttons, petgearbuttons);
+  FW_SCENE_NODES(petskilllock);
+  FW_SCENE_NODES(questTextOne, questClaimButtonOne);
   // The top enemy levels that open each gate; the map ones are saved.
   Array<int32_t> skillQuestTracker, petQuestTracker, equipQuestTracker, petskillQuestTracker;
   // The list that receives the rows of claimed one-time quests.
-  Ref<Node> completedParentOne;
+  FW_SCENE_NODE(completedParentOne);
 
   // ---- Per-kill quests.
   static constexpr int32_t kPerKillQuests = 14;
-  Array<Ref<Node>> questObjPer, questTextPer, questClaimButtonPer;
+  FW_SCENE_NODES(questObjPer, questTextPer, questClaimButtonPer);
   // Set by an ascension: the next perk reset costs no advert. Not saved.
   bool perkReset = false;
   // One row per perk; the row's child 1 holds the perk's text.
-  Array<Ref<Node>> questObjPerk;
+  FW_SCENE_NODES(questObjPerk);
   // The Ascend Points held and earned.
-  Ref<Node> AscendTotal;
+  FW_SCENE_NODE(AscendTotal);
 
   // The unlock slots 0..10: each sells, for astatine, the right of one unique
   // item to drop. Prices and claims are saved; the texts hold the eleven
   // slot texts and the information line (entry 11).
   Array<int32_t> questGoalUnl;
   Array<bool> questCompletedUnl;
-  Array<Ref<Node>> questObjUnl, questTextUnl, questClaimButtonUnl;
+  FW_SCENE_NODES(questObjUnl, questTextUnl, questClaimButtonUnl);
   // The ascend slots 1..10, sold for Ascend Points; entry 0 of the texts is
   // the heading and entry 0 of the other lists belongs to no slot. Nothing
   // in play reads the claimed flags.
   Array<int32_t> questGoalAscend;
   Array<bool> questCompletedAscend;
-  Array<Ref<Node>> questObjAscend, questTextAscend, questClaimButtonAscend;
+  FW_SCENE_NODES(questObjAscend, questTextAscend, questClaimButtonAscend);
   // Research unlocks of the automation buttons: 0 auto claim, 1 auto map,
   // 2 auto train. Saved.
   Array<bool> questCompletedAuto;

@@ -70,7 +70,7 @@ void AdvertPanel::watch() {
 
 Routine AdvertPanel::countdown() {
   for (int left = kWatchSeconds; left > 0; --left) {
-    status_->text()->text = "The advert ends in " + intText(left) + " s";
+    status_->text()->setText("The advert ends in " + intText(left) + " s");
     co_await waitSeconds(1);
   }
   finish(AdResult::Finished);

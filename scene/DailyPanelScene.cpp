@@ -71,7 +71,7 @@ void buildDailyPanel(Game& game, Node& panel) {
     daily.dailyTrackerMax[i] = kGoals[i];
     daily.dailyPoints[i] = kPoints[i];
   }
-  if (Text* signIn = daily.dailies[0]->findChild("Label")->text()) signIn->text = "Sign in today (10 pts)";
+  if (Text* signIn = daily.dailies[0]->findChild("Label")->text()) signIn->setText("Sign in today (10 pts)");
 
   Stack points = Stack::column(column.next(kPointsTextHeight + kBarSize.y), 0);
   const Box pointsAt = points.next(kPointsTextHeight);

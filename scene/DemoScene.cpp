@@ -13,7 +13,7 @@ namespace fw {
 
 namespace {
 
-void setText(const Ref<Node>& n, std::string text) { n->text()->text = std::move(text); }
+void setText(const Ref<Node>& n, std::string text) { n->text()->setText(std::move(text)); }
 
 // A box of `size` at the centre of `b`.
 Box centred(const Box& b, Vec2 size) { return {b.at, size}; }

@@ -368,8 +368,8 @@ void buildGearPanels(Game& game) {
   // Over the blank list, under the panels that open in its place: before
   // the Gear research no gear drops; after it the bag fills from battles;
   // and the list shows the pieces of the gear slot last tapped.
-  // The research is bought in the town, so the flag is read again when the
-  // tab comes back.
+  // The flag is read again at each load, research and reset, which the
+  // game announces on the screen.
   const Box note = withHeight(kGearList.inset(kit::kMargin), 80);
   const auto blank = [&ui] { return pageOpen(ui.equipSlotParentContent) && !shownChild(ui.equipSlotParentContent); };
   const auto found = [&ui] { return flagSet(ui.newAccountMapBool, kGearResearchFlag); };

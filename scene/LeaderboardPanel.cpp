@@ -74,11 +74,11 @@ void LeaderboardPanel::show(const std::string& board) {
 
 void LeaderboardPanel::scoresLoaded(const LeaderboardScores& page) {
   if (page.status != ServiceStatus::Success) {
-    status_->text()->text = "The scores could not be loaded.";
+    status_->text()->setText("The scores could not be loaded.");
     return;
   }
   if (page.scores.empty()) {
-    status_->text()->text = "No scores yet.";
+    status_->text()->setText("No scores yet.");
     return;
   }
   std::vector<std::string> ids;
@@ -93,7 +93,7 @@ void LeaderboardPanel::scoresLoaded(const LeaderboardScores& page) {
 void LeaderboardPanel::fill(const LeaderboardScores& page, const std::vector<PlayerProfile>& profiles) {
   std::map<std::string, std::string> names;
   for (const PlayerProfile& p : profiles) names[p.id] = p.name;
-  status_->text()->text = "";
+  status_->text()->setText("");
   int row = 0;
   for (const LeaderboardScore& s : page.scores) {
     bool own = page.player && page.player->userId == s.userId;

@@ -239,8 +239,8 @@ void allPanel(Game& game, Node& page) {
                "Place maps in the map slots to see their bonuses added up here.",
                [&ui] {
                  const Text* t = ui.MapTextAll->text();
-                 const size_t heading = t->text.find('\n');
-                 return heading == std::string::npos || t->text.find_first_not_of('\n', heading) == std::string::npos;
+                 const size_t heading = t->text().find('\n');
+                 return heading == std::string::npos || t->text().find_first_not_of('\n', heading) == std::string::npos;
                },
                {{ui.MapTextAll}});
   closeButton(*p, kPageSize, [&ui] { closePanel(ui.mapInfoParentAll); });

@@ -210,7 +210,7 @@ void infoPanel(PetController& pets, Node& screen, const Box& at) {
   pets.petInfo = addCaption(*info, "Body", body.at, body.size, "", kit::kSmallText, TextAlign::UpperLeft);
   // A seat without a pet: the panel names it and says what Choose does.
   // The openers set `exploring` before they write the title.
-  const auto emptySeat = [&pets] { return pets.petInfoTitle->text()->text.empty(); };
+  const auto emptySeat = [&pets] { return pets.petInfoTitle->text()->text().empty(); };
   const Follows seat{{pets.petInfoTitle, info}};
   showWhile(*addCaption(*info, "EmptyTitle", title.at, title.size, "Empty seat", kit::kHeading), emptySeat, seat);
   // Where the text begins, which it leaves empty.

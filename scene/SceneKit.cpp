@@ -119,7 +119,7 @@ Ref<Node> addPicture(Node& parent, std::string name, Vec2 pos, Vec2 size, Sprite
 
 Text& addLabel(Node& n, std::string text, int32_t fontSize, Color color, TextAlign align) {
   Text& t = n.addText();
-  t.text = std::move(text);
+  t.setText(std::move(text));
   t.fontSize = fontSize;
   t.color = color;
   t.align = align;
@@ -222,9 +222,10 @@ class StateFollower final : public Behaviour {
  public:
   StateFollower(std::function<bool()> when, Follows follows) : when_(std::move(when)), follows_(std::move(follows)) {}
   void onFirstEnable() override {
-    // What it reads is all built by the first frame, not always before.
-    for (const Ref<Node>& n : follows_.nodes)
-      if (n) watch(*n);
+    for (const Ref<Node>& n : follows_.nodes) watch(*n);
+    // What it reads of the game's state beside the nodes (a saved flag, a
+    // research) changes at the events the game announces on the screen.
+    if (Screen* s = node().screen()) watch(s->state());
     if (AppSettings* app = follows_.display)
       subscription_ = app->onDisplayChange([alive = std::weak_ptr<bool>(alive_), this] {
         if (!alive.expired()) check();
@@ -256,6 +257,10 @@ constexpr float kMarkInset = 6;
 }  // namespace
 
 void showWhile(Node& n, std::function<bool()> when, Follows follows) {
+  // A part that followed nothing in place of a node the scene lacks would
+  // go stale without a sign: the scene is wrong, so its build stops.
+  for (const Ref<Node>& f : follows.nodes)
+    if (!f) throw ScreenError("\"" + n.name() + "\" follows a node that does not exist");
   CanvasGroup& g = n.canvasGroup() ? *n.canvasGroup() : n.addCanvasGroup();
   g.setAlpha(0);
   g.setInput(false);
@@ -288,7 +293,7 @@ Ref<Node> addEmptyNote(Node& parent, std::string name, const Box& box, std::stri
 
 void markOpenPage(const std::vector<PageMark>& row) {
   for (const PageMark& m : row) {
-    if (!m.button) continue;
+    if (!m.button) throw ScreenError("a page button to mark does not exist");
     Node& b = *m.button;
     const Color ink = b.image() ? inkOn(b.image()->color) : kit::kPanelInk;
     const Vec2 size{b.width() * 0.6f, kMarkHeight};

@@ -287,8 +287,13 @@ Ref<Node> addOverlay(Screen& screen, std::string name, int32_t renderLayer);
 
 // What such a part reads: the nodes whose change it follows (each shown or
 // hidden, destroyed, a child of it added, removed, shown or hidden, or its
-// text written through setText), and the app's display settings (the
-// frame rate and the quality), which no node shows.
+// text written), and the app's display settings (the frame rate and the
+// quality), which no node shows. Each part also reads again at every
+// change of the game's state that the game announces on the screen
+// (Screen::noteStateChanged: a load, a research, a reveal, a reset), so
+// that one reading a saved flag needs no node for it. A node to follow
+// that does not exist is a fault of the scene: showWhile throws
+// ScreenError.
 struct Follows {
   std::vector<Ref<Node>> nodes;
   AppSettings* display = nullptr;
@@ -311,7 +316,8 @@ Ref<Node> addEmptyNote(Node& parent, std::string name, const Box& box, std::stri
 
 // A row of page buttons: each button with whether its page is open and
 // what that reads. The open page's button is marked by a bar along its
-// foot, beneath its label, in the label's ink.
+// foot, beneath its label, in the label's ink. A button that does not
+// exist throws ScreenError, as a node to follow does.
 struct PageMark {
   Ref<Node> button;
   std::function<bool()> open;

@@ -162,7 +162,7 @@ void buildSlotInfo(Game& game, Node& dock) {
   ui.skillTitle = textNode(*info, "Title", text.title.at, text.title.size, kit::kDenseBodyText);
   // A slot without a card has neither title nor figures.
   addEmptyNote(*info, "EmptyNote", textBox, "Empty slot: tap Choose to slot a skill card.",
-               [&ui] { return ui.skillTitle->text()->text.empty(); }, {{ui.skillTitle}});
+               [&ui] { return ui.skillTitle->text()->text().empty(); }, {{ui.skillTitle}});
   // Every line in view: they shrink to fit their place rather than scroll.
   ui.skillCurrent = textNode(*info, "Figures", text.body.at, text.body.size, kit::kDenseSmallText);
   // The costs and the bag in the title, and the figures, decide an upgrade.

@@ -3,14 +3,15 @@
 from the layout kit (scene/SceneKit.h), so that a page cannot drift from the
 others by a number written in place.
 
-In every scene file but the kit's own (scene/SceneKit.h, scene/SceneKit.cpp)
-it reports, naming the line:
+In every file of scene/ and shell/ (the scenes, and the game-side code that
+colours and writes what they show) but the kit's own (scene/SceneKit.h,
+scene/SceneKit.cpp) it reports, naming the line:
 - a colour written as a number: Color::fromBytes(...), a Color{...} or
   Color(...) with a number in it, or a brace list with a number given to a
   `color` or `colour`;
 - a text size written as a number: a number in the text-size argument of a
   call (a parameter named font, fontSize or minSize of a function the kit or
-  the scene files declare, such as addCaption, addPressButton, shrinkToFit or
+  the checked files declare, such as addCaption, addPressButton, shrinkToFit or
   a page's own text helper), as the default of such a parameter, given to a
   text's fontSize or minFontSize, or as the value of a constant named
   ...Font.
@@ -21,8 +22,8 @@ on the line, or in a comment above its statement with no blank line between
 (so that one marker serves the few lines it explains). docs/screen.md lists
 the places that do.
 
-Usage: scripts/kit-lint.py [FILE...]; without files, the scene files of the
-tree (scripts/source-files.sh). Exits 1 when it reports a line.
+Usage: scripts/kit-lint.py [FILE...]; without files, the scene and shell
+files of the tree (scripts/source-files.sh). Exits 1 when it reports a line.
 scripts/kit-lint.py --self-test checks the lint on snippets of its own.
 """
 import os
@@ -218,15 +219,20 @@ def check(text, code, sigs):
     return sorted(set(found))
 
 
-def scene_files():
+# The folders whose files the lint reads.
+FOLDERS = ("scene", "shell")
+
+
+def checked_files():
+    patterns = [p for d in FOLDERS for p in ("%s/*.cpp" % d, "%s/*.h" % d)]
     out = subprocess.run(
-        [os.path.join(ROOT, "scripts", "source-files.sh"), "scene/*.cpp", "scene/*.h"],
+        [os.path.join(ROOT, "scripts", "source-files.sh")] + patterns,
         check=True, capture_output=True, text=True).stdout.split()
     return [f for f in out if f not in KIT_FILES]
 
 
-def scene_headers():
-    return [f for f in scene_files() if f.endswith(".h")]
+def checked_headers():
+    return [f for f in checked_files() if f.endswith(".h")]
 
 
 # --self-test: snippets of a scene file and the lines the lint must report.
@@ -272,16 +278,16 @@ def main(argv):
     os.chdir(ROOT)
     if argv[1:] == ["--self-test"]:
         return self_test()
-    files = argv[1:] or scene_files()
+    files = argv[1:] or checked_files()
     if not files:
-        print("kit-lint: found no scene files to check", file=sys.stderr)
+        print("kit-lint: found no scene or shell files to check", file=sys.stderr)
         return 1
     texts = {f: open(f, encoding="utf-8").read() for f in files}
     codes = {f: blank(t) for f, t in texts.items()}
     kit_codes = [blank(open(k, encoding="utf-8").read()) for k in KIT_FILES if os.path.exists(k)]
-    # What the kit and the scene headers declare serves every file; a
+    # What the kit and the checked headers declare serves every file; a
     # source file's own helpers serve it alone.
-    headers = [blank(open(h, encoding="utf-8").read()) for h in scene_headers()]
+    headers = [blank(open(h, encoding="utf-8").read()) for h in checked_headers()]
     bad = 0
     for f in files:
         if f in KIT_FILES:
@@ -295,7 +301,7 @@ def main(argv):
         print("kit-lint: %d line(s) write a colour or a text size as a number; take it from the kit "
               "(scene/SceneKit.h), or mark a deliberate one with // kit-lint: <why>" % bad, file=sys.stderr)
         return 1
-    print("kit-lint: %d scene files take their colours and text sizes from the kit" % len(files))
+    print("kit-lint: %d scene and shell files take their colours and text sizes from the kit" % len(files))
     return 0
 
 

@@ -190,7 +190,7 @@ constexpr int32_t kBoosterRow = 130;
 std::string entryText(const Ref<Node>& entry) {
   if (entry && entry->inputField()) return entry->inputField()->text();
   const Text* t = firstText(entry);
-  return t ? t->text : std::string();
+  return t ? t->text() : std::string();
 }
 
 void clearEntry(const Ref<Node>& entry) {

@@ -9,6 +9,7 @@
 #include "platform/core/Ref.h"
 #include "platform/routines/Scheduler.h"
 #include "platform/screen/Node.h"
+#include "platform/screen/SceneFields.h"
 #include "platform/services/Adverts.h"
 
 namespace fw {
@@ -17,6 +18,7 @@ class Game;
 
 class AdController {
  public:
+  FW_SCENE_FIELD_LIST;
   // Plain seconds an advert request waits for the advert service before it
   // counts as unavailable.
   static constexpr float kReadyTimeout = 30;
@@ -30,7 +32,7 @@ class AdController {
 
   // ---- Fields, in their declared order.
   // The promo-code entry (scene).
-  Ref<Node> promoText;
+  FW_SCENE_NODE(promoText);
   // Per promo code: claimed in this save.
   Array<bool> promoClaimed = Array<bool>::New(50);
   // The second network's ids.

@@ -23,12 +23,12 @@ constexpr Vec3 kFigureScale{0.9f, 0.9f, 1};
 
 Color ringColour(RarityType r) {
   switch (r) {
-    case RarityType::Common: return Color::fromBytes(255, 255, 255);
-    case RarityType::Magic: return Color::fromBytes(0, 0, 255);
-    case RarityType::Rare: return Color::fromBytes(255, 165, 0);
-    case RarityType::Unique: return Color::fromBytes(102, 51, 0);
-    case RarityType::Boss: return Color::fromBytes(0, 0, 0);
-    case RarityType::Legendary: return Color::fromBytes(255, 0, 255);
+    case RarityType::Common: return Color::white;
+    case RarityType::Magic: return Color::blue;
+    case RarityType::Rare: return Color::fromBytes(255, 165, 0);   // kit-lint: the rarity's colour, a rule of the game
+    case RarityType::Unique: return Color::fromBytes(102, 51, 0);  // kit-lint: the rarity's colour, a rule of the game
+    case RarityType::Boss: return Color::black;
+    case RarityType::Legendary: return Color::magenta;
   }
   return Color::white;
 }
@@ -41,10 +41,9 @@ Color strikeColour(const String& card) {
   };
   // clang-format off
   static constexpr Named kCards[] = {
-      {"Normal Hit", Color{0.5f, 0.5f, 0.5f, 1}},     {"Chaos Hit", Color::magenta},
-      {"Lightning Hit", Color::fromBytes(255, 235, 4)}, {"Wind Hit", Color::fromBytes(0, 255, 0)},
-      {"Frost Hit", Color::fromBytes(0, 255, 255)},     {"Holy Hit", Color::white},
-      {"Fire Hit", Color::fromBytes(255, 0, 0)},
+      {"Normal Hit", Color::grey},   {"Chaos Hit", Color::magenta}, {"Lightning Hit", Color::yellow},
+      {"Wind Hit", Color::green},    {"Frost Hit", Color::cyan},    {"Holy Hit", Color::white},
+      {"Fire Hit", Color::red},
   };
   // clang-format on
   for (const Named& n : kCards)

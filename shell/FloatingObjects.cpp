@@ -197,7 +197,7 @@ void UIController::CreateCombatText(const std::string& inputCombatText, Vec3 Tex
   placeFresh(*obj, TextPosition);
   obj->getBehaviour<CombatText>()->Initialize(speed, Textdirection, fadeTime);
   Text& label = obj->text() ? *obj->text() : obj->addText();
-  label.text = inputCombatText;
+  label.setText(inputCombatText);
   label.color = color;
   label.fontSize = Textsize;
 }
@@ -213,7 +213,7 @@ void UIController::CreateLootIcon(Vec3 TextPosition, Vec3 Textdirection, int32_t
   const float r = game.random().RangeFloat(0, 1);
   const float g = game.random().RangeFloat(0, 1);
   const float b = game.random().RangeFloat(0, 1);
-  image.color = {r, g, b, 1};
+  image.color = {r, g, b, 1};  // kit-lint: a loot icon's random tint, opaque
 }
 
 }  // namespace fw

@@ -25,6 +25,7 @@
 #include "platform/core/Ref.h"
 #include "platform/routines/Scheduler.h"
 #include "platform/screen/Node.h"
+#include "platform/screen/SceneFields.h"
 #include "records/World.h"
 #include "shell/Vec3.h"
 
@@ -44,6 +45,7 @@ extern const char* const kWelcomeText;
 
 class GameController {
  public:
+  FW_SCENE_FIELD_LIST;
   explicit GameController(Game& game);
   ~GameController();
   GameController(const GameController&) = delete;
@@ -115,7 +117,7 @@ class GameController {
   // shown; also stored in the account file.
   int32_t NewAccountStartBool = 0;
   // The login screen, its options, the character screen, the loading screen.
-  Ref<Node> loginPanel, optionPanel, characterPanel, loadingPanel;
+  FW_SCENE_NODE(loginPanel, optionPanel, characterPanel, loadingPanel);
   // The moment offline progress is measured from, and the last offline
   // computation's now and span.
   DateTime offline;
@@ -137,19 +139,19 @@ class GameController {
   // True while an ascension or a slot reset rebuilds the run.
   bool ascending = false;
   bool autoBoostBool = false;
-  Ref<Node> autoBoostText;
+  FW_SCENE_NODE(autoBoostText);
   bool RADBoostBool = false, RADBoostBoolExp = false;
-  Ref<Node> RADBoostText, RADBoostTextExp, RADBoostTimerText, RADBoostTimerTextExp, BoostTimerText;
+  FW_SCENE_NODE(RADBoostText, RADBoostTextExp, RADBoostTimerText, RADBoostTimerTextExp, BoostTimerText);
   int32_t forceReset = 0;
   // The version of the account file read at start, then of the loaded slot.
   float gameVersionStored = 0;
   float gameVersionStoredCone = 0, gameVersionStoredCtwo = 0, gameVersionStoredCthree = 0;
-  Ref<Node> gameVersionText;
-  Ref<Node> newGameText;
+  FW_SCENE_NODE(gameVersionText);
+  FW_SCENE_NODE(newGameText);
   // The loading screen's stage text and particle effect.
-  Ref<Node> progressText;
-  Ref<Node> progressParticles;
-  Ref<Node> popup;
+  FW_SCENE_NODE(progressText);
+  FW_SCENE_NODE(progressParticles);
+  FW_SCENE_NODE(popup);
   // The next offline gains are doubled.
   bool rewardedBonus = false;
   // Set by an ascension: the next skill and slot reset costs no advert.
@@ -157,7 +159,7 @@ class GameController {
   // Set while offline gains are computed and granted.
   bool offlineInProgress = false;
   // The main game panel, enlarged on tall screens.
-  Ref<Node> MainPanel;
+  FW_SCENE_NODE(MainPanel);
   Vec3 floatextpos{0, -850, 0};
   Vec3 floatextspeed{0, 0.03f, 0};
   // The character slot being played, 0 to 2.
@@ -166,7 +168,7 @@ class GameController {
   bool charone = false, chartwo = false, charthree = false;
   // A layout setting; no rule changes it while the game runs.
   bool shorthand = false;
-  Ref<Node> browserSave;
+  FW_SCENE_NODE(browserSave);
 
   // ---- Helpers.
   std::string convertValue(double valToConvert) const { return fw::convertValue(valToConvert, shorthand); }

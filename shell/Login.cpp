@@ -12,6 +12,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"
 #include "platform/core/NumberText.h"
+#include "platform/screen/Screen.h"
 #include "platform/services/Services.h"
 #include "progression/QuestController.h"
 #include "shell/AdController.h"
@@ -226,6 +227,7 @@ void GameController::FullAccountReset() {
   saves.saveSequence();
   game.log().error("Account reset");
   startLoading();
+  game.screen().noteStateChanged();
 }
 
 }  // namespace fw

@@ -32,13 +32,10 @@ inline void setPanelAlpha(const Ref<Node>& panel, float alpha) {
 
 // The first text label in the node or below it, hidden ones included.
 inline Text* firstText(const Ref<Node>& n) { return n ? n->getBehaviourInChildren<Text>(true) : nullptr; }
-// Writes the first text label in the node or below it, and tells what
-// watches the node (a note that follows the text).
+// Writes the first text label in the node or below it (which tells what
+// watches that label: a note that follows the text).
 inline void setText(const Ref<Node>& n, std::string text) {
-  if (Text* t = firstText(n)) {
-    t->text = std::move(text);
-    n->contentChanged();
-  }
+  if (Text* t = firstText(n)) t->setText(std::move(text));
 }
 inline void setFill(const Ref<Node>& n, float fill) {
   if (n && n->image()) n->image()->setFillAmount(fill);

@@ -198,7 +198,7 @@ void UIController::newPopUP(const std::string& text, Vec2 size) {
   if (Ref<Node> frame = box->findChild("Frame")) {
     frame->setSize(size);
     if (Ref<Node> message = frame->findChild("Message"); message && message->text()) {
-      message->text()->text = text;
+      message->text()->setText(text);
       message->text()->align = TextAlign::UpperCenter;
     }
   }

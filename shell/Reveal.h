@@ -6,6 +6,7 @@
 
 #include "platform/core/Ref.h"
 #include "platform/screen/Node.h"
+#include "platform/screen/Screen.h"
 
 namespace fw {
 
@@ -23,10 +24,13 @@ inline void setShown(const Array<Ref<Node>>& nodes, int32_t index, bool on) {
   if (nodes.inRange(index) && nodes[index]) nodes[index]->setActive(on);
 }
 
-// Shows element `index` and sets its flag.
+// Shows element `index` and sets its flag, and announces the flag to what
+// reads it on the screen (Screen::noteStateChanged).
 inline void reveal(const Array<Ref<Node>>& nodes, const Array<bool>& flags, int32_t index) {
   setShown(nodes, index, true);
   setFlag(flags, index);
+  if (nodes.inRange(index) && nodes[index])
+    if (Screen* s = nodes[index]->screen()) s->noteStateChanged();
 }
 
 }  // namespace fw

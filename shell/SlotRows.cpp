@@ -19,10 +19,7 @@ Text* firstText(const Node& node) {
 
 void setLabelText(const Ref<Node>& label, const std::string& text) {
   if (!label) return;
-  if (Text* t = firstText(*label)) {
-    t->text = text;
-    label->contentChanged();
-  }
+  if (Text* t = firstText(*label)) t->setText(text);
 }
 
 void setLabelColour(const Ref<Node>& label, Color colour) {

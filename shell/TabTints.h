@@ -6,6 +6,7 @@
 
 namespace fw {
 
+// kit-lint: the open tab's gold, which the kit takes for its accent
 inline constexpr Color kOpenTabTint = Color::fromBytes(233, 197, 94);
 inline constexpr Color kClosedTabTint = Color::grey;
 

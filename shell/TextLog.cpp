@@ -8,7 +8,7 @@ namespace fw {
 
 void TextLogItem::SetText(const std::string& myText, Color myColor) {
   Text& t = node().text() ? *node().text() : node().addText();
-  t.text = myText;
+  t.setText(myText);
   t.color = myColor;
 }
 

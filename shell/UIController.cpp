@@ -26,7 +26,7 @@ namespace {
 // A text the frame step writes every frame, left as it is where it already
 // shows that: a steady number's text is neither copied nor written again.
 void refreshText(const Ref<Node>& n, const std::string& text) {
-  if (const Text* t = firstText(n); t && t->text != text) setText(n, text);
+  if (const Text* t = firstText(n); t && t->text() != text) setText(n, text);
 }
 
 // The perk "Worker Effectiveness".
@@ -236,7 +236,8 @@ Routine UIController::castFill(Ref<Node> bar, float castingTime, bool heroSide) 
 void UIController::appendBugText(const std::string& message) {
   Text* text = bugText ? bugText->text() : nullptr;
   if (!text) return;
-  text->text += generalDateTime(game.clock().Now()) + message + general(game.gameController().gameVersionStored) + "\n";
+  text->setText(text->text() + generalDateTime(game.clock().Now()) + message +
+                general(game.gameController().gameVersionStored) + "\n");
 }
 
 }  // namespace fw

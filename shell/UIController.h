@@ -40,6 +40,7 @@
 #include "platform/core/Ref.h"
 #include "platform/routines/Scheduler.h"
 #include "platform/screen/Node.h"
+#include "platform/screen/SceneFields.h"
 #include "records/EquipItem.h"
 #include "records/MapItem.h"
 #include "records/Skill.h"
@@ -56,6 +57,7 @@ class lootDropIcon;
 
 class UIController {
  public:
+  FW_SCENE_FIELD_LIST;
   explicit UIController(Game& game);
   ~UIController();
   UIController(const UIController&) = delete;
@@ -69,22 +71,22 @@ class UIController {
 
   // =========================================================================
   // HUD
-  Ref<Node> cHeroHPText, cHeroMPText;
-  Ref<Node> cHeroEXPText;  // on the hero tab
-  Ref<Node> cEHPText, cEMPText;
+  FW_SCENE_NODE(cHeroHPText, cHeroMPText);
+  FW_SCENE_NODE(cHeroEXPText);  // on the hero tab
+  FW_SCENE_NODE(cEHPText, cEMPText);
   // Images whose fill the HUD moves.
-  Ref<Node> heroHPBar, heroMPBar, eHPBar, eMPBar;
-  Ref<Node> expBar;
-  Ref<Node> timeBar;
-  Ref<Node> castBar, castBarEnemy;
-  Ref<Node> fpsText;
+  FW_SCENE_NODE(heroHPBar, heroMPBar, eHPBar, eMPBar);
+  FW_SCENE_NODE(expBar);
+  FW_SCENE_NODE(timeBar);
+  FW_SCENE_NODE(castBar, castBarEnemy);
+  FW_SCENE_NODE(fpsText);
   // Smoothed frame time.
   float deltaTime = 0;
   // The last sums of the five enemies' HP and MP, never below 0 after a
   // frame step. The battle start also writes eHP.
   double eHP = 0;
   double eMP = 0;
-  Ref<Node> progressSlider;
+  FW_SCENE_NODE(progressSlider);
   float loadingProgress = 0;
   float targetProgress = 0;
   bool gameLoading = false;
@@ -102,14 +104,14 @@ class UIController {
   // loot icon, and the layer they are shown on.
   std::string combatTextTemplate;
   std::string lootIcon;
-  Ref<Node> combatLayer;
+  FW_SCENE_NODE(combatLayer);
   // Where the floating messages (texts at the game controller's
   // `floatextpos`) show, both laid out as the combat layer: the battle's in
   // the field's layer, beneath every dialog; those that answer the player's
   // touch, or rise while the loading screen shows, in front of everything,
   // so that a refusal is seen over the dialog whose control it answers.
-  Ref<Node> noticeLayer;
-  Ref<Node> answerLayer;
+  FW_SCENE_NODE(noticeLayer);
+  FW_SCENE_NODE(answerLayer);
   // Idle objects, oldest first.
   std::deque<Ref<Node>> combatTextQueue;
   std::deque<Ref<Node>> lootIconQueue;
@@ -118,7 +120,7 @@ class UIController {
   Array<Sprite> lootsprite;
   // The battle-text switch (a toggle); off suppresses floating texts and
   // loot icons.
-  Ref<Node> battletext;
+  FW_SCENE_NODE(battletext);
 
   void combatPoolGrow();
   Ref<Node> combatPoolGet();
@@ -134,11 +136,11 @@ class UIController {
   // =========================================================================
   // Tabs, overlays and message boxes
   // 0 combat, 1 skills, 2 town, 3 items, 4 quests, 5 hero.
-  Array<Ref<Node>> Panels = Array<Ref<Node>>::New(6);
-  Array<Ref<Node>> botButtons = Array<Ref<Node>>::New(6);
-  Array<Ref<Node>> botButtonImg = Array<Ref<Node>>::New(6);
+  FW_SCENE_NODES_OF(6, Panels);
+  FW_SCENE_NODES_OF(6, botButtons);
+  FW_SCENE_NODES_OF(6, botButtonImg);
   // New-content marker per tab; other subsystems show them.
-  Array<Ref<Node>> redDotUI;
+  FW_SCENE_NODES(redDotUI);
   int32_t currentPanel = 0;
   int32_t previousPanel = 0;
   // Which tab is open, for text builders that write only then.
@@ -151,18 +153,18 @@ class UIController {
   // closed are lost.
   bool logOpened = false;
   // Sub-pages of the map, skill, pet and equipment views.
-  Array<Ref<Node>> mapPanels, skillPanels, petPanels, equipPanels;
-  Array<Ref<Node>> skillpetPanels;
+  FW_SCENE_NODES(mapPanels, skillPanels, petPanels, equipPanels);
+  FW_SCENE_NODES(skillpetPanels);
   bool mapChange = false;
   bool mapTradeBool = false;
   // The twelve active map slot holders, and the one opened last (0 to 11).
-  Array<Ref<Node>> mapSlotUIPicked;
+  FW_SCENE_NODES(mapSlotUIPicked);
   int32_t lastSlotPickedMap = 0;
   // ---- The map panels (maps/MapPanels.cpp).
-  Ref<Node> mapSlotParent, mapInfoParent, MapText, mapInfoParentAll, MapTextAll, MapInvCount, mapSmeltPanel,
-      mapCraftPanel, worldPanel, mapSlotCrafted;
-  Ref<Node> mapTradeTransform, mapTradeInfo, MapTextTrade;
-  Array<Ref<Node>> mapSlotTradePicked = Array<Ref<Node>>::New(3);
+  FW_SCENE_NODE(mapSlotParent, mapInfoParent, MapText, mapInfoParentAll, MapTextAll, MapInvCount, mapSmeltPanel,
+                mapCraftPanel, worldPanel, mapSlotCrafted);
+  FW_SCENE_NODE(mapTradeTransform, mapTradeInfo, MapTextTrade);
+  FW_SCENE_NODES_OF(3, mapSlotTradePicked);
   int32_t lastSlotPickedMapTrade = 0;
   void PopulateMaps(int32_t slotID);
   void openMapParent();
@@ -186,37 +188,37 @@ class UIController {
   bool equipTradeBool = false;
   // Holders of an item parked for a trade or a craft, and the lists the
   // items go back to.
-  Ref<Node> mapSlotTraded, equipSlotTraded, equipSlotCrafted;
-  Array<Ref<Node>> equipSlotTradePicked = Array<Ref<Node>>::New(3);
-  Ref<Node> mapSlotParentContent, equipSlotParentContent;
-  Ref<Node> equipInvCount;
+  FW_SCENE_NODE(mapSlotTraded, equipSlotTraded, equipSlotCrafted);
+  FW_SCENE_NODES_OF(3, equipSlotTradePicked);
+  FW_SCENE_NODE(mapSlotParentContent, equipSlotParentContent);
+  FW_SCENE_NODE(equipInvCount);
   // The message box's template name and the container boxes open in.
   std::string popUpTemplate;
-  Ref<Node> mainCanvas;
-  Ref<Node> popupPanel, confirmPanel, rewardPanel, dailyPanel, adConfirmPanel, passiveConfirmPanel, petPopupPanel,
-      tooltipPanel, settingsPanel, quitPanel, topbuttonspanel, shopPanel, bugPanel, logPanel;
+  FW_SCENE_NODE(mainCanvas);
+  FW_SCENE_NODE(popupPanel, confirmPanel, rewardPanel, dailyPanel, adConfirmPanel, passiveConfirmPanel, petPopupPanel,
+                tooltipPanel, settingsPanel, quitPanel, topbuttonspanel, shopPanel, bugPanel, logPanel);
   // The item tooltip's text, and the rectangle whose size the tooltips set.
-  Ref<Node> tooltipText, tooltipPanelSize;
+  FW_SCENE_NODE(tooltipText, tooltipPanelSize);
   bool topbuttonspanelopen = false;
   // The talent node panel's text: the tapped node's title, bonuses and comment.
-  Ref<Node> treeText;
-  Ref<Node> pinTopBar;
+  FW_SCENE_NODE(treeText);
+  FW_SCENE_NODE(pinTopBar);
   // Screen elements revealed step by step and their saved reveal flags.
-  Array<Ref<Node>> newAccountMap;
+  FW_SCENE_NODES(newAccountMap);
   Array<bool> newAccountMapBool;
   Array<bool> newAccountMapBagBool;
   // Which advert offer the confirmation dialog holds.
   int32_t adOption = 0;
   // The confirm panel's question and the node whose size sets the panel's.
-  Ref<Node> ConfirmText;
-  Ref<Node> confirmPanelSize;
+  FW_SCENE_NODE(ConfirmText);
+  FW_SCENE_NODE(confirmPanelSize);
   // The character and version line of the settings screen.
-  Ref<Node> gameversionText;
+  FW_SCENE_NODE(gameversionText);
   // The bug-report text (a text element of the bug panel); failure lines are
   // appended to it.
-  Ref<Node> bugText;
+  FW_SCENE_NODE(bugText);
   // The reward panel's report text, and the node whose size sets the panel's.
-  Ref<Node> rewardText, rewardPanelSize;
+  FW_SCENE_NODE(rewardText, rewardPanelSize);
 
   void ShowPanel(int32_t slotNumber);
   void skillPanelPick(int32_t slot);
@@ -251,7 +253,7 @@ class UIController {
   // message boxes (mainCanvas), the quit menu and the tooltip; each has a
   // backdrop over the canvas that takes the taps it covers. Showing one
   // moves it in front of the others.
-  Ref<Node> overlayStack;
+  FW_SCENE_NODE(overlayStack);
   // The stack of the scene's dialogs, message boxes and quit menu.
   DialogStack dialogStack() const;
   // Makes `panel` one of the stacked dialogs (it moves into the stack).
@@ -279,13 +281,13 @@ class UIController {
   void supplyText();
 
   // ---- The town tab's five panels and their texts (economy/TownTexts.cpp).
-  Ref<Node> townSupplyPanel, townBagPanel, townUpgradePanel, townResearchPanel, townAutoPanel;
-  Ref<Node> goldText;
-  Array<Ref<Node>> resourcesText, townUpgradeText, townResearchText;
+  FW_SCENE_NODE(townSupplyPanel, townBagPanel, townUpgradePanel, townResearchPanel, townAutoPanel);
+  FW_SCENE_NODE(goldText);
+  FW_SCENE_NODES(resourcesText, townUpgradeText, townResearchText);
   // The supply panel: the hiring line and each chain's description, rate,
   // worker count and cast bar, by chain slot, and the free workers.
-  Array<Ref<Node>> townSupplyText, townSupplyTextSec, townSupplyTextWorker, supplyCastBar;
-  Ref<Node> townSupplyWorkerText;
+  FW_SCENE_NODES(townSupplyText, townSupplyTextSec, townSupplyTextWorker, supplyCastBar);
+  FW_SCENE_NODE(townSupplyWorkerText);
   void townSupplyButton();
   void townBagButton();
   void townUpgradeButton();
@@ -298,8 +300,8 @@ class UIController {
   // automation buttons (QuestTabs.cpp). The display flags are not saved and
   // nothing in play reads them: the automation itself follows the toggles of
   // InventoryController.autoToggle.
-  Ref<Node> questOnePanel, questPerPanel, questUnlPanel, questPerkPanel, questAscendPanel, AscendInfoPanel;
-  Ref<Node> autoClaimText, autoAddText, autoBuyText;
+  FW_SCENE_NODE(questOnePanel, questPerPanel, questUnlPanel, questPerkPanel, questAscendPanel, AscendInfoPanel);
+  FW_SCENE_NODE(autoClaimText, autoAddText, autoBuyText);
   bool autoClaimBool = false, autoAddBool = false, autoBuyBool = false;
   void questOneButton();
   void questPerkButton();
@@ -317,15 +319,15 @@ class UIController {
   // ---- Buy multipliers and their labels.
   int32_t skillSlotScaler = 1, mapSlotScaler = 1, gearSlotScaler = 1, passiveSlotScaler = 1, trainSlotScaler = 1,
           perkSlotScaler = 1;
-  Ref<Node> skillSlotScalerText, mapSlotScalerText, gearSlotScalerText, passiveSlotScalerText, trainSlotScalerText,
-      perkSlotScalerText;
+  FW_SCENE_NODE(skillSlotScalerText, mapSlotScalerText, gearSlotScalerText, passiveSlotScalerText, trainSlotScalerText,
+                perkSlotScalerText);
 
   // =========================================================================
   // Settings, patch notes, help, quit menu, multipliers and links
   // (Settings.cpp)
-  Ref<Node> patchnotes;
+  FW_SCENE_NODE(patchnotes);
   // One page per help topic, shown one at a time in helpOptions.
-  Array<Ref<Node>> helpContent;
+  FW_SCENE_NODES(helpContent);
   // Plain seconds a quit that saves to the cloud waits for the cloud write.
   static constexpr float kCloudSaveTimeout = 15;
 
@@ -360,16 +362,16 @@ class UIController {
   // ---- The shop's advert section: the advert and promo pages, and the
   // confirmation of advert option 0 to 5 (its text label and the panel
   // whose size it sets).
-  Ref<Node> adsPanel, promoPanel;
-  Ref<Node> adText;
-  Ref<Node> adPanelSize;
+  FW_SCENE_NODE(adsPanel, promoPanel);
+  FW_SCENE_NODE(adText);
+  FW_SCENE_NODE(adPanelSize);
   void openAds();
   void openPromo();
   void adConfirmOption(int32_t slot);
 
   // ---- Combat pages below the fight, and the pages of the log panel.
-  Ref<Node> enemystatsPanel, bossPanel, pvpPanel, combatMorePanel, raidPanel, dungeonPanel, TitanPanel;
-  Ref<Node> combatPanel, deathPanel, helpPanel, helpOptions;
+  FW_SCENE_NODE(enemystatsPanel, bossPanel, pvpPanel, combatMorePanel, raidPanel, dungeonPanel, TitanPanel);
+  FW_SCENE_NODE(combatPanel, deathPanel, helpPanel, helpOptions);
   void enemyStatButton();
   void bossButton();
   void pvpButton();
@@ -389,21 +391,21 @@ class UIController {
 
   // =========================================================================
   // Combat-screen effects
-  Array<Ref<Node>> hitImage;
-  Array<Ref<Node>> ehitImage;
+  FW_SCENE_NODES(hitImage);
+  FW_SCENE_NODES(ehitImage);
   // Enemy pictures: 0 to 12 for the ordinary modes; the raid and titan slots
   // index the same list.
   Array<Sprite> enemySpriteBase;
   Sprite enemySpriteReaper;
   Sprite enemySpriteSelf;
-  Array<Ref<Node>> enemyRarityRing = Array<Ref<Node>>::New(5);
-  Ref<Node> enemyImage, enemyImageTwo, enemyImageThree, enemyImageFour, enemyImageFive;
-  Ref<Node> enemyRarity, enemyRarityTwo, enemyRarityThree, enemyRarityFour, enemyRarityFive;
+  FW_SCENE_NODES_OF(5, enemyRarityRing);
+  FW_SCENE_NODE(enemyImage, enemyImageTwo, enemyImageThree, enemyImageFour, enemyImageFive);
+  FW_SCENE_NODE(enemyRarity, enemyRarityTwo, enemyRarityThree, enemyRarityFour, enemyRarityFive);
   // The whole figure of each slot; its child 2 is the image a strike tints.
-  Ref<Node> enemyObject, enemyObjectTwo, enemyObjectThree, enemyObjectFour, enemyObjectFive;
-  Ref<Node> slash;
-  Ref<Node> slashhit1, slashhit2, slashhit3, slashhit4, slashhit5;
-  Ref<Node> heroVitals;
+  FW_SCENE_NODE(enemyObject, enemyObjectTwo, enemyObjectThree, enemyObjectFour, enemyObjectFive);
+  FW_SCENE_NODE(slash);
+  FW_SCENE_NODE(slashhit1, slashhit2, slashhit3, slashhit4, slashhit5);
+  FW_SCENE_NODE(heroVitals);
   Vec3 enemyScale, enemyScaleTwo, enemyScaleThree, enemyScaleFour, enemyScaleFive;
 
   void EnemySprite(float alpha);
@@ -426,10 +428,10 @@ class UIController {
   // tab pages (the tree page is also switched inactive while another tab
   // is chosen), the 32 training rows' texts, the six attribute texts and
   // the stat sheet's text.
-  Ref<Node> heroTrainPanel, heroPassivePanel, heroStatPanel, heroTreePanel;
-  Array<Ref<Node>> heroTrainText;
-  Array<Ref<Node>> heroPassivesText;
-  Ref<Node> heroStatText;
+  FW_SCENE_NODE(heroTrainPanel, heroPassivePanel, heroStatPanel, heroTreePanel);
+  FW_SCENE_NODES(heroTrainText);
+  FW_SCENE_NODES(heroPassivesText);
+  FW_SCENE_NODE(heroStatText);
   void heroTrainButton();
   void heroPassiveButton();
   void heroStatsButton();
@@ -447,7 +449,7 @@ class UIController {
   // ---- Skill panel (added with the skill rows; the skill shop owns these).
   // The 60 skill-slot containers: slot 12 x owner + 4 x row + position. A
   // slot holds at most one card, as its child 0.
-  Array<Ref<Node>> skillSlotUIPicked;
+  FW_SCENE_NODES(skillSlotUIPicked);
   // The slot the player tapped last.
   int32_t lastSlotPickedSkill = 0;
   // Rewrites the information text of slot lastSlotPickedSkill.
@@ -462,8 +464,8 @@ class UIController {
   // The shop: one buy button per skill kind, in kind order; the list of
   // kinds; the description area with its title and text; the kind last
   // described and whether the purchase button may act on it.
-  Array<Ref<Node>> skillBuyButtonObj;
-  Ref<Node> sBuyPanel, sBuyInfo, skillBuyTitle, skillBuyCurrent;
+  FW_SCENE_NODES(skillBuyButtonObj);
+  FW_SCENE_NODE(sBuyPanel, sBuyInfo, skillBuyTitle, skillBuyCurrent);
   int32_t lastSlotPickedSkillBuy = 0;
   bool skillBuyPicked = false;
   void skillBuyButton();
@@ -475,9 +477,9 @@ class UIController {
   // The slot information panel and its two texts, the two card pickers
   // (their lists are sSlotParentContent and sSlotParentSprtContent), and
   // the row summary panel with its text.
-  Ref<Node> sInfoParent, skillTitle, skillCurrent;
-  Ref<Node> sSlotParent, sSlotParentSprt;
-  Ref<Node> skillRowInfoPanel, skillRowText;
+  FW_SCENE_NODE(sInfoParent, skillTitle, skillCurrent);
+  FW_SCENE_NODE(sSlotParent, sSlotParentSprt);
+  FW_SCENE_NODE(skillRowInfoPanel, skillRowText);
   // The tap on slot holder slotID: picks it and shows its information.
   void PopulateSkills(int32_t slotID);
   // Opens the card picker of the picked slot's kind.
@@ -493,7 +495,7 @@ class UIController {
   // ---- Enemy information panel (added with the enemy damage; the hero
   // development owns it, hero/EnemyInfo.cpp). Rebuilds the text while the
   // combat tab is open.
-  Ref<Node> enemyText;
+  FW_SCENE_NODE(enemyText);
   void enemyStats();
   // The death-log line composed last.
   std::string deathStrings;
@@ -503,10 +505,10 @@ class UIController {
   // socket holders (3s to 3s + 2 belong to gear slot s, s 0 to 5) and the
   // four ring slot holders. A holder with exactly one child wears that
   // cell's item.
-  Array<Ref<Node>> equipSlotUIPicked, equipSlotJewelPicked, equipSlotRingPicked;
+  FW_SCENE_NODES(equipSlotUIPicked, equipSlotJewelPicked, equipSlotRingPicked);
   // The jewel list: the same container as EquipController's
   // equipParentContentJewel (the gear list is equipSlotParentContent).
-  Ref<Node> jewelContent;
+  FW_SCENE_NODE(jewelContent);
   // Writes the gear bag count into equipInvCount.
   void checkRating();
   // The taps on a cell of the gear, jewel and ring lists: `index` is the
@@ -518,10 +520,10 @@ class UIController {
   // combined panel and its text, the trade result text, the jewel and ring
   // pick panels with the ring list, the gear tab's panel and sub-panels,
   // and the trade, craft and smelt panels.
-  Ref<Node> equipSlotParent, equipInfoParent, EquipText, equipInfoParentAll, EquipTextAll, equipTextTrade;
-  Ref<Node> jewelPickParent, ringContent, ringContentParent;
-  Ref<Node> gearPanel, equipTradeTransform, equipCraftPanel, equipSmeltPanel;
-  Array<Ref<Node>> gearPanels;
+  FW_SCENE_NODE(equipSlotParent, equipInfoParent, EquipText, equipInfoParentAll, EquipTextAll, equipTextTrade);
+  FW_SCENE_NODE(jewelPickParent, ringContent, ringContentParent);
+  FW_SCENE_NODE(gearPanel, equipTradeTransform, equipCraftPanel, equipSmeltPanel);
+  FW_SCENE_NODES(gearPanels);
   // The picked gear slot, jewel socket, ring slot and trade input; not saved.
   int32_t lastSlotPickedEquip = 0, lastSlotPickedEquipJewel = 0, lastSlotPickedEquipRing = 0,
           lastSlotPickedEquipTrade = 0;
@@ -555,28 +557,28 @@ class UIController {
   // while it serves a gear slot: on a trade input they would act on, and
   // charge for, the picked gear slot's piece instead.
   void equipInfoServesTrade(bool trade);
-  Ref<Node> equipTradeInfo;
-  Array<Ref<Node>> equipInfoUpgradeControls;
+  FW_SCENE_NODE(equipTradeInfo);
+  FW_SCENE_NODES(equipInfoUpgradeControls);
 
   // ---- Combat screen texts and slot rows the battle cycle writes (scene
   // objects). The level numbers: top level reached and current level.
-  Ref<Node> topLevelText;
-  Ref<Node> eLevelText;
+  FW_SCENE_NODE(topLevelText);
+  FW_SCENE_NODE(eLevelText);
   // The raid, titan and dungeon slot rows (shell/SlotRows.h): child 1 holds
   // the row's text, child 3 its FIGHT/EXIT button.
-  Array<Ref<Node>> raidSlots;
-  Array<Ref<Node>> titanSlots;
-  Array<Ref<Node>> dungeonSlots;
+  FW_SCENE_NODES(raidSlots);
+  FW_SCENE_NODES(titanSlots);
+  FW_SCENE_NODES(dungeonSlots);
 
   // =========================================================================
   // Battle mode buttons (battle/ModeButtons.cpp)
   // The tower and mirror buttons' labels: green while requested.
-  Ref<Node> towerButtonText, mirrorButtonText;
+  FW_SCENE_NODE(towerButtonText, mirrorButtonText);
   // The surrender button and the buttons that open the raid, dungeon and
   // titan lists; the play reveals them as the top level rises.
-  Ref<Node> surrenderButtonObj, raidButtonObj, DungeonButtonObj, titanButtonObj;
+  FW_SCENE_NODE(surrenderButtonObj, raidButtonObj, DungeonButtonObj, titanButtonObj);
   // Further elements revealed by progress, and their saved reveal flags.
-  Array<Ref<Node>> hideSupply;
+  FW_SCENE_NODES(hideSupply);
   Array<bool> hideSupplyBool;
 
   // Each toggles its mode's request. Refused, with a message, while a raid,
@@ -601,8 +603,8 @@ class UIController {
   // ---- Skill cards
   // The active and the support card list of the skill panel: the same
   // containers as SkillController::sPickPanel and sPickPanelSprt.
-  Ref<Node> sSlotParentContent;
-  Ref<Node> sSlotParentSprtContent;
+  FW_SCENE_NODE(sSlotParentContent);
+  FW_SCENE_NODE(sSlotParentSprtContent);
   // A card tapped in its list, at position `index`, goes into the picked
   // slot; `skill` is the tapped card's, so that a card of the other list
   // at that position is never taken for it.

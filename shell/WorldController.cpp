@@ -39,9 +39,9 @@ const char* const kUnlockTexts[kWorlds] = {
     "\nBeat level 700 \nHoly World!",
 };
 constexpr Color kBackgrounds[kWorlds] = {
-    Color::fromBytes(255, 255, 255), Color::fromBytes(255, 0, 0),   Color::fromBytes(0, 255, 255),
-    Color::fromBytes(255, 235, 4),   Color::fromBytes(0, 255, 0),   Color::fromBytes(255, 0, 255),
-    Color::fromBytes(102, 51, 0),    Color::fromBytes(0, 0, 0),
+    Color::white, Color::red, Color::cyan, Color::yellow, Color::green, Color::magenta,
+    Color::fromBytes(102, 51, 0),  // kit-lint: the world's colour, a rule of the game
+    Color::black,
 };
 // clang-format on
 

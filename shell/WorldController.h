@@ -8,6 +8,7 @@
 
 #include "platform/core/Ref.h"
 #include "platform/screen/Node.h"
+#include "platform/screen/SceneFields.h"
 #include "records/World.h"
 
 namespace fw {
@@ -16,6 +17,7 @@ class Game;
 
 class WorldController {
  public:
+  FW_SCENE_FIELD_LIST;
   // Worlds 0 to 6 fight the element of their number, world 7 any.
   static constexpr int32_t kWorlds = 8;
 
@@ -29,10 +31,10 @@ class WorldController {
   // The world and boss rows (scene objects): child 1's first child is the
   // row's text, child 3 its button with the button's text among its
   // children.
-  Array<Ref<Node>> worldSlots;
-  Array<Ref<Node>> bossSlots;
+  FW_SCENE_NODES(worldSlots);
+  FW_SCENE_NODES(bossSlots);
   // The battle background that changeBackground tints.
-  Ref<Node> worldBG;
+  FW_SCENE_NODE(worldBG);
   // The world the player chose last; it becomes current when the running
   // battle ends.
   int32_t currentWorldSet = 0;

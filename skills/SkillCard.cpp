@@ -15,9 +15,9 @@ bool pointerSwitch(const Node& card) { return !card.canvasGroup() || card.canvas
 void SkillCard::onFirstEnable() {
   Text* name = skillname ? skillname->text() : nullptr;
   if (!name || !skill) return;
-  name->text = skill->name.str();
+  name->setText(skill->name.str());
   // The one name too long for the template's size.
-  if (name->text == "Lightning Hit") name->fontSize = 38;
+  if (name->text() == "Lightning Hit") name->fontSize = 38;
 }
 
 void SkillCard::onTap(const PointerEvent&) { UIcall(); }

@@ -70,7 +70,7 @@ void SkillController::setUpCard(SkillKind kind, int copy) {
   sc->skill = skill;
   sc->game = &game;
   skill->created = true;
-  if (Text* level = card->getBehaviourInChildren<Text>(true)) level->text = intText(skill->level);
+  if (Text* level = card->getBehaviourInChildren<Text>(true)) level->setText(intText(skill->level));
   if (Image* image = card->getBehaviourInChildren<Image>(true)) image->color = kindTint(kind);
   // One template serves both lists; the list decides which zones take it.
   if (Draggable* drag = card->getBehaviour<Draggable>())

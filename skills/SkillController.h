@@ -30,6 +30,7 @@
 
 #include "platform/core/Ref.h"
 #include "platform/screen/Node.h"
+#include "platform/screen/SceneFields.h"
 #include "records/Skill.h"
 #include "skills/SkillKind.h"
 
@@ -41,6 +42,7 @@ struct World;
 
 class SkillController {
  public:
+  FW_SCENE_FIELD_LIST;
   explicit SkillController(Game& game);
 
   Game& game;
@@ -77,7 +79,7 @@ class SkillController {
   SkillCard* skillslot = nullptr;
   Array<Sprite> skillIcon;
   Array<Sprite> skillIconSprt;
-  Array<Ref<Node>> Slots;
+  FW_SCENE_NODES(Slots);
 
   // ---- Names of the slotted cards (12 each, saved) and of the rows'
   // active skills (3 each).
@@ -126,8 +128,8 @@ class SkillController {
   // active and support card lists.
   std::string skillTemplate;
   std::string sTemplate;
-  Ref<Node> sPickPanel;
-  Ref<Node> sPickPanelSprt;
+  FW_SCENE_NODE(sPickPanel);
+  FW_SCENE_NODE(sPickPanelSprt);
 
   // ---- Skill table (SkillTable.cpp)
   // The full set-up of every record, the prices and the pools, or, while

@@ -169,7 +169,9 @@ void Particles::setPlaying(bool on, bool withChildren) {
 void CanvasGroup::setAlpha(float a) {
   const bool wasShown = alpha_ > 0;
   alpha_ = clamp01(a);
-  if (node_ && wasShown != (alpha_ > 0)) node_->noteChange();
+  if (!node_ || wasShown == (alpha_ > 0)) return;
+  node_->noteChange();
+  node_->noteChildChange();
 }
 
 // ---------------------------------------------------------------------------
@@ -417,7 +419,10 @@ C& addOnce(std::unique_ptr<C>& slot, bool& takesTouch, bool touches) {
 }
 }  // namespace
 
-Text& Node::addText() { return addOnce(text_, takesTouch_, true); }
+Text& Node::addText() {
+  if (!text_) addOnce(text_, takesTouch_, true).node_ = this;
+  return *text_;
+}
 Image& Node::addImage() { return addOnce(image_, takesTouch_, true); }
 Button& Node::addButton() { return addOnce(button_, takesTouch_, true); }
 Toggle& Node::addToggle() { return addOnce(toggle_, takesTouch_, true); }
@@ -493,6 +498,7 @@ Ref<Node> Node::cloneInto(CloneMap& map) const {
   copy(group_, c->group_);
   copy(particles_, c->particles_);
   if (c->input_) c->input_->focused_ = false;
+  if (c->text_) c->text_->node_ = c.get();
   if (c->scroll_) c->scroll_->node_ = c.get();
   if (c->particles_) c->particles_->node_ = c.get();
   if (c->group_) c->group_->node_ = c.get();

@@ -130,8 +130,22 @@ enum class TextAlign : uint8_t {
   LowerRight,
 };
 
-struct Text {
-  std::string text;
+class Text {
+ public:
+  Text() = default;
+  // A copy belongs to no node until a node takes it (Screen::clone); one
+  // copied over a node's text is written as setText writes it.
+  Text(const Text& o)
+      : color(o.color), fontSize(o.fontSize), align(o.align), minFontSize(o.minFontSize), text_(o.text_) {}
+  Text& operator=(const Text& o) {
+    color = o.color;
+    fontSize = o.fontSize;
+    align = o.align;
+    minFontSize = o.minFontSize;
+    setText(o.text_);
+    return *this;
+  }
+
   Color color = Color::black;
   int32_t fontSize = 14;
   TextAlign align = TextAlign::UpperLeft;
@@ -139,6 +153,16 @@ struct Text {
   // window draws it at the largest smaller size that fits, down to this one
   // and no further. 0 keeps fontSize always.
   int32_t minFontSize = 0;
+
+  const std::string& text() const { return text_; }
+  // What the text says is written only here, so that the behaviours that
+  // watch its node (Behaviour::watch) hear every change of it.
+  void setText(std::string t);
+
+ private:
+  friend class Node;
+  Node* node_ = nullptr;  // null for a text no node holds
+  std::string text_;
 };
 
 class Image {
@@ -272,7 +296,8 @@ class CanvasGroup {
 
   // Multiplies into the alpha of everything inside; clamped to [0, 1],
   // not-a-number gives 0. Going to or from 0 shows or hides the node to the
-  // behaviours that watch it (Behaviour::watch).
+  // behaviours that watch it or its parent (Behaviour::watch), as
+  // Node::setActive does.
   float alpha() const { return alpha_; }
   void setAlpha(float a);
   // The panel's input switch: interactable and blocksRaycasts together.
@@ -375,8 +400,9 @@ class Behaviour {
   // Asks to be told (onWatchedChange) of the changes to `n` that change what
   // shows of it: `n` shown or hidden (its active flag, its canvas group's
   // alpha to or from 0), destroyed, a child of it added, removed, shown or
-  // hidden, and its content written (Node::contentChanged). The watch ends
-  // when this behaviour's node is destroyed or the behaviour freed.
+  // hidden, and its text written (Text::setText). The watch ends when this
+  // behaviour's node is destroyed or the behaviour freed. Watching the
+  // screen's state node (Screen::state) hears Screen::noteStateChanged.
   void watch(Node& n);
   // Runs, at once, after each such change of a watched node.
   virtual void onWatchedChange(Node& changed) { (void)changed; }
@@ -422,6 +448,7 @@ class CloneMap {
 // Node
 
 class Node : public std::enable_shared_from_this<Node> {
+  friend class Text;
   friend class CanvasGroup;
   friend class Behaviour;
 
@@ -471,11 +498,6 @@ class Node : public std::enable_shared_from_this<Node> {
   // Runs once, after the node's behaviours' onFirstEnable, in the first frame
   // the node is active in the screen's tree.
   void setOnFirstActive(std::function<void(Node&)> hook) { onFirstActive_ = std::move(hook); }
-
-  // ---- Watchers (Behaviour::watch)
-  // Tells the behaviours watching this node that what it shows was written
-  // (the shell's setText calls it); nothing when none watches.
-  void contentChanged() { noteChange(); }
 
   // ---- Layout (see the convention at the top of this file)
   Vec2 position() const { return pos_; }
@@ -579,7 +601,8 @@ class Node : public std::enable_shared_from_this<Node> {
   void checkCanAttachTo(const Node* newParent) const;
   void layoutChanged();       // tells the parent's list to lay out again
   void noteMaybeActivated();  // queues the first-active hooks when due
-  // Tells this node's watchers, or its parent's, of a change.
+  // Tells this node's watchers, or its parent's, of a change; nothing when
+  // none watches.
   void noteChange() {
     if (!watchers_.empty()) tellWatchers();
   }
@@ -630,7 +653,12 @@ class Node : public std::enable_shared_from_this<Node> {
 };
 
 // ---------------------------------------------------------------------------
-// Template definitions
+// Inline and template definitions
+
+inline void Text::setText(std::string t) {
+  text_ = std::move(t);
+  if (node_) node_->noteChange();
+}
 
 template <class T, class... A>
 T& Node::addBehaviour(A&&... args) {

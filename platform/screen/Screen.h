@@ -1,7 +1,8 @@
 // platform/screen offers the retained screen model that controllers write
 // and the window and the tests read and press: the node tree with its
 // components and behaviours (Node.h), templates, the camera and the input
-// layer (this file). It never knows how anything is drawn (that is the
+// layer (this file), and the lists of the nodes a controller writes
+// (SceneFields.h). It never knows how anything is drawn (that is the
 // window's), what a node means to the game, or any file.
 //
 // One game's screen: the canvas root of the node tree (Node.h), templates,
@@ -75,6 +76,14 @@ class Screen {
   const Ref<Node>& rootRef() const { return root_; }
   // A path of child names from the root ("MainPanel/Hero/HPBar"), or null.
   Ref<Node> find(std::string_view path) const { return root_->find(path); }
+
+  // ---- The game's state beside the tree
+  // What the screen shows may read the game's state where no node holds it
+  // (a saved flag, a research): the game announces each change of that
+  // state here (a load, a research, a reset), and the behaviours watching
+  // state() hear it as a change of that node, which lies outside the tree.
+  Node& state() const { return *state_; }
+  void noteStateChanged() { state_->noteChange(); }
 
   // The device's screen in pixels (the canvas stays 1080 x 1920).
   int32_t screenWidth() const { return screenWidth_; }
@@ -184,6 +193,7 @@ class Screen {
   static void releaseAll(Node& n);
 
   Ref<Node> root_;
+  Ref<Node> state_ = Node::create("GameState");
   int32_t screenWidth_ = 1080;
   int32_t screenHeight_ = 1920;
   Vec2 camera_;

@@ -35,7 +35,7 @@ class DemoSceneTest : public ::testing::Test {
     if (!n) throw std::runtime_error(std::string("no node ") + path);
     return *n;
   }
-  std::string text(const char* path) { return node(path).text()->text; }
+  std::string text(const char* path) { return node(path).text()->text(); }
   PixelPoint at(const Node& n) { return viewport.toPixels(n.worldPosition()); }
 
   void send(const SDL_Event& e) { mapper.handle(e, viewport, screen(), game.app()); }

@@ -109,7 +109,7 @@ class BattleFixture : public ::testing::Test {
   // The open message boxes' texts, oldest first (game screen only).
   std::vector<std::string> popups() const {
     std::vector<std::string> out;
-    for (const Ref<Node>& box : ui.mainCanvas->children()) out.push_back(box->find("Frame/Message")->text()->text);
+    for (const Ref<Node>& box : ui.mainCanvas->children()) out.push_back(box->find("Frame/Message")->text()->text());
     return out;
   }
 

@@ -28,8 +28,8 @@ class Cycle : public BattleFixture {
     battle.nextBattle = true;
     g.game->scheduler().start(&battle, battle.StartBattle(), 0, "StartBattle");
   }
-  std::string top() const { return ui.topLevelText->text()->text; }
-  std::string level() const { return ui.eLevelText->text()->text; }
+  std::string top() const { return ui.topLevelText->text()->text(); }
+  std::string level() const { return ui.eLevelText->text()->text(); }
   static constexpr float kFrame = 1.0f / 60;
 };
 

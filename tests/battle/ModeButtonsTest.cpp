@@ -21,9 +21,11 @@ class Modes : public test::BattleFixture {
   Modes() : BattleFixture(true) {}
 
   static std::string caption(const Array<Ref<Node>>& rows, int32_t slot) {
-    return firstText(*rows[slot]->child(3))->text;
+    return firstText(*rows[slot]->child(3))->text();
   }
-  static std::string info(const Array<Ref<Node>>& rows, int32_t slot) { return firstText(*rows[slot]->child(1))->text; }
+  static std::string info(const Array<Ref<Node>>& rows, int32_t slot) {
+    return firstText(*rows[slot]->child(1))->text();
+  }
   static bool buttonShown(const Array<Ref<Node>>& rows, int32_t slot) { return rows[slot]->child(3)->activeSelf(); }
   static Color colour(const Ref<Node>& label) { return label->text()->color; }
   void tap(const Ref<Node>& node) {
@@ -375,7 +377,7 @@ TEST_F(Modes, SlotRowTexts) {
   ui.updateRaidText();
   // The HP the raid enemy really gets: 100^2 x 1000 x 1 x 2^3.
   EXPECT_EQ(info(ui.raidSlots, 2), "Level: 3\nMax HP: " + g.game->gameController().convertValue(8e7));
-  EXPECT_EQ(pets.raidTimesText[2]->text()->text, "01:02:05");
+  EXPECT_EQ(pets.raidTimesText[2]->text()->text(), "01:02:05");
   EXPECT_EQ(info(ui.titanSlots, 4), "Level: 7\n\n");
   EXPECT_EQ(info(ui.dungeonSlots, 0), "Level 2 (5)\nRemaining kills: 188\nHealth Pots per kill: 25");
   const GameController& gc = g.game->gameController();

@@ -34,8 +34,8 @@ class PvpDuelOnline : public test::BattleFixture {
     settle();
     ASSERT_TRUE(s.auth->currentUser());
   }
-  std::string slotText(int32_t s) { return pvp().pvpSlots[s]->child(1)->text()->text; }
-  std::string cardText() { return pvp().pvpMySlots->child(1)->text()->text; }
+  std::string slotText(int32_t s) { return pvp().pvpSlots[s]->child(1)->text()->text(); }
+  std::string cardText() { return pvp().pvpMySlots->child(1)->text()->text(); }
   PVPController& pvp() { return g.game->pvpController(); }
   GoogleController& google() { return g.game->googleController(); }
 };

@@ -94,10 +94,10 @@ struct PvpWorld {
   }
   void advance(double seconds) { game.advance(seconds, 0.05f); }
 
-  std::string slotText(int32_t s) const { return pvp.pvpSlots[s]->child(1)->text()->text; }
+  std::string slotText(int32_t s) const { return pvp.pvpSlots[s]->child(1)->text()->text(); }
   bool slotShown(int32_t s) const { return pvp.pvpSlots[s]->activeSelf(); }
-  std::string cardText() const { return pvp.pvpMySlots->child(1)->text()->text; }
-  std::string bug() const { return firstText(ui.bugText)->text; }
+  std::string cardText() const { return pvp.pvpMySlots->child(1)->text()->text(); }
+  std::string bug() const { return firstText(ui.bugText)->text(); }
   std::vector<std::string> popups() const { return popupTexts(game); }
   std::vector<std::string> floating() const {
     std::vector<std::string> out;

@@ -191,7 +191,7 @@ TEST(OfflineCredit, NegativeGainsAreRefusedWithTheirReports) {
   EXPECT_EQ(o.res.gold, 0);
   EXPECT_EQ(o.res.healingHerb, 0);
   EXPECT_EQ(o.game.statsController().heroStats->cEXP, 0);
-  const std::string bugs = firstText(o.game.uiController().bugText)->text;
+  const std::string bugs = firstText(o.game.uiController().bugText)->text();
   for (const char* m : {" Report Bug ID 3: Ore gain is negative! v", " Report Bug ID 2: Gold gain is negative! v",
                         " Report Bug ID 4: EXP gain is negative! v"})
     EXPECT_NE(bugs.find(m), std::string::npos) << m;

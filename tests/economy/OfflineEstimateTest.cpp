@@ -147,7 +147,7 @@ TEST(OfflineEstimate, ImpossibleGainsAreZeroedAndReported) {
   EXPECT_EQ(o.gc.coinOffline, 0);
   EXPECT_EQ(o.gc.rockOffline, 0);
   EXPECT_EQ(o.gc.expOffline, 0);
-  const std::string bugs = firstText(o.game.uiController().bugText)->text;
+  const std::string bugs = firstText(o.game.uiController().bugText)->text();
   for (const char* m : {" Report Bug ID 6: Ore gain is negative! v", " Report Bug ID 7: Rock gain is negative! v",
                         " Report Bug ID 8: EXP gain is negative! v"})
     EXPECT_TRUE(has(bugs, m)) << bugs;

@@ -92,7 +92,7 @@ struct OfflineGame {
   }
   std::string report() const {
     const Text* t = firstText(game.uiController().rewardText);
-    return t ? t->text : std::string();
+    return t ? t->text() : std::string();
   }
   bool panelUp() const { return panelAlpha(game.uiController().rewardPanel) == 1; }
   // A pet placed in the cell, with its stat record.

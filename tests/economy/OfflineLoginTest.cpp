@@ -39,20 +39,20 @@ TEST(OfflineLogin, ARestartShowsTheReportDuringTheLoadingAndCreditsItAfterIt) {
   const double gold = res.gold;
   const Text* report = firstText(next.game->uiController().rewardText);
   ASSERT_TRUE(report);
-  EXPECT_EQ(report->text.rfind("\nWelcome back!\n\nOffline: 02H : 00M : 00S\n", 0), 0u) << report->text;
-  EXPECT_NE(report->text.find("Battles won: "), std::string::npos);
+  EXPECT_EQ(report->text().rfind("\nWelcome back!\n\nOffline: 02H : 00M : 00S\n", 0), 0u) << report->text();
+  EXPECT_NE(report->text().find("Battles won: "), std::string::npos);
   // Before the pets and maps are loaded the controls do nothing.
   test::pressReward(*next.game, "TakeRewards");
   EXPECT_EQ(res.gold, gold);
   int32_t stages = 0;
   ASSERT_TRUE(firstText(gc.progressText));
-  std::string last = firstText(gc.progressText)->text;
+  std::string last = firstText(gc.progressText)->text();
   EXPECT_EQ(last, "USER INTERFACE");
   while (gc.loading()) {
     next.game->step(kFrame);
     const Text* stage = firstText(gc.progressText);
-    if (stage && stage->text != last) {
-      last = stage->text;
+    if (stage && stage->text() != last) {
+      last = stage->text();
       ++stages;
     }
   }

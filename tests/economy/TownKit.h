@@ -44,7 +44,7 @@ struct TownKit : ::testing::Test {
     supply.*automated = true;
   }
   float fill(int32_t slot) const { return ui.supplyCastBar[slot]->image()->fillAmount(); }
-  static std::string textOf(const Ref<Node>& n) { return n && n->text() ? n->text()->text : std::string("<none>"); }
+  static std::string textOf(const Ref<Node>& n) { return n && n->text() ? n->text()->text() : std::string("<none>"); }
 };
 
 }  // namespace fw::test

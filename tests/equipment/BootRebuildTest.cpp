@@ -54,9 +54,9 @@ TEST_F(BootFromSave, EveryItemGetsItsCellInItsPlace) {
   EXPECT_EQ(worn.node().child(1)->image()->sprite, ec.slotSprite[1]);
   EXPECT_FALSE(worn.node().canvasGroup()->blocksRaycasts);
   // Drawn at once: tier, rating, rarity letter and colour, two sockets.
-  EXPECT_EQ(worn.tier->text()->text, "T3");
-  EXPECT_EQ(worn.rating->text()->text, "500.0");
-  EXPECT_EQ(worn.rank->text()->text, "U");
+  EXPECT_EQ(worn.tier->text()->text(), "T3");
+  EXPECT_EQ(worn.rating->text()->text(), "500.0");
+  EXPECT_EQ(worn.rank->text()->text(), "U");
   EXPECT_EQ(worn.border->image()->color, Color::magenta);
   EXPECT_EQ(worn.item->image()->color, Color::magenta);
   EXPECT_TRUE(worn.jewelslots[0]->activeSelf());

@@ -57,7 +57,7 @@ class Craft : public test::EquipTest {
   }
   // The ticket toggle switched on as a tap would.
   void ticketOn() { ec.ticketToggle->toggle()->setIsOn(true, true); }
-  const std::string& costText() const { return ec.craftCostText->text()->text; }
+  const std::string& costText() const { return ec.craftCostText->text()->text(); }
   std::string cv(double v) const { return game.gameController().convertValue(v); }
   int32_t crafts() const { return game.dailyController().dailyTracker[2]; }
 
@@ -166,7 +166,7 @@ TEST_F(Craft, TheSliderEndsAtATwelfthOfTheRecordLevelSetBeforeTheValueIsRead) {
     ec.sliderTier();
     EXPECT_EQ(s.maxValue(), k.max) << k.record;
     EXPECT_EQ(ec.crafttier, k.tier) << k.record;
-    EXPECT_EQ(ec.craftTierText->text()->text, "TIER: " + std::to_string(k.tier));
+    EXPECT_EQ(ec.craftTierText->text()->text(), "TIER: " + std::to_string(k.tier));
   }
 }
 
@@ -272,7 +272,7 @@ TEST_F(Craft, TwoCraftsInARowSendTheFirstPieceToTheGearList) {
   const Ref<Node> firstCell = ui.equipSlotCrafted->child(0);
   EXPECT_FALSE(firstCell->canvasGroup()->blocksRaycasts);
   EXPECT_EQ(firstCell->child(1)->image()->sprite, ec.slotSprite[3]);
-  EXPECT_EQ(ec.EquipText->text()->text, "Rating: 12\nFire Base Damage: +" + cv(kV10) + "\n");
+  EXPECT_EQ(ec.EquipText->text()->text(), "Rating: 12\nFire Base Damage: +" + cv(kV10) + "\n");
 
   scriptCraft(0, {3});
   ec.craftgear();
@@ -280,7 +280,7 @@ TEST_F(Craft, TwoCraftsInARowSendTheFirstPieceToTheGearList) {
   EXPECT_EQ(slotOf(*ui.equipSlotCrafted->child(0))->equipItemSlot, ec.rolledEquipItemCraft);
   EXPECT_EQ(firstCell->parent(), ui.equipSlotParentContent.get());
   EXPECT_TRUE(firstCell->canvasGroup()->blocksRaycasts);
-  EXPECT_EQ(ec.EquipText->text()->text, "Rating: 12\nFire Defence: +" + cv(kV10) + "%\n");
+  EXPECT_EQ(ec.EquipText->text()->text(), "Rating: 12\nFire Defence: +" + cv(kV10) + "%\n");
   EXPECT_EQ(inv.equipInv.Count(), 2);
   EXPECT_EQ(inv.equipInv[0], first);
   EXPECT_EQ(crafts(), 2);
@@ -303,19 +303,19 @@ TEST_F(Craft, AFullBagOfLockedPiecesKeepsThePriceAndGivesADiamond) {
   EXPECT_EQ(ec.rolledEquipItemCraft, nullptr);
   EXPECT_EQ(crafts(), 0);
   EXPECT_EQ(logTexts().front(), "Gear inventory is full!!");
-  EXPECT_EQ(ec.EquipText->text()->text, "");
+  EXPECT_EQ(ec.EquipText->text()->text(), "");
 }
 
 TEST_F(Craft, TheCraftedTextShowsTheRatingInFullAndOnlyPositiveValues) {
   Ref<EquipItem> piece = item(1, 0);
   ec.craftedInfo(piece);
-  EXPECT_EQ(ec.EquipText->text()->text, "Rating: 0\n");
+  EXPECT_EQ(ec.EquipText->text()->text(), "Rating: 0\n");
   piece->rating = 1234567.6;
   piece->str = 3;
   piece->pdef = -2;
   piece->dodge = 5;  // a utility value: no line here
   ec.craftedInfo(piece);
-  EXPECT_EQ(ec.EquipText->text()->text, "Rating: 1234568\nStrength: +3.0\n");
+  EXPECT_EQ(ec.EquipText->text()->text(), "Rating: 1234568\nStrength: +3.0\n");
   EXPECT_EQ(crafts(), 2);
 }
 

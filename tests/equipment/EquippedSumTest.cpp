@@ -189,8 +189,8 @@ TEST_F(EquippedSum, WornThroughTheScreenTheHeroFollowsFromTheNextBattleStart) {
   EXPECT_GT(stats.heroStats->mHP, bareHp);
   EXPECT_GT(stats.heroStats->scaledBase, bareBase);
   ui.updateEquipAllInfo(0);
-  EXPECT_EQ(ui.EquipTextAll->text()->text.rfind("All EQUIPMENT COMBINED\n\nTier: 3.0\nRating: 30.0\n", 0), 0u)
-      << ui.EquipTextAll->text()->text;
+  EXPECT_EQ(ui.EquipTextAll->text()->text().rfind("All EQUIPMENT COMBINED\n\nTier: 3.0\nRating: 30.0\n", 0), 0u)
+      << ui.EquipTextAll->text()->text();
 }
 
 }  // namespace

@@ -70,7 +70,7 @@ TEST_F(GearDrop, ScriptedDrawsMakeThisExactPiece) {
   EXPECT_EQ(s.ratingFloat, p.rating);
   EXPECT_EQ(cell->child(1)->image()->sprite, ec.slotSprite[4]);
   EXPECT_EQ(logTexts(), std::vector<std::string>{"A piece of gear has dropped!"});
-  EXPECT_EQ(ui.equipInvCount->text()->text, "1 / 100");
+  EXPECT_EQ(ui.equipInvCount->text()->text(), "1 / 100");
 }
 
 TEST_F(GearDrop, WorldOneOpensFireAndRaisesTheBase) {
@@ -194,7 +194,7 @@ TEST_F(GearDrop, ABagOf99TakesThePieceWithoutTheFullBagStep) {
   EXPECT_EQ(inv.equipInv.Count(), 100);
   EXPECT_EQ(ec.equipParentContent->childCount(), 100);
   EXPECT_EQ(logTexts(), std::vector<std::string>{"A piece of gear has dropped!"});
-  EXPECT_EQ(ui.equipInvCount->text()->text, "100 / 100");
+  EXPECT_EQ(ui.equipInvCount->text()->text(), "100 / 100");
 }
 
 struct FullBagCase {

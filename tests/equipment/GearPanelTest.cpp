@@ -146,7 +146,7 @@ TEST_F(GearPanel, TheInformationTextShowsTheSlotAndLevelPricesScaled) {
   Ref<EquipItem> piece = item(1, 100, 100, EquipRarity::Legendary, EquipmentSlot::Head);
   piece->str = 10;
   equip(0, bagged(piece));
-  const std::string text = ui.EquipText->text()->text;
+  const std::string text = ui.EquipText->text()->text();
   EXPECT_EQ(text.rfind("Slot bonus: +0%\nSlot Cost: 1.0a Orbs  |  Bag: 0.0\nLevel: 1.0\n", 0), 0u) << text;
   EXPECT_NE(text.find("\nRating: 120.0\nRarity: Legendary\nSlot: Head\nStrength: +12.0\n"), std::string::npos) << text;
 }

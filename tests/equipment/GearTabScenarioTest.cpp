@@ -68,7 +68,7 @@ TEST_F(GearTabScenario, TheSortButtonsReorderAndALongPressComparesWithTheWornPie
   tap(game, ui.equipInfoParent->findChild("Change"));
   ASSERT_TRUE(ui.equipChange);
   longPress(ec.equipParentContent->child(0));
-  const std::string text = ui.tooltipText->text()->text;
+  const std::string text = ui.tooltipText->text()->text();
   EXPECT_EQ(text.rfind("EQUIPED ITEM\nTier: 1  |  Rating: 20.0\n", 0), 0u) << text;
   EXPECT_NE(text.find("\nTHIS ITEM\nTier: 1  |  Rating: 30.0\n"), std::string::npos) << text;
   EXPECT_EQ(ui.tooltipPanelSize->size(), (Vec2{700, 1000}));

@@ -32,9 +32,9 @@ TEST_F(ItemCell, TheDrawStepWritesTheLabelsAndLeavesMarksPastTheSockets) {
   s.equipItemSlot->equipSlotID = 3;
   s.jewelslots[2]->setActive(true);
   s.drawSlot();
-  EXPECT_EQ(s.tier->text()->text, "T14");
-  EXPECT_EQ(s.rating->text()->text, "123.5a");
-  EXPECT_EQ(s.rank->text()->text, "B");
+  EXPECT_EQ(s.tier->text()->text(), "T14");
+  EXPECT_EQ(s.rating->text()->text(), "123.5a");
+  EXPECT_EQ(s.rank->text()->text(), "B");
   EXPECT_EQ(s.border->image()->color, Color::cyan);
   EXPECT_EQ(s.slotPos, 3);
   EXPECT_EQ(s.ratingFloat, 123456);
@@ -47,11 +47,11 @@ TEST_F(ItemCell, TheDrawStepWritesTheLabelsAndLeavesMarksPastTheSockets) {
   // keeps its labels.
   s.equipItemSlot->EquipRarity = static_cast<EquipRarity>(7);
   s.drawSlot();
-  EXPECT_EQ(s.rank->text()->text, "C");
+  EXPECT_EQ(s.rank->text()->text(), "C");
   EXPECT_EQ(s.item->image()->color, Color::white);
   s.equipItemSlot = nullptr;
   s.drawSlot();
-  EXPECT_EQ(s.tier->text()->text, "T14");
+  EXPECT_EQ(s.tier->text()->text(), "T14");
 }
 
 TEST_F(ItemCell, ATapPicksByTheItemsKindWithTheCellsListIndex) {
@@ -99,15 +99,15 @@ TEST_F(ItemCell, ACellInAHolderLetsTheTapThrough) {
 
 TEST_F(ItemCell, TheTabSwitchWritesTheBagCountAsTheListHoldsIt) {
   openItems();
-  EXPECT_EQ(ui.equipInvCount->text()->text, "0 / 100");
+  EXPECT_EQ(ui.equipInvCount->text()->text(), "0 / 100");
   for (int32_t i = 0; i < 101; ++i) inv.equipInv.Add(item(i, 10));
   // Equipping and smelting leave the count alone; a tab switch writes it.
-  EXPECT_EQ(ui.equipInvCount->text()->text, "0 / 100");
+  EXPECT_EQ(ui.equipInvCount->text()->text(), "0 / 100");
   ui.ShowPanel(0);
-  EXPECT_EQ(ui.equipInvCount->text()->text, "101 / 100");
+  EXPECT_EQ(ui.equipInvCount->text()->text(), "101 / 100");
   inv.equipInv = nullptr;
   ui.checkRating();
-  EXPECT_EQ(ui.equipInvCount->text()->text, "0 / 100");
+  EXPECT_EQ(ui.equipInvCount->text()->text(), "0 / 100");
 }
 
 }  // namespace

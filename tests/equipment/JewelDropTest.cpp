@@ -55,8 +55,8 @@ TEST_F(JewelDrop, ScriptedDrawsMakeThisExactJewel) {
   EXPECT_EQ(logTexts(), std::vector<std::string>{"A jewel has dropped!"});
   // Drawn once the frame shows it.
   game.step(1.0f / 60);
-  EXPECT_EQ(slotOf(*cell)->tier->text()->text, "T2");
-  EXPECT_EQ(slotOf(*cell)->rank->text()->text, "R");
+  EXPECT_EQ(slotOf(*cell)->tier->text()->text(), "T2");
+  EXPECT_EQ(slotOf(*cell)->rank->text()->text(), "R");
 }
 
 TEST_F(JewelDrop, TheRarityWalkHasSixWeightsAndCommonLast) {

@@ -131,14 +131,14 @@ TEST_F(Smelt, TheHandlersStoreTheControlsAndWriteTheTexts) {
   ec.slidersmeltTier();
   EXPECT_EQ(tier.maxValue(), 123);
   EXPECT_EQ(ec.smelttier, 123);
-  EXPECT_EQ(ec.smeltTierText->text()->text, "TIER: 123");
+  EXPECT_EQ(ec.smeltTierText->text()->text(), "TIER: 123");
 
   Slider& rating = *ec.ratingsmeltslider->slider();
   rating.setMaxValue(1e6f, false);
   // Moving the slider runs its handler.
   rating.setValue(15000, true);
   EXPECT_EQ(ec.smeltrating, 15000);
-  EXPECT_EQ(ec.smeltRatingText->text()->text, "RATING: 15.0a");
+  EXPECT_EQ(ec.smeltRatingText->text()->text(), "RATING: 15.0a");
   // A slider topped at the int's end stores the largest int.
   rating.setMaxValue(3e9f, false);
   rating.setValue(3e9f, true);
@@ -196,10 +196,10 @@ TEST_F(Smelt, SetSmeltAfterALoadShowsTheStoredFilterWithoutCuttingIt) {
   ec.setRatingSliderMax();
   ec.setSmelt();
   EXPECT_EQ(ec.ratingsmeltslider->slider()->value(), 15000);
-  EXPECT_EQ(ec.smeltRatingText->text()->text, "RATING: 15000");
+  EXPECT_EQ(ec.smeltRatingText->text()->text(), "RATING: 15000");
   EXPECT_EQ(ec.tiersmeltslider->slider()->maxValue(), 60);
   EXPECT_EQ(ec.tiersmeltslider->slider()->value(), 60);
-  EXPECT_EQ(ec.smeltTierText->text()->text, "TIER: 80");
+  EXPECT_EQ(ec.smeltTierText->text()->text(), "TIER: 80");
   const bool on[] = {false, true, false, false, false};
   for (int32_t i = 0; i < 5; ++i) EXPECT_EQ(ec.smeltToggle[i]->toggle()->isOn(), on[i]) << i;
   // No handler ran: the filter is as loaded.

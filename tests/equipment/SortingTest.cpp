@@ -96,7 +96,7 @@ TEST_F(Sorting, TheJewelRebuildSortsDownDropsTierZeroAndMakesNewCells) {
   for (const Ref<Node>& old : before) EXPECT_TRUE(old->isDestroyed());
   // The new cells draw themselves when they start.
   game.step(1.0f / 60);
-  EXPECT_EQ(slotOf(*ec.equipParentContentJewel->child(0))->tier->text()->text, "T1");
+  EXPECT_EQ(slotOf(*ec.equipParentContentJewel->child(0))->tier->text()->text(), "T1");
 
   inv.jewelInv.Clear();
   ec.sortJewels(1);

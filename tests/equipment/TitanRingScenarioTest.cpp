@@ -78,7 +78,7 @@ TEST(TitanRingScenario, KillsUnlockAndImproveTheRingsAndWornRingsSurviveARestart
       SCOPED_TRACE(s);
       EXPECT_EQ(ringOf(ec, s)->tier, 1);
       EXPECT_EQ(ec.equipRing[s], ringOf(ec, s));
-      EXPECT_EQ(ec.equipRingList[s]->child(1)->text()->text, "T1");
+      EXPECT_EQ(ec.equipRingList[s]->child(1)->text()->text(), "T1");
       names.push_back(ringOf(ec, s)->equipname);
     }
 
@@ -128,7 +128,7 @@ TEST(TitanRingScenario, KillsUnlockAndImproveTheRingsAndWornRingsSurviveARestart
     EXPECT_EQ(ec.equipRing[s]->tier, 1);
   }
   EXPECT_EQ(ec.equipRing[3]->moreBoss, 0.1f);
-  EXPECT_EQ(ec.equipRingList[3]->child(1)->text()->text, "T1");
+  EXPECT_EQ(ec.equipRingList[3]->child(1)->text()->text(), "T1");
   EXPECT_FALSE(ec.equipRingList[3]->canvasGroup()->blocksRaycasts);
   b.game->advance(10, kFrame);
   EXPECT_EQ(ec.equipActiveRing[0], ec.equipRing[3]);

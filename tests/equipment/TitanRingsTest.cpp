@@ -21,7 +21,7 @@ namespace {
 class TitanRings : public test::EquipTest {
  protected:
   Ref<EquipItem> ring(int32_t i) { return slotOf(*ec.equipRingList[i])->equipItemSlot; }
-  std::string label(int32_t i) { return ec.equipRingList[i]->child(1)->text()->text; }
+  std::string label(int32_t i) { return ec.equipRingList[i]->child(1)->text()->text(); }
   // A kill of titan `slot` whose level, this kill counted, is `level`, with
   // the improvement roll `roll`.
   void kill(int32_t slot, int32_t level, float roll) {

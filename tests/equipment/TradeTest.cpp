@@ -162,7 +162,7 @@ TEST_F(Trade, TheRollAloneLeavesAFullBagAtOneHundredAndOneAndCountsTheDailyTrade
   scriptCommonTrade(2);
   ec.rollTradeEquipment(inv.equipInv[0], inv.equipInv[1], inv.equipInv[2]);
   EXPECT_EQ(inv.equipInv.Count(), 101);
-  EXPECT_EQ(ui.equipInvCount->text()->text, "101 / 100");
+  EXPECT_EQ(ui.equipInvCount->text()->text(), "101 / 100");
   EXPECT_EQ(daily.dailyTracker[3], 1);
   // No rating check and no auto-smelt: the piece is kept.
   EXPECT_EQ(ec.piecesSmelted, 0);
@@ -210,7 +210,7 @@ TEST_F(Trade, ALockedPieceGoesInOnlyByHandAndThenTheTradeConsumesAll) {
   ASSERT_EQ(inv.equipInv.Count(), 1);
   EXPECT_EQ(inv.equipInv[0]->tier, 5);
   EXPECT_EQ(result(), inv.equipInv[0]);
-  EXPECT_EQ(ui.equipInvCount->text()->text, "1 / 100");
+  EXPECT_EQ(ui.equipInvCount->text()->text(), "1 / 100");
   // The refill finds one piece, and that one in the result holder.
   EXPECT_EQ(messages(), (std::vector<std::string>{"Not enough gear for trading!"}));
   for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(ui.equipSlotTradePicked[i]->childCount(), 0);
@@ -225,7 +225,7 @@ TEST_F(Trade, APickSwapsTheInputsPieceBackToTheEndOfTheList) {
   ui.PickEquip(indexIn(ui.equipSlotParentContent, first), nullptr);
   ui.PopulateEquipTrade(0);
   // The information panel shows the piece in the input.
-  EXPECT_NE(ui.EquipText->text()->text.find("Tier: 1"), std::string::npos);
+  EXPECT_NE(ui.EquipText->text()->text().find("Tier: 1"), std::string::npos);
   ui.openEquipParent();
   ui.PickEquip(indexIn(ui.equipSlotParentContent, second), nullptr);
   EXPECT_EQ(input(0)->equipID, 2);
@@ -281,7 +281,7 @@ TEST_F(Trade, TheRefusalsOfThePanelSayWhyAndChangeNothing) {
   ui.PopulateEquipTrade(3);
   ui.autoEquipTrade();
   ui.PopulateEquipTrade(0);
-  EXPECT_EQ(ui.EquipText->text()->text, "");
+  EXPECT_EQ(ui.EquipText->text()->text(), "");
   EXPECT_GT(panelAlpha(ui.equipInfoParent), 0.5f);
   EXPECT_LT(panelAlpha(ui.equipTradeTransform), 0.5f);
   ui.openEquipParent();
@@ -306,7 +306,7 @@ TEST_F(Trade, TheResultHoldersInformationOpensAndClosesOverThePanel) {
   ui.PopulateEquipTrade(3);
   EXPECT_GT(panelAlpha(ui.equipTradeInfo), 0.5f);
   EXPECT_LT(panelAlpha(ui.equipTradeTransform), 0.5f);
-  EXPECT_EQ(ui.equipTextTrade->text()->text.rfind("THIS EQUIPMENT\n\nTier: 2.0\n", 0), 0u);
+  EXPECT_EQ(ui.equipTextTrade->text()->text().rfind("THIS EQUIPMENT\n\nTier: 2.0\n", 0), 0u);
   ui.equipTradeCloseButton();
   EXPECT_LT(panelAlpha(ui.equipTradeInfo), 0.5f);
   EXPECT_GT(panelAlpha(ui.equipTradeTransform), 0.5f);

@@ -130,7 +130,7 @@ TEST_F(DrawListTest, ASpriteIsATintedShapeWithItsName) {
 TEST_F(DrawListTest, TextKeepsColourAlignmentAndGrowsWithScale) {
   Ref<Node> label = add("Label", {0, 0}, {300, 80});
   Text& t = label->addText();
-  t.text = "Level 7";
+  t.setText("Level 7");
   t.fontSize = 40;
   t.color = Color::yellow;
   t.align = TextAlign::LowerRight;
@@ -198,12 +198,12 @@ TEST_F(DrawListTest, ControlsThatTakeNoInputAreGreyedWithTheirLabels) {
   plain->addImage().color = Color::fromBytes(220, 190, 110);
   plain->addButton();
   Ref<Node> plainLabel = add(*plain, "Label");
-  plainLabel->addText().text = "Go";
+  plainLabel->addText().setText("Go");
   Ref<Node> switchedOff = add("SwitchedOff");
   switchedOff->addImage().color = Color::fromBytes(220, 190, 110);
   switchedOff->addButton().interactable = false;
   Ref<Node> offLabel = add(*switchedOff, "Label");
-  offLabel->addText().text = "Go";
+  offLabel->addText().setText("Go");
   Ref<Node> panel = add("Panel");
   panel->addCanvasGroup().interactable = false;
   Ref<Node> inside = add(*panel, "Inside");

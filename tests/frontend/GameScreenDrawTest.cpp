@@ -66,7 +66,7 @@ TEST_F(GameScreenDraw, TheHeroTheEnemyOnShowAndTheHudAreDrawn) {
   EXPECT_EQ(count(cmds, ui.enemyImageFour.get(), DrawPart::Picture), 0u);
   for (const Ref<Node>& t : {ui.cHeroHPText, ui.cHeroMPText, ui.cEHPText, ui.cEMPText})
     EXPECT_EQ(count(cmds, t.get(), DrawPart::Text), 1u) << t->name();
-  EXPECT_EQ(ui.cEHPText->text()->text, "300.0");
+  EXPECT_EQ(ui.cEHPText->text()->text(), "300.0");
 }
 
 TEST_F(GameScreenDraw, FloatingNumbersAreDrawnOverTheField) {
@@ -77,7 +77,7 @@ TEST_F(GameScreenDraw, FloatingNumbersAreDrawnOverTheField) {
   size_t texts = 0;
   for (const DrawCommand& c : cmds)
     // The start's own floating message ("Tower mode terminated!") is drawn too.
-    if (c.part == DrawPart::Text && c.node->parent() == ui.combatLayer.get() && c.node->text()->text.starts_with("-"))
+    if (c.part == DrawPart::Text && c.node->parent() == ui.combatLayer.get() && c.node->text()->text().starts_with("-"))
       ++texts;
   EXPECT_EQ(texts, 60u);
 }

@@ -84,7 +84,7 @@ TEST_F(TextLayoutTest, TheDrawerDrawsAShrinkingTextAtTheSizeThatFits) {
   n->setSize(width("Lightning", 40) * 0.75f, 60);
   screen.root().append(n);
   Text& t = n->addText();
-  t.text = "Lightning";
+  t.setText("Lightning");
   t.fontSize = 40;
   t.minFontSize = 22;
   const Viewport vp = Viewport::letterbox(540, 960);
@@ -95,7 +95,7 @@ TEST_F(TextLayoutTest, TheDrawerDrawsAShrinkingTextAtTheSizeThatFits) {
   };
   SceneDrawer withFont;
   withFont.setFont(&font.font());
-  EXPECT_EQ(drawnAt(withFont), fittedTextSize(font.font(), t.text, 40, 22, n->width(), n->height()));
+  EXPECT_EQ(drawnAt(withFont), fittedTextSize(font.font(), t.text(), 40, 22, n->width(), n->height()));
   EXPECT_LT(drawnAt(withFont), 40);
   // Without a font to measure with, every text keeps its size.
   SceneDrawer plain;

@@ -59,7 +59,7 @@ class EnemyInfo : public ::testing::Test {
   UnitStats& enemy = *stats.enemyStats;
 
   std::string cv(double v) const { return gc.convertValue(v); }
-  std::string info() const { return firstText(ui.enemyText)->text; }
+  std::string info() const { return firstText(ui.enemyText)->text(); }
   std::vector<std::string> deaths() const {
     std::vector<std::string> out;
     for (const test::LogLine& l : test::deathLog(game)) out.push_back(l.text);
@@ -148,7 +148,7 @@ TEST_F(EnemyInfo, ATimeOutLogsTheLoweredLevel) {
 TEST(EnemyInfoOnScreen, ShowsInTheFirstBattleOfANewAccountAndAfterALoad) {
   const auto shown = [](Game& game) {
     game.advance(1, kFrame);
-    return firstText(game.uiController().enemyText)->text;
+    return firstText(game.uiController().enemyText)->text();
   };
   test::DataFolder folder;
   {

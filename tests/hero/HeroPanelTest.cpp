@@ -35,8 +35,8 @@ class HeroPanel : public ::testing::Test {
   Resources& res = *game.supplyController().resources;
   UnitStats& hero = *stats.heroStats;
 
-  std::string row(int32_t s) const { return firstText(ui.heroTrainText[s])->text; }
-  std::string attribute(int32_t i) const { return firstText(ui.heroPassivesText[i])->text; }
+  std::string row(int32_t s) const { return firstText(ui.heroTrainText[s])->text(); }
+  std::string attribute(int32_t i) const { return firstText(ui.heroPassivesText[i])->text(); }
   std::string cv(double v) const { return game.gameController().convertValue(v); }
   static bool shown(const Ref<Node>& page) { return panelAlpha(page) == 1.0f && page->canvasGroup()->interactable; }
 };
@@ -78,13 +78,13 @@ TEST_F(HeroPanel, RowsWaitWhileThePanelIsClosed) {
 TEST_F(HeroPanel, TextsBeyondTheRowsEndEmpty) {
   Array<Ref<Node>> texts = Array<Ref<Node>>::New(34);
   for (int32_t i = 0; i < 34; ++i) texts[i] = i < 32 ? ui.heroTrainText[i] : Node::create("Extra");
-  texts[32]->addText().text = "old";
-  texts[33]->addText().text = "old";
+  texts[32]->addText().setText("old");
+  texts[33]->addText().setText("old");
   ui.heroTrainText = texts;
   ui.heroOpened = true;
   ui.updateHeroTrainText();
-  EXPECT_EQ(texts[32]->text()->text, "");
-  EXPECT_EQ(texts[33]->text()->text, "");
+  EXPECT_EQ(texts[32]->text()->text(), "");
+  EXPECT_EQ(texts[33]->text()->text(), "");
   EXPECT_EQ(row(31), "MP +1.00%  |  Level: 1\nCost: " + cv(1) + " Essence  |  Bag: " + cv(0));
 }
 
@@ -142,7 +142,7 @@ TEST_F(HeroPanel, TabsShowOnePageAndTheTreeOnlyWhenChosen) {
   game.treeController().talentPointsText = points;
   hero.talentPoints = 14;
   ui.heroTreeButton();
-  EXPECT_EQ(points->text()->text, "TREE POINTS: 14");
+  EXPECT_EQ(points->text()->text(), "TREE POINTS: 14");
 }
 
 TEST_F(HeroPanel, TheSceneButtonsBuyAndStepTheMultiplier) {
@@ -153,7 +153,7 @@ TEST_F(HeroPanel, TheSceneButtonsBuyAndStepTheMultiplier) {
   screen.tap(*multiplier);
   game.step(1.0f / 60);
   EXPECT_EQ(ui.trainSlotScaler, 5);
-  EXPECT_EQ(firstText(multiplier)->text, "X5");
+  EXPECT_EQ(firstText(multiplier)->text(), "X5");
   screen.tap(*ui.heroTrainPanel->find("TrainList/Train0/Buy"));
   game.step(1.0f / 60);
   EXPECT_EQ(stats.statCount[0], 6);

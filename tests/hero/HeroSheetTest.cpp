@@ -32,7 +32,7 @@ class HeroSheet : public ::testing::Test {
   std::string cv(double v) const { return gc.convertValue(v); }
   std::string sheet() {
     ui.heroStatsButton();
-    return firstText(ui.heroStatText)->text;
+    return firstText(ui.heroStatText)->text();
   }
   // The whole line that starts with `label`, without its line end; "" if
   // there is none.

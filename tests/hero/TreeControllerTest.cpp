@@ -119,7 +119,7 @@ TEST_F(Tree, AnAllocationSpendsAPointAndShowsTheNode) {
   EXPECT_FALSE(node(38).child(0)->activeSelf()) << "an untaken node hides its images";
   EXPECT_EQ(confirm(38), std::vector<std::string>{"Allocation confirmed!"});
   EXPECT_EQ(hero.talentPoints, 2);
-  EXPECT_EQ(tree.talentPointsText->text()->text, "TREE POINTS: 2");
+  EXPECT_EQ(tree.talentPointsText->text()->text(), "TREE POINTS: 2");
   EXPECT_TRUE(tree.activePassives[38]);
   EXPECT_TRUE(record(38).enabled);
   EXPECT_TRUE(node(38).child(0)->activeSelf());
@@ -178,7 +178,7 @@ TEST_F(Tree, AResetReturnsEveryPointAndOpensTheRootsAgain) {
   hero.talentPoints = 0;
   tree.treeResetConfirm();
   EXPECT_EQ(hero.talentPoints, 5) << "also with nothing taken";
-  EXPECT_EQ(tree.talentPointsText->text()->text, "TREE POINTS: 5");
+  EXPECT_EQ(tree.talentPointsText->text()->text(), "TREE POINTS: 5");
 
   ASSERT_EQ(confirm(0), std::vector<std::string>{"Allocation confirmed!"});
   ASSERT_EQ(confirm(1), std::vector<std::string>{"Allocation confirmed!"});

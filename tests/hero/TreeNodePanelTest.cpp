@@ -78,13 +78,13 @@ TEST(TreeNodePanel, ATapOpensTheNodeAndTheConfirmTakesIt) {
   game.step(1.0f / 60);
   EXPECT_EQ(tree.passivePicked, 39);
   EXPECT_EQ(panelAlpha(ui.passiveConfirmPanel), 1);
-  EXPECT_EQ(ui.treeText->text()->text, treeNodeText(root));
-  EXPECT_EQ(ui.treeText->text()->text.rfind("\n" + root.passivename.str() + "\n", 0), 0u);
+  EXPECT_EQ(ui.treeText->text()->text(), treeNodeText(root));
+  EXPECT_EQ(ui.treeText->text()->text().rfind("\n" + root.passivename.str() + "\n", 0), 0u);
 
   game.screen().tap(*ui.passiveConfirmPanel->findChild("Confirm"));
   game.step(1.0f / 60);
   EXPECT_TRUE(tree.nodeTaken(39));
-  EXPECT_EQ(tree.talentPointsText->text()->text, "TREE POINTS: 0");
+  EXPECT_EQ(tree.talentPointsText->text()->text(), "TREE POINTS: 0");
   EXPECT_EQ(panelAlpha(ui.passiveConfirmPanel), 0);
 }
 

@@ -20,7 +20,7 @@ const std::string kMapRule(36, '-');
 
 class Tooltip : public test::EquipTest {
  protected:
-  std::string text() const { return ui.tooltipText->text()->text; }
+  std::string text() const { return ui.tooltipText->text()->text(); }
   Vec2 size() const { return ui.tooltipPanelSize->size(); }
   bool shown() const { return panelAlpha(ui.tooltipPanel) > 0.5f; }
 

@@ -138,7 +138,7 @@ class DungeonLoot : public LootTest {
       ui.dungeonSlots[i] = row;
     }
   }
-  std::string rowText(int32_t i) const { return ui.dungeonSlots[i]->child(1)->child(0)->text()->text; }
+  std::string rowText(int32_t i) const { return ui.dungeonSlots[i]->child(1)->child(0)->text()->text(); }
 };
 
 TEST_F(DungeonLoot, EachSlotPaysItsStockAndRewritesItsRow) {
@@ -201,7 +201,7 @@ TEST(LootScene, TheRevealedElementsAndDungeonRowsAreOnTheGameScreen) {
   game.battleController().dungeonLevelCount[2] = 10;
   game.inventoryController().dungeonLoot(2);
   const GameController& gc = game.gameController();
-  EXPECT_EQ(ui.dungeonSlots[2]->child(1)->child(0)->text()->text,
+  EXPECT_EQ(ui.dungeonSlots[2]->child(1)->child(0)->text()->text(),
             "Level 1 (1)\nRemaining kills: " + gc.convertValue(90) + "\nKnowledge per kill: " + gc.convertValue(11));
 }
 

@@ -222,7 +222,7 @@ TEST_F(KillLoot, ANegativeOreGainIsRefusedWithItsBugReportAndTheDropGoesOn) {
   inv.AddDroppedLoot(0, "Rock");
   EXPECT_EQ(res.coin, 0);
   EXPECT_EQ(gc.maxCoinDropped[0], 0);
-  EXPECT_NE(ui.bugText->text()->text.find(" Report Bug ID 5: Ore gain is negative! v"), std::string::npos);
+  EXPECT_NE(ui.bugText->text()->text().find(" Report Bug ID 5: Ore gain is negative! v"), std::string::npos);
   bool shown = false;
   for (const test::ShownText& t : test::floatingTexts(game))
     shown |= t.text == "Report Bug ID 5: Ore gain is negative!";

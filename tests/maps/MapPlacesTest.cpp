@@ -247,13 +247,14 @@ TEST_F(MapTest, ThePlayerOpensTheMapPageFillsASlotAndReadsTheSummary) {
   game.step(kFrame);
   EXPECT_EQ(ui.mapSlotUIPicked[5]->childCount(), 1);
   EXPECT_GT(panelAlpha(ui.mapInfoParent), 0);
-  EXPECT_NE(ui.MapText->text()->text.find("Rarity: Common\nRuns: " + gc.convertValue(15) + "\n"), std::string::npos);
+  EXPECT_NE(ui.MapText->text()->text().find("Rarity: Common\nRuns: " + gc.convertValue(15) + "\n"), std::string::npos);
   maps.calculateMaps();
-  EXPECT_EQ(ui.MapInvCount->text()->text, "0 / 100");
+  EXPECT_EQ(ui.MapInvCount->text()->text(), "0 / 100");
   // The run counter of the slot is the cell's runs label.
-  EXPECT_EQ(mapSlotOf(*ui.mapSlotUIPicked[5]->child(0))->ecount->text()->text, "14");
+  EXPECT_EQ(mapSlotOf(*ui.mapSlotUIPicked[5]->child(0))->ecount->text()->text(), "14");
   ui.updateAllMapInfo(0);
-  EXPECT_EQ(ui.MapTextAll->text()->text.rfind("ALL MAPS COMBINED\n\nTier level: " + gc.convertValue(1) + "\n", 0), 0u);
+  EXPECT_EQ(ui.MapTextAll->text()->text().rfind("ALL MAPS COMBINED\n\nTier level: " + gc.convertValue(1) + "\n", 0),
+            0u);
 }
 
 }  // namespace

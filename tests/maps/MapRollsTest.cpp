@@ -164,7 +164,7 @@ TEST_F(MapTest, CraftPricesAndPayment) {
   EXPECT_EQ(maps.tiercraftslider->slider()->maxValue(), 2);
   EXPECT_EQ(maps.crafttier, 2);
   maps.rarityTogle(2);
-  const std::string cost = maps.craftCostText->text()->text;
+  const std::string cost = maps.craftCostText->text()->text();
   EXPECT_EQ(cost, "Gold: " + gc.convertValue(2000) + "/" + gc.convertValue(0) + "\nParts: " + gc.convertValue(2000) +
                       "/" + gc.convertValue(0) + "\nAstatine: " + gc.convertValue(1000) + "/" + gc.convertValue(0) +
                       "\n");
@@ -183,14 +183,14 @@ TEST_F(MapTest, CraftPricesAndPayment) {
   ASSERT_EQ(inv.mapInv.Count(), 1);
   EXPECT_EQ(inv.mapInv[0]->MapRarity, MapRarity::Rare);
   EXPECT_EQ(inv.mapInv[0]->enemyCount, 9);
-  EXPECT_EQ(maps.MapText->text()->text.rfind("Quantity: 162.0%\n", 0), 0u);
+  EXPECT_EQ(maps.MapText->text()->text().rfind("Quantity: 162.0%\n", 0), 0u);
 
   res.tierTicket = 2;
   maps.ticketToggle->toggle()->setIsOn(true, true);
   attributes({0, 2, 3});
   maps.craftgear();
   EXPECT_EQ(res.tierTicket, 1);
-  EXPECT_EQ(maps.craftCostText->text()->text, "Ticket: 1/" + gc.convertValue(1) + "\n");
+  EXPECT_EQ(maps.craftCostText->text()->text(), "Ticket: 1/" + gc.convertValue(1) + "\n");
 }
 
 TEST_F(MapTest, ACraftBelowTierOneIsRefusedUnpaid) {
@@ -216,7 +216,7 @@ TEST_F(MapTest, LoadedSmeltSettingsReachTheControlsWithoutChangingThem) {
   maps.setSmelt();
   EXPECT_EQ(maps.smelttier, 7);
   EXPECT_EQ(maps.ratingsmeltslider->slider()->value(), 250);
-  EXPECT_EQ(maps.smeltRatingText->text()->text, "RATING: 250");
+  EXPECT_EQ(maps.smeltRatingText->text()->text(), "RATING: 250");
   EXPECT_TRUE(maps.smeltToggle[1]->toggle()->isOn());
   gc.MaxEnemyLevel = 125;
   maps.tiersmeltslider->slider()->setValue(50, true);

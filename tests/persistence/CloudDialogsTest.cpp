@@ -28,7 +28,7 @@ class CloudDialogs : public ::testing::Test {
 
   UIController& ui() { return s.game->uiController(); }
   SaveLoadController& saves() { return s.saves(); }
-  std::string question() { return firstText(ui().ConfirmText)->text; }
+  std::string question() { return firstText(ui().ConfirmText)->text(); }
   Vec2 panelSize() { return ui().confirmPanelSize->size(); }
   bool panelOpen() { return panelAlpha(ui().confirmPanel) == 1; }
   void press(const Ref<Node>& control) {
@@ -198,7 +198,7 @@ TEST_F(CloudDialogs, DeletingRemovesOnlyTheAccountFileAndReadsTheAccountAgain) {
       EXPECT_EQ(gc.NewAccountStartBool, 0);
     } else {
       EXPECT_EQ(panelAlpha(ui.confirmPanel), 1);
-      EXPECT_EQ(firstText(ui.ConfirmText)->text, "\n\nNo save file found!\n");
+      EXPECT_EQ(firstText(ui.ConfirmText)->text(), "\n\nNo save file found!\n");
       EXPECT_EQ(ui.confirmPanelSize->size(), (Vec2{1000, 400}));
     }
     // No "Save file is corrupted." or other message from the reading.

@@ -80,7 +80,7 @@ struct Session {
     const Ref<Node>& boxes = game->uiController().mainCanvas;
     for (int32_t i = 0; i < boxes->childCount(); ++i) {
       Ref<Node> m = boxes->child(i)->find("Frame/Message");
-      if (m && m->text()) out.push_back(m->text()->text);
+      if (m && m->text()) out.push_back(m->text()->text());
     }
     return out;
   }

@@ -34,7 +34,7 @@ const std::string kAccountBackup = "GameDataInfoB.dat";
 const std::string kCopy = "GameDataInfoMain.dat";
 const Bytes kGarbage = {0x00, 0x01, 0x00, 0x00, 0x00, 0xff, 0x13, 0x37, 0x42};
 
-std::string textOf(const Ref<Node>& n) { return firstText(n) ? firstText(n)->text : "<none>"; }
+std::string textOf(const Ref<Node>& n) { return firstText(n) ? firstText(n)->text() : "<none>"; }
 
 struct LiveRoutines : Recorder {
   std::map<std::string, int> live;

@@ -42,7 +42,7 @@ struct PetGame {
     for (const ShownText& s : floatingTexts(game)) out.push_back(s.text);
     return out;
   }
-  static std::string text(const Ref<Node>& n) { return n && n->text() ? n->text()->text : std::string("<none>"); }
+  static std::string text(const Ref<Node>& n) { return n && n->text() ? n->text()->text() : std::string("<none>"); }
 };
 
 }  // namespace fw::test

@@ -77,7 +77,7 @@ TEST_F(PetSeatButtons, SkillsOpensThePetsSkillPageAndHerosGearTheHerosGearPage) 
       EXPECT_EQ(pageOpen(ui.skillpetPanels[page]), page == i + 1) << i << " page " << page;
   }
   ASSERT_TRUE(openActiveSeats());
-  EXPECT_EQ(firstText(at(seat("Gear", 2)))->text, "Hero's gear");
+  EXPECT_EQ(firstText(at(seat("Gear", 2)))->text(), "Hero's gear");
   ASSERT_TRUE(tap(seat("Gear", 2)));
   EXPECT_EQ(panelAlpha(petScreen), 0);
   EXPECT_TRUE(pageOpen(ui.Panels[3]));

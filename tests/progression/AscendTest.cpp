@@ -320,7 +320,7 @@ TEST_F(AscendRun, FromLevelFiftyTheRunIsBankedResetSavedAndTheNextBattleStartsOn
   EXPECT_TRUE(ui().questOpened);
   EXPECT_EQ(panelAlpha(ui().questAscendPanel), 1);
   EXPECT_EQ(panelAlpha(ui().AscendInfoPanel), 0);
-  const std::string text = game->ascendController().awareText->text()->text;
+  const std::string text = game->ascendController().awareText->text()->text();
   EXPECT_EQ(text.substr(0, text.find("World")), "\nTotal Awareness gathered: " + cv(r.awarenesspre) +
                                                     "\nExpected Awareness bonus on this Ascend: " + cv(104.12) + "\n");
 
@@ -389,7 +389,7 @@ TEST_F(AscendRun, FromLevelFiftyTheRunIsBankedResetSavedAndTheNextBattleStartsOn
   // The advert panel's reset options know of the Ascend.
   for (int32_t option : {1, 3}) {
     ui().adConfirmOption(option);
-    EXPECT_EQ(ui().adText->text()->text.rfind("\n\n\nYou have Ascended!\n", 0), 0u) << option;
+    EXPECT_EQ(ui().adText->text()->text().rfind("\n\n\nYou have Ascended!\n", 0), 0u) << option;
   }
 }
 
@@ -453,7 +453,7 @@ TEST_F(AscendRun, TheTwoTabsShowTheirPageAndTheFreshText) {
   EXPECT_FALSE(quests.firstTimeGuidance[5]->activeSelf());
   EXPECT_FALSE(quests.firstTimeGuidance[6]->activeSelf());
   EXPECT_TRUE(quests.firstTimeGuidance[4]->activeSelf());
-  const std::string& text = game->ascendController().awareText->text()->text;
+  const std::string& text = game->ascendController().awareText->text()->text();
   EXPECT_NE(text.find("\nWorld Level (30): +" + cv(std::pow(1.03, 30)) + "\n"), std::string::npos) << text;
 
   gc().currentEnemyLevel = 31;
@@ -514,7 +514,7 @@ TEST_F(Awareness, TheFormulaAndItsGuard) {
 TEST_F(Awareness, TheTextLineByLineOnlyWhileTheQuestPanelIsOpen) {
   ascend.awareText = Node::create("Awareness");
   ascend.awareText->addText();
-  ascend.awareText->text()->text = "old";
+  ascend.awareText->text()->setText("old");
   levels(50, 0, 1);
   r.questTotal = 31;
   r.killsTotal = 31;
@@ -524,12 +524,12 @@ TEST_F(Awareness, TheTextLineByLineOnlyWhileTheQuestPanelIsOpen) {
 
   g.game->uiController().questOpened = false;
   ascend.updateAwarenessText();
-  EXPECT_EQ(ascend.awareText->text()->text, "old");
+  EXPECT_EQ(ascend.awareText->text()->text(), "old");
 
   g.game->uiController().questOpened = true;
   ascend.updateAwarenessText();
   // (1.03^50 + 1 + 2 + 2) x 13.5^0.2 x 1.03 / 2 = 8.133, plus 100.
-  EXPECT_EQ(ascend.awareText->text()->text,
+  EXPECT_EQ(ascend.awareText->text()->text(),
             "\nTotal Awareness gathered: 1.2a\n"
             "Expected Awareness bonus on this Ascend: 108.1\n"
             "World Level (50): +4.4\n"
@@ -576,9 +576,9 @@ TEST_F(SlotReset, LevelsPricesOrbsAndTheListedCards) {
   // A card in the list and a card in a slot, both showing a stale level.
   ASSERT_GT(skills.sPickPanel->childCount(), 0);
   Ref<Node> listed = skills.sPickPanel->child(0);
-  firstText(listed)->text = "6";
+  firstText(listed)->setText("6");
   Ref<Node> slotted = Node::create("slotted");
-  slotted->addText().text = "6";
+  slotted->addText().setText("6");
   game.uiController().skillSlotUIPicked[4]->append(slotted);
 
   struct Orbs {
@@ -601,8 +601,8 @@ TEST_F(SlotReset, LevelsPricesOrbsAndTheListedCards) {
   EXPECT_EQ(hit->experienceToLevel, 10);
   EXPECT_EQ(skills.skillpurchasedCount[0], 2) << "purchases stay";
   EXPECT_EQ(skills.skillcost[0], 80);
-  EXPECT_EQ(firstText(listed)->text, "1");
-  EXPECT_EQ(slotted->text()->text, "6") << "a card in a slot is not rewritten";
+  EXPECT_EQ(firstText(listed)->text(), "1");
+  EXPECT_EQ(slotted->text()->text(), "6") << "a card in a slot is not rewritten";
 }
 
 TEST_F(SlotReset, TheFreeResetIsUsedOnceThenAnAdvertIsAsked) {
@@ -611,13 +611,13 @@ TEST_F(SlotReset, TheFreeResetIsUsedOnceThenAnAdvertIsAsked) {
   gc.slotResetbool = true;
   skills.skillNormalHit[0]->level = 4;
   ui.adConfirmOption(3);
-  EXPECT_EQ(ui.adText->text()->text,
+  EXPECT_EQ(ui.adText->text()->text(),
             "\n\n\nYou have Ascended!\nReward: Reset all skills and slots (map and gear included)\n");
   ui.adConfirmedOption();
   EXPECT_FALSE(gc.slotResetbool);
   EXPECT_EQ(skills.skillNormalHit[0]->level, 1);
   ui.adConfirmOption(3);
-  EXPECT_EQ(ui.adText->text()->text,
+  EXPECT_EQ(ui.adText->text()->text(),
             "\n\nYou have not Ascended since the last skill & slot reset.\nAction: Ascend OR Play (1) Ad (15-30 "
             "seconds)\nReward: Reset all skills and slots (map and gear included)\n");
 }

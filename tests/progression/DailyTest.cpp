@@ -33,12 +33,12 @@ class Daily : public ::testing::Test {
   UnitStats& hero = *game.statsController().heroStats;
   const DateTime start = g.clock->Now();
 
-  std::string label(int32_t task) const { return firstText(daily.dailies[task])->text; }
+  std::string label(int32_t task) const { return firstText(daily.dailies[task])->text(); }
   Color labelColour(int32_t task) const { return firstText(daily.dailies[task])->color; }
   Ref<Node> buttonOf(int32_t task) const { return daily.dailies[task]->findChild("Button"); }
   bool buttonOn(int32_t task) const { return buttonOf(task)->button()->interactable; }
-  std::string heading() const { return daily.timeLeft->text()->text; }
-  std::string pointsShown() const { return daily.pointsText->text()->text; }
+  std::string heading() const { return daily.timeLeft->text()->text(); }
+  std::string pointsShown() const { return daily.pointsText->text()->text(); }
   float bar() const { return daily.pointsSlider->slider()->value(); }
   Color marker(int32_t k) const { return daily.pinRewards[k]->image()->color; }
   bool dots() const { return daily.pin->activeSelf() && ui.pinTopBar->activeSelf(); }
@@ -122,18 +122,18 @@ TEST_F(Daily, TheSignInOpensADayOnlyADayAfterTheLastOne) {
     if (c.accepted) {
       EXPECT_EQ(d.signinTimeStampLast, t.clock->Now());
       EXPECT_EQ(d.points, 10);
-      EXPECT_EQ(d.pointsText->text()->text, "10/100 pts");
+      EXPECT_EQ(d.pointsText->text()->text(), "10/100 pts");
       EXPECT_EQ(d.pointsSlider->slider()->value(), 10);
       EXPECT_TRUE(d.dailyTrackerBool[0]);
       EXPECT_EQ(firstText(d.dailies[0])->color, Color::green);
       EXPECT_FALSE(d.dailies[0]->findChild("Button")->button()->interactable);
-      EXPECT_EQ(d.timeLeft->text()->text, "DAILY QUESTS\nReset in: 23:00:00");
+      EXPECT_EQ(d.timeLeft->text()->text(), "DAILY QUESTS\nReset in: 23:00:00");
     } else {
       // Refused without a word to the player.
       EXPECT_EQ(d.signinTimeStampLast, before);
       EXPECT_EQ(d.points, 0);
       EXPECT_FALSE(d.dailyTrackerBool[0]);
-      EXPECT_EQ(d.timeLeft->text()->text, "DAILY QUESTS");
+      EXPECT_EQ(d.timeLeft->text()->text(), "DAILY QUESTS");
     }
   }
 }

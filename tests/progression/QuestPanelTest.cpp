@@ -36,10 +36,10 @@ class QuestPanel : public ::testing::Test {
   Resources& res = *game.supplyController().resources;
 
   Perk& perk(int32_t k) { return *quests.perk[k]; }
-  std::string rowText(int32_t k) const { return quests.questObjPerk[k]->child(1)->text()->text; }
-  std::string points() const { return quests.AscendTotal->text()->text; }
+  std::string rowText(int32_t k) const { return quests.questObjPerk[k]->child(1)->text()->text(); }
+  std::string points() const { return quests.AscendTotal->text()->text(); }
   std::string cv(double v) const { return game.gameController().convertValue(v); }
-  std::string unlText(int32_t k) const { return firstText(quests.questTextUnl[k])->text; }
+  std::string unlText(int32_t k) const { return firstText(quests.questTextUnl[k])->text(); }
   std::vector<std::string> floating() const {
     std::vector<std::string> out;
     for (const test::ShownText& t : test::floatingTexts(game)) out.push_back(t.text);
@@ -268,16 +268,16 @@ TEST_F(QuestPanel, AscendSlotsRaiseEveryPriceByOne) {
   EXPECT_EQ(res.ascend, 2);
   EXPECT_TRUE(quests.questCompletedAscend[4]);
   for (int32_t k = 0; k <= QuestController::kAscendSlots; ++k) EXPECT_EQ(quests.questGoalAscend[k], 2) << k;
-  EXPECT_EQ(firstText(quests.questTextAscend[4])->text,
+  EXPECT_EQ(firstText(quests.questTextAscend[4])->text(),
             "Increase Rock drop quantity +100% \n(Cost: 2 Ascend Point  |  Bag: 2)");
   EXPECT_EQ(
-      firstText(quests.questTextAscend[0])->text,
+      firstText(quests.questTextAscend[0])->text(),
       "Ascend after beating level 50 enemy. \nAscend cost increases by 1 per purchase.  \nAscend to receive these "
       "points: 3");
   EXPECT_EQ(events().back().name, "Ascend Slot 4");
 
   quests.PopulateQuestAscendText();
-  EXPECT_EQ(firstText(quests.questTextAscend[4])->text,
+  EXPECT_EQ(firstText(quests.questTextAscend[4])->text(),
             "Increase Rock points +100% \n(Cost: 2 Ascend Point  |  Bag: 2)");
   EXPECT_FALSE(quests.questObjAscend[4]->activeSelf());
   EXPECT_TRUE(quests.questObjAscend[5]->activeSelf());

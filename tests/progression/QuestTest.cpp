@@ -46,7 +46,7 @@ class Quests : public ::testing::Test {
 
   bool claimable(const Array<Ref<Node>>& buttons, int32_t k) const { return buttons[k]->button()->interactable; }
   bool shown(const Array<Ref<Node>>& nodes, int32_t k) const { return nodes[k]->activeSelf(); }
-  std::string perText(int32_t k) const { return firstText(quests.questTextPer[k])->text; }
+  std::string perText(int32_t k) const { return firstText(quests.questTextPer[k])->text(); }
   void battle(ElementType e, RarityType r) {
     game.statsController().elementType = e;
     game.statsController().rarityType = r;
@@ -276,7 +276,7 @@ TEST_F(Quests, OneTimeQuestsWaitForTheSkillsResearch) {
   EXPECT_EQ(quests.questObj[2]->siblingIndex(), 0);
   EXPECT_EQ(quests.questObj[0]->siblingIndex(), 1);
   EXPECT_EQ(firstText(quests.questClaimButtonOne[2])->color, Color::green);
-  EXPECT_EQ(firstText(quests.questTextOne[13])->text, "Defeat level 50 enemy \nReward: Shield Bash Active Skill");
+  EXPECT_EQ(firstText(quests.questTextOne[13])->text(), "Defeat level 50 enemy \nReward: Shield Bash Active Skill");
 }
 
 TEST_F(Quests, QuestZeroGivesTheSecondNormalHitOnce) {

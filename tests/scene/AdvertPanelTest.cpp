@@ -43,9 +43,9 @@ TEST_F(AdvertPanelTest, AnAdvertOpensAPanelOverEverythingNamingThePlacement) {
   ASSERT_TRUE(panel->isOpen());
   EXPECT_EQ(panel->panel()->parent(), &screen().root());
   EXPECT_EQ(panel->panel()->canvasGroup()->renderLayer, AdvertPanel::kRenderLayer);
-  EXPECT_EQ(control("Title").text()->text, "Simulated advert");
+  EXPECT_EQ(control("Title").text()->text(), "Simulated advert");
   // In words, not as the advert network's id.
-  EXPECT_EQ(control("Placement").text()->text, "Rewarded video advert");
+  EXPECT_EQ(control("Placement").text()->text(), "Rewarded video advert");
   frames(10);
   EXPECT_TRUE(results.empty());
 }
@@ -55,9 +55,9 @@ TEST_F(AdvertPanelTest, WatchingFinishesOnlyAfterTheCountdown) {
   tap("WatchButton");
   frames(1);
   EXPECT_FALSE(control("WatchButton").activeSelf());
-  EXPECT_EQ(control("Status").text()->text, "The advert ends in 3 s");
+  EXPECT_EQ(control("Status").text()->text(), "The advert ends in 3 s");
   t.game->advance(1.0, kDt);
-  EXPECT_EQ(control("Status").text()->text, "The advert ends in 2 s");
+  EXPECT_EQ(control("Status").text()->text(), "The advert ends in 2 s");
 
   // Just short of the whole countdown nothing is answered yet.
   t.game->advance(AdvertPanel::kWatchSeconds - 1.0 - 0.1, kDt);

@@ -31,8 +31,8 @@ TEST(CombatLevels, TheTopLevelInPinkBesideTheCurrentOneInWhite) {
   ASSERT_TRUE(ui.topLevelText && ui.eLevelText);
   const World& world = *game.worldController().world[game.worldController().currentWorld];
   ASSERT_GT(game.battleController().enemyKilledCount, 0);
-  EXPECT_EQ(ui.topLevelText->text()->text, intText(world.currentEnemyLevel));
-  EXPECT_EQ(ui.eLevelText->text()->text, intText(game.battleController().enemyKilledCount));
+  EXPECT_EQ(ui.topLevelText->text()->text(), intText(world.currentEnemyLevel));
+  EXPECT_EQ(ui.eLevelText->text()->text(), intText(game.battleController().enemyKilledCount));
 
   const Color top = ui.topLevelText->text()->color;
   EXPECT_GT(top.r, top.g) << "pink";

@@ -67,8 +67,8 @@ TEST_F(ItemPagesLayout, CheckBoxesHoldTheirLabelsAndKeepApart) {
       ASSERT_TRUE(box && box->toggle()) << i;
       const Ref<Node> label = box->findChild("Label");
       ASSERT_TRUE(label && label->text()) << i;
-      EXPECT_TRUE(inside(label->worldRect(), box->worldRect())) << label->text()->text;
-      for (const Rect& before : boxes) EXPECT_FALSE(overlap(before, box->worldRect())) << label->text()->text;
+      EXPECT_TRUE(inside(label->worldRect(), box->worldRect())) << label->text()->text();
+      for (const Rect& before : boxes) EXPECT_FALSE(overlap(before, box->worldRect())) << label->text()->text();
       boxes.push_back(box->worldRect());
     }
   }

@@ -64,12 +64,12 @@ class LeaderboardPanelTest : public ::testing::Test {
     for (int i = 0; i < n; ++i) t.game->step(kDt);
   }
   Node& part(const char* path) { return *boards.panel()->find(std::string("Dialog/") + path); }
-  std::string status() { return part("Status").text()->text; }
+  std::string status() { return part("Status").text()->text(); }
   std::vector<Row> rows() {
     std::vector<Row> out;
     for (const Ref<Node>& r : part("List").children()) {
-      out.push_back({r->findChild("Rank")->text()->text, r->findChild("Name")->text()->text,
-                     r->findChild("Score")->text()->text, r->image()->color == kit::kAccent});
+      out.push_back({r->findChild("Rank")->text()->text(), r->findChild("Name")->text()->text(),
+                     r->findChild("Score")->text()->text(), r->image()->color == kit::kAccent});
     }
     return out;
   }
@@ -86,7 +86,7 @@ TEST_F(LeaderboardPanelTest, AShownBoardListsItsScoresInRankOrderWithThePlayersR
   EXPECT_EQ(boards.board(), ids.world);
   EXPECT_EQ(boards.panel()->parent(), &screen().root());
   // The title names the board, never its service id.
-  EXPECT_EQ(part("Title").text()->text, "World board");
+  EXPECT_EQ(part("Title").text()->text(), "World board");
   EXPECT_EQ(status(), "Loading the scores...");
   frames(2);  // the scores, then the players' names
   EXPECT_EQ(status(), "");
@@ -158,7 +158,7 @@ TEST_F(LeaderboardPanelTest, TheTitleNamesTheBoardAndNeverShowsItsId) {
   } cases[] = {{"w-1", "World board"}, {"t-2", "Tower board"}, {"p-3", "PVP board"}, {"board-x", "Leaderboard"}};
   for (const auto& c : cases) {
     named.show(c.board);
-    EXPECT_EQ(named.panel()->find("Dialog/Title")->text()->text, c.title) << c.board;
+    EXPECT_EQ(named.panel()->find("Dialog/Title")->text()->text(), c.title) << c.board;
   }
   named.close();
 }

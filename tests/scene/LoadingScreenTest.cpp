@@ -57,7 +57,7 @@ TEST(LoadingScreen, TheTowerMessageAndTheSpinnerCrossNeitherTheStageNorTheBar) {
     game.screen().forEachDrawn([&](const DrawItem& item) {
       const Node& n = *item.node;
       if (&n == loading.get()) afterLoading = true;
-      if (n.getBehaviour<CombatText>() && n.text() && n.text()->text.starts_with("Tower mode") && item.alpha > 0) {
+      if (n.getBehaviour<CombatText>() && n.text() && n.text()->text().starts_with("Tower mode") && item.alpha > 0) {
         EXPECT_TRUE(afterLoading) << "the message lies behind the loading screen";
         message.push_back(n.worldRect());
       }

@@ -75,7 +75,7 @@ class OverlayStack : public ::testing::Test {
     game.screen().forEachDrawn([&](const DrawItem& item) {
       if (item.node == over.get()) afterPage = true;
       const Text* t = item.node->text();
-      if (t && t->text == text && item.alpha > 0 && afterPage) shown = item.node;
+      if (t && t->text() == text && item.alpha > 0 && afterPage) shown = item.node;
     });
     EXPECT_NE(shown, nullptr) << text;
   }
@@ -137,7 +137,7 @@ TEST_F(OverlayStack, EveryMessageBoxIsAlignedToTheUpperCentreAcrossItsFrame) {
     const Ref<Node> message = frame->findChild("Message");
     const Ref<Node> close = frame->findChild("Close");
     ASSERT_TRUE(message && message->text() && close);
-    EXPECT_EQ(message->text()->text, c.text);
+    EXPECT_EQ(message->text()->text(), c.text);
     EXPECT_EQ(message->text()->align, TextAlign::UpperCenter);
     EXPECT_FLOAT_EQ(message->width(), c.size.x - 2 * kit::kMargin);
     EXPECT_FLOAT_EQ(message->worldRect().yMax, frame->worldRect().yMax - kit::kMargin);
@@ -265,7 +265,7 @@ TEST_F(OverlayStack, FloatingMessagesRiseBeneathTheDialogsAndTheirBackdrops) {
   int32_t at = 0, message = -1, settings = -1, box = -1;
   game.screen().forEachDrawn([&](const DrawItem& item) {
     const Text* t = item.node->text();
-    if (t && t->text == text) message = at;
+    if (t && t->text() == text) message = at;
     if (item.node == ui.settingsPanel.get()) settings = at;
     if (item.node == ui.mainCanvas->child(0).get()) box = at;
     ++at;
@@ -464,7 +464,7 @@ TEST(OverlayStackValues, ANewAccountShowsOnlyWrittenValues) {
   ui.ShowPanel(2);
   game.step(kFrame);
   ASSERT_TRUE(ui.goldText);
-  EXPECT_EQ(ui.goldText->text()->text.rfind("$", 0), 0u) << ui.goldText->text()->text;
+  EXPECT_EQ(ui.goldText->text()->text().rfind("$", 0), 0u) << ui.goldText->text()->text();
   bool onTownPage = false;
   for (const Node* n = ui.goldText.get(); n; n = n->parent()) onTownPage = onTownPage || n == ui.Panels[2].get();
   EXPECT_TRUE(onTownPage);
@@ -473,7 +473,8 @@ TEST(OverlayStackValues, ANewAccountShowsOnlyWrittenValues) {
   ui.ShowPanel(5);
   game.step(kFrame);
   ASSERT_GT(ui.heroTrainText.lengthOrZero(), 0);
-  EXPECT_EQ(ui.heroTrainText[0]->text()->text.rfind("Physical Damage +", 0), 0u) << ui.heroTrainText[0]->text()->text;
+  EXPECT_EQ(ui.heroTrainText[0]->text()->text().rfind("Physical Damage +", 0), 0u)
+      << ui.heroTrainText[0]->text()->text();
 }
 
 TEST(OverlayStackValues, TheHeroTabKeepsThePageThePlayerChose) {

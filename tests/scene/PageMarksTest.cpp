@@ -16,12 +16,15 @@
 #include "maps/MapController.h"
 #include "maps/PetController.h"
 #include "maps/PetSlot.h"
+#include "persistence/SessionKit.h"
 #include "platform/core/App.h"
 #include "platform/screen/Screen.h"
 #include "records/MapItem.h"
+#include "scene/SceneKit.h"
 #include "shell/GameController.h"
 #include "shell/PanelSwitch.h"
 #include "shell/PlayerSteps.h"
+#include "shell/Reveal.h"
 #include "shell/UIController.h"
 #include "support/Taps.h"
 #include "support/TestGame.h"
@@ -357,6 +360,86 @@ TEST(EmptyNotes, EachShowsWhileItsPanelIsEmptyAndGoesWithTheFirstContent) {
     game.step(kFrame);
     for (const std::string& path : c.goneWhenFilled) EXPECT_FALSE(drawn(game, at(game, path))) << path;
   }
+}
+
+// The gear bag's note reads the Gear research's saved flag, which no node
+// shows: with the bag open and empty and no tab switched, the note follows
+// each change of the flag the game makes, whichever way it comes.
+class GearNoteFollowsTheFlag : public ::testing::Test {
+ protected:
+  static constexpr int32_t kGearFlag = 24;
+  GearNoteFollowsTheFlag() : s(folder) {}
+  void SetUp() override {
+    s.play(0);
+    ui().ShowPanel(3);
+    ui().openGear();
+    s.game->step(kFrame);
+  }
+  UIController& ui() { return s.game->uiController(); }
+  bool researched() { return ui().newAccountMapBool[kGearFlag]; }
+  void settle() {
+    s.game->dispatcher().runUntilIdle();
+    s.game->step(kFrame);
+  }
+  void accept(const char* savesControl) {
+    ui().settingsPanel->find(std::string("SavesPage/") + savesControl)->button()->onClick();
+    ui().confirmPanel->findChild("Accept")->button()->onClick();
+    settle();
+  }
+  // The one note for the bag and the flag as they are now.
+  void expectTheNoteOfTheFlag() {
+    Game& game = *s.game;
+    ASSERT_TRUE(pageOpen(ui().equipSlotParentContent));
+    const bool pieces = ui().equipSlotParentContent->childCount() > 0;
+    const std::string page = "Tabs/ItemsTab/GearPage/";
+    EXPECT_EQ(drawn(game, at(game, page + "GearHint")), !pieces && !researched());
+    EXPECT_EQ(drawn(game, at(game, page + "EmptyNote")), !pieces && researched());
+    EXPECT_EQ(drawn(game, at(game, page + "PickNote")), pieces);
+  }
+
+  test::DataFolder folder;
+  test::Session s;
+};
+
+TEST_F(GearNoteFollowsTheFlag, ACloudLoadOntoTheOpenBag) {
+  ui().newAccountMapBool[kGearFlag] = true;
+  accept("CloudSave");
+  ui().newAccountMapBool[kGearFlag] = false;
+  s.game->screen().noteStateChanged();
+  expectTheNoteOfTheFlag();
+  accept("CloudLoad");
+  EXPECT_EQ(s.popups().back(), "\nCloud load successful!\n");
+  EXPECT_TRUE(researched());
+  expectTheNoteOfTheFlag();
+}
+
+// The research rolls the first pieces too, which wait for their slot's tap.
+TEST_F(GearNoteFollowsTheFlag, TheResearchBoughtWhileTheBagIsOpen) {
+  expectTheNoteOfTheFlag();
+  s.game->supplyController().resources->knowledge = 10000;
+  s.game->supplyController().purchaseResearch(30);
+  ASSERT_TRUE(researched());
+  settle();
+  expectTheNoteOfTheFlag();
+}
+
+TEST_F(GearNoteFollowsTheFlag, AFlagRevealedByTheGame) {
+  reveal(ui().newAccountMap, ui().newAccountMapBool, kGearFlag);
+  s.game->step(kFrame);
+  expectTheNoteOfTheFlag();
+}
+
+// Neither clears the flag, which the account keeps; the bag stays open.
+TEST_F(GearNoteFollowsTheFlag, AnAscensionAndAHardReset) {
+  ui().newAccountMapBool[kGearFlag] = true;
+  s.game->screen().noteStateChanged();
+  s.game->gameController().ascendReset();
+  settle();
+  expectTheNoteOfTheFlag();
+  accept("HardReset");
+  s.game->advance(6, kFrame);
+  EXPECT_TRUE(s.logged("Reset account"));
+  expectTheNoteOfTheFlag();
 }
 
 // ---------------------------------------------------------------------------

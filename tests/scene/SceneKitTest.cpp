@@ -59,5 +59,35 @@ TEST(SceneKit, ButtonLabelsTakeTheInkThatReadsOnTheirFace) {
   EXPECT_EQ(label.minFontSize, kit::kMinText);
 }
 
+// A part shown while what it reads holds: it reads again at each change
+// of a node it follows and at each change of the game's state the game
+// announces, and the scene cannot have it follow a node that is not there.
+TEST(SceneKit, APartFollowsItsNodesAndTheAnnouncedStateAndNoMissingNode) {
+  Screen screen;
+  Ref<Node> title = Node::create("Title");
+  screen.root().append(title);
+  title->addText();
+  Ref<Node> note = Node::create("Note");
+  screen.root().append(note);
+  bool flag = false;
+  showWhile(*note, [&] { return title->text()->text().empty() && !flag; }, {{title}});
+  screen.dispatchInput();  // the first frame: the first reading
+  const auto shown = [&] { return note->canvasGroup()->alpha() > 0; };
+  EXPECT_TRUE(shown());
+  title->text()->setText("A pet");
+  EXPECT_FALSE(shown());
+  title->text()->setText("");
+  EXPECT_TRUE(shown());
+  flag = true;  // a saved flag: no node changes
+  EXPECT_TRUE(shown());
+  screen.noteStateChanged();
+  EXPECT_FALSE(shown());
+
+  Ref<Node> other = Node::create("Other");
+  screen.root().append(other);
+  EXPECT_THROW(showWhile(*other, [] { return true; }, {{title, nullptr}}), ScreenError);
+  EXPECT_THROW(markOpenPage({nullptr}, {title}), ScreenError);
+}
+
 }  // namespace
 }  // namespace fw

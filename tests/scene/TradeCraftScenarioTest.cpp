@@ -62,7 +62,7 @@ TEST_F(TradeCraftScenario, TradeFromAFullBagThenCraftWithMaterialsAndWithATicket
   res.parts = 5000;
 
   tap(game.screen().find("GameScreen/BottomBar/Items"));
-  EXPECT_EQ(ui.equipInvCount->text()->text, "100 / 100");
+  EXPECT_EQ(ui.equipInvCount->text()->text(), "100 / 100");
   tap(gearPage("TradeOpen"));
   EXPECT_EQ(panelAlpha(ui.equipTradeTransform), 1);
 
@@ -76,7 +76,7 @@ TEST_F(TradeCraftScenario, TradeFromAFullBagThenCraftWithMaterialsAndWithATicket
   // panel's level control does not reach the worn piece of gear slot 0.
   tap(ui.equipSlotTradePicked[1]);
   EXPECT_EQ(panelAlpha(ui.equipInfoParent), 1);
-  EXPECT_NE(ui.EquipText->text()->text.find("Tier: 4.0\n"), std::string::npos);
+  EXPECT_NE(ui.EquipText->text()->text().find("Tier: 4.0\n"), std::string::npos);
   tap(ui.equipInfoParent->findChild("Level"));
   EXPECT_EQ(ec.equipActive[0]->level, 0);
   EXPECT_EQ(res.parts, 5000);
@@ -94,7 +94,7 @@ TEST_F(TradeCraftScenario, TradeFromAFullBagThenCraftWithMaterialsAndWithATicket
   ASSERT_TRUE(traded);
   EXPECT_EQ(traded->tier, 4);
   EXPECT_EQ(inv.equipInv.Count(), 98);
-  EXPECT_EQ(ui.equipInvCount->text()->text, "98 / 100");
+  EXPECT_EQ(ui.equipInvCount->text()->text(), "98 / 100");
   EXPECT_EQ(daily.dailyTracker[3], 1);
   // The refill: the result lies in its holder, so 99 and two of tier 20.
   EXPECT_EQ(input(0)->equipID, 99);
@@ -104,8 +104,8 @@ TEST_F(TradeCraftScenario, TradeFromAFullBagThenCraftWithMaterialsAndWithATicket
   tap(ui.equipSlotTraded);
   EXPECT_EQ(panelAlpha(ui.equipTradeInfo), 1);
   const double v4 = std::pow(static_cast<double>(1.06f), 4.0) + 4;
-  EXPECT_EQ(ui.equipTextTrade->text()->text, "THIS EQUIPMENT\n\nTier: 4.0\nRating: " + cv(v4) +
-                                                 "\nRarity: Common\nSlot: Head\nStrength: +" + cv(v4) + "\n");
+  EXPECT_EQ(ui.equipTextTrade->text()->text(), "THIS EQUIPMENT\n\nTier: 4.0\nRating: " + cv(v4) +
+                                                   "\nRarity: Common\nSlot: Head\nStrength: +" + cv(v4) + "\n");
   tap(gearPage("TradeInfoPanel/Close"));
   EXPECT_EQ(panelAlpha(ui.equipTradeTransform), 1);
   tap(gearPage("TradePanel/Close"));
@@ -116,9 +116,9 @@ TEST_F(TradeCraftScenario, TradeFromAFullBagThenCraftWithMaterialsAndWithATicket
   EXPECT_EQ(panelAlpha(ui.equipCraftPanel), 1);
   game.gameController().MaxEnemyLevel = 36;
   tap(craftPanel("TierSlider"));
-  EXPECT_EQ(ec.craftTierText->text()->text, "TIER: 3");
+  EXPECT_EQ(ec.craftTierText->text()->text(), "TIER: 3");
   tap(craftPanel("TierSlider"));
-  EXPECT_EQ(ec.craftTierText->text()->text, "TIER: 2");
+  EXPECT_EQ(ec.craftTierText->text()->text(), "TIER: 2");
   res.gold = 1000;
   res.astatine = 250;
   res.fireRock = 1000;
@@ -128,18 +128,18 @@ TEST_F(TradeCraftScenario, TradeFromAFullBagThenCraftWithMaterialsAndWithATicket
   choose("Element/Element1");
   choose("Slot/Slot3");
   EXPECT_FALSE(craftPanel("Choices/Rarity/Rarity0")->toggle()->isOn());
-  EXPECT_EQ(ec.craftCostText->text()->text,
+  EXPECT_EQ(ec.craftCostText->text()->text(),
             "Gold: 1.0a/1.0a\nParts: 1.0a/5.0a\nAstatine: 250.0/250.0\nRocks: 1.0a/1.0a\nStones: 500.0/500.0\n"
             "Marbles: 100.0/100.0\n");
 
   random.expectFloat(0, 100, 50).expectInt(0, 4, 0).expectInt(0, 4, 2).expectInt(0, 48, 13);
   tap(craftPanel("Craft"));
-  EXPECT_EQ(ec.craftCostText->text()->text,
+  EXPECT_EQ(ec.craftCostText->text()->text(),
             "Gold: 1.0a/0.0\nParts: 1.0a/4.0a\nAstatine: 250.0/0.0\nRocks: 1.0a/0.0\nStones: 500.0/0.0\n"
             "Marbles: 100.0/0.0\n");
   const double v2 = std::pow(static_cast<double>(1.06f), 2.0) + 2;
-  EXPECT_EQ(ec.EquipText->text()->text, "Rating: 9\nStrength: +" + cv(v2) + "\nFire Base Damage: +" + cv(v2) +
-                                            "\nFire Base Defence: +" + cv(v2) + "\n");
+  EXPECT_EQ(ec.EquipText->text()->text(), "Rating: 9\nStrength: +" + cv(v2) + "\nFire Base Damage: +" + cv(v2) +
+                                              "\nFire Base Defence: +" + cv(v2) + "\n");
   const Ref<EquipItem> crafted = wornItem(ui.equipSlotCrafted);
   ASSERT_TRUE(crafted);
   EXPECT_EQ(crafted->EquipmentSlot, EquipmentSlot::Foot);
@@ -150,12 +150,12 @@ TEST_F(TradeCraftScenario, TradeFromAFullBagThenCraftWithMaterialsAndWithATicket
   // With the ticket: no materials needed.
   res.tierTicket = 2;
   tap(craftPanel("Ticket"));
-  EXPECT_EQ(ec.craftCostText->text()->text, "Ticket: 1/2.0\n");
+  EXPECT_EQ(ec.craftCostText->text()->text(), "Ticket: 1/2.0\n");
   random.expectFloat(0, 100, 90).expectInt(0, 4, 1).expectInt(0, 4, 3).expectInt(0, 48, 2);
   tap(craftPanel("Craft"));
   EXPECT_EQ(res.tierTicket, 1);
-  EXPECT_EQ(ec.craftCostText->text()->text, "Ticket: 1/1.0\n");
-  EXPECT_EQ(ec.EquipText->text()->text,
+  EXPECT_EQ(ec.craftCostText->text()->text(), "Ticket: 1/1.0\n");
+  EXPECT_EQ(ec.EquipText->text()->text(),
             "Rating: 9\nHP: +" + cv(v2) + "%\nFire Damage: +" + cv(v2) + "%\nFire Defence: +" + cv(v2) + "%\n");
   EXPECT_EQ(wornItem(ui.equipSlotCrafted), ec.rolledEquipItemCraft);
   EXPECT_EQ(cellOf(crafted->equipID)->parent(), ui.equipSlotParentContent.get());

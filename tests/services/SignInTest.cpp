@@ -37,7 +37,7 @@ class SignIn : public ::testing::Test {
     ui.combatLogOpen();
     ui.combatLogPanel();
   }
-  std::string bug() const { return firstText(ui.bugText)->text; }
+  std::string bug() const { return firstText(ui.bugText)->text(); }
   std::string date() const { return generalDateTime(g.clock->Now()); }
   std::vector<std::string> battleLog() const {
     std::vector<std::string> out;
@@ -100,7 +100,7 @@ TEST_F(SignIn, EachOutcomeLeavesItsLinesPopupsAndIds) {
     if (!c.bugLines.empty()) wantBug = "Fire start " + generalDateTime(t.clock->Now()) + "\n";
     for (const std::string& line : c.bugLines)
       wantBug += line == cancelled ? line + generalDateTime(t.clock->Now()) + "\n" : line;
-    EXPECT_EQ(firstText(ui.bugText)->text, wantBug);
+    EXPECT_EQ(firstText(ui.bugText)->text(), wantBug);
     std::vector<std::string> lines;
     for (const test::LogLine& l : test::combatLog(game)) lines.push_back(l.text);
     std::vector<std::string> wantLines(static_cast<size_t>(c.welcomes), kWelcome);
@@ -174,7 +174,7 @@ TEST_F(SignIn, TheFirebaseControlsReportTheUserAndSignOut) {
   // With a user, a Firebase sign-in only reports it.
   google.fireBaseAuth();
   EXPECT_EQ(bug(), "Fire start " + date() + "\n" + kUser + kUser);
-  firstText(ui.bugText)->text.clear();
+  firstText(ui.bugText)->setText("");
   google.fireBaseUser();
   google.fireBaseSignOut();
   google.fireBaseUser();
@@ -224,7 +224,7 @@ TEST(SignInWorker, TheFirebaseResultIsTakenOverOnTheMainThread) {
   }
   ASSERT_TRUE(fire.firebaseFirstTime);
   EXPECT_EQ(fire.firebaseUID, "uid-local-0001");
-  const std::string bug = firstText(game.uiController().bugText)->text;
+  const std::string bug = firstText(game.uiController().bugText)->text();
   EXPECT_NE(bug.find("SignInWithCredentialAsync encountered an error: slow network\n"), std::string::npos) << bug;
   EXPECT_NE(bug.find(kUser), std::string::npos) << bug;
 }

@@ -144,7 +144,7 @@ TEST_F(Adverts, AServiceThatNeverGetsReadyTimesOut) {
 
 TEST_F(Adverts, TheConfirmationStatesTheActionAndTheReward) {
   ui.adConfirmOption(3);
-  const std::string slotText = firstText(ui.adText)->text;
+  const std::string slotText = firstText(ui.adText)->text();
   EXPECT_EQ(slotText,
             "\n\nYou have not Ascended since the last skill & slot reset.\n"
             "Action: Ascend OR Play (1) Ad (15-30 seconds)\n"
@@ -152,18 +152,18 @@ TEST_F(Adverts, TheConfirmationStatesTheActionAndTheReward) {
   EXPECT_EQ(panelAlpha(ui.adConfirmPanel), 1);
   EXPECT_EQ(ui.adConfirmPanel->size(), (Vec2{1000, 600}));
   ui.adConfirmOption(0);
-  EXPECT_EQ(firstText(ui.adText)->text,
+  EXPECT_EQ(firstText(ui.adText)->text(),
             "\n\n\nAction: Play (1) Ad (15-30 seconds)\nReward: 2 hours +100% Game Speed\n"
             "Reward: Permanent +1% Game Speed\n");
   ui.adConfirmOption(2);
-  EXPECT_EQ(firstText(ui.adText)->text,
+  EXPECT_EQ(firstText(ui.adText)->text(),
             "\n\n\nAction: Play (1) Ad (15-30 seconds)\nReward: 2 hours +100% Experience\n"
             "Reward: Permanent +1% Experience\n");
   game.treeController().treeReset = true;
   ui.adConfirmOption(1);
-  EXPECT_EQ(firstText(ui.adText)->text, "\n\n\nYou have Ascended!\nReward: Reset Tree\n");
+  EXPECT_EQ(firstText(ui.adText)->text(), "\n\n\nYou have Ascended!\nReward: Reset Tree\n");
   ui.adConfirmOption(4);
-  EXPECT_EQ(firstText(ui.adText)->text,
+  EXPECT_EQ(firstText(ui.adText)->text(),
             "\n\n\nYou have not Ascended since the last PVP reset.\n"
             "Action: Ascend OR Play (1) Ad (15-30 seconds)\nReward: Reset PVP Players\n");
   // Outside the six options only the option is noted.
@@ -176,7 +176,7 @@ TEST_F(Adverts, TheConfirmationStatesTheActionAndTheReward) {
 TEST_F(Adverts, AFreePerkResetIsUsedOnceThenAnAdvertIsAskedFor) {
   game.questController().perkReset = true;
   ui.adConfirmOption(5);
-  EXPECT_EQ(firstText(ui.adText)->text, "\n\n\nYou have Ascended!\nReward: Reset Perks\n");
+  EXPECT_EQ(firstText(ui.adText)->text(), "\n\n\nYou have Ascended!\nReward: Reset Perks\n");
   ui.adConfirmedOption();
   frames();
   EXPECT_FALSE(game.questController().perkReset);

@@ -45,7 +45,7 @@ class Boosts : public ::testing::Test {
     return false;
   }
   std::vector<std::string> popups() const { return test::popupTexts(game); }
-  std::string label(const Ref<Node>& n) const { return firstText(n)->text; }
+  std::string label(const Ref<Node>& n) const { return firstText(n)->text(); }
 
   test::TestGame g{false, true};
   Game& game = *g.game;

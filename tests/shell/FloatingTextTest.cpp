@@ -48,7 +48,7 @@ TEST_F(FloatingTexts, TheTextIdleLongestIsReusedFirstWithAFreshLife) {
   EXPECT_FALSE(first->activeSelf());
   ui.CreateCombatText("again", {5, 6, 0}, {0, -0.015f, 0}, 60, Color::green);
   EXPECT_TRUE(first->activeSelf());
-  EXPECT_EQ(first->text()->text, "again");
+  EXPECT_EQ(first->text()->text(), "again");
   EXPECT_EQ(first->text()->fontSize, 60);
   EXPECT_EQ(first->text()->color, Color::green);
   EXPECT_EQ(first->position(), (Vec2{5, 6}));

@@ -23,7 +23,7 @@ class Hud : public ::testing::Test {
  protected:
   Hud() { g.random->thenSeeded(1); }
 
-  std::string text(const Ref<Node>& n) const { return n->text()->text; }
+  std::string text(const Ref<Node>& n) const { return n->text()->text(); }
   float fill(const Ref<Node>& n) const { return n->image()->fillAmount(); }
 
   test::TestGame g{false, true};
@@ -124,7 +124,7 @@ TEST_F(Hud, ChargeCountersShowOnlyWhileTheirChargeRuns) {
   dc.powerchargeE = 7;
   dc.armorcharge = 9;  // its flag is clear
   game.step(kFrame);
-  auto count = [](const Ref<Node>& display) { return display->findChild("Count")->text()->text; };
+  auto count = [](const Ref<Node>& display) { return display->findChild("Count")->text()->text(); };
   EXPECT_EQ(count(dc.charges[0]), "3");
   EXPECT_EQ(count(dc.chargesE[2]), "7");
   EXPECT_EQ(count(dc.charges[1]), "0");

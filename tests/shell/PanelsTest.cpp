@@ -73,7 +73,7 @@ TEST_F(Panels, ATabSwitchReturnsParkedGearButNotACraftedMap) {
   EXPECT_EQ(gear->parent(), ui.equipSlotParentContent.get());
   EXPECT_TRUE(gear->canvasGroup()->blocksRaycasts);
   EXPECT_EQ(map->parent(), ui.mapSlotTraded.get());
-  EXPECT_EQ(ui.equipInvCount->text()->text, "0 / 100");
+  EXPECT_EQ(ui.equipInvCount->text()->text(), "0 / 100");
 }
 
 TEST_F(Panels, SkillPagesSwitchOneAtATime) {
@@ -88,14 +88,14 @@ TEST_F(Panels, EveryMessageBoxIsItsOwnAndClosesAlone) {
   const Ref<Node> front = ui.mainCanvas->child(1);
   const Ref<Node> frame = front->findChild("Frame");
   EXPECT_EQ(frame->size(), (Vec2{1000, 600}));
-  EXPECT_EQ(frame->findChild("Message")->text()->text, "\nSecond\n");
+  EXPECT_EQ(frame->findChild("Message")->text()->text(), "\nSecond\n");
   EXPECT_EQ(frame->findChild("Message")->text()->align, TextAlign::UpperCenter);
   EXPECT_EQ(alpha(front), 1);
   game.step(kFrame);  // lays the box out
   game.screen().tap(*frame->findChild("Close"));
   game.step(kFrame);
   ASSERT_EQ(ui.mainCanvas->childCount(), 1);
-  EXPECT_EQ(ui.mainCanvas->child(0)->findChild("Frame")->findChild("Message")->text()->text, "\nFirst\n");
+  EXPECT_EQ(ui.mainCanvas->child(0)->findChild("Frame")->findChild("Message")->text()->text(), "\nFirst\n");
 }
 
 TEST_F(Panels, AFreeResetIsUsedOnceThenTheAdvertIsAskedFor) {

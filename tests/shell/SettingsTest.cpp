@@ -36,7 +36,7 @@ TEST_F(Settings, TheVersionLineNamesTheCharacterAndTheStoredVersion) {
   gc.selectedCharacter = 1;
   gc.gameVersionStored = 0.446f;
   ui.showSettingPanel();
-  EXPECT_EQ(firstText(ui.gameversionText)->text, "CHARACTER 2 | GAME VERSION: 0.446");
+  EXPECT_EQ(firstText(ui.gameversionText)->text(), "CHARACTER 2 | GAME VERSION: 0.446");
   EXPECT_EQ(panelAlpha(ui.settingsPanel), 1);
   ui.closeSettingPanel();
   EXPECT_EQ(panelAlpha(ui.settingsPanel), 0);
@@ -93,7 +93,7 @@ TEST_F(Settings, TheMultipliersCycleAndLabelTheirValue) {
     for (int32_t v : c.values) {
       (ui.*c.press)();
       EXPECT_EQ(ui.*c.field, v);
-      EXPECT_EQ(label->text()->text, v == 1000 ? "X1a" : "X" + std::to_string(v));
+      EXPECT_EQ(label->text()->text(), v == 1000 ? "X1a" : "X" + std::to_string(v));
     }
     // A value outside the cycle stays.
     ui.*c.field = 7;

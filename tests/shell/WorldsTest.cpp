@@ -17,9 +17,11 @@ class Worlds : public test::BattleFixture {
     tree.talentPointsText = Node::create("points");
     tree.talentPointsText->addText();
   }
-  static std::string info(const Array<Ref<Node>>& rows, int32_t slot) { return firstText(*rows[slot]->child(1))->text; }
+  static std::string info(const Array<Ref<Node>>& rows, int32_t slot) {
+    return firstText(*rows[slot]->child(1))->text();
+  }
   static std::string caption(const Array<Ref<Node>>& rows, int32_t slot) {
-    return firstText(*rows[slot]->child(3))->text;
+    return firstText(*rows[slot]->child(3))->text();
   }
   static bool interactable(const Array<Ref<Node>>& rows, int32_t slot) {
     return rows[slot]->child(3)->button()->interactable;
@@ -107,7 +109,7 @@ TEST_F(Worlds, TalentPointsOneGoalPerKill) {
   EXPECT_EQ(h.talentGoals, 20);
   EXPECT_EQ(h.talentPoints, 5);
   EXPECT_EQ(h.talentPointsLifetime, 1);
-  EXPECT_EQ(tree.talentPointsText->text()->text, "TREE POINTS: 5");
+  EXPECT_EQ(tree.talentPointsText->text()->text(), "TREE POINTS: 5");
   // A record that jumps catches up one goal at each later kill.
   kill(35);
   EXPECT_EQ(h.talentGoals, 30);

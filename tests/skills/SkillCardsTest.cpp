@@ -71,8 +71,8 @@ TEST_F(SkillCards, NewCharacterGetsOneGreyNormalHitCardAndNoSlotFilled) {
   ASSERT_EQ(records(activeList()), std::vector<Ref<Skill>>{owned("Normal Hit")});
   EXPECT_EQ(supportList().childCount(), 0);
   Node& card = *activeList().child(0);
-  EXPECT_EQ(levelText(card).text, "1");
-  EXPECT_EQ(nameText(card).text, "Normal Hit");
+  EXPECT_EQ(levelText(card).text(), "1");
+  EXPECT_EQ(nameText(card).text(), "Normal Hit");
   EXPECT_EQ(card.image()->color, Color::grey);
   EXPECT_TRUE(owned("Normal Hit")->created);
   for (int32_t s = 0; s < 60; ++s) EXPECT_EQ(slotNode(s).childCount(), 0) << "slot " << s;
@@ -88,7 +88,7 @@ TEST_F(SkillCards, ListsHoldCopyZeroCardsInKindOrderThenCopyOne) {
   EXPECT_EQ(records(activeList()), (std::vector<Ref<Skill>>{owned("Normal Hit"), owned("Fire Hit", 0),
                                                             owned("Shield Bash"), owned("Fire Hit", 1)}));
   EXPECT_EQ(records(supportList()), std::vector<Ref<Skill>>{owned("Thorns")});
-  EXPECT_EQ(levelText(cardOf(owned("Fire Hit", 1))).text, "7");
+  EXPECT_EQ(levelText(cardOf(owned("Fire Hit", 1))).text(), "7");
 }
 
 TEST_F(SkillCards, EachKindHasItsListTintAndDragKind) {
@@ -127,7 +127,7 @@ TEST_F(SkillCards, EachKindHasItsListTintAndDragKind) {
     EXPECT_EQ(card.parent(), c.active ? &activeList() : &supportList());
     EXPECT_EQ(card.image()->color, c.tint);
     EXPECT_EQ(card.getBehaviour<Draggable>()->TypeofSkill, c.active ? Draggable::Slot::ATK : Draggable::Slot::SPRT);
-    EXPECT_EQ(nameText(card).text, c.name);
+    EXPECT_EQ(nameText(card).text(), c.name);
     // Only the one long name gets its own size.
     EXPECT_EQ(nameText(card).fontSize, std::string(c.name) == "Lightning Hit" ? 38 : 26);
   }
@@ -328,7 +328,7 @@ TEST_F(SkillCards, ATapOnADraggedCardOpensItsSlotsInformation) {
   frame();
   EXPECT_EQ(ui.lastSlotPickedSkill, 4);
   EXPECT_EQ(panelAlpha(ui.sInfoParent), 1);
-  EXPECT_NE(firstText(ui.skillTitle)->text.find("Fire Hit"), std::string::npos);
+  EXPECT_NE(firstText(ui.skillTitle)->text().find("Fire Hit"), std::string::npos);
   EXPECT_EQ(fire.parent(), &slotNode(4));
   EXPECT_EQ(slotNode(0).childCount(), 0);
 }

@@ -78,7 +78,7 @@ class SkillFixture : public ::testing::Test {
     return nullptr;
   }
 
-  std::string bugText() const { return ui.bugText->text()->text; }
+  std::string bugText() const { return ui.bugText->text()->text(); }
   // The floating messages shown so far.
   std::vector<std::string> floatingTexts() const {
     std::vector<std::string> out;

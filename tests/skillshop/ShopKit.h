@@ -25,7 +25,7 @@ class ShopFixture : public SkillFixture {
   Resources& res() { return *g.game->supplyController().resources; }
   static std::string textOf(const Ref<Node>& n) {
     const Text* t = firstText(n);
-    return t ? t->text : "<no text>";
+    return t ? t->text() : "<no text>";
   }
   static bool open(const Ref<Node>& panel) { return panelAlpha(panel) == 1 && panel->canvasGroup()->blocksRaycasts; }
 

@@ -52,7 +52,7 @@ TEST_F(SkillTab, TheShopOpensFromTheBarAndBuysThroughItsButtons) {
   ASSERT_TRUE(open(ui.sBuyPanel));
   tap(*ui.skillBuyButtonObj[1]);
   ASSERT_TRUE(open(ui.sBuyInfo));
-  EXPECT_EQ(firstText(ui.skillBuyTitle)->text, "Fire Hit (Cost: 10.0 Orbs) | Bag: 10.0");
+  EXPECT_EQ(firstText(ui.skillBuyTitle)->text(), "Fire Hit (Cost: 10.0 Orbs) | Bag: 10.0");
   tap(*ui.sBuyInfo->findChild("Purchase"));
   EXPECT_TRUE(game.skillController().skillFireHit[0]->unlocked);
   EXPECT_EQ(ui.sSlotParentContent->childCount(), 2);
@@ -68,12 +68,12 @@ TEST_F(SkillTab, AHeroSlotAndAPetSlotTakeCardsFromThePicker) {
   Node& card = *ui.sSlotParentContent->child(0);
   tap(card);
   EXPECT_EQ(card.parent(), ui.skillSlotUIPicked[0].get());
-  EXPECT_TRUE(firstText(ui.skillTitle)->text.starts_with("Normal Hit"));
+  EXPECT_TRUE(firstText(ui.skillTitle)->text().starts_with("Normal Hit"));
 
   // The multiplier's label follows its button, beside the upgrades.
   tap(dock("SlotInfo/Scaler"));
   EXPECT_EQ(ui.skillSlotScaler, 5);
-  EXPECT_EQ(firstText(ui.skillSlotScalerText)->text, "X5");
+  EXPECT_EQ(firstText(ui.skillSlotScalerText)->text(), "X5");
 
   // Pet 2's page: its top row's active slot, once its gate has opened.
   game.gameController().MaxEnemyLevel = 1000;
@@ -91,7 +91,7 @@ TEST_F(SkillTab, AHeroSlotAndAPetSlotTakeCardsFromThePicker) {
 TEST_F(SkillTab, TheRowSummaryOpensFromTheBar) {
   tap(dock("Bar/Rows"));
   EXPECT_TRUE(open(ui.skillRowInfoPanel));
-  EXPECT_TRUE(firstText(ui.skillRowText)->text.starts_with("TOP ROW\nDamage: "));
+  EXPECT_TRUE(firstText(ui.skillRowText)->text().starts_with("TOP ROW\nDamage: "));
   tap(*ui.skillRowInfoPanel->findChild("Close"));
   EXPECT_FALSE(open(ui.skillRowInfoPanel));
 }

@@ -56,7 +56,7 @@ TEST_F(Experience, SeveralLevelsInOneGain) {
   EXPECT_EQ(hero.talentPointsLifetime, 2);
   EXPECT_EQ(hero.talentGoalsLevel, 2);
   EXPECT_TRUE(g.stats.heroLeveled);
-  EXPECT_EQ(label->text()->text, "TREE POINTS: 2");
+  EXPECT_EQ(label->text()->text(), "TREE POINTS: 2");
   EXPECT_EQ(g.floatingTexts(),
             (std::vector<std::string>{"Your hero has level up to 2!", "Your hero has level up to 3!"}));
   EXPECT_EQ(test::floatingTexts(*g.game)[0].color, Color::green);
@@ -144,7 +144,7 @@ TEST_F(Experience, AZeroFactorGivesOne) {
 
 TEST_F(Experience, RefusesNegativeAndNotANumberGains) {
   Ref<Node> bug = Node::create("bug");
-  bug->addText().text = "earlier\n";
+  bug->addText().setText("earlier\n");
   g.ui.bugText = bug;
   g.shell.gameVersionStored = 0.446f;
   g.clock->set(
@@ -170,7 +170,7 @@ TEST_F(Experience, RefusesNegativeAndNotANumberGains) {
   EXPECT_EQ(g.floatingTexts(), (std::vector<std::string>(2, "Report Bug ID 1: EXP gain is negative!")));
   EXPECT_EQ(test::floatingTexts(*g.game)[0].color, Color::red);
   const std::string line = "03/05/2024 14:07:09 Report Bug ID 1: EXP gain is negative! v0.446\n";
-  EXPECT_EQ(bug->text()->text, "earlier\n" + line + line);
+  EXPECT_EQ(bug->text()->text(), "earlier\n" + line + line);
 }
 
 TEST_F(Experience, PetsGainTheSameAndLevelToTheirCap) {

@@ -311,7 +311,7 @@ class PageCheck {
         decisions_.clear();
       }
       if (!(item.alpha > 0.001f) || floating(n)) return;
-      const bool drawsSomething = n.image() || (n.text() && !n.text()->text.empty()) || n.button() || n.toggle() ||
+      const bool drawsSomething = n.image() || (n.text() && !n.text()->text().empty()) || n.button() || n.toggle() ||
                                   n.slider() || n.inputField();
       if (!drawsSomething) return;
       // Before its clip leaves it out: a part scrolled out of view is one.
@@ -344,7 +344,7 @@ class PageCheck {
                      "\"");
 
       // What shows of a text is its lines; of anything else its rectangle.
-      const bool text = n.text() && !n.text()->text.empty() && !n.inputField();
+      const bool text = n.text() && !n.text()->text().empty() && !n.inputField();
       if (!text) {
         outside(n, s.visible);
         continue;
@@ -354,23 +354,23 @@ class PageCheck {
       const float h = s.rect.height();
       const float size = drawnSize(t, s.rect, s.scale);
       ++textsChecked_;
-      const std::vector<TextLine> lines = layoutLines(font_, size, t.text, w);
+      const std::vector<TextLine> lines = layoutLines(font_, size, t.text(), w);
       float widest = 0;
       bool splits = false;
       for (const TextLine& l : lines) {
         widest = std::max(widest, l.width);
         splits |= l.splitsWord;
       }
-      const std::string what = quoted(t.text) + " at " + number(size);
-      const bool fits = textFits(font_, size, t.text, w, h);
+      const std::string what = quoted(t.text()) + " at " + number(size);
+      const bool fits = textFits(font_, size, t.text(), w, h);
       if (!fits)
         fault(n, what + " does not fit " + rectText(s.rect) + ": " + std::to_string(lines.size()) +
                      " lines, the widest " + number(widest) + (splits ? ", a word split" : ""));
-      const size_t paragraphs = static_cast<size_t>(std::count(t.text.begin(), t.text.end(), '\n')) + 1;
+      const size_t paragraphs = static_cast<size_t>(std::count(t.text().begin(), t.text().end(), '\n')) + 1;
       if (lines.size() > paragraphs && w < kWrapChars * averageCharWidth(font_, size))
         fault(n, what + " wraps in a rectangle narrower than eight characters (" + number(w) + ")");
       if (size < kMinTextSize - 0.01f) fault(n, what + " is smaller than " + number(kMinTextSize));
-      if (showsInternalName(t.text)) fault(n, what + " shows an asset name or id");
+      if (showsInternalName(t.text())) fault(n, what + " shows an asset name or id");
 
       const Rect whole = linesIn(lines, size, t.align, s.rect);
       Rect ink = whole.intersect(s.visible);
@@ -388,7 +388,7 @@ class PageCheck {
   // The size the window draws a text at in that rectangle: its own, or as
   // much smaller as it needs to fit, down to its least.
   float drawnSize(const Text& t, const Rect& r, float scale) const {
-    return fittedTextSize(font_, t.text, static_cast<float>(t.fontSize) * scale,
+    return fittedTextSize(font_, t.text(), static_cast<float>(t.fontSize) * scale,
                           static_cast<float>(t.minFontSize) * scale, r.width(), r.height());
   }
 
@@ -425,7 +425,7 @@ class PageCheck {
         const Node* cover = coverOver(*c.node, n);
         if (meantToHide(cover) || !named.insert(cover).second) continue;
         const bool whole = c.visible.contains(ink.center()) || covers(c.visible, ink);
-        fault(n, quoted(n.text()->text) + (whole ? " is covered by " : " is partly covered by ") + nodePath(*cover));
+        fault(n, quoted(n.text()->text()) + (whole ? " is covered by " : " is partly covered by ") + nodePath(*cover));
       }
     }
   }
@@ -466,7 +466,7 @@ class PageCheck {
       bool labelled = false;
       for (const TextBox& t : texts_) {
         const Node& label = *shown_[t.shown].node;
-        labelled |= (&label == &n || label.parent() == &n) && words(label.text()->text);
+        labelled |= (&label == &n || label.parent() == &n) && words(label.text()->text());
       }
       const float wide = labelled ? kLabelledWidth : kControlSide;
       if (s.rect.height() < kControlSide - kSlack || s.rect.width() < wide - kSlack)
@@ -492,7 +492,7 @@ class PageCheck {
         const float frame = SceneDrawer::kFrameWidth * c.scale;
         const Rect face{c.rect.xMin + frame, c.rect.yMin + frame, c.rect.xMax - frame, c.rect.yMax - frame};
         if (!inside(texts_[k].lines, face))
-          fault(label, quoted(label.text()->text) + " runs out of the face of " + nodePath(*a) + " (" +
+          fault(label, quoted(label.text()->text()) + " runs out of the face of " + nodePath(*a) + " (" +
                            rectText(c.rect) + ")");
         break;
       }
@@ -596,7 +596,7 @@ class PageCheck {
         const Node& nb = *shown_[texts_[b].shown].node;
         if (na.isDescendantOf(nb) || nb.isDescendantOf(na)) continue;
         if (hasArea(texts_[a].ink.intersect(texts_[b].ink)))
-          fault(nb, quoted(nb.text()->text) + " overlaps " + nodePath(na) + " " + quoted(na.text()->text));
+          fault(nb, quoted(nb.text()->text()) + " overlaps " + nodePath(na) + " " + quoted(na.text()->text()));
       }
     }
   }
@@ -608,7 +608,7 @@ class PageCheck {
     for (size_t k = 0; k < texts_.size(); ++k) {
       if (textHidden_[k]) continue;
       const Node& n = *shown_[texts_[k].shown].node;
-      const std::string& text = n.text()->text;
+      const std::string& text = n.text()->text();
       if (texts_[k].fits && texts_[k].count > 1 && wordCount(text) <= 2 && text.find('\n') == std::string::npos)
         fault(n, quoted(text) + " is a label of two words on " + std::to_string(texts_[k].count) + " lines");
     }
@@ -622,15 +622,15 @@ class PageCheck {
     for (const DecisionPart& d : decisions_) {
       const Node& n = *d.node;
       Rect area = d.rect;
-      if (n.text() && !n.text()->text.empty() && !n.inputField()) {
+      if (n.text() && !n.text()->text().empty() && !n.inputField()) {
         const Text& t = *n.text();
         const float size = drawnSize(t, d.rect, d.scale);
-        area = linesIn(layoutLines(font_, size, t.text, d.rect.width()), size, t.align, d.rect);
+        area = linesIn(layoutLines(font_, size, t.text(), d.rect.width()), size, t.align, d.rect);
       }
       const float down = scrolledBy(n);
       area = {area.xMin, area.yMin - down, area.xMax, area.yMax - down};
       if (!inside(area, d.clip.intersect(kCanvas)))
-        fault(n, (n.text() ? quoted(n.text()->text) + ", a part of a decision," : std::string("a part of a decision")) +
+        fault(n, (n.text() ? quoted(n.text()->text()) + ", a part of a decision," : std::string("a part of a decision")) +
                      " is not in view without scrolling");
     }
   }

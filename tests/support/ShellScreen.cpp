@@ -63,7 +63,7 @@ std::vector<std::string> popupTexts(const Game& game) {
   if (!ui.mainCanvas) return out;
   for (int32_t i = 0; i < ui.mainCanvas->childCount(); ++i) {
     Ref<Node> m = ui.mainCanvas->child(i)->find("Frame/Message");
-    if (m && m->text()) out.push_back(m->text()->text);
+    if (m && m->text()) out.push_back(m->text()->text());
   }
   return out;
 }
@@ -79,7 +79,7 @@ std::vector<ShownText> floatingTexts(const Game& game) {
       const CombatText* t = n->getBehaviour<CombatText>();
       if (!t || !n->activeSelf()) continue;
       const Text* label = n->text();
-      out.push_back({label ? label->text : "", label ? label->color : Color{}, label ? label->fontSize : 0,
+      out.push_back({label ? label->text() : "", label ? label->color : Color{}, label ? label->fontSize : 0,
                      Vec3{n->position().x, n->position().y, 0}, t->direction});
     }
   }
@@ -110,7 +110,7 @@ std::vector<LogLine> logLines(const TextLogControl* log) {
   std::vector<LogLine> out;
   if (!log || !log->textItems) return out;
   for (const Ref<Node>& line : *log->textItems)
-    out.push_back({line->text() ? line->text()->text : "", line->text() ? line->text()->color : Color{}});
+    out.push_back({line->text() ? line->text()->text() : "", line->text() ? line->text()->color : Color{}});
   return out;
 }
 

@@ -177,7 +177,7 @@ TEST_F(ScreenInput, ButtonsClickOnATapOverTheSameNodeOnly) {
   Ref<Node> ok = button(screen.root(), "ok", -200);
   Ref<Node> cancel = button(screen.root(), "cancel", 200);
   Ref<Node> label = box(*ok, "label", 0, 0, 50, 20);
-  label->addText().text = "OK";
+  label->addText().setText("OK");
   screen.tap(*label);  // the label takes the touch, its button the tap
   screen.press(*ok);
   screen.release(*cancel);

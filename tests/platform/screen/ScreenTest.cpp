@@ -171,7 +171,7 @@ TEST(ScreenTree, DestroyDetachesMarksTheSubtreeAndReleasesBehaviours) {
     Ref<Node> box = Node::create("popup");
     box->addBehaviour<Card>(&log);
     Ref<Node> label = add(*box, "label");
-    label->addText().text = "hello";
+    label->addText().setText("hello");
     label->addBehaviour<Tracked>(&alive);
     return box;
   });
@@ -192,7 +192,7 @@ TEST(ScreenTree, DestroyDetachesMarksTheSubtreeAndReleasesBehaviours) {
   EXPECT_EQ(second->parent(), nullptr);
   EXPECT_EQ(canvas->childCount(), 1);
   EXPECT_EQ(log, (std::vector<std::string>{"destroy popup"}));
-  EXPECT_EQ(label->text()->text, "hello");  // the held Ref still reads
+  EXPECT_EQ(label->text()->text(), "hello");  // the held Ref still reads
   screen.dispatchInput();
   EXPECT_EQ(alive, 1);
   EXPECT_EQ(second->getBehaviour<Card>(), nullptr);
@@ -225,7 +225,11 @@ TEST(ScreenTree, CloneCopiesComponentsHandlersAndClonableBehaviours) {
   line->setActive(false);
   line->setPosition(5, 6);
   Ref<Node> label = add(*line, "label");
-  label->addText() = Text{"template", Color::red, 30, TextAlign::UpperCenter};
+  Text& text = label->addText();
+  text.setText("template");
+  text.color = Color::red;
+  text.fontSize = 30;
+  text.align = TextAlign::UpperCenter;
   int clicks = 0;
   line->addButton().onClick = [&clicks] { ++clicks; };
   auto& behaviour = line->addBehaviour<LogLine>();
@@ -239,10 +243,10 @@ TEST(ScreenTree, CloneCopiesComponentsHandlersAndClonableBehaviours) {
   EXPECT_EQ(copy->position(), (Vec2{5, 6}));
   Ref<Node> copiedLabel = copy->child(0);
   EXPECT_NE(copiedLabel, label);
-  EXPECT_EQ(copiedLabel->text()->text, "template");
+  EXPECT_EQ(copiedLabel->text()->text(), "template");
   EXPECT_EQ(copiedLabel->text()->color, Color::red);
-  copiedLabel->text()->text = "line 1";
-  EXPECT_EQ(label->text()->text, "template");
+  copiedLabel->text()->setText("line 1");
+  EXPECT_EQ(label->text()->text(), "template");
   copy->button()->onClick();
   EXPECT_EQ(clicks, 1);
   LogLine* copied = copy->getBehaviour<LogLine>();
@@ -275,15 +279,15 @@ TEST(ScreenTree, LookupsByNamePathAndKindIncludeInactiveNodesOnRequest) {
   Ref<Node> hiddenBranch = add(*cell, "hidden");
   hiddenBranch->setActive(false);
   Ref<Node> hiddenText = add(*hiddenBranch, "level");
-  hiddenText->addText().text = "1";
+  hiddenText->addText().setText("1");
   hiddenText->addBehaviour<Marker>(1);
   Ref<Node> name = add(*cell, "name");
-  name->addText().text = "Normal Hit";
+  name->addText().setText("Normal Hit");
   name->addBehaviour<Marker>(2);
   name->addBehaviour<Marker>(3);
 
-  EXPECT_EQ(cell->getBehaviourInChildren<Text>(true)->text, "1");
-  EXPECT_EQ(cell->getBehaviourInChildren<Text>(false)->text, "Normal Hit");
+  EXPECT_EQ(cell->getBehaviourInChildren<Text>(true)->text(), "1");
+  EXPECT_EQ(cell->getBehaviourInChildren<Text>(false)->text(), "Normal Hit");
   EXPECT_EQ(cell->getBehaviourInChildren<Marker>(true)->id, 1);
   std::vector<int> ids;
   for (Marker* m : cell->getBehavioursInChildren<Marker>(true)) ids.push_back(m->id);
@@ -484,7 +488,11 @@ TEST(ScreenWatch, AWatcherHearsEachChangeOfWhatShowsOfItsNodes) {
          add(*second, "deep")->setActive(false);
        },
        {}},
-      {"its text written", [&] { page->contentChanged(); }, {"page"}},
+      {"a row's canvas group to 0: a child hidden",
+       [&] { list->findChild("second")->addCanvasGroup().setAlpha(0); },
+       {"list"}},
+      {"and to 1", [&] { list->findChild("second")->canvasGroup()->setAlpha(1); }, {"list"}},
+      {"its text written", [&] { page->addText().setText("one"); }, {"page"}},
       {"a row destroyed", [&] { list->findChild("second")->destroy(); }, {"list"}},
       {"the page destroyed", [&] { page->destroy(); }, {"page"}},
   };
@@ -513,7 +521,7 @@ TEST(ScreenWatch, TheWatchEndsWithTheWatcherAndSurvivesChangesMadeWhileTelling) 
   page->setActive(true);
   EXPECT_EQ(b.heard, (std::vector<std::string>{"page", "page"}));
   screen.dispatchInput();  // frees the destroyed node's behaviours
-  page->contentChanged();
+  page->addText().setText("written");
   EXPECT_EQ(b.heard.size(), 3u);
   // A watched node freed before its watcher leaves nothing behind.
   {
@@ -523,6 +531,36 @@ TEST(ScreenWatch, TheWatchEndsWithTheWatcherAndSurvivesChangesMadeWhileTelling) 
   second->destroy();
   screen.dispatchInput();
   page->setActive(false);
+}
+
+// A text tells the node that holds it, a copied one its copy; the state
+// beside the tree tells those that watch it.
+TEST(ScreenWatch, ATextTellsItsOwnNodeAndTheStateItsWatchers) {
+  Screen screen;
+  Ref<Node> label = add(screen.root(), "label");
+  label->addText().setText("first");
+  Ref<Node> copy = screen.clone(*label, screen.root());
+  copy->setName("copy");
+  Ref<Node> holder = add(screen.root(), "holder");
+  Watcher& w = holder->addBehaviour<Watcher>();
+  w.watch(*label);
+  w.watch(*copy);
+  copy->text()->setText("second");
+  label->text()->setText("third");
+  EXPECT_EQ(w.heard, (std::vector<std::string>{"copy", "label"}));
+  EXPECT_EQ(copy->text()->text(), "second");
+  EXPECT_EQ(label->text()->text(), "third");
+  // A text no node holds is written alone.
+  Text loose;
+  loose.setText("alone");
+  EXPECT_EQ(loose.text(), "alone");
+
+  w.heard.clear();
+  screen.noteStateChanged();
+  EXPECT_EQ(w.heard, std::vector<std::string>{});
+  w.watch(screen.state());
+  screen.noteStateChanged();
+  EXPECT_EQ(w.heard, std::vector<std::string>{"GameState"});
 }
 
 TEST(ScreenLayout, ScrollListStacksItsActiveRowsFromTheTop) {
