@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/OpenFiles.h"
 #include "app/Signals.h"
 #include "battle/BattleController.h"
 #include "economy/SupplyController.h"
@@ -61,8 +62,9 @@ using Clock = std::chrono::steady_clock;
 
 double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
-std::unique_ptr<Game> makeGame(const Options& o) {
+std::unique_ptr<Game> makeGame(const Options& o, const OpenFiles& files) {
   Platform::DesktopOptions desktop;
+  desktop.pvpConnectionLimit = files.pvpConnections;
   desktop.dataDir = o.dataDir;
   desktop.seed = o.seed;
   desktop.pvpDatabase = o.pvpDatabase;
@@ -391,9 +393,13 @@ int runChosen(const std::vector<std::string>& args, const Environment& env, Sign
     out << usageText();
     return 0;
   }
+  // The local PVP store's connections must leave the saves descriptors
+  // to write with.
+  const OpenFiles files = raiseOpenFileLimit();
+  if (!files.warning.empty()) err << "ferrowind: " << files.warning << "\n";
   // Before any window opens: a data folder that another game holds is
   // refused first.
-  std::unique_ptr<Game> game = makeGame(o);
+  std::unique_ptr<Game> game = makeGame(o, files);
   if (o.headless) return runHeadless(*game, o, signals, out, err);
 
   std::string why;

@@ -1,7 +1,8 @@
 // libFuzzer target for the local PVP store's server: what any local process
 // can send it. The input is the raw bytes of one connection, one or more
-// HTTP/1.1 requests back to back, served by the store's own server
-// (servePvpConnection) as it serves a socket, up to where the bytes end.
+// HTTP/1.1 requests back to back, served by the store's own server on
+// libmicrohttpd (servePvpConnection: a connection over a socket pair, until
+// the server has answered what the bytes hold).
 // "Bearer A" and "Bearer B" are replaced by the tokens of two signed-in
 // players. Each input starts from an empty store.
 //

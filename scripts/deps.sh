@@ -4,7 +4,7 @@
 set -euo pipefail
 
 build_pkgs=(g++ cmake make pkg-config libgtest-dev libgmock-dev googletest libbenchmark-dev
-  nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev
+  nlohmann-json3-dev libcurl4-openssl-dev libmicrohttpd-dev libcpp-httplib-dev
   libsdl2-dev libimgui-dev fonts-dejavu-core libpng-dev)
 test_pkgs=(xvfb python3 mono-mcs mono-runtime clang libclang-rt-14-dev clang-format)
 

@@ -85,6 +85,7 @@ Platform Platform::forDesktop(const DesktopOptions& options) {
   p.app->setBrowserBuild(options.browserBuild);
   ServicesSettings services = ServicesSettings::forApp(*p.app);
   services.databaseUrl = options.pvpDatabase;
+  if (options.pvpConnectionLimit) services.pvpConnectionLimit = *options.pvpConnectionLimit;
   p.services = std::make_unique<OnlineServices>(makeDesktopServices(services, *p.files, *p.dispatcher, *p.log));
   return p;
 }

@@ -47,6 +47,8 @@ struct Platform {
     // Every log line on stderr too; otherwise only the failures, and all
     // of them in the data folder's log file.
     bool verbose = false;
+    // The local PVP store's connection limit; none: its own.
+    std::optional<unsigned> pvpConnectionLimit;
   };
   // The log files of a desktop run in its data folder: this run's and the
   // last run's.

@@ -1,19 +1,20 @@
 #include "platform/services/PvpStore.h"
 
-#include <httplib.h>
-#include <poll.h>
+#include <arpa/inet.h>
+#include <microhttpd.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <array>
-#include <cerrno>
-#include <chrono>
 #include <cmath>
-#include <cstring>
+#include <cstdarg>
+#include <cstdio>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "platform/core/Caseless.h"
 #include "platform/core/Log.h"
@@ -145,8 +146,8 @@ std::string PvpRecordStore::fileNameFor(std::string_view playerName) {
   return out + std::string(recordEnding);
 }
 
-RestReply PvpRecordStore::handle(std::string_view method, std::string_view path, std::string_view body,
-                                 std::string_view token) {
+std::variant<RestReply, PvpRecordStore::Target> PvpRecordStore::target(std::string_view method, std::string_view path,
+                                                                       std::string_view token) {
   std::optional<std::string> uid = credentials_ ? credentials_->uidForToken(std::string(token)) : std::nullopt;
   if (token.empty() || !uid) return errorReply(401, "Permission denied: sign in first.");
   if (path.starts_with("/")) path.remove_prefix(1);
@@ -160,61 +161,87 @@ RestReply PvpRecordStore::handle(std::string_view method, std::string_view path,
   std::optional<std::string> name = unescapePathSegment(segment);
   if (!name) return errorReply(400, "The record name has a malformed escape.");
   if (std::string problem = playerNameError(*name); !problem.empty()) return errorReply(400, problem);
-  std::string file = std::string(kFolder) + "/" + fileNameFor(*name);
+  if (method != "GET" && method != "PUT") return errorReply(405, "Only GET and PUT are served.");
+  return Target{std::string(kFolder) + "/" + fileNameFor(*name), std::move(*uid)};
+}
 
-  if (method == "GET") {
-    std::lock_guard lock(mutex_);
-    if (!files_.exists(file)) return RestReply::ok("null");
-    FileValue<uint64_t> size = files_.size(file);
-    if (size && *size > kMaxRecordBytes) return errorReply(500, "The stored record is too large.");
-    FileValue<Bytes> bytes = files_.readAll(file);
-    if (!bytes) {
-      if (bytes.failure() == FileFailure::NotFound) return RestReply::ok("null");
-      if (log_) log_->error("PVP store: " + bytes.error());
-      return errorReply(500, "The record could not be read.");
-    }
-    return RestReply::ok(std::string(bytes->begin(), bytes->end()));
+std::optional<RestReply> PvpRecordStore::refusalBeforeBody(std::string_view method, std::string_view path,
+                                                           std::string_view token) {
+  std::variant<RestReply, Target> t = target(method, path, token);
+  if (RestReply* refusal = std::get_if<RestReply>(&t)) return std::move(*refusal);
+  return std::nullopt;
+}
+
+RestReply PvpRecordStore::handle(std::string_view method, std::string_view path, std::string_view body,
+                                 std::string_view token) {
+  std::variant<RestReply, Target> t = target(method, path, token);
+  if (RestReply* refusal = std::get_if<RestReply>(&t)) return std::move(*refusal);
+  const Target& to = std::get<Target>(t);
+  if (method == "PUT") return put(to, body);
+
+  std::lock_guard lock(mutex_);
+  if (!files_.exists(to.file)) return RestReply::ok("null");
+  FileValue<uint64_t> size = files_.size(to.file);
+  if (size && *size > kMaxRecordBytes) return errorReply(500, "The stored record is too large.");
+  FileValue<Bytes> bytes = files_.readAll(to.file);
+  if (!bytes) {
+    if (bytes.failure() == FileFailure::NotFound) return RestReply::ok("null");
+    if (log_) log_->error("PVP store: " + bytes.error());
+    return errorReply(500, "The record could not be read.");
   }
-  if (method == "PUT") {
-    if (body.size() > kMaxRecordBytes) return errorReply(413, "The record is too large.");
-    const ClassInfo* recordClass = recordClass_.load();
-    if (!recordClass) {
-      if (log_) log_->failure("PVP store: no record class to check records with");
-      return errorReply(500, "The store cannot check records.");
-    }
-    // What the game would refuse to read is never kept.
-    if (PvpRecordRead read = readPvpRecord(body, *recordClass); !read)
-      return errorReply(400, "The game would not read the record: " + read.why);
-    std::lock_guard lock(mutex_);
-    // A record belongs to the user who first put it; nobody else may
-    // replace it.
-    const std::string ownerFile = file + ".owner";
-    FileValue<Bytes> owner = files_.readAll(ownerFile);
-    if (owner) {
-      if (std::string(owner->begin(), owner->end()) != *uid)
-        return errorReply(403, "Permission denied: the record belongs to another player.");
-    } else if (owner.failure() != FileFailure::NotFound) {
-      if (log_) log_->error("PVP store: " + owner.error());
+  return RestReply::ok(std::string(bytes->begin(), bytes->end()));
+}
+
+RestReply PvpRecordStore::put(const Target& to, std::string_view body) {
+  if (body.size() > kMaxRecordBytes) return errorReply(413, "The record is too large.");
+  const ClassInfo* recordClass = recordClass_.load();
+  if (!recordClass) {
+    if (log_) log_->failure("PVP store: no record class to check records with");
+    return errorReply(500, "The store cannot check records.");
+  }
+  // What the game would refuse to read is never kept.
+  if (PvpRecordRead read = readPvpRecord(body, *recordClass); !read)
+    return errorReply(400, "The game would not read the record: " + read.why);
+  std::lock_guard lock(mutex_);
+  // A record belongs to the user who first put it; nobody else may
+  // replace it.
+  const std::string ownerFile = to.file + ".owner";
+  FileValue<Bytes> owner = files_.readAll(ownerFile);
+  if (owner) {
+    if (std::string(owner->begin(), owner->end()) != to.uid)
+      return errorReply(403, "Permission denied: the record belongs to another player.");
+  } else if (owner.failure() != FileFailure::NotFound) {
+    if (log_) log_->error("PVP store: " + owner.error());
+    return errorReply(500, "The record could not be written.");
+  }
+  // An unclaimed record already there (one kept before records had owners)
+  // is put back if the claim on the new one fails.
+  std::optional<Bytes> before;
+  if (!owner) {
+    FileValue<Bytes> old = files_.readAll(to.file);
+    if (old) {
+      before = std::move(*old);
+    } else if (old.failure() != FileFailure::NotFound) {
+      if (log_) log_->error("PVP store: " + old.error());
       return errorReply(500, "The record could not be written.");
     }
-    auto data = reinterpret_cast<const uint8_t*>(body.data());
-    FileResult written = files_.writeAtomic(file, std::span<const uint8_t>(data, body.size()));
-    if (!written) {
-      if (log_) log_->failure("PVP store: " + written.error);
-      return errorReply(500, "The record could not be written.");
-    }
-    // Only a record that is stored is claimed.
-    if (!owner) {
-      auto id = reinterpret_cast<const uint8_t*>(uid->data());
-      FileResult bound = files_.writeAtomic(ownerFile, std::span<const uint8_t>(id, uid->size()));
-      if (!bound) {
-        if (log_) log_->failure("PVP store: " + bound.error);
-        return errorReply(500, "The record's owner could not be written.");
-      }
-    }
-    return RestReply::ok(std::string(body));
   }
-  return errorReply(405, "Only GET and PUT are served.");
+  auto data = reinterpret_cast<const uint8_t*>(body.data());
+  FileResult written = files_.writeAtomic(to.file, std::span<const uint8_t>(data, body.size()));
+  if (!written) {
+    if (log_) log_->failure("PVP store: " + written.error);
+    return errorReply(500, "The record could not be written.");
+  }
+  if (owner) return RestReply::ok(std::string(body));
+  // Only a record that is stored is claimed, and a record is kept only
+  // with its claim: without it the next player's PUT would take it.
+  auto id = reinterpret_cast<const uint8_t*>(to.uid.data());
+  FileResult bound = files_.writeAtomic(ownerFile, std::span<const uint8_t>(id, to.uid.size()));
+  if (bound) return RestReply::ok(std::string(body));
+  if (log_) log_->failure("PVP store: " + bound.error);
+  FileResult undone = before ? files_.writeAtomic(to.file, *before) : files_.remove(to.file);
+  if (!undone && log_) log_->failure("PVP store: the unclaimed record stays: " + undone.error);
+  return errorReply(500, "The record's owner could not be written.");
 }
 
 ScriptedRestClient::Handler pvpStoreHandler(std::shared_ptr<PvpRecordStore> store) {
@@ -228,387 +255,400 @@ namespace {
 
 constexpr const char* kJsonType = "application/json; charset=utf-8";
 
-void fill(httplib::Response& response, const RestReply& answer) {
-  response.status = answer.status;
-  if (answer.status == 405) response.set_header("Allow", "GET, PUT");
-  response.set_content(answer.body, kJsonType);
-}
-
-// The words for a refusal that the library makes itself, before the store
-// sees the request.
-const char* refusalText(int status) {
-  switch (status) {
-    case 400: return "The request is malformed or stopped short.";
-    case 413: return "The record is too large.";
-    case 414: return "The request's target is too long.";
-  }
-  return "The request was refused.";
-}
-
-// Whether a comma-separated header value lists `token`.
-bool listsToken(std::string_view value, std::string_view token) {
-  auto trimmed = [](std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
-  };
-  for (;;) {
-    const size_t comma = value.find(',');
-    if (sameCaseless(trimmed(value.substr(0, comma)), token)) return true;
-    if (comma == std::string_view::npos) return false;
-    value.remove_prefix(comma + 1);
-  }
-}
-
-// What the server does with a request's body, decided from its head alone.
-struct BodyPlan {
-  enum class Kind : uint8_t {
-    None,     // no body is read: the store answers from the head
-    Read,     // `length` bytes are read, then the store answers
-    Refused,  // answered `refusal` at once
-  };
-  Kind kind = Kind::None;
+// What the head says of a request's body.
+struct Framing {
+  std::optional<RestReply> refusal;
   size_t length = 0;
-  RestReply refusal;
-  // Bytes of a body that nothing reads follow the head: the connection
-  // closes after the answer, since they cannot be told from a request.
-  bool leftOnWire = false;
+  // Bytes of a body may follow the head.
+  bool bodyFollows = false;
 };
 
-BodyPlan planBody(const httplib::Request& request) {
-  BodyPlan plan;
-  auto refuse = [&plan](int status, const std::string& text, bool leftOnWire) {
-    plan.kind = BodyPlan::Kind::Refused;
-    plan.refusal = errorReply(status, text);
-    plan.leftOnWire = leftOnWire;
-    return plan;
+struct HeaderCount {
+  bool transferEncoding = false;
+  std::vector<std::string> lengthValues;
+};
+
+MHD_Result countHeader(void* cls, MHD_ValueKind, const char* key, const char* value) {
+  auto& count = *static_cast<HeaderCount*>(cls);
+  if (sameCaseless(key, MHD_HTTP_HEADER_TRANSFER_ENCODING)) count.transferEncoding = true;
+  if (sameCaseless(key, MHD_HTTP_HEADER_CONTENT_LENGTH)) count.lengthValues.emplace_back(value ? value : "");
+  return MHD_YES;
+}
+
+// The library frames a body by the first Content-Length it finds and
+// decodes a chunked one itself; the store takes one length it can hold a
+// body to before reading any of it.
+Framing frame(MHD_Connection* connection, std::string_view method) {
+  HeaderCount count;
+  MHD_get_connection_values(connection, MHD_HEADER_KIND, countHeader, &count);
+  Framing f;
+  auto refuse = [&f](int status, const std::string& text) {
+    f.refusal = errorReply(status, text);
+    return f;
   };
-  // A chunked body has no length to hold it to before it is read.
-  if (request.has_header("Transfer-Encoding")) return refuse(411, "A record needs a Content-Length.", true);
-  const size_t count = request.get_header_value_count("Content-Length");
-  if (count == 0) {
-    if (request.method == "PUT") return refuse(411, "A record needs a Content-Length.", false);
-    return plan;
+  f.bodyFollows = count.transferEncoding;
+  if (count.transferEncoding) return refuse(411, "A record needs a Content-Length.");
+  if (count.lengthValues.empty()) {
+    if (method == "PUT") return refuse(411, "A record needs a Content-Length.");
+    return f;
   }
   std::optional<size_t> length;
-  for (size_t i = 0; i < count; ++i) {
-    const std::string value = request.get_header_value("Content-Length", i);
+  for (const std::string& value : count.lengthValues) {
+    f.bodyFollows = true;
     if (value.empty() || !std::all_of(value.begin(), value.end(), [](char ch) { return ch >= '0' && ch <= '9'; }))
-      return refuse(400, "The Content-Length is malformed.", true);
+      return refuse(400, "The Content-Length is malformed.");
     // More digits than the limit has is over it, whatever they say.
     size_t n = 0;
     for (char ch : value) n = n > PvpRecordStore::kMaxRecordBytes ? n : n * 10 + static_cast<size_t>(ch - '0');
-    if (length && *length != n) return refuse(400, "The request has two Content-Lengths.", true);
+    if (length && *length != n) return refuse(400, "The request has two Content-Lengths.");
     length = n;
   }
-  if (*length > PvpRecordStore::kMaxRecordBytes) return refuse(413, "The record is too large.", true);
-  const std::string& m = request.method;
-  if (m == "PUT" || m == "POST" || m == "PATCH" || m == "DELETE") {
-    plan.kind = BodyPlan::Kind::Read;
-    plan.length = *length;
-  } else {
-    plan.leftOnWire = *length > 0;
-  }
-  return plan;
+  f.bodyFollows = *length > 0;
+  if (*length > PvpRecordStore::kMaxRecordBytes) return refuse(413, "The record is too large.");
+  f.length = *length;
+  return f;
 }
 
-// One connection's bytes as the library reads and writes them. What it
-// reads comes through a buffer that stays with the connection, so the bytes
-// of a request sent right behind another wait there for their turn, and a
-// request takes no more than its head (kMaxHeadBytes) and then the body its
-// plan reads: past that a read fails, so a client that sends without end
-// fills nothing but the buffer.
-class Connection : public httplib::Stream {
- public:
-  using httplib::Stream::write;
+std::string headerOf(MHD_Connection* connection, const char* name) {
+  const char* value = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, name);
+  return value ? value : "";
+}
 
-  // What the request being read may still take.
-  void allow(size_t bytes) { allowed_ = bytes; }
-  // Whether another request has begun within `ms`: bytes buffered or sent.
-  bool awaitRequest(int ms) { return at_ < filled_ || waitReadable(ms); }
-  bool holdsUnread() const { return at_ < filled_; }
-
-  bool is_readable() const override { return at_ < filled_; }
-  bool is_writable() const override { return true; }
-  ssize_t read(char* into, size_t size) override {
-    if (allowed_ == 0) return -1;
-    if (at_ == filled_) {
-      const ssize_t n = receive(buffer_.data(), buffer_.size());
-      if (n <= 0) return n;
-      at_ = 0;
-      filled_ = static_cast<size_t>(n);
-    }
-    const size_t n = std::min({size, filled_ - at_, allowed_});
-    std::memcpy(into, buffer_.data() + at_, n);
-    at_ += n;
-    allowed_ -= n;
-    return static_cast<ssize_t>(n);
-  }
-  ssize_t write(const char* from, size_t size) override { return send(from, size); }
-  void get_remote_ip_and_port(std::string& ip, int& port) const override {
-    ip = "127.0.0.1";
-    port = 0;
-  }
-  void get_local_ip_and_port(std::string& ip, int& port) const override {
-    ip = "127.0.0.1";
-    port = 0;
-  }
-
- protected:
-  virtual bool waitReadable(int ms) = 0;
-  // The next bytes, waiting up to the read timeout: 0 once the client has
-  // closed, -1 past the timeout or on a failure.
-  virtual ssize_t receive(char* into, size_t size) = 0;
-  // Some of the bytes, waiting up to the write timeout; -1 past it.
-  virtual ssize_t send(const char* from, size_t size) = 0;
-
- private:
-  std::array<char, 4096> buffer_{};
-  size_t at_ = 0, filled_ = 0;
-  size_t allowed_ = 0;
-};
-
-class SocketConnection final : public Connection {
- public:
-  // Every wait ends as soon as `listening` is closed: the server stops.
-  SocketConnection(int fd, const std::atomic<socket_t>& listening) : fd_(fd), listening_(listening) {}
-
-  socket_t socket() const override { return fd_; }
-
-  // Closes the sending side, then takes what the client still sends until
-  // it closes or pauses, for a second at the most, so that closing with
-  // bytes unread does not reset the connection before the client has read
-  // the last answer.
-  void finish() {
-    ::shutdown(fd_, SHUT_WR);
-    char discarded[4096];
-    const auto end = after(1000);
-    while (waitFor(POLLIN, std::min(end, after(100))) && ::recv(fd_, discarded, sizeof discarded, MSG_DONTWAIT) > 0) {
-    }
-  }
-
- protected:
-  bool waitReadable(int ms) override { return waitFor(POLLIN, after(ms)); }
-  ssize_t receive(char* into, size_t size) override {
-    const auto end = after(LocalPvpServer::kReadTimeoutMs);
-    for (;;) {
-      if (!waitFor(POLLIN, end)) return -1;
-      const ssize_t n = ::recv(fd_, into, size, MSG_DONTWAIT);
-      if (n >= 0) return n;
-      if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return -1;
-    }
-  }
-  ssize_t send(const char* from, size_t size) override {
-    const auto end = after(LocalPvpServer::kWriteTimeoutMs);
-    for (;;) {
-      if (!waitFor(POLLOUT, end)) return -1;
-      const ssize_t n = ::send(fd_, from, size, MSG_NOSIGNAL | MSG_DONTWAIT);
-      if (n >= 0) return n;
-      if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return -1;
-    }
-  }
-
- private:
-  using Clock = std::chrono::steady_clock;
-  static Clock::time_point after(int ms) { return Clock::now() + std::chrono::milliseconds(ms); }
-
-  // Waits in short steps, so that a server that stops is noticed within one.
-  bool waitFor(short events, Clock::time_point end) const {
-    for (;;) {
-      if (listening_.load() == INVALID_SOCKET) return false;
-      const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now()).count();
-      pollfd p{fd_, events, 0};
-      const int ready = ::poll(&p, 1, static_cast<int>(std::clamp<decltype(left)>(left, 0, 50)));
-      if (ready > 0) return true;
-      if ((ready < 0 && errno != EINTR) || left <= 0) return false;
-    }
-  }
-
-  int fd_;
-  const std::atomic<socket_t>& listening_;
-};
-
-class MemoryConnection final : public Connection {
- public:
-  explicit MemoryConnection(std::string_view in) : in_(in) {}
-  socket_t socket() const override { return INVALID_SOCKET; }
-  std::string out;
-
- protected:
-  bool waitReadable(int) override { return !in_.empty(); }
-  ssize_t receive(char* into, size_t size) override {
-    const size_t n = std::min(size, in_.size());
-    std::memcpy(into, in_.data(), n);
-    in_.remove_prefix(n);
-    return static_cast<ssize_t>(n);
-  }
-  ssize_t send(const char* from, size_t size) override {
-    out.append(from, size);
-    return static_cast<ssize_t>(size);
-  }
-
- private:
-  std::string_view in_;
-};
-
-// The library's server set up for the store. It parses, routes and answers
-// each request; the connections are this class's own (Connection), since
-// the library's read ahead of one request into a buffer that it drops with
-// that request, and reads a head's line however long it grows.
-class PvpHttpServer final : public httplib::Server {
- public:
-  PvpHttpServer(std::shared_ptr<PvpRecordStore> store, Log* log) : store_(std::move(store)), log_(log) {
-    new_task_queue = [] { return new httplib::ThreadPool(LocalPvpServer::kWorkerThreads); };
-    set_read_timeout(std::chrono::milliseconds(LocalPvpServer::kReadTimeoutMs));
-    set_write_timeout(std::chrono::milliseconds(LocalPvpServer::kWriteTimeoutMs));
-    set_keep_alive_timeout(LocalPvpServer::kKeepAliveSeconds);
-    set_keep_alive_max_count(LocalPvpServer::kKeepAliveMaxCount);
-    set_payload_max_length(PvpRecordStore::kMaxRecordBytes);
-    // Both run once the head is in, before any of the body is read.
-    set_expect_100_continue_handler([this](const httplib::Request& request, httplib::Response& response) {
-      const BodyPlan plan = planBody(request);
-      if (plan.kind == BodyPlan::Kind::Read) return 100;
-      fill(response, answerWithoutBody(request, plan));
-      return response.status;
-    });
-    set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
-      const BodyPlan plan = planBody(request);
-      if (plan.kind == BodyPlan::Kind::Read) return HandlerResponse::Unhandled;
-      fill(response, answerWithoutBody(request, plan));
-      return HandlerResponse::Handled;
-    });
-    auto withBody = [this](const httplib::Request& request, httplib::Response& response) {
-      fill(response, store_->handle(request.method, request.target, request.body, tokenOf(request)));
-    };
-    Put(".*", withBody);
-    Post(".*", withBody);
-    Patch(".*", withBody);
-    Delete(".*", withBody);
-    set_error_handler([](const httplib::Request&, httplib::Response& response) {
-      if (response.body.empty()) fill(response, errorReply(response.status, refusalText(response.status)));
-    });
-    set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
-      fill(response, errorReply(500, "The store failed."));
-    });
-  }
-
-  // One connection's requests in turn, until the client closes or stops
-  // sending, a request's answer closes it, or the server stops. Whether
-  // bytes of the client may be left unread.
-  bool serve(Connection& connection) {
-    try {
-      for (size_t left = keep_alive_max_count_; left > 0; --left) {
-        if (!connection.awaitRequest(static_cast<int>(keep_alive_timeout_sec_ * 1000))) return false;
-        connection.allow(LocalPvpServer::kMaxHeadBytes);
-        bool closes = false, parsed = false;
-        const bool answered = process_request(connection, left == 1, closes, [&](httplib::Request& request) {
-          parsed = true;
-          const BodyPlan plan = planBody(request);
-          connection.allow(plan.kind == BodyPlan::Kind::Read ? plan.length : 0);
-          // The library takes these two in one spelling only.
-          if (sameCaseless(request.get_header_value("Expect"), "100-continue")) {
-            request.headers.erase("Expect");
-            request.set_header("Expect", "100-continue");
-          }
-          if (plan.leftOnWire || listsToken(request.get_header_value("Connection"), "close")) {
-            closes = true;
-            request.headers.erase("Connection");
-            request.set_header("Connection", "close");
-          }
-        });
-        // A head the library refused leaves no way to tell where the next
-        // request starts.
-        if (!answered || closes || !parsed) return true;
-      }
-      return connection.holdsUnread();
-    } catch (...) {
-      // No memory for a request or its answer: that connection closes, the
-      // others go on.
-      try {
-        if (log_) log_->error("PVP store: a connection failed and was closed.");
-      } catch (...) {
-      }
-      return true;
-    }
-  }
-
- private:
-  static std::string tokenOf(const httplib::Request& request) {
-    return std::string(bearerToken(request.get_header_value("Authorization")));
-  }
-
-  RestReply answerWithoutBody(const httplib::Request& request, const BodyPlan& plan) {
-    if (plan.kind == BodyPlan::Kind::Refused) return plan.refusal;
-    return store_->handle(request.method, request.target, {}, tokenOf(request));
-  }
-
-  bool process_and_close_socket(socket_t sock) override {
-    {
-      SocketConnection connection(sock, svr_sock_);
-      if (serve(connection)) connection.finish();
-    }
-    ::shutdown(sock, SHUT_RDWR);
-    ::close(sock);
-    return true;
-  }
-
-  std::shared_ptr<PvpRecordStore> store_;
-  Log* log_;
+// One request, from its request line to its answer's end.
+struct Exchange {
+  std::string target;  // as sent, escapes and query included
+  bool headSeen = false;
+  bool keepsBody = false;
+  std::optional<RestReply> refusal;  // answered once the request is in
+  std::string body;
+  size_t reserved = 0;  // bytes of PvpHttpServer's budget
 };
 
 }  // namespace
 
+// The store behind a libmicrohttpd daemon. The library parses, frames and
+// times each connection; this class decides from each request's head
+// whether its body is read, and answers with the store.
+class PvpHttpServer {
+ public:
+  PvpHttpServer(std::shared_ptr<PvpRecordStore> store, Log* log) : store_(std::move(store)), log_(log) {}
+  ~PvpHttpServer() { stop(); }
+  PvpHttpServer(const PvpHttpServer&) = delete;
+  PvpHttpServer& operator=(const PvpHttpServer&) = delete;
+
+  // Serves 127.0.0.1 on a port the system picks: the port, or 0.
+  int listen(unsigned connectionLimit) {
+    sockaddr_in loopback{};
+    loopback.sin_family = AF_INET;
+    loopback.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    loopback.sin_port = 0;
+    std::vector<MHD_OptionItem> options = commonOptions();
+    limit_ = connectionLimit;
+    options.insert(options.end() - 1,
+                   {{MHD_OPTION_NOTIFY_CONNECTION, reinterpret_cast<intptr_t>(&PvpHttpServer::onConnection), this},
+                    {MHD_OPTION_SOCK_ADDR, 0, &loopback},
+                    {MHD_OPTION_THREAD_POOL_SIZE, LocalPvpServer::kWorkerThreads, nullptr},
+                    {MHD_OPTION_CONNECTION_LIMIT, connectionLimit, nullptr},
+                    {MHD_OPTION_CONNECTION_TIMEOUT, LocalPvpServer::kIdleTimeoutSeconds, nullptr}});
+    daemon_ = MHD_start_daemon(MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_ITC | MHD_USE_ERROR_LOG, 0, nullptr, nullptr,
+                               &PvpHttpServer::onRequest, this, MHD_OPTION_ARRAY, options.data(), MHD_OPTION_END);
+    if (!daemon_) return 0;
+    const MHD_DaemonInfo* info = MHD_get_daemon_info(daemon_, MHD_DAEMON_INFO_BIND_PORT);
+    return info ? info->port : 0;
+  }
+
+  // Serves only the connections added to daemon() (MHD_add_connection),
+  // each time MHD_run drives it.
+  bool standAlone() {
+    std::vector<MHD_OptionItem> options = commonOptions();
+    // select(): the library's poll() without a thread of its own fails.
+    daemon_ = MHD_start_daemon(MHD_USE_NO_LISTEN_SOCKET | MHD_USE_ERROR_LOG, 0, nullptr, nullptr,
+                               &PvpHttpServer::onRequest, this, MHD_OPTION_ARRAY, options.data(), MHD_OPTION_END);
+    return daemon_ != nullptr;
+  }
+  MHD_Daemon* daemon() { return daemon_; }
+
+  void stop() {
+    if (daemon_) MHD_stop_daemon(daemon_);
+    daemon_ = nullptr;
+  }
+
+ private:
+  std::vector<MHD_OptionItem> commonOptions() {
+    // The logger first, so that the daemon's own start is logged with it.
+    return {
+        {MHD_OPTION_EXTERNAL_LOGGER, reinterpret_cast<intptr_t>(&PvpHttpServer::onLibraryMessage), this},
+        {MHD_OPTION_URI_LOG_CALLBACK, reinterpret_cast<intptr_t>(&PvpHttpServer::onRequestLine), this},
+        {MHD_OPTION_NOTIFY_COMPLETED, reinterpret_cast<intptr_t>(&PvpHttpServer::onCompleted), this},
+        {MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<intptr_t>(LocalPvpServer::kConnectionMemoryBytes), nullptr},
+        {MHD_OPTION_END, 0, nullptr}};
+  }
+
+  // The request line's target, whole: the library passes the handler a
+  // path without its query and with its escapes undone, which the store
+  // must see as sent.
+  static void* onRequestLine(void* cls, const char* uri, MHD_Connection* connection) {
+    static_cast<PvpHttpServer*>(cls)->markBusy(connection, true);
+    try {
+      auto exchange = std::make_unique<Exchange>();
+      exchange->target = uri ? uri : "";
+      return exchange.release();
+    } catch (...) {
+      return nullptr;
+    }
+  }
+
+  static void onCompleted(void* cls, MHD_Connection* connection, void** context, MHD_RequestTerminationCode) {
+    auto& self = *static_cast<PvpHttpServer*>(cls);
+    std::unique_ptr<Exchange> exchange(static_cast<Exchange*>(*context));
+    *context = nullptr;
+    if (exchange) self.release(exchange->reserved);
+    self.markBusy(connection, false);
+  }
+
+  // Connections past the limit wait in the system's queue, where a client
+  // would wait behind every connection queued before it until idle ones
+  // time out. So near the limit each new connection makes the one idle the
+  // longest (between requests, or still sending its first request's line)
+  // make way: the newest clients are let in and answered, whoever holds
+  // connections open.
+  static void onConnection(void* cls, MHD_Connection* connection, void**, MHD_ConnectionNotificationCode what) {
+    auto& self = *static_cast<PvpHttpServer*>(cls);
+    std::lock_guard lock(self.connectionsMutex_);
+    try {
+      if (what == MHD_CONNECTION_NOTIFY_CLOSED) {
+        self.connections_.erase(connection);
+        return;
+      }
+      const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+      self.connections_[connection] = Held{info ? info->connect_fd : -1, false, ++self.sequence_};
+      if (self.connections_.size() + kFreePlaces <= self.limit_) return;
+      Held* oldest = nullptr;
+      for (auto& [c, held] : self.connections_)
+        if (c != connection && !held.busy && held.fd >= 0 && (!oldest || held.idleSince < oldest->idleSince))
+          oldest = &held;
+      if (!oldest) return;
+      // The library still holds the descriptor open (it closes it only
+      // after telling this callback), so this ends that connection alone:
+      // the library then finds it closed and lets it go.
+      ::shutdown(oldest->fd, SHUT_RDWR);
+      oldest->busy = true;
+    } catch (...) {
+      // No memory to track the connection: it just is not made way for.
+    }
+  }
+
+  void markBusy(MHD_Connection* connection, bool busy) {
+    std::lock_guard lock(connectionsMutex_);
+    auto at = connections_.find(connection);
+    if (at == connections_.end()) return;
+    at->second.busy = busy;
+    at->second.idleSince = ++sequence_;
+  }
+
+  static void onLibraryMessage(void* cls, const char* format, va_list arguments) {
+    auto& self = *static_cast<PvpHttpServer*>(cls);
+    // A client can make the library say something for each connection;
+    // the log hears the first of it.
+    const size_t n = self.libraryLines_.fetch_add(1);
+    if (!self.log_ || n > kLibraryLines) return;
+    try {
+      if (n == kLibraryLines) {
+        self.log_->warning("PVP store: the HTTP library's further messages are left out.");
+        return;
+      }
+      char text[512];
+      std::vsnprintf(text, sizeof text, format, arguments);
+      std::string_view line(text);
+      while (line.ends_with('\n')) line.remove_suffix(1);
+      self.log_->warning("PVP store: " + std::string(line));
+    } catch (...) {
+    }
+  }
+
+  static MHD_Result onRequest(void* cls, MHD_Connection* connection, const char*, const char* method, const char*,
+                              const char* upload, size_t* uploadSize, void** context) {
+    auto& self = *static_cast<PvpHttpServer*>(cls);
+    auto* exchange = static_cast<Exchange*>(*context);
+    // No memory for the request: the library closes the connection.
+    if (!exchange) return MHD_NO;
+    try {
+      if (!exchange->headSeen) {
+        exchange->headSeen = true;
+        return self.onHead(connection, *exchange, method);
+      }
+      if (*uploadSize > 0) {
+        if (exchange->keepsBody) exchange->body.append(upload, *uploadSize);
+        *uploadSize = 0;
+        return MHD_YES;
+      }
+      if (exchange->refusal) return self.answer(connection, *exchange, *exchange->refusal);
+      RestReply reply = self.store_->handle(method, exchange->target, exchange->body, tokenOf(connection));
+      self.release(std::exchange(exchange->reserved, 0));
+      exchange->body = std::string();
+      return self.answer(connection, *exchange, reply);
+    } catch (...) {
+      try {
+        if (self.log_) self.log_->error("PVP store: a connection failed and was closed.");
+      } catch (...) {
+      }
+      return MHD_NO;
+    }
+  }
+
+  // The head is in and none of the body is read. A refusal is answered now
+  // when a body would otherwise follow (or be asked for with `Expect`), so
+  // none of it is read and the connection closes after the answer; else
+  // once the request is in, so the connection carries the next one.
+  MHD_Result onHead(MHD_Connection* connection, Exchange& exchange, std::string_view method) {
+    Framing framing = frame(connection, method);
+    std::optional<RestReply> refusal = std::move(framing.refusal);
+    if (!refusal) refusal = store_->refusalBeforeBody(method, exchange.target, tokenOf(connection));
+    if (!refusal && method == "PUT" && framing.length > 0) {
+      if (reserve(framing.length)) {
+        exchange.reserved = framing.length;
+        exchange.keepsBody = true;
+        exchange.body.reserve(framing.length);
+      } else {
+        refusal = errorReply(503, "The store is busy: try again.");
+      }
+    }
+    if (!refusal) return MHD_YES;
+    if (framing.bodyFollows || !headerOf(connection, MHD_HTTP_HEADER_EXPECT).empty())
+      return answer(connection, exchange, *refusal);
+    exchange.refusal = std::move(refusal);
+    return MHD_YES;
+  }
+
+  MHD_Result answer(MHD_Connection* connection, Exchange& exchange, const RestReply& reply) {
+    const RestReply busy = errorReply(503, "The store is busy: try again.");
+    const RestReply* sent = &reply;
+    // A refusal or a short record is no more than a connection's own
+    // memory: only the longer answers are counted.
+    if (reply.body.size() > kShortAnswerBytes) {
+      if (reserve(reply.body.size())) {
+        exchange.reserved += reply.body.size();
+      } else {
+        sent = &busy;
+      }
+    }
+    MHD_Response* response =
+        MHD_create_response_from_buffer(sent->body.size(), const_cast<char*>(sent->body.data()), MHD_RESPMEM_MUST_COPY);
+    if (!response) return MHD_NO;
+    MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, kJsonType);
+    if (sent->status == 405) MHD_add_response_header(response, MHD_HTTP_HEADER_ALLOW, "GET, PUT");
+    const MHD_Result queued = MHD_queue_response(connection, static_cast<unsigned>(sent->status), response);
+    MHD_destroy_response(response);
+    return queued;
+  }
+
+  static std::string tokenOf(MHD_Connection* connection) {
+    return std::string(bearerToken(headerOf(connection, MHD_HTTP_HEADER_AUTHORIZATION)));
+  }
+
+  // The bodies of requests and answers held at once stay within
+  // LocalPvpServer::kBufferedBytes.
+  bool reserve(size_t bytes) {
+    size_t held = buffered_.load();
+    do {
+      if (bytes > LocalPvpServer::kBufferedBytes - held) return false;
+    } while (!buffered_.compare_exchange_weak(held, held + bytes));
+    return true;
+  }
+  void release(size_t bytes) { buffered_.fetch_sub(bytes); }
+
+  static constexpr size_t kLibraryLines = 100;
+  // Places kept free below the limit, so that the workers, which each take
+  // a share of it, still let new connections in.
+  static constexpr size_t kFreePlaces = 2 * LocalPvpServer::kWorkerThreads;
+  static constexpr size_t kShortAnswerBytes = 4096;
+
+  std::shared_ptr<PvpRecordStore> store_;
+  Log* log_;
+  MHD_Daemon* daemon_ = nullptr;
+  std::atomic<size_t> buffered_{0};
+  struct Held {
+    int fd;
+    bool busy;  // in a request, or made to make way
+    uint64_t idleSince;
+  };
+  std::mutex connectionsMutex_;
+  std::unordered_map<MHD_Connection*, Held> connections_;
+  uint64_t sequence_ = 0;
+  size_t limit_ = 0;
+  std::atomic<size_t> libraryLines_{0};
+};
+
 std::string servePvpConnection(std::shared_ptr<PvpRecordStore> store, std::string_view bytes) {
   PvpHttpServer server(std::move(store), nullptr);
-  MemoryConnection connection(bytes);
-  server.serve(connection);
-  return std::move(connection.out);
+  int pair[2];
+  if (!server.standAlone() || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, pair) != 0)
+    return {};
+  const int client = pair[0];
+  sockaddr_in peer{};
+  peer.sin_family = AF_INET;
+  peer.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (MHD_add_connection(server.daemon(), pair[1], reinterpret_cast<const sockaddr*>(&peer), sizeof peer) != MHD_YES) {
+    ::close(client);
+    return {};
+  }
+  // The client sends what it has as the server takes it, and reads every
+  // answer, until the server closes or no longer moves: it waits for bytes
+  // that will not come.
+  std::string out;
+  size_t sent = 0;
+  for (int still = 0; still < 8;) {
+    bool moved = false;
+    if (sent < bytes.size()) {
+      const ssize_t n = ::send(client, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+      if (n > 0) {
+        sent += static_cast<size_t>(n);
+        moved = true;
+      }
+    }
+    MHD_run(server.daemon());
+    char buffer[16384];
+    ssize_t n;
+    while ((n = ::recv(client, buffer, sizeof buffer, 0)) > 0) {
+      out.append(buffer, static_cast<size_t>(n));
+      moved = true;
+    }
+    if (n == 0) break;
+    still = moved ? 0 : still + 1;
+  }
+  ::close(client);
+  MHD_run(server.daemon());
+  server.stop();
+  return out;
 }
 
 // ---------------------------------------------------------------------------
 // LocalPvpServer
 
-LocalPvpServer::LocalPvpServer(std::shared_ptr<PvpRecordStore> store, Log* log) : store_(std::move(store)), log_(log) {}
-
-LocalPvpServer::~LocalPvpServer() {
-  stopping_.store(true);
-  if (server_) server_->stop();
-  if (thread_.joinable()) thread_.join();
+unsigned LocalPvpServer::connectionLimitFor(uint64_t openFileLimit) {
+  if (openFileLimit >= kConnectionLimit + kDescriptorsForTheGame) return kConnectionLimit;
+  if (openFileLimit <= kWorkerThreads + kDescriptorsForTheGame) return kWorkerThreads;
+  return static_cast<unsigned>(openFileLimit - kDescriptorsForTheGame);
 }
 
-bool LocalPvpServer::running() const { return server_ && server_->is_running(); }
+LocalPvpServer::LocalPvpServer(std::shared_ptr<PvpRecordStore> store, Log* log, unsigned connectionLimit)
+    : store_(std::move(store)), log_(log), connectionLimit_(std::max(connectionLimit, kWorkerThreads)) {}
+
+LocalPvpServer::~LocalPvpServer() = default;
+
+bool LocalPvpServer::running() const { return server_ != nullptr; }
 
 std::string LocalPvpServer::baseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }
 
 bool LocalPvpServer::start() {
   if (server_ || !store_) return false;
   auto server = std::make_unique<PvpHttpServer>(store_, log_);
-  const int port = server->bind_to_any_port("127.0.0.1");
+  const int port = server->listen(connectionLimit_);
   if (port <= 0) {
-    if (log_) log_->failure("The local PVP store could not bind a port on 127.0.0.1.");
+    if (log_) log_->failure("The local PVP store could not start serving on 127.0.0.1.");
     return false;
   }
-  auto ended = std::make_shared<std::atomic<bool>>(false);
-  httplib::Server* s = server.get();
-  try {
-    thread_ = std::thread([this, s, ended] {
-      s->listen_after_bind();
-      ended->store(true);
-      // The library stops accepting when accept() fails for another reason
-      // than a lack of descriptors.
-      if (!stopping_.load() && log_) log_->failure("The local PVP store stopped: it could not accept a connection.");
-    });
-  } catch (const std::system_error&) {
-    if (log_) log_->failure("The local PVP store could not start its thread.");
-    return false;
-  }
-  // stop() only reaches a server that has entered its loop, so wait for it.
-  while (!s->is_running() && !ended->load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   server_ = std::move(server);
-  if (!s->is_running()) {
-    if (log_) log_->failure("The local PVP store could not start serving.");
-    return false;
-  }
   port_ = port;
   if (log_) log_->info("Local PVP store at " + baseUrl());
   return true;

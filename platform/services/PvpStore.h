@@ -16,13 +16,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
+#include <variant>
 
 #include "platform/services/Rest.h"
-
-namespace httplib {
-class Server;
-}
 
 namespace fw {
 
@@ -65,14 +61,19 @@ class PvpRecordStore {
   // with or without a leading '/'), the body and the bearer token. GET of a
   // missing record answers 200 "null"; PUT replaces the record whole and
   // answers it back. A record is bound to the user of the token that first
-  // put it: 403 for a PUT with another user's token; the binding is written
-  // only once the record is stored, so a write that fails binds nothing.
+  // put it: 403 for a PUT with another user's token. The binding is written
+  // only once the record is stored, and a record whose binding cannot be
+  // written is taken back: a PUT answered 500 leaves the files as they were.
   // 400 for a path outside "PVP/<name>.json" or a refused name, 401 for a
   // missing or unknown token, 405 for other methods, 413 for a body over the
   // limit, 400 for a body that the game would not read as a record, 500 when
   // the file cannot be read or written. Errors answer {"error": text}. Any
   // thread.
   RestReply handle(std::string_view method, std::string_view path, std::string_view body, std::string_view token);
+  // What handle() answers whatever the body: its refusal of the method,
+  // path or token, or nothing when the answer depends on the body. Any
+  // thread.
+  std::optional<RestReply> refusalBeforeBody(std::string_view method, std::string_view path, std::string_view token);
 
   // The file name of a player's record: the name with every byte outside
   // letters, digits and '-' written as '_' and two upper-case hex digits.
@@ -84,6 +85,14 @@ class PvpRecordStore {
   static std::string fileNameFor(std::string_view playerName);
 
  private:
+  // The record's file and the token's user, or the refusal.
+  struct Target {
+    std::string file;
+    std::string uid;
+  };
+  std::variant<RestReply, Target> target(std::string_view method, std::string_view path, std::string_view token);
+  RestReply put(const Target& target, std::string_view body);
+
   FileStore& files_;
   std::shared_ptr<const LocalCredentials> credentials_;
   Log* log_;
@@ -95,66 +104,86 @@ class PvpRecordStore {
 ScriptedRestClient::Handler pvpStoreHandler(std::shared_ptr<PvpRecordStore> store);
 
 // The bytes the store's server sends back on one connection that brings
-// `bytes` and then closes its sending side: the same server as
-// LocalPvpServer's, with its limits and answers, but no socket, thread or
-// timeout. What a client could make of the store in one connection.
+// `bytes` and then waits: the same server as LocalPvpServer's, with its
+// limits and answers, on a connection of its own (a socket pair) and
+// without threads or a listening socket. What a client could make of the
+// store in one connection.
 std::string servePvpConnection(std::shared_ptr<PvpRecordStore> store, std::string_view bytes);
 
+class PvpHttpServer;
+
 // Serves a PvpRecordStore over plain HTTP/1.1 on 127.0.0.1 and a port that
-// the system picks, with cpp-httplib's server. Only the loopback interface
-// is bound: nothing outside this machine reaches it, and a process that
-// reaches it can, in the ordinary case, read the data folder too, so the
-// limits below keep the game's own client served and the server's memory
-// bounded; they do not keep a local process out.
+// the system picks, with libmicrohttpd. Only the loopback interface is
+// bound: nothing outside this machine reaches it, and a process that
+// reaches it can, in the ordinary case, read the data folder too. The
+// limits below keep the game's own client served and bound what the
+// server takes of the game's process, whatever a local client does.
 //
-// Each connection holds one of the workers while it waits: for its next
-// request up to the keep-alive timeout, for each next bytes of a request
-// up to the read timeout, for the client to take each part of a reply up
-// to the write timeout. A connection that idles or trickles its bytes
-// keeps its worker that long, so a request sent behind more of them than
-// there are workers is answered once they are let go.
+// A few threads (kWorkerThreads) each wait on many connections at once
+// (epoll), so a connection that idles or trickles its bytes holds no
+// thread: others are answered meanwhile. At most `connectionLimit`
+// connections are open at once, and those past it wait in the system's
+// queue, taking no descriptor of the game's; near the limit each new
+// connection makes the one idle the longest (between requests, or before
+// its first request line) close, so that a new client is let in at once
+// however many connections others hold. A connection that sends and
+// takes nothing for kIdleTimeoutSeconds is closed. Each
+// connection's head and buffers live in kConnectionMemoryBytes; the
+// bodies of requests, and of answers longer than a few KiB, held at once
+// by all of them stay within kBufferedBytes (a request past it answers
+// 503).
 //
-// A request's head is read up to kMaxHeadBytes and its body up to the
-// record limit, whatever arrives after it on the connection waiting for
-// the next request (a client may send requests back to back). A body is
-// framed by its Content-Length only: a Transfer-Encoding is refused (411),
-// as is a PUT without a Content-Length, and a Content-Length over the
-// record limit is refused (413) before any of the body is read;
-// `Expect: 100-continue` is answered 100 only when the body will be read.
-// A connection whose body is left unread, or whose head is refused as
-// malformed or too long, closes after the answer.
+// A request's body is framed by its Content-Length only: a
+// Transfer-Encoding is refused (411), as is a PUT without a
+// Content-Length, two Content-Lengths that differ (400), and a
+// Content-Length over the record limit (413), each before any of the body
+// is read. So is a request that the store would refuse from its method,
+// path and token alone. `Expect: 100-continue` is answered 100 only when
+// the body will be read. A connection whose body is left unread closes
+// after the answer; requests sent back to back are answered in turn.
 class LocalPvpServer {
  public:
-  static constexpr size_t kWorkerThreads = 4;
-  static constexpr int kReadTimeoutMs = 2000;
-  static constexpr int kWriteTimeoutMs = 2000;
-  static constexpr int kKeepAliveSeconds = 1;
-  // Requests on one connection before it closes.
-  static constexpr size_t kKeepAliveMaxCount = 100;
-  static constexpr size_t kMaxHeadBytes = 16 * 1024;
+  static constexpr unsigned kWorkerThreads = 4;
+  // Well above the connections the game's own client opens, and above
+  // the 204 that a local process holding the store's earlier server busy
+  // needed; far below the descriptors the game keeps for its files.
+  static constexpr unsigned kConnectionLimit = 256;
+  static constexpr unsigned kIdleTimeoutSeconds = 2;
+  static constexpr size_t kConnectionMemoryBytes = 32 * 1024;
+  static constexpr size_t kBufferedBytes = 32u << 20;
+  // Descriptors left to the rest of the game, the store's own few
+  // (listening socket, epoll and wake-up descriptors) included, whatever
+  // the store's connections take.
+  static constexpr uint64_t kDescriptorsForTheGame = 256;
+  // The store's connection limit where the process may have
+  // `openFileLimit` descriptors: kConnectionLimit when it leaves
+  // kDescriptorsForTheGame to the rest, less when it does not, and never
+  // less than kWorkerThreads.
+  static unsigned connectionLimitFor(uint64_t openFileLimit);
 
-  LocalPvpServer(std::shared_ptr<PvpRecordStore> store, Log* log = nullptr);
+  LocalPvpServer(std::shared_ptr<PvpRecordStore> store, Log* log = nullptr,
+                 unsigned connectionLimit = kConnectionLimit);
   // Stops the server and waits for its threads.
   ~LocalPvpServer();
   LocalPvpServer(const LocalPvpServer&) = delete;
   LocalPvpServer& operator=(const LocalPvpServer&) = delete;
 
   // Binds and starts serving; false (with a log line) when no port could be
-  // bound. Call once. Nothing runs before it: no thread, no socket.
+  // bound or the server could not start. Call once. Nothing runs before it:
+  // no thread, no socket.
   bool start();
-  // Whether it serves: false before start() and once the server has
-  // stopped, as it does (with a log line) when it can accept no more.
+  // Whether it serves: false before start() and when it could not start.
   bool running() const;
   int port() const { return port_; }
+  unsigned connectionLimit() const { return connectionLimit_; }
   // "http://127.0.0.1:<port>", the base address for a RestClient.
   std::string baseUrl() const;
 
  private:
   std::shared_ptr<PvpRecordStore> store_;
   Log* log_;
-  std::unique_ptr<httplib::Server> server_;
-  std::thread thread_;
-  std::atomic<bool> stopping_{false};
+  unsigned connectionLimit_;
+  std::unique_ptr<PvpHttpServer> server_;
   int port_ = 0;
 };
 

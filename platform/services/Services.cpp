@@ -94,7 +94,7 @@ OnlineServices makeDesktopServices(const ServicesSettings& settings, FileStore& 
   rest.connectTimeoutMs = settings.connectTimeoutMs;
   rest.totalTimeoutMs = settings.totalTimeoutMs;
   if (rest.baseUrl.empty()) {
-    s.pvpServer = std::make_unique<LocalPvpServer>(s.pvpStore, &log);
+    s.pvpServer = std::make_unique<LocalPvpServer>(s.pvpStore, &log, settings.pvpConnectionLimit);
     s.rest = std::make_unique<LocalStoreRestClient>(*s.pvpServer, dispatcher, rest, &log);
   } else {
     s.rest = std::make_unique<CurlRestClient>(dispatcher, rest, &log);

@@ -51,6 +51,9 @@ struct ServicesSettings {
   std::string databaseUrl;
   int connectTimeoutMs = 5000;
   int totalTimeoutMs = 15000;
+  // The local PVP store's connection limit (LocalPvpServer): what the
+  // process's open-file limit leaves beside the game's own files.
+  unsigned pvpConnectionLimit = LocalPvpServer::kConnectionLimit;
 
   // Settings with the browser switch taken from the app.
   static ServicesSettings forApp(const AppSettings& app);

@@ -174,6 +174,31 @@ TEST_F(StoreOnDisk, ANameIsClaimedOnlyWithItsRecord) {
   EXPECT_EQ(store.handle("GET", "PVP/a.json", "", token).body, R"({"mHP":3})");
 }
 
+// A record is kept only with its owner entry: when the entry cannot be
+// written the record is taken back (or, for a record kept before records
+// had owners, put back as it was), so a 500 leaves nothing for the next
+// player's PUT to claim.
+TEST_F(StoreOnDisk, ARecordWhoseOwnerCannotBeWrittenIsTakenBack) {
+  const std::string other = credentials->issueIdToken("uid-local-0002");
+  const fs::path pvp = folder.path() / PvpRecordStore::kFolder;
+  for (std::optional<std::string> before : {std::optional<std::string>(), std::optional<std::string>(R"({"mHP":1})")}) {
+    SCOPED_TRACE(before ? "over an unowned record" : "a new record");
+    fs::remove_all(folder.path() / "localcloud");
+    fs::create_directories(pvp);
+    if (before) std::ofstream(pvp / "a.json") << *before;
+    // A folder where the owner entry goes: it cannot be written.
+    fs::create_directories(pvp / "a.json.owner" / "in-the-way");
+    EXPECT_EQ(store.handle("PUT", "PVP/a.json", R"({"mHP":2})", token).status, 500);
+    EXPECT_EQ(store.handle("GET", "PVP/a.json", "", token).body, before.value_or("null"));
+    EXPECT_TRUE(log.contains("PVP store", LogLevel::Error));
+    fs::remove_all(pvp / "a.json.owner");
+    // The next player finds the name as it was, and owns what it stores.
+    EXPECT_EQ(store.handle("PUT", "PVP/a.json", R"({"mHP":3})", other).status, 200);
+    EXPECT_EQ(store.handle("PUT", "PVP/a.json", R"({"mHP":4})", token).status, 403);
+    EXPECT_EQ(store.handle("GET", "PVP/a.json", "", token).body, R"({"mHP":3})");
+  }
+}
+
 TEST(PvpRecordStore, WithoutARecordClassNothingIsStored) {
   MemoryFileStore files;
   Log log = Log::capture();
@@ -245,6 +270,28 @@ TEST_F(StoreOnDisk, LongEscapedNamesAreStoredAndOldRecordsStillRead) {
   EXPECT_EQ(store.handle("GET", *pvpRecordPath("Ren\xC3\xA9 One"), "", token).body, R"({"pvpWin":3})");
   EXPECT_EQ(store.handle("PUT", *pvpRecordPath("Ren\xC3\xA9 One"), "{}", token).status, 403);
   EXPECT_FALSE(log.contains("PVP store", LogLevel::Error));
+}
+
+// The store's connections leave the game its descriptors: the whole limit
+// where the open-file limit has room for both, what is left beside the
+// game's share where it has not.
+TEST(LocalPvpServer, ItsConnectionLimitLeavesTheGameItsDescriptors) {
+  constexpr unsigned full = LocalPvpServer::kConnectionLimit;
+  constexpr uint64_t game = LocalPvpServer::kDescriptorsForTheGame;
+  struct Case {
+    uint64_t openFiles;
+    unsigned connections;
+  };
+  for (const Case& c : std::vector<Case>{{1u << 20, full},
+                                         {full + game, full},
+                                         {full + game - 1, full - 1},
+                                         {1024, full},
+                                         {game + 100, 100},
+                                         {game, LocalPvpServer::kWorkerThreads},
+                                         {64, LocalPvpServer::kWorkerThreads},
+                                         {std::numeric_limits<uint64_t>::max(), full}}) {
+    EXPECT_EQ(LocalPvpServer::connectionLimitFor(c.openFiles), c.connections) << c.openFiles;
+  }
 }
 
 // --- over loopback
@@ -405,8 +452,7 @@ struct ServerFixture : ::testing::Test {
   }();
   LocalPvpServer server{store, &log};
   const std::string get = request("GET /PVP/a.json HTTP/1.1") + "\r\n";
-  const std::chrono::milliseconds readTimeout{LocalPvpServer::kReadTimeoutMs};
-  const std::chrono::milliseconds keepAlive{LocalPvpServer::kKeepAliveSeconds * 1000};
+  const std::chrono::milliseconds readTimeout{LocalPvpServer::kIdleTimeoutSeconds * 1000};
   // Well inside any timeout: what "answered at once" means here.
   const std::chrono::milliseconds soon{500};
 };
@@ -441,8 +487,8 @@ TEST_F(ServerFixture, TheTransportFramesEachRequestByItsContentLengthOnly) {
        true},
       {"a pipelined request behind a refused one is still answered",
        {{request("PUT /PVP/a.json HTTP/1.1") + "\r\n" + get, {"HTTP/1.1 411 Length Required", "HTTP/1.1 200 OK"}}}},
-      {"a body cut short by the client's close",
-       {{request("PUT /PVP/a.json HTTP/1.1") + "Content-Length: 100\r\n\r\n{\"mHP\":", {"HTTP/1.1 400 Bad Request"}}},
+      {"a body cut short by the client's half-close",
+       {{request("PUT /PVP/a.json HTTP/1.1") + "Content-Length: 100\r\n\r\n{\"mHP\":", {}}},
        true,
        true},
       {"Transfer-Encoding: chunked",
@@ -460,6 +506,42 @@ TEST_F(ServerFixture, TheTransportFramesEachRequestByItsContentLengthOnly) {
          {"HTTP/1.1 400 Bad Request"}}},
        false,
        true},
+      {"two Content-Lengths that differ, the longer second",
+       {{request("PUT /PVP/a.json HTTP/1.1") + "Content-Length: 4\r\ncontent-length: 9\r\n\r\n" + record,
+         {"HTTP/1.1 400 Bad Request"}}},
+       false,
+       true},
+      {"the same Content-Length twice",
+       {{request("PUT /PVP/a.json HTTP/1.1") + "Content-Length: 9\r\nContent-Length: 9\r\n\r\n" + record,
+         {"HTTP/1.1 200 OK"}}},
+       false,
+       false,
+       true},
+      {"a Content-Length that is no number",
+       {{request("PUT /PVP/a.json HTTP/1.1") + "Content-Length: 9x\r\n\r\n" + record, {"HTTP/1.1 400 Bad Request"}}},
+       false,
+       true},
+      {"Transfer-Encoding other than chunked",
+       {{request("PUT /PVP/a.json HTTP/1.1") + "Transfer-Encoding: gzip\r\n\r\n" + record,
+         {"HTTP/1.1 411 Length Required"}}},
+       false,
+       true},
+      {"Expect: 100-continue with an unknown token",
+       {{"PUT /PVP/a.json HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer made-up\r\n"
+         "Expect: 100-continue\r\nContent-Length: 9\r\n\r\n",
+         {"HTTP/1.1 401 Unauthorized"}}},
+       false,
+       true},
+      {"Expect: 100-continue without a token",
+       {{"PUT /PVP/a.json HTTP/1.1\r\nHost: 127.0.0.1\r\nExpect: 100-continue\r\nContent-Length: 9\r\n\r\n",
+         {"HTTP/1.1 401 Unauthorized"}}},
+       false,
+       true},
+      {"Expect: 100-continue for a name the store refuses",
+       {{request("PUT /PVP/a.b.json HTTP/1.1") + "Expect: 100-continue\r\nContent-Length: 9\r\n\r\n",
+         {"HTTP/1.1 400 Bad Request"}}},
+       false,
+       true},
       {"Expect: 100-continue before a body that is read",
        {{request("PUT /PVP/a.json HTTP/1.1") + "Expect: 100-Continue\r\nContent-Length: 9\r\n\r\n",
          {"HTTP/1.1 100 Continue"}},
@@ -468,22 +550,22 @@ TEST_F(ServerFixture, TheTransportFramesEachRequestByItsContentLengthOnly) {
        false,
        true},
       {"Expect: 100-continue before a body over the limit",
-       {{overLimit + "Expect: 100-continue\r\n\r\n", {"HTTP/1.1 413 Payload Too Large"}}},
+       {{overLimit + "Expect: 100-continue\r\n\r\n", {"HTTP/1.1 413 Content Too Large"}}},
        false,
        true},
       {"a Content-Length over the limit, answered before the body",
-       {{overLimit + "\r\n", {"HTTP/1.1 413 Payload Too Large"}}},
+       {{overLimit + "\r\n", {"HTTP/1.1 413 Content Too Large"}}},
        false,
        true},
       {"a body of exactly the limit", {{put(atLimit), {"HTTP/1.1 200 OK"}}}, false, false, true},
-      {"a GET with a body that nothing reads",
-       {{request("GET /PVP/a.json HTTP/1.1") + "Content-Length: 3\r\n\r\nGET", {"HTTP/1.1 200 OK"}}},
-       false,
-       true},
-      {"a head longer than the limit",
-       {{request("GET /PVP/a.json HTTP/1.1") + "X-Long: " + std::string(LocalPvpServer::kMaxHeadBytes, 'x') +
+      {"a GET with a body that nothing reads, skipped by its length",
+       {{request("GET /PVP/a.json HTTP/1.1") + "Content-Length: 3\r\n\r\nGET", {"HTTP/1.1 200 OK"}}}},
+      {"a target with a query", {{request("GET /PVP/a.json?x=1 HTTP/1.1") + "\r\n", {"HTTP/1.1 400 Bad Request"}}}},
+      // The library's own refusal, not the store's JSON.
+      {"a head larger than a connection's memory",
+       {{request("GET /PVP/a.json HTTP/1.1") + "X-Long: " + std::string(LocalPvpServer::kConnectionMemoryBytes, 'x') +
              "\r\n\r\n",
-         {"HTTP/1.1 400 Bad Request"}}},
+         {"HTTP/1.1 431 Request Header Fields Too Large"}}},
        false,
        true},
       {"Connection: Close",
@@ -503,13 +585,19 @@ TEST_F(ServerFixture, TheTransportFramesEachRequestByItsContentLengthOnly) {
       RawConnection::Received r = conn.receive(readTimeout, step.replies.size());
       EXPECT_EQ(RawConnection::statusLines(r.bytes), step.replies) << r.bytes.substr(0, 400);
       EXPECT_LT(r.after, soon);
-      // Every answer but the interim one is the store's JSON.
-      if (step.replies.back() != "HTTP/1.1 100 Continue") {
-        EXPECT_TRUE(r.bytes.ends_with("}") || r.bytes.ends_with("null"));
+      // Every answer but the interim one is the store's JSON, or the
+      // library's own refusal of a head it cannot take, which closes.
+      if (!step.replies.empty() && step.replies.back() != "HTTP/1.1 100 Continue") {
+        if (r.bytes.find("Content-Type: application/json") != std::string::npos) {
+          EXPECT_TRUE(r.bytes.ends_with("}") || r.bytes.ends_with("null"));
+        } else {
+          EXPECT_TRUE(c.closes) << r.bytes;
+        }
       }
     }
     if (c.closes) {
-      EXPECT_TRUE(conn.closedWithin(soon));
+      // A body stopped short waits out the idle timeout.
+      EXPECT_TRUE(conn.closedWithin(c.stopSending ? readTimeout + std::chrono::milliseconds(1500) : soon));
     } else {
       // Still open: it carries another request.
       ASSERT_TRUE(conn.send(get));
@@ -520,40 +608,115 @@ TEST_F(ServerFixture, TheTransportFramesEachRequestByItsContentLengthOnly) {
   }
 }
 
-// Connections that send nothing, or stop inside their headers, each hold a
-// worker until the keep-alive or read timeout lets them go; a GET sent behind
-// more of them than there are workers is answered once they are.
-TEST_F(ServerFixture, IdleConnectionsAreLetGoAndTheRequestBehindThemIsAnswered) {
-  const std::string half = get.substr(0, get.size() / 2);
-  for (size_t idle : {LocalPvpServer::kWorkerThreads - 1, LocalPvpServer::kWorkerThreads + 2}) {
-    SCOPED_TRACE(std::to_string(idle) + " idle connections");
-    std::vector<std::unique_ptr<RawConnection>> held;
-    for (size_t i = 0; i < idle; ++i) {
-      held.push_back(std::make_unique<RawConnection>(server.port()));
-      ASSERT_TRUE(held.back()->connected());
-      if (i % 2) {
-        ASSERT_TRUE(held.back()->send(half));
-      }
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // all of them are the server's first
-    RawConnection c(server.port());
-    ASSERT_TRUE(c.send(get));
-    RawConnection::Received r = c.receive(readTimeout * 3);
-    EXPECT_EQ(RawConnection::statusLines(r.bytes), std::vector<std::string>{"HTTP/1.1 200 OK"});
-    EXPECT_LT(r.after, idle < LocalPvpServer::kWorkerThreads ? soon : readTimeout + soon);
-    for (auto& h : held) EXPECT_TRUE(h->closedWithin(readTimeout + soon));
+// Connections that send nothing and connections that trickle a request a
+// byte at a time hold no thread: a new client is answered at once beside
+// them. The idle ones are closed at the idle timeout; the trickling ones,
+// whose bytes keep coming, are answered when their request is in.
+TEST_F(ServerFixture, IdleAndTricklingConnectionsHoldNobodyUp) {
+  constexpr size_t kIdle = 200, kTrickling = 4;
+  std::vector<std::unique_ptr<RawConnection>> idle, trickling;
+  for (size_t i = 0; i < kIdle + kTrickling; ++i) {
+    auto c = std::make_unique<RawConnection>(server.port());
+    ASSERT_TRUE(c->connected());
+    (i < kIdle ? idle : trickling).push_back(std::move(c));
+  }
+  size_t trickled = 0;
+  auto trickle = [&] {
+    for (auto& t : trickling) ASSERT_TRUE(t->send(get.substr(trickled, 1)));
+    ++trickled;
+  };
+  trickle();
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // all of them are the server's first
+
+  RawConnection c(server.port());
+  ASSERT_TRUE(c.send(put(R"({"mHP":7})") + get));
+  RawConnection::Received r = c.receive(readTimeout, 2);
+  EXPECT_EQ(RawConnection::statusLines(r.bytes), (std::vector<std::string>{"HTTP/1.1 200 OK", "HTTP/1.1 200 OK"}));
+  EXPECT_LT(r.after, soon);
+
+  // Past the idle timeout, a byte every half second.
+  const auto end = std::chrono::steady_clock::now() + readTimeout + std::chrono::milliseconds(1500);
+  while (std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    trickle();
+  }
+  for (auto& i : idle) EXPECT_TRUE(i->closedWithin(std::chrono::milliseconds(0)) || i->closedWithin(soon));
+  for (auto& t : trickling) {
+    ASSERT_TRUE(t->send(get.substr(trickled)));
+    EXPECT_EQ(RawConnection::statusLines(t->receive(readTimeout).bytes), std::vector<std::string>{"HTTP/1.1 200 OK"});
   }
 }
 
-// A client that sends a request's body and then nothing more is let go at
-// the read timeout; nothing is kept.
-TEST_F(ServerFixture, ABodyThatStopsShortIsGivenUpAtTheReadTimeout) {
+// Past the connection limit the connections idle the longest make way for
+// new ones: a client behind more idle connections than the limit is
+// answered at once, not once they time out.
+TEST_F(ServerFixture, IdleConnectionsPastTheLimitMakeWayForANewClient) {
+  const size_t kHeld = server.connectionLimit() + 100;
+  std::vector<std::unique_ptr<RawConnection>> held;
+  auto hold = [&](size_t n) {
+    while (held.size() < n) {
+      held.push_back(std::make_unique<RawConnection>(server.port()));
+      ASSERT_TRUE(held.back()->connected());
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // all of them are the server's
+  };
+  // The second is in a request, which keeps it however old it is.
+  const std::string half = get.substr(0, get.size() / 2);
+  hold(2);
+  ASSERT_TRUE(held[1]->send(half));
+  hold(kHeld);
+  for (int round = 0; round < 3; ++round) {
+    RawConnection c(server.port());
+    ASSERT_TRUE(c.send(get));
+    RawConnection::Received r = c.receive(readTimeout);
+    EXPECT_EQ(RawConnection::statusLines(r.bytes), std::vector<std::string>{"HTTP/1.1 200 OK"});
+    EXPECT_LT(r.after, soon);
+  }
+  EXPECT_TRUE(held[0]->closedWithin(soon));
+  ASSERT_TRUE(held[1]->send(get.substr(half.size())));
+  EXPECT_EQ(RawConnection::statusLines(held[1]->receive(readTimeout).bytes),
+            std::vector<std::string>{"HTTP/1.1 200 OK"});
+}
+
+// Bodies being read are held within the server's budget: the PUTs that
+// would take more of it are answered 503 from their head, and the budget
+// comes back as the bodies are let go.
+TEST_F(ServerFixture, BodiesHeldAtOnceStayWithinTheBudget) {
+  constexpr size_t kFit = LocalPvpServer::kBufferedBytes / PvpRecordStore::kMaxRecordBytes;
+  const std::string head = request("PUT /PVP/a.json HTTP/1.1") +
+                           "Content-Length: " + std::to_string(PvpRecordStore::kMaxRecordBytes) + "\r\n\r\n{";
+  std::vector<std::unique_ptr<RawConnection>> held;
+  for (size_t i = 0; i < kFit; ++i) {
+    held.push_back(std::make_unique<RawConnection>(server.port()));
+    ASSERT_TRUE(held.back()->send(head));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  RawConnection over(server.port());
+  ASSERT_TRUE(over.send(head));
+  RawConnection::Received r = over.receive(readTimeout);
+  EXPECT_EQ(RawConnection::statusLines(r.bytes), std::vector<std::string>{"HTTP/1.1 503 Service Unavailable"});
+  EXPECT_LT(r.after, soon);
+  // A GET needs no body of its own.
+  RawConnection c(server.port());
+  ASSERT_TRUE(c.send(get));
+  EXPECT_EQ(RawConnection::statusLines(c.receive(readTimeout).bytes), std::vector<std::string>{"HTTP/1.1 200 OK"});
+  held.pop_back();
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  RawConnection next(server.port());
+  ASSERT_TRUE(next.send(put(R"({"mHP":7})")));
+  EXPECT_EQ(RawConnection::statusLines(next.receive(readTimeout).bytes), std::vector<std::string>{"HTTP/1.1 200 OK"});
+}
+
+// A client that sends part of a request's body and then nothing more is
+// closed at the idle timeout, unanswered; nothing is kept.
+TEST_F(ServerFixture, ABodyThatStopsShortIsGivenUpAtTheIdleTimeout) {
   RawConnection conn(server.port());
   ASSERT_TRUE(conn.send(request("PUT /PVP/a.json HTTP/1.1") + "Content-Length: 100\r\n\r\n{\"mHP\":"));
   RawConnection::Received r = conn.receive(readTimeout * 3);
-  EXPECT_EQ(RawConnection::statusLines(r.bytes), std::vector<std::string>{"HTTP/1.1 400 Bad Request"});
+  EXPECT_TRUE(r.closed);
+  EXPECT_EQ(r.bytes, "");
   EXPECT_GE(r.after, readTimeout - std::chrono::milliseconds(100));
-  EXPECT_LT(r.after, readTimeout + soon);
+  EXPECT_LT(r.after, readTimeout + std::chrono::milliseconds(1500));
   EXPECT_FALSE(stored());
 }
 
@@ -597,11 +760,12 @@ TEST(PvpServerConnection, ServesTheBytesOfOneConnectionInTurn) {
   const std::string head = " HTTP/1.1\r\nAuthorization: Bearer " + token + "\r\n";
   std::string in = "PUT /PVP/a.json" + head + "Content-Length: 9\r\n\r\n{\"mHP\":2}";
   for (int i = 0; i < 3; ++i) in += "GET /PVP/a.json" + head + "\r\n";
-  in += "PUT /PVP/b.json" + head + "Content-Length: 50\r\n\r\n{\"mHP\":";  // cut short
+  in += "PUT /PVP/b.json" + head + "\r\n";  // no length: refused, and the next one still read
+  in += "PUT /PVP/b.json" + head + "Content-Length: 50\r\n\r\n{\"mHP\":";  // cut short: never answered
   const std::string out = servePvpConnection(store, in);
   EXPECT_EQ(RawConnection::statusLines(out),
             (std::vector<std::string>{"HTTP/1.1 200 OK", "HTTP/1.1 200 OK", "HTTP/1.1 200 OK", "HTTP/1.1 200 OK",
-                                      "HTTP/1.1 400 Bad Request"}));
+                                      "HTTP/1.1 411 Length Required"}));
   EXPECT_EQ(files.allNames(), (std::vector<std::string>{"localcloud/pvp/a.json", "localcloud/pvp/a.json.owner"}));
 }
 

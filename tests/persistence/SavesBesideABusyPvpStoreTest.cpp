@@ -1,0 +1,110 @@
+// The game's saves beside a local PVP store that a local process holds at
+// its connection limit. The connections past the limit wait in the
+// system's queue and take none of the process's descriptors, so the files a
+// save writes can still be opened.
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "persistence/SessionKit.h"
+#include "platform/files/FileStore.h"
+#include "platform/services/Auth.h"
+#include "platform/services/PvpStore.h"
+#include "records/PvpStats.h"
+#include "support/TempFolder.h"
+
+namespace fw {
+namespace {
+
+size_t openDescriptors() {
+  size_t n = 0;
+  if (DIR* d = ::opendir("/proc/self/fd")) {
+    while (::readdir(d)) ++n;
+    ::closedir(d);
+    n -= 3;  // ".", ".." and the listing's own
+  }
+  return n;
+}
+
+// The process's soft open-file limit for a while.
+class SoftOpenFileLimit {
+ public:
+  explicit SoftOpenFileLimit(rlim_t soft) {
+    ::getrlimit(RLIMIT_NOFILE, &before_);
+    rlimit lowered = before_;
+    lowered.rlim_cur = std::min(soft, before_.rlim_max);
+    ok_ = ::setrlimit(RLIMIT_NOFILE, &lowered) == 0 && lowered.rlim_cur == soft;
+  }
+  ~SoftOpenFileLimit() { ::setrlimit(RLIMIT_NOFILE, &before_); }
+  SoftOpenFileLimit(const SoftOpenFileLimit&) = delete;
+  SoftOpenFileLimit& operator=(const SoftOpenFileLimit&) = delete;
+  bool ok() const { return ok_; }
+
+ private:
+  rlimit before_{};
+  bool ok_ = false;
+};
+
+int connectTo(int port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(static_cast<uint16_t>(port));
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+TEST(SavesBesideABusyPvpStore, ASaveSequenceSucceedsWhileTheStoreIsHeldAtItsLimit) {
+  test::TempFolder folder;
+  DiskFileStore disk(folder.path());
+  test::Session s(disk);
+  s.play(0);
+  auto credentials = std::make_shared<LocalCredentials>();
+  auto store = std::make_shared<PvpRecordStore>(disk, credentials);
+  store->readRecordsAs(PvpStats::classInfo());
+  LocalPvpServer server(store);
+  ASSERT_TRUE(server.start());
+
+  // Twice the limit held idle. The process may hold what it holds now, its
+  // own ends of those connections, the store's limit and a few for the
+  // save: a store that took every connection would leave the save none.
+  constexpr size_t kHeld = 2 * LocalPvpServer::kConnectionLimit;
+  constexpr size_t kForTheSave = 24;
+  const size_t inUse = openDescriptors();
+  SoftOpenFileLimit limit(inUse + kHeld + LocalPvpServer::kConnectionLimit + kForTheSave);
+  ASSERT_TRUE(limit.ok());
+  std::vector<int> held;
+  for (size_t i = 0; i < kHeld; ++i) {
+    // A store that takes more than its share leaves these none either.
+    const int fd = connectTo(server.port());
+    if (fd < 0) break;
+    held.push_back(fd);
+  }
+  EXPECT_EQ(held.size(), kHeld);
+  // Well inside the idle timeout: the store still holds its share.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_LE(openDescriptors(), inUse + kHeld + LocalPvpServer::kConnectionLimit);
+
+  s.gc().savebackUps();
+  s.gc().saveGame();
+  EXPECT_TRUE(s.saves().lastSaveFailures().empty());
+  for (const std::string& t : s.popups()) EXPECT_EQ(t.find("Failed to Save game"), std::string::npos) << t;
+  for (int fd : held) ::close(fd);
+}
+
+}  // namespace
+}  // namespace fw
