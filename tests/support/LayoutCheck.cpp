@@ -630,8 +630,9 @@ class PageCheck {
       const float down = scrolledBy(n);
       area = {area.xMin, area.yMin - down, area.xMax, area.yMax - down};
       if (!inside(area, d.clip.intersect(kCanvas)))
-        fault(n, (n.text() ? quoted(n.text()->text()) + ", a part of a decision," : std::string("a part of a decision")) +
-                     " is not in view without scrolling");
+        fault(n,
+              (n.text() ? quoted(n.text()->text()) + ", a part of a decision," : std::string("a part of a decision")) +
+                  " is not in view without scrolling");
     }
   }
 
