@@ -15,11 +15,15 @@ namespace fw::game_scene {
 
 namespace {
 
-// A log's list filling its page; each line one row that shrinks to fit.
+// A log's list filling its page; each line one row that shrinks to fit,
+// with a rule across it that shows a separator line.
 Ref<Node> scrollingLog(Node& page, std::string name, TextLogControl*& control) {
   Ref<Node> list = addList(page, std::move(name), {0, 0}, page.size(), 1, 4, kit::kWell);
   Ref<Node> line = addNode(*list, "Line", {0, 0}, {page.width() - kScrollBarRoom, 40});
   shrinkToFit(addLabel(*line, "", kit::kRowText, kit::kPanelInk, TextAlign::MiddleLeft));
+  Ref<Node> rule = addBox(*line, TextLogItem::kRule, {0, 0}, {line->width() - 2 * kit::kMargin, 3}, kit::kPanelInk);
+  rule->setTakesTouch(false);
+  rule->setActive(false);
   line->addBehaviour<TextLogItem>();
   line->setTakesTouch(false);
   line->setActive(false);

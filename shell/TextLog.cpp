@@ -8,8 +8,17 @@ namespace fw {
 
 void TextLogItem::SetText(const std::string& myText, Color myColor) {
   Text& t = node().text() ? *node().text() : node().addText();
-  t.setText(myText);
+  // A line of hyphens only is a separator between battles, longer than a row
+  // holds at a readable size: where the row has a rule, the rule draws it
+  // across the row in the line's colour instead of hyphens wrapping.
+  const bool separator = !myText.empty() && myText.find_first_not_of('-') == std::string::npos;
+  Ref<Node> rule = node().findChild(kRule);
+  const bool drawnAsRule = separator && rule && rule->image();
+  t.setText(drawnAsRule ? std::string() : myText);
   t.color = myColor;
+  if (!rule) return;
+  rule->setActive(drawnAsRule);
+  if (drawnAsRule) rule->image()->color = myColor;
 }
 
 void TextLogControl::LogText(const std::string& newTextString, Color newColor) {

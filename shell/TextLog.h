@@ -14,6 +14,8 @@ namespace fw {
 // The component of one line.
 class TextLogItem final : public Behaviour {
  public:
+  // The child, an image across the row, that shows a separator line.
+  static constexpr const char* kRule = "Rule";
   void SetText(const std::string& myText, Color myColor);
   std::unique_ptr<Behaviour> clone(const CloneMap&) const override { return std::make_unique<TextLogItem>(); }
 };

@@ -15,6 +15,7 @@
 
 #include "shell/PanelSwitch.h"
 #include "shell/PlayerSteps.h"
+#include "shell/TextLog.h"
 #include "shell/UIController.h"
 #include "skills/SkillController.h"
 #include "skills/SkillTestKit.h"
@@ -111,6 +112,40 @@ TEST(PageLayout, EverySkillKindsFiguresAreInViewInItsSlotsInformation) {
     ASSERT_EQ(panelAlpha(ui.sInfoParent), 1);
     for (const test::LayoutFault& f : check.check(game.screen(), kind.name)) ADD_FAILURE() << test::faultLine(f);
   }
+}
+
+// A battle's separator, longer than a row holds at a readable size, is a
+// rule across its row among lines that stay text.
+TEST(PageLayout, TheCombatLogsSeparatorIsARuleAcrossItsRow) {
+  TextFont font;
+  LayoutCheck check(font);
+  test::TestGame g{false, true};
+  g.random->thenSeeded(5);
+  Game& game = *g.game;
+  startNewAccount(game, 1);
+  UIController& ui = game.uiController();
+  ui.combatLogOpen();
+  ui.combatLogPanel();
+  test::PageWalk(game).wait(0.5);
+  const std::string separator(161, '-');
+  for (const std::string& line : {std::string("Battle has ended!"), separator, std::string("Hero dealt 12.0 damage!")})
+    ui.LogText(line, Color::white);
+  test::PageWalk(game).wait(0.1);
+  for (const test::LayoutFault& f : check.check(game.screen(), "combat log")) ADD_FAILURE() << test::faultLine(f);
+
+  // The battle running meanwhile logs lines of its own before these.
+  const std::vector<Ref<Node>>& all = *ui.logControl->textItems;
+  ASSERT_GE(all.size(), 3u);
+  const std::vector<Ref<Node>> rows(all.end() - 3, all.end());
+  for (size_t i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE(i);
+    const Ref<Node> rule = rows[i]->findChild(TextLogItem::kRule);
+    ASSERT_TRUE(rule);
+    const bool isRule = i == 1;
+    EXPECT_EQ(rule->activeSelf(), isRule);
+    EXPECT_EQ(rows[i]->text()->text().empty(), isRule);
+  }
+  EXPECT_GT(rows[1]->findChild(TextLogItem::kRule)->worldRect().width(), 0.9f * rows[1]->worldRect().width());
 }
 
 }  // namespace
