@@ -77,16 +77,26 @@ TEST(PageLayout, EveryPageOfAFreshAndAGrownAccount) {
   std::printf("pages checked: %d, texts checked: %d\n", check.pagesChecked(), check.textsChecked());
 }
 
+// A new account in slot 1 and the check that measures with the window's
+// font.
+struct FreshAccount {
+  TextFont font;
+  LayoutCheck check{font};
+  test::TestGame played{false, true};
+  Game& game = *played.game;
+  FreshAccount() {
+    played.random->thenSeeded(5);
+    startNewAccount(game, 1);
+  }
+};
+
 // A slot's information shows every line of its title and figures at once
 // for every kind of skill, each slotted where it goes: an active kind in a
 // row's first slot, a support kind beside it.
 TEST(PageLayout, EverySkillKindsFiguresAreInViewInItsSlotsInformation) {
-  TextFont font;
-  LayoutCheck check(font);
-  test::TestGame played{false, true};
-  played.random->thenSeeded(5);
-  Game& game = *played.game;
-  startNewAccount(game, 1);
+  FreshAccount fresh;
+  Game& game = fresh.game;
+  LayoutCheck& check = fresh.check;
   SkillController& skills = game.skillController();
   UIController& ui = game.uiController();
   test::PageWalk walk(game);
@@ -117,12 +127,9 @@ TEST(PageLayout, EverySkillKindsFiguresAreInViewInItsSlotsInformation) {
 // A battle's separator, longer than a row holds at a readable size, is a
 // rule across its row among lines that stay text.
 TEST(PageLayout, TheCombatLogsSeparatorIsARuleAcrossItsRow) {
-  TextFont font;
-  LayoutCheck check(font);
-  test::TestGame g{false, true};
-  g.random->thenSeeded(5);
-  Game& game = *g.game;
-  startNewAccount(game, 1);
+  FreshAccount fresh;
+  Game& game = fresh.game;
+  LayoutCheck& check = fresh.check;
   UIController& ui = game.uiController();
   ui.combatLogOpen();
   ui.combatLogPanel();
