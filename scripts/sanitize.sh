@@ -5,9 +5,10 @@
 # overflow, a leak or undefined behaviour anywhere fails the test it ran in.
 # Sanitizers keep the compiler from turning coroutine hand-overs into tail
 # calls, so a hand-over that grows the stack shows up here as an overflow.
-# -O1 with line tables only: the build is the larger part of the time, and
-# -O1 compiles far quicker than -O2 while the tests run nearly as fast;
-# line tables are all a report's stack needs.
+# The build takes the larger part of the time, so it is kept light: the
+# game's code at -O1 (at -O2 it compiles a third longer), the tests' own
+# files at -O0 (tests/CMakeLists.txt), and line tables only, all that a
+# report's stack needs.
 # Usage: scripts/sanitize.sh [gtest filter]   (with a filter, only those tests)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -21,5 +22,5 @@ cmake --build build-sanitize -j"$(nproc)" --target fw_tests
 if [ $# -gt 0 ]; then
   build-sanitize/tests/fw_tests --gtest_filter="$1"
 else
-  (cd build-sanitize && ctest --no-tests=error --output-on-failure -j"$(nproc)")
+  ctest --test-dir build-sanitize --no-tests=error --output-on-failure -j"$(nproc)"
 fi
