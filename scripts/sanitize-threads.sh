@@ -9,15 +9,17 @@
 # it cannot see their own locking; scripts/tsan.supp names the reports that
 # come from inside them alone, never a frame of ours.
 # Usage: scripts/sanitize-threads.sh [gtest filter]   (with a filter, only those tests)
+# FW_BUILD_NICE=N builds at that niceness, below the tests that run beside it
+# (scripts/test.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh build
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
   -DFW_TSAN=ON -DFW_BUILD_WINDOW=OFF -DFW_BUILD_BENCH=OFF -DFW_TEST_TIMEOUT=900 >/dev/null
 export TSAN_OPTIONS="${TSAN_OPTIONS:+$TSAN_OPTIONS:}suppressions=$PWD/scripts/tsan.supp:halt_on_error=1:second_deadlock_stack=1"
-cmake --build build-tsan -j"$(nproc)" --target fw_thread_tests
+nice -n "${FW_BUILD_NICE:-0}" cmake --build build-tsan -j"$(nproc)" --target fw_thread_tests
 if [ $# -gt 0 ]; then
   build-tsan/tests/fw_thread_tests --gtest_filter="$1"
 else
-  (cd build-tsan && ctest --no-tests=error --output-on-failure -j"$(nproc)")
+  ctest --test-dir build-tsan --no-tests=error --output-on-failure -j"$(nproc)"
 fi

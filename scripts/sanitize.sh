@@ -10,6 +10,8 @@
 # files at -O0 (tests/CMakeLists.txt), and line tables only, all that a
 # report's stack needs.
 # Usage: scripts/sanitize.sh [gtest filter]   (with a filter, only those tests)
+# FW_BUILD_NICE=N builds at that niceness, below the tests that run beside it
+# (scripts/test.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh build
@@ -18,7 +20,7 @@ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS
 # The options hold for the test listing that the build runs, too.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=1:check_initialization_order=1:strict_init_order=1"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:+$UBSAN_OPTIONS:}print_stacktrace=1"
-cmake --build build-sanitize -j"$(nproc)" --target fw_tests
+nice -n "${FW_BUILD_NICE:-0}" cmake --build build-sanitize -j"$(nproc)" --target fw_tests
 if [ $# -gt 0 ]; then
   build-sanitize/tests/fw_tests --gtest_filter="$1"
 else
