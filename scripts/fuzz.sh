@@ -5,6 +5,8 @@
 # each starting from seeds written from real records. Fails on any finding
 # (crash, leak, sanitizer report, timeout, memory past the limit).
 # Usage: scripts/fuzz.sh [N [M]]
+# FW_BUILD_NICE=N builds at that niceness, below the tests that run beside it
+# (scripts/test.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 secs="${1:-60}"
@@ -12,7 +14,7 @@ pvp_secs="${2:-30}"
 scripts/deps.sh test
 CXX=clang++ CC=clang cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFW_FUZZ=ON \
   -DFW_BUILD_WINDOW=OFF -DFW_BUILD_BENCH=OFF >/dev/null
-cmake --build build-fuzz -j"$(nproc)" --target nrbf_fuzz nrbf_fuzz_seeds pvp_json_fuzz pvp_store_fuzz pvp_fuzz_seeds
+nice -n "${FW_BUILD_NICE:-0}" cmake --build build-fuzz -j"$(nproc)" --target nrbf_fuzz nrbf_fuzz_seeds pvp_json_fuzz pvp_store_fuzz pvp_fuzz_seeds
 # A finding leaves its input as build-fuzz/TARGET-crash-* (or leak-*, timeout-*).
 # A small quarantine keeps ASan from holding on to hundreds of MB of freed
 # strings; use-after-free is still caught for recent frees.

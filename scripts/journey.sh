@@ -6,4 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$(nproc)" --target fw_tests
-FW_JOURNEY_DAYS="${FW_JOURNEY_DAYS:-30}" build/tests/fw_tests --gtest_filter='Journey.*'
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+FW_JOURNEY_DAYS="${FW_JOURNEY_DAYS:-30}" build/tests/fw_tests --gtest_filter='Journey.*' | tee "$log"
+# A filter that matches nothing passes: a renamed journey must not.
+if grep -q '^\[==========\] 0 tests' "$log"; then echo "journey: no test ran" >&2; exit 1; fi

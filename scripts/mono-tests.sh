@@ -11,3 +11,4 @@ log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 build/tests/fw_tests --gtest_filter='MonoCross.*' | tee "$log"
 if grep -q '^\[  SKIPPED \]' "$log"; then echo "mono-tests: tests were skipped" >&2; exit 1; fi
+if grep -q '^\[==========\] 0 tests' "$log"; then echo "mono-tests: no test ran" >&2; exit 1; fi
