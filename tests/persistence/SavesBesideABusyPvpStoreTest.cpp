@@ -2,10 +2,8 @@
 // its connection limit. The connections past the limit wait in the
 // system's queue and take none of the process's descriptors, so the files a
 // save writes can still be opened.
-#include <arpa/inet.h>
 #include <dirent.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -20,6 +18,7 @@
 #include "platform/files/FileStore.h"
 #include "platform/services/Auth.h"
 #include "platform/services/PvpStore.h"
+#include "platform/services/ServicesTestSupport.h"
 #include "records/PvpStats.h"
 #include "support/TempFolder.h"
 
@@ -55,19 +54,6 @@ class SoftOpenFileLimit {
   bool ok_ = false;
 };
 
-int connectTo(int port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in to{};
-  to.sin_family = AF_INET;
-  to.sin_port = htons(static_cast<uint16_t>(port));
-  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to) != 0) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
-}
-
 TEST(SavesBesideABusyPvpStore, ASaveSequenceSucceedsWhileTheStoreIsHeldAtItsLimit) {
   test::TempFolder folder;
   DiskFileStore disk(folder.path());
@@ -90,7 +76,7 @@ TEST(SavesBesideABusyPvpStore, ASaveSequenceSucceedsWhileTheStoreIsHeldAtItsLimi
   std::vector<int> held;
   for (size_t i = 0; i < kHeld; ++i) {
     // A store that takes more than its share leaves these none either.
-    const int fd = connectTo(server.port());
+    const int fd = testing::connectToLoopback(server.port());
     if (fd < 0) break;
     held.push_back(fd);
   }

@@ -1,8 +1,14 @@
 // Helpers shared by the tests of the online-service layers.
 #pragma once
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <thread>
 
 #include "platform/routines/Dispatcher.h"
@@ -41,5 +47,25 @@ namespace fw::testing {
 
 // A fresh folder under the system's temporary folder, removed afterwards.
 using ScratchFolder = test::TempFolder;
+
+}  // namespace fw::testing
+
+namespace fw::testing {
+
+// A connection to `port` on the loopback host, as another local process
+// makes one: its descriptor, or -1 when it could not be made.
+inline int connectToLoopback(int port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(static_cast<uint16_t>(port));
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
 
 }  // namespace fw::testing
