@@ -251,12 +251,14 @@ TEST_F(OverlayStack, TheTitlesOptionsCoverItsButtonsUntilClosed) {
   EXPECT_EQ(panelAlpha(gc.optionPanel), 0);
 }
 
-// The battle's floating messages keep the place of the field's numbers and
-// lie beneath every dialog, its backdrop and the message boxes; those that
-// answer a touch keep the same place in front.
+// The battle's floating messages lie beneath every dialog, its backdrop and
+// the message boxes; those that answer a touch rise at the same place in
+// front. Both are laid out in the canvas's units (where and how large the
+// window draws them: tests/frontend/GameScreenDrawTest.cpp).
 TEST_F(OverlayStack, FloatingMessagesRiseBeneathTheDialogsAndTheirBackdrops) {
-  EXPECT_EQ(ui.noticeLayer->worldRect(), ui.combatLayer->worldRect());
-  EXPECT_EQ(ui.answerLayer->worldRect(), ui.combatLayer->worldRect());
+  const Rect canvas = game.screen().root().worldRect();
+  EXPECT_EQ(ui.noticeLayer->worldRect(), canvas);
+  EXPECT_EQ(ui.answerLayer->worldRect(), canvas);
   ui.showSettingPanel();
   ui.newPopUP("\nHello\n", {1000, 325});
   const std::string text = "Max World level reached!";

@@ -9,6 +9,7 @@
 #ifdef FW_WITH_WINDOW
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -48,7 +49,13 @@ TEST(PageLayout, EveryPageOfAFreshAndAGrownAccount) {
   test::TestGame fresh{false, true};
   fresh.random->thenSeeded(5);
   startNewAccount(*fresh.game, 1);
-  report(test::checkEveryPage(*fresh.game, "fresh account", check));
+  const PagesChecked first = test::checkEveryPage(*fresh.game, "fresh account", check);
+  report(first);
+  // Pages whose fresh state differs: the shop before any skill quest, with
+  // no kind to sell.
+  for (const char* page : {"Skills/Shop"})
+    EXPECT_NE(std::find(first.opened.begin(), first.opened.end(), page), first.opened.end())
+        << "the fresh account did not open " << page;
 
   // A short play, then what a longer run brings; the journey checks the
   // pages of an account a day old (tests/journey).
