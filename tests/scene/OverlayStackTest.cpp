@@ -249,6 +249,17 @@ TEST_F(OverlayStack, TheTitlesOptionsCoverItsButtonsUntilClosed) {
   EXPECT_TRUE(open(gc.optionPanel));
   back();
   EXPECT_EQ(panelAlpha(gc.optionPanel), 0);
+  // The character screen goes back to the login as its Back does; on the
+  // login the key does nothing.
+  gc.openSelectScreen();
+  step();
+  ASSERT_TRUE(open(gc.characterPanel));
+  back();
+  EXPECT_EQ(panelAlpha(gc.characterPanel), 0);
+  EXPECT_TRUE(open(gc.loginPanel));
+  back();
+  EXPECT_TRUE(open(gc.loginPanel));
+  EXPECT_EQ(panelAlpha(ui.quitPanel), 0);
 }
 
 // The battle's floating messages lie beneath every dialog, its backdrop and

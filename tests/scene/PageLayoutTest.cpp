@@ -22,7 +22,6 @@
 #include "skills/SkillTestKit.h"
 #include "support/PageLayout.h"
 #include "support/PageWalk.h"
-#include "support/ScriptedPlayer.h"
 #include "support/TestGame.h"
 
 namespace fw {
@@ -30,11 +29,6 @@ namespace {
 
 using test::LayoutCheck;
 using test::PagesChecked;
-
-constexpr float kFrame = 1.0f / 60;
-// Four hours at the journey's pace: a round of the player every game minute.
-constexpr double kRoundEvery = 60;
-constexpr int32_t kRounds = 240;
 
 TEST(PageLayout, EveryPageOfAFreshAndAGrownAccount) {
   TextFont font;
@@ -62,13 +56,7 @@ TEST(PageLayout, EveryPageOfAFreshAndAGrownAccount) {
   test::TestGame played{false, true};
   played.random->thenSeeded(7);
   Game& game = *played.game;
-  startNewAccount(game, 1);
-  test::ScriptedPlayer player(game);
-  for (int32_t round = 0; round < kRounds; ++round) {
-    player.playRound();
-    game.advance(kRoundEvery, kFrame);
-  }
-  test::growAccount(game);
+  test::playAndGrow(game);
   const PagesChecked grown = test::checkEveryPage(game, "grown account", check);
   report(grown);
 

@@ -21,9 +21,11 @@
 #include "shell/Game.h"
 #include "shell/GameController.h"
 #include "shell/PanelSwitch.h"
+#include "shell/PlayerSteps.h"
 #include "shell/Reveal.h"
 #include "shell/UIController.h"
 #include "skills/SkillController.h"
+#include "support/ScriptedPlayer.h"
 #include "support/Taps.h"
 
 namespace fw::test {
@@ -320,6 +322,18 @@ void growAccount(Game& game) {
   }
   for (int32_t i = 0; i < 6; ++i) game.mapController().rollMap();
   game.step(1.0f / 60);
+}
+
+void playAndGrow(Game& game) {
+  constexpr double kRoundEvery = 60;
+  constexpr int32_t kRounds = 240;
+  startNewAccount(game, 1);
+  ScriptedPlayer player(game);
+  for (int32_t round = 0; round < kRounds; ++round) {
+    player.playRound();
+    game.advance(kRoundEvery, kFrame);
+  }
+  growAccount(game);
 }
 
 const std::vector<Page>& gamePages() {
