@@ -106,8 +106,12 @@ void SaveLoadController::LoadJustAccount() {
   if (files.exists(kAccount)) {
     if (nonEmpty(files, kAccount)) {
       if (readAccount(kAccount)) return;
-      // A main file that does not read: its backup may.
-      if (!nonEmpty(files, kAccountBackup) || !readAccount(kAccountBackup)) corrupted();
+      // A main file that does not read: its backup may, and the next save
+      // then replaces the main file, which is kept first.
+      if (nonEmpty(files, kAccountBackup) && readAccount(kAccountBackup))
+        keepAside(kAccount, "damaged",
+                  "it does not read, and the next save replaces it with the account of its backup");
+      else corrupted();
       return;
     }
     if (!files.exists(kAccountBackup)) return;
@@ -128,15 +132,17 @@ void SaveLoadController::existingPlayerCheck() {
   FileStore& files = game.files();
   // The account file was empty or did not read. If a slot has files of
   // its own, they decide; only with none is slot 1 made a new character.
+  // A file that could not be kept stays, and no save replaces it.
+  const auto keepAndRemove = [&] {
+    if (!nonEmpty(files, kAccount) || !keepAside(kAccount, "damaged").empty()) files.remove(kAccount);
+  };
   if (slotsFromFiles()) {
     gc.gameVersionStored = v;
-    if (nonEmpty(files, kAccount)) keepAside(kAccount, "damaged");
-    files.remove(kAccount);
+    keepAndRemove();
     return;
   }
   if (files.exists(kAccount)) {
-    if (nonEmpty(files, kAccount)) keepAside(kAccount, "damaged");
-    files.remove(kAccount);
+    keepAndRemove();
     gc.charone = true;
     gc.selectedCharacter = 0;
     gc.chartwo = false;

@@ -113,6 +113,10 @@ bool SaveLoadController::write(const Target& t) {
   }
   // Its first replacement in this game may take a character's last copy.
   if (&t == &kCopyWriter) keepCopyFile();
+  // What a file that had to be kept aside holds is not lost for a save
+  // (once it is gone by other means, there is nothing left to lose).
+  if (auto unkept = unkept_.find(t.file + 1); unkept != unkept_.end() && game.files().exists(t.file))
+    return failed("\"" + path + "\" was not replaced: it could not be kept aside first: " + unkept->second, true);
   // The copy file and the slot's file of one sequence hold one record.
   const bool shared = inSequence_ && !t.accountOnly;
   std::vector<uint8_t> bytes;

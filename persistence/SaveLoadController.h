@@ -26,6 +26,7 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -112,7 +113,10 @@ class SaveLoadController {
   // The load of slot 0 to 2: true when its main file or its backup loaded.
   // The backup comes first when it was saved after the main file
   // (backupSavedLater); a file that does not load while the other does is
-  // kept aside. A slot with files of which none loads is damaged instead.
+  // kept aside, as damaged, and so is a whole one that is not loaded when
+  // the backup's stamp is the later one, whichever loads: a clock set back
+  // makes either stamp wrong. A slot with files of which none loads is
+  // damaged instead.
   bool loadSlot(int32_t slot);
   // Slot 0 to 2 has files, none of which reads or loads: it is not played,
   // and no save writes its files until the player makes it anew (after a
@@ -245,11 +249,14 @@ class SaveLoadController {
   enum class Read { Missing, Empty, Ok, Failed };
   Read loadFile(const std::string& name, const SlotFile& file, const char* logLine);
   void confirmPopupSlot(int32_t slot, int32_t option);
-  // Keeps a file under a new name beside it ("<stem>-<tag>-N.dat"); a kept
-  // file with the same bytes is not written twice. The kept name, or ""
-  // when the file could not be kept. Only a file kept now (not at an
-  // earlier start) is told of: in the log, and given `why` on the terminal
-  // too, with that reason.
+  // Keeps a file under a new name beside it ("<stem>-<tag>-N.dat"): a hard
+  // link where the folder allows one (no bytes copied, no room needed),
+  // else a copy; a kept file with the same bytes is not kept twice. The
+  // kept name, or "" when the file could not be kept: no writer of this
+  // game replaces it then (each save of it is refused and listed with the
+  // reason) unless a later keep of it succeeds. Only a file kept now (not
+  // at an earlier start) is told of: in the log, and given `why` on the
+  // terminal too, with that reason.
   std::string keepAside(const std::string& name, const char* tag, const char* why = nullptr);
   // Slot 0 to 2 holds files of which none loads (see slotDamaged).
   void markDamaged(int32_t slot);
@@ -274,6 +281,9 @@ class SaveLoadController {
   std::array<std::vector<std::string>, 3> kept_;
   std::string keptCopy_;
   bool copyLooked_ = false;
+  // The files that had to be kept aside before a save replaced them and
+  // could not be, by name, with why not.
+  std::map<std::string, std::string> unkept_;
   // The record a sequence writes into the copy file and the slot's file,
   // filled once so that both hold the same bytes.
   std::vector<uint8_t> sequenceBytes_;

@@ -40,15 +40,20 @@ SaveFileRead readSaveBytes(std::span<const uint8_t> bytes, const std::string& pa
 // is read. A missing or empty file gives neither a record nor an error.
 SaveFileRead readSaveRecord(FileStore& files, const std::string& name);
 
-// Of a slot's two files that both read, whether the backup was saved after
-// the main file, by the save time each record holds (`offline`, stamped as
-// the record is filled). Every backup write is followed by a main write of
-// a later fill, so the main file is the newer one unless its write failed;
-// a backup is taken over it only when the stamps order them for sure: both
-// set and of one kind, neither in the hour the end of daylight saving
-// repeats, and the backup's not after `now` (a clock set back since would
-// otherwise keep every later main-only save from loading). Ties, missing
-// stamps and anything doubtful leave the main file first.
+// Of a slot's two files that both read, whether the backup's save time
+// (`offline`, the local time stamped as the record is filled) is later than
+// the main file's, both being set. Every backup write is followed by a main
+// write of a later fill, so this happens after a main write failed while a
+// later backup write succeeded, and after the clock was set back (a
+// correction, a time zone further west, another system on the machine)
+// between a backup write and a later main write: the stamps alone cannot
+// tell which.
+bool backupStampedLater(const SaveFileRead& main, const SaveFileRead& backup);
+// Whether the backup is taken over the main file: stamped later, and the
+// stamps order them for sure: of one kind, neither in the hour the end of
+// daylight saving repeats, and the backup's not after `now` (a clock set
+// back since would otherwise keep every later main-only save from loading).
+// Ties, missing stamps and anything doubtful leave the main file first.
 bool backupSavedLater(const SaveFileRead& main, const SaveFileRead& backup, DateTime now);
 
 // Saves at or below this version count as no account: the start deletes

@@ -108,12 +108,18 @@ std::string SaveLoadController::loadRecord(const Ref<SaveData>& record) {
   return "";
 }
 
-bool backupSavedLater(const SaveFileRead& main, const SaveFileRead& backup, DateTime now) {
+bool backupStampedLater(const SaveFileRead& main, const SaveFileRead& backup) {
   if (!main.record || !backup.record) return false;
   const DateTime m = main.record->offline;
   const DateTime b = backup.record->offline;
-  if (m.ticks == 0 || b.ticks == 0 || m.kind != b.kind || m.kind == DateKind::LocalAmbiguousDst) return false;
-  return m < b && b <= now;
+  return m.ticks != 0 && b.ticks != 0 && m < b;
+}
+
+bool backupSavedLater(const SaveFileRead& main, const SaveFileRead& backup, DateTime now) {
+  if (!backupStampedLater(main, backup)) return false;
+  const DateTime m = main.record->offline;
+  const DateTime b = backup.record->offline;
+  return m.kind == b.kind && m.kind != DateKind::LocalAmbiguousDst && b <= now;
 }
 
 SaveLoadController::SlotFile SaveLoadController::lookAt(const std::string& name) {
@@ -144,24 +150,37 @@ SaveLoadController::Read SaveLoadController::loadFile(const std::string& name, c
 
 bool SaveLoadController::loadSlot(int32_t slot) {
   if (!validSlot(slot)) return false;
+  const auto k = static_cast<size_t>(slot);
   UIController& ui = game.uiController();
   FileStore& files = game.files();
   const std::string main = kMainFiles[slot];
   const std::string backup = kBackupFiles[slot];
   const SlotFile mainFile = lookAt(main);
   const SlotFile backupFile = lookAt(backup);
+  const DateTime now = game.clock().Now();
+  const std::string character = "Character " + intText(slot + 1) + ": ";
+  const auto saved = [&](const std::string& name, const SlotFile& file) {
+    return files.pathOf(name) + " (saved " + generalDateTime(file.read.record->offline) + ")";
+  };
+  // A whole file that is not loaded while the backup's stamp is the later
+  // one may hold the newer character all the same: the clock may have been
+  // set back between the two saves. It is kept before a save replaces it.
+  const auto keepWhole = [&](const std::string& name) {
+    const std::string kept = keepAside(name, "kept");
+    return kept.empty() ? files.pathOf(name) + " could not be kept aside, and no save replaces it"
+                        : files.pathOf(name) + " is kept as " + files.pathOf(kept);
+  };
   // The main file comes first, but not over a backup that was saved after
   // it: a main write that failed (a full disk) while a later backup write
   // succeeded leaves the newer character in the backup, and loading the
   // main would have the next backup write replace it with older progress.
   std::optional<Read> second;
-  if (backupSavedLater(mainFile.read, backupFile.read, game.clock().Now())) {
+  if (backupSavedLater(mainFile.read, backupFile.read, now)) {
     second = loadFile(backup, backupFile, "Loaded game B");
     if (*second == Read::Ok) {
-      game.log().notice("Character " + intText(slot + 1) + ": the backup " + files.pathOf(backup) + " (saved " +
-                        generalDateTime(backupFile.read.record->offline) + ") is newer than " + files.pathOf(main) +
-                        " (saved " + generalDateTime(mainFile.read.record->offline) + ") and is loaded");
-      damaged_[static_cast<size_t>(slot)] = false;
+      game.log().notice(character + "the backup " + saved(backup, backupFile) + " is newer than " +
+                        saved(main, mainFile) + " and is loaded; " + keepWhole(main));
+      damaged_[k] = false;
       return true;
     }
   }
@@ -173,12 +192,19 @@ bool SaveLoadController::loadSlot(int32_t slot) {
     if (cloudMessage) ui.newPopUP(slotCloudMessage(slot), kSlotPopup);
   }
   if (first == Read::Ok || second == Read::Ok) {
-    damaged_[static_cast<size_t>(slot)] = false;
+    damaged_[k] = false;
     // The one that loaded is saved over the one that did not at the next
     // save; what the latter holds may still be brought back by hand.
-    if (first == Read::Failed || second == Read::Failed)
+    if (first == Read::Failed || second == Read::Failed) {
       keepAside(first == Read::Failed ? main : backup, "damaged",
                 "it does not load, and the next save replaces it with the character loaded");
+    } else if (first == Read::Ok && backupStampedLater(mainFile.read, backupFile.read)) {
+      const DateTime stamp = backupFile.read.record->offline;
+      const std::string why = now < stamp ? "after the clock's now (" + generalDateTime(now) + ")"
+                                          : "of a kind or an hour that cannot be ordered for sure";
+      game.log().notice(character + saved(main, mainFile) + " is loaded, not the backup " + saved(backup, backupFile) +
+                        ", stamped later but " + why + "; " + keepWhole(backup));
+    }
     return true;
   }
   // Nothing loaded, but something was there: the files may be all that is
@@ -263,11 +289,13 @@ bool sameBytes(ByteSource& a, ByteSource& b) {
 
 std::string SaveLoadController::keepAside(const std::string& name, const char* tag, const char* why) {
   FileStore& files = game.files();
+  const auto notKept = [&](const std::string& reason) {
+    game.log().failure("Could not keep " + files.pathOf(name) + ": " + reason);
+    unkept_[name] = reason;
+    return std::string();
+  };
   FileValue<std::unique_ptr<ByteSource>> opened = files.open(name);
-  if (!opened) {
-    game.log().failure("Could not keep " + files.pathOf(name) + ": " + opened.error());
-    return "";
-  }
+  if (!opened) return notKept(opened.error());
   ByteSource& source = **opened;
   const std::string stem = name.substr(0, name.size() - 4);
   for (int32_t n = 1; n < 1000; ++n) {
@@ -275,17 +303,22 @@ std::string SaveLoadController::keepAside(const std::string& name, const char* t
     if (files.exists(kept)) {
       // Kept at an earlier start: the same file is not kept twice, nor
       // told of again.
-      if (FileValue<std::unique_ptr<ByteSource>> old = files.open(kept); old && sameBytes(source, **old)) return kept;
+      if (FileValue<std::unique_ptr<ByteSource>> old = files.open(kept); old && sameBytes(source, **old)) {
+        unkept_.erase(name);
+        return kept;
+      }
       continue;
     }
-    FileResult r = files.writeAtomic(kept, [&](ByteSink& sink) {
-      return eachPiece(source, [&](const uint8_t* bytes, size_t n) { return sink.write(bytes, n); });
-    });
-    if (!r) {
-      game.log().failure("Could not keep " + files.pathOf(name) + ": " +
-                         (source.ok() ? r.error : "could not read it: " + source.error()));
-      return "";
+    // A second name for the file costs no room, which a disk too full for a
+    // copy of a large file still has; the next save renames its new file
+    // over the old name and leaves the kept one as it was.
+    if (!files.link(name, kept)) {
+      FileResult r = files.writeAtomic(kept, [&](ByteSink& sink) {
+        return eachPiece(source, [&](const uint8_t* bytes, size_t n) { return sink.write(bytes, n); });
+      });
+      if (!r) return notKept(source.ok() ? r.error : "could not read it: " + source.error());
     }
+    unkept_.erase(name);
     // Kept whole, so nothing went wrong: news for the player when there
     // is a reason to give, else the developer's line.
     const std::string line = "Kept " + files.pathOf(name) + " as " + files.pathOf(kept);
@@ -293,8 +326,7 @@ std::string SaveLoadController::keepAside(const std::string& name, const char* t
     else game.log().error(line);
     return kept;
   }
-  game.log().failure("Could not keep " + files.pathOf(name) + ": every kept name is taken");
-  return "";
+  return notKept("every kept name is taken");
 }
 
 bool SaveLoadController::startSlotAnew(int32_t slot) {

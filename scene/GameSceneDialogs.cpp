@@ -142,13 +142,14 @@ void Builder::overlays() {
   // Message boxes open in their own container, over every dialog.
   ui.mainCanvas = addNode(*root, "MessageBoxes", {0, 0}, {Screen::canvasWidth, Screen::canvasHeight});
   ui.mainCanvas->addCanvasGroup().renderLayer = kMessageLayer;
-  // The floating messages rise where the field's numbers do and with them,
-  // beneath every dialog and its backdrop.
-  // Those that answer the player's touch, or rise while the loading screen
-  // shows, in front of everything.
+  // The floating messages rise at the game's message place, in the
+  // canvas's own units: the place and the size the game gives them are
+  // where and how large they are drawn. The battle's with the field's
+  // numbers, beneath every dialog and its backdrop; those that answer the
+  // player's touch, or rise while the loading screen shows, in front of
+  // everything.
   const auto noticeLayer = [&](const char* name, int32_t renderLayer) {
-    Ref<Node> layer = addNode(*root, name, kCombatLayerAt, {1080, 1080});
-    layer->setScale(kCombatLayerScale, kCombatLayerScale);
+    Ref<Node> layer = addNode(*root, name, {0, 0}, {Screen::canvasWidth, Screen::canvasHeight});
     layer->addCanvasGroup().renderLayer = renderLayer;
     return layer;
   };

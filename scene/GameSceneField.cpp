@@ -34,8 +34,10 @@ void Builder::fieldTemplates() {
   ui.combatTextTemplate = "CombatText";
   screen.registerTemplate(ui.combatTextTemplate, [] {
     Ref<Node> n = Node::create("CombatText");
-    // Wide enough for a floating message's sentence on one or two lines.
-    n->setSize(1200, 70);
+    // Wide enough for a floating message's sentence on one or two lines,
+    // and no wider than the canvas, less its margins, where the messages
+    // rise at the canvas's own scale.
+    n->setSize(Screen::canvasWidth - 2 * kit::kMargin, 70);
     // kit-lint: the floating numbers' size is the game's rule.
     addLabel(*n, "", 40, Color::white);
     n->setTakesTouch(false);

@@ -163,7 +163,7 @@ void Builder::bottomBar() {
 
 // The Items tab's row: the gear, jewel and ring pages lie over one
 // another and the map page over them all, so the page in front is open.
-// The trade and smelt panels open over the gear page's list, the one
+// The trade and smelt panels open over the gear page's body, the one
 // opened later in front, and take the gear page's place in the row; the
 // craft panel is a dialog of its own over the whole screen.
 void Builder::markItemPages() {

@@ -38,8 +38,8 @@ bool shownChild(const Ref<Node>& list) {
 
 // The gear page (the items tab's pages, tabPages) inside margins of 24 at
 // its sides: a row of buttons along the top; below it the body, the worn
-// gear's holders on the left and the bag's list on the right, the panels
-// that open over the list in the list's place.
+// gear's holders on the left and the bag's list on the right; the slot's
+// information and the trade and smelt panels open over the whole body.
 constexpr Vec2 kPageSize = tabPages().size;
 constexpr float kButtonRowY = kPageSize.y / 2 - kit::kButtonHeight / 2;
 constexpr float kCell = kItemCell;
@@ -55,11 +55,9 @@ constexpr Box kList =
     Box::spanning(kHolders.right() + kit::kGap, kPageBody.bottom(), kPageBody.right(), kPageBody.top());
 constexpr Vec2 kHoldersAt = kHolders.at;
 constexpr Vec2 kHoldersSize = kHolders.size;
-constexpr Vec2 kListAt = kList.at;
-constexpr Vec2 kListSize = kList.size;
 static_assert(5 * kHolderPitch - kHolderGap <= kHoldersSize.y, "the five lines of holders fit the body");
 // The gear list's three sorts along the top of the list's place, the list
-// under them; the panels that open in the list's place cover both.
+// under them.
 constexpr Box kSortRow = Box::spanning(kList.left(), kList.top() - kit::kButtonHeight, kList.right(), kList.top());
 constexpr Box kGearList = Box::spanning(kList.left(), kList.bottom(), kList.right(), kSortRow.bottom() - kit::kGap);
 // The gear information's controls, in the holders' place: four to its
@@ -199,14 +197,15 @@ Ref<Node> button(Node& parent, std::string name, Vec2 pos, Vec2 size, std::strin
                         std::move(tap));
 }
 
-// The auto-smelt controls in the list's place, from the top: the title and
-// its close, each slider right of its text, the rarity boxes over their
-// letters; every control as high as the guide's buttons.
+// The auto-smelt controls over the page's body, in front of the slot's
+// information as the trade panel is: from the top, the title and its close,
+// each slider right of its text, the rarity boxes over their letters; every
+// control as high as the guide's buttons.
 void smeltPanel(Game& game, Node& page) {
   EquipController& ec = game.equipController();
   UIController& ui = game.uiController();
-  Ref<Node> panel = addClosedPanel(page, "SmeltPanel", kListAt, kListSize, kit::kDialogFace, 2);
-  Stack down = Stack::column(innerBox(kListSize, kit::kGap), 8);
+  Ref<Node> panel = addClosedPanel(page, "SmeltPanel", kPageBody.at, kPageBody.size, kit::kDialogFace, 2);
+  Stack down = Stack::column(innerBox(kPageBody.size, kit::kGap), 8);
   Stack top = Stack::row(down.next(kit::kButtonHeight));
   const Box close = top.last(kit::kPanelCloseSide);
   const Box title = top.rest();
@@ -254,8 +253,8 @@ void sortButtons(Node& page, const std::vector<Box>& places, const std::function
 // the left, where the holders lie, the slot's buttons, the buy multiplier,
 // the piece's lock and the close button along the top, the sockets, the
 // change and remove buttons, and the level, tier and combined panel's
-// buttons; on the right, in the list's place, where the panels that take
-// the list's place cover it, the item's lines, every one in view. Its
+// buttons; on the right, in the list's place, the item's lines, every one
+// in view. The trade and smelt panels open in front of the whole of it. Its
 // close brings the list back.
 void infoPanel(Game& game, Node& page) {
   UIController& ui = game.uiController();
@@ -333,7 +332,6 @@ ItemsTabRow itemsTabRow() {
 }
 
 Box gearPageBody() { return kPageBody; }
-Box gearListBox() { return kList; }
 
 void buildGearPanels(Game& game) {
   UIController& ui = game.uiController();

@@ -42,10 +42,9 @@ struct ItemsTabRow {
 ItemsTabRow itemsTabRow();
 
 // In the gear page's units: its body below its row of buttons (the worn
-// gear's holders and the bag's list), and the list's place, where the
-// panels over the list open.
+// gear's holders and the bag's list), where the slot's information and the
+// trade and smelt panels open.
 Box gearPageBody();
-Box gearListBox();
 
 // Builds the content into the gear, jewel and ring pages (entries 0 to 2 of
 // UIController::equipPanels), registers the cell template and wires the

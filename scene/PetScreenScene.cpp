@@ -235,6 +235,9 @@ void infoPanel(PetController& pets, Node& screen, const Box& at) {
 Ref<Node> poolPanel(PetController& pets, Node& screen, const Box& at) {
   Ref<Node> pool = closedPanel(screen, "PetPool", at.at, at.size, false);
   pool->canvasGroup()->renderLayer = 3;
+  // A dialog of its own over the seat's information: its backdrop dims the
+  // seat's buttons and takes the taps meant for them while it is open.
+  pool->canvasGroup()->modal = true;
   // The title and its close along the top, the cells below.
   Stack down = Stack::column(innerBox(at.size, 20));
   const Box head = down.next(kit::kPanelCloseSide);

@@ -212,6 +212,28 @@ void buildShop(Game& game, Node& dock) {
     b->setActive(false);
     ui.skillBuyButtonObj[k] = b;
   }
+  // A kind shows once its skill quest is claimed and until its third copy,
+  // so a new account's list starts empty, and so does one that owns three
+  // of every kind.
+  Follows kindButtons;
+  for (const Ref<Node>& b : ui.skillBuyButtonObj) kindButtons.nodes.push_back(b);
+  const auto noKind = [&ui] {
+    for (const Ref<Node>& b : ui.skillBuyButtonObj)
+      if (b->activeSelf()) return false;
+    return true;
+  };
+  const auto questsLeft = [&skills = game.skillController()] {
+    for (int32_t k = 0; k < 18; ++k)
+      if (skills.skillunlocked.entryOrZero(k) != 1) return true;
+    return false;
+  };
+  const Box note = withHeight(grid, 80);
+  addEmptyNote(
+      *kinds, "EmptyNote", note, "Claim skill quests on the Quests tab to buy skills here.",
+      [=] { return noKind() && questsLeft(); }, kindButtons);
+  addEmptyNote(
+      *kinds, "AllBoughtNote", note, "You own three of every skill.", [=] { return noKind() && !questsLeft(); },
+      kindButtons);
   closeButton(*kinds, kindsClose);
 
   // The kind's title and description at the left, its purchase and back

@@ -119,13 +119,16 @@ void choiceGroup(Node& list, const std::string& name, const std::string& caption
   }
 }
 
-// Over the gear list, from the top: the title beside the close button, the
-// three inputs, the arrow, the result, the auto-fill and trade buttons.
+// Over the gear page's body, the holders and the list, and in front of the
+// slot's information, which opening it leaves open beneath it (the trade
+// shows it again for an input slot): from the top, the title beside the
+// close button, the three inputs, the arrow, the result, the auto-fill and
+// trade buttons.
 void tradePanel(Game& game, Node& page) {
   UIController& ui = game.uiController();
-  const Box list = gearListBox();
-  const Vec2 size = list.size;
-  Ref<Node> panel = hiddenPanel(page, "TradePanel", list.at, size, 2);
+  const Box body = gearPageBody();
+  const Vec2 size = body.size;
+  Ref<Node> panel = hiddenPanel(page, "TradePanel", body.at, size, 2);
   ui.equipTradeTransform = panel;
   Stack down = Stack::column(innerBox(size, kit::kGap), 8);
   // The close button in the top right corner, the title beside it.
@@ -153,7 +156,7 @@ void tradePanel(Game& game, Node& page) {
   });
 
   // The result's text under the close button's line.
-  Ref<Node> info = hiddenPanel(page, "TradeInfoPanel", list.at, size, 3);
+  Ref<Node> info = hiddenPanel(page, "TradeInfoPanel", body.at, size, 3);
   ui.equipTradeInfo = info;
   Stack infoDown = Stack::column(innerBox(size, kit::kGap));
   infoDown.next(kit::kPanelCloseSide);
@@ -231,6 +234,9 @@ void craftPanel(Game& game, Node& screenRoot) {
   ec.EquipText = addCaption(*panel, "ItemText", item.at, item.size, "", kit::kDenseSmallText, TextAlign::UpperLeft);
   for (const Ref<Node>& t : {ec.craftCostText, ec.EquipText}) shrinkToFit(*t->text());
   ui.equipSlotCrafted = holder(*panel, "Crafted", cell.at, nullptr);
+  // The cell shows the piece last crafted; before a craft, and once the tab
+  // switch has taken the piece back to the list, there is nothing to show.
+  showWhile(*ui.equipSlotCrafted, [&ui] { return ui.equipSlotCrafted->childCount() > 0; }, {{ui.equipSlotCrafted}});
   tapButton(*panel, "Craft", craft.at, {craft.size.x, kit::kButtonHeight}, "CRAFT", [&ec] { ec.craftgear(); });
   // What the player weighs: the tier, the ticket, every choice and the
   // costs.
@@ -246,7 +252,11 @@ void buildTradeCraftPanels(Game& game) {
   // (buildGearPageButtons).
   tapButton(gear, "TradeOpen", {0, 0}, {kit::kButtonMinWidth, kit::kButtonHeight}, "Trade",
             [&ui] { ui.tradeEquipButton(); });
-  // The dialog opens with the costs of what it offers, before any choice.
+  // The dialog opens with the costs of the choices it shows and the stock
+  // as it stands. Its handlers and the craft are what write the cost text;
+  // left to them, it would open with the figures of the last of them, from
+  // however long ago (none at all before the first), a stale display that
+  // the opening mends. While it is open, only they write it.
   tapButton(gear, "CraftOpen", {0, 0}, {kit::kButtonMinWidth, kit::kButtonHeight}, "Craft", [&ui, &game] {
     game.equipController().craftCost();
     ui.craftEquipButton();

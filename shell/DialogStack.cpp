@@ -18,8 +18,8 @@ int32_t layerOf(const Node& n) { return n.canvasGroup() ? n.canvasGroup()->rende
 
 }  // namespace
 
-DialogStack::DialogStack(Ref<Node> dialogs, Ref<Node> boxes, Ref<Node> quitMenu)
-    : dialogs_(std::move(dialogs)), boxes_(std::move(boxes)), quitMenu_(std::move(quitMenu)) {}
+DialogStack::DialogStack(Ref<Node> dialogs, Ref<Node> quitMenu)
+    : dialogs_(std::move(dialogs)), quitMenu_(std::move(quitMenu)) {}
 
 void DialogStack::add(const Ref<Node>& panel) const {
   if (!panel || !dialogs_) return;
@@ -71,48 +71,89 @@ Ref<Node> DialogStack::openDialogWithin(const Ref<Node>& dialog) {
   return nullptr;
 }
 
+Ref<Node> DialogStack::closeControl(const Node& panel) {
+  Ref<Node> control = panel.findChild("Close");
+  if (!control)
+    if (Ref<Node> frame = panel.findChild("Frame")) control = frame->findChild("Close");
+  if (!control) control = panel.findChild("Back");
+  return control && control->button() ? control : nullptr;
+}
+
 Ref<Node> DialogStack::backControl(const Ref<Node>& dialog) {
   if (!dialog) return nullptr;
   if (Ref<Node> inner = openDialogWithin(dialog)) return backControl(inner);
-  Ref<Node> control = dialog->findChild("Close");
-  if (!control)
-    if (Ref<Node> frame = dialog->findChild("Frame")) control = frame->findChild("Close");
-  if (!control) control = dialog->findChild("Back");
-  return control;
+  return closeControl(*dialog);
 }
 
 bool DialogStack::pressClose(const Ref<Node>& dialog) {
   const Ref<Node> control = backControl(dialog);
-  if (!control || !control->button() || !control->button()->interactable || !control->button()->onClick) return false;
+  if (!control || !control->button()->interactable || !control->button()->onClick) return false;
+  for (const Node* n = control.get(); n; n = n->parent())
+    if (n->canvasGroup() && !n->canvasGroup()->interactable) return false;
   auto click = control->button()->onClick;  // the handler may rebind or destroy the button
   click();
   return true;
 }
 
+namespace {
+
+// Walks the open panels below `n` in drawing order (a parent before its
+// children, siblings by render layer, then in child order), keeping the
+// last one that is a page.
+void lastPageDrawn(const Ref<Node>& n, bool takesTouches, const std::vector<DialogStack::Closer>& closers,
+                   Ref<Node>& front) {
+  if (!n->activeSelf() || n->isDestroyed()) return;
+  if (const CanvasGroup* g = n->canvasGroup()) {
+    if (g->alpha() <= 0) return;
+    takesTouches = takesTouches && !g->letsTouchesThrough();
+    const bool closer = std::any_of(closers.begin(), closers.end(), [&](const auto& c) { return c.panel == n; });
+    if (closer || (takesTouches && (g->modal || DialogStack::closeControl(*n)))) front = n;
+  }
+  std::vector<Ref<Node>> kids = n->children();
+  std::stable_sort(kids.begin(), kids.end(),
+                   [](const Ref<Node>& a, const Ref<Node>& b) { return layerOf(*a) < layerOf(*b); });
+  for (const Ref<Node>& k : kids) lastPageDrawn(k, takesTouches, closers, front);
+}
+
+}  // namespace
+
+Ref<Node> DialogStack::gameScreen() const {
+  Ref<Node> screen = dialogs_ ? dialogs_ : quitMenu_;
+  while (screen && screen->parent() && screen->parent()->parent()) screen = screen->parent()->shared_from_this();
+  return screen && screen->parent() ? screen : nullptr;
+}
+
+Ref<Node> DialogStack::frontPage(const std::vector<Closer>& closers) const {
+  Ref<Node> front;
+  if (const Ref<Node> screen = gameScreen()) lastPageDrawn(screen, true, closers, front);
+  return front;
+}
+
 bool DialogStack::screenInFront() const {
-  // The game screen: the child of the canvas root that holds the stack.
-  const Node* gameScreen = dialogs_.get();
-  while (gameScreen && gameScreen->parent() && gameScreen->parent()->parent()) gameScreen = gameScreen->parent();
-  if (!gameScreen || !gameScreen->parent()) return false;
-  const Node& root = *gameScreen->parent();
-  const int32_t layer = gameScreen->canvasGroup() ? gameScreen->canvasGroup()->renderLayer : 0;
+  const Ref<Node> screen = gameScreen();
+  if (!screen) return false;
+  const Node& root = *screen->parent();
+  const int32_t layer = layerOf(*screen);
   for (int32_t i = 0; i < root.childCount(); ++i) {
     const Node& other = *root.child(i);
-    if (&other == gameScreen || !isOpen(other)) continue;
-    const int32_t otherLayer = other.canvasGroup() ? other.canvasGroup()->renderLayer : 0;
-    if (otherLayer > layer || (otherLayer == layer && other.siblingIndex() > gameScreen->siblingIndex())) return true;
+    if (&other == screen.get() || !isOpen(other)) continue;
+    const int32_t otherLayer = layerOf(other);
+    if (otherLayer > layer || (otherLayer == layer && other.siblingIndex() > screen->siblingIndex())) return true;
   }
   return false;
 }
 
-bool DialogStack::back() const {
+bool DialogStack::back(const std::vector<Closer>& closers) const {
   if (screenInFront()) return true;
-  for (const Ref<Node>& front : {isOpen(quitMenu_) ? quitMenu_ : nullptr, frontOpen(boxes_), frontOpen(dialogs_)})
-    if (front) {
-      pressClose(front);
+  const Ref<Node> front = frontPage(closers);
+  if (!front) return false;
+  for (const Closer& c : closers)
+    if (c.panel == front) {
+      c.close();
       return true;
     }
-  return false;
+  pressClose(front);
+  return true;
 }
 
 void DialogStack::closeAll() const {

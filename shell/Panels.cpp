@@ -169,28 +169,26 @@ void UIController::bugPanelclose() {
   logOpened = false;
 }
 
-DialogStack UIController::dialogStack() const { return {overlayStack, mainCanvas, quitPanel}; }
+DialogStack UIController::dialogStack() const { return {overlayStack, quitPanel}; }
 
 void UIController::stackOverlay(const Ref<Node>& panel) { dialogStack().add(panel); }
 
 void UIController::showOverlay(const Ref<Node>& panel, bool animate) { DialogStack::show(panel, animate); }
 
 void UIController::backKeyPressed() {
-  if (dialogStack().back()) return;
-  // The top-button row lies beneath the dialogs: it folds once they are
-  // closed, before the key opens the quit menu.
-  if (topbuttonspanelopen) {
-    topbuttonsPanel();
-    return;
-  }
-  showQuitMenu();
+  // The two panels without a close control of their own step back as they
+  // close otherwise: the tooltip as the next press closes it, the
+  // top-button row with the button that unfolded it. Each steps back where
+  // it is drawn: the row after the dialogs over it, before the pages of
+  // the tab beneath it.
+  const std::vector<DialogStack::Closer> closers = {
+      {tooltipPanel, [this] { closeToolTipPanel(); }},
+      {topbuttonspanelopen ? topbuttonspanel : nullptr, [this] { topbuttonsPanel(); }},
+  };
+  if (!dialogStack().back(closers)) showQuitMenu();
 }
 
-void UIController::titleBackKey() {
-  if (dialogStack().back()) return;
-  const Ref<Node>& options = game.gameController().optionPanel;
-  if (DialogStack::isOpen(options)) DialogStack::pressClose(options);
-}
+void UIController::titleBackKey() { dialogStack().back(); }
 
 void UIController::newPopUP(const std::string& text, Vec2 size) {
   if (popUpTemplate.empty() || !mainCanvas || !game.screen().hasTemplate(popUpTemplate)) return;

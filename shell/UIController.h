@@ -10,8 +10,9 @@
 //                          shake
 //   Panels.cpp ........... tabs, overlays, message boxes, the advert
 //                          confirmation, guidance, the combat and log pages;
-//                          the stack of dialogs and the back key's walk
-//                          through it are DialogStack's (DialogStack.h)
+//                          the stack of dialogs and the back key's step
+//                          back from the front page are DialogStack's
+//                          (DialogStack.h)
 //   TextLog.cpp .......... the combat and death logs
 //   Settings.cpp ......... settings choices, patch notes, help, the quit
 //                          menu, buy multipliers, links, the advert section
@@ -254,21 +255,22 @@ class UIController {
   // backdrop over the canvas that takes the taps it covers. Showing one
   // moves it in front of the others.
   FW_SCENE_NODE(overlayStack);
-  // The stack of the scene's dialogs, message boxes and quit menu.
+  // The stack of the scene's dialogs and quit menu, over the game screen.
   DialogStack dialogStack() const;
   // Makes `panel` one of the stacked dialogs (it moves into the stack).
   void stackOverlay(const Ref<Node>& panel);
   // Shows a dialog in front of every other one.
   void showOverlay(const Ref<Node>& panel, bool animate = true);
-  // The desktop's back key (Escape): the front message box or dialog closes
-  // as its own close button would (the quit menu first, as it lies over
-  // all of them); with none open the top-button row folds if it is open,
-  // and otherwise the quit menu opens. A screen of the
-  // window's own in front of the game (an advert, a leaderboard) keeps the
-  // key for itself.
+  // The desktop's back key (Escape): the page drawn in front (the quit
+  // menu, a message box, a dialog, a page of the tab shown, the tooltip or
+  // the unfolded top-button row) steps back one level as its own close
+  // control would; with nothing over the game the quit menu opens. A
+  // screen of the window's own in front of the game (an advert, a
+  // leaderboard) keeps the key for itself.
   void backKeyPressed();
-  // The back key before the first battle: the front dialog or message box
-  // closes, else the title's options; nothing opens.
+  // The back key before the first battle: the front page of the title (its
+  // options, a question asked over them, the character screen) steps back;
+  // nothing opens.
   void titleBackKey();
 
   // A message box of the given width and height.

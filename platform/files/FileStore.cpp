@@ -248,6 +248,11 @@ FileResult FileStore::writeAtomic(std::string_view name, const std::function<boo
   return write.commit();
 }
 
+FileResult FileStore::link(std::string_view, std::string_view to) {
+  return FileResult::fail(FileFailure::Create,
+                          "could not create " + describeName(pathOf(to)) + ": this store makes no links");
+}
+
 // ---------------------------------------------------------------------------
 // DiskOps: the real calls
 
@@ -262,6 +267,9 @@ int DiskOps::fsync(int fd) { return ::fsync(fd); }
 int DiskOps::close(int fd) { return ::close(fd); }
 int DiskOps::renameat(int fromDirFd, const char* from, int toDirFd, const char* to) {
   return ::renameat(fromDirFd, from, toDirFd, to);
+}
+int DiskOps::linkat(int fromDirFd, const char* from, int toDirFd, const char* to, int flags) {
+  return ::linkat(fromDirFd, from, toDirFd, to, flags);
 }
 int DiskOps::unlinkat(int dirFd, const char* path, int flags) { return ::unlinkat(dirFd, path, flags); }
 int DiskOps::mkdirat(int dirFd, const char* path, mode_t mode) { return ::mkdirat(dirFd, path, mode); }
@@ -832,6 +840,37 @@ FileValue<std::unique_ptr<AtomicWrite>> DiskFileStore::beginWrite(std::string_vi
   return beginReplace(at->ops, at->folder, at->base, at->path, tempCounter_, true, at->unflushed);
 }
 
+FileResult DiskFileStore::link(std::string_view from, std::string_view to) {
+  auto source = normalizeName(from);
+  if (!source) return source.result();
+  auto target = normalizeName(to);
+  if (!target) return target.result();
+  const std::string path = pathOf(*target);
+  const auto failed = [&](const std::string& why) {
+    return FileResult::fail(FileFailure::Create, "could not link " + describeName(path) + " to " +
+                                                     describeName(pathOf(*source)) + ": " + why);
+  };
+  if (!folder_) return failed(unopened());
+  // A sub-folder's path could lead through a link out of the folder.
+  if (source->find('/') != std::string::npos || target->find('/') != std::string::npos)
+    return failed("links are made only in the data folder itself");
+  auto o = ops();
+  // linkat names a symbolic link itself, not the file it points to.
+  struct stat st {};
+  if (o->fstatat(folder_->fd, source->c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    const int err = errno;
+    if (err == ENOENT) return FileResult::fail(FileFailure::NotFound, "no file " + describeName(pathOf(*source)));
+    return failed(errnoText(err));
+  }
+  if (!S_ISREG(st.st_mode)) return failed("it is not a regular file");
+  if (o->linkat(folder_->fd, source->c_str(), folder_->fd, target->c_str(), 0) != 0) return failed(errnoText(errno));
+  if (int err = syncFolder(*o, folder_->fd))
+    return FileResult::fail(FileFailure::Replace,
+                            "the new " + describeName(path) +
+                                " is in place, but its folder could not be flushed to disk: " + errnoText(err));
+  return FileResult::success();
+}
+
 DiskFileStore::FreshFile DiskFileStore::openFresh(std::string_view name, std::string_view previous) {
   FreshFile fresh;
   auto rel = normalizeName(name);
@@ -1096,6 +1135,20 @@ FileValue<std::unique_ptr<AtomicWrite>> MemoryFileStore::beginWrite(std::string_
   return std::unique_ptr<AtomicWrite>(std::make_unique<Write>(shared_, temp, *rel));
 }
 
+FileResult MemoryFileStore::link(std::string_view from, std::string_view to) {
+  auto source = normalizeName(from);
+  if (!source) return source.result();
+  auto target = normalizeName(to);
+  if (!target) return target.result();
+  std::lock_guard lock(shared_->mutex);
+  auto it = shared_->files.find(*source);
+  if (it == shared_->files.end()) return FileResult::fail(FileFailure::NotFound, "no file " + describeName(from));
+  if (shared_->files.count(*target))
+    return FileResult::fail(FileFailure::Create, "could not link " + describeName(to) + ": " + errnoText(EEXIST));
+  shared_->files[*target] = it->second;
+  return FileResult::success();
+}
+
 std::vector<std::string> MemoryFileStore::allNames() const {
   std::lock_guard lock(shared_->mutex);
   std::vector<std::string> names;
@@ -1191,6 +1244,12 @@ FileValue<std::unique_ptr<ByteSource>> FaultyFileStore::open(std::string_view na
   if (takeReadFault())
     return FileResult::fail(FileFailure::Read, "could not open " + describeName(name) + " (injected)");
   return inner_.open(name);
+}
+
+FileResult FaultyFileStore::link(std::string_view from, std::string_view to) {
+  if (std::exchange(failLink_, false))
+    return FileResult::fail(FileFailure::Create, "could not link " + describeName(to) + " (injected)");
+  return inner_.link(from, to);
 }
 
 FileValue<std::unique_ptr<AtomicWrite>> FaultyFileStore::beginWrite(std::string_view name) {

@@ -13,7 +13,7 @@
 //   DiskFileStore .. the real folder, with DiskOps as its system-call boundary;
 //                    its lock and its dead runs' temporaries
 //   MemoryFileStore  files in memory, for fast tests
-//   FaultyFileStore  wraps a store and breaks the next create, write, replace or read
+//   FaultyFileStore  wraps a store and breaks the next create, write, replace, read or link
 //   Paths .......... readFileAt, replaceFileAt: files a tool's user names
 //
 // Nothing here throws: every failure is a result with a message for the log
@@ -236,6 +236,14 @@ class FileStore {
   virtual FileValue<std::vector<std::string>> list(std::string_view folder = "") = 0;
   // Starts replacing a file; folders on the way are created.
   virtual FileValue<std::unique_ptr<AtomicWrite>> beginWrite(std::string_view name) = 0;
+  // Gives the file `from` a second name `to` in the data folder itself (a
+  // hard link), without copying a byte or needing room for one; `to` must
+  // not exist. Both names then hold the same bytes only because nothing
+  // writes into a store's file: every replacement renames a new file over
+  // the old name. A store or file system without links fails, as does a
+  // name in a sub-folder or a `from` that is not a regular file; the caller
+  // copies the file instead.
+  virtual FileResult link(std::string_view from, std::string_view to);
   // Whether files written now reach the folder this store holds: Moved
   // when the folder at its path has been swapped for another since it was
   // locked. Stores without a lock always pass.
@@ -266,6 +274,7 @@ class DiskOps {
   virtual int fsync(int fd);
   virtual int close(int fd);
   virtual int renameat(int fromDirFd, const char* from, int toDirFd, const char* to);
+  virtual int linkat(int fromDirFd, const char* from, int toDirFd, const char* to, int flags);
   virtual int unlinkat(int dirFd, const char* path, int flags);
   virtual int mkdirat(int dirFd, const char* path, mode_t mode);
   virtual int flock(int fd, int operation);
@@ -357,6 +366,7 @@ class DiskFileStore final : public FileStore {
   FileResult remove(std::string_view name) override;
   FileValue<std::vector<std::string>> list(std::string_view folder = "") override;
   FileValue<std::unique_ptr<AtomicWrite>> beginWrite(std::string_view name) override;
+  FileResult link(std::string_view from, std::string_view to) override;
   std::string pathOf(std::string_view name) override;
 
  private:
@@ -399,6 +409,9 @@ class MemoryFileStore final : public FileStore {
   FileResult remove(std::string_view name) override;
   FileValue<std::vector<std::string>> list(std::string_view folder = "") override;
   FileValue<std::unique_ptr<AtomicWrite>> beginWrite(std::string_view name) override;
+  // The same bytes under the second name: as a memory file is never written
+  // into, a copy is what a link is here.
+  FileResult link(std::string_view from, std::string_view to) override;
 
   // Every stored name, temporaries included, sorted (tests).
   std::vector<std::string> allNames() const;
@@ -434,6 +447,8 @@ class FaultyFileStore final : public FileStore {
   void failNextReplace() { failReplace_ = true; }
   // The next readAll or open fails as an unreadable file would.
   void failNextRead() { failRead_ = true; }
+  // The next link fails, as on a file system without links.
+  void failNextLink() { failLink_ = true; }
 
   FileValue<Bytes> readAll(std::string_view name) override;
   FileValue<std::unique_ptr<ByteSource>> open(std::string_view name) override;
@@ -442,6 +457,7 @@ class FaultyFileStore final : public FileStore {
   FileResult remove(std::string_view name) override { return inner_.remove(name); }
   FileValue<std::vector<std::string>> list(std::string_view folder = "") override { return inner_.list(folder); }
   FileValue<std::unique_ptr<AtomicWrite>> beginWrite(std::string_view name) override;
+  FileResult link(std::string_view from, std::string_view to) override;
   std::string pathOf(std::string_view name) override { return inner_.pathOf(name); }
   FileResult checkFolder() override { return inner_.checkFolder(); }
 
@@ -454,6 +470,7 @@ class FaultyFileStore final : public FileStore {
   bool failCreate_ = false;
   bool failReplace_ = false;
   bool failRead_ = false;
+  bool failLink_ = false;
   std::optional<uint64_t> failWriteAt_;
   std::optional<uint64_t> crashAt_;
 };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "shell/PlayerSteps.h"
 #include "shell/UIController.h"
 #include "stats/StatsController.h"
+#include "support/PageWalk.h"
 #include "support/ShellScreen.h"
 #include "support/TestGame.h"
 
@@ -80,6 +82,53 @@ TEST_F(GameScreenDraw, FloatingNumbersAreDrawnOverTheField) {
     if (c.part == DrawPart::Text && c.node->parent() == ui.combatLayer.get() && c.node->text()->text().starts_with("-"))
       ++texts;
   EXPECT_EQ(texts, 60u);
+}
+
+// A floating message is drawn at the game's message place and at its size
+// in the canvas's units, whether the battle shows it, beneath the dialogs,
+// or it answers a tap, in front of them: the notice at 30, the others the
+// game shows there at their own sizes.
+TEST_F(GameScreenDraw, FloatingMessagesAreDrawnAtTheirPlaceAndSizeInCanvasUnits) {
+  UIController& ui = game.uiController();
+  GameController& gc = game.gameController();
+  const Viewport vp = Viewport::letterbox(540, 960);
+  struct Case {
+    const char* text;
+    std::function<void()> show;
+    int32_t size;
+    const Ref<Node>& layer;
+  };
+  const Case cases[] = {
+      {"Max World level reached!", [&] { gc.floatingMessage("Max World level reached!", Color::white); }, 30,
+       ui.noticeLayer},
+      {"Claimed!", [&] { ui.CreateCombatText("Claimed!", gc.floatextpos, gc.floatextspeed, 60, Color::white); }, 60,
+       ui.noticeLayer},
+      {"Invalid promo code!",
+       [&] {
+         test::PageWalk walk(game);
+         EXPECT_TRUE(walk.taps({"TopBar/Buttons/Shop", "ShopPanel/PromoPage"}));
+         ASSERT_TRUE(walk.resolve("ShopPanel/Promo/Claim"));
+         test::clearFloatingTexts(game);
+         game.screen().tap(*walk.resolve("ShopPanel/Promo/Claim"));
+         game.step(1.0f / 60);
+       },
+       50, ui.answerLayer},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    test::clearFloatingTexts(game);
+    c.show();
+    const DrawCommand* label = nullptr;
+    for (const DrawCommand& cmd : build())
+      if (cmd.part == DrawPart::Text && cmd.text.starts_with(c.text)) label = &cmd;
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->node->parent(), c.layer.get());
+    EXPECT_FLOAT_EQ(label->fontPixels, static_cast<float>(c.size) * vp.scale);
+    // Where it rose, less the drift of the frame that a tap's answer takes.
+    const PixelPoint at = vp.toPixels(Vec2{gc.floatextpos.x, gc.floatextpos.y});
+    EXPECT_NEAR((label->rect.x0 + label->rect.x1) / 2, at.x, 0.5f);
+    EXPECT_NEAR((label->rect.y0 + label->rect.y1) / 2, at.y, 1);
+  }
 }
 
 // Every picture the game screen names, in its tree (hidden parts included)

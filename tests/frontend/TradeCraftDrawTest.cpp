@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "economy/SupplyController.h"
 #include "equipment/EquipController.h"
 #include "frontend/DrawList.h"
 #include "platform/screen/Screen.h"
@@ -74,11 +75,33 @@ TEST_F(TradeCraftDraw, BothPanelsShowTheirControlsOnlyWhenOpened) {
   for (const char* path :
        {"CraftPanel/TierText", "CraftPanel/TicketLabel", "CraftPanel/Craft/Label", "CraftPanel/Choices/Rarity/Caption"})
     EXPECT_TRUE(drawn(cmds, path, DrawPart::Text)) << path;
-  EXPECT_TRUE(drawn(cmds, "CraftPanel/Crafted", DrawPart::Image));
   // Every choice in sight at once: the list holds no more than it shows.
   for (const char* path : {"CraftPanel/Choices/Slot/Slot5", "CraftPanel/Choices/Element/Element6"})
     EXPECT_TRUE(drawn(cmds, path, DrawPart::ToggleBox)) << path;
   EXPECT_FALSE(drawn(cmds, "CraftPanel/Choices", DrawPart::ScrollThumb));
+
+  // The crafted piece's cell beside CRAFT: nothing, not an empty square,
+  // before a craft; the piece once crafted; nothing again once the tab
+  // switch has taken the piece back to the list.
+  EXPECT_FALSE(drawn(cmds, "CraftPanel/Crafted", DrawPart::Image));
+  game.supplyController().resources->tierTicket = 1;
+  tap(at("CraftPanel/Ticket"));
+  tap(at("CraftPanel/Craft"));
+  ASSERT_EQ(game.uiController().equipSlotCrafted->childCount(), 1);
+  cmds = build();
+  EXPECT_TRUE(drawn(cmds, "CraftPanel/Crafted", DrawPart::Image));
+  const Ref<Node> piece = game.uiController().equipSlotCrafted->child(0);
+  bool pieceDrawn = false;
+  for (const DrawCommand& c : cmds)
+    pieceDrawn = pieceDrawn || (c.node && (c.node == piece.get() || c.node->isDescendantOf(*piece)));
+  EXPECT_TRUE(pieceDrawn);
+  game.uiController().ShowPanel(3);
+  game.uiController().craftEquipButton();
+  game.step(1.0f / 60);
+  ASSERT_EQ(game.uiController().equipSlotCrafted->childCount(), 0);
+  cmds = build();
+  EXPECT_TRUE(drawn(cmds, "CraftPanel/Craft/Label", DrawPart::Text));
+  EXPECT_FALSE(drawn(cmds, "CraftPanel/Crafted", DrawPart::Image));
 }
 
 }  // namespace

@@ -3,9 +3,11 @@
 // autosave, a saved slot loaded after a restart, damaged files and a write
 // killed half-way.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <map>
 #include <string>
@@ -19,6 +21,7 @@
 #include "shell/PopUp.h"
 #include "shell/WorldController.h"
 #include "stats/StatsController.h"
+#include "support/TempFolder.h"
 
 namespace fw {
 namespace {
@@ -408,6 +411,8 @@ TEST(StartUp, ASlotIsTakenDamagedOrFreeByItsOwnFilesAndNoWholeFileIsReplacedUnas
     if (c.then != Then::Loaded) kept.push_back("GameDataInfoMain-kept-1.dat");
     if (c.main == H::Damaged || c.main == H::LoadsBadly) kept.push_back("GameDataInfoOne-damaged-1.dat");
     if (c.backup == H::Damaged) kept.push_back("GameDataInfoOneB-damaged-1.dat");
+    // An account file that does not read, beside a backup that does.
+    if (c.account == A::StaleBackup) kept.push_back("GameDataInfo-damaged-1.dat");
     std::vector<std::string> expected = kept;
     for (const auto& [name, bytes] : before) expected.push_back(name);
     if (!before.contains(kMain)) expected.push_back(kMain);
@@ -417,6 +422,7 @@ TEST(StartUp, ASlotIsTakenDamagedOrFreeByItsOwnFilesAndNoWholeFileIsReplacedUnas
     if (c.main == H::Damaged || c.main == H::LoadsBadly)
       EXPECT_EQ(folder.bytes("GameDataInfoOne-damaged-1.dat"), before[kMain]);
     if (c.backup == H::Damaged) EXPECT_EQ(folder.bytes("GameDataInfoOneB-damaged-1.dat"), kGarbage);
+    if (c.account == A::StaleBackup) EXPECT_EQ(folder.bytes("GameDataInfo-damaged-1.dat"), kGarbage);
     // The backup is the autosave's to replace.
     if (c.backup != H::Missing) EXPECT_EQ(folder.bytes(kBackup), before[kBackup]);
     std::vector<std::string> told;
@@ -437,7 +443,9 @@ TEST(StartUp, ASlotIsTakenDamagedOrFreeByItsOwnFilesAndNoWholeFileIsReplacedUnas
 // Both files of a slot read whole: the one saved last loads, by the save
 // time each record holds, and the main file whenever that is not sure. A
 // file that does not load while the other does is kept aside before the
-// next save replaces it, once.
+// next save replaces it, once; so is a whole one not loaded beside a backup
+// stamped later, whichever loads, as a clock set back makes either stamp
+// wrong.
 TEST(StartUp, TheSlotFileSavedLastLoadsAndOneThatDoesNotLoadIsKept) {
   const DateTime now = Session::startDay();
   const DateTime early = now + TimeSpan{-TimeSpan::TicksPerHour};
@@ -446,26 +454,37 @@ TEST(StartUp, TheSlotFileSavedLastLoadsAndOneThatDoesNotLoadIsKept) {
   const DateTime ahead = now + TimeSpan{TimeSpan::TicksPerHour};
   const auto repeated = [](DateTime d) { return DateTime{d.ticks, DateKind::LocalAmbiguousDst}; };
   const std::string toBackup = "\nError found in Character 1 save file. Loading backup save file.\n";
+  const std::string afterNow = "after the clock's now (" + generalDateTime(now) + ")";
+  const std::string doubtful = "of a kind or an hour that cannot be ordered for sure";
   struct Case {
     const char* what;
     DateTime mainSaved, backupSaved;
     Held main, backup;  // whole, damaged or loading badly, with the stamps above
     int32_t loads;      // the level loaded: the main file's 4 or the backup's 5
     std::vector<std::string> popups;
-    std::string kept;  // the file kept aside as damaged, if any
+    std::string kept;  // the file kept aside, if any
+    std::string why;   // why a whole backup stamped later is not loaded
   };
   const Case cases[] = {
-      {"main newer", later, early, Held::Whole, Held::Whole, 4, {}, ""},
-      {"backup newer", early, later, Held::Whole, Held::Whole, 5, {}, ""},
-      {"equal stamps", later, later, Held::Whole, Held::Whole, 4, {}, ""},
-      {"main stamp missing", none, later, Held::Whole, Held::Whole, 4, {}, ""},
-      {"both stamps missing", none, none, Held::Whole, Held::Whole, 4, {}, ""},
-      {"backup stamped after now", early, ahead, Held::Whole, Held::Whole, 4, {}, ""},
-      {"stamps of the repeated hour", repeated(early), repeated(later), Held::Whole, Held::Whole, 4, {}, ""},
-      {"stamps of two kinds", early, repeated(later), Held::Whole, Held::Whole, 4, {}, ""},
-      {"main damaged", later, early, Held::Damaged, Held::Whole, 5, {toBackup, toBackup}, kMain},
-      {"main loads badly", later, early, Held::LoadsBadly, Held::Whole, 5, {toBackup}, kMain},
-      {"newer backup loads badly", early, later, Held::Whole, Held::LoadsBadly, 4, {}, kBackup},
+      {"main newer", later, early, Held::Whole, Held::Whole, 4, {}, "", ""},
+      {"backup newer", early, later, Held::Whole, Held::Whole, 5, {}, kMain, ""},
+      {"equal stamps", later, later, Held::Whole, Held::Whole, 4, {}, "", ""},
+      {"main stamp missing", none, later, Held::Whole, Held::Whole, 4, {}, "", ""},
+      {"both stamps missing", none, none, Held::Whole, Held::Whole, 4, {}, "", ""},
+      {"backup stamped after now", early, ahead, Held::Whole, Held::Whole, 4, {}, kBackup, afterNow},
+      {"stamps of the repeated hour",
+       repeated(early),
+       repeated(later),
+       Held::Whole,
+       Held::Whole,
+       4,
+       {},
+       kBackup,
+       doubtful},
+      {"stamps of two kinds", early, repeated(later), Held::Whole, Held::Whole, 4, {}, kBackup, doubtful},
+      {"main damaged", later, early, Held::Damaged, Held::Whole, 5, {toBackup, toBackup}, kMain, ""},
+      {"main loads badly", later, early, Held::LoadsBadly, Held::Whole, 5, {toBackup}, kMain, ""},
+      {"newer backup loads badly", early, later, Held::Whole, Held::LoadsBadly, 4, {}, kBackup, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -490,7 +509,11 @@ TEST(StartUp, TheSlotFileSavedLastLoadsAndOneThatDoesNotLoadIsKept) {
       folder.put(kCopy, copyBytes);
     };
     arrange();
-    const Bytes damaged = c.kept.empty() ? Bytes{} : folder.bytes(c.kept);
+    const Bytes held = c.kept.empty() ? Bytes{} : folder.bytes(c.kept);
+    const bool damaged = c.kept == kMain ? c.main != Held::Whole : c.backup != Held::Whole;
+    const auto keptAs = [&](int n) {
+      return c.kept.substr(0, c.kept.size() - 4) + (damaged ? "-damaged-" : "-kept-") + std::to_string(n) + ".dat";
+    };
 
     Session b(folder, now);
     b.gc().Start();
@@ -506,34 +529,212 @@ TEST(StartUp, TheSlotFileSavedLastLoadsAndOneThatDoesNotLoadIsKept) {
     std::vector<std::string> told;
     for (const LogLine& line : b.log->lines())
       if (line.told && !line.failure) told.push_back(line.text);
+    const auto saved = [&](const std::string& name, DateTime stamp) {
+      return folder.disk.pathOf(name) + " (saved " + generalDateTime(stamp) + ")";
+    };
+    const std::string where =
+        c.kept.empty() ? "" : folder.disk.pathOf(c.kept) + " is kept as " + folder.disk.pathOf(keptAs(1));
     std::vector<std::string> expected;
-    if (c.loads == 5 && c.main == Held::Whole)
-      expected.push_back("Character 1: the backup " + folder.disk.pathOf(kBackup) + " (saved " +
-                         generalDateTime(c.backupSaved) + ") is newer than " + folder.disk.pathOf(kMain) + " (saved " +
-                         generalDateTime(c.mainSaved) + ") and is loaded");
-    const std::string keptName = c.kept.substr(0, c.kept.size() - 4) + "-damaged-1.dat";
-    if (!c.kept.empty())
-      expected.push_back("Kept " + folder.disk.pathOf(c.kept) + " as " + folder.disk.pathOf(keptName) +
+    if (damaged && !c.kept.empty())
+      expected.push_back("Kept " + folder.disk.pathOf(c.kept) + " as " + folder.disk.pathOf(keptAs(1)) +
                          ": it does not load, and the next save replaces it with the character loaded");
+    else if (c.loads == 5)
+      expected.push_back("Character 1: the backup " + saved(kBackup, c.backupSaved) + " is newer than " +
+                         saved(kMain, c.mainSaved) + " and is loaded; " + where);
+    else if (!c.kept.empty())
+      expected.push_back("Character 1: " + saved(kMain, c.mainSaved) + " is loaded, not the backup " +
+                         saved(kBackup, c.backupSaved) + ", stamped later but " + c.why + "; " + where);
     EXPECT_EQ(told, expected);
-    if (!c.kept.empty()) EXPECT_EQ(folder.bytes(keptName), damaged);
+    if (!c.kept.empty()) EXPECT_EQ(folder.bytes(keptAs(1)), held);
     // The first battle's save and the next backup hold the character that
     // loaded, never the older one over the newer.
     EXPECT_EQ(folder.record(kMain)->heroStats->LVL, c.loads);
     ASSERT_TRUE(b.saves().backupSequence());
     EXPECT_EQ(folder.record(kBackup)->heroStats->LVL, c.loads);
+    EXPECT_EQ(b.saves().lastSaveFailures().size(), 0u);
     b.quit();
 
     if (c.kept.empty()) continue;
     // The same files found again (a game ended before its first save): the
-    // damaged one is not kept twice, nor told of again.
+    // file is not kept twice, nor told of again as kept.
     arrange();
     Session again(folder, now);
     ASSERT_TRUE(enterSlot(*again.game, 0));
     EXPECT_EQ(again.game->statsController().heroStats->LVL, c.loads);
-    EXPECT_FALSE(folder.has(c.kept.substr(0, c.kept.size() - 4) + "-damaged-2.dat"));
+    EXPECT_FALSE(folder.has(keptAs(2)));
     for (const LogLine& line : again.log->lines()) EXPECT_FALSE(line.text.starts_with("Kept ")) << line.text;
   }
+}
+
+// The save stamp is the local clock's: a clock set back after a backup
+// write (a correction, a time zone further west) leaves that backup stamped
+// later than the main saves after it. Whichever file the next start loads,
+// the other is still in the folder.
+TEST(StartUp, AClockSetBackLosesNeitherFileOfTheSlot) {
+  const DateTime today = Session::startDay();
+  const DateTime tomorrow = today + TimeSpan{24 * TimeSpan::TicksPerHour};
+  const DateTime dayAfter = today + TimeSpan{48 * TimeSpan::TicksPerHour};
+  struct Case {
+    const char* what;
+    DateTime third;    // the clock of the third start
+    bool backupLoads;  // else the main file, saved last
+    std::string kept;  // the file kept aside, the one not loaded
+  };
+  const Case cases[] = {
+      {"the clock past the backup's stamp again", dayAfter, true, "GameDataInfoOne-kept-1.dat"},
+      {"the clock still before the backup's stamp", today, false, "GameDataInfoOneB-kept-1.dat"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DataFolder folder;
+    {
+      // A day ahead, long enough for the autosave's backup.
+      Session a(folder, tomorrow);
+      a.play(0);
+      a.game->advance(301, kFrame);
+      ASSERT_TRUE(folder.has(kBackup));
+      a.quit();
+    }
+    const int32_t backupLevel = folder.record(kBackup)->heroStats->LVL;
+    {
+      // The clock set right, a short game: the main file alone is saved.
+      Session b(folder, today);
+      b.play(0);
+      b.game->statsController().heroStats->LVL = backupLevel + 50;
+      b.quit();
+    }
+    ASSERT_EQ(folder.record(kMain)->heroStats->LVL, backupLevel + 50);
+    ASSERT_LT(folder.record(kMain)->offline, folder.record(kBackup)->offline);
+    const int32_t loads = c.backupLoads ? backupLevel : backupLevel + 50;
+    const std::string notLoaded = c.backupLoads ? kMain : kBackup;
+    const Bytes held = folder.bytes(notLoaded);
+
+    Session third(folder, c.third);
+    third.play(0);
+    EXPECT_EQ(third.game->statsController().heroStats->LVL, loads);
+    ASSERT_TRUE(third.saves().backupSequence());
+    third.quit();
+    // Both characters are whole in the folder: the one loaded, saved on,
+    // and the other where the terminal said.
+    EXPECT_EQ(folder.record(kMain)->heroStats->LVL, loads);
+    EXPECT_EQ(folder.record(kBackup)->heroStats->LVL, loads);
+    EXPECT_EQ(folder.bytes(c.kept), held);
+    bool told = false;
+    for (const LogLine& line : third.log->lines())
+      told = told ||
+             (line.told && line.text.starts_with("Character 1: ") &&
+              line.text.ends_with("; " + folder.disk.pathOf(notLoaded) + " is kept as " + folder.disk.pathOf(c.kept)));
+    EXPECT_TRUE(told);
+  }
+}
+
+// A file that had to be kept aside and could not be (no room for a copy
+// where links are refused) is not replaced by any save of the game: each
+// save of it is refused and listed with the reason, while the slot's other
+// files save as usual. The next start keeps it and saves over it.
+TEST(StartUp, AFileThatCouldNotBeKeptIsNeverReplaced) {
+  enum class Before { SlotFileDamaged, AccountFileDamaged, BackupStampedAhead };
+  struct Case {
+    const char* what;
+    Before before;
+    bool copyFails;    // the copy after the refused link fails too
+    std::string file;  // the file to keep
+    std::string kept;  // its kept name
+  };
+  const Case cases[] = {
+      {"a damaged slot file", Before::SlotFileDamaged, true, kMain, "GameDataInfoOne-damaged-1.dat"},
+      {"a damaged slot file, copied", Before::SlotFileDamaged, false, kMain, "GameDataInfoOne-damaged-1.dat"},
+      {"a damaged account file", Before::AccountFileDamaged, true, kAccount, "GameDataInfo-damaged-1.dat"},
+      {"a whole backup stamped after now", Before::BackupStampedAhead, true, kBackup, "GameDataInfoOneB-kept-1.dat"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DataFolder folder;
+    savedHero(folder, 3);
+    folder.put(kBackup, folder.bytes(kMain));
+    folder.put(kAccountBackup, folder.bytes(kAccount));
+    switch (c.before) {
+      case Before::SlotFileDamaged: folder.put(kMain, kGarbage); break;
+      case Before::AccountFileDamaged: folder.put(kAccount, kGarbage); break;
+      case Before::BackupStampedAhead: {
+        Ref<SaveData> ahead = folder.record(kMain);
+        ahead->offline = Session::startDay() + TimeSpan{TimeSpan::TicksPerHour};
+        folder.put(kBackup, writeRoot(*ahead));
+        break;
+      }
+    }
+    const Bytes held = folder.bytes(c.file);
+    const std::string path = folder.disk.pathOf(c.file);
+    {
+      Session b(folder);
+      folder.faults.failNextLink();
+      if (c.copyFails) folder.faults.failWriteAfter(0);
+      b.play(0);
+      EXPECT_EQ(b.game->statsController().heroStats->LVL, 3);
+      ASSERT_TRUE(b.saves().backupSequence());
+      ASSERT_TRUE(b.saves().saveSequence());
+      b.quit();
+      EXPECT_EQ(folder.has(c.kept), !c.copyFails);
+      std::vector<std::string> failed;
+      for (const SaveLoadController::SaveFailure& f : b.saves().lastSaveFailures())
+        failed.push_back(f.path + ": " + f.message);
+      if (!c.copyFails) {
+        EXPECT_EQ(folder.bytes(c.kept), held);
+        EXPECT_NE(folder.bytes(c.file), held);
+        EXPECT_EQ(failed, std::vector<std::string>{});
+        continue;
+      }
+      EXPECT_EQ(folder.bytes(c.file), held);
+      const std::string why = "could not write \"" + c.kept + "\": no space left on device (injected)";
+      EXPECT_EQ(failed, std::vector<std::string>{path + ": \"" + path +
+                                                 "\" was not replaced: it could not be kept aside first: " + why});
+      EXPECT_TRUE(b.logged("Could not keep " + path + ": " + why));
+      // The slot's other files hold the game played.
+      const std::vector<std::string>& written = b.saves().filesWritten();
+      for (const std::string& name : {kMain, kBackup, kAccount, kAccountBackup})
+        EXPECT_EQ(std::find(written.begin(), written.end(), name) != written.end(), name != c.file) << name;
+    }
+    // Room again: the next start keeps the file, and its save replaces it.
+    Session next(folder);
+    next.play(0);
+    next.quit();
+    EXPECT_EQ(folder.bytes(c.kept), held);
+    ASSERT_TRUE(next.saves().backupSequence());
+    EXPECT_NE(folder.bytes(c.file), held);
+    EXPECT_EQ(next.saves().lastSaveFailures().size(), 0u);
+  }
+}
+
+// On disk a file is kept under a second name: a damaged slot file of a
+// gigabyte (sparse, as a fault of the file system can leave one) is kept
+// without a byte copied, where a copy would fill the disk.
+TEST(StartUp, OnDiskAFileIsKeptUnderASecondNameWithoutACopy) {
+  test::TempFolder tmp;
+  DiskFileStore disk(tmp.path() / "data");
+  {
+    Session a(disk);
+    a.play(0);
+    ASSERT_TRUE(a.saves().backupSequence());
+    a.quit();
+  }
+  const std::filesystem::path main = tmp.path() / "data" / kMain;
+  ASSERT_TRUE(disk.writeAtomic(kMain, kGarbage));
+  std::filesystem::resize_file(main, 1ull << 30);
+  struct stat damaged {};
+  ASSERT_EQ(::stat(main.c_str(), &damaged), 0);
+
+  Session b(disk);
+  b.play(0);
+  const std::string kept = "GameDataInfoOne-damaged-1.dat";
+  struct stat held {};
+  ASSERT_EQ(::stat((tmp.path() / "data" / kept).c_str(), &held), 0);
+  EXPECT_EQ(held.st_ino, damaged.st_ino);
+  EXPECT_EQ(held.st_size, off_t{1} << 30);
+  EXPECT_TRUE(b.logged("Kept " + disk.pathOf(kMain) + " as " + disk.pathOf(kept) +
+                       ": it does not load, and the next save replaces it with the character loaded"));
+  // The first battle's save renamed a new file over the old name.
+  EXPECT_TRUE(readSaveRecord(disk, kMain).record);
+  EXPECT_EQ(b.saves().lastSaveFailures().size(), 0u);
 }
 
 TEST(StartUp, ADamagedSlotIsKeptOnceHoweverOftenTheGameStarts) {

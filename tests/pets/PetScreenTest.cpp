@@ -1,6 +1,9 @@
 // The pet screen as a player uses it: taps only.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "economy/SupplyController.h"
 #include "pets/PetKit.h"
 #include "progression/AscendController.h"
@@ -9,6 +12,7 @@
 #include "shell/GameController.h"
 #include "shell/PanelSwitch.h"
 #include "shell/UIController.h"
+#include "support/Taps.h"
 
 namespace fw {
 namespace {
@@ -62,6 +66,44 @@ TEST_F(PetScreen, SeatACapturedPetAndSendAnotherExploring) {
   tap(in(*g.pets.petInfoPanel, "Close"));
   tap(in(*g.pets.petListList[3], "Info"));
   EXPECT_EQ(PetGame::text(g.pets.petInfoPopup).rfind("Gale Hawk\nCaptured\n", 0), 0u);
+}
+
+// The pool, where a seat's pet is chosen, is a dialog over the seat's
+// information: its backdrop dims the seat's buttons and takes their taps
+// until it closes.
+TEST_F(PetScreen, ThePoolDimsTheSeatsButtonsAndTakesTheirTaps) {
+  g.seat(0, 0);
+  g.item(1).enabled = true;
+  g.game.uiController().combatMoreButton();
+  tap(g.game.uiController().combatMorePanel->findChild("Pets"));
+  tap(in(*g.pets.PetPanel[0], "Active0"));
+  tap(in(*g.pets.petInfoPanel, "Choose"));
+  ASSERT_EQ(panelAlpha(g.pets.petPoolPanel), 1);
+  const Screen& s = g.game.screen();
+  const char* const buttons[] = {"Choose", "Remove", "Advance", "Close"};
+  // Drawn beneath the pool's backdrop, and out of reach.
+  std::vector<const Node*> order;
+  bool backdrop = false;
+  s.forEachDrawn([&](const DrawItem& item) {
+    if (item.node == g.pets.petPoolPanel.get()) backdrop = item.backdrop;
+    order.push_back(item.node);
+  });
+  EXPECT_TRUE(backdrop);
+  const auto drawnAt = [&](const Node* n) { return std::find(order.begin(), order.end(), n) - order.begin(); };
+  for (const char* b : buttons) {
+    SCOPED_TRACE(b);
+    const Ref<Node> n = in(*g.pets.petInfoPanel, b);
+    ASSERT_TRUE(n);
+    EXPECT_LT(drawnAt(n.get()), drawnAt(g.pets.petPoolPanel.get()));
+    EXPECT_FALSE(test::reachable(s, *n));
+  }
+  // A tap on Remove lands on the backdrop: the seat keeps its pet.
+  tap(in(*g.pets.petInfoPanel, "Remove"));
+  EXPECT_EQ(g.pets.placedPet(0), &g.pet(0));
+  EXPECT_EQ(panelAlpha(g.pets.petPoolPanel), 1);
+
+  tap(in(*g.pets.petPoolPanel, "Close"));
+  for (const char* b : buttons) EXPECT_TRUE(test::reachable(s, *in(*g.pets.petInfoPanel, b))) << b;
 }
 
 }  // namespace

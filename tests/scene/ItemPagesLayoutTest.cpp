@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "equipment/CellMoves.h"
@@ -18,6 +19,7 @@
 #include "platform/screen/Screen.h"
 #include "progression/QuestController.h"
 #include "shell/Game.h"
+#include "shell/PanelSwitch.h"
 #include "shell/UIController.h"
 #include "support/Taps.h"
 #include "support/TestGame.h"
@@ -38,6 +40,12 @@ bool overlap(const Rect& a, const Rect& b) {
 class ItemPagesLayout : public ::testing::Test {
  protected:
   ItemPagesLayout() { g.random->thenSeeded(1); }
+  // A tap on the control at `path`, as a finger reaches it.
+  void tap(std::string_view path) {
+    const Ref<Node> n = test::findOnScreen(game.screen(), path);
+    ASSERT_TRUE(n) << path;
+    ASSERT_TRUE(test::tapReachable(game, n)) << path;
+  }
   test::TestGame g{false, true};
   Game& game = *g.game;
   UIController& ui = game.uiController();
@@ -161,11 +169,6 @@ TEST_F(ItemPagesLayout, AWornPieceCoversItsGearHolder) {
 // coming back shows the gear page, not an empty tab.
 TEST_F(ItemPagesLayout, ThePageButtonsAndTheSmeltOpenerShowWhatTheyName) {
   const Screen& screen = game.screen();
-  auto tap = [&](std::string_view path) {
-    const Ref<Node> n = test::findOnScreen(screen, path);
-    ASSERT_TRUE(n) << path;
-    ASSERT_TRUE(test::tapReachable(game, n)) << path;
-  };
   // A control of each page that only a tap on a shown page reaches.
   const char* marks[] = {"Tabs/ItemsTab/GearPage/Holders/Gear0", "Tabs/ItemsTab/JewelPage/SortDamage",
                          "Tabs/ItemsTab/RingPage/Ring0"};
@@ -198,6 +201,48 @@ TEST_F(ItemPagesLayout, ThePageButtonsAndTheSmeltOpenerShowWhatTheyName) {
   EXPECT_TRUE(test::reachable(screen, *close));
   tap("Tabs/ItemsTab/GearPage/SmeltPanel/Close");
   EXPECT_FALSE(test::reachable(screen, *close));
+}
+
+// Trade and Smelt open in front of a slot's information, which stays open
+// beneath them: they cover the whole of it, so none of its lines shows and
+// none of its controls (nor a holder beside them) takes a tap, and it is
+// there again once they close.
+TEST_F(ItemPagesLayout, TradeAndSmeltOpenInFrontOfTheSlotsInformation) {
+  const Screen& screen = game.screen();
+  for (int32_t i = 0; i < 12; ++i) game.equipController().rollEquipment();
+  const Ref<Node> cell = ui.equipSlotParentContent->child(0);
+  const int32_t holder = slotOf(*cell)->slotPos;
+  ui.PopulateEquip(holder);
+  ui.PickEquip(cell->siblingIndex(), nullptr);
+  closePanel(ui.equipInfoParent);
+  tap("BottomBar/Items");
+  const std::string gear = "Tabs/ItemsTab/GearPage/";
+  tap(gear + "Holders/Gear" + std::to_string(holder));
+  ASSERT_EQ(panelAlpha(ui.equipInfoParent), 1);
+  std::vector<Ref<Node>> controls;
+  test::eachBelow(*ui.equipInfoParent, [&](const Ref<Node>& n) {
+    if (test::tappable(screen, *n)) controls.push_back(n);
+  });
+  ASSERT_GE(controls.size(), 9u) << "the information's buttons, lock and socket";
+  const Ref<Node> otherHolder = ui.equipSlotUIPicked[holder == 0 ? 1 : 0];
+  const struct {
+    const char* opener;
+    const char* close;
+    Ref<Node> panel;
+  } cases[] = {{"TradeOpen", "TradePanel/Close", ui.equipTradeTransform},
+               {"SmeltOpen", "SmeltPanel/Close", ui.equipSmeltPanel}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.opener);
+    tap(gear + c.opener);
+    EXPECT_EQ(panelAlpha(c.panel), 1);
+    EXPECT_EQ(panelAlpha(ui.equipInfoParent), 1) << "left open beneath";
+    EXPECT_TRUE(inside(ui.equipInfoParent->worldRect(), c.panel->worldRect()));
+    for (const Ref<Node>& n : controls) EXPECT_FALSE(test::tappable(screen, *n)) << n->name();
+    EXPECT_FALSE(test::tappable(screen, *otherHolder));
+    tap(gear + c.close);
+    EXPECT_EQ(panelAlpha(c.panel), 0);
+    for (const Ref<Node>& n : controls) EXPECT_TRUE(test::tappable(screen, *n)) << n->name();
+  }
 }
 
 // The panels that open on the gear page lie inside it, below its row of

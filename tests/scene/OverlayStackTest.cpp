@@ -249,14 +249,27 @@ TEST_F(OverlayStack, TheTitlesOptionsCoverItsButtonsUntilClosed) {
   EXPECT_TRUE(open(gc.optionPanel));
   back();
   EXPECT_EQ(panelAlpha(gc.optionPanel), 0);
+  // The character screen goes back to the login as its Back does; on the
+  // login the key does nothing.
+  gc.openSelectScreen();
+  step();
+  ASSERT_TRUE(open(gc.characterPanel));
+  back();
+  EXPECT_EQ(panelAlpha(gc.characterPanel), 0);
+  EXPECT_TRUE(open(gc.loginPanel));
+  back();
+  EXPECT_TRUE(open(gc.loginPanel));
+  EXPECT_EQ(panelAlpha(ui.quitPanel), 0);
 }
 
-// The battle's floating messages keep the place of the field's numbers and
-// lie beneath every dialog, its backdrop and the message boxes; those that
-// answer a touch keep the same place in front.
+// The battle's floating messages lie beneath every dialog, its backdrop and
+// the message boxes; those that answer a touch rise at the same place in
+// front. Both are laid out in the canvas's units (where and how large the
+// window draws them: tests/frontend/GameScreenDrawTest.cpp).
 TEST_F(OverlayStack, FloatingMessagesRiseBeneathTheDialogsAndTheirBackdrops) {
-  EXPECT_EQ(ui.noticeLayer->worldRect(), ui.combatLayer->worldRect());
-  EXPECT_EQ(ui.answerLayer->worldRect(), ui.combatLayer->worldRect());
+  const Rect canvas = game.screen().root().worldRect();
+  EXPECT_EQ(ui.noticeLayer->worldRect(), canvas);
+  EXPECT_EQ(ui.answerLayer->worldRect(), canvas);
   ui.showSettingPanel();
   ui.newPopUP("\nHello\n", {1000, 325});
   const std::string text = "Max World level reached!";

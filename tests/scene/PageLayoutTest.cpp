@@ -9,6 +9,7 @@
 #ifdef FW_WITH_WINDOW
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -21,7 +22,6 @@
 #include "skills/SkillTestKit.h"
 #include "support/PageLayout.h"
 #include "support/PageWalk.h"
-#include "support/ScriptedPlayer.h"
 #include "support/TestGame.h"
 
 namespace fw {
@@ -29,11 +29,6 @@ namespace {
 
 using test::LayoutCheck;
 using test::PagesChecked;
-
-constexpr float kFrame = 1.0f / 60;
-// Four hours at the journey's pace: a round of the player every game minute.
-constexpr double kRoundEvery = 60;
-constexpr int32_t kRounds = 240;
 
 TEST(PageLayout, EveryPageOfAFreshAndAGrownAccount) {
   TextFont font;
@@ -48,20 +43,20 @@ TEST(PageLayout, EveryPageOfAFreshAndAGrownAccount) {
   test::TestGame fresh{false, true};
   fresh.random->thenSeeded(5);
   startNewAccount(*fresh.game, 1);
-  report(test::checkEveryPage(*fresh.game, "fresh account", check));
+  const PagesChecked first = test::checkEveryPage(*fresh.game, "fresh account", check);
+  report(first);
+  // Pages whose fresh state differs: the shop before any skill quest, with
+  // no kind to sell.
+  for (const char* page : {"Skills/Shop"})
+    EXPECT_NE(std::find(first.opened.begin(), first.opened.end(), page), first.opened.end())
+        << "the fresh account did not open " << page;
 
   // A short play, then what a longer run brings; the journey checks the
   // pages of an account a day old (tests/journey).
   test::TestGame played{false, true};
   played.random->thenSeeded(7);
   Game& game = *played.game;
-  startNewAccount(game, 1);
-  test::ScriptedPlayer player(game);
-  for (int32_t round = 0; round < kRounds; ++round) {
-    player.playRound();
-    game.advance(kRoundEvery, kFrame);
-  }
-  test::growAccount(game);
+  test::playAndGrow(game);
   const PagesChecked grown = test::checkEveryPage(game, "grown account", check);
   report(grown);
 

@@ -167,5 +167,25 @@ TEST_F(TradeCraftScenario, TradeFromAFullBagThenCraftWithMaterialsAndWithATicket
   EXPECT_EQ(panelAlpha(ui.equipCraftPanel), 0);
 }
 
+// The cost text goes stale between its writers, the slider, the toggles and
+// the craft: the dialog's opener mends that, so each opening shows the
+// stock as it stands; while it is open a drop shows at the next choice.
+TEST_F(TradeCraftScenario, TheCraftDialogOpensWithTheStockAsItStands) {
+  tap(game.screen().find("GameScreen/BottomBar/Items"));
+  res.gold = 40;
+  tap(gearPage("CraftOpen"));
+  const std::string& costs = ec.craftCostText->text()->text();
+  EXPECT_EQ(costs.substr(0, costs.find('\n')), "Gold: 100.0/40.0") << "costs, not a blank, at the first opening";
+  res.gold = 70;
+  EXPECT_EQ(costs.substr(0, costs.find('\n')), "Gold: 100.0/40.0") << "only a choice or the craft writes it";
+  choose("Slot/Slot1");
+  EXPECT_EQ(costs.substr(0, costs.find('\n')), "Gold: 100.0/70.0");
+  tap(craftPanel("Close"));
+  // The stock changes while the dialog is closed; the next opening shows it.
+  res.gold = 250;
+  tap(gearPage("CraftOpen"));
+  EXPECT_EQ(costs.substr(0, costs.find('\n')), "Gold: 100.0/250.0");
+}
+
 }  // namespace
 }  // namespace fw

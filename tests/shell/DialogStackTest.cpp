@@ -40,7 +40,7 @@ struct Stacks {
   Ref<Node> boxes = add(*gameScreen, "Boxes");
   Ref<Node> quitLayer = add(*gameScreen, "QuitLayer");
   Ref<Node> quitMenu = closable(*quitLayer, "Quit");
-  DialogStack stack{dialogs, boxes, quitMenu};
+  DialogStack stack{dialogs, quitMenu};
   std::vector<std::string> pressed;
 
   Stacks() { closePanel(quitMenu); }
@@ -64,6 +64,18 @@ struct Stacks {
     DialogStack::show(d);
     return d;
   }
+  // A page of a tab: a closable panel beneath the three containers.
+  Ref<Node> tabPage(const std::string& name, Node* in = nullptr) {
+    if (!in) {
+      if (!tabs) {
+        tabs = Node::create("Tabs");
+        gameScreen->insert(0, tabs);
+      }
+      in = tabs.get();
+    }
+    return closable(*in, name);
+  }
+  Ref<Node> tabs;
   // A message box: its close control lies in its frame.
   Ref<Node> box(const std::string& name) {
     Ref<Node> b = add(*boxes, name);
@@ -139,6 +151,29 @@ TEST(DialogStack, TheBackKeyClosesTheFrontOneAndSaysWhenNoneIsOpen) {
        },
        true,
        {"A"}},
+      {"a page of a tab lies beneath every dialog",
+       [](Stacks& s) {
+         s.tabPage("Page");
+         s.dialog("A");
+       },
+       true,
+       {"A"}},
+      {"with none over it, it closes", [](Stacks& s) { s.tabPage("Page"); }, true, {"Page"}},
+      {"a page laid over it goes first",
+       [](Stacks& s) {
+         Ref<Node> page = s.tabPage("Page");
+         s.tabPage("Over", page.get());
+       },
+       true,
+       {"Over"}},
+      {"an open page inside a closed one is not seen",
+       [](Stacks& s) {
+         Ref<Node> page = s.tabPage("Page");
+         s.tabPage("Inner", page.get());
+         closePanel(page);
+       },
+       false,
+       {}},
       {"a dialog without a close control stays",
        [](Stacks& s) { s.dialog("A")->findChild("Close")->destroy(); },
        true,
@@ -215,7 +250,7 @@ TEST(DialogStack, AddedPanelsAreModalDialogsDrawnInTheOrderShown) {
   EXPECT_EQ(c->canvasGroup()->openings(), 0);
 
   // Without a container nothing moves; a missing panel is skipped.
-  DialogStack none{nullptr, nullptr, nullptr};
+  DialogStack none{nullptr, nullptr};
   Ref<Node> loose = add(s.screen.root(), "Loose");
   none.add(loose);
   EXPECT_EQ(loose->parent(), &s.screen.root());
@@ -409,8 +444,36 @@ TEST(DialogStackOnTheGameScreen, TheBackKeyInEachState) {
          EXPECT_TRUE(open(u.rewardPanel));
          EXPECT_EQ(panelAlpha(u.quitPanel), 0);
        }},
-      {"the tooltip is not a dialog: the quit menu opens", [](UIController& u) { u.showToolTipPanel(); },
-       [](UIController& u, Game&) { EXPECT_TRUE(open(u.quitPanel)); }},
+      {"the tooltip closes as the next press would, and nothing else",
+       [](UIController& u) {
+         u.showSettingPanel();
+         u.showToolTipPanel();
+       },
+       [](UIController& u, Game&) {
+         EXPECT_EQ(panelAlpha(u.tooltipPanel), 0);
+         EXPECT_TRUE(open(u.settingsPanel));
+         EXPECT_EQ(panelAlpha(u.quitPanel), 0);
+       }},
+      {"a page of the tab shown closes as its X does, and nothing else",
+       [](UIController& u) {
+         u.ShowPanel(1);
+         setPanel(u.sBuyPanel, true);
+       },
+       [](UIController& u, Game&) {
+         EXPECT_EQ(panelAlpha(u.sBuyPanel), 0);
+         EXPECT_EQ(u.currentPanel, 1);
+         EXPECT_EQ(panelAlpha(u.quitPanel), 0);
+       }},
+      {"the top-button row, drawn over that page, folds before it closes",
+       [](UIController& u) {
+         u.ShowPanel(1);
+         setPanel(u.sBuyPanel, true);
+         u.topbuttonsPanel();
+       },
+       [](UIController& u, Game&) {
+         EXPECT_FALSE(u.topbuttonspanelopen);
+         EXPECT_TRUE(open(u.sBuyPanel));
+       }},
       {"a screen of the window's own in front keeps the key",
        [](UIController& u) { addOverlay(*u.mainCanvas->screen(), "AdvertStandIn", 1000); },
        [](UIController& u, Game&) { EXPECT_EQ(panelAlpha(u.quitPanel), 0); }},

@@ -58,6 +58,35 @@ TEST_F(SkillTab, TheShopOpensFromTheBarAndBuysThroughItsButtons) {
   EXPECT_EQ(ui.sSlotParentContent->childCount(), 2);
 }
 
+// Before any skill quest is claimed the shop has no kind to show: its list
+// says how to fill it, until the first claim shows a kind.
+TEST_F(SkillTab, TheShopsEmptyListSaysHowToFillIt) {
+  tap(dock("Bar/Shop"));
+  ASSERT_TRUE(open(ui.sBuyPanel));
+  const Ref<Node> note = ui.sBuyPanel->findChild("EmptyNote");
+  ASSERT_TRUE(note);
+  EXPECT_EQ(note->text()->text(), "Claim skill quests on the Quests tab to buy skills here.");
+  EXPECT_EQ(panelAlpha(note), 1);
+  SkillController& skills = game.skillController();
+  skills.skillunlocked[4] = 1;
+  ui.skillBuyButtonInitialize();
+  game.step(kFrame);
+  EXPECT_TRUE(ui.skillBuyButtonObj[4]->activeSelf());
+  EXPECT_EQ(panelAlpha(note), 0);
+  // Three of every kind, every quest claimed: nothing left to sell.
+  const Ref<Node> allBought = ui.sBuyPanel->findChild("AllBoughtNote");
+  ASSERT_TRUE(allBought);
+  EXPECT_EQ(panelAlpha(allBought), 0);
+  for (int32_t k = 0; k < 18; ++k) {
+    skills.skillunlocked[k] = 1;
+    skills.skillpurchasedCount[k] = 3;
+  }
+  ui.skillBuyButtonInitialize();
+  game.step(kFrame);
+  EXPECT_EQ(panelAlpha(note), 0);
+  EXPECT_EQ(panelAlpha(allBought), 1);
+}
+
 TEST_F(SkillTab, AHeroSlotAndAPetSlotTakeCardsFromThePicker) {
   const Ref<Skill> normal = game.skillController().skillNormalHit[0];
   tap(*ui.skillSlotUIPicked[0]);

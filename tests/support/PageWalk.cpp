@@ -1,6 +1,7 @@
 #include "support/PageWalk.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,9 +21,11 @@
 #include "shell/Game.h"
 #include "shell/GameController.h"
 #include "shell/PanelSwitch.h"
+#include "shell/PlayerSteps.h"
 #include "shell/Reveal.h"
 #include "shell/UIController.h"
 #include "skills/SkillController.h"
+#include "support/ScriptedPlayer.h"
 #include "support/Taps.h"
 
 namespace fw::test {
@@ -73,17 +76,17 @@ Page held(std::string name, std::initializer_list<std::string_view> paths, std::
 }
 
 // The information of the first worn piece that has jewel sockets, its
-// socketed jewel shown; with `pick`, then the jewel page that a tap on its
-// first socket opens.
-Page wornPieceInfo(std::string name, bool pick) {
-  return {std::move(name), [pick](PageWalk& w) {
+// socketed jewel shown; then, where given, what `then` opens from it (the
+// jewel page of its first socket, a panel opened over it).
+Page wornPieceInfo(std::string name, std::function<bool(PageWalk&)> then = {}) {
+  return {std::move(name), [then](PageWalk& w) {
             const UIController& ui = w.game().uiController();
             int32_t worn = -1;
             for (int32_t s = 0; s < 6 && worn < 0; ++s)
               if (ui.equipSlotUIPicked.entryOrZero(s) && ui.equipSlotUIPicked[s]->childCount() == 1) worn = s;
             if (worn < 0 || !w.taps({"BottomBar/Items", "Tabs/ItemsTab/GearPage/Holders/Gear" + std::to_string(worn)}))
               return false;
-            return !pick || w.tapFirst("Tabs/ItemsTab/GearPage/InfoPanel", "Socket");
+            return !then || then(w);
           }};
 }
 
@@ -137,8 +140,12 @@ std::vector<Page> makePages() {
       tapped("Items/Rings", {items, "Tabs/ItemsTab/PickRings"}),
       tapped("Items/Jewels", {items, "Tabs/ItemsTab/PickJewels"}),
       held("Items/Jewel tooltip", {items, "Tabs/ItemsTab/PickJewels"}, "Tabs/ItemsTab/JewelPage/JewelList", "ItemCell"),
-      wornPieceInfo("Items/Gear sockets", false),
-      wornPieceInfo("Items/Socket pick", true),
+      wornPieceInfo("Items/Gear sockets"),
+      wornPieceInfo("Items/Socket pick",
+                    [](PageWalk& w) { return w.tapFirst("Tabs/ItemsTab/GearPage/InfoPanel", "Socket"); }),
+      // Trade and smelt opened from a piece's information, in front of it.
+      wornPieceInfo("Items/Trade over info", [](PageWalk& w) { return w.tap("Tabs/ItemsTab/GearPage/TradeOpen"); }),
+      wornPieceInfo("Items/Smelt over info", [](PageWalk& w) { return w.tap("Tabs/ItemsTab/GearPage/SmeltOpen"); }),
       tapped("Items/Maps", {items, "Tabs/ItemsTab/MapsOpen"}),
       tappedThenFirst("Items/Map slot", {items, "Tabs/ItemsTab/MapsOpen"}, "Tabs/ItemsTab/MapPage", "Active"),
       held("Items/Map tooltip", {items, "Tabs/ItemsTab/MapsOpen"}, "Tabs/ItemsTab/MapPage/MapList", ""),
@@ -315,6 +322,18 @@ void growAccount(Game& game) {
   }
   for (int32_t i = 0; i < 6; ++i) game.mapController().rollMap();
   game.step(1.0f / 60);
+}
+
+void playAndGrow(Game& game) {
+  constexpr double kRoundEvery = 60;
+  constexpr int32_t kRounds = 240;
+  startNewAccount(game, 1);
+  ScriptedPlayer player(game);
+  for (int32_t round = 0; round < kRounds; ++round) {
+    player.playRound();
+    game.advance(kRoundEvery, kFrame);
+  }
+  growAccount(game);
 }
 
 const std::vector<Page>& gamePages() {

@@ -39,6 +39,9 @@ struct Page {
 // gear and jewels dropped, every pet captured, every shop kind unlocked,
 // every element that progress reveals shown.
 void growAccount(Game& game);
+// A new account in slot 1 that the scripted player has played for four
+// hours at the journey's pace (a round every game minute), then grown.
+void playAndGrow(Game& game);
 
 // Every page, in walking order.
 const std::vector<Page>& gamePages();

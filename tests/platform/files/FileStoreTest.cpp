@@ -304,6 +304,22 @@ TEST_P(FileStoreContract, StreamedWriteAndGivingUp) {
   EXPECT_EQ(textOf(*store().readAll("/s.dat")), "old");
 }
 
+// A second name for a file's bytes: the game keeps a file aside so, and
+// then replaces the file under its first name.
+TEST_P(FileStoreContract, ALinkHoldsTheBytesAFileHadWhenItIsReplaced) {
+  ASSERT_TRUE(store().writeAtomic("/a.dat", bytesOf("old")).ok);
+  ASSERT_TRUE(store().link("/a.dat", "a-kept-1.dat").ok);
+  ASSERT_TRUE(store().writeAtomic("a.dat", bytesOf("new")).ok);
+  EXPECT_EQ(textOf(*store().readAll("a-kept-1.dat")), "old");
+  EXPECT_EQ(textOf(*store().readAll("a.dat")), "new");
+  // An existing name is never replaced by a link.
+  EXPECT_FALSE(store().link("a.dat", "a-kept-1.dat").ok);
+  EXPECT_EQ(textOf(*store().readAll("a-kept-1.dat")), "old");
+  EXPECT_EQ(store().link("missing.dat", "b.dat").failure, FileFailure::NotFound);
+  EXPECT_FALSE(store().exists("b.dat"));
+  EXPECT_EQ(store().link("../a.dat", "b.dat").failure, FileFailure::BadName);
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, FileStoreContract, testing::Values(Kind::Memory, Kind::Disk),
                          [](const auto& info) { return info.param == Kind::Memory ? "Memory" : "Disk"; });
 
@@ -1054,6 +1070,24 @@ TEST(DiskFileStore, FolderAndFileInTheWay) {
   EXPECT_FALSE(store.exists("/folder"));
   EXPECT_EQ(store.readAll("/folder").failure(), FileFailure::Read);
   EXPECT_EQ(store.size("/folder").failure(), FileFailure::Read);
+}
+
+// On disk a link is a second name of the same file, made only for a
+// regular file of the data folder itself.
+TEST(DiskFileStore, ALinkIsASecondNameOfTheSameFile) {
+  TempFolder tmp;
+  const fs::path data = tmp.path() / "data";
+  DiskFileStore store(data);
+  ASSERT_TRUE(store.writeAtomic("a.dat", bytesOf("x")).ok);
+  ASSERT_TRUE(store.link("a.dat", "b.dat").ok);
+  EXPECT_TRUE(fs::equivalent(data / "a.dat", data / "b.dat"));
+  // A link to a symbolic link would be one more link, not the file.
+  fs::create_symlink(data / "a.dat", data / "link.dat");
+  EXPECT_FALSE(store.link("link.dat", "c.dat").ok);
+  ASSERT_TRUE(store.writeAtomic("sub/d.dat", bytesOf("x")).ok);
+  EXPECT_FALSE(store.link("sub/d.dat", "e.dat").ok);
+  EXPECT_FALSE(store.link("a.dat", "sub/e.dat").ok);
+  for (const char* name : {"c.dat", "e.dat", "sub/e.dat"}) EXPECT_FALSE(fs::exists(data / name)) << name;
 }
 
 TEST(DiskFileStore, SourceReadsAcrossItsBuffer) {
