@@ -65,6 +65,7 @@ double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(
 std::unique_ptr<Game> makeGame(const Options& o, const OpenFiles& files) {
   Platform::DesktopOptions desktop;
   desktop.pvpConnectionLimit = files.pvpConnections;
+  desktop.childOpenFileLimit = files.given;
   desktop.dataDir = o.dataDir;
   desktop.seed = o.seed;
   desktop.pvpDatabase = o.pvpDatabase;

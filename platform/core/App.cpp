@@ -1,11 +1,15 @@
 #include "platform/core/App.h"
 
-#include <spawn.h>
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <thread>
 
@@ -35,21 +39,90 @@ bool isWebAddress(std::string_view url) {
   return std::all_of(url.begin(), url.end(), [](char c) { return c > ' ' && c < 0x7f; });
 }
 
+namespace {
+
+// The paths execvp would try for `program`, in its order. Worked out
+// before the fork: after it, the child makes only calls that are safe in
+// the copy of a process with threads.
+std::vector<std::string> programPaths(const std::string& program) {
+  if (program.find('/') != std::string::npos) return {program};
+  const char* path = std::getenv("PATH");
+  const std::string folders = path && *path ? path : "/bin:/usr/bin";
+  std::vector<std::string> paths;
+  for (size_t start = 0;;) {
+    const size_t colon = folders.find(':', start);
+    const std::string folder = folders.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
+    paths.push_back((folder.empty() ? "." : folder) + "/" + program);
+    if (colon == std::string::npos) break;
+    start = colon + 1;
+  }
+  return paths;
+}
+
+}  // namespace
+
 bool DesktopUrlOpener::open(const std::string& url) {
   if (!isWebAddress(url)) return false;
+  const std::vector<std::string> paths = programPaths(program_);
   std::string program = program_;
   std::string address = url;
   char* argv[] = {program.data(), address.data(), nullptr};
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) return false;
+  // posix_spawn cannot set a limit, so the child is forked and sets it
+  // itself before it runs the program; a soft limit can always be lowered.
+  std::optional<rlimit> limit;
+  if (rlimit now{}; childOpenFiles_ && ::getrlimit(RLIMIT_NOFILE, &now) == 0) {
+    now.rlim_cur = *childOpenFiles_ == UINT64_MAX ? RLIM_INFINITY : static_cast<rlim_t>(*childOpenFiles_);
+    if (now.rlim_max != RLIM_INFINITY && now.rlim_cur > now.rlim_max) now.rlim_cur = now.rlim_max;
+    limit = now;
+  }
+  sigset_t none;
+  sigemptyset(&none);
+  // The child writes the errno of a failed exec here; a successful exec
+  // closes it unwritten.
+  int report[2];
+  if (::pipe2(report, O_CLOEXEC) != 0) return false;
+  const pid_t pid = ::fork();
+  if (pid < 0) {
+    ::close(report[0]);
+    ::close(report[1]);
+    return false;
+  }
+  if (pid == 0) {
+    if (limit) ::setrlimit(RLIMIT_NOFILE, &*limit);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    int err = ENOENT;
+    for (const std::string& path : paths) {
+      ::execve(path.c_str(), argv, environ);
+      // As execvp: a folder of PATH without the program, or one that may
+      // not be searched, leaves the next to try.
+      if (errno == ENOENT || errno == ENOTDIR) continue;
+      err = errno;
+      if (err != EACCES) break;
+    }
+    while (::write(report[1], &err, sizeof err) < 0 && errno == EINTR) {
+    }
+    ::_exit(127);
+  }
+  ::close(report[1]);
+  int err = 0;
+  ssize_t got = 0;
+  while ((got = ::read(report[0], &err, sizeof err)) < 0 && errno == EINTR) {
+  }
+  ::close(report[0]);
+  const auto reap = [pid] {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  };
+  if (got > 0) {
+    // The child ends at once when the program could not run.
+    reap();
+    return false;
+  }
   // The opener returns quickly or stays with the browser; either way it is
   // reaped without holding up the game.
   try {
-    std::thread([pid] {
-      int status = 0;
-      while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-      }
-    }).detach();
+    std::thread(reap).detach();
   } catch (const std::exception&) {
     // Without a thread the child is reaped when the game exits.
   }

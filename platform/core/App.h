@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -41,13 +42,19 @@ class RecordingUrlOpener final : public UrlOpener {
 
 // Starts the desktop's opener (xdg-open) directly with an argument array,
 // so no shell ever reads the address. The program is replaceable for tests.
+// The opener and the browser it starts begin as a program started from the
+// player's desktop would, not with what the game changed for itself: the
+// soft open-file limit `childOpenFiles` (the one the game was given; none
+// keeps the game's) and no blocked signals.
 class DesktopUrlOpener final : public UrlOpener {
  public:
-  explicit DesktopUrlOpener(std::string program = "xdg-open") : program_(std::move(program)) {}
+  explicit DesktopUrlOpener(std::string program = "xdg-open", std::optional<uint64_t> childOpenFiles = std::nullopt)
+      : program_(std::move(program)), childOpenFiles_(childOpenFiles) {}
   bool open(const std::string& url) override;
 
  private:
   std::string program_;
+  std::optional<uint64_t> childOpenFiles_;
 };
 
 using SubscriptionId = uint64_t;

@@ -1,6 +1,5 @@
 #include "platform/core/Platform.h"
 
-#include <cerrno>
 #include <stdexcept>
 #include <system_error>
 
@@ -71,16 +70,22 @@ Platform Platform::forDesktop(const DesktopOptions& options) {
                                                : ": give the game another data folder"));
   LogFile log;
   log.path = folder / kLogFileName;
-  log.fd = disk->openFresh(kLogFileName, kPreviousLogFileName);
-  log.openError = log.fd < 0 ? errno : 0;
+  const DiskFileStore::FreshFile fresh = disk->openFresh(kLogFileName, kPreviousLogFileName);
+  log.fd = fresh.fd;
+  log.openError = fresh.openError;
   log.verbose = options.verbose;
   p.log = std::make_unique<Log>(log);
+  // The last run's log is kept either way; only its name or its durability
+  // is in doubt.
+  for (const std::string& problem : fresh.problems) p.log->warning("The log: " + problem);
   // Only now that no other game writes here are its temporaries surely dead.
-  const std::vector<std::string> stale = disk->removeStaleTemporaries({kLocalCloudFolder});
-  if (!stale.empty())
-    p.log->info("Removed " + std::to_string(stale.size()) + " temporary files that an ended run left behind");
+  // One left behind is hidden from the game and costs only its space.
+  const DiskFileStore::Cleared stale = disk->removeStaleTemporaries({kLocalCloudFolder});
+  if (!stale.removed.empty())
+    p.log->info("Removed " + std::to_string(stale.removed.size()) + " temporary files that an ended run left behind");
+  for (const std::string& problem : stale.problems) p.log->warning("Starting up: " + problem);
   p.files = std::move(disk);
-  p.app = std::make_unique<AppSettings>(std::make_unique<DesktopUrlOpener>());
+  p.app = std::make_unique<AppSettings>(std::make_unique<DesktopUrlOpener>("xdg-open", options.childOpenFileLimit));
   p.app->setLog(p.log.get());
   p.app->setBrowserBuild(options.browserBuild);
   ServicesSettings services = ServicesSettings::forApp(*p.app);

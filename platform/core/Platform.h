@@ -49,6 +49,9 @@ struct Platform {
     bool verbose = false;
     // The local PVP store's connection limit; none: its own.
     std::optional<unsigned> pvpConnectionLimit;
+    // The soft open-file limit the programs the game starts (the web
+    // page's opener) get; none: the game's own.
+    std::optional<uint64_t> childOpenFileLimit;
   };
   // The log files of a desktop run in its data folder: this run's and the
   // last run's.

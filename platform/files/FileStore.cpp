@@ -303,6 +303,9 @@ struct OpenFolder {
 namespace {
 
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+// A folder inside the data folder: a link there is not followed.
+constexpr int kInnerFolderFlags = kFolderFlags | O_NOFOLLOW;
+constexpr const char* kNoLinks = "the game follows no link inside its data folder";
 
 // 0, or the errno of the flush. A file system that cannot flush folders
 // (EINVAL) has nothing to flush.
@@ -357,15 +360,18 @@ class DiskSource final : public ByteSource {
 // them reach the one folder, whatever happens to its path meanwhile.
 class DiskWrite final : public AtomicWrite {
  public:
+  // `unflushed` is the errno of a flush that already failed on the way to
+  // the target's folder (a folder made for it), told at the commit.
   DiskWrite(std::shared_ptr<DiskOps> ops, std::shared_ptr<OpenFolder> folder, int fd, std::string name,
-            std::string temp, std::string target)
+            std::string temp, std::string target, int unflushed)
       : ops_(std::move(ops)),
         folder_(std::move(folder)),
         fd_(fd),
         name_(std::move(name)),
         temp_(std::move(temp)),
         target_(std::move(target)),
-        sink_(*this) {
+        sink_(*this),
+        unflushed_(unflushed) {
     buffer_.reserve(kBufferSize);
   }
   ~DiskWrite() override {
@@ -388,7 +394,9 @@ class DiskWrite final : public AtomicWrite {
       return FileResult::fail(FileFailure::Replace, "could not replace " + describeName(name_) + ": " + why);
     }
     done_ = true;
-    if (int err = syncFolder(*ops_, folder_->fd))
+    int err = syncFolder(*ops_, folder_->fd);
+    if (!err) err = unflushed_;
+    if (err)
       return FileResult::fail(FileFailure::Replace,
                               "the new " + describeName(name_) +
                                   " is in place, but its folder could not be flushed to disk: " + errnoText(err));
@@ -461,14 +469,29 @@ class DiskWrite final : public AtomicWrite {
   std::string name_, temp_, target_;
   Bytes buffer_;
   Sink sink_;
+  int unflushed_;
   bool done_ = false;
 };
 
 // Starts replacing the file `base` of an open folder: a new temporary
 // beside it, never an existing file. `name` is what messages call it.
+// Something at `base` that is not a regular file is refused and left as it
+// was: a rename would replace a link or a device node itself, and it
+// refuses a folder, with the system's own reason.
 FileValue<std::unique_ptr<AtomicWrite>> beginReplace(const std::shared_ptr<DiskOps>& ops,
                                                      const std::shared_ptr<OpenFolder>& folder, const std::string& base,
-                                                     std::string_view name, std::atomic<uint64_t>& counter) {
+                                                     std::string_view name, std::atomic<uint64_t>& counter,
+                                                     bool namesLinks, int unflushed = 0) {
+  struct stat st {};
+  if (ops->fstatat(folder->fd, base.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(st.st_mode)) {
+    if (S_ISDIR(st.st_mode))
+      return FileResult::fail(FileFailure::Replace,
+                              "could not replace " + describeName(name) + ": " + errnoText(EISDIR));
+    return FileResult::fail(FileFailure::Replace, "refused to replace " + describeName(name) + ": " +
+                                                      (namesLinks && S_ISLNK(st.st_mode)
+                                                           ? std::string("it is a symbolic link, and ") + kNoLinks
+                                                           : std::string("it is not a regular file")));
+  }
   auto pid = static_cast<uint64_t>(::getpid());
   // A temporary left by a crashed run may hold the name we pick; take the next.
   for (int attempt = 0; attempt < 100; ++attempt) {
@@ -476,7 +499,7 @@ FileValue<std::unique_ptr<AtomicWrite>> beginReplace(const std::shared_ptr<DiskO
     int fd = ops->openat(folder->fd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0)
       return std::unique_ptr<AtomicWrite>(
-          std::make_unique<DiskWrite>(ops, folder, fd, std::string(name), std::move(temp), base));
+          std::make_unique<DiskWrite>(ops, folder, fd, std::string(name), std::move(temp), base, unflushed));
     if (errno != EEXIST)
       return FileResult::fail(FileFailure::Create, "could not create " + describeName(name) + ": " + errnoText(errno));
   }
@@ -488,12 +511,17 @@ struct OpenFile {
   uint64_t length;
 };
 
-FileValue<OpenFile> openForRead(DiskOps& ops, int dirFd, const std::string& path, std::string_view name) {
+// `flags` adds O_NOFOLLOW for a file of the data folder, which is then
+// refused when it is a link.
+FileValue<OpenFile> openForRead(DiskOps& ops, int dirFd, const std::string& path, std::string_view name, int flags) {
   // O_NONBLOCK so that a pipe under a file's name cannot stall the game.
-  int fd = ops.openat(dirFd, path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK, 0);
+  int fd = ops.openat(dirFd, path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | flags, 0);
   if (fd < 0) {
     int err = errno;
     if (err == ENOENT) return FileResult::fail(FileFailure::NotFound, "no file " + describeName(name));
+    if (err == ELOOP && (flags & O_NOFOLLOW))
+      return FileResult::fail(FileFailure::Read,
+                              "could not open " + describeName(name) + ": it is a symbolic link, and " + kNoLinks);
     return FileResult::fail(FileFailure::Read, "could not open " + describeName(name) + ": " + errnoText(err));
   }
   struct stat st {};
@@ -510,8 +538,9 @@ FileValue<OpenFile> openForRead(DiskOps& ops, int dirFd, const std::string& path
 }
 
 // The whole file at path, refused unread when it is larger than maxBytes.
-FileValue<Bytes> readWhole(DiskOps& ops, int dirFd, const std::string& path, std::string_view name, uint64_t maxBytes) {
-  auto file = openForRead(ops, dirFd, path, name);
+FileValue<Bytes> readWhole(DiskOps& ops, int dirFd, const std::string& path, std::string_view name, uint64_t maxBytes,
+                           int flags) {
+  auto file = openForRead(ops, dirFd, path, name, flags);
   if (!file) return file.result();
   if (file->length > maxBytes) {
     ops.close(file->fd);
@@ -568,18 +597,33 @@ int eachEntry(DiskOps& ops, int fd, const std::function<void(DIR*, const dirent&
 
 // Removes the stale temporaries in an open folder, which it closes, and
 // with `deep` in the folders under it, never following a link.
-void removeStaleIn(DiskOps& ops, int fd, const std::string& shownPrefix, bool deep, std::vector<std::string>& removed) {
-  eachEntry(ops, fd, [&](DIR* dir, const dirent& entry) {
+// `prefix` is the folder's name in the data folder at `root` ("" or
+// "a/b/"). What could not be removed or looked through is told in
+// `cleared.problems`.
+void removeStaleIn(DiskOps& ops, int fd, const std::filesystem::path& root, const std::string& prefix, bool deep,
+                   DiskFileStore::Cleared& cleared) {
+  const auto pathOf = [&](const std::string& name) { return describeName((root / name).string()); };
+  const int err = eachEntry(ops, fd, [&](DIR* dir, const dirent& entry) {
     const std::string name = entry.d_name;
     if (deep && entryIs(ops, dir, entry, S_IFDIR, false)) {
-      int sub = ops.openat(::dirfd(dir), name.c_str(), kFolderFlags | O_NOFOLLOW, 0);
-      if (sub >= 0) removeStaleIn(ops, sub, shownPrefix + name + "/", true, removed);
+      int sub = ops.openat(::dirfd(dir), name.c_str(), kInnerFolderFlags, 0);
+      if (sub >= 0) removeStaleIn(ops, sub, root, prefix + name + "/", true, cleared);
+      else if (errno != ENOENT)
+        cleared.problems.push_back("could not look for temporaries an ended run left in " + pathOf(prefix + name) +
+                                   ": " + errnoText(errno));
       return;
     }
     const std::optional<uint64_t> pid = temporaryPid(name);
     if (!pid || processRuns(*pid) || !entryIs(ops, dir, entry, S_IFREG, false)) return;
-    if (ops.unlinkat(::dirfd(dir), name.c_str(), 0) == 0) removed.push_back(shownPrefix + name);
+    if (ops.unlinkat(::dirfd(dir), name.c_str(), 0) == 0) cleared.removed.push_back(prefix + name);
+    else if (errno != ENOENT)
+      cleared.problems.push_back("could not remove " + pathOf(prefix + name) +
+                                 ", a temporary an ended run left: " + errnoText(errno));
   });
+  if (err)
+    cleared.problems.push_back("could not look for temporaries an ended run left in " +
+                               describeName(prefix.empty() ? root.string() : (root / prefix).parent_path().string()) +
+                               ": " + errnoText(err));
 }
 
 // The folder from the root, without "." parts or a closing separator.
@@ -640,119 +684,160 @@ std::string DiskFileStore::pathOf(std::string_view name) {
   return rel ? (root_ / *rel).string() : std::string(name);
 }
 
-FileValue<Bytes> DiskFileStore::readAll(std::string_view name) {
+struct DiskFileStore::Reached {
+  std::shared_ptr<OpenFolder> folder;  // null when a step failed
+  int err = 0;                         // that step's errno; ELOOP for a link
+  std::string why;                     // the failure as a message says it
+  // A folder made on the way whose parent could not be flushed (an errno):
+  // its entry may not survive a power cut.
+  int unflushed = 0;
+};
+
+struct DiskFileStore::Placed {
+  std::shared_ptr<DiskOps> ops;
+  std::shared_ptr<OpenFolder> folder;
+  std::string base;   // the file's name in `folder`
+  std::string path;   // its whole path, for messages
+  int unflushed = 0;  // as Reached's
+};
+
+DiskFileStore::Reached DiskFileStore::reach(const std::shared_ptr<DiskOps>& ops, std::string_view folder, bool make) {
+  Reached at;
+  at.folder = folder_;
+  for (size_t start = 0, slash = folder.find('/'); slash != std::string_view::npos;
+       start = slash + 1, slash = folder.find('/', start)) {
+    const std::string part(folder.substr(start, slash - start));
+    const int parent = at.folder->fd;
+    const auto failed = [&](int err, std::string why) {
+      at.folder = nullptr;
+      at.err = err;
+      at.why = std::move(why);
+      return std::move(at);
+    };
+    if (make) {
+      if (ops->mkdirat(parent, part.c_str(), 0777) == 0) {
+        // A new folder's own entry is durable only once its parent is flushed.
+        if (int err = syncFolder(*ops, parent)) at.unflushed = err;
+      } else if (errno != EEXIST) {
+        return failed(errno, errnoText(errno));
+      }
+    }
+    int fd = ops->openat(parent, part.c_str(), kInnerFolderFlags, 0);
+    if (fd < 0) {
+      const int err = errno;
+      // With O_DIRECTORY a link is ENOTDIR, as a file is.
+      struct stat st {};
+      if ((err == ENOTDIR || err == ELOOP) && ops->fstatat(parent, part.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+          S_ISLNK(st.st_mode))
+        return failed(ELOOP, describeName(pathOf(folder.substr(0, slash))) + " is a symbolic link, and " + kNoLinks);
+      if (err == ENOTDIR) return failed(err, "a file is in the way");
+      return failed(err, errnoText(err));
+    }
+    at.folder = std::make_shared<OpenFolder>(ops, fd);
+  }
+  return at;
+}
+
+FileValue<DiskFileStore::Placed> DiskFileStore::place(std::string_view name, FileFailure failure,
+                                                      const std::string& doing, bool make) {
   auto rel = normalizeName(name);
   if (!rel) return rel.result();
-  if (!folder_)
-    return FileResult::fail(FileFailure::Read, "could not read " + describeName(pathOf(*rel)) + ": " + unopened());
-  return readWhole(*ops(), folder_->fd, *rel, pathOf(*rel), UINT64_MAX);
+  Placed placed;
+  placed.path = pathOf(*rel);
+  if (!folder_) return FileResult::fail(failure, doing + " " + describeName(placed.path) + ": " + unopened());
+  placed.ops = ops();
+  const auto [folder, base] = splitFolder(*rel);
+  const Reached at = reach(placed.ops, folder, make);
+  if (!at.folder) {
+    if (at.err == ENOENT && !make)
+      return FileResult::fail(FileFailure::NotFound, "no file " + describeName(placed.path));
+    return FileResult::fail(failure, doing + " " + describeName(placed.path) + ": " + at.why);
+  }
+  placed.folder = at.folder;
+  placed.base = base;
+  placed.unflushed = at.unflushed;
+  return placed;
+}
+
+FileValue<Bytes> DiskFileStore::readAll(std::string_view name) {
+  auto at = place(name, FileFailure::Read, "could not read");
+  if (!at) return at.result();
+  return readWhole(*at->ops, at->folder->fd, at->base, at->path, UINT64_MAX, O_NOFOLLOW);
 }
 
 FileValue<std::unique_ptr<ByteSource>> DiskFileStore::open(std::string_view name) {
-  auto rel = normalizeName(name);
-  if (!rel) return rel.result();
-  if (!folder_)
-    return FileResult::fail(FileFailure::Read, "could not open " + describeName(pathOf(*rel)) + ": " + unopened());
-  auto o = ops();
-  auto file = openForRead(*o, folder_->fd, *rel, pathOf(*rel));
+  auto at = place(name, FileFailure::Read, "could not open");
+  if (!at) return at.result();
+  auto file = openForRead(*at->ops, at->folder->fd, at->base, at->path, O_NOFOLLOW);
   if (!file) return file.result();
-  return std::unique_ptr<ByteSource>(std::make_unique<DiskSource>(o, file->fd, file->length));
+  return std::unique_ptr<ByteSource>(std::make_unique<DiskSource>(at->ops, file->fd, file->length));
 }
 
 bool DiskFileStore::exists(std::string_view name) {
-  auto rel = normalizeName(name);
-  if (!rel || !folder_) return false;
+  auto at = place(name, FileFailure::Read, "could not read");
   struct stat st {};
-  return ops()->fstatat(folder_->fd, rel->c_str(), &st, 0) == 0 && S_ISREG(st.st_mode);
+  return at && at->ops->fstatat(at->folder->fd, at->base.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
 }
 
 FileValue<uint64_t> DiskFileStore::size(std::string_view name) {
-  auto rel = normalizeName(name);
-  if (!rel) return rel.result();
-  const std::string path = pathOf(*rel);
-  if (!folder_) return FileResult::fail(FileFailure::Read, "could not read " + describeName(path) + ": " + unopened());
+  auto at = place(name, FileFailure::Read, "could not read");
+  if (!at) return at.result();
+  const std::string& path = at->path;
   struct stat st {};
-  if (ops()->fstatat(folder_->fd, rel->c_str(), &st, 0) != 0) {
+  if (at->ops->fstatat(at->folder->fd, at->base.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
     int err = errno;
     if (err == ENOENT) return FileResult::fail(FileFailure::NotFound, "no file " + describeName(path));
     return FileResult::fail(FileFailure::Read, "could not read " + describeName(path) + ": " + errnoText(err));
   }
+  if (S_ISLNK(st.st_mode))
+    return FileResult::fail(FileFailure::Read,
+                            "could not read " + describeName(path) + ": it is a symbolic link, and " + kNoLinks);
   if (!S_ISREG(st.st_mode)) return FileResult::fail(FileFailure::Read, describeName(path) + " is not a file");
   return static_cast<uint64_t>(st.st_size);
 }
 
 FileResult DiskFileStore::remove(std::string_view name) {
-  auto rel = normalizeName(name);
-  if (!rel) return rel.result();
-  const std::string path = pathOf(*rel);
-  if (!folder_)
-    return FileResult::fail(FileFailure::Remove, "could not delete " + describeName(path) + ": " + unopened());
-  if (ops()->unlinkat(folder_->fd, rel->c_str(), 0) != 0 && errno != ENOENT)
-    return FileResult::fail(FileFailure::Remove, "could not delete " + describeName(path) + ": " + errnoText(errno));
+  auto at = place(name, FileFailure::Remove, "could not delete");
+  if (!at) return at.failure() == FileFailure::NotFound ? FileResult::success() : at.result();
+  // A link is removed itself, never what it leads to.
+  if (at->ops->unlinkat(at->folder->fd, at->base.c_str(), 0) != 0 && errno != ENOENT)
+    return FileResult::fail(FileFailure::Remove,
+                            "could not delete " + describeName(at->path) + ": " + errnoText(errno));
   return FileResult::success();
 }
 
 FileValue<std::vector<std::string>> DiskFileStore::list(std::string_view folder) {
-  std::string rel = ".";
   std::string prefix;
   if (!folder.empty() && folder != "/") {
     auto normal = normalizeName(folder);
     if (!normal) return normal.result();
-    rel = *normal;
     prefix = *normal + "/";
   }
-  const std::string shown = prefix.empty() ? root_.string() : pathOf(rel);
-  const auto failed = [&](int err) {
-    return FileResult::fail(FileFailure::List, "could not list " + describeName(shown) + ": " + errnoText(err));
+  const std::string shown = prefix.empty() ? root_.string() : pathOf(prefix.substr(0, prefix.size() - 1));
+  const auto failed = [&](const std::string& why) {
+    return FileResult::fail(FileFailure::List, "could not list " + describeName(shown) + ": " + why);
   };
-  if (!folder_) return FileResult::fail(FileFailure::List, "could not list " + describeName(shown) + ": " + unopened());
+  if (!folder_) return failed(unopened());
   auto o = ops();
   std::vector<std::string> names;
-  int fd = o->openat(folder_->fd, rel.c_str(), kFolderFlags, 0);
-  if (fd < 0) return errno == ENOENT ? FileValue<std::vector<std::string>>(names) : failed(errno);
+  const Reached at = reach(o, prefix, false);
+  if (!at.folder) return at.err == ENOENT ? FileValue<std::vector<std::string>>(names) : failed(at.why);
+  int fd = o->openat(at.folder->fd, ".", kFolderFlags, 0);
+  if (fd < 0) return failed(errnoText(errno));
   int err = eachEntry(*o, fd, [&](DIR* dir, const dirent& entry) {
     std::string name = prefix + entry.d_name;
-    // Temporaries and anything else a game could not name stay out.
-    if (normalizeName(name) && entryIs(*o, dir, entry, S_IFREG, true)) names.push_back(std::move(name));
+    // Temporaries, links and anything else a game could not name stay out.
+    if (normalizeName(name) && entryIs(*o, dir, entry, S_IFREG, false)) names.push_back(std::move(name));
   });
-  if (err) return failed(err);
+  if (err) return failed(errnoText(err));
   std::sort(names.begin(), names.end());
   return names;
 }
 
-FileValue<std::shared_ptr<OpenFolder>> DiskFileStore::makeFolders(const std::shared_ptr<DiskOps>& ops,
-                                                                  const std::string& relativeName) {
-  std::shared_ptr<OpenFolder> folder = folder_;
-  const auto failed = [&](const std::string& why) {
-    return FileResult::fail(FileFailure::Create,
-                            "could not create the folder for " + describeName(pathOf(relativeName)) + ": " + why);
-  };
-  for (size_t start = 0, slash = relativeName.find('/'); slash != std::string::npos;
-       start = slash + 1, slash = relativeName.find('/', start)) {
-    const std::string part = relativeName.substr(start, slash - start);
-    if (ops->mkdirat(folder->fd, part.c_str(), 0777) == 0) {
-      // A new folder's own entry is durable only once its parent is flushed.
-      syncFolder(*ops, folder->fd);
-    } else if (errno != EEXIST) {
-      return failed(errnoText(errno));
-    }
-    int fd = ops->openat(folder->fd, part.c_str(), kFolderFlags, 0);
-    if (fd < 0) return failed(errno == ENOTDIR ? std::string("a file is in the way") : errnoText(errno));
-    folder = std::make_shared<OpenFolder>(ops, fd);
-  }
-  return folder;
-}
-
 FileValue<std::unique_ptr<AtomicWrite>> DiskFileStore::beginWrite(std::string_view name) {
-  auto rel = normalizeName(name);
-  if (!rel) return rel.result();
-  const std::string path = pathOf(*rel);
-  if (!folder_)
-    return FileResult::fail(FileFailure::Create, "could not create " + describeName(path) + ": " + unopened());
-  auto o = ops();
-  auto folder = makeFolders(o, *rel);
-  if (!folder) return folder.result();
-  return beginReplace(o, *folder, splitFolder(*rel).second, path, tempCounter_);
+  auto at = place(name, FileFailure::Create, "could not create", true);
+  if (!at) return at.result();
+  return beginReplace(at->ops, at->folder, at->base, at->path, tempCounter_, true, at->unflushed);
 }
 
 FileResult DiskFileStore::link(std::string_view from, std::string_view to) {
@@ -786,20 +871,52 @@ FileResult DiskFileStore::link(std::string_view from, std::string_view to) {
   return FileResult::success();
 }
 
-int DiskFileStore::openFresh(std::string_view name, std::string_view previous) {
+DiskFileStore::FreshFile DiskFileStore::openFresh(std::string_view name, std::string_view previous) {
+  FreshFile fresh;
   auto rel = normalizeName(name);
   auto before = normalizeName(previous);
   if (!rel || (!previous.empty() && !before)) {
-    errno = EINVAL;
-    return -1;
+    fresh.openError = EINVAL;
+    return fresh;
   }
   if (!folder_) {
-    errno = folderError_;
-    return -1;
+    fresh.openError = folderError_;
+    return fresh;
   }
   auto o = ops();
-  if (!previous.empty()) o->renameat(folder_->fd, rel->c_str(), folder_->fd, before->c_str());
-  return o->openat(folder_->fd, rel->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  const auto [folder, base] = splitFolder(*rel);
+  const Reached at = reach(o, folder, false);
+  if (!at.folder) {
+    fresh.openError = at.err;
+    return fresh;
+  }
+  int flags = O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC;
+  if (!previous.empty()) {
+    const auto [previousFolder, previousBase] = splitFolder(*before);
+    const Reached aside = reach(o, previousFolder, false);
+    std::string unmoved;
+    struct stat st {};
+    if (!aside.folder) {
+      if (o->fstatat(at.folder->fd, base.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) unmoved = aside.why;
+    } else if (o->renameat(at.folder->fd, base.c_str(), aside.folder->fd, previousBase.c_str()) != 0) {
+      // None there: the first run.
+      if (errno != ENOENT) unmoved = errnoText(errno);
+    } else {
+      int err = syncFolder(*o, aside.folder->fd);
+      if (!err && aside.folder != at.folder) err = syncFolder(*o, at.folder->fd);
+      if (err)
+        fresh.problems.push_back("the last run's log is now " + describeName(pathOf(*before)) +
+                                 ", but the folder could not be flushed to disk: " + errnoText(err));
+    }
+    if (!unmoved.empty()) {
+      fresh.problems.push_back("could not move the last run's log to " + describeName(pathOf(*before)) + ": " +
+                               unmoved + "; this run's lines follow it in " + describeName(pathOf(*rel)));
+      flags = (flags & ~O_TRUNC) | O_APPEND;
+    }
+  }
+  fresh.fd = o->openat(at.folder->fd, base.c_str(), flags, 0666);
+  if (fresh.fd < 0) fresh.openError = errno;
+  return fresh;
 }
 
 FileResult DiskFileStore::lockFolder() {
@@ -853,21 +970,29 @@ FileResult DiskFileStore::checkFolder() {
                                                   "while this game ran");
 }
 
-std::vector<std::string> DiskFileStore::removeStaleTemporaries(const std::vector<std::string>& trees) {
-  std::vector<std::string> removed;
-  if (!folder_) return removed;
+DiskFileStore::Cleared DiskFileStore::removeStaleTemporaries(const std::vector<std::string>& trees) {
+  Cleared cleared;
+  if (!folder_) return cleared;
   auto o = ops();
+  const auto unlisted = [&](const std::string& shown, const std::string& why) {
+    cleared.problems.push_back("could not look for temporaries an ended run left in " + describeName(shown) + ": " +
+                               why);
+  };
   int fd = o->openat(folder_->fd, ".", kFolderFlags, 0);
-  if (fd >= 0) removeStaleIn(*o, fd, "", false, removed);
+  if (fd >= 0) removeStaleIn(*o, fd, root_, "", false, cleared);
+  else unlisted(root_.string(), errnoText(errno));
   for (const std::string& tree : trees) {
     auto rel = normalizeName(tree);
     if (!rel) continue;
     // Links are not followed: a tree's files are the store's own.
-    int sub = o->openat(folder_->fd, rel->c_str(), kFolderFlags | O_NOFOLLOW, 0);
-    if (sub >= 0) removeStaleIn(*o, sub, *rel + "/", true, removed);
+    const Reached at = reach(o, *rel + "/", false);
+    int sub = at.folder ? o->openat(at.folder->fd, ".", kFolderFlags, 0) : -1;
+    if (sub >= 0) removeStaleIn(*o, sub, root_, *rel + "/", true, cleared);
+    else if (!at.folder && at.err != ENOENT) unlisted(pathOf(*rel), at.why);
+    else if (at.folder) unlisted(pathOf(*rel), errnoText(errno));
   }
-  std::sort(removed.begin(), removed.end());
-  return removed;
+  std::sort(cleared.removed.begin(), cleared.removed.end());
+  return cleared;
 }
 
 // ---------------------------------------------------------------------------
@@ -875,7 +1000,7 @@ std::vector<std::string> DiskFileStore::removeStaleTemporaries(const std::vector
 
 FileValue<Bytes> readFileAt(const std::filesystem::path& path, uint64_t maxBytes, std::shared_ptr<DiskOps> ops) {
   if (!ops) ops = std::make_shared<DiskOps>();
-  return readWhole(*ops, AT_FDCWD, path.string(), path.string(), maxBytes);
+  return readWhole(*ops, AT_FDCWD, path.string(), path.string(), maxBytes, 0);
 }
 
 FileResult replaceFileAt(const std::filesystem::path& path, std::span<const uint8_t> bytes,
@@ -891,18 +1016,8 @@ FileResult replaceFileAt(const std::filesystem::path& path, std::span<const uint
   if (fd < 0)
     return FileResult::fail(FileFailure::Create, "could not create " + describeName(name) + ": " + errnoText(errno));
   auto folder = std::make_shared<OpenFolder>(ops, fd);
-  // A rename would replace a link or a device node itself; a folder it
-  // refuses, with the system's own reason.
-  struct stat st {};
-  if (ops->fstatat(folder->fd, base.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(st.st_mode)) {
-    if (S_ISDIR(st.st_mode))
-      return FileResult::fail(FileFailure::Replace,
-                              "could not replace " + describeName(name) + ": " + errnoText(EISDIR));
-    return FileResult::fail(FileFailure::Replace,
-                            "refused to replace " + describeName(name) + ": it is not a regular file");
-  }
   std::atomic<uint64_t> counter{0};
-  auto started = beginReplace(ops, folder, base, name, counter);
+  auto started = beginReplace(ops, folder, base, name, counter, false);
   if (!started) return started.result();
   AtomicWrite& write = **started;
   if (!write.sink().write(bytes))

@@ -291,9 +291,29 @@ struct OpenFolder;
 // store was made, never through the folder's path: a folder renamed or
 // swapped for another while the game runs keeps the game's files, and no
 // byte reaches whatever now has its name. Only the store's constructor
-// creates the folder.
+// creates the folder. Inside it no link is followed: each sub-folder is
+// opened from the one above it with O_NOFOLLOW, and a file or folder that
+// is a symbolic link is refused with a message naming it, so a link cannot
+// lead a read, a write or a delete out of the folder.
 class DiskFileStore final : public FileStore {
  public:
+  // A file opened by openFresh: the descriptor is the caller's to close.
+  struct FreshFile {
+    int fd = -1;
+    int openError = 0;  // why fd is -1 (an errno)
+    // What went wrong on the way, for the log: the last run's file could
+    // not be moved aside (it is kept, and this run's lines follow it) or
+    // the move could not be flushed to disk.
+    std::vector<std::string> problems;
+  };
+  // What removeStaleTemporaries did.
+  struct Cleared {
+    std::vector<std::string> removed;  // names relative to the folder, sorted
+    // The temporaries that could not be removed and the folders that could
+    // not be looked through, with the system's reasons, for the log.
+    std::vector<std::string> problems;
+  };
+
   // Creates the folder when it is missing and opens it; a folder that
   // cannot be made or opened is folderError(), and every operation fails
   // with its reason. A relative folder is taken from the current one, so
@@ -325,9 +345,8 @@ class DiskFileStore final : public FileStore {
   // Removes what writes of this folder left behind when their process died:
   // files named as the store names its temporaries, of a process that no
   // longer runs, in the folder itself and anywhere under the sub-folders
-  // named in `trees` (folders that only the store writes in). The names
-  // removed, relative to the folder.
-  std::vector<std::string> removeStaleTemporaries(const std::vector<std::string>& trees = {});
+  // named in `trees` (folders that only the store writes in).
+  Cleared removeStaleTemporaries(const std::vector<std::string>& trees = {});
   // The folder at the store's path is the one it locked (the same device
   // and inode): a folder renamed, removed or replaced while the game runs
   // may be another game's now, and the player's files are no longer where
@@ -335,10 +354,10 @@ class DiskFileStore final : public FileStore {
   // files, not per file. A folder that was not locked passes.
   FileResult checkFolder() override;
   // A file the game appends to as it runs (its log), opened empty; what the
-  // last run left in it is first moved to `previous` when one is named. The
-  // descriptor is the caller's to close; -1 with errno set when the file
-  // cannot be opened.
-  int openFresh(std::string_view name, std::string_view previous = {});
+  // last run left in it is first moved to `previous` when one is named. When
+  // that move fails the last run's lines stay and the file is opened to
+  // append to them, so nothing of them is lost.
+  FreshFile openFresh(std::string_view name, std::string_view previous = {});
 
   FileValue<Bytes> readAll(std::string_view name) override;
   FileValue<std::unique_ptr<ByteSource>> open(std::string_view name) override;
@@ -351,10 +370,18 @@ class DiskFileStore final : public FileStore {
   std::string pathOf(std::string_view name) override;
 
  private:
+  struct Reached;
   std::shared_ptr<DiskOps> ops() const;
-  // The folder a file named relativeName goes in, its folders made on the way.
-  FileValue<std::shared_ptr<OpenFolder>> makeFolders(const std::shared_ptr<DiskOps>& ops,
-                                                     const std::string& relativeName);
+  // The sub-folder `folder` ("a/b/"; "" is the data folder itself) opened
+  // one step at a time from the data folder's descriptor, never through a
+  // link; with `make`, the folders missing on the way are made.
+  Reached reach(const std::shared_ptr<DiskOps>& ops, std::string_view folder, bool make);
+  struct Placed;
+  // The open folder that holds the file `name`, reached as reach() does,
+  // and the file's name in it; a failure says `doing` ("could not read")
+  // as `failure`, and a folder that is not there is NotFound, unless
+  // `make` makes the missing ones.
+  FileValue<Placed> place(std::string_view name, FileFailure failure, const std::string& doing, bool make = false);
   // Why nothing can be done in the folder, for messages.
   std::string unopened() const;
 

@@ -1,16 +1,19 @@
 #include "platform/core/App.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <stdlib.h>
-#include <sys/stat.h>
+#include <sys/resource.h>
 
-#include <chrono>
+#include <csignal>
 #include <filesystem>
-#include <fstream>
+#include <optional>
 #include <stdexcept>
-#include <thread>
+#include <string>
+#include <vector>
 
 #include "platform/core/Log.h"
+#include "support/RecordingProgram.h"
 
 namespace fw {
 namespace {
@@ -78,36 +81,65 @@ TEST(AppSettings, OnlyWebAddressesAreOpened) {
 // arguments it was given: a shell reading the address would have run the
 // commands inside it.
 TEST(DesktopUrlOpener, PassesTheAddressAsOneArgumentWithoutAShell) {
-  std::string pattern = (fs::temp_directory_path() / "fw-opener-XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  fs::path dir = pattern;
-  fs::path script = dir / "opener";
-  fs::path out = dir / "args";
-  {
-    std::ofstream s(script);
-    s << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '" << (dir / "args.part").string() << "' && mv '"
-      << (dir / "args.part").string() << "' '" << out.string() << "'\n";
-  }
-  fs::permissions(script, fs::perms::owner_all);
-
+  test::RecordingProgram program;
+  const fs::path dir = program.folder();
   const std::string url = "https://example.com/a?b=1;touch%20x&c=$(touch${IFS}" + (dir / "p1").string() +
                           ")|`touch${IFS}" + (dir / "p2").string() + "`'\"";
-  DesktopUrlOpener opener(script.string());
+  DesktopUrlOpener opener(program.path().string());
   EXPECT_FALSE(opener.open("file:///etc/passwd"));
   ASSERT_TRUE(opener.open(url));
-  for (int i = 0; i < 500 && !fs::exists(out); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  ASSERT_TRUE(fs::exists(out));
-  std::ifstream in(out);
-  std::string count, arg;
-  std::getline(in, count);
-  std::getline(in, arg);
-  EXPECT_EQ(count, "1");
-  EXPECT_EQ(arg, url);
+  const std::vector<std::string> record = program.record();
+  ASSERT_GE(record.size(), 2u);
+  EXPECT_EQ(record[0], "1");
+  EXPECT_EQ(record[1], url);
   EXPECT_FALSE(fs::exists(dir / "p1"));
   EXPECT_FALSE(fs::exists(dir / "p2"));
 
   EXPECT_FALSE(DesktopUrlOpener((dir / "missing").string()).open("https://example.com"));
-  fs::remove_all(dir);
+  // Found on PATH as the desktop's opener is.
+  const char* path = std::getenv("PATH");
+  const std::string saved = path ? path : "";
+  ::setenv("PATH", ("/nonexistent:" + dir.string()).c_str(), 1);
+  const bool found = DesktopUrlOpener("program").open("https://example.com/");
+  ::setenv("PATH", saved.c_str(), 1);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(program.record().at(1), "https://example.com/");
+}
+
+// The opener starts as a program from the player's desktop would, not with
+// what the game changed for itself: the soft open-file limit the game was
+// given (none keeps the game's own) and no signal blocked, whatever the
+// thread that opens the page blocks.
+TEST(DesktopUrlOpener, TheProgramStartsWithTheLimitTheGameWasGivenAndNoSignalBlocked) {
+  rlimit now{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &now), 0);
+  ASSERT_GT(now.rlim_cur, 1u);
+  const auto shown = [](rlim_t n) { return n == RLIM_INFINITY ? std::string("unlimited") : std::to_string(n); };
+  const rlim_t lower = now.rlim_cur == RLIM_INFINITY ? 1024 : now.rlim_cur - 1;
+  const std::pair<std::optional<uint64_t>, std::string> cases[] = {
+      {static_cast<uint64_t>(lower), shown(lower)},
+      {std::nullopt, shown(now.rlim_cur)},
+  };
+  sigset_t blocked, before;
+  sigemptyset(&blocked);
+  sigaddset(&blocked, SIGTERM);
+  sigaddset(&blocked, SIGINT);
+  for (const auto& [limit, expected] : cases) {
+    SCOPED_TRACE(expected);
+    test::RecordingProgram program;
+    DesktopUrlOpener opener(program.path().string(), limit);
+    ASSERT_EQ(::pthread_sigmask(SIG_BLOCK, &blocked, &before), 0);
+    const bool opened = opener.open("https://example.com/");
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    ASSERT_TRUE(opened);
+    const std::vector<std::string> record = program.record();
+    ASSERT_EQ(record.size(), 4u);
+    EXPECT_EQ(record[2], expected);
+    EXPECT_EQ(record[3], "0000000000000000");
+  }
+  rlimit after{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &after), 0);
+  EXPECT_EQ(after.rlim_cur, now.rlim_cur);
 }
 
 TEST(AppLifecycle, SubscribersHearEventsInOrderWithTheirArguments) {

@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include "platform/core/Platform.h"
 #include "platform/files/FileStore.h"
 
 namespace fw {
@@ -60,8 +61,9 @@ class LogFileTest : public ::testing::Test {
   LogFile opened(std::string_view name = "run.log") {
     LogFile f = file;
     DiskFileStore folder(dir);
-    f.fd = folder.openFresh(name, "run.prev.log");
-    f.openError = f.fd < 0 ? errno : 0;
+    const DiskFileStore::FreshFile fresh = folder.openFresh(name, "run.prev.log");
+    f.fd = fresh.fd;
+    f.openError = fresh.openError;
     return f;
   }
   void TearDown() override { std::filesystem::remove_all(dir); }
@@ -128,6 +130,27 @@ TEST_F(LogFileTest, AFileThatCannotBeWrittenIsSaidOnceAndFailuresStillShow) {
   EXPECT_NE(terminal.find("The log file " + file.path.string() + " cannot be written"), std::string::npos) << terminal;
   EXPECT_EQ(terminal.find("Console Visible"), std::string::npos) << terminal;
   EXPECT_NE(terminal.find("[error] Saving failed\n"), std::string::npos) << terminal;
+}
+
+// A desktop run whose last run's log cannot be moved aside (a folder has
+// the name): the last run's lines stay, this run's follow them, and the
+// log says why. Nothing is lost, so the terminal hears nothing of it.
+TEST_F(LogFileTest, ALastRunsLogThatCannotBeMovedAsideIsKeptAndTheLogSaysWhy) {
+  std::ofstream(dir / Platform::kLogFileName) << "[info] the last run\n";
+  std::filesystem::create_directories(dir / Platform::kPreviousLogFileName / "kept");
+  Platform::DesktopOptions desktop;
+  desktop.dataDir = dir;
+  testing::internal::CaptureStderr();
+  { Platform::forDesktop(desktop).log->info("this run"); }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  const std::string log = read(dir / Platform::kLogFileName);
+  EXPECT_EQ(log.rfind("[info] the last run\n[warning] The log: could not move the last run's log to \"" +
+                          (dir / Platform::kPreviousLogFileName).string() + "\": Is a directory; this run's lines " +
+                          "follow it in \"" + (dir / Platform::kLogFileName).string() + "\"\n",
+                      0),
+            0u)
+      << log;
+  EXPECT_NE(log.find("[info] this run\n"), std::string::npos) << log;
 }
 
 TEST(Log, LinesFromManyThreadsArriveWholeAndInOrderPerThread) {

@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -35,6 +36,19 @@ std::set<std::string> entriesUnder(const fs::path& root) {
   for (const auto& e : fs::recursive_directory_iterator(root))
     if (e.is_regular_file()) names.insert(fs::relative(e.path(), root).string());
   return names;
+}
+
+// Every file under a folder, hidden ones included, with its bytes; empty
+// when there is no folder.
+std::map<std::string, std::string> contentsOf(const fs::path& root) {
+  std::map<std::string, std::string> files;
+  if (!fs::exists(root)) return files;
+  for (const auto& e : fs::recursive_directory_iterator(root))
+    if (e.is_regular_file()) {
+      std::ifstream in(e.path(), std::ios::binary);
+      files[fs::relative(e.path(), root).string()] = std::string(std::istreambuf_iterator<char>(in), {});
+    }
+  return files;
 }
 
 // ---------------------------------------------------------------------------
@@ -111,6 +125,86 @@ TEST(FileStoreNames, DiskStoreNeverTouchesAPathOutsideItsFolder) {
   ASSERT_TRUE(store.writeAtomic("/etc/passwd", bytesOf("game data")).ok);
   EXPECT_EQ(textOf(*store.readAll("etc/passwd")), "game data");
   EXPECT_TRUE(fs::exists(data / "etc" / "passwd"));
+}
+
+// Symbolic links inside the data folder, to a folder outside it (at the top
+// and further down), to a file outside it, and to nothing yet: whatever the
+// game does through one is refused with a message that names the link,
+// nothing outside changes, and the missing target is not made. The data
+// folder itself may be reached through a link: that is the player's choice.
+TEST(FileStoreNames, DiskStoreFollowsNoLinkOutOfItsFolder) {
+  TempFolder tmp;
+  const fs::path data = tmp.path() / "data", outside = tmp.path() / "outside";
+  const std::string dead = "2147483646";  // a process id that no process has
+  fs::create_directories(outside / "cloud");
+  fs::create_directories(data / "saves");
+  std::ofstream(outside / "cloud" / "profile.json") << "their profile";
+  std::ofstream(outside / "cloud" / (".profile.json.tmp-" + dead + "-1")) << "their temporary";
+  std::ofstream(outside / "save.dat") << "their save";
+  fs::create_directory_symlink(outside / "cloud", data / "localcloud");
+  fs::create_directory_symlink(outside / "cloud", data / "saves" / "pvp");
+  fs::create_symlink(outside / "save.dat", data / "GameDataInfoOne.dat");
+  fs::create_directory_symlink(outside / "made", data / "gone");
+  fs::create_symlink(outside / "save.dat", data / "ferrowind.log");
+  const std::map<std::string, std::string> theirs = contentsOf(outside);
+
+  const std::pair<std::string_view, const char*> cases[] = {
+      {"localcloud/profile.json", "localcloud"},
+      {"saves/pvp/profile.json", "saves/pvp"},
+      {"GameDataInfoOne.dat", "GameDataInfoOne.dat"},
+      {"gone/a.dat", "gone"},
+  };
+  DiskFileStore store(data);
+  for (auto [name, link] : cases) {
+    SCOPED_TRACE(name);
+    const std::string quoted = "\"" + (data / link).string() + "\"";
+    const auto namesLink = [&](const std::string& error) {
+      return error.find(quoted) != std::string::npos && error.find("is a symbolic link") != std::string::npos;
+    };
+    FileResult written = store.writeAtomic(name, bytesOf("game data"));
+    EXPECT_FALSE(written.ok);
+    EXPECT_TRUE(namesLink(written.error)) << written.error;
+    EXPECT_EQ(store.readAll(name).failure(), FileFailure::Read);
+    EXPECT_TRUE(namesLink(store.readAll(name).error())) << store.readAll(name).error();
+    EXPECT_TRUE(namesLink(store.open(name).error())) << store.open(name).error();
+    EXPECT_TRUE(namesLink(store.size(name).error())) << store.size(name).error();
+    EXPECT_FALSE(store.exists(name));
+    const std::string folder = fs::path(name).parent_path().string();
+    auto listed = store.list(folder);
+    if (folder.empty()) EXPECT_EQ(std::count(listed->begin(), listed->end(), name), 0);
+    else EXPECT_TRUE(namesLink(listed.error())) << listed.error();
+    FileResult removed = store.remove(name);
+    // A link to a file goes itself, and what it led to stays.
+    if (folder.empty()) EXPECT_TRUE(removed.ok && !fs::is_symlink(data / link)) << removed.error;
+    else EXPECT_TRUE(namesLink(removed.error)) << removed.error;
+  }
+
+  // The log: opened fresh it is never the file a link leads to; moved aside
+  // it is the link that moves.
+  EXPECT_EQ(store.openFresh("ferrowind.log").openError, ELOOP);
+  const DiskFileStore::FreshFile log = store.openFresh("ferrowind.log", "ferrowind.prev.log");
+  ASSERT_GE(log.fd, 0);
+  EXPECT_EQ(::write(log.fd, "x", 1), 1);
+  ::close(log.fd);
+  EXPECT_TRUE(fs::is_symlink(data / "ferrowind.prev.log"));
+  EXPECT_EQ(textOf(*store.readAll("ferrowind.log")), "x");
+
+  const DiskFileStore::Cleared cleared = store.removeStaleTemporaries({"localcloud", "saves"});
+  EXPECT_TRUE(cleared.removed.empty());
+  ASSERT_EQ(cleared.problems.size(), 1u);
+  EXPECT_NE(cleared.problems[0].find("\"" + (data / "localcloud").string() + "\" is a symbolic link"),
+            std::string::npos)
+      << cleared.problems[0];
+
+  EXPECT_EQ(contentsOf(outside), theirs);
+  EXPECT_FALSE(fs::exists(outside / "made"));
+
+  fs::create_directory_symlink(data, tmp.path() / "chosen");
+  DiskFileStore chosen(tmp.path() / "chosen");
+  ASSERT_TRUE(chosen.lockFolder());
+  EXPECT_TRUE(chosen.checkFolder());
+  ASSERT_TRUE(chosen.writeAtomic("saves/a.dat", bytesOf("mine")).ok);
+  EXPECT_EQ(contentsOf(data / "saves"), (std::map<std::string, std::string>{{"a.dat", "mine"}}));
 }
 
 // ---------------------------------------------------------------------------
@@ -651,19 +745,6 @@ class MovingOps final : public DiskOps {
   }
 };
 
-// Every file under a folder, hidden ones included, with its bytes; empty
-// when there is no folder.
-std::map<std::string, std::string> contentsOf(const fs::path& root) {
-  std::map<std::string, std::string> files;
-  if (!fs::exists(root)) return files;
-  for (const auto& e : fs::recursive_directory_iterator(root))
-    if (e.is_regular_file()) {
-      std::ifstream in(e.path(), std::ios::binary);
-      files[fs::relative(e.path(), root).string()] = std::string(std::istreambuf_iterator<char>(in), {});
-    }
-  return files;
-}
-
 // What a run of the game does to its folder: a save's copy file, slot and
 // account files, a file of the local services in a folder of their own, a
 // damaged file kept aside, the account file deleted, the log started, the
@@ -684,7 +765,7 @@ bool aRunOfFiles(DiskFileStore& store) {
                                          })
                             .ok);
   check(store.remove("GameDataInfoB.dat").ok);
-  const int log = store.openFresh("ferrowind.log", "ferrowind.prev.log");
+  const int log = store.openFresh("ferrowind.log", "ferrowind.prev.log").fd;
   check(log >= 0 && ::write(log, "[info] a line\n", 14) == 14);
   if (log >= 0) ::close(log);
   const auto names = store.list();
@@ -803,12 +884,13 @@ TEST(DiskFileStore, OnlyTheTemporariesOfEndedRunsAreRemoved) {
   std::ofstream(outside.path() / (".GameDataInfoOne.dat.tmp-" + dead + "-9")) << "elsewhere";
 
   DiskFileStore store(root);
-  EXPECT_EQ(store.removeStaleTemporaries({"localcloud"}),
-            (std::vector<std::string>{stale[1], stale[0], stale[2], stale[3]}));
+  const DiskFileStore::Cleared cleared = store.removeStaleTemporaries({"localcloud"});
+  EXPECT_EQ(cleared.removed, (std::vector<std::string>{stale[1], stale[0], stale[2], stale[3]}));
+  EXPECT_TRUE(cleared.problems.empty());
   EXPECT_EQ(entriesUnder(root), std::set<std::string>(kept.begin(), kept.end()));
   EXPECT_TRUE(fs::is_directory(root / (".GameDataInfoB.dat.tmp-" + dead + "-4")));
   EXPECT_EQ(entriesUnder(outside.path()).size(), 1u);
-  EXPECT_TRUE(store.removeStaleTemporaries({"localcloud"}).empty());
+  EXPECT_TRUE(store.removeStaleTemporaries({"localcloud"}).removed.empty());
 }
 
 TEST(DiskFileStoreFaults, FolderFlushFailureIsReportedAfterTheReplace) {
@@ -824,6 +906,109 @@ TEST(DiskFileStoreFaults, FolderFlushFailureIsReportedAfterTheReplace) {
   store.setOps(nullptr);
   EXPECT_EQ(textOf(*store.readAll("/a.dat")), "new");
   EXPECT_EQ(entriesUnder(tmp.path()), (std::set<std::string>{"a.dat"}));
+}
+
+// Fails the first call of one kind with EIO.
+class FailFirst final : public DiskOps {
+ public:
+  enum class Call { Rename, FolderFlush, Unlink };
+  explicit FailFirst(Call call) : call_(call) {}
+
+  int renameat(int fromDirFd, const char* from, int toDirFd, const char* to) override {
+    return strike(Call::Rename) ? fail() : DiskOps::renameat(fromDirFd, from, toDirFd, to);
+  }
+  int fsync(int fd) override {
+    struct stat st {};
+    const bool folder = DiskOps::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+    return folder && strike(Call::FolderFlush) ? fail() : DiskOps::fsync(fd);
+  }
+  int unlinkat(int dirFd, const char* path, int flags) override {
+    return strike(Call::Unlink) ? fail() : DiskOps::unlinkat(dirFd, path, flags);
+  }
+
+ private:
+  bool strike(Call call) {
+    if (call != call_ || struck_) return false;
+    struck_ = true;
+    return true;
+  }
+  static int fail() {
+    errno = EIO;
+    return -1;
+  }
+  Call call_;
+  bool struck_ = false;
+};
+
+// Steps whose failure loses nothing at once, but which a player or a
+// developer needs to hear of: each is told, and what was there is kept.
+TEST(DiskFileStoreFaults, FailuresOnTheWayAreToldAndKeepWhatWasThere) {
+  using Call = FailFirst::Call;
+  const std::string dead = ".a.dat.tmp-2147483646-0";  // a temporary of no running process
+  struct Case {
+    const char* what;
+    Call call;
+    // Runs the step in the folder and returns what it told.
+    std::function<std::vector<std::string>(DiskFileStore&, const fs::path&)> run;
+    std::string told;  // "@" is the folder
+  };
+  const auto freshLog = [](DiskFileStore& store, const fs::path& root) {
+    std::ofstream(root / "ferrowind.log") << "[info] the last run\n";
+    const DiskFileStore::FreshFile log = store.openFresh("ferrowind.log", "ferrowind.prev.log");
+    EXPECT_GE(log.fd, 0);
+    EXPECT_EQ(::write(log.fd, "[info] this run\n", 16), 16);
+    ::close(log.fd);
+    return log.problems;
+  };
+  const Case cases[] = {
+      {"the last run's log moved aside", Call::Rename,
+       [&](DiskFileStore& store, const fs::path& root) {
+         auto told = freshLog(store, root);
+         EXPECT_EQ(contentsOf(root),
+                   (std::map<std::string, std::string>{{"ferrowind.log", "[info] the last run\n[info] this run\n"}}));
+         return told;
+       },
+       "could not move the last run's log to \"@/ferrowind.prev.log\": Input/output error; this run's lines "
+       "follow it in \"@/ferrowind.log\""},
+      {"the folder flushed after the log's move", Call::FolderFlush,
+       [&](DiskFileStore& store, const fs::path& root) {
+         auto told = freshLog(store, root);
+         EXPECT_EQ(contentsOf(root),
+                   (std::map<std::string, std::string>{{"ferrowind.log", "[info] this run\n"},
+                                                       {"ferrowind.prev.log", "[info] the last run\n"}}));
+         return told;
+       },
+       "the last run's log is now \"@/ferrowind.prev.log\", but the folder could not be flushed to disk: "
+       "Input/output error"},
+      {"a stale temporary removed", Call::Unlink,
+       [&](DiskFileStore& store, const fs::path& root) {
+         std::ofstream(root / dead) << "partial";
+         const DiskFileStore::Cleared cleared = store.removeStaleTemporaries();
+         EXPECT_TRUE(cleared.removed.empty());
+         EXPECT_TRUE(fs::exists(root / dead));
+         return cleared.problems;
+       },
+       "could not remove \"@/" + dead + "\", a temporary an ended run left: Input/output error"},
+      {"the folder flushed after a new folder is made in it", Call::FolderFlush,
+       [&](DiskFileStore& store, const fs::path&) {
+         const FileResult r = store.writeAtomic("localcloud/profile.json", bytesOf("{}"));
+         EXPECT_EQ(r.failure, FileFailure::Replace);
+         EXPECT_EQ(textOf(*store.readAll("localcloud/profile.json")), "{}");
+         return std::vector<std::string>{r.error};
+       },
+       "the new \"@/localcloud/profile.json\" is in place, but its folder could not be flushed to disk: "
+       "Input/output error"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder tmp;
+    DiskFileStore store(tmp.path());
+    store.setOps(std::make_shared<FailFirst>(c.call));
+    std::string told = c.told;
+    for (size_t at = told.find('@'); at != std::string::npos; at = told.find('@', at))
+      told.replace(at, 1, tmp.path().string());
+    EXPECT_EQ(c.run(store, tmp.path()), std::vector<std::string>{told});
+  }
 }
 
 TEST(DiskFileStoreFaults, ProcessDeathMidWriteLeavesTheOldFileForTheNextRun) {
