@@ -33,13 +33,12 @@ constexpr double kSettle = 0.3;
 // game. A holder's list (the gear or maps of one slot) is the tab's own
 // list, and a socket's pick is the jewel page, as its sub-tab shows it.
 const std::set<std::string> kTabPages = {
-    "Fight/Stats",     "Fight/Bosses",       "Fight/PVP",         "Fight/More",      "Fight/Raids",
-    "Fight/Dungeons",  "Fight/Titans",       "Skills/Hero",       "Skills/Pet 1",    "Skills/Pet 2",
-    "Skills/Pet 3",    "Skills/Pet 4",       "Town/Supply",       "Town/Bag",        "Town/Upgrade",
-    "Town/Research",   "Town/Auto",          "Items/Gear",        "Items/Gear slot", "Items/Rings",
-    "Items/Jewels",    "Items/Socket pick",  "Items/Maps",        "Items/Map slot",  "Quests/One-time",
-    "Quests/Per kill", "Quests/Unlocks",     "Quests/Perks",      "Quests/Ascend",   "Quests/Ascend info",
-    "Hero/Training",   "Hero/Attributes",    "Hero/Stats",        "Hero/Tree",
+    "Fight/Stats",     "Fight/Bosses",    "Fight/PVP",      "Fight/More",        "Fight/Raids",   "Fight/Dungeons",
+    "Fight/Titans",    "Skills/Hero",     "Skills/Pet 1",   "Skills/Pet 2",      "Skills/Pet 3",  "Skills/Pet 4",
+    "Town/Supply",     "Town/Bag",        "Town/Upgrade",   "Town/Research",     "Town/Auto",     "Items/Gear",
+    "Items/Gear slot", "Items/Rings",     "Items/Jewels",   "Items/Socket pick", "Items/Maps",    "Items/Map slot",
+    "Quests/One-time", "Quests/Per kill", "Quests/Unlocks", "Quests/Perks",      "Quests/Ascend", "Quests/Ascend info",
+    "Hero/Training",   "Hero/Attributes", "Hero/Stats",     "Hero/Tree",
 };
 
 // Seen: active, not destroyed, every canvas group from the root seen.
@@ -66,7 +65,7 @@ Ref<Node> closeOf(const Node& panel) {
 }
 
 struct Seen {
-  Ref<Node> front;               // null: nothing over the game
+  Ref<Node> front;                // null: nothing over the game
   std::vector<Ref<Node>> behind;  // the other open pages, and the tab shown
 };
 
