@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -999,6 +1000,28 @@ TEST(PvpServerConnection, ServesTheBytesOfOneConnectionInTurn) {
             (std::vector<std::string>{"HTTP/1.1 200 OK", "HTTP/1.1 200 OK", "HTTP/1.1 200 OK", "HTTP/1.1 200 OK",
                                       "HTTP/1.1 411 Length Required"}));
   EXPECT_EQ(files.allNames(), (std::vector<std::string>{"localcloud/pvp/a.json", "localcloud/pvp/a.json.owner"}));
+}
+
+// The stand-alone server waits with epoll: a connection whose descriptor
+// is past the 1,024 that select() can wait on is served the same.
+TEST(PvpServerConnection, ServesAConnectionPastDescriptor1024) {
+  rlimit limit{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+  if (limit.rlim_max < 1200) GTEST_SKIP() << "the open-file limit stays under 1,200";
+  const rlimit before = limit;
+  limit.rlim_cur = std::max<rlim_t>(limit.rlim_cur, 1200);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &limit), 0);
+  std::vector<int> filler;
+  for (int fd = ::dup(0); fd >= 0 && fd < 1100; fd = ::dup(0)) filler.push_back(fd);
+  MemoryFileStore files;
+  auto credentials = std::make_shared<LocalCredentials>();
+  auto store = std::make_shared<PvpRecordStore>(files, credentials);
+  store->readRecordsAs(PvpStats::classInfo());
+  const std::string out = servePvpConnection(
+      store, "GET /PVP/a.json HTTP/1.1\r\nAuthorization: Bearer " + credentials->issueIdToken("uid") + "\r\n\r\n");
+  for (int fd : filler) ::close(fd);
+  ::setrlimit(RLIMIT_NOFILE, &before);
+  EXPECT_EQ(RawConnection::statusLines(out), std::vector<std::string>{"HTTP/1.1 200 OK"});
 }
 
 }  // namespace
