@@ -650,6 +650,8 @@ DiskFileStore::DiskFileStore(std::filesystem::path dataFolder, std::shared_ptr<D
 
 DiskFileStore::~DiskFileStore() = default;
 
+int DiskFileStore::folderDescriptor() const { return folder_ ? folder_->fd : -1; }
+
 FileValue<std::filesystem::path> DiskFileStore::defaultDataFolder(
     const std::function<const char*(const char*)>& getenv) {
   auto lookup = [&](const char* key) -> std::string {

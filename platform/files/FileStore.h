@@ -331,6 +331,11 @@ class DiskFileStore final : public FileStore {
   const std::filesystem::path& folder() const { return root_; }
   // Why the folder could not be made or opened (an errno), or 0.
   int folderError() const { return folderError_; }
+  // The descriptor of the folder the store opened (and locked), or -1:
+  // for what must live in the folder without being one of its files (the
+  // PVP store's socket), reached relative to it. It stays open while the
+  // store lives; never close it.
+  int folderDescriptor() const;
   // Replaces the system-call layer (tests).
   void setOps(std::shared_ptr<DiskOps> ops);
 

@@ -1,17 +1,28 @@
 #include "platform/services/PvpStore.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <microhttpd.h>
 #include <netinet/in.h>
+#include <poll.h>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
+#include <deque>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -327,53 +338,87 @@ struct Exchange {
 }  // namespace
 
 // The store behind a libmicrohttpd daemon. The library parses, frames and
-// times each connection; this class decides from each request's head
-// whether its body is read, and answers with the store.
+// answers each connection; this class decides from each request's head
+// whether its body is read, answers with the store, and keeps the time of
+// each connection: its own thread (the door) accepts connections, hands
+// each to the library once it has sent something, and closes those whose
+// head or body is too slow.
 class PvpHttpServer {
  public:
-  PvpHttpServer(std::shared_ptr<PvpRecordStore> store, Log* log) : store_(std::move(store)), log_(log) {}
+  PvpHttpServer(std::shared_ptr<PvpRecordStore> store, Log* log, PvpServerLimits limits = {})
+      : store_(std::move(store)), log_(log), limits_(limits) {}
   ~PvpHttpServer() { stop(); }
   PvpHttpServer(const PvpHttpServer&) = delete;
   PvpHttpServer& operator=(const PvpHttpServer&) = delete;
 
-  // Serves 127.0.0.1 on a port the system picks: the port, or 0.
-  int listen(unsigned connectionLimit) {
-    sockaddr_in loopback{};
-    loopback.sin_family = AF_INET;
-    loopback.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    loopback.sin_port = 0;
+  // Serves the connections of a listening socket, which stays the
+  // caller's; false when the server could not start.
+  bool serve(int listenFd) {
+    listenFd_ = listenFd;
+    epoll_ = ::epoll_create1(EPOLL_CLOEXEC);
+    wake_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (epoll_ < 0 || wake_ < 0) return false;
+    epoll_event e{};
+    e.events = EPOLLIN;
+    e.data.fd = wake_;
+    ::epoll_ctl(epoll_, EPOLL_CTL_ADD, wake_, &e);
+    e.events = 0;  // armed by the door when it has room
+    e.data.fd = listenFd_;
+    ::epoll_ctl(epoll_, EPOLL_CTL_ADD, listenFd_, &e);
+
     std::vector<MHD_OptionItem> options = commonOptions();
-    limit_ = connectionLimit;
+    const auto idleSeconds =
+        std::max<std::chrono::seconds::rep>(1, std::chrono::ceil<std::chrono::seconds>(limits_.idle).count());
+    // The door keeps the limit; the library's, above it, never refuses a
+    // connection that the door hands over while another is still leaving.
+    const unsigned libraryLimit = 2 * limits_.connections + 4 * LocalPvpServer::kWorkerThreads;
     options.insert(options.end() - 1,
                    {{MHD_OPTION_NOTIFY_CONNECTION, reinterpret_cast<intptr_t>(&PvpHttpServer::onConnection), this},
-                    {MHD_OPTION_SOCK_ADDR, 0, &loopback},
                     {MHD_OPTION_THREAD_POOL_SIZE, LocalPvpServer::kWorkerThreads, nullptr},
-                    {MHD_OPTION_CONNECTION_LIMIT, connectionLimit, nullptr},
-                    {MHD_OPTION_CONNECTION_TIMEOUT, LocalPvpServer::kIdleTimeoutSeconds, nullptr}});
-    daemon_ = MHD_start_daemon(MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_ITC | MHD_USE_ERROR_LOG, 0, nullptr, nullptr,
-                               &PvpHttpServer::onRequest, this, MHD_OPTION_ARRAY, options.data(), MHD_OPTION_END);
-    if (!daemon_) return 0;
-    const MHD_DaemonInfo* info = MHD_get_daemon_info(daemon_, MHD_DAEMON_INFO_BIND_PORT);
-    return info ? info->port : 0;
+                    {MHD_OPTION_CONNECTION_LIMIT, libraryLimit, nullptr},
+                    {MHD_OPTION_CONNECTION_TIMEOUT, static_cast<intptr_t>(idleSeconds), nullptr}});
+    daemon_ = MHD_start_daemon(
+        MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_ITC | MHD_USE_NO_LISTEN_SOCKET | MHD_USE_ERROR_LOG, 0, nullptr, nullptr,
+        &PvpHttpServer::onRequest, this, MHD_OPTION_ARRAY, options.data(), MHD_OPTION_END);
+    if (!daemon_) return false;
+    try {
+      door_ = std::thread([this] { door(); });
+    } catch (...) {
+      return false;
+    }
+    return true;
   }
 
   // Serves only the connections added to daemon() (MHD_add_connection),
-  // each time MHD_run drives it.
+  // each time MHD_run drives it; it waits with epoll, as the threads of
+  // the served store do, so a descriptor of any number will do.
   bool standAlone() {
     std::vector<MHD_OptionItem> options = commonOptions();
-    // select(): the library's poll() without a thread of its own fails.
-    daemon_ = MHD_start_daemon(MHD_USE_NO_LISTEN_SOCKET | MHD_USE_ERROR_LOG, 0, nullptr, nullptr,
+    daemon_ = MHD_start_daemon(MHD_USE_EPOLL | MHD_USE_NO_LISTEN_SOCKET | MHD_USE_ERROR_LOG, 0, nullptr, nullptr,
                                &PvpHttpServer::onRequest, this, MHD_OPTION_ARRAY, options.data(), MHD_OPTION_END);
     return daemon_ != nullptr;
   }
   MHD_Daemon* daemon() { return daemon_; }
 
   void stop() {
+    if (door_.joinable()) {
+      stopping_.store(true);
+      signalDoor();
+      door_.join();
+    }
+    for (const Waiting& w : waiting_) ::close(w.fd);
+    waiting_.clear();
+    // The library's last notifications still wake the door's descriptor.
     if (daemon_) MHD_stop_daemon(daemon_);
     daemon_ = nullptr;
+    if (epoll_ >= 0) ::close(epoll_);
+    if (wake_ >= 0) ::close(wake_);
+    epoll_ = wake_ = -1;
   }
 
  private:
+  using Clock = std::chrono::steady_clock;
+
   std::vector<MHD_OptionItem> commonOptions() {
     // The logger first, so that the daemon's own start is logged with it.
     return {
@@ -384,11 +429,222 @@ class PvpHttpServer {
         {MHD_OPTION_END, 0, nullptr}};
   }
 
+  // ---- the door
+
+  // A connection accepted that has sent nothing yet.
+  struct Waiting {
+    int fd;
+    Clock::time_point since;
+  };
+
+  void signalDoor() {
+    if (wake_ < 0) return;
+    const uint64_t one = 1;
+    [[maybe_unused]] const ssize_t n = ::write(wake_, &one, sizeof one);
+  }
+
+  size_t open() const { return waiting_.size() + handedOver_.load(); }
+
+  void watchListener(bool on) {
+    if (on == listening_) return;
+    epoll_event e{};
+    e.events = on ? static_cast<uint32_t>(EPOLLIN) : 0u;
+    e.data.fd = listenFd_;
+    ::epoll_ctl(epoll_, EPOLL_CTL_MOD, listenFd_, &e);
+    listening_ = on;
+  }
+
+  void door() {
+    std::array<epoll_event, 64> events;
+    while (!stopping_.load()) {
+      const Clock::time_point now = Clock::now();
+      // Within this of any time, the door looks again: a deadline that a
+      // worker sets is never nearer than it.
+      Clock::time_point next = now + std::min(limits_.head, limits_.bodyGrace);
+      while (!waiting_.empty() && waiting_.front().since + limits_.idle <= now) {
+        ::close(waiting_.front().fd);
+        waiting_.pop_front();
+      }
+      if (!waiting_.empty()) next = std::min(next, waiting_.front().since + limits_.idle);
+      next = std::min(next, closeTheSlow(now));
+      if (now >= acceptAgain_) watchListener(open() < limits_.connections || !waiting_.empty());
+      else next = std::min(next, acceptAgain_);
+      const auto wait = std::chrono::ceil<std::chrono::milliseconds>(next - now).count();
+      const int n = ::epoll_wait(epoll_, events.data(), static_cast<int>(events.size()),
+                                 static_cast<int>(std::clamp<decltype(wait)>(wait, 0, 60000)));
+      for (int i = 0; i < n; ++i) {
+        const int fd = events[static_cast<size_t>(i)].data.fd;
+        if (fd == wake_) {
+          uint64_t count;
+          [[maybe_unused]] const ssize_t r = ::read(wake_, &count, sizeof count);
+        } else if (fd == listenFd_) {
+          admit();
+        } else {
+          handOver(fd);
+        }
+      }
+    }
+  }
+
+  // Takes the connections waiting in the system's queue while there is
+  // room, or room can be made.
+  void admit() {
+    for (int taken = 0; taken < kAcceptsAtOnce; ++taken) {
+      std::optional<size_t> makeWay;
+      if (open() >= limits_.connections) {
+        // Room is made only for a connection that waits.
+        pollfd queued{listenFd_, POLLIN, 0};
+        if (::poll(&queued, 1, 0) <= 0) return;
+        makeWay = idlest();
+        if (!makeWay) {
+          watchListener(false);
+          return;
+        }
+      }
+      // Closed first, so that the connections never pass the limit.
+      if (makeWay) drop(*makeWay);
+      const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+      if (fd < 0) {
+        if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+          // Out of descriptors or memory: the queue waits a little.
+          acceptAgain_ = Clock::now() + std::chrono::milliseconds(100);
+          watchListener(false);
+        }
+        return;
+      }
+      epoll_event e{};
+      e.events = EPOLLIN | EPOLLRDHUP;
+      e.data.fd = fd;
+      if (::epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &e) != 0) {
+        ::close(fd);
+        continue;
+      }
+      try {
+        waiting_.push_back(Waiting{fd, Clock::now()});
+      } catch (...) {
+        ::close(fd);
+      }
+    }
+  }
+
+  // The waiting connection held the longest that has still sent nothing,
+  // the system says; one that has sent a byte has begun its request.
+  std::optional<size_t> idlest() const {
+    for (size_t i = 0; i < waiting_.size(); ++i) {
+      char byte;
+      if (::recv(waiting_[i].fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+        return i;
+    }
+    return std::nullopt;
+  }
+
+  void drop(size_t index) {
+    ::epoll_ctl(epoll_, EPOLL_CTL_DEL, waiting_[index].fd, nullptr);
+    ::close(waiting_[index].fd);
+    waiting_.erase(waiting_.begin() + static_cast<std::ptrdiff_t>(index));
+  }
+
+  // A waiting connection has sent something, or hung up: the library
+  // takes it from here.
+  void handOver(int fd) {
+    auto at = std::find_if(waiting_.begin(), waiting_.end(), [fd](const Waiting& w) { return w.fd == fd; });
+    if (at == waiting_.end()) return;
+    waiting_.erase(at);
+    ::epoll_ctl(epoll_, EPOLL_CTL_DEL, fd, nullptr);
+    // The library's idea of the client's address, which no request uses.
+    sockaddr_in peer{};
+    peer.sin_family = AF_INET;
+    peer.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    handedOver_.fetch_add(1);
+    // Closed by the library when it fails.
+    if (MHD_add_connection(daemon_, fd, reinterpret_cast<const sockaddr*>(&peer), sizeof peer) != MHD_YES)
+      handedOver_.fetch_sub(1);
+  }
+
+  // Closes the connections whose head or body is past its time: the
+  // nearest deadline still to come.
+  Clock::time_point closeTheSlow(Clock::time_point now) {
+    Clock::time_point next = Clock::time_point::max();
+    std::lock_guard lock(connectionsMutex_);
+    for (auto& [connection, held] : connections_) {
+      if (held.closing || held.fd < 0) continue;
+      Clock::time_point due;
+      if (held.phase == Phase::Head) {
+        due = held.since + limits_.head;
+      } else if (held.phase == Phase::Body) {
+        const auto taken = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
+            static_cast<double>(held.received) / static_cast<double>(std::max<size_t>(limits_.bodyBytesPerSecond, 1))));
+        due = held.since + limits_.bodyGrace + taken;
+      } else {
+        continue;  // an answer goes at the client's pace, within the idle timeout
+      }
+      if (due > now) {
+        next = std::min(next, due);
+        continue;
+      }
+      // The library still holds the descriptor open (it closes it only
+      // after telling onConnection, under this lock), so this ends that
+      // connection alone: the library then finds it closed and lets it go.
+      ::shutdown(held.fd, SHUT_RDWR);
+      held.closing = true;
+    }
+    return next;
+  }
+
+  // ---- each connection's time
+
+  enum class Phase : uint8_t { Head, Body, Answer };
+  struct Held {
+    int fd = -1;
+    Phase phase = Phase::Head;
+    Clock::time_point since;
+    size_t received = 0;  // of the body
+    bool closing = false;
+  };
+
+  static void onConnection(void* cls, MHD_Connection* connection, void**, MHD_ConnectionNotificationCode what) {
+    auto& self = *static_cast<PvpHttpServer*>(cls);
+    {
+      std::lock_guard lock(self.connectionsMutex_);
+      if (what == MHD_CONNECTION_NOTIFY_STARTED) {
+        const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+        try {
+          self.connections_[connection] = Held{info ? info->connect_fd : -1, Phase::Head, Clock::now(), 0, false};
+        } catch (...) {
+          // No memory to keep its time: the library's idle timeout still does.
+        }
+        return;
+      }
+      self.connections_.erase(connection);
+    }
+    // The door has room again.
+    size_t handed = self.handedOver_.load();
+    while (handed > 0 && !self.handedOver_.compare_exchange_weak(handed, handed - 1)) {
+    }
+    self.signalDoor();
+  }
+
+  void enter(MHD_Connection* connection, Phase phase) {
+    std::lock_guard lock(connectionsMutex_);
+    auto at = connections_.find(connection);
+    if (at == connections_.end()) return;
+    at->second.phase = phase;
+    at->second.since = Clock::now();
+    at->second.received = 0;
+  }
+
+  void received(MHD_Connection* connection, size_t bytes) {
+    std::lock_guard lock(connectionsMutex_);
+    auto at = connections_.find(connection);
+    if (at != connections_.end()) at->second.received += bytes;
+  }
+
+  // ---- requests
+
   // The request line's target, whole: the library passes the handler a
   // path without its query and with its escapes undone, which the store
   // must see as sent.
-  static void* onRequestLine(void* cls, const char* uri, MHD_Connection* connection) {
-    static_cast<PvpHttpServer*>(cls)->markBusy(connection, true);
+  static void* onRequestLine(void*, const char* uri, MHD_Connection*) {
     try {
       auto exchange = std::make_unique<Exchange>();
       exchange->target = uri ? uri : "";
@@ -403,47 +659,8 @@ class PvpHttpServer {
     std::unique_ptr<Exchange> exchange(static_cast<Exchange*>(*context));
     *context = nullptr;
     if (exchange) self.release(exchange->reserved);
-    self.markBusy(connection, false);
-  }
-
-  // Connections past the limit wait in the system's queue, where a client
-  // would wait behind every connection queued before it until idle ones
-  // time out. So near the limit each new connection makes the one idle the
-  // longest (between requests, or still sending its first request's line)
-  // make way: the newest clients are let in and answered, whoever holds
-  // connections open.
-  static void onConnection(void* cls, MHD_Connection* connection, void**, MHD_ConnectionNotificationCode what) {
-    auto& self = *static_cast<PvpHttpServer*>(cls);
-    std::lock_guard lock(self.connectionsMutex_);
-    try {
-      if (what == MHD_CONNECTION_NOTIFY_CLOSED) {
-        self.connections_.erase(connection);
-        return;
-      }
-      const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
-      self.connections_[connection] = Held{info ? info->connect_fd : -1, false, ++self.sequence_};
-      if (self.connections_.size() + kFreePlaces <= self.limit_) return;
-      Held* oldest = nullptr;
-      for (auto& [c, held] : self.connections_)
-        if (c != connection && !held.busy && held.fd >= 0 && (!oldest || held.idleSince < oldest->idleSince))
-          oldest = &held;
-      if (!oldest) return;
-      // The library still holds the descriptor open (it closes it only
-      // after telling this callback), so this ends that connection alone:
-      // the library then finds it closed and lets it go.
-      ::shutdown(oldest->fd, SHUT_RDWR);
-      oldest->busy = true;
-    } catch (...) {
-      // No memory to track the connection: it just is not made way for.
-    }
-  }
-
-  void markBusy(MHD_Connection* connection, bool busy) {
-    std::lock_guard lock(connectionsMutex_);
-    auto at = connections_.find(connection);
-    if (at == connections_.end()) return;
-    at->second.busy = busy;
-    at->second.idleSince = ++sequence_;
+    // The next request's head is timed from here.
+    self.enter(connection, Phase::Head);
   }
 
   static void onLibraryMessage(void* cls, const char* format, va_list arguments) {
@@ -479,9 +696,11 @@ class PvpHttpServer {
       }
       if (*uploadSize > 0) {
         if (exchange->keepsBody) exchange->body.append(upload, *uploadSize);
+        self.received(connection, *uploadSize);
         *uploadSize = 0;
         return MHD_YES;
       }
+      self.enter(connection, Phase::Answer);
       if (exchange->refusal) return self.answer(connection, *exchange, *exchange->refusal);
       RestReply reply = self.store_->handle(method, exchange->target, exchange->body, tokenOf(connection));
       self.release(std::exchange(exchange->reserved, 0));
@@ -513,9 +732,12 @@ class PvpHttpServer {
         refusal = errorReply(503, "The store is busy: try again.");
       }
     }
-    if (!refusal) return MHD_YES;
-    if (framing.bodyFollows || !headerOf(connection, MHD_HTTP_HEADER_EXPECT).empty())
+    if (refusal && (framing.bodyFollows || !headerOf(connection, MHD_HTTP_HEADER_EXPECT).empty())) {
+      enter(connection, Phase::Answer);
       return answer(connection, exchange, *refusal);
+    }
+    // A body, read or skipped, comes at the minimum rate.
+    enter(connection, framing.bodyFollows ? Phase::Body : Phase::Answer);
     exchange.refusal = std::move(refusal);
     return MHD_YES;
   }
@@ -558,25 +780,29 @@ class PvpHttpServer {
   void release(size_t bytes) { buffered_.fetch_sub(bytes); }
 
   static constexpr size_t kLibraryLines = 100;
-  // Places kept free below the limit, so that the workers, which each take
-  // a share of it, still let new connections in.
-  static constexpr size_t kFreePlaces = 2 * LocalPvpServer::kWorkerThreads;
   static constexpr size_t kShortAnswerBytes = 4096;
+  // Connections the door takes before it looks at those already waiting.
+  static constexpr int kAcceptsAtOnce = 64;
 
   std::shared_ptr<PvpRecordStore> store_;
   Log* log_;
+  PvpServerLimits limits_;
   MHD_Daemon* daemon_ = nullptr;
   std::atomic<size_t> buffered_{0};
-  struct Held {
-    int fd;
-    bool busy;  // in a request, or made to make way
-    uint64_t idleSince;
-  };
   std::mutex connectionsMutex_;
   std::unordered_map<MHD_Connection*, Held> connections_;
-  uint64_t sequence_ = 0;
-  size_t limit_ = 0;
   std::atomic<size_t> libraryLines_{0};
+
+  // The door's, but for handedOver_, stopping_ and wake_.
+  int listenFd_ = -1;
+  int epoll_ = -1;
+  int wake_ = -1;
+  bool listening_ = false;
+  Clock::time_point acceptAgain_{};
+  std::deque<Waiting> waiting_;
+  std::atomic<size_t> handedOver_{0};  // in the library's hands, until it closes them
+  std::atomic<bool> stopping_{false};
+  std::thread door_;
 };
 
 std::string servePvpConnection(std::shared_ptr<PvpRecordStore> store, std::string_view bytes) {
@@ -625,32 +851,144 @@ std::string servePvpConnection(std::shared_ptr<PvpRecordStore> store, std::strin
 // ---------------------------------------------------------------------------
 // LocalPvpServer
 
+namespace {
+
+// The socket's folder under the data folder, opened without following a
+// link and made the user's alone: a descriptor, or -1 with the reason.
+int openSocketFolder(int dataFolder, std::string& why) {
+  int folder = ::fcntl(dataFolder, F_DUPFD_CLOEXEC, 0);
+  if (folder < 0) {
+    why = std::strerror(errno);
+    return -1;
+  }
+  const std::string path = LocalPvpServer::kSocketFolder;
+  for (size_t start = 0; start <= path.size();) {
+    size_t slash = path.find('/', start);
+    if (slash == std::string::npos) slash = path.size();
+    const std::string part = path.substr(start, slash - start);
+    const bool last = slash == path.size();
+    // Only the last folder is the store's own; localcloud/ is the file
+    // store's, made as it makes its folders.
+    if (::mkdirat(folder, part.c_str(), last ? 0700 : 0777) != 0 && errno != EEXIST) {
+      why = "cannot make " + part + ": " + std::strerror(errno);
+      ::close(folder);
+      return -1;
+    }
+    const int next = ::openat(folder, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int err = errno;
+    ::close(folder);
+    if (next < 0) {
+      why = "cannot open " + part + ": " + std::strerror(err);
+      return -1;
+    }
+    folder = next;
+    start = slash + 1;
+  }
+  struct stat st {};
+  if (::fstat(folder, &st) != 0 || st.st_uid != ::geteuid()) {
+    why = std::string(LocalPvpServer::kSocketFolder) + " is not this user's";
+    ::close(folder);
+    return -1;
+  }
+  if ((st.st_mode & 077) != 0 && ::fchmod(folder, 0700) != 0) {
+    why = std::string("cannot make ") + LocalPvpServer::kSocketFolder + " private: " + std::strerror(errno);
+    ::close(folder);
+    return -1;
+  }
+  return folder;
+}
+
+sockaddr_un socketAddress(const std::string& path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, path.c_str(), std::min(path.size() + 1, sizeof address.sun_path));
+  return address;
+}
+
+// Whether a server answers on the socket at `path`.
+bool someoneListens(const std::string& path) {
+  const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (probe < 0) return false;
+  const sockaddr_un address = socketAddress(path);
+  const bool answered = ::connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  ::close(probe);
+  return answered;
+}
+
+}  // namespace
+
 unsigned LocalPvpServer::connectionLimitFor(uint64_t openFileLimit) {
   if (openFileLimit >= kConnectionLimit + kDescriptorsForTheGame) return kConnectionLimit;
   if (openFileLimit <= kWorkerThreads + kDescriptorsForTheGame) return kWorkerThreads;
   return static_cast<unsigned>(openFileLimit - kDescriptorsForTheGame);
 }
 
-LocalPvpServer::LocalPvpServer(std::shared_ptr<PvpRecordStore> store, Log* log, unsigned connectionLimit)
-    : store_(std::move(store)), log_(log), connectionLimit_(std::max(connectionLimit, kWorkerThreads)) {}
+LocalPvpServer::LocalPvpServer(std::shared_ptr<PvpRecordStore> store, DiskFileStore& folder, Log* log,
+                               PvpServerLimits limits)
+    : store_(std::move(store)), folder_(folder), log_(log), limits_(limits) {
+  limits_.connections = std::max(limits_.connections, kWorkerThreads);
+}
 
-LocalPvpServer::~LocalPvpServer() = default;
+LocalPvpServer::~LocalPvpServer() {
+  server_.reset();
+  if (listenFd_ >= 0) ::close(listenFd_);
+  if (socketFolderFd_ >= 0) {
+    if (listenFd_ >= 0) ::unlinkat(socketFolderFd_, kSocketName, 0);
+    ::close(socketFolderFd_);
+  }
+}
 
 bool LocalPvpServer::running() const { return server_ != nullptr; }
 
-std::string LocalPvpServer::baseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }
+RestSettings LocalPvpServer::restSettings() const {
+  RestSettings settings;
+  // Any loopback name: the socket is what the client reaches.
+  settings.baseUrl = "http://localhost";
+  settings.unixSocketPath = socketPath_;
+  return settings;
+}
 
 bool LocalPvpServer::start() {
-  if (server_ || !store_) return false;
-  auto server = std::make_unique<PvpHttpServer>(store_, log_);
-  const int port = server->listen(connectionLimit_);
-  if (port <= 0) {
-    if (log_) log_->failure("The local PVP store could not start serving on 127.0.0.1.");
+  if (server_ || !store_ || socketFolderFd_ >= 0) return false;
+  const std::string shown = folder_.pathOf(std::string(kSocketFolder) + "/" + kSocketName);
+  const auto failed = [&](const std::string& why) {
+    if (log_) log_->failure("The local PVP store could not start serving at " + shown + ": " + why);
     return false;
+  };
+  if (folder_.folderDescriptor() < 0) return failed("the data folder is not open");
+  std::string why;
+  socketFolderFd_ = openSocketFolder(folder_.folderDescriptor(), why);
+  if (socketFolderFd_ < 0) return failed(why);
+  const std::string path = "/proc/self/fd/" + std::to_string(socketFolderFd_) + "/" + kSocketName;
+
+  // What a run that ended left: a socket nobody answers on. Anything else
+  // at the name stays.
+  struct stat st {};
+  if (::fstatat(socketFolderFd_, kSocketName, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (!S_ISSOCK(st.st_mode)) return failed("something that is not the store's socket is in its place");
+    if (someoneListens(path)) return failed("another store serves this data folder");
+    if (::unlinkat(socketFolderFd_, kSocketName, 0) != 0 && errno != ENOENT)
+      return failed(std::string("cannot remove the last run's socket: ") + std::strerror(errno));
   }
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (fd < 0) return failed(std::strerror(errno));
+  const sockaddr_un address = socketAddress(path);
+  if (path.size() >= sizeof address.sun_path ||
+      ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    const int err = errno;
+    ::close(fd);
+    return failed(std::strerror(err));
+  }
+  listenFd_ = fd;  // from here the socket's file is the server's to remove
+  // Inside a folder of the user's alone, so nobody else met it before.
+  if (::fchmodat(socketFolderFd_, kSocketName, 0600, 0) != 0 || ::listen(fd, SOMAXCONN) != 0)
+    return failed(std::strerror(errno));
+  auto server = std::make_unique<PvpHttpServer>(store_, log_, limits_);
+  if (!server->serve(listenFd_)) return failed("the HTTP server did not start");
   server_ = std::move(server);
-  port_ = port;
-  if (log_) log_->info("Local PVP store at " + baseUrl());
+  socketPath_ = path;
+  socketFile_ = shown;
+  if (log_) log_->info("Local PVP store at " + socketFile_);
   return true;
 }
 

@@ -5,10 +5,11 @@
 // Contents
 //   readPvpRecord ... how the game reads a record that anyone may have written
 //   PvpRecordStore .. the document rules, without any transport
-//   LocalPvpServer .. the store behind an HTTP server on 127.0.0.1
+//   LocalPvpServer .. the store behind an HTTP server on a Unix-domain socket
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -22,6 +23,7 @@
 
 namespace fw {
 
+class DiskFileStore;
 class FileStore;
 class Log;
 class LocalCredentials;
@@ -112,26 +114,52 @@ std::string servePvpConnection(std::shared_ptr<PvpRecordStore> store, std::strin
 
 class PvpHttpServer;
 
-// Serves a PvpRecordStore over plain HTTP/1.1 on 127.0.0.1 and a port that
-// the system picks, with libmicrohttpd. Only the loopback interface is
-// bound: nothing outside this machine reaches it, and a process that
-// reaches it can, in the ordinary case, read the data folder too. The
-// limits below keep the game's own client served and bound what the
-// server takes of the game's process, whatever a local client does.
+// How long a client of the local server may take, and how many clients
+// it serves at once. The game serves with the defaults; tests shorten the
+// timeouts so that none of them waits seconds.
+struct PvpServerLimits {
+  // Well above the connections the game's own client opens, and above
+  // the 204 that a local process holding the store's earlier server busy
+  // needed; far below the descriptors the game keeps for its files.
+  unsigned connections = 256;
+  // A new connection that sends nothing, or one that sends and takes
+  // nothing at all, is closed after this (the library's part in whole
+  // seconds, rounded up).
+  std::chrono::milliseconds idle{2000};
+  // A request's head, from the connection's first byte or the end of the
+  // answer before it, arrives whole within this.
+  std::chrono::milliseconds head{3000};
+  // A body arrives at least at bodyBytesPerSecond after this much time
+  // from the end of its head: a record of the full 1 MiB within 19 s.
+  std::chrono::milliseconds bodyGrace{3000};
+  size_t bodyBytesPerSecond = 64 * 1024;
+};
+
+// Serves a PvpRecordStore over plain HTTP/1.1 on a Unix-domain socket in
+// the data folder, with libmicrohttpd: localcloud/store/pvp.socket, the
+// socket 0600 in a folder 0700 of the player's user, so that the system
+// refuses every other user's connection and no port of the machine is
+// open. The socket is bound and reached through the descriptor of the
+// folder the game locked (/proc/self/fd/N/pvp.socket), which also keeps
+// its path short whatever the data folder's. The limits below keep the
+// game's own client served and bound what the server takes of the game's
+// process, whatever a process of the same user does to it.
 //
-// A few threads (kWorkerThreads) each wait on many connections at once
-// (epoll), so a connection that idles or trickles its bytes holds no
-// thread: others are answered meanwhile. At most `connectionLimit`
-// connections are open at once, and those past it wait in the system's
-// queue, taking no descriptor of the game's; near the limit each new
-// connection makes the one idle the longest (between requests, or before
-// its first request line) close, so that a new client is let in at once
-// however many connections others hold. A connection that sends and
-// takes nothing for kIdleTimeoutSeconds is closed. Each
-// connection's head and buffers live in kConnectionMemoryBytes; the
-// bodies of requests, and of answers longer than a few KiB, held at once
-// by all of them stay within kBufferedBytes (a request past it answers
-// 503).
+// One thread (the door) accepts connections and holds each until its
+// first byte arrives, then hands it to a few threads (kWorkerThreads)
+// that each wait on many connections at once (epoll), so a connection
+// that idles or trickles its bytes holds no thread: others are answered
+// meanwhile. At most `connections` connections are open at once, and
+// those past it wait in the system's queue, taking no descriptor of the
+// game's; at the limit each new connection closes the one held the
+// longest without a byte sent, so that a new client is let in at once
+// however many connections others open. A connection that has begun a
+// request is never closed to make room: its head arrives whole within
+// `head` and its body at the minimum rate, or it is closed (unanswered),
+// the idle or trickling connections with the rest. Each connection's head
+// and buffers live in kConnectionMemoryBytes; the bodies of requests, and
+// of answers longer than a few KiB, held at once by all of them stay
+// within kBufferedBytes (a request past it answers 503).
 //
 // A request's body is framed by its Content-Length only: a
 // Transfer-Encoding is refused (411), as is a PUT without a
@@ -144,16 +172,16 @@ class PvpHttpServer;
 class LocalPvpServer {
  public:
   static constexpr unsigned kWorkerThreads = 4;
-  // Well above the connections the game's own client opens, and above
-  // the 204 that a local process holding the store's earlier server busy
-  // needed; far below the descriptors the game keeps for its files.
-  static constexpr unsigned kConnectionLimit = 256;
-  static constexpr unsigned kIdleTimeoutSeconds = 2;
+  static constexpr unsigned kConnectionLimit = PvpServerLimits{}.connections;
   static constexpr size_t kConnectionMemoryBytes = 32 * 1024;
   static constexpr size_t kBufferedBytes = 32u << 20;
+  // Where the socket is, in the data folder: a folder of its own, which
+  // the file store's listings and clean-ups pass over.
+  static constexpr const char* kSocketFolder = "localcloud/store";
+  static constexpr const char* kSocketName = "pvp.socket";
   // Descriptors left to the rest of the game, the store's own few
-  // (listening socket, epoll and wake-up descriptors) included, whatever
-  // the store's connections take.
+  // (listening socket, folder, epoll and wake-up descriptors) included,
+  // whatever the store's connections take.
   static constexpr uint64_t kDescriptorsForTheGame = 256;
   // The store's connection limit where the process may have
   // `openFileLimit` descriptors: kConnectionLimit when it leaves
@@ -161,30 +189,45 @@ class LocalPvpServer {
   // less than kWorkerThreads.
   static unsigned connectionLimitFor(uint64_t openFileLimit);
 
-  LocalPvpServer(std::shared_ptr<PvpRecordStore> store, Log* log = nullptr,
-                 unsigned connectionLimit = kConnectionLimit);
-  // Stops the server and waits for its threads.
+  // The socket goes in `folder`, the game's data folder, which must
+  // outlive the server's start().
+  LocalPvpServer(std::shared_ptr<PvpRecordStore> store, DiskFileStore& folder, Log* log = nullptr,
+                 PvpServerLimits limits = {});
+  // Stops the server, waits for its threads and removes its socket.
   ~LocalPvpServer();
   LocalPvpServer(const LocalPvpServer&) = delete;
   LocalPvpServer& operator=(const LocalPvpServer&) = delete;
 
-  // Binds and starts serving; false (with a log line) when no port could be
-  // bound or the server could not start. Call once. Nothing runs before it:
-  // no thread, no socket.
+  // Binds the socket and starts serving; false (with a log line) when the
+  // socket could not be made or the server could not start. A socket left
+  // by a run that ended is replaced; one that another server still
+  // answers on, or anything else at its name, is left as it is and the
+  // store does not start. Call once. Nothing runs before it: no thread, no
+  // socket.
   bool start();
   // Whether it serves: false before start() and when it could not start.
   bool running() const;
-  int port() const { return port_; }
-  unsigned connectionLimit() const { return connectionLimit_; }
-  // "http://127.0.0.1:<port>", the base address for a RestClient.
-  std::string baseUrl() const;
+  unsigned connectionLimit() const { return limits_.connections; }
+  const PvpServerLimits& limits() const { return limits_; }
+  // The socket as this process reaches it: a short path through the
+  // folder's descriptor. Empty before start().
+  const std::string& socketPath() const { return socketPath_; }
+  // The socket's path in the file system, as another program of the
+  // player's opens it (it may be longer than a socket's path can be).
+  const std::string& socketFile() const { return socketFile_; }
+  // The settings for a RestClient of this process to reach the store.
+  RestSettings restSettings() const;
 
  private:
   std::shared_ptr<PvpRecordStore> store_;
+  DiskFileStore& folder_;
   Log* log_;
-  unsigned connectionLimit_;
+  PvpServerLimits limits_;
   std::unique_ptr<PvpHttpServer> server_;
-  int port_ = 0;
+  int socketFolderFd_ = -1;  // the socket's folder, for its short path
+  int listenFd_ = -1;
+  std::string socketPath_;
+  std::string socketFile_;
 };
 
 }  // namespace fw

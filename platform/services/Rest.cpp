@@ -392,6 +392,8 @@ void CurlRestClient::send(std::unique_ptr<Request> request) {
   curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(settings_.totalTimeoutMs));
   // A proxy from the environment must never see loopback traffic.
   curl_easy_setopt(easy, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+  if (!settings_.unixSocketPath.empty())
+    curl_easy_setopt(easy, CURLOPT_UNIX_SOCKET_PATH, settings_.unixSocketPath.c_str());
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, takeAnswerBytes);
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, &request->answer);
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, request->errorText);

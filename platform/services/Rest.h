@@ -71,6 +71,9 @@ struct RestSettings {
   // Where the documents live. https, or http only to the loopback host:
   // the id token is never sent in the clear over a network.
   std::string baseUrl;
+  // Set: every request goes over this Unix-domain socket (a local store's),
+  // whatever host the address names.
+  std::string unixSocketPath;
   int connectTimeoutMs = 5000;
   int totalTimeoutMs = 15000;
   size_t maxAnswerBytes = 4u << 20;

@@ -64,7 +64,11 @@ class LocalStoreRestClient final : public RestClient {
     if (!client_) {
       // A server that cannot start leaves the address empty: every call then
       // fails, and the log says why.
-      if (server_.start()) settings_.baseUrl = server_.baseUrl();
+      if (server_.start()) {
+        const RestSettings local = server_.restSettings();
+        settings_.baseUrl = local.baseUrl;
+        settings_.unixSocketPath = local.unixSocketPath;
+      }
       client_ = std::make_unique<CurlRestClient>(dispatcher_, settings_, log_);
     }
     return *client_;
@@ -93,10 +97,16 @@ OnlineServices makeDesktopServices(const ServicesSettings& settings, FileStore& 
   rest.baseUrl = settings.databaseUrl;
   rest.connectTimeoutMs = settings.connectTimeoutMs;
   rest.totalTimeoutMs = settings.totalTimeoutMs;
-  if (rest.baseUrl.empty()) {
-    s.pvpServer = std::make_unique<LocalPvpServer>(s.pvpStore, &log, settings.pvpConnectionLimit);
+  auto* disk = dynamic_cast<DiskFileStore*>(&files);
+  if (rest.baseUrl.empty() && disk) {
+    PvpServerLimits limits;
+    limits.connections = settings.pvpConnectionLimit;
+    s.pvpServer = std::make_unique<LocalPvpServer>(s.pvpStore, *disk, &log, limits);
     s.rest = std::make_unique<LocalStoreRestClient>(*s.pvpServer, dispatcher, rest, &log);
   } else {
+    // Files that are not a folder on disk have nowhere for the local
+    // store's socket: the client fails every call, and says why.
+    if (rest.baseUrl.empty()) log.failure("The local PVP store needs a data folder on disk.");
     s.rest = std::make_unique<CurlRestClient>(dispatcher, rest, &log);
   }
 

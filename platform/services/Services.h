@@ -46,8 +46,8 @@ struct ServicesSettings {
   // The browser build's behaviour; take it from AppSettings::isBrowserBuild().
   bool browserBuild = false;
   LeaderboardIds boards;
-  // The PVP database. Empty: the game starts the local PVP store on
-  // 127.0.0.1 and talks to it.
+  // The PVP database. Empty: the game starts the local PVP store on a
+  // socket in its data folder and talks to it.
   std::string databaseUrl;
   int connectTimeoutMs = 5000;
   int totalTimeoutMs = 15000;
@@ -95,7 +95,8 @@ inline constexpr const char* kLocalCloudFolder = "localcloud";
 
 // The desktop set. State goes to `files` (under localcloud/); with no
 // database address the local PVP store is started with the first database
-// call (if it cannot bind a port, database calls fail and the log says why).
+// call, on a socket in the folder of `files` (a DiskFileStore); if it
+// cannot start, database calls fail and the log says why.
 OnlineServices makeDesktopServices(const ServicesSettings& settings, FileStore& files, Dispatcher& dispatcher,
                                    Log& log);
 

@@ -12,6 +12,8 @@
 
 #include "battle/BattleTestKit.h"
 #include "duels/PvpKit.h"
+#include "platform/files/FileStore.h"
+#include "support/TempFolder.h"
 
 namespace fw {
 namespace {
@@ -97,10 +99,14 @@ bool pumpUntil(Game& game, const std::function<bool()>& done) {
 
 TEST(PvpOverHttp, TheRefreshAndTheOwnerRuleHoldAgainstTheLocalServer) {
   test::PvpWorld w;
-  auto server = std::make_unique<LocalPvpServer>(w.services.pvpStore);
+  // The records stay in the world's memory; the server's socket needs a
+  // folder on disk.
+  test::TempFolder folder;
+  DiskFileStore socketFolder(folder.path());
+  auto server = std::make_unique<LocalPvpServer>(w.services.pvpStore, socketFolder);
   ASSERT_TRUE(server->start());
   w.services.scriptedRest = nullptr;
-  w.services.rest = std::make_unique<CurlRestClient>(w.game.dispatcher(), RestSettings{server->baseUrl()});
+  w.services.rest = std::make_unique<CurlRestClient>(w.game.dispatcher(), server->restSettings());
 
   w.signInAs("Alice");
   w.stats.heroStats->mHP = 77;

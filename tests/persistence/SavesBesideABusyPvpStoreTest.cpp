@@ -62,7 +62,7 @@ TEST(SavesBesideABusyPvpStore, ASaveSequenceSucceedsWhileTheStoreIsHeldAtItsLimi
   auto credentials = std::make_shared<LocalCredentials>();
   auto store = std::make_shared<PvpRecordStore>(disk, credentials);
   store->readRecordsAs(PvpStats::classInfo());
-  LocalPvpServer server(store);
+  LocalPvpServer server(store, disk);
   ASSERT_TRUE(server.start());
 
   // Twice the limit held idle. The process may hold what it holds now, its
@@ -76,14 +76,19 @@ TEST(SavesBesideABusyPvpStore, ASaveSequenceSucceedsWhileTheStoreIsHeldAtItsLimi
   std::vector<int> held;
   for (size_t i = 0; i < kHeld; ++i) {
     // A store that takes more than its share leaves these none either.
-    const int fd = testing::connectToLoopback(server.port());
+    const int fd = testing::connectToSocket(server.socketPath());
     if (fd < 0) break;
     held.push_back(fd);
   }
   EXPECT_EQ(held.size(), kHeld);
-  // Well inside the idle timeout: the store still holds its share.
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  EXPECT_LE(openDescriptors(), inUse + kHeld + LocalPvpServer::kConnectionLimit);
+  // The store takes its share of them (well inside the idle timeout),
+  // and no more.
+  const size_t full = inUse + kHeld + LocalPvpServer::kConnectionLimit;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  bool taken = false;
+  while (!(taken = openDescriptors() >= full) && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+  EXPECT_TRUE(taken);
+  EXPECT_LE(openDescriptors(), full);
 
   s.gc().savebackUps();
   s.gc().saveGame();

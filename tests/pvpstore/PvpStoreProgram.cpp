@@ -1,9 +1,11 @@
 // The game's local PVP store on its own, for trying it from outside:
 //   fw_pvp_store DIR
-// serves the records of the data folder DIR over 127.0.0.1 on a port the
-// system picks, with the limits the game serves it with, and prints one
-// line "PORT TOKEN_A TOKEN_B": the id tokens of two players of the local
-// credentials. Runs until SIGTERM or SIGINT.
+// serves the records of the data folder DIR on the store's socket in it,
+// with the limits the game serves it with, and prints one line
+// "SOCKET TOKEN_A TOKEN_B": the socket's path, as another program of the
+// same user opens it, and the id tokens of two players of the local
+// credentials. It locks DIR as the game does, so it never serves a
+// folder a game is using. Runs until SIGTERM or SIGINT.
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -33,14 +35,20 @@ int main(int argc, char** argv) {
   if (!files.warning.empty()) std::fprintf(stderr, "fw_pvp_store: %s\n", files.warning.c_str());
   fw::Log log;
   fw::DiskFileStore folder(argv[1]);
+  if (fw::FileResult locked = folder.lockFolder(); !locked) {
+    std::fprintf(stderr, "fw_pvp_store: %s\n", locked.error.c_str());
+    return 1;
+  }
   auto credentials = std::make_shared<fw::LocalCredentials>();
   const std::string a = credentials->issueIdToken("uid-local-0001");
   const std::string b = credentials->issueIdToken("uid-local-0002");
   auto store = std::make_shared<fw::PvpRecordStore>(folder, credentials, &log);
   store->readRecordsAs(fw::PvpStats::classInfo());
-  fw::LocalPvpServer server(store, &log, files.pvpConnections);
+  fw::PvpServerLimits limits;
+  limits.connections = files.pvpConnections;
+  fw::LocalPvpServer server(store, folder, &log, limits);
   if (!server.start()) return 1;
-  std::printf("%d %s %s\n", server.port(), a.c_str(), b.c_str());
+  std::printf("%s %s %s\n", server.socketFile().c_str(), a.c_str(), b.c_str());
   std::fflush(stdout);
   int signal = 0;
   sigwait(&stop, &signal);

@@ -2,13 +2,23 @@
 
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -292,9 +302,33 @@ TEST(LocalPvpServer, ItsConnectionLimitLeavesTheGameItsDescriptors) {
   }
 }
 
-// --- over loopback
+// --- on its socket
 
-TEST(LocalPvpServer, TheRestClientReachesItOverLoopback) {
+// Timeouts short enough that no test waits a second for one, long enough
+// that a request sent whole is never cut on a sanitizer's slow build.
+PvpServerLimits shortLimits() {
+  PvpServerLimits limits;
+  limits.idle = std::chrono::milliseconds(200);
+  limits.head = std::chrono::milliseconds(600);
+  limits.bodyGrace = std::chrono::milliseconds(600);
+  return limits;
+}
+
+// The process's own listening sockets, by family.
+std::multiset<int> listeningFamilies() {
+  std::multiset<int> families;
+  for (const fs::directory_entry& e : fs::directory_iterator("/proc/self/fd")) {
+    const int fd = std::stoi(e.path().filename().string());
+    int listening = 0, family = 0;
+    socklen_t n = sizeof listening;
+    if (::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &n) != 0 || !listening) continue;
+    n = sizeof family;
+    if (::getsockopt(fd, SOL_SOCKET, SO_DOMAIN, &family, &n) == 0) families.insert(family);
+  }
+  return families;
+}
+
+TEST(LocalPvpServer, TheRestClientReachesItOnItsSocketAndNoPortIsOpened) {
   testing::ScratchFolder folder;
   DiskFileStore files(folder.path());
   Log log = Log::capture();
@@ -303,14 +337,29 @@ TEST(LocalPvpServer, TheRestClientReachesItOverLoopback) {
   std::string token = credentials->issueIdToken("uid-local-0001");
   auto store = std::make_shared<PvpRecordStore>(files, credentials, &log);
   store->readRecordsAs(PvpStats::classInfo());
-  LocalPvpServer server(store, &log);
+  const std::multiset<int> before = listeningFamilies();
+  LocalPvpServer server(store, files, &log);
   ASSERT_TRUE(server.start());
   EXPECT_TRUE(server.running());
-  EXPECT_EQ(server.baseUrl().rfind("http://127.0.0.1:", 0), 0u);
 
-  RestSettings settings;
-  settings.baseUrl = server.baseUrl();
-  CurlRestClient client(dispatcher, settings, &log);
+  // One listening socket more, of the Unix domain; no port.
+  std::multiset<int> now = listeningFamilies();
+  for (int family : before) now.erase(now.find(family));
+  EXPECT_EQ(now, std::multiset<int>{AF_UNIX});
+  // The socket is the user's alone, in a folder of the user's alone.
+  const fs::path socketFile = folder.path() / "localcloud/store/pvp.socket";
+  EXPECT_EQ(server.socketFile(), socketFile.string());
+  struct stat st {};
+  ASSERT_EQ(::stat(socketFile.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISSOCK(st.st_mode));
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  ASSERT_EQ(::stat(socketFile.parent_path().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0700u);
+  // The files' listing passes over it.
+  EXPECT_TRUE(files.list("localcloud/store")->empty());
+  EXPECT_LT(server.socketPath().size(), sizeof(sockaddr_un::sun_path));
+
+  CurlRestClient client(dispatcher, server.restSettings(), &log);
   std::vector<std::string> answers;
   auto answer = [&](int status, const std::string& body) { answers.push_back(std::to_string(status) + " " + body); };
   auto failed = [&](const RestFailure& f) {
@@ -342,13 +391,137 @@ TEST(LocalPvpServer, TheRestClientReachesItOverLoopback) {
   EXPECT_EQ(next([&] { client.get(path, token, answer, failed); }), R"(200 {"pvpWin":3})");
 }
 
+// What a connection to the socket's file gets from a process of another
+// user (nobody's), through the file's path as that user sees it: refused
+// by the system at the store's folder, and at the socket itself where the
+// folder is opened. The same process as the test's own user connects.
+TEST(LocalPvpServer, AnotherUsersConnectionIsRefusedByTheSystem) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only a process of the super-user can become another user";
+  testing::ScratchFolder folder;
+  DiskFileStore files(folder.path());
+  auto store = std::make_shared<PvpRecordStore>(files, std::make_shared<LocalCredentials>());
+  LocalPvpServer server(store, files);
+  ASSERT_TRUE(server.start());
+  const fs::path socketFile = server.socketFile();
+  // The data folder and localcloud/ as open to others as they commonly are.
+  fs::permissions(folder.path(), fs::perms(0755));
+  fs::permissions(folder.path() / "localcloud", fs::perms(0755));
+
+  // 0: connected; else the errno of the refusal.
+  auto connectAs = [&](uid_t uid) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      if (uid != 0 && (::syscall(SYS_setresgid, uid, uid, uid) != 0 || ::syscall(SYS_setresuid, uid, uid, uid) != 0))
+        ::_exit(255);
+      const int fd = testing::connectToSocket(socketFile.string());
+      ::_exit(fd >= 0 ? 0 : errno);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  constexpr uid_t nobody = 65534;
+  EXPECT_EQ(connectAs(0), 0);
+  EXPECT_EQ(connectAs(nobody), EACCES);
+  fs::permissions(socketFile.parent_path(), fs::perms(0755));
+  EXPECT_EQ(connectAs(nobody), EACCES);
+  EXPECT_EQ(connectAs(0), 0);
+}
+
+// The socket's name is the store's alone: a socket that a run which ended
+// left there is replaced, and nothing else is, be it a file, a link in
+// place of the folder, or a socket that another store answers on.
+TEST(LocalPvpServer, OnlyASocketLeftByAnEndedRunIsReplaced) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path& storeFolder)> prepare;
+    bool starts;
+  };
+  testing::ScratchFolder elsewhere;
+  const std::vector<Case> cases = {
+      {"nothing there", [](const fs::path&) {}, true},
+      {"the socket of a run that ended",
+       [](const fs::path& at) {
+         fs::create_directories(at);
+         // Bound and closed: the file stays, and nobody answers on it.
+         const std::string path = (at / "pvp.socket").string();
+         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+         sockaddr_un a{};
+         a.sun_family = AF_UNIX;
+         ASSERT_LT(path.size(), sizeof a.sun_path);
+         std::memcpy(a.sun_path, path.c_str(), path.size() + 1);
+         ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a), 0) << path;
+         ::close(fd);
+       },
+       true},
+      {"the store's folder open to others",
+       [](const fs::path& at) {
+         fs::create_directories(at);
+         fs::permissions(at, fs::perms(0755));
+       },
+       true},
+      {"a file at the socket's name",
+       [](const fs::path& at) {
+         fs::create_directories(at);
+         std::ofstream(at / "pvp.socket") << "kept";
+       },
+       false},
+      {"a link in place of the store's folder",
+       [&](const fs::path& at) {
+         fs::create_directories(at.parent_path());
+         fs::create_directory_symlink(elsewhere.path(), at);
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::ScratchFolder folder;
+    const fs::path storeFolder = folder.path() / LocalPvpServer::kSocketFolder;
+    c.prepare(storeFolder);
+    DiskFileStore files(folder.path());
+    Log log = Log::capture();
+    auto store = std::make_shared<PvpRecordStore>(files, std::make_shared<LocalCredentials>());
+    LocalPvpServer server(store, files, &log);
+    EXPECT_EQ(server.start(), c.starts);
+    if (!c.starts) {
+      EXPECT_TRUE(log.contains("could not start serving", LogLevel::Error));
+      continue;
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(storeFolder.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+    const int fd = testing::connectToSocket(server.socketPath());
+    EXPECT_GE(fd, 0);
+    if (fd >= 0) ::close(fd);
+  }
+  EXPECT_TRUE(fs::is_empty(elsewhere.path()));
+
+  // A store that serves is left serving; its socket goes with it.
+  testing::ScratchFolder folder;
+  DiskFileStore files(folder.path());
+  auto store = std::make_shared<PvpRecordStore>(files, std::make_shared<LocalCredentials>());
+  auto first = std::make_unique<LocalPvpServer>(store, files);
+  ASSERT_TRUE(first->start());
+  Log log = Log::capture();
+  LocalPvpServer second(store, files, &log);
+  EXPECT_FALSE(second.start());
+  EXPECT_TRUE(log.contains("another store serves this data folder", LogLevel::Error));
+  const int fd = testing::connectToSocket(first->socketPath());
+  EXPECT_GE(fd, 0);
+  if (fd >= 0) ::close(fd);
+  const std::string socketFile = first->socketFile();
+  first.reset();
+  EXPECT_FALSE(fs::exists(fs::symlink_status(socketFile)));
+}
+
 // --- the transport: raw connections
 
-// A plain TCP connection to the server, so that a test can send exactly
-// the bytes a client would, stall or stop half way. Every wait is bounded.
+// A plain connection to the server's socket, so that a test can send
+// exactly the bytes a client would, stall or stop half way. Every wait is
+// for something the server does, and bounded.
 class RawConnection {
  public:
-  explicit RawConnection(int port) : fd_(testing::connectToLoopback(port)) {}
+  explicit RawConnection(const std::string& socket) : fd_(testing::connectToSocket(socket)) {}
   ~RawConnection() {
     if (fd_ >= 0) ::close(fd_);
   }
@@ -419,14 +592,18 @@ class RawConnection {
 };
 
 struct ServerFixture : ::testing::Test {
-  void SetUp() override { ASSERT_TRUE(server.start()); }
+  void SetUp() override {
+    server = std::make_unique<LocalPvpServer>(store, files, &log, limits);
+    ASSERT_TRUE(server->start());
+  }
   std::string request(const std::string& head) {
-    return head + "\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + token + "\r\n";
+    return head + "\r\nHost: localhost\r\nAuthorization: Bearer " + token + "\r\n";
   }
   std::string put(const std::string& body) {
     return request("PUT /PVP/a.json HTTP/1.1") + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
   }
   bool stored() const { return fs::exists(folder.path() / "localcloud/pvp/a.json"); }
+  std::unique_ptr<RawConnection> connect() { return std::make_unique<RawConnection>(server->socketPath()); }
 
   testing::ScratchFolder folder;
   DiskFileStore files{folder.path()};
@@ -438,11 +615,20 @@ struct ServerFixture : ::testing::Test {
     s->readRecordsAs(PvpStats::classInfo());
     return s;
   }();
-  LocalPvpServer server{store, &log};
+  PvpServerLimits limits = shortLimits();
+  std::unique_ptr<LocalPvpServer> server;
   const std::string get = request("GET /PVP/a.json HTTP/1.1") + "\r\n";
-  const std::chrono::milliseconds readTimeout{LocalPvpServer::kIdleTimeoutSeconds * 1000};
-  // Well inside any timeout: what "answered at once" means here.
+  // The longest an expected answer may take; each wait ends with it.
+  const std::chrono::milliseconds readTimeout{2000};
+  // Well inside any timeout but the short ones: what "answered at once"
+  // means here.
   const std::chrono::milliseconds soon{500};
+};
+
+// For tests of what the server does beside connections that must stay
+// open meanwhile: no timeout ends them.
+struct PatientServer : ServerFixture {
+  PatientServer() { limits.idle = limits.head = limits.bodyGrace = std::chrono::seconds(30); }
 };
 
 // Each case is one connection: steps of bytes sent and the replies they
@@ -515,13 +701,13 @@ TEST_F(ServerFixture, TheTransportFramesEachRequestByItsContentLengthOnly) {
        false,
        true},
       {"Expect: 100-continue with an unknown token",
-       {{"PUT /PVP/a.json HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer made-up\r\n"
+       {{"PUT /PVP/a.json HTTP/1.1\r\nHost: localhost\r\nAuthorization: Bearer made-up\r\n"
          "Expect: 100-continue\r\nContent-Length: 9\r\n\r\n",
          {"HTTP/1.1 401 Unauthorized"}}},
        false,
        true},
       {"Expect: 100-continue without a token",
-       {{"PUT /PVP/a.json HTTP/1.1\r\nHost: 127.0.0.1\r\nExpect: 100-continue\r\nContent-Length: 9\r\n\r\n",
+       {{"PUT /PVP/a.json HTTP/1.1\r\nHost: localhost\r\nExpect: 100-continue\r\nContent-Length: 9\r\n\r\n",
          {"HTTP/1.1 401 Unauthorized"}}},
        false,
        true},
@@ -563,8 +749,8 @@ TEST_F(ServerFixture, TheTransportFramesEachRequestByItsContentLengthOnly) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    fs::remove_all(folder.path() / "localcloud");
-    RawConnection conn(server.port());
+    fs::remove_all(folder.path() / PvpRecordStore::kFolder);
+    RawConnection conn(server->socketPath());
     ASSERT_TRUE(conn.connected());
     for (size_t i = 0; i < c.steps.size(); ++i) {
       const Step& step = c.steps[i];
@@ -584,8 +770,8 @@ TEST_F(ServerFixture, TheTransportFramesEachRequestByItsContentLengthOnly) {
       }
     }
     if (c.closes) {
-      // A body stopped short waits out the idle timeout.
-      EXPECT_TRUE(conn.closedWithin(c.stopSending ? readTimeout + std::chrono::milliseconds(1500) : soon));
+      // A body stopped short is given up at its minimum rate.
+      EXPECT_TRUE(conn.closedWithin(c.stopSending ? limits.bodyGrace + soon : soon));
     } else {
       // Still open: it carries another request.
       ASSERT_TRUE(conn.send(get));
@@ -598,65 +784,106 @@ TEST_F(ServerFixture, TheTransportFramesEachRequestByItsContentLengthOnly) {
 
 // Connections that send nothing and connections that trickle a request a
 // byte at a time hold no thread: a new client is answered at once beside
-// them. The idle ones are closed at the idle timeout; the trickling ones,
-// whose bytes keep coming, are answered when their request is in.
-TEST_F(ServerFixture, IdleAndTricklingConnectionsHoldNobodyUp) {
+// them. The idle ones are closed at the idle timeout, the trickling ones
+// at the head timeout however steadily their bytes come, unanswered.
+TEST_F(ServerFixture, IdleAndTricklingConnectionsHoldNobodyUpAndAreClosedInTime) {
   constexpr size_t kIdle = 200, kTrickling = 4;
   std::vector<std::unique_ptr<RawConnection>> idle, trickling;
   for (size_t i = 0; i < kIdle + kTrickling; ++i) {
-    auto c = std::make_unique<RawConnection>(server.port());
+    auto c = connect();
     ASSERT_TRUE(c->connected());
     (i < kIdle ? idle : trickling).push_back(std::move(c));
   }
   size_t trickled = 0;
   auto trickle = [&] {
-    for (auto& t : trickling) ASSERT_TRUE(t->send(get.substr(trickled, 1)));
+    for (auto& t : trickling) t->send(get.substr(trickled, 1));
     ++trickled;
   };
   trickle();
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // all of them are the server's first
+  const auto firstByte = std::chrono::steady_clock::now();
 
-  RawConnection c(server.port());
-  ASSERT_TRUE(c.send(put(R"({"mHP":7})") + get));
-  RawConnection::Received r = c.receive(readTimeout, 2);
+  auto c = connect();
+  ASSERT_TRUE(c->send(put(R"({"mHP":7})") + get));
+  RawConnection::Received r = c->receive(readTimeout, 2);
   EXPECT_EQ(RawConnection::statusLines(r.bytes), (std::vector<std::string>{"HTTP/1.1 200 OK", "HTTP/1.1 200 OK"}));
   EXPECT_LT(r.after, soon);
 
-  // Past the idle timeout, a byte every half second.
-  const auto end = std::chrono::steady_clock::now() + readTimeout + std::chrono::milliseconds(1500);
-  while (std::chrono::steady_clock::now() < end) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  // A byte to each well within the idle timeout, until the server closes
+  // the first; its head is not half sent by then.
+  while (!trickling.front()->closedWithin(limits.idle / 4)) {
     trickle();
+    ASSERT_LT(std::chrono::steady_clock::now() - firstByte, limits.head + readTimeout);
   }
-  for (auto& i : idle) EXPECT_TRUE(i->closedWithin(std::chrono::milliseconds(0)) || i->closedWithin(soon));
+  const auto closedAfter = std::chrono::steady_clock::now() - firstByte;
+  EXPECT_GE(closedAfter, limits.head - limits.idle / 4);
+  EXPECT_LT(trickled, get.size() / 2);
   for (auto& t : trickling) {
-    ASSERT_TRUE(t->send(get.substr(trickled)));
-    EXPECT_EQ(RawConnection::statusLines(t->receive(readTimeout).bytes), std::vector<std::string>{"HTTP/1.1 200 OK"});
+    RawConnection::Received left = t->receive(soon, std::numeric_limits<size_t>::max());
+    EXPECT_TRUE(left.closed);
+    EXPECT_EQ(left.bytes, "");
+  }
+  for (auto& i : idle) EXPECT_TRUE(i->closedWithin(soon));
+}
+
+// A head must come whole within the head timeout and a body at the
+// minimum rate after a grace, however the client spreads its bytes: the
+// connection is closed unanswered, and nothing is kept.
+TEST_F(ServerFixture, SlowHeadsAndBodiesAreClosedUnanswered) {
+  const std::string bodyHead = request("PUT /PVP/a.json HTTP/1.1") + "Content-Length: 100\r\n\r\n";
+  struct Case {
+    const char* what;
+    std::string first;    // sent at once
+    std::string trickle;  // then a byte at a time, well within the idle timeout
+    std::chrono::milliseconds timeout;
+  };
+  const std::vector<Case> cases = {
+      {"a head trickled", "", get, limits.head},
+      {"a head stopped half way", get.substr(0, 20), "", limits.head},
+      {"a body trickled", bodyHead + "{", std::string(99, ' '), limits.bodyGrace},
+      {"a body stopped short", bodyHead + "{\"mHP\":", "", limits.bodyGrace},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto conn = connect();
+    ASSERT_TRUE(conn->send(c.first.empty() ? c.trickle.substr(0, 1) : c.first));
+    const auto start = std::chrono::steady_clock::now();
+    size_t sent = c.first.empty() ? 1 : 0;
+    RawConnection::Received r;
+    for (;;) {
+      r = conn->receive(limits.idle / 4, std::numeric_limits<size_t>::max());
+      if (r.closed || !r.bytes.empty()) break;
+      if (sent < c.trickle.size()) ASSERT_TRUE(conn->send(c.trickle.substr(sent++, 1)));
+      ASSERT_LT(std::chrono::steady_clock::now() - start, c.timeout + readTimeout);
+    }
+    EXPECT_TRUE(r.closed);
+    EXPECT_EQ(r.bytes, "");
+    const auto after = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(after, c.timeout - limits.idle / 4);
+    EXPECT_LT(after, c.timeout + soon);
+    EXPECT_LT(sent, std::max<size_t>(c.trickle.size(), 1));
+    EXPECT_FALSE(stored());
   }
 }
 
-// Past the connection limit the connections idle the longest make way for
-// new ones: a client behind more idle connections than the limit is
-// answered at once, not once they time out.
-TEST_F(ServerFixture, IdleConnectionsPastTheLimitMakeWayForANewClient) {
-  const size_t kHeld = server.connectionLimit() + 100;
+// At the connection limit the connections held the longest without a
+// byte sent make way for new ones: a client behind more of them than the
+// limit is answered at once. One that has begun its request is never
+// closed to make room, however old it is, nor are the requests of a
+// client beside connections opened over and over.
+TEST_F(PatientServer, ConnectionsThatSentNothingMakeWayForANewClient) {
+  const size_t kHeld = server->connectionLimit() + 100;
   std::vector<std::unique_ptr<RawConnection>> held;
-  auto hold = [&](size_t n) {
-    while (held.size() < n) {
-      held.push_back(std::make_unique<RawConnection>(server.port()));
-      ASSERT_TRUE(held.back()->connected());
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // all of them are the server's
-  };
-  // The second is in a request, which keeps it however old it is.
   const std::string half = get.substr(0, get.size() / 2);
-  hold(2);
-  ASSERT_TRUE(held[1]->send(half));
-  hold(kHeld);
+  while (held.size() < kHeld) {
+    held.push_back(connect());
+    ASSERT_TRUE(held.back()->connected());
+    // The second is in a request.
+    if (held.size() == 2) ASSERT_TRUE(held[1]->send(half));
+  }
   for (int round = 0; round < 3; ++round) {
-    RawConnection c(server.port());
-    ASSERT_TRUE(c.send(get));
-    RawConnection::Received r = c.receive(readTimeout);
+    auto c = connect();
+    ASSERT_TRUE(c->send(get));
+    RawConnection::Received r = c->receive(readTimeout);
     EXPECT_EQ(RawConnection::statusLines(r.bytes), std::vector<std::string>{"HTTP/1.1 200 OK"});
     EXPECT_LT(r.after, soon);
   }
@@ -664,48 +891,66 @@ TEST_F(ServerFixture, IdleConnectionsPastTheLimitMakeWayForANewClient) {
   ASSERT_TRUE(held[1]->send(get.substr(half.size())));
   EXPECT_EQ(RawConnection::statusLines(held[1]->receive(readTimeout).bytes),
             std::vector<std::string>{"HTTP/1.1 200 OK"});
+
+  // Another thread opens connections over and over, each held until the
+  // limit's worth more are open; every PUT beside them is answered.
+  std::atomic<bool> churning{true};
+  std::thread churn([&] {
+    std::deque<int> open;
+    while (churning.load()) {
+      const int fd = testing::connectToSocket(server->socketPath());
+      if (fd >= 0) open.push_back(fd);
+      if (open.size() > server->connectionLimit()) {
+        ::close(open.front());
+        open.pop_front();
+      }
+    }
+    for (int fd : open) ::close(fd);
+  });
+  int answered = 0;
+  for (int i = 0; i < 50; ++i) {
+    auto c = connect();
+    ASSERT_TRUE(c->send(put(R"({"mHP":)" + std::to_string(i) + "}")));
+    answered +=
+        RawConnection::statusLines(c->receive(readTimeout).bytes) == std::vector<std::string>{"HTTP/1.1 200 OK"};
+  }
+  churning.store(false);
+  churn.join();
+  EXPECT_EQ(answered, 50);
 }
 
 // Bodies being read are held within the server's budget: the PUTs that
 // would take more of it are answered 503 from their head, and the budget
 // comes back as the bodies are let go.
-TEST_F(ServerFixture, BodiesHeldAtOnceStayWithinTheBudget) {
+TEST_F(PatientServer, BodiesHeldAtOnceStayWithinTheBudget) {
   constexpr size_t kFit = LocalPvpServer::kBufferedBytes / PvpRecordStore::kMaxRecordBytes;
-  const std::string head = request("PUT /PVP/a.json HTTP/1.1") +
-                           "Content-Length: " + std::to_string(PvpRecordStore::kMaxRecordBytes) + "\r\n\r\n{";
+  const std::string head = request("PUT /PVP/a.json HTTP/1.1") + "Expect: 100-continue\r\nContent-Length: " +
+                           std::to_string(PvpRecordStore::kMaxRecordBytes) + "\r\n\r\n";
   std::vector<std::unique_ptr<RawConnection>> held;
   for (size_t i = 0; i < kFit; ++i) {
-    held.push_back(std::make_unique<RawConnection>(server.port()));
+    held.push_back(connect());
     ASSERT_TRUE(held.back()->send(head));
+    // Answered 100 once its body has its place.
+    ASSERT_EQ(RawConnection::statusLines(held.back()->receive(readTimeout).bytes),
+              std::vector<std::string>{"HTTP/1.1 100 Continue"});
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  RawConnection over(server.port());
-  ASSERT_TRUE(over.send(head));
-  RawConnection::Received r = over.receive(readTimeout);
+  auto over = connect();
+  ASSERT_TRUE(over->send(head));
+  RawConnection::Received r = over->receive(readTimeout);
   EXPECT_EQ(RawConnection::statusLines(r.bytes), std::vector<std::string>{"HTTP/1.1 503 Service Unavailable"});
   EXPECT_LT(r.after, soon);
   // A GET needs no body of its own.
-  RawConnection c(server.port());
-  ASSERT_TRUE(c.send(get));
-  EXPECT_EQ(RawConnection::statusLines(c.receive(readTimeout).bytes), std::vector<std::string>{"HTTP/1.1 200 OK"});
-  held.pop_back();
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  RawConnection next(server.port());
-  ASSERT_TRUE(next.send(put(R"({"mHP":7})")));
-  EXPECT_EQ(RawConnection::statusLines(next.receive(readTimeout).bytes), std::vector<std::string>{"HTTP/1.1 200 OK"});
-}
-
-// A client that sends part of a request's body and then nothing more is
-// closed at the idle timeout, unanswered; nothing is kept.
-TEST_F(ServerFixture, ABodyThatStopsShortIsGivenUpAtTheIdleTimeout) {
-  RawConnection conn(server.port());
-  ASSERT_TRUE(conn.send(request("PUT /PVP/a.json HTTP/1.1") + "Content-Length: 100\r\n\r\n{\"mHP\":"));
-  RawConnection::Received r = conn.receive(readTimeout * 3);
-  EXPECT_TRUE(r.closed);
-  EXPECT_EQ(r.bytes, "");
-  EXPECT_GE(r.after, readTimeout - std::chrono::milliseconds(100));
-  EXPECT_LT(r.after, readTimeout + std::chrono::milliseconds(1500));
-  EXPECT_FALSE(stored());
+  auto c = connect();
+  ASSERT_TRUE(c->send(get));
+  EXPECT_EQ(RawConnection::statusLines(c->receive(readTimeout).bytes), std::vector<std::string>{"HTTP/1.1 200 OK"});
+  // One body comes whole, a blank record of the limit's length: its
+  // place is free again once it is answered.
+  ASSERT_TRUE(held.back()->send("{" + std::string(PvpRecordStore::kMaxRecordBytes - 2, ' ') + "}"));
+  EXPECT_EQ(RawConnection::statusLines(held.back()->receive(readTimeout).bytes),
+            std::vector<std::string>{"HTTP/1.1 200 OK"});
+  auto next = connect();
+  ASSERT_TRUE(next->send(put(R"({"mHP":7})")));
+  EXPECT_EQ(RawConnection::statusLines(next->receive(readTimeout).bytes), std::vector<std::string>{"HTTP/1.1 200 OK"});
 }
 
 TEST_F(ServerFixture, ARequestWhoseHeadersFrameNoBodyIsAnsweredAtOnce) {
@@ -717,12 +962,12 @@ TEST_F(ServerFixture, ARequestWhoseHeadersFrameNoBodyIsAnsweredAtOnce) {
       {request("PUT /PVP/a.json HTTP/1.1"), "HTTP/1.1 411 Length Required"},
       {request("POST /PVP/a.json HTTP/1.1"), "HTTP/1.1 405 Method Not Allowed"},
       {request("PATCH /PVP/a.json HTTP/1.1"), "HTTP/1.1 405 Method Not Allowed"},
-      {"DELETE /PVP/a.json HTTP/1.1\r\nHost: 127.0.0.1\r\n", "HTTP/1.1 401 Unauthorized"},
+      {"DELETE /PVP/a.json HTTP/1.1\r\nHost: localhost\r\n", "HTTP/1.1 401 Unauthorized"},
       {request("PUT /PVP/a.json HTTP/1.1") + "Content-Length: 0\r\n", "HTTP/1.1 400 Bad Request"},  // not JSON
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.head);
-    RawConnection conn(server.port());
+    RawConnection conn(server->socketPath());
     ASSERT_TRUE(conn.send(c.head + "\r\n"));
     RawConnection::Received r = conn.receive(readTimeout);
     EXPECT_EQ(RawConnection::statusLines(r.bytes), std::vector<std::string>{c.status});
@@ -755,6 +1000,28 @@ TEST(PvpServerConnection, ServesTheBytesOfOneConnectionInTurn) {
             (std::vector<std::string>{"HTTP/1.1 200 OK", "HTTP/1.1 200 OK", "HTTP/1.1 200 OK", "HTTP/1.1 200 OK",
                                       "HTTP/1.1 411 Length Required"}));
   EXPECT_EQ(files.allNames(), (std::vector<std::string>{"localcloud/pvp/a.json", "localcloud/pvp/a.json.owner"}));
+}
+
+// The stand-alone server waits with epoll: a connection whose descriptor
+// is past the 1,024 that select() can wait on is served the same.
+TEST(PvpServerConnection, ServesAConnectionPastDescriptor1024) {
+  rlimit limit{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+  if (limit.rlim_max < 1200) GTEST_SKIP() << "the open-file limit stays under 1,200";
+  const rlimit before = limit;
+  limit.rlim_cur = std::max<rlim_t>(limit.rlim_cur, 1200);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &limit), 0);
+  std::vector<int> filler;
+  for (int fd = ::dup(0); fd >= 0 && fd < 1100; fd = ::dup(0)) filler.push_back(fd);
+  MemoryFileStore files;
+  auto credentials = std::make_shared<LocalCredentials>();
+  auto store = std::make_shared<PvpRecordStore>(files, credentials);
+  store->readRecordsAs(PvpStats::classInfo());
+  const std::string out = servePvpConnection(
+      store, "GET /PVP/a.json HTTP/1.1\r\nAuthorization: Bearer " + credentials->issueIdToken("uid") + "\r\n\r\n");
+  for (int fd : filler) ::close(fd);
+  ::setrlimit(RLIMIT_NOFILE, &before);
+  EXPECT_EQ(RawConnection::statusLines(out), std::vector<std::string>{"HTTP/1.1 200 OK"});
 }
 
 }  // namespace

@@ -1,14 +1,15 @@
 // Helpers shared by the tests of the online-service layers.
 #pragma once
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <string>
 #include <thread>
 
 #include "platform/routines/Dispatcher.h"
@@ -52,15 +53,19 @@ using ScratchFolder = test::TempFolder;
 
 namespace fw::testing {
 
-// A connection to `port` on the loopback host, as another local process
-// makes one: its descriptor, or -1 when it could not be made.
-inline int connectToLoopback(int port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+// A connection to the Unix-domain socket at `path`, as another local
+// process of the user makes one: its descriptor, or -1 when it could not
+// be made.
+inline int connectToSocket(const std::string& path) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return -1;
-  sockaddr_in to{};
-  to.sin_family = AF_INET;
-  to.sin_port = htons(static_cast<uint16_t>(port));
-  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  sockaddr_un to{};
+  to.sun_family = AF_UNIX;
+  if (path.size() >= sizeof to.sun_path) {
+    ::close(fd);
+    return -1;
+  }
+  std::memcpy(to.sun_path, path.c_str(), path.size() + 1);
   if (::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to) != 0) {
     ::close(fd);
     return -1;
