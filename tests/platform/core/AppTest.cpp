@@ -1,14 +1,17 @@
 #include "platform/core/App.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
-#include <thread>
+#include <string>
 
 #include "platform/core/Log.h"
 
@@ -74,9 +77,23 @@ TEST(AppSettings, OnlyWebAddressesAreOpened) {
   EXPECT_EQ(recordOnly.requestedUrls(), (std::vector<std::string>{"https://example.com"}));
 }
 
+// What a writer sends through the FIFO open for reading at fd: waits up to
+// ten seconds for each piece, until the writer closes its end.
+std::string readUntilClosed(int fd) {
+  std::string got;
+  char buf[4096];
+  pollfd ready{fd, POLLIN, 0};
+  while (::poll(&ready, 1, 10000) > 0) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n <= 0) break;  // the writer closed its end
+    got.append(buf, static_cast<size_t>(n));
+  }
+  return got;
+}
+
 // The desktop opener runs a stand-in for xdg-open that writes down the
-// arguments it was given: a shell reading the address would have run the
-// commands inside it.
+// arguments it was given, into a FIFO the test reads: a shell reading the
+// address would have run the commands inside it.
 TEST(DesktopUrlOpener, PassesTheAddressAsOneArgumentWithoutAShell) {
   std::string pattern = (fs::temp_directory_path() / "fw-opener-XXXXXX").string();
   ASSERT_NE(mkdtemp(pattern.data()), nullptr);
@@ -85,19 +102,21 @@ TEST(DesktopUrlOpener, PassesTheAddressAsOneArgumentWithoutAShell) {
   fs::path out = dir / "args";
   {
     std::ofstream s(script);
-    s << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '" << (dir / "args.part").string() << "' && mv '"
-      << (dir / "args.part").string() << "' '" << out.string() << "'\n";
+    s << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '" << out.string() << "'\n";
   }
   fs::permissions(script, fs::perms::owner_all);
+  ASSERT_EQ(::mkfifo(out.c_str(), 0600), 0);
+  // Open before the stand-in runs, so that its own open does not wait.
+  const int fifo = ::open(out.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(fifo, 0);
 
   const std::string url = "https://example.com/a?b=1;touch%20x&c=$(touch${IFS}" + (dir / "p1").string() +
                           ")|`touch${IFS}" + (dir / "p2").string() + "`'\"";
   DesktopUrlOpener opener(script.string());
   EXPECT_FALSE(opener.open("file:///etc/passwd"));
   ASSERT_TRUE(opener.open(url));
-  for (int i = 0; i < 500 && !fs::exists(out); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  ASSERT_TRUE(fs::exists(out));
-  std::ifstream in(out);
+  std::istringstream in(readUntilClosed(fifo));
+  ::close(fifo);
   std::string count, arg;
   std::getline(in, count);
   std::getline(in, arg);
