@@ -12,6 +12,8 @@
 // routines of each turn running out before the next as in a battle.
 #include <benchmark/benchmark.h>
 
+#include <functional>
+
 #include "HeapCount.h"
 
 #include "battle/BattleController.h"
@@ -233,9 +235,9 @@ void DuelOpposingTurn(benchmark::State& state) {
     dc.floatCoro = true;
     for (const Fighter& f : fighters) {
       battle.*f.row = row;
-      (dc.*f.preCast)();
-      (dc.*f.total)();
-      for (int32_t attack = 0; attack < 3; ++attack) (dc.*f.hit)();
+      std::invoke(f.preCast, dc);
+      std::invoke(f.total, dc);
+      for (int32_t attack = 0; attack < 3; ++attack) std::invoke(f.hit, dc);
     }
     row = row == 2 ? 0 : row + 1;
   };

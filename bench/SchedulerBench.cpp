@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <numeric>
 #include <random>
@@ -154,10 +155,13 @@ float distinctLength(int i, int n) {
 }
 
 // 100,000 routines in each start order; every iteration sets up afresh.
+// Twenty iterations, or one in the smoke test (FW_BENCH_SMOKE set,
+// bench/CMakeLists.txt), which only shows that the benchmarks run.
 void inEveryOrder(benchmark::internal::Benchmark* b) {
   b->ArgNames({"n", "order"});
   for (int order : {kShortestFirst, kLongestFirst, kRandomOrder}) b->Args({100000, order});
-  b->Unit(benchmark::kMillisecond)->Iterations(20);
+  const char* smoke = std::getenv("FW_BENCH_SMOKE");
+  b->Unit(benchmark::kMillisecond)->Iterations(smoke && *smoke ? 1 : 20);
 }
 
 // The time per item of n items done in each iteration.

@@ -6,9 +6,11 @@
 #
 # After the plain build, three lines of stages run side by side, so that the
 # machine's cores stay busy while one line waits on a long test: the plain
-# build's tests; the ASan build and its run; the TSan build and its run,
-# then the fuzzers. The sanitizer and fuzz builds run niced, below the tests
-# beside them. Each stage prints its wall time ("ci: NAME took N s"); a line
+# build's tests, the check that every test that starts a thread is in the
+# TSan build, the window smoke test and the Mono cross-tests; the ASan build
+# (window included) and its run; the TSan build and its run, then the
+# fuzzers. The sanitizer and fuzz builds run niced, below the tests beside
+# them. Each stage prints its wall time ("ci: NAME took N s"); a line
 # run beside the others shows its output whole when it ends.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -65,14 +67,20 @@ build() {
   cmake --build build -j"$(nproc)"
 }
 plain_tests() {
-  stage tests ctest --test-dir build --output-on-failure --no-tests=error -j"$(nproc)"
+  # The plain program records which tests start threads
+  # (tests/threadstarts/): each of them runs under ThreadSanitizer too.
+  local starts=build/thread-starts.txt
+  rm -f "$starts"
+  FW_THREAD_STARTS=$PWD/$starts stage tests ctest --test-dir build --output-on-failure --no-tests=error -j"$(nproc)"
+  stage thread-tests scripts/thread-tests.sh "$starts"
   # The window on a virtual display: screenshots that are not blank.
   stage smoke-window scripts/smoke-window.sh
   # The save stream against Mono's BinaryFormatter.
   stage mono scripts/mono-tests.sh
 }
 address_sanitizer() {
-  # Every test under AddressSanitizer, LeakSanitizer and UBSan.
+  # Every test, the window's included, under AddressSanitizer, LeakSanitizer
+  # and UBSan.
   FW_BUILD_NICE=5 stage sanitize scripts/sanitize.sh
 }
 threads_and_fuzz() {

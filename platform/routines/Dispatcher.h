@@ -3,6 +3,8 @@
 // is only ever touched on the main thread.
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <functional>
 #include <mutex>
@@ -21,6 +23,9 @@ class Dispatcher {
   // Any thread.
   void post(std::function<void()> work);
   size_t pending() const;
+  // Any thread: waits until at least n pieces of work are pending or the
+  // limit passes; true when they are. For tests that wait on a worker.
+  bool waitForPending(size_t n, std::chrono::milliseconds limit) const;
 
   // Main thread only (std::logic_error elsewhere). Runs, in post order, the
   // work posted before the call; work posted meanwhile waits for the next
@@ -39,6 +44,7 @@ class Dispatcher {
  private:
   std::thread::id mainThread_;
   mutable std::mutex mutex_;
+  mutable std::condition_variable posted_;
   std::vector<std::function<void()>> queue_;
 };
 

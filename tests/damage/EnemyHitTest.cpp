@@ -1,3 +1,4 @@
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -76,7 +77,7 @@ TEST_F(EnemyHit, TheLastStandAndTheGuardsStopEverything) {
       armEveryEffect(f, 0);
       pendThorns();
       // No draw is scripted: the hit must not roll.
-      (dc.*f.hit)();
+      std::invoke(f.hit, dc);
       EXPECT_EQ(hero.cHP, c.heroHP) << "slot " << f.slot << ", " << c.what;
       EXPECT_EQ(enemyOf(f).cHP, c.enemyHP) << "slot " << f.slot << ", " << c.what;
       EXPECT_EQ(enemyOf(f).cMP, 1000) << "slot " << f.slot << ", " << c.what;
@@ -100,7 +101,7 @@ TEST_F(EnemyHit, PaidHitStartsEveryRowEffect) {
     battle.*f.row = 1;
     armEveryEffect(f, 1);
     chargeRolls();
-    (dc.*f.hit)();
+    std::invoke(f.hit, dc);
     battle.*f.row = 0;
     // The burn's first tick (30) and the MP regeneration's (10, up to the
     // maximum) come inside the hit.
@@ -137,7 +138,7 @@ TEST_F(EnemyHit, ExactlyTheCostPaysOneLessLosesTheRowsEfficiency) {
       enemyOf(f).cMP = mana;
       armEveryEffect(f, 0);
       chargeRolls();
-      (dc.*f.hit)();
+      std::invoke(f.hit, dc);
       const bool paid = mana == 10;
       const double dealt = paid ? 400 : 400 / static_cast<double>(2.5f);
       // A paid hit's burn and MP regeneration tick at once (30 and 10).
@@ -158,7 +159,7 @@ TEST_F(EnemyHit, AZeroRowEfficiencyDividesNothing) {
     enemyOf(f).cMP = 0;
     (skills.*f.dmgEff)[0] = 0;
     chargeRolls();
-    (dc.*f.hit)();
+    std::invoke(f.hit, dc);
     EXPECT_EQ(hero.cHP, 9600) << "slot " << f.slot;
     EXPECT_EQ(dc.floatingDMG[3], 400.0 * f.slot) << "slot " << f.slot;
   }
@@ -202,7 +203,7 @@ TEST_F(EnemyHit, EnemyChargesAreSharedByTheFiveSlots) {
     tree.powercharge = c.power;
     tree.armorcharge = c.armour;
     chargeRolls(c.frenzyDraw, c.powerDraw, c.armourDraw);
-    (dc.*f.hit)();
+    std::invoke(f.hit, dc);
     EXPECT_EQ(dc.frenzychargeE, c.frenzyAfter) << c.what;
     EXPECT_EQ(dc.powerchargeE, c.powerAfter) << c.what;
     EXPECT_EQ(dc.armorchargeE, c.armourAfter) << c.what;
@@ -245,7 +246,7 @@ TEST_F(EnemyHit, TheHeroCountersWithItsOwnTotal) {
       enemyOf(f).cHP = c.enemyHP;
       chargeRolls();
       g.random->expectInt(0, 101, c.draw);
-      (dc.*f.hit)();
+      std::invoke(f.hit, dc);
       const std::string what = "slot " + std::to_string(f.slot) + ", " + c.what;
       EXPECT_EQ(enemyOf(f).cHP, c.counters ? c.enemyHP - 300 : c.enemyHP) << what;
       EXPECT_EQ(battle.enemyIsDead[f.slot - 1], c.kills) << what;
@@ -266,7 +267,7 @@ TEST_F(EnemyHit, PendingThornsAreReleasedOnceOnTheStrikingEnemy) {
     enemyOf(f).cMP = 0;  // thorns reflect the full total also after an unpaid hit
     (skills.*f.dmgEff)[0] = 2.5f;
     chargeRolls();
-    (dc.*f.hit)();
+    std::invoke(f.hit, dc);
     EXPECT_EQ(enemyOf(f).cHP, 1e6 - 400 * 0.5f - 400 * 0.25f) << "slot " << f.slot;
     EXPECT_EQ(dc.floatingDMG[f.thornsSlot], 300) << "slot " << f.slot;
     EXPECT_FALSE(dc.thorns || dc.thornspthree) << "slot " << f.slot;
@@ -294,7 +295,7 @@ TEST_F(EnemyHit, ACounterKillIsFollowedByTheThornsKill) {
     dc.thornsdmgpfour = 0.5f;
     chargeRolls();
     g.random->expectInt(0, 101, 7);
-    (dc.*f.hit)();
+    std::invoke(f.hit, dc);
     EXPECT_EQ(enemyOf(f).cHP, 0) << "slot " << f.slot;
     EXPECT_TRUE(battle.enemyIsDead[f.slot - 1]) << "slot " << f.slot;
     EXPECT_EQ(startedCount(f.fade), 2) << "slot " << f.slot;

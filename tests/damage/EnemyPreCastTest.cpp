@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "damage/EnemyTestKit.h"
 
 namespace fw {
@@ -31,7 +33,7 @@ TEST_F(EnemyPreCast, HealthGrowsWithTheKillCount) {
       e.cHP = c.hp;
       battle.enemyKilledCount = c.kills;
       dc.floatingDMG[11] = 0;
-      (dc.*f.preCast)();
+      std::invoke(f.preCast, dc);
       EXPECT_EQ(e.cHP, c.hpAfter) << "slot " << f.slot << ", " << c.what;
       EXPECT_EQ(dc.floatingDMG[11], c.hpAfter - c.hp) << "slot " << f.slot << ", " << c.what;
     }
@@ -100,7 +102,7 @@ TEST_F(EnemyPreCast, CastTimeFromTheSlotsOwnRowTurnsAndCost) {
       e.scaledMPEFF = Array<float>::Of({1, 1, 1.5f});
       e.scaledCastEFF = Array<float>::Of({0.5f, 0.5f, 0.8f});
       dc.eAS = Array<float>::New(3);
-      (dc.*f.preCast)();
+      std::invoke(f.preCast, dc);
       EXPECT_EQ(e.cAS, c.cast) << "slot " << f.slot << ", " << c.what;
       EXPECT_EQ(dc.eAS[2], c.cast) << "slot " << f.slot << ", " << c.what;
       EXPECT_EQ(dc.eAS[0], 0) << "slot " << f.slot << ", " << c.what;

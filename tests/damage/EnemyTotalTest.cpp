@@ -1,4 +1,5 @@
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "damage/EnemyTestKit.h"
@@ -39,7 +40,7 @@ TEST_F(EnemyTotal, EachElementMeetsOnlyItsOwnArmour) {
       (enemyOf(f).*e.damage)[1] = 100;
       hero.*e.armour = 99;
       noCrit();
-      (dc.*f.totalStep)();
+      std::invoke(f.totalStep, dc);
       EXPECT_EQ(total(f).*e.result, 50) << "slot " << f.slot << ", " << e.name;
       for (const Element& other : kElements)
         if (&other != &e) {
@@ -55,7 +56,7 @@ TEST_F(EnemyTotal, EachElementMeetsOnlyItsOwnArmour) {
 TEST_F(EnemyTotal, NoDamageAtAllStillDealsOne) {
   for (const EnemySlotFields& f : kSlotFields) {
     noCrit();
-    (dc.*f.totalStep)();
+    std::invoke(f.totalStep, dc);
     for (const Element& e : kElements) EXPECT_EQ(total(f).*e.result, 1) << "slot " << f.slot << ", " << e.name;
     EXPECT_EQ(total(f).totalDMG, 1) << "slot " << f.slot;
   }
@@ -85,7 +86,7 @@ TEST_F(EnemyTotal, WorkedFiguresWithEveryFactor) {
     e.scaledPDMG[2] = 300;
     e.scaledLDMG[2] = 50;
     noCrit();
-    (dc.*f.totalStep)();
+    std::invoke(f.totalStep, dc);
 
     const float scaler = f.slot == 1 ? 5 * 0.2f + 1.0f : 1.0f;
     const float p = 20 / 100.0f + 1.0f;
@@ -113,7 +114,7 @@ TEST_F(EnemyTotal, OnlySlotOneConsultsTheTurnScalingNode) {
     for (const EnemySlotFields& f : kSlotFields) {
       dc.turnscalerHero = 7;
       noCrit();
-      (dc.*f.totalStep)();
+      std::invoke(f.totalStep, dc);
       EXPECT_EQ(dc.turnscalerHero, taken && f.slot == 1 ? 2 : 1) << "slot " << f.slot << ", node " << taken;
     }
   }
@@ -143,16 +144,16 @@ TEST_F(EnemyTotal, CriticalRoll) {
       tree.critChance = c.treeChance;
       dc.critAttackE = false;
       g.random->expectFloat(0, 100, c.roll);
-      (dc.*f.totalStep)();
+      std::invoke(f.totalStep, dc);
       const double expected = c.crit ? 50 * static_cast<double>(2 * (50 / 100.0f + 1.0f) * (20 / 100.0f + 1.0f)) : 50;
       EXPECT_EQ(total(f).totalDMG, expected) << "slot " << f.slot << ", " << c.what;
       EXPECT_EQ(dc.critAttackE, c.crit) << "slot " << f.slot << ", " << c.what;
     }
     // The mark is never taken back by a later total.
     g.random->expectFloat(0, 100, 0);
-    (dc.*f.totalStep)();
+    std::invoke(f.totalStep, dc);
     noCrit();
-    (dc.*f.totalStep)();
+    std::invoke(f.totalStep, dc);
     EXPECT_TRUE(dc.critAttackE);
   }
 }
@@ -192,13 +193,13 @@ TEST_F(EnemyTotal, TheRowsReductionOfTheHerosNextTotal) {
     battle.*f.row = 1;
     (skills.*f.dmgDEff)[1] = 4;
     noCrit();
-    (dc.*f.totalStep)();
+    std::invoke(f.totalStep, dc);
     EXPECT_TRUE(dc.edmgdeff) << "slot " << f.slot;
     EXPECT_EQ(dc.edmgefff, 0.25f) << "slot " << f.slot;
     // A neutral row leaves the earlier mark and its factor.
     battle.*f.row = 0;
     noCrit();
-    (dc.*f.totalStep)();
+    std::invoke(f.totalStep, dc);
     EXPECT_TRUE(dc.edmgdeff) << "slot " << f.slot;
     EXPECT_EQ(dc.edmgefff, 0.25f) << "slot " << f.slot;
   }
@@ -218,7 +219,7 @@ TEST_F(EnemyTotal, RowEffectsOfTheActiveSkills) {
     slots[8]->stunChance = 0;
     noCrit();
     g.random->expectInt(0, 101, 0);  // a stun chance of 0 stuns on a draw of 0
-    (dc.*f.totalStep)();
+    std::invoke(f.totalStep, dc);
     const double fire = 100.0 * (100.0 / (100.0 + 0.0 + 1));
     EXPECT_EQ(total(f).FDMG, fire) << "slot " << f.slot;
     EXPECT_EQ((dc.*f.burn)[0], fire * 0.5f) << "slot " << f.slot;
@@ -236,7 +237,7 @@ TEST_F(EnemyTotal, RowEffectsOfTheActiveSkills) {
     slots[8]->stunChance = 40;
     noCrit();
     g.random->expectInt(0, 101, 41);
-    (dc.*f.totalStep)();
+    std::invoke(f.totalStep, dc);
     EXPECT_EQ((dc.*f.slow)[0], 1) << "slot " << f.slot;
     EXPECT_EQ((dc.*f.burns)[0], false) << "slot " << f.slot;
     EXPECT_EQ((dc.*f.slow)[1], 1) << "slot " << f.slot;
@@ -244,7 +245,7 @@ TEST_F(EnemyTotal, RowEffectsOfTheActiveSkills) {
 
     slots[8] = nullptr;
     noCrit();
-    (dc.*f.totalStep)();
+    std::invoke(f.totalStep, dc);
     EXPECT_EQ((dc.*f.slow)[2], 0) << "slot " << f.slot;
     EXPECT_FALSE((dc.*f.burns)[2] || (dc.*f.heals)[2] || (dc.*f.manas)[2] || (dc.*f.stuns)[2] || (dc.*f.slows)[2])
         << "slot " << f.slot;
@@ -274,7 +275,7 @@ TEST_F(EnemyTotal, HolyHealsAndManaLeechSlotOneReplacesTheOthersAdd) {
     for (int32_t r = 0; r < 3; ++r) {
       battle.*f.row = r;
       noCrit();
-      (dc.*f.totalStep)();
+      std::invoke(f.totalStep, dc);
     }
     battle.*f.row = 0;
     const double holy = 100.0 * (100.0 / (100.0 + 0.0 + 1));
@@ -295,7 +296,7 @@ TEST_F(EnemyTotal, HolyHealsAndManaLeechSlotOneReplacesTheOthersAdd) {
     slots[9]->regenMulti = 0.5f;
     battle.*f.row = 2;
     noCrit();
-    (dc.*f.totalStep)();
+    std::invoke(f.totalStep, dc);
     battle.*f.row = 0;
     EXPECT_TRUE((dc.*f.manas)[2]) << "slot " << f.slot;
     EXPECT_EQ((dc.*f.mana)[2], total0 * 0.5f * 10.0) << "slot " << f.slot;
@@ -313,14 +314,14 @@ TEST_F(EnemyTotal, DamagedRowsNeverMakeTheTotalInfiniteOrNotANumber) {
     (skills.*f.dmgDEff)[0] = 0;
     dc.edmgdeff = false;
     noCrit();
-    (dc.*f.totalStep)();
+    std::invoke(f.totalStep, dc);
     EXPECT_EQ(total(f).totalDMG, 50) << "slot " << f.slot;
     EXPECT_FALSE(dc.edmgdeff) << "slot " << f.slot;
 
     skills.*f.dmgDEff = Array<float>();
     skills.*f.amrDEff = Array<float>::Of({1e-40f, 1e-40f, 1e-40f});
     noCrit();
-    (dc.*f.totalStep)();
+    std::invoke(f.totalStep, dc);
     EXPECT_EQ(total(f).totalDMG, 50) << "slot " << f.slot;
     EXPECT_FALSE(dc.edmgdeff) << "slot " << f.slot;
 
@@ -328,7 +329,7 @@ TEST_F(EnemyTotal, DamagedRowsNeverMakeTheTotalInfiniteOrNotANumber) {
     for (const Element& e : kElements) (enemyOf(f).*e.damage)[0] = 1e308;
     hero.sPArmor = 0;
     noCrit();
-    (dc.*f.totalStep)();
+    std::invoke(f.totalStep, dc);
     EXPECT_EQ(total(f).totalDMG, std::numeric_limits<double>::max()) << "slot " << f.slot;
     EXPECT_EQ((dc.*f.recorded)[0], std::numeric_limits<double>::max()) << "slot " << f.slot;
 
@@ -336,7 +337,7 @@ TEST_F(EnemyTotal, DamagedRowsNeverMakeTheTotalInfiniteOrNotANumber) {
     for (const Element& e : kElements) (enemyOf(f).*e.damage)[0] = 0;
     (skills.*f.critMulti)[0] = nan;
     g.random->expectFloat(0, 100, 0);
-    (dc.*f.totalStep)();
+    std::invoke(f.totalStep, dc);
     EXPECT_EQ(total(f).totalDMG, 1) << "slot " << f.slot;
     (skills.*f.critMulti)[0] = 1;
   }

@@ -1,3 +1,4 @@
+#include <functional>
 #include <tuple>
 
 #include "damage/DamageTestKit.h"
@@ -95,9 +96,9 @@ TEST_F(PetDamage, EachPetAddressesItsOwnMembers) {
     enemy.cHP = 10000;
     test::clearCombatLog(*g.game);
 
-    (dc.*f.preCast)();
-    (dc.*f.total)();
-    (dc.*f.hit)();
+    std::invoke(f.preCast, dc);
+    std::invoke(f.total, dc);
+    std::invoke(f.hit, dc);
 
     EXPECT_EQ(pet.petstats->cAS, 2);
     const double dealt = 1000 * static_cast<double>(0.5f) * static_cast<double>(1.6f);
@@ -312,7 +313,7 @@ TEST_F(PetHit, UnpaidHitNeverDealsMoreThanTheTotal) {
       const PetFields& f = kPetFields[n];
       (skills.*f.dmgEff)[0] = eff;
       enemy.cHP = 10000;
-      (dc.*f.hit)();
+      std::invoke(f.hit, dc);
       EXPECT_EQ((skills.*f.dmgEff)[0], 1) << n << " " << eff;
       EXPECT_EQ(enemy.cHP, 10000 - 800) << n << " " << eff;
     }
@@ -361,7 +362,7 @@ TEST_F(PetHit, PetSlowsWaitSideBySide) {
   for (int32_t n : {0, 2}) {
     dc.*kPetFields[n].slowTrigger = Array<bool>::Of({true, false, false});
     dc.*kPetFields[n].slowMulti = Array<float>::Of({n == 0 ? 0.5f : 0.8f, 0, 0});
-    (dc.*kPetFields[n].hit)();
+    std::invoke(kPetFields[n].hit, dc);
   }
   EXPECT_TRUE(dc.slowedEnemypone && dc.slowedEnemypthree);
   EXPECT_EQ(dc.slowedEnemyMultipone, 0.5f);

@@ -2,6 +2,7 @@
 // at its thresholds, paid and unpaid damage, effects on paid hits only, the
 // opposing side's charges and the hero's counter.
 #include <cmath>
+#include <functional>
 
 #include "duels/DuelTestKit.h"
 
@@ -78,7 +79,7 @@ TEST(DuelHeroHits, PaymentModesAtTheirThresholds) {
       t.dc.enemyTotalDMG = t.dc.*v.record;
       t.dc.enemyTotalDMG->totalDMG = c.heroHP == 300 ? 500 : 800;
       t.noCharges();
-      (t.dc.*v.hit)();
+      std::invoke(v.hit, t.dc);
       const std::string what = std::string(v.name) + ": " + c.what;
       EXPECT_DOUBLE_EQ(t.hero.cHP, c.heroAfter) << what;
       EXPECT_DOUBLE_EQ(t.enemy.cHP, c.oppHPAfter) << what;
@@ -105,7 +106,7 @@ TEST(DuelHeroHits, RowEffectsOnPaidHitsOnly) {
       // Charges and the counter roll on unpaid hits too.
       t.noCharges();
       t.g.random->expectInt(0, 101, 100);
-      (t.dc.*v.hit)();
+      std::invoke(v.hit, t.dc);
       const std::string what = std::string(v.name) + (paid ? ", paid" : ", unpaid");
       EXPECT_EQ(t.battle.StunnedHero, paid) << what;
       EXPECT_EQ(t.dc.eslowedEnemy, paid) << what;
@@ -157,7 +158,7 @@ TEST(DuelHits, APaidHitLogsBeforeItsEffectAndAnUnpaidOneAfterIt) {
       t.dc.enemyTotalDMG = t.dc.*v.record;
       t.dc.enemyTotalDMG->totalDMG = 100;
       t.noCharges();
-      (t.dc.*v.hit)();
+      std::invoke(v.hit, t.dc);
       const std::string what = std::string(v.name) + (paid ? ", paid" : ", unpaid");
       EXPECT_EQ(watch.lines, std::vector<size_t>{paid ? 1u : 0u}) << what;
       EXPECT_EQ(t.logLines(), std::vector<std::string>{v.dealt + std::string("100.0 damage!")}) << what;
@@ -174,7 +175,7 @@ TEST(DuelHits, APaidHitLogsBeforeItsEffectAndAnUnpaidOneAfterIt) {
       (t.dc.*v.slot().total)->totalDMG = 200;
       t.enemy.cMP = paid ? 50 : 49;
       t.hero.cHP = 5000;
-      (t.dc.*v.hit)();
+      std::invoke(v.hit, t.dc);
       const std::string what = v.name + (paid ? ", paid" : ", unpaid");
       EXPECT_EQ(watch.lines, std::vector<size_t>{paid ? 1u : 0u}) << what;
       EXPECT_EQ(t.logLines(), std::vector<std::string>{v.texts + " dealt 200.0 damage!"}) << what;
@@ -193,7 +194,7 @@ TEST_F(DuelHit, ChargesFromEachModesChancesOneDecayRoutineEach) {
     // Rolls: 100 gains at 100; the 1 of a 0 chance never does; 1 gains at 1.
     for (int hit = 0; hit < 2; ++hit) {
       t.g.random->expectInt(1, 101, 100).expectInt(1, 101, 1).expectInt(1, 101, 1);
-      (t.dc.*v.hit)();
+      std::invoke(v.hit, t.dc);
     }
     EXPECT_EQ(t.dc.frenzychargeE, 2) << v.name;
     EXPECT_EQ(t.dc.powerchargeE, 0) << v.name;
@@ -207,7 +208,7 @@ TEST_F(DuelHit, ChargesFromEachModesChancesOneDecayRoutineEach) {
     t.enter(v);
     t.setCharges(kHeroVariants[v.pvp() ? 0 : 1], 100, 100, 100);
     t.noCharges();
-    (t.dc.*v.hit)();
+    std::invoke(v.hit, t.dc);
     EXPECT_EQ(t.dc.frenzychargeE + t.dc.powerchargeE + t.dc.armorchargeE, 0) << v.name;
   }
 }
@@ -239,7 +240,7 @@ TEST(DuelHeroHits, TheHeroCountersWithItsOwnChance) {
       t.dc.heroTotalDMG->totalDMG = 300;
       t.noCharges();
       if (c.roll >= 0) t.g.random->expectInt(0, 101, c.roll);
-      (t.dc.*v.hit)();
+      std::invoke(v.hit, t.dc);
       const std::string what = std::string(v.name) + ": " + c.what;
       EXPECT_DOUBLE_EQ(t.enemy.cHP, c.oppAfter) << what;
       EXPECT_EQ(t.shown(t.dc.status, 2), c.countered) << what;
@@ -260,7 +261,7 @@ TEST(DuelHeroHits, NothingDuringTheLastStandAtZeroHPOrAfterTheEnd) {
       t.enemy.cHP = k == 1 ? 0 : 1000;
       t.battle.battleSequenceEnded = k == 2;
       t.dc.enemyTotalDMG->totalDMG = 100;
-      (t.dc.*v.hit)();  // no draw scripted
+      std::invoke(v.hit, t.dc);  // no draw scripted
       EXPECT_DOUBLE_EQ(t.hero.cHP, 1000) << v.name << k;
       EXPECT_TRUE(t.logLines().empty()) << v.name << k;
     }
@@ -279,7 +280,7 @@ TEST_F(DuelHit, APvpDuelWithoutItsRecordDoesNothing) {
       &DC::checkPetTwoManaPVP,   &DC::calculatePetTwoTotalHDMGPVP,   &DC::petTwoDamageCalcPVP,
       &DC::checkPetThreeManaPVP, &DC::calculatePetThreeTotalHDMGPVP, &DC::petThreeDamageCalcPVP,
       &DC::checkPetFourManaPVP,  &DC::calculatePetFourTotalHDMGPVP,  &DC::petFourDamageCalcPVP};
-  for (void (DC::*step)() : steps) (dc.*step)();
+  for (void (DC::*step)() : steps) std::invoke(step, dc);
   EXPECT_DOUBLE_EQ(hero.cHP, 1000);
   EXPECT_FLOAT_EQ(enemy.cAS, 0);
   EXPECT_TRUE(logLines().empty());
@@ -313,7 +314,7 @@ TEST(DuelPetHits, PaidFromTheOpposingHerosManaWithTheirOwnTexts) {
       t.hero.cHP = 5000;
       // Even during the last stand.
       t.battle.cannotdie = true;
-      (t.dc.*v.hit)();  // pets draw nothing
+      std::invoke(v.hit, t.dc);  // pets draw nothing
       const std::string what = v.name + (paid ? ", paid" : ", unpaid");
       // A paid hit's burn and MP regeneration take their first tick at once.
       EXPECT_DOUBLE_EQ(t.enemy.cMP, paid ? 5 : 49) << what;
@@ -358,7 +359,7 @@ TEST(DuelPetHits, AbsentPetsAndAFallenHeroAreNotHit) {
       }
       const double heroHP = t.hero.cHP;
       (t.dc.*f.total)->totalDMG = 200;
-      (t.dc.*v.hit)();
+      std::invoke(v.hit, t.dc);
       EXPECT_DOUBLE_EQ(t.hero.cHP, heroHP) << v.name << k;
       EXPECT_TRUE(t.logLines().empty()) << v.name << k;
     }

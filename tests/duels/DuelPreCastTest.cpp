@@ -2,6 +2,8 @@
 // regeneration, the three payment modes at their thresholds, the cast time
 // with its clamps, and the player's slows taken by the first opposing
 // fighter to start a turn.
+#include <functional>
+
 #include "duels/DuelTestKit.h"
 #include "maps/InventoryController.h"
 
@@ -65,7 +67,7 @@ TEST(DuelPreCastCases, PaymentModesRegenerationAndClamps) {
       t.enemy.mHP = t.enemy.mMP = 1000;
       t.enemy.cHP = c.cHP;
       t.enemy.cMP = c.cMP;
-      (t.dc.*v.preCast)();
+      std::invoke(v.preCast, t.dc);
       const std::string what = std::string(v.name) + ": " + c.what;
       EXPECT_FLOAT_EQ(t.enemy.cAS, c.cAS) << what;
       EXPECT_DOUBLE_EQ(t.enemy.cHP, c.afterHP) << what;
@@ -93,7 +95,7 @@ TEST_F(DuelPreCast, TheMirrorScalesWithTheHerosTurnsThePvpOpponentWithItsOwn) {
     t.manaCost(v) = Array<int32_t>::Of({100, 0, 0});
     t.setCast(v, 2, 0.5f);
     t.enemy.cMP = 110;
-    (t.dc.*v.preCast)();
+    std::invoke(v.preCast, t.dc);
     EXPECT_FLOAT_EQ(t.dc.*v.turnscalerHero, expected[i].hero) << v.name;
     EXPECT_FLOAT_EQ(t.dc.*v.turnscalerMP, expected[i].mp) << v.name;
     EXPECT_FLOAT_EQ(t.enemy.cAS, expected[i].cAS) << v.name;
@@ -103,7 +105,7 @@ TEST_F(DuelPreCast, TheMirrorScalesWithTheHerosTurnsThePvpOpponentWithItsOwn) {
     DuelPreCast t;
     t.enter(v);
     t.battle.heroTurnCountTotal = t.battle.enemyTurnCountTotal = 40;
-    (t.dc.*v.preCast)();
+    std::invoke(v.preCast, t.dc);
     EXPECT_FLOAT_EQ(t.dc.*v.turnscalerHero, 1.0f) << v.name;
     EXPECT_FLOAT_EQ(t.dc.*v.turnscalerMP, 1.0f) << v.name;
   }
@@ -115,7 +117,7 @@ TEST_F(DuelPreCast, FrenzyChargesShortenBothOpponents) {
     t.enter(v);
     t.dc.frenzychargeE = 50;
     t.setCast(v, 3, 1);
-    (t.dc.*v.preCast)();
+    std::invoke(v.preCast, t.dc);
     EXPECT_FLOAT_EQ(t.enemy.cAS, 2.0f) << v.name;
   }
 }
@@ -190,7 +192,7 @@ TEST(DuelPreCastPets, OwnCastTimePaidFromTheOpposingHerosMana) {
         t.petCastEff(v) = Array<float>::Of({0.5f, 0.5f, 0.5f});
       }
       t.enemy.cMP = c.heroMP;
-      (t.dc.*v.preCast)();
+      std::invoke(v.preCast, t.dc);
       EXPECT_FLOAT_EQ(slot.cAS, c.cAS) << v.name << ": " << c.what;
       EXPECT_DOUBLE_EQ(t.enemy.cMP, c.heroMP) << v.name << ": " << c.what;
     }
@@ -211,8 +213,8 @@ TEST(DuelSlows, TheFirstOpposingFighterToActTakesEveryPendingSlow) {
       t.dc.slowedEnemyMulti = 0.5f;
       t.dc.slowedEnemypthree = true;
       t.dc.slowedEnemyMultipthree = 0.9f;
-      const auto heroTurn = [&] { (t.dc.*v.preCast)(); };
-      const auto petTurn = [&] { (t.dc.*pet.preCast)(); };
+      const auto heroTurn = [&] { std::invoke(v.preCast, t.dc); };
+      const auto petTurn = [&] { std::invoke(pet.preCast, t.dc); };
       if (heroFirst) {
         heroTurn();
         petTurn();

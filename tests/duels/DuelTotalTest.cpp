@@ -2,6 +2,7 @@
 // element parts, the floors, crits, the charge, turn and armour factors,
 // defence rows, the row effects, and the guards against damaged rows.
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "duels/DuelTestKit.h"
@@ -53,7 +54,7 @@ TEST(DuelTotals, AttackRowsAgainstArmourWithTheirFloorsAndCrits) {
       t.critChance(v) = Array<float>::Of({10, 0, 0});
       t.critMulti(v) = Array<float>::Of({2, 1, 1});
       t.g.random->expectFloat(0, 100, c.roll);
-      (t.dc.*v.total)();
+      std::invoke(v.total, t.dc);
       const std::string what = std::string(v.name) + ": " + c.what;
       const UnitStats& r = t.result(v);
       EXPECT_DOUBLE_EQ(r.totalDMG, c.total[i]) << what;
@@ -97,7 +98,7 @@ TEST_F(DuelTotal, ChargeTurnAndArmourFactorsComeFromEachModesSources) {
     t.attacker(v).scaledPDMG = Array<double>::Of({100, 0, 0});
     t.defender(v).sPArmor = 100;
     t.noCrit();
-    (t.dc.*v.total)();
+    std::invoke(v.total, t.dc);
     const double expected = dealt[i] * dealt[i] / (dealt[i] + armour[i]);
     EXPECT_NEAR(t.result(v).PDMG, expected, expected * 1e-6) << v.name;
   }
@@ -120,7 +121,7 @@ TEST_F(DuelTotal, CritBonusesFromGearAndTalentsOrFromTheRecord) {
       t.tree.critMulti = 50;
     }
     t.g.random->expectFloat(0, 100, 20);
-    (t.dc.*v.total)();
+    std::invoke(v.total, t.dc);
     EXPECT_DOUBLE_EQ(t.result(v).totalDMG, 30) << v.name;
   }
 }
@@ -135,8 +136,8 @@ TEST_F(DuelTotal, DefenceRowsStrikeWithTheAttackersArmourWithoutCrit) {
     a.sPArmor = 100, a.sFArmor = 50, a.sHArmor = 50;
     t.defender(v).sPArmor = 9999;  // not read
     t.dmgEff(v) = Array<float>::Of({1, 1.5f, 1});
-    t.result(v).FDMG = 7;  // the parts of the last attack row stay
-    (t.dc.*v.total)();     // no crit roll
+    t.result(v).FDMG = 7;        // the parts of the last attack row stay
+    std::invoke(v.total, t.dc);  // no crit roll
     EXPECT_DOUBLE_EQ(t.result(v).totalDMGfromDef, 300) << v.name;
     EXPECT_DOUBLE_EQ(t.result(v).totalDMG, 300) << v.name;
     EXPECT_DOUBLE_EQ(t.result(v).FDMG, 7) << v.name;
@@ -153,7 +154,7 @@ TEST_F(DuelTotal, PendingAndArmedMarks) {
     (v.pvp() ? t.record.skillRowDMGDEFF : t.skills.skillRowDMGDEFF) = Array<float>::Of({4, 0, 1});
     (v.pvp() ? t.record.skillRowThorns : t.skills.skillRowThorns) = Array<float>::Of({0.3f, 0, 0});
     t.noCrit();
-    (t.dc.*v.total)();
+    std::invoke(v.total, t.dc);
     EXPECT_DOUBLE_EQ(t.result(v).totalDMG, 50) << v.name;
     EXPECT_FALSE(t.dc.edmgdeff) << v.name;
     EXPECT_FLOAT_EQ(t.dc.edmgefff, 1) << v.name;
@@ -167,7 +168,7 @@ TEST_F(DuelTotal, PendingAndArmedMarks) {
       t.dc.dmgdeff = false;
       t.battle.enemyTurnCount = row;
       t.noCrit();
-      (t.dc.*v.total)();
+      std::invoke(v.total, t.dc);
       EXPECT_EQ(t.dc.dmgdeff, row == 1) << v.name << row;
       EXPECT_FLOAT_EQ(t.dc.dmgefff, 0.25f) << v.name << row;
     }
@@ -221,7 +222,7 @@ TEST_F(DuelTotal, EachRowsEffectFromItsActiveSkill) {
     (v.pvp() ? t.record.gVar : t.g.game->gameController().gVar) = leeches;
     t.attacker(v).scaledFDMG = Array<double>::Of({40, 0, 0});
     t.g.random->expectFloat(0, 100, 100).expectInt(0, 101, 76);
-    (t.dc.*v.total)();
+    std::invoke(v.total, t.dc);
     EXPECT_TRUE(t.dc.eDOTTrigger[0]) << v.name;
     EXPECT_DOUBLE_EQ(t.dc.eDOTDamage[0], 40 * 0.5) << v.name;
     EXPECT_TRUE(t.dc.eslowTrigger[1]) << v.name;
@@ -248,7 +249,7 @@ TEST_F(DuelTotal, HolyRowsRegenerateFromTheirBases) {
     list[0] = t.skill(SkillElements::Holy);
     list[0]->regenMulti = 0.25f;
     t.noCrit();
-    (t.dc.*v.total)();
+    std::invoke(v.total, t.dc);
     EXPECT_DOUBLE_EQ(t.dc.eRegenDamage[0], 200) << v.name;
     EXPECT_DOUBLE_EQ(t.dc.eMPRegenDamage[0], 100) << v.name;
     EXPECT_FALSE(t.dc.eRegenTrigger[1]) << v.name;
@@ -271,7 +272,7 @@ TEST(DuelPetTotals, AShareOfTheOpposingHerosTotal) {
         list[4] = t.skill(SkillElements::Normal, SkillDMGType::DEF);
         if (v.pvp()) t.record.*v.rows.pvpDmgtype = Array<int32_t>::Of({0, 1, 0});
       }
-      (t.dc.*v.total)();
+      std::invoke(v.total, t.dc);
       const UnitStats& r = *(t.dc.*v.slot().total);
       const double share = 1000 * 0.5 * static_cast<double>(0.8f);
       EXPECT_DOUBLE_EQ(r.totalDMG, share) << v.name;
@@ -296,7 +297,7 @@ TEST(DuelPetTotals, AbsentPetsDealNothingButTheirRowsStillArm) {
     list[0]->slowMulti = 0.95f;
     list[1] = t.skill(SkillElements::Normal, "Mana Leech");
     t.skills.skillManaLeachBase = Array<Ref<Skill>>::Of({t.skill(SkillElements::Normal, "Mana Leech")});
-    (t.dc.*v.total)();
+    std::invoke(v.total, t.dc);
     const test::EnemySlotFields& f = v.slot();
     EXPECT_DOUBLE_EQ((t.dc.*f.total)->totalDMG, 0) << v.name;
     EXPECT_TRUE((t.dc.*f.slows)[0]) << v.name;
@@ -325,7 +326,7 @@ TEST(DuelPetTotals, PetRowEffectsHaveNoLevelAndNoStunCap) {
     list[8] = t.skill(SkillElements::Holy);
     list[8]->regenMulti = 0.5f;
     t.g.random->expectInt(0, 101, 100);
-    (t.dc.*v.total)();
+    std::invoke(v.total, t.dc);
     EXPECT_DOUBLE_EQ((t.dc.*f.heal)[0], 20) << v.name;
     EXPECT_DOUBLE_EQ((t.dc.*f.mana)[0], 20) << v.name;
     EXPECT_TRUE((t.dc.*f.stuns)[1]) << v.name;

@@ -4,15 +4,14 @@
 // its card. The same refresh also runs over HTTP against the local store.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "battle/BattleTestKit.h"
 #include "duels/PvpKit.h"
 #include "platform/files/FileStore.h"
+#include "platform/services/ServicesTestSupport.h"
 #include "support/TempFolder.h"
 
 namespace fw {
@@ -86,17 +85,6 @@ TEST_F(PvpDuelOnline, TheSecondAccountFightsTheFirstsUploadedRecordAndPostsItsNe
   EXPECT_EQ(google().leaderboardScore[0], 20);
 }
 
-// Real time: the answers come from the server's threads.
-bool pumpUntil(Game& game, const std::function<bool()>& done) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (std::chrono::steady_clock::now() < end) {
-    game.dispatcher().drain();
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return false;
-}
-
 TEST(PvpOverHttp, TheRefreshAndTheOwnerRuleHoldAgainstTheLocalServer) {
   test::PvpWorld w;
   // The records stay in the world's memory; the server's socket needs a
@@ -120,7 +108,7 @@ TEST(PvpOverHttp, TheRefreshAndTheOwnerRuleHoldAgainstTheLocalServer) {
     Ref<PvpStats> rec;
     return readJson(r.body, rec) && rec ? rec->mHP : -1.0;
   };
-  ASSERT_TRUE(pumpUntil(w.game, [&] { return stored("Alice") == 77; }));
+  ASSERT_TRUE(testing::drainUntil(w.game.dispatcher(), [&] { return stored("Alice") == 77; }));
 
   // Another account cannot replace Alice's record.
   w.signInAs("Mallory");
@@ -128,7 +116,7 @@ TEST(PvpOverHttp, TheRefreshAndTheOwnerRuleHoldAgainstTheLocalServer) {
   w.google.googleIDcurrent = "Alice";
   w.fire.postToDatabase();
   bool refused = false;
-  ASSERT_TRUE(pumpUntil(w.game, [&] {
+  ASSERT_TRUE(testing::drainUntil(w.game.dispatcher(), [&] {
     for (const LogLine& l : w.t.log->lines()) refused |= l.text.starts_with("PVP record upload: ");
     return refused;
   }));
@@ -136,8 +124,8 @@ TEST(PvpOverHttp, TheRefreshAndTheOwnerRuleHoldAgainstTheLocalServer) {
 
   // Mallory's refresh downloads Alice's record over HTTP, check by check.
   w.pvp.getPVPPlayerData();
-  ASSERT_TRUE(pumpUntil(w.game, [&] { return w.google.leaderboardName.lengthOrZero() == 1; }));
-  ASSERT_TRUE(pumpUntil(w.game, [&] { return w.google.leaderboardUsable.entryOrZero(0); }));
+  ASSERT_TRUE(testing::drainUntil(w.game.dispatcher(), [&] { return w.google.leaderboardName.lengthOrZero() == 1; }));
+  ASSERT_TRUE(testing::drainUntil(w.game.dispatcher(), [&] { return w.google.leaderboardUsable.entryOrZero(0); }));
   w.advance(0.5);
   EXPECT_TRUE(w.slotText(0).starts_with("Alice\nRank: 1\nScore: 10\nPower: ")) << w.slotText(0);
   EXPECT_EQ(w.stats.pvpStatsDatabaseAll[0]->mHP, 77);

@@ -2,6 +2,8 @@
 // upgrade and research rows, and the tab buttons.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "tests/economy/TownKit.h"
 
 namespace fw::test {
@@ -126,7 +128,7 @@ TEST_F(TownTexts, EachTabShowsOnePanel) {
                       {&UIController::townSupplyButton, &UIController::townSupplyPanel},
                       {&UIController::townSupplyButton, &UIController::townSupplyPanel}};
   for (const Tab& tab : tabs) {
-    (ui.*tab.press)();
+    std::invoke(tab.press, ui);
     for (Ref<Node> UIController::*p :
          {&UIController::townSupplyPanel, &UIController::townBagPanel, &UIController::townUpgradePanel,
           &UIController::townResearchPanel, &UIController::townAutoPanel}) {

@@ -2,6 +2,7 @@
 // the attribute texts.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "economy/SupplyController.h"
@@ -122,7 +123,7 @@ TEST_F(HeroPanel, TabsShowOnePageAndTheTreeOnlyWhenChosen) {
                         {&UIController::heroTreeButton, &UIController::heroTreePanel},
                         {&UIController::heroStatsButton, &UIController::heroStatPanel}};
   for (const Case& c : cases) {
-    (ui.*c.press)();
+    std::invoke(c.press, ui);
     for (Ref<Node> UIController::*page : {&UIController::heroTrainPanel, &UIController::heroPassivePanel,
                                           &UIController::heroStatPanel, &UIController::heroTreePanel})
       EXPECT_EQ(shown(ui.*page), page == c.page) << (ui.*page)->name();

@@ -143,7 +143,7 @@ TEST(LoadGates, EachGroupComesBackFromItsGateOnInTheVersionOfItsMode) {
         float controller = slot;
         if (row.loader == &SaveLoadController::loadGameController) controller = raised(slot);
         else gc.gameVersionStored = slot;
-        (game.saveLoadController().*row.loader)(*d);
+        std::invoke(row.loader, game.saveLoadController(), *d);
         bool expected = false;
         switch (row.compares) {
           case Compares::Mode: expected = (cloud ? d->gameVersionStored : controller) >= row.gate; break;

@@ -2,6 +2,7 @@
 // tabs and automation buttons, on the game screen.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -307,17 +308,17 @@ TEST_F(QuestPanel, AutomationButtons) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     test::clearFloatingTexts(game);
-    (ui.*c.press)();
+    std::invoke(c.press, ui);
     EXPECT_FALSE(ui.*c.flag);
     if (c.locked) EXPECT_EQ(floating(), std::vector<std::string>{c.locked});
     else EXPECT_TRUE(floating().empty());
 
     quests.questCompletedAuto[c.gate] = true;
     test::clearFloatingTexts(game);
-    (ui.*c.press)();
+    std::invoke(c.press, ui);
     EXPECT_TRUE(ui.*c.flag);
     EXPECT_EQ(firstText(ui.*c.label)->color, Color::green);
-    (ui.*c.press)();
+    std::invoke(c.press, ui);
     EXPECT_FALSE(ui.*c.flag);
     EXPECT_EQ(firstText(ui.*c.label)->color, Color::white);
     EXPECT_EQ(floating(),
@@ -346,7 +347,7 @@ TEST_F(QuestPanel, TabsShowOnePanelEach) {
                                     &UIController::questUnlPanel,    &UIController::questPerkPanel,
                                     &UIController::questAscendPanel, &UIController::AscendInfoPanel};
   for (auto [press, shown] : tabs) {
-    (ui.*press)();
+    std::invoke(press, ui);
     for (Ref<Node> UIController::*p : all) EXPECT_EQ(panelAlpha(ui.*p), p == shown ? 1.0f : 0.0f);
   }
 }

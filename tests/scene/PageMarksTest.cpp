@@ -75,7 +75,7 @@ TEST(PageMarks, EachRowMarksTheOpenPageAfterTapsAndAfterCode) {
   using Act = std::function<void(Game&)>;
   const auto tapping = [](std::string path) { return [path](Game& g) { tap(g, path); }; };
   const auto calling = [](void (UIController::*handler)()) {
-    return [handler](Game& g) { (g.uiController().*handler)(); };
+    return [handler](Game& g) { std::invoke(handler, g.uiController()); };
   };
   struct Step {
     const char* what;

@@ -5,7 +5,6 @@
 
 #include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "duels/FireBaseController.h"
@@ -217,11 +216,8 @@ TEST(SignInWorker, TheFirebaseResultIsTakenOverOnTheMainThread) {
   game.services().localAuth->faultNextSignIn("slow network");
   game.googleController().SignIn();
   FireBaseController& fire = game.fireBaseController();
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!fire.firebaseFirstTime && std::chrono::steady_clock::now() < deadline) {
-    game.step(1.0f / 60);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  // Each frame after the worker's next post takes it over.
+  while (!fire.firebaseFirstTime && game.dispatcher().waitForPending(1, std::chrono::seconds(10))) game.step(1.0f / 60);
   ASSERT_TRUE(fire.firebaseFirstTime);
   EXPECT_EQ(fire.firebaseUID, "uid-local-0001");
   const std::string bug = firstText(game.uiController().bugText)->text();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -91,13 +92,13 @@ TEST_F(Settings, TheMultipliersCycleAndLabelTheirValue) {
     label->addText();
     ui.*c.label = label;
     for (int32_t v : c.values) {
-      (ui.*c.press)();
+      std::invoke(c.press, ui);
       EXPECT_EQ(ui.*c.field, v);
       EXPECT_EQ(label->text()->text(), v == 1000 ? "X1a" : "X" + std::to_string(v));
     }
     // A value outside the cycle stays.
     ui.*c.field = 7;
-    (ui.*c.press)();
+    std::invoke(c.press, ui);
     EXPECT_EQ(ui.*c.field, 7);
   }
 }
@@ -206,7 +207,7 @@ TEST_F(BrowserSettings, LinksOpenNothing) {
   for (void (UIController::*link)() :
        {&UIController::communityLink, &UIController::iconCreditsLink, &UIController::testProgrammeLink,
         &UIController::helpPageLink, &UIController::webPageLink, &UIController::webStoreLink})
-    (ui.*link)();
+    std::invoke(link, ui);
   EXPECT_TRUE(app.requestedUrls().empty());
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "skills/SkillTestKit.h"
 
 namespace fw {
@@ -255,7 +257,7 @@ TEST_F(SkillRows, EachPetReadsOnlyItsOwnSlotsAndLevels) {
     void (SkillController::*collectors[4])() = {
         &SkillController::getPetOneSkillDMG, &SkillController::getPetTwoSkillDMG, &SkillController::getPetThreeSkillDMG,
         &SkillController::getPetFourSkillDMG};
-    (sc.*collectors[pet - 1])();
+    std::invoke(collectors[pet - 1], sc);
     const RowArrays rows = petRows(sc, pet);
     EXPECT_EQ(rows.dmg[0], 1.0f * f(2, 12 * pet, 5));
     EXPECT_EQ(rows.manaCost[0], static_cast<int32_t>(1.5f * static_cast<float>(3 + pet)));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -73,6 +74,23 @@ TEST(Dispatcher, DrainOffTheMainThreadRunsNothing) {
   EXPECT_EQ(d.pending(), 1u);
   d.drain();
   EXPECT_TRUE(ran);
+}
+
+// A test waits for a worker's posts instead of sleeping: the wait ends once
+// as many as it asked for are pending, and at once when they already are.
+TEST(Dispatcher, WaitForPendingEndsOnceTheWorkersPostedEnough) {
+  Dispatcher d;
+  EXPECT_FALSE(d.waitForPending(1, std::chrono::milliseconds(0)));
+  std::thread worker([&] {
+    for (int i = 0; i < 3; ++i) d.post([] {});
+  });
+  EXPECT_TRUE(d.waitForPending(3, std::chrono::seconds(10)));
+  worker.join();
+  EXPECT_EQ(d.pending(), 3u);
+  EXPECT_TRUE(d.waitForPending(2, std::chrono::milliseconds(0)));
+  EXPECT_FALSE(d.waitForPending(4, std::chrono::milliseconds(0)));
+  d.drain();
+  EXPECT_FALSE(d.waitForPending(1, std::chrono::milliseconds(0)));
 }
 
 TEST(Dispatcher, PostsFromManyThreadsRunOnTheMainThreadInOrderPerThread) {

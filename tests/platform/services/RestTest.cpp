@@ -80,10 +80,14 @@ TEST(RestNames, BaseAddressesAreHttpsOrLoopbackHttp) {
 class TestServer {
  public:
   explicit TestServer(const std::function<void(httplib::Server&)>& routes) {
+    // Ahead of the test's routes, which may catch every path.
+    server_.Get("/.ready", [](const httplib::Request&, httplib::Response& res) { res.status = 204; });
     routes(server_);
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // The socket listens from the bind on; the answer to the first request
+    // shows that the accepting loop runs, so that stop() will end it.
+    httplib::Client("127.0.0.1", port_).Get("/.ready");
   }
   ~TestServer() {
     server_.stop();
@@ -97,11 +101,14 @@ class TestServer {
   int port_ = 0;
 };
 
-// A gate that a slow handler waits at until the test opens it.
+// A gate that a slow handler waits at until the test opens it; the test can
+// wait for a request to reach it.
 class Gate {
  public:
   void wait() {
     std::unique_lock lock(mutex_);
+    reached_ = true;
+    cv_.notify_all();
     cv_.wait_for(lock, std::chrono::seconds(10), [&] { return open_; });
   }
   void open() {
@@ -109,11 +116,16 @@ class Gate {
     open_ = true;
     cv_.notify_all();
   }
+  bool waitUntilReached() {
+    std::unique_lock lock(mutex_);
+    return cv_.wait_for(lock, std::chrono::seconds(10), [&] { return reached_; });
+  }
 
  private:
   std::mutex mutex_;
   std::condition_variable cv_;
   bool open_ = false;
+  bool reached_ = false;
 };
 
 struct Outcome {
@@ -279,7 +291,7 @@ TEST_F(CurlFixture, AClientDestroyedMidTransferDeliversNothing) {
   {
     CurlRestClient client(dispatcher, settings(), &log);
     client.get("slow.json", "t", answer(o), failed(o));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(gate.waitUntilReached());
   }
   dispatcher.runUntilIdle();
   EXPECT_FALSE(o.done());

@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
-#include <thread>
 
 #include "platform/routines/Dispatcher.h"
 
@@ -20,22 +19,18 @@ namespace fw::testing {
 // pieces of work; true when they did.
 inline bool waitForPosts(const Dispatcher& dispatcher, size_t n = 1,
                          std::chrono::milliseconds limit = std::chrono::seconds(10)) {
-  auto until = std::chrono::steady_clock::now() + limit;
-  while (dispatcher.pending() < n) {
-    if (std::chrono::steady_clock::now() > until) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
+  return dispatcher.waitForPending(n, limit);
 }
 
-// Drains until `done` holds or the limit passes, for answers that come
-// from other threads at their own pace.
+// Drains until `done` holds or the limit passes, for answers that other
+// threads post at their own pace: between drains it waits for the next post.
 template <class Pred>
 bool drainUntil(Dispatcher& dispatcher, Pred done, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
-  auto until = std::chrono::steady_clock::now() + limit;
+  const auto until = std::chrono::steady_clock::now() + limit;
   while (!done()) {
-    if (std::chrono::steady_clock::now() > until) return false;
-    if (dispatcher.drain() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (dispatcher.drain() > 0) continue;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    if (left.count() <= 0 || !dispatcher.waitForPending(1, left)) return done();
   }
   return true;
 }
