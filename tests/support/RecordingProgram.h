@@ -4,7 +4,8 @@
 // signals (SigBlk, as /proc shows them, read by the program the script
 // becomes: a shell blocks signals of its own while it waits for a child).
 // It writes into a FIFO, so reading the record waits for the program
-// without sleeping.
+// without sleeping. It finds its own tools on the system's path, whatever
+// path the game gave it.
 #pragma once
 
 #include <sys/stat.h>
@@ -26,7 +27,7 @@ class RecordingProgram {
       : record_(folder_.path() / "record"), path_(folder_.path() / name) {
     if (::mkfifo(record_.c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
     std::ofstream script(path_);
-    script << "#!/bin/sh\nexec > '" << record_.string() << "'\nprintf '%s\\n' \"$#\" \"$1\"\nulimit -Sn\n"
+    script << "#!/bin/sh\nPATH=/usr/bin:/bin\nexec > '" << record_.string() << "'\nprintf '%s\\n' \"$#\" \"$1\"\nulimit -Sn\n"
            << "exec sed -n 's/^SigBlk:[[:space:]]*//p' /proc/self/status\n";
     script.close();
     std::filesystem::permissions(path_, std::filesystem::perms::owner_all);
