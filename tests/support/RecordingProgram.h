@@ -27,7 +27,8 @@ class RecordingProgram {
       : record_(folder_.path() / "record"), path_(folder_.path() / name) {
     if (::mkfifo(record_.c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
     std::ofstream script(path_);
-    script << "#!/bin/sh\nPATH=/usr/bin:/bin\nexec > '" << record_.string() << "'\nprintf '%s\\n' \"$#\" \"$1\"\nulimit -Sn\n"
+    script << "#!/bin/sh\nPATH=/usr/bin:/bin\nexec > '" << record_.string()
+           << "'\nprintf '%s\\n' \"$#\" \"$1\"\nulimit -Sn\n"
            << "exec sed -n 's/^SigBlk:[[:space:]]*//p' /proc/self/status\n";
     script.close();
     std::filesystem::permissions(path_, std::filesystem::perms::owner_all);
