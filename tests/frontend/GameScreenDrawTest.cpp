@@ -118,8 +118,9 @@ TEST_F(GameScreenDraw, FloatingMessagesAreDrawnAtTheirPlaceAndSizeInCanvasUnits)
     SCOPED_TRACE(c.text);
     test::clearFloatingTexts(game);
     c.show();
+    const std::vector<DrawCommand> drawn = build();
     const DrawCommand* label = nullptr;
-    for (const DrawCommand& cmd : build())
+    for (const DrawCommand& cmd : drawn)
       if (cmd.part == DrawPart::Text && cmd.text.starts_with(c.text)) label = &cmd;
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->node->parent(), c.layer.get());

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/core/App.h"
@@ -68,6 +70,10 @@ TEST(DesktopServices, EveryFlowRunsEndToEndOnTheDataFolder) {
   // Nothing of the PVP store runs before the first database call.
   ASSERT_TRUE(s.pvpServer);
   EXPECT_FALSE(s.pvpServer->running());
+  // A sign-in's worker ends on its own after it posted its answer, which may
+  // already have been drained: the count settles within the limit.
+  const auto settled = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (threadCount() > threadsBefore + 1 && std::chrono::steady_clock::now() < settled) std::this_thread::yield();
   const size_t threadsIdle = threadCount();
 
   Exchange x;
