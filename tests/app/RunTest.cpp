@@ -382,7 +382,7 @@ TEST_F(RunTest, ADamagedSlotIsNotPlayedAndTheRunSaysWhereItsFilesAreKept) {
   const std::string d = dir.string() + "/";
   EXPECT_NE(err.str().find("ferrowind: slot 1 was not played: none of its save files reads, and no new character was "
                            "made there.\n  Kept as " +
-                           d + "GameDataInfoOne-damaged-1.dat, " + d + "GameDataInfoOneB-damaged-1.dat, " + d +
+                           d + "GameDataInfoOne-damaged-1.dat, " + d + "GameDataInfoOneB-damaged-2.dat, " + d +
                            "GameDataInfoMain-kept-1.dat (the last copy file).\n"),
             std::string::npos)
       << err.str();

@@ -349,6 +349,9 @@ TEST(StartUp, ASlotIsTakenDamagedOrFreeByItsOwnFilesAndNoWholeFileIsReplacedUnas
     gc.Start();
     EXPECT_EQ(b.popups(), c.startPopups);
     const bool damagedAtStart = c.then == Then::Damaged && c.main != H::LoadsBadly;
+    // A slot's kept files are numbered together, the main file's first.
+    const std::string keptBackup = std::string("GameDataInfoOneB-damaged-") +
+                                   (c.main == H::Damaged || c.main == H::LoadsBadly ? "2" : "1") + ".dat";
     EXPECT_EQ(b.saves().slotDamaged(0), damagedAtStart);
     // Whatever the account file said, the button tells what the files hold.
     const std::string button = textOf(b.saves().charOne);
@@ -379,7 +382,7 @@ TEST(StartUp, ASlotIsTakenDamagedOrFreeByItsOwnFilesAndNoWholeFileIsReplacedUnas
       EXPECT_EQ(panelAlpha(ui.confirmPanel), 1);
       std::string kept;
       if (c.main != H::Empty && c.main != H::Missing) kept += "GameDataInfoOne-damaged-1.dat, ";
-      if (c.backup == H::Damaged) kept += "GameDataInfoOneB-damaged-1.dat, ";
+      if (c.backup == H::Damaged) kept += keptBackup + ", ";
       EXPECT_EQ(textOf(ui.ConfirmText), toCloud.substr(1) + "Kept as " + kept +
                                             "GameDataInfoMain-kept-1.dat.\nStart a new character in this slot?\n");
       // Declined: still nothing written over.
@@ -410,7 +413,7 @@ TEST(StartUp, ASlotIsTakenDamagedOrFreeByItsOwnFilesAndNoWholeFileIsReplacedUnas
     std::vector<std::string> kept;
     if (c.then != Then::Loaded) kept.push_back("GameDataInfoMain-kept-1.dat");
     if (c.main == H::Damaged || c.main == H::LoadsBadly) kept.push_back("GameDataInfoOne-damaged-1.dat");
-    if (c.backup == H::Damaged) kept.push_back("GameDataInfoOneB-damaged-1.dat");
+    if (c.backup == H::Damaged) kept.push_back(keptBackup);
     // An account file that does not read, beside a backup that does.
     if (c.account == A::StaleBackup) kept.push_back("GameDataInfo-damaged-1.dat");
     std::vector<std::string> expected = kept;
@@ -421,7 +424,7 @@ TEST(StartUp, ASlotIsTakenDamagedOrFreeByItsOwnFilesAndNoWholeFileIsReplacedUnas
     if (c.then != Then::Loaded) EXPECT_EQ(folder.bytes("GameDataInfoMain-kept-1.dat"), before[kCopy]);
     if (c.main == H::Damaged || c.main == H::LoadsBadly)
       EXPECT_EQ(folder.bytes("GameDataInfoOne-damaged-1.dat"), before[kMain]);
-    if (c.backup == H::Damaged) EXPECT_EQ(folder.bytes("GameDataInfoOneB-damaged-1.dat"), kGarbage);
+    if (c.backup == H::Damaged) EXPECT_EQ(folder.bytes(keptBackup), kGarbage);
     if (c.account == A::StaleBackup) EXPECT_EQ(folder.bytes("GameDataInfo-damaged-1.dat"), kGarbage);
     // The backup is the autosave's to replace.
     if (c.backup != H::Missing) EXPECT_EQ(folder.bytes(kBackup), before[kBackup]);
@@ -667,7 +670,7 @@ TEST(StartUp, AFileThatCouldNotBeKeptIsNeverReplaced) {
     const std::string path = folder.disk.pathOf(c.file);
     {
       Session b(folder);
-      folder.faults.failNextLink();
+      folder.faults.failNextRename();
       if (c.copyFails) folder.faults.failWriteAfter(0);
       b.play(0);
       EXPECT_EQ(b.game->statsController().heroStats->LVL, 3);
