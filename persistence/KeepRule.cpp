@@ -246,8 +246,8 @@ KeptAside keepFileAside(FileStore& files, Log& log, const std::string& name, Kee
                   " beyond its " + intText(kKeptPerSlot) + ": " + removed.error);
       continue;
     }
-    log.notice("Removed " + files.pathOf(old) + ": slot " + intText(slot + 1) + " keeps its " +
-               intText(kKeptPerSlot) + " newest kept files");
+    log.notice("Removed " + files.pathOf(old) + ": slot " + intText(slot + 1) + " keeps its " + intText(kKeptPerSlot) +
+               " newest kept files");
   }
   return r;
 }

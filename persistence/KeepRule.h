@@ -80,9 +80,9 @@ enum class KeepWay : uint8_t { Move, Copy };
 // Why a whole file is not loaded and is kept.
 enum class PassedOver : uint8_t {
   None,
-  BackupNewer,    // the main file: the backup was saved after it
-  AfterNow,       // the backup: stamped later, but after the clock's now
-  NotForSure,     // the backup: stamped later, of a kind or an hour that cannot be ordered
+  BackupNewer,  // the main file: the backup was saved after it
+  AfterNow,     // the backup: stamped later, but after the clock's now
+  NotForSure,   // the backup: stamped later, of a kind or an hour that cannot be ordered
 };
 struct SlotKeep {
   SlotPart part;
