@@ -6,7 +6,9 @@
 //   SaveLoadController.cpp .. creation, the writers, the save and backup
 //                             sequences, the quit, pause and focus triggers
 //   SlotLoad.cpp ............ loading a character slot from its file or its
-//                             backup, keeping damaged files
+//                             backup, keeping damaged files, as the keep
+//                             rule says (KeepRule.cpp: the rule, the file
+//                             names, keeping a file aside)
 //   AccountStart.cpp ........ the account file and the character buttons at
 //                             start-up
 //   RecordFill.cpp .......... the fillers and the loaders
@@ -137,9 +139,9 @@ class SaveLoadController {
   // Tells the player which of the slot's files are links (a message box
   // for each), when there are any.
   void tellLinks(int32_t slot);
-  // The player makes the slot anew: files of it that do not read are kept
-  // under new names first, and its saves are allowed again once all are
-  // kept. False when one could not be kept.
+  // The player makes the slot anew: files of it that do not read are moved
+  // to kept names first (they are written anew now), and its saves are
+  // allowed again once all are kept. False when one could not be kept.
   bool startSlotAnew(int32_t slot);
   // A new character is about to be saved into `slot`: the slot is made
   // anew, and slot 0 to 2 counts as made new in this game.
@@ -275,8 +277,10 @@ class SaveLoadController {
   // Looks at the copy file once a game, before its first save replaces it
   // (or when a slot is found damaged): when it holds a character that no
   // slot file or backup holds, it is that character's last copy and is kept
-  // aside, the terminal told where.
-  void keepCopyFile();
+  // aside `way`, the terminal told where: moved before the save that writes
+  // its name anew, copied when a damaged slot is found and nothing may be
+  // written yet.
+  void keepCopyFile(KeepWay way);
   // The slots whose files exist, when the account file cannot tell: true
   // when any slot was found.
   bool slotsFromFiles();

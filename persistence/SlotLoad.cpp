@@ -231,7 +231,7 @@ void SaveLoadController::markDamaged(int32_t slot, const SlotRule& rule) {
   for (const SlotKeep& keep : rule.keeps)
     if (std::string kept = keepAside(names[static_cast<size_t>(keep.part)], keep.tag, keep.way); !kept.empty())
       kept_[k].push_back(kept);
-  keepCopyFile();
+  keepCopyFile(KeepWay::Copy);
   GameController& gc = game.gameController();
   bool* flags[] = {&gc.charone, &gc.chartwo, &gc.charthree};
   *flags[slot] = true;
@@ -255,7 +255,7 @@ void SaveLoadController::markLinks(int32_t slot, const SlotRule& rule) {
   slotNotice(slot, "Character " + intText(slot + 1) + ": save is a link");
 }
 
-void SaveLoadController::keepCopyFile() {
+void SaveLoadController::keepCopyFile(KeepWay way) {
   if (copyLooked_) return;
   copyLooked_ = true;
   FileStore& files = game.files();
@@ -286,7 +286,7 @@ void SaveLoadController::keepCopyFile() {
     if (const SaveFileRead slot = readSaveRecord(files, name);
         !held.empty() && slot.record && written(*slot.record) == held)
       return;
-  keptCopy_ = keepAside(kSaveFiles.copy, KeepTag::Kept, KeepWay::Copy,
+  keptCopy_ = keepAside(kSaveFiles.copy, KeepTag::Kept, way,
                         "no slot file holds the character in it, and the next save replaces it");
 }
 

@@ -55,11 +55,11 @@ TEST(KeepRule, EachPairOfSlotFilesHasOneFate) {
        "backup kept moved; ", false, false},
       {"backup of the repeated hour", whole(early), whole(repeated), F::Loads, SlotPart::Main, P::NotForSure,
        "backup kept moved; ", false, false},
-      {"main whole, backup damaged", whole(later), damaged, F::Loads, SlotPart::Main, P::None,
-       "backup damaged moved; ", false, false},
+      {"main whole, backup damaged", whole(later), damaged, F::Loads, SlotPart::Main, P::None, "backup damaged moved; ",
+       false, false},
       {"main whole, backup missing", whole(later), missing, F::Loads, SlotPart::Main, P::None, "", false, false},
-      {"main damaged, backup whole", damaged, whole(early), F::Loads, SlotPart::Backup, P::None,
-       "main damaged moved; ", true, false},
+      {"main damaged, backup whole", damaged, whole(early), F::Loads, SlotPart::Backup, P::None, "main damaged moved; ",
+       true, false},
       {"main empty, backup whole", empty, whole(early), F::Loads, SlotPart::Backup, P::None, "", false, false},
       {"main missing, backup whole", missing, whole(early), F::Loads, SlotPart::Backup, P::None, "", false, false},
       // Moved, two damaged files would leave the slot looking free.
@@ -69,8 +69,8 @@ TEST(KeepRule, EachPairOfSlotFilesHasOneFate) {
        false},
       {"main damaged, backup missing", damaged, missing, F::Damaged, SlotPart::Main, P::None, "main damaged copied; ",
        true, true},
-      {"main missing, backup damaged", missing, damaged, F::Damaged, SlotPart::Main, P::None,
-       "backup damaged copied; ", false, true},
+      {"main missing, backup damaged", missing, damaged, F::Damaged, SlotPart::Main, P::None, "backup damaged copied; ",
+       false, true},
       {"both empty", empty, empty, F::Free, SlotPart::Main, P::None, "", false, false},
       {"main empty, backup missing", empty, missing, F::Free, SlotPart::Main, P::None, "", false, true},
       {"both missing", missing, missing, F::Free, SlotPart::Main, P::None, "", false, true},
@@ -108,8 +108,8 @@ TEST(KeepRule, KeptNamesAreNumberedAcrossTheSlotAndTheOldestBeyondTenGo) {
 
   std::vector<std::string> names = {"GameDataInfo.dat", "GameDataInfoTwo-kept-1.dat", "GameDataInfoMain-kept-1.dat"};
   for (int n = 1; n <= 12; ++n)
-    names.push_back(keptName(n % 2 ? "GameDataInfoOne.dat" : "GameDataInfoOneB.dat",
-                             n % 3 ? KeepTag::Kept : KeepTag::Damaged, n));
+    names.push_back(
+        keptName(n % 2 ? "GameDataInfoOne.dat" : "GameDataInfoOneB.dat", n % 3 ? KeepTag::Kept : KeepTag::Damaged, n));
   EXPECT_EQ(keptBeyondCap(0, names),
             (std::vector<std::string>{"GameDataInfoOne-kept-1.dat", "GameDataInfoOneB-kept-2.dat"}));
   EXPECT_EQ(keptBeyondCap(1, names), std::vector<std::string>{});
