@@ -235,6 +235,15 @@ void takeOfflineRewards(Game& game, HeadlessSummary& s) {
 // files are now and how one is put back.
 int refuseSlot(Game& game, int32_t slot, std::ostream& err) {
   SaveLoadController& saves = game.saveLoadController();
+  if (const std::vector<std::string>& links = saves.slotLinks(slot - 1); !links.empty()) {
+    std::vector<std::string> paths;
+    for (const std::string& name : links) paths.push_back(game.files().pathOf(name));
+    err << "ferrowind: slot " << slot << " was not played: " << joined(paths)
+        << (links.size() == 1 ? " is a symbolic link" : " are symbolic links")
+        << ", which the game does not read, and no new character was made there.\n"
+        << "  Put the file itself in the link's place to play the slot.\n";
+    return 1;
+  }
   if (!saves.slotDamaged(slot - 1)) {
     err << "ferrowind: the first battle of slot " << slot << " did not start\n";
     return 1;
@@ -332,9 +341,10 @@ int runHeadless(Game& game, const Options& o, SignalWatch& signals, std::ostream
 #ifdef FW_WITH_WINDOW
 int runWindow(const Options& o, Game& game, GameWindow& window, SignalWatch& signals, std::ostream& err) {
   RunScene scene(game, o);
-  // A damaged slot's question stays on the screen for the player to answer.
+  // A damaged slot's question, and the message of a slot of links, stay on
+  // the screen for the player to read.
   if (o.slot && scene.startedUp() && !playSlot(game, scene, *o.slot) &&
-      !game.saveLoadController().slotDamaged(*o.slot - 1))
+      !game.saveLoadController().slotDamaged(*o.slot - 1) && game.saveLoadController().slotLinks(*o.slot - 1).empty())
     return refuseSlot(game, *o.slot, err);
   AppSettings& app = game.app();
   Clock::time_point start = Clock::now();

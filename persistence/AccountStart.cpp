@@ -2,6 +2,7 @@
 #include <cmath>
 #include <string>
 
+#include "persistence/KeepRule.h"
 #include "persistence/SaveLoadController.h"
 #include "persistence/SlotFiles.h"
 #include "platform/core/Clock.h"
@@ -18,8 +19,8 @@ namespace fw {
 
 namespace {
 
-constexpr const char* kAccount = "GameDataInfo.dat";
-constexpr const char* kAccountBackup = "GameDataInfoB.dat";
+constexpr const char* kAccount = kSaveFiles.account;
+constexpr const char* kAccountBackup = kSaveFiles.accountBackup;
 constexpr Vec2 kCorruptedPopup{1000, 325};
 constexpr Vec2 kSlotPopup{1000, 400};
 constexpr int32_t kFreeSlotFontSize = 150;
@@ -29,6 +30,10 @@ bool nonEmpty(FileStore& files, const std::string& name) {
   FileValue<uint64_t> n = files.size(name);
   return !n || *n > 0;
 }
+
+// A slot file that is a link holds what it leads to, which the game does
+// not read: the slot is not free.
+bool slotFileThere(FileStore& files, const std::string& name) { return files.isLink(name) || nonEmpty(files, name); }
 
 }  // namespace
 
@@ -54,7 +59,7 @@ bool SaveLoadController::slotsFromFiles() {
   bool* flags[] = {&gc.charone, &gc.chartwo, &gc.charthree};
   bool any = false;
   for (int32_t k = 0; k < 3; ++k) {
-    const bool taken = nonEmpty(files, slotMainFile(k)) || nonEmpty(files, slotBackupFile(k));
+    const bool taken = slotFileThere(files, slotMainFile(k)) || slotFileThere(files, slotBackupFile(k));
     if (!taken) continue;
     *flags[k] = true;
     any = true;
@@ -109,7 +114,7 @@ void SaveLoadController::LoadJustAccount() {
       // A main file that does not read: its backup may, and the next save
       // then replaces the main file, which is kept first.
       if (nonEmpty(files, kAccountBackup) && readAccount(kAccountBackup))
-        keepAside(kAccount, "damaged",
+        keepAside(kAccount, KeepTag::Damaged, kAccountKeepWay,
                   "it does not read, and the next save replaces it with the account of its backup");
       else corrupted();
       return;
@@ -134,7 +139,8 @@ void SaveLoadController::existingPlayerCheck() {
   // its own, they decide; only with none is slot 1 made a new character.
   // A file that could not be kept stays, and no save replaces it.
   const auto keepAndRemove = [&] {
-    if (!nonEmpty(files, kAccount) || !keepAside(kAccount, "damaged").empty()) files.remove(kAccount);
+    if (!nonEmpty(files, kAccount) || !keepAside(kAccount, KeepTag::Damaged, kAccountKeepWay).empty())
+      files.remove(kAccount);
   };
   if (slotsFromFiles()) {
     gc.gameVersionStored = v;
@@ -197,20 +203,23 @@ bool SaveLoadController::showSlotRecord(int32_t slot, const SaveFileRead& read) 
 
 void SaveLoadController::checkCharacters() {
   GameController& gc = game.gameController();
-  FileStore& files = game.files();
   UIController& ui = game.uiController();
   const bool used[] = {gc.charone, gc.chartwo, gc.charthree};
   for (int32_t k = 0; k < 3; ++k) {
-    damaged_[static_cast<size_t>(k)] = false;
-    whole_[static_cast<size_t>(k)] = false;
-    const std::string main = slotMainFile(k);
-    const std::string backup = slotBackupFile(k);
+    const auto slot = static_cast<size_t>(k);
+    damaged_[slot] = false;
+    whole_[slot] = false;
+    links_[slot].clear();
+    const SlotFile read[] = {lookAt(kSaveFiles.slotMain[k]), lookAt(kSaveFiles.slotBackup[k])};
+    // A file that reads is taken as whole here: only the load finds one
+    // that a loader refuses.
+    const SlotRule rule = slotRule(read[0].held(), read[1].held(), game.clock().Now());
     // The account file can be older than the slot's own files (a backup
     // from before the slot was played, a file put back by hand): a slot
     // whose files hold something is checked as a used one, so that no new
     // character is made over a character it did not know of.
     if (!used[k]) {
-      if (!nonEmpty(files, main) && !nonEmpty(files, backup)) {
+      if (rule.fate == SlotFate::Free) {
         markFree(k);
         continue;
       }
@@ -218,37 +227,21 @@ void SaveLoadController::checkCharacters() {
     }
     // A slot with a file that does not read is damaged, not free: a new
     // character made over it would destroy what may still be brought back.
-    // One with nothing in its files is free.
-    bool mainFailed = false;
-    if (files.exists(main) && nonEmpty(files, main)) {
+    // One with nothing in its files is free, and one with a link is not
+    // played.
+    if (rule.fate == SlotFate::Links) {
+      markLinks(k, rule);
+      tellLinks(k);
+      continue;
+    }
+    if (rule.backupMessage) ui.newPopUP(slotBackupMessage(k), kSlotPopup);
+    if (rule.cloudMessage) ui.newPopUP(slotCloudMessage(k), kSlotPopup);
+    switch (rule.fate) {
       // The button shows the record the load will load.
-      const SaveFileRead mainRead = readSaveRecord(files, main);
-      const SaveFileRead backupRead = mainRead.record ? readSaveRecord(files, backup) : SaveFileRead{};
-      if (showSlotRecord(k, backupSavedLater(mainRead, backupRead, game.clock().Now()) ? backupRead : mainRead))
-        continue;
-      ui.newPopUP(slotBackupMessage(k), kSlotPopup);
-      mainFailed = true;
-    }
-    const auto nothingRead = [&] {
-      if (mainFailed) {
-        markDamaged(k);
-        return;
-      }
-      markFree(k);
-    };
-    if (!files.exists(backup)) {
-      ui.newPopUP(slotCloudMessage(k), kSlotPopup);
-      nothingRead();
-      continue;
-    }
-    if (!nonEmpty(files, backup)) {
-      nothingRead();
-      continue;
-    }
-    if (!showSlotRecord(k, readSaveRecord(files, backup))) {
-      ui.newPopUP(slotCloudMessage(k), kSlotPopup);
-      markDamaged(k);
-      game.log().info("finally from B");
+      case SlotFate::Loads: showSlotRecord(k, read[static_cast<size_t>(rule.loads)].read); break;
+      case SlotFate::Damaged: markDamaged(k, rule); break;
+      case SlotFate::Free: markFree(k); break;
+      case SlotFate::Links: break;
     }
   }
 }

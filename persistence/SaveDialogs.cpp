@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "persistence/GoogleController.h"
+#include "persistence/KeepRule.h"
 #include "persistence/SaveLoadController.h"
 #include "persistence/SlotFiles.h"
 #include "platform/core/Log.h"
@@ -19,7 +20,7 @@ namespace {
 
 constexpr Vec2 kQuestionSize{1000, 600};
 constexpr Vec2 kDeleteSize{1000, 400};
-constexpr const char* kAccountFile = "/GameDataInfo.dat";
+constexpr const char* kAccountFile = kSaveFiles.account;
 
 struct Question {
   const char* first;

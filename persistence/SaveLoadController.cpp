@@ -33,17 +33,17 @@ SaveLoadController::~SaveLoadController() {
 // ---------------------------------------------------------------------------
 // Writers
 
-const SaveLoadController::Target SaveLoadController::kCopyWriter{"/GameDataInfoMain.dat", false, "d", -1};
-const SaveLoadController::Target SaveLoadController::kSlotWriters[3] = {{"/GameDataInfoOne.dat", false, "1", 0},
-                                                                        {"/GameDataInfoTwo.dat", false, "2", 1},
-                                                                        {"/GameDataInfoThree.dat", false, "3", 2}};
-const SaveLoadController::Target SaveLoadController::kAccountWriter{"/GameDataInfo.dat", true, "0", -1};
-const SaveLoadController::Target SaveLoadController::kCloudWriter{"/GameDataInfoCloud.dat", false, "C", -1};
-const SaveLoadController::Target SaveLoadController::kAccountBackupWriter{"/GameDataInfoB.dat", true, "b0", -1};
+const SaveLoadController::Target SaveLoadController::kCopyWriter{kSaveFiles.copy, false, "d", -1};
+const SaveLoadController::Target SaveLoadController::kSlotWriters[3] = {{kSaveFiles.slotMain[0], false, "1", 0},
+                                                                        {kSaveFiles.slotMain[1], false, "2", 1},
+                                                                        {kSaveFiles.slotMain[2], false, "3", 2}};
+const SaveLoadController::Target SaveLoadController::kAccountWriter{kSaveFiles.account, true, "0", -1};
+const SaveLoadController::Target SaveLoadController::kCloudWriter{kSaveFiles.cloud, false, "C", -1};
+const SaveLoadController::Target SaveLoadController::kAccountBackupWriter{kSaveFiles.accountBackup, true, "b0", -1};
 const SaveLoadController::Target SaveLoadController::kSlotBackupWriters[3] = {
-    {"/GameDataInfoOneB.dat", false, "b1", 0},
-    {"/GameDataInfoTwoB.dat", false, "b2", 1},
-    {"/GameDataInfoThreeB.dat", false, "b3", 2}};
+    {kSaveFiles.slotBackup[0], false, "b1", 0},
+    {kSaveFiles.slotBackup[1], false, "b2", 1},
+    {kSaveFiles.slotBackup[2], false, "b3", 2}};
 
 bool SaveLoadController::SaveTestDummy() { return write(kCopyWriter); }
 bool SaveLoadController::SaveOne() { return write(kSlotWriters[0]); }
@@ -107,15 +107,19 @@ bool SaveLoadController::write(const Target& t) {
   // game's files now; this game's saves stay out of it.
   if (const std::string folder = inSequence_ ? sequenceFolder_ : game.files().checkFolder().error; !folder.empty())
     return failed("\"" + path + "\" was not written: " + folder, false);
-  if (t.slot >= 0 && damaged_[static_cast<size_t>(t.slot)]) {
-    // Its files hold the only copy of a character this game could not read.
+  // Its files hold the only copy of a character this game could not read.
+  if (t.slot >= 0 && damaged_[static_cast<size_t>(t.slot)])
     return failed("\"" + path + "\" was not replaced: the slot's save files do not read and are not kept aside", true);
-  }
+  if (t.slot >= 0 && !links_[static_cast<size_t>(t.slot)].empty())
+    return failed("\"" + path +
+                      "\" was not written: a save file of the slot is a symbolic link, which the game does not "
+                      "read or replace",
+                  true);
   // Its first replacement in this game may take a character's last copy.
-  if (&t == &kCopyWriter) keepCopyFile();
+  if (&t == &kCopyWriter) keepCopyFile(KeepWay::Move);
   // What a file that had to be kept aside holds is not lost for a save
   // (once it is gone by other means, there is nothing left to lose).
-  if (auto unkept = unkept_.find(t.file + 1); unkept != unkept_.end() && game.files().exists(t.file))
+  if (auto unkept = unkept_.find(t.file); unkept != unkept_.end() && game.files().exists(t.file))
     return failed("\"" + path + "\" was not replaced: it could not be kept aside first: " + unkept->second, true);
   // The copy file and the slot's file of one sequence hold one record.
   const bool shared = inSequence_ && !t.accountOnly;
@@ -145,9 +149,10 @@ bool SaveLoadController::write(const Target& t) {
   // A folder that takes no new file (read-only, gone) stops the sequence.
   if (!r) return failed(r.error, !(r.failure == FileFailure::Create || r.failure == FileFailure::BadName));
   std::erase_if(failures_, [&](const SaveFailure& f) { return f.path == path; });
-  game.gameController().persistPath = t.file;
-  const std::string name = t.file + 1;
-  if (std::find(filesWritten_.begin(), filesWritten_.end(), name) == filesWritten_.end()) filesWritten_.push_back(name);
+  // The record has always named its file from the folder's root.
+  game.gameController().persistPath = std::string("/") + t.file;
+  if (std::find(filesWritten_.begin(), filesWritten_.end(), t.file) == filesWritten_.end())
+    filesWritten_.push_back(t.file);
   return true;
 }
 

@@ -6,7 +6,9 @@
 //   SaveLoadController.cpp .. creation, the writers, the save and backup
 //                             sequences, the quit, pause and focus triggers
 //   SlotLoad.cpp ............ loading a character slot from its file or its
-//                             backup, keeping damaged files
+//                             backup, keeping damaged files, as the keep
+//                             rule says (KeepRule.cpp: the rule, the file
+//                             names, keeping a file aside)
 //   AccountStart.cpp ........ the account file and the character buttons at
 //                             start-up
 //   RecordFill.cpp .......... the fillers and the loaders
@@ -14,13 +16,15 @@
 //                             load, a hard reset and deleting the account
 //                             file, and carrying them out
 //
-// Files: the data folder's "/GameDataInfoOne.dat", "...Two.dat",
-// "...Three.dat" (slots 0 to 2), "/GameDataInfo.dat" (the account), each
+// Files: the data folder's "GameDataInfoOne.dat", "...Two.dat",
+// "...Three.dat" (slots 0 to 2), "GameDataInfo.dat" (the account), each
 // with a backup ("B" before ".dat"), and the copy files
-// "/GameDataInfoMain.dat" and "/GameDataInfoCloud.dat", which no load
+// "GameDataInfoMain.dat" and "GameDataInfoCloud.dat", which no load
 // reads (the first is only looked at before a save replaces it, to keep a
-// character's last copy). Every file is replaced atomically, and a writer replaces
-// its file only with bytes that read back as a save record.
+// character's last copy), named from one table (persistence/KeepRule.h).
+// What loads, what is kept aside and what is refused is the keep rule's
+// (slotRule). Every file is replaced atomically, and a writer replaces its
+// file only with bytes that read back as a save record.
 #pragma once
 
 #include <array>
@@ -30,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "persistence/KeepRule.h"
 #include "persistence/LoadGates.h"
 #include "persistence/SlotFiles.h"
 #include "platform/core/App.h"
@@ -110,13 +115,13 @@ class SaveLoadController {
   void LoadOne();
   void LoadTwo();
   void LoadThree();
-  // The load of slot 0 to 2: true when its main file or its backup loaded.
-  // The backup comes first when it was saved after the main file
-  // (backupSavedLater); a file that does not load while the other does is
-  // kept aside, as damaged, and so is a whole one that is not loaded when
+  // The load of slot 0 to 2: true when its main file or its backup loaded,
+  // as the keep rule (slotRule) says: the backup first when it was saved
+  // after the main file; a file that does not load while the other does is
+  // moved aside, as damaged, and so is a whole one that is not loaded when
   // the backup's stamp is the later one, whichever loads: a clock set back
   // makes either stamp wrong. A slot with files of which none loads is
-  // damaged instead.
+  // damaged instead, and one with a file that is a link is not played.
   bool loadSlot(int32_t slot);
   // Slot 0 to 2 has files, none of which reads or loads: it is not played,
   // and no save writes its files until the player makes it anew (after a
@@ -127,9 +132,16 @@ class SaveLoadController {
   // file ("" when there was none to keep).
   const std::vector<std::string>& keptFiles(int32_t slot) const;
   const std::string& keptCopyFile() const { return keptCopy_; }
-  // The player makes the slot anew: files of it that do not read are kept
-  // under new names first, and its saves are allowed again once all are
-  // kept. False when one could not be kept.
+  // The files of slot 0 to 2 that are symbolic links, which the game does
+  // not read: the slot is not played, no character is made there, and no
+  // save writes its files. Empty for a slot without links.
+  const std::vector<std::string>& slotLinks(int32_t slot) const;
+  // Tells the player which of the slot's files are links (a message box
+  // for each), when there are any.
+  void tellLinks(int32_t slot);
+  // The player makes the slot anew: files of it that do not read are moved
+  // to kept names first (they are written anew now), and its saves are
+  // allowed again once all are kept. False when one could not be kept.
   bool startSlotAnew(int32_t slot);
   // A new character is about to be saved into `slot`: the slot is made
   // anew, and slot 0 to 2 counts as made new in this game.
@@ -216,8 +228,8 @@ class SaveLoadController {
   // The versions the loaders' gates compare for `data`.
   LoadGates gates(const SaveData& data) const;
 
-  // One writer: the file, whether it takes the account filler only, and the
-  // code its popup shows.
+  // One writer: the file (a name of kSaveFiles), whether it takes the
+  // account filler only, and the code its popup shows.
   struct Target {
     const char* file;
     bool accountOnly;
@@ -238,33 +250,37 @@ class SaveLoadController {
   bool runSequence(std::initializer_list<const Target*> targets);
   // The file at `path` was not written; an older failure of it is replaced.
   void noteFailure(const std::string& path, std::string message);
-  // A slot file read before it loads: whether it is there, and its record
-  // or why it does not read.
+  // A slot file read before it loads: whether it is there (a link is not
+  // read), and its record or why it does not read.
   struct SlotFile {
     bool exists = false;
+    bool link = false;
     SaveFileRead read;
+    // What it held, for the keep rule.
+    HeldFile held() const;
   };
   SlotFile lookAt(const std::string& name);
-  // Loads a file that was read into the game.
-  enum class Read { Missing, Empty, Ok, Failed };
-  Read loadFile(const std::string& name, const SlotFile& file, const char* logLine);
+  // Loads a whole file that was read into the game: false (and the log
+  // says why) when a loader refused it.
+  bool loadFile(const std::string& name, const SlotFile& file, const char* logLine);
   void confirmPopupSlot(int32_t slot, int32_t option);
-  // Keeps a file under a new name beside it ("<stem>-<tag>-N.dat"): a hard
-  // link where the folder allows one (no bytes copied, no room needed),
-  // else a copy; a kept file with the same bytes is not kept twice. The
-  // kept name, or "" when the file could not be kept: no writer of this
-  // game replaces it then (each save of it is refused and listed with the
-  // reason) unless a later keep of it succeeds. Only a file kept now (not
-  // at an earlier start) is told of: in the log, and given `why` on the
-  // terminal too, with that reason.
-  std::string keepAside(const std::string& name, const char* tag, const char* why = nullptr);
-  // Slot 0 to 2 holds files of which none loads (see slotDamaged).
-  void markDamaged(int32_t slot);
+  // Keeps a file aside as the keep rule says (keepFileAside). The kept
+  // name, or "" when the file could not be kept: no writer of this game
+  // replaces it then (each save of it is refused and listed with the
+  // reason) unless a later keep of it succeeds.
+  std::string keepAside(const std::string& name, KeepTag tag, KeepWay way, const char* why = nullptr);
+  // Slot 0 to 2 holds files of which none loads (see slotDamaged); the
+  // rule's keeps are made.
+  void markDamaged(int32_t slot, const SlotRule& rule);
+  // Slot 0 to 2 has files that are links (see slotLinks).
+  void markLinks(int32_t slot, const SlotRule& rule);
   // Looks at the copy file once a game, before its first save replaces it
   // (or when a slot is found damaged): when it holds a character that no
   // slot file or backup holds, it is that character's last copy and is kept
-  // aside, the terminal told where.
-  void keepCopyFile();
+  // aside `way`, the terminal told where: moved before the save that writes
+  // its name anew, copied when a damaged slot is found and nothing may be
+  // written yet.
+  void keepCopyFile(KeepWay way);
   // The slots whose files exist, when the account file cannot tell: true
   // when any slot was found.
   bool slotsFromFiles();
@@ -279,11 +295,14 @@ class SaveLoadController {
   std::vector<std::string> filesWritten_;
   std::array<bool, 3> damaged_{};
   std::array<std::vector<std::string>, 3> kept_;
+  std::array<std::vector<std::string>, 3> links_;
   std::string keptCopy_;
   bool copyLooked_ = false;
   // The files that had to be kept aside before a save replaced them and
   // could not be, by name, with why not.
   std::map<std::string, std::string> unkept_;
+  // The names this game kept files under, which hold what they held.
+  std::vector<std::string> keptNow_;
   // The record a sequence writes into the copy file and the slot's file,
   // filled once so that both hold the same bytes.
   std::vector<uint8_t> sequenceBytes_;

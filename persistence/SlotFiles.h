@@ -6,7 +6,6 @@
 #include <span>
 #include <string>
 
-#include "platform/core/DateTime.h"
 #include "platform/core/Ref.h"
 #include "platform/files/FileStore.h"
 #include "records/SaveData.h"
@@ -40,22 +39,6 @@ SaveFileRead readSaveBytes(std::span<const uint8_t> bytes, const std::string& pa
 // is read. A missing or empty file gives neither a record nor an error.
 SaveFileRead readSaveRecord(FileStore& files, const std::string& name);
 
-// Of a slot's two files that both read, whether the backup's save time
-// (`offline`, the local time stamped as the record is filled) is later than
-// the main file's, both being set. Every backup write is followed by a main
-// write of a later fill, so this happens after a main write failed while a
-// later backup write succeeded, and after the clock was set back (a
-// correction, a time zone further west, another system on the machine)
-// between a backup write and a later main write: the stamps alone cannot
-// tell which.
-bool backupStampedLater(const SaveFileRead& main, const SaveFileRead& backup);
-// Whether the backup is taken over the main file: stamped later, and the
-// stamps order them for sure: of one kind, neither in the hour the end of
-// daylight saving repeats, and the backup's not after `now` (a clock set
-// back since would otherwise keep every later main-only save from loading).
-// Ties, missing stamps and anything doubtful leave the main file first.
-bool backupSavedLater(const SaveFileRead& main, const SaveFileRead& backup, DateTime now);
-
 // Saves at or below this version count as no account: the start deletes
 // such an account file and goes by the slots' own files.
 inline constexpr float kOldestAccount = 0.44f;
@@ -68,5 +51,8 @@ const char* slotBackupFile(int32_t slot);
 // cloud load can help.
 std::string slotBackupMessage(int32_t slot);
 std::string slotCloudMessage(int32_t slot);
+// The file `name` of the slot is a symbolic link, which the game does not
+// read: the slot is not played.
+std::string slotLinkMessage(int32_t slot, const std::string& name);
 
 }  // namespace fw

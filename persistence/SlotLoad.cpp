@@ -1,10 +1,9 @@
 // Loading a character slot from its main file or its backup.
-#include <algorithm>
 #include <exception>
-#include <functional>
-#include <optional>
 #include <string>
+#include <vector>
 
+#include "persistence/KeepRule.h"
 #include "persistence/SaveLoadController.h"
 #include "persistence/SlotFiles.h"
 #include "platform/core/Clock.h"
@@ -22,10 +21,6 @@ namespace {
 
 constexpr Vec2 kSlotPopup{1000, 400};
 
-const char* const kMainFiles[] = {"GameDataInfoOne.dat", "GameDataInfoTwo.dat", "GameDataInfoThree.dat"};
-const char* const kBackupFiles[] = {"GameDataInfoOneB.dat", "GameDataInfoTwoB.dat", "GameDataInfoThreeB.dat"};
-constexpr const char* kCopyFile = "GameDataInfoMain.dat";
-
 bool validSlot(int32_t slot) { return slot >= 0 && slot <= 2; }
 
 }  // namespace
@@ -36,6 +31,11 @@ std::string slotBackupMessage(int32_t slot) {
 
 std::string slotCloudMessage(int32_t slot) {
   return "\nError found in Character " + intText(slot + 1) + " save file. Please cloud load via options.\n";
+}
+
+std::string slotLinkMessage(int32_t slot, const std::string& name) {
+  return "\nCharacter " + intText(slot + 1) + " save file " + name +
+         " is a link to another file, which the game does not read. Put the file itself in its place.\n";
 }
 
 namespace {
@@ -82,8 +82,8 @@ SaveFileRead readSaveRecord(FileStore& files, const std::string& name) {
   return readSaveBytes(*bytes, files.pathOf(name));
 }
 
-const char* slotMainFile(int32_t slot) { return validSlot(slot) ? kMainFiles[slot] : nullptr; }
-const char* slotBackupFile(int32_t slot) { return validSlot(slot) ? kBackupFiles[slot] : nullptr; }
+const char* slotMainFile(int32_t slot) { return validSlot(slot) ? kSaveFiles.slotMain[slot] : nullptr; }
+const char* slotBackupFile(int32_t slot) { return validSlot(slot) ? kSaveFiles.slotBackup[slot] : nullptr; }
 
 void SaveLoadController::LoadOne() { loadSlot(0); }
 void SaveLoadController::LoadTwo() { loadSlot(1); }
@@ -93,9 +93,22 @@ bool SaveLoadController::slotDamaged(int32_t slot) const {
   return validSlot(slot) && damaged_[static_cast<size_t>(slot)];
 }
 
+namespace {
+
+const std::vector<std::string> kNone;
+
+}  // namespace
+
 const std::vector<std::string>& SaveLoadController::keptFiles(int32_t slot) const {
-  static const std::vector<std::string> none;
-  return validSlot(slot) ? kept_[static_cast<size_t>(slot)] : none;
+  return validSlot(slot) ? kept_[static_cast<size_t>(slot)] : kNone;
+}
+
+const std::vector<std::string>& SaveLoadController::slotLinks(int32_t slot) const {
+  return validSlot(slot) ? links_[static_cast<size_t>(slot)] : kNone;
+}
+
+void SaveLoadController::tellLinks(int32_t slot) {
+  for (const std::string& name : slotLinks(slot)) game.uiController().newPopUP(slotLinkMessage(slot, name), kSlotPopup);
 }
 
 std::string SaveLoadController::loadRecord(const Ref<SaveData>& record) {
@@ -108,44 +121,30 @@ std::string SaveLoadController::loadRecord(const Ref<SaveData>& record) {
   return "";
 }
 
-bool backupStampedLater(const SaveFileRead& main, const SaveFileRead& backup) {
-  if (!main.record || !backup.record) return false;
-  const DateTime m = main.record->offline;
-  const DateTime b = backup.record->offline;
-  return m.ticks != 0 && b.ticks != 0 && m < b;
-}
-
-bool backupSavedLater(const SaveFileRead& main, const SaveFileRead& backup, DateTime now) {
-  if (!backupStampedLater(main, backup)) return false;
-  const DateTime m = main.record->offline;
-  const DateTime b = backup.record->offline;
-  return m.kind == b.kind && m.kind != DateKind::LocalAmbiguousDst && b <= now;
-}
-
 SaveLoadController::SlotFile SaveLoadController::lookAt(const std::string& name) {
   FileStore& files = game.files();
+  if (files.isLink(name)) return {false, true, {}};
   if (!files.exists(name)) return {};
-  return {true, readSaveRecord(files, name)};
+  return {true, false, readSaveRecord(files, name)};
 }
 
-SaveLoadController::Read SaveLoadController::loadFile(const std::string& name, const SlotFile& file,
-                                                      const char* logLine) {
-  if (!file.exists) return Read::Missing;
-  // A file that is there and cannot be read is as unreadable as a damaged
-  // one: the load goes on with the other file.
-  if (!file.read.error.empty()) {
-    game.log().failure(file.read.error);
-    return Read::Failed;
-  }
-  if (!file.read.record) return Read::Empty;
+HeldFile SaveLoadController::SlotFile::held() const {
+  if (link) return {Held::Link, {}};
+  if (!exists) return {};
+  if (!read.error.empty()) return {Held::Damaged, {}};
+  if (!read.record) return {Held::Empty, {}};
+  return {Held::Whole, read.record->offline};
+}
+
+bool SaveLoadController::loadFile(const std::string& name, const SlotFile& file, const char* logLine) {
   // Only a record that read whole reaches the controllers, so a damaged
   // main file leaves nothing behind for the backup's values to mix with.
   if (const std::string why = loadRecord(file.read.record); !why.empty()) {
     game.log().failure("Loading " + game.files().pathOf(name) + " failed: " + why);
-    return Read::Failed;
+    return false;
   }
   game.log().error(logLine);
-  return Read::Ok;
+  return true;
 }
 
 bool SaveLoadController::loadSlot(int32_t slot) {
@@ -153,97 +152,121 @@ bool SaveLoadController::loadSlot(int32_t slot) {
   const auto k = static_cast<size_t>(slot);
   UIController& ui = game.uiController();
   FileStore& files = game.files();
-  const std::string main = kMainFiles[slot];
-  const std::string backup = kBackupFiles[slot];
-  const SlotFile mainFile = lookAt(main);
-  const SlotFile backupFile = lookAt(backup);
+  const std::string names[] = {kSaveFiles.slotMain[slot], kSaveFiles.slotBackup[slot]};
+  const SlotFile read[] = {lookAt(names[0]), lookAt(names[1])};
+  HeldFile held[] = {read[0].held(), read[1].held()};
+  // A file that is there and cannot be read is as unreadable as a damaged
+  // one: the load goes on with the other file.
+  for (const SlotFile& file : read)
+    if (!file.read.error.empty()) game.log().failure(file.read.error);
   const DateTime now = game.clock().Now();
+  SlotRule rule = slotRule(held[0], held[1], now);
+  // A file that reads and then does not load is damaged: the rule is asked
+  // again with it so.
+  while (rule.fate == SlotFate::Loads) {
+    const auto part = static_cast<size_t>(rule.loads);
+    const bool afterMain = part == 1 && (held[0].held == Held::Damaged || held[0].held == Held::Whole);
+    if (loadFile(names[part], read[part], afterMain ? "Loaded game B" : "Loaded game")) break;
+    held[part].held = Held::Damaged;
+    rule = slotRule(held[0], held[1], now);
+  }
+  if (rule.backupMessage) ui.newPopUP(slotBackupMessage(slot), kSlotPopup);
+  if (rule.cloudMessage) ui.newPopUP(slotCloudMessage(slot), kSlotPopup);
+  switch (rule.fate) {
+    case SlotFate::Free: return false;
+    // Nothing loaded, but something was there: the files may be all that
+    // is left of the character, so the slot is not played on as if it
+    // were new.
+    case SlotFate::Damaged: markDamaged(slot, rule); return false;
+    case SlotFate::Links:
+      markLinks(slot, rule);
+      tellLinks(slot);
+      return false;
+    case SlotFate::Loads: break;
+  }
+  damaged_[k] = false;
   const std::string character = "Character " + intText(slot + 1) + ": ";
-  const auto saved = [&](const std::string& name, const SlotFile& file) {
-    return files.pathOf(name) + " (saved " + generalDateTime(file.read.record->offline) + ")";
+  const auto saved = [&](size_t part) {
+    return files.pathOf(names[part]) + " (saved " + generalDateTime(read[part].read.record->offline) + ")";
   };
-  // A whole file that is not loaded while the backup's stamp is the later
-  // one may hold the newer character all the same: the clock may have been
-  // set back between the two saves. It is kept before a save replaces it.
-  const auto keepWhole = [&](const std::string& name) {
-    const std::string kept = keepAside(name, "kept");
-    return kept.empty() ? files.pathOf(name) + " could not be kept aside, and no save replaces it"
-                        : files.pathOf(name) + " is kept as " + files.pathOf(kept);
-  };
-  // The main file comes first, but not over a backup that was saved after
-  // it: a main write that failed (a full disk) while a later backup write
-  // succeeded leaves the newer character in the backup, and loading the
-  // main would have the next backup write replace it with older progress.
-  std::optional<Read> second;
-  if (backupSavedLater(mainFile.read, backupFile.read, now)) {
-    second = loadFile(backup, backupFile, "Loaded game B");
-    if (*second == Read::Ok) {
-      game.log().notice(character + "the backup " + saved(backup, backupFile) + " is newer than " +
-                        saved(main, mainFile) + " and is loaded; " + keepWhole(main));
-      damaged_[k] = false;
-      return true;
-    }
-  }
-  const Read first = loadFile(main, mainFile, "Loaded game");
-  if (first != Read::Ok) {
-    if (first == Read::Failed) ui.newPopUP(slotBackupMessage(slot), kSlotPopup);
-    if (!second) second = loadFile(backup, backupFile, first == Read::Failed ? "Loaded game B" : "Loaded game");
-    const bool cloudMessage = *second == Read::Missing || *second == Read::Failed;
-    if (cloudMessage) ui.newPopUP(slotCloudMessage(slot), kSlotPopup);
-  }
-  if (first == Read::Ok || second == Read::Ok) {
-    damaged_[k] = false;
-    // The one that loaded is saved over the one that did not at the next
-    // save; what the latter holds may still be brought back by hand.
-    if (first == Read::Failed || second == Read::Failed) {
-      keepAside(first == Read::Failed ? main : backup, "damaged",
+  for (const SlotKeep& keep : rule.keeps) {
+    const auto part = static_cast<size_t>(keep.part);
+    if (keep.tag == KeepTag::Damaged) {
+      // The one that loaded is saved over the one that did not at the next
+      // save; what the latter holds may still be brought back.
+      keepAside(names[part], keep.tag, keep.way,
                 "it does not load, and the next save replaces it with the character loaded");
-    } else if (first == Read::Ok && backupStampedLater(mainFile.read, backupFile.read)) {
-      const DateTime stamp = backupFile.read.record->offline;
-      const std::string why = now < stamp ? "after the clock's now (" + generalDateTime(now) + ")"
-                                          : "of a kind or an hour that cannot be ordered for sure";
-      game.log().notice(character + saved(main, mainFile) + " is loaded, not the backup " + saved(backup, backupFile) +
-                        ", stamped later but " + why + "; " + keepWhole(backup));
+      continue;
     }
-    return true;
+    // A whole file that is not loaded while the backup's stamp is the
+    // later one may hold the newer character all the same: the clock may
+    // have been set back between the two saves. It is kept before a save
+    // replaces it.
+    const std::string kept = keepAside(names[part], keep.tag, keep.way);
+    const std::string where = kept.empty()
+                                  ? files.pathOf(names[part]) + " could not be kept aside, and no save replaces it"
+                                  : files.pathOf(names[part]) + " is kept as " + files.pathOf(kept);
+    if (rule.passedOver == PassedOver::BackupNewer) {
+      game.log().notice(character + "the backup " + saved(1) + " is newer than " + saved(0) + " and is loaded; " +
+                        where);
+      continue;
+    }
+    const std::string why = rule.passedOver == PassedOver::AfterNow
+                                ? "after the clock's now (" + generalDateTime(now) + ")"
+                                : "of a kind or an hour that cannot be ordered for sure";
+    game.log().notice(character + saved(0) + " is loaded, not the backup " + saved(1) + ", stamped later but " + why +
+                      "; " + where);
   }
-  // Nothing loaded, but something was there: the files may be all that is
-  // left of the character, so the slot is not played on as if it were new.
-  if (first == Read::Failed || second == Read::Failed) markDamaged(slot);
-  return false;
+  return true;
 }
 
-void SaveLoadController::markDamaged(int32_t slot) {
+void SaveLoadController::markDamaged(int32_t slot, const SlotRule& rule) {
   const auto k = static_cast<size_t>(slot);
   damaged_[k] = true;
   // Whatever is there, as none of it loads; and the copy file, which the
   // next save replaces, when it is the last whole copy of a character, so
   // that the player hears of it with the slot's files.
   kept_[k].clear();
-  FileStore& files = game.files();
-  for (const char* name : {kMainFiles[slot], kBackupFiles[slot]}) {
-    FileValue<uint64_t> n = files.size(name);
-    if (!n || *n == 0) continue;
-    if (std::string kept = keepAside(name, "damaged"); !kept.empty()) kept_[k].push_back(kept);
-  }
-  keepCopyFile();
+  const char* names[] = {kSaveFiles.slotMain[slot], kSaveFiles.slotBackup[slot]};
+  for (const SlotKeep& keep : rule.keeps)
+    if (std::string kept = keepAside(names[static_cast<size_t>(keep.part)], keep.tag, keep.way); !kept.empty())
+      kept_[k].push_back(kept);
+  keepCopyFile(KeepWay::Copy);
   GameController& gc = game.gameController();
   bool* flags[] = {&gc.charone, &gc.chartwo, &gc.charthree};
   *flags[slot] = true;
   slotNotice(slot, "Character " + intText(slot + 1) + ": save damaged");
 }
 
-void SaveLoadController::keepCopyFile() {
+void SaveLoadController::markLinks(int32_t slot, const SlotRule& rule) {
+  const auto k = static_cast<size_t>(slot);
+  const char* names[] = {kSaveFiles.slotMain[slot], kSaveFiles.slotBackup[slot]};
+  links_[k].clear();
+  for (SlotPart part : rule.links) {
+    links_[k].push_back(names[static_cast<size_t>(part)]);
+    game.log().failure("Character " + intText(slot + 1) + ": " + game.files().pathOf(links_[k].back()) +
+                       " is a symbolic link, which the game does not read: the slot is not played, and no character "
+                       "is made there");
+  }
+  // Taken, as what the link leads to may be the character.
+  GameController& gc = game.gameController();
+  bool* flags[] = {&gc.charone, &gc.chartwo, &gc.charthree};
+  *flags[slot] = true;
+  slotNotice(slot, "Character " + intText(slot + 1) + ": save is a link");
+}
+
+void SaveLoadController::keepCopyFile(KeepWay way) {
   if (copyLooked_) return;
   copyLooked_ = true;
   FileStore& files = game.files();
-  const SaveFileRead copy = readSaveRecord(files, kCopyFile);
+  const SaveFileRead copy = readSaveRecord(files, kSaveFiles.copy);
   // Told as a slot file that does not read is; the save replaces it.
   if (!copy.error.empty()) game.log().failure(copy.error);
   if (!copy.record) return;
   // Every save sequence writes the same record into the copy file and the
   // slot's file, so a copy file that a slot file or backup also holds is no
-  // one's last copy, and keeping it would only pile files up.
+  // one's last copy, and keeping it would only pile files up; nor is one
+  // that a file this game moved aside holds.
   // A record is compared as it writes, so a file with other bytes for the
   // same record (bytes after its end, another writer's layout) holds it too.
   const auto written = [](const SaveData& r) {
@@ -254,93 +277,41 @@ void SaveLoadController::keepCopyFile() {
     }
   };
   const std::vector<uint8_t> held = written(*copy.record);
-  for (int32_t k = 0; k < 3 && !held.empty(); ++k)
-    for (const char* name : {kMainFiles[k], kBackupFiles[k]})
-      if (const SaveFileRead slot = readSaveRecord(files, name); slot.record && written(*slot.record) == held) return;
-  keptCopy_ = keepAside(kCopyFile, "kept", "no slot file holds the character in it, and the next save replaces it");
-}
-
-namespace {
-
-// A file kept aside may be of any size, so it is read a piece at a time:
-// `take` gets each piece from the start on, and stops the reading by
-// returning false. True when every piece was read and taken.
-bool eachPiece(ByteSource& file, const std::function<bool(const uint8_t*, size_t)>& take) {
-  constexpr size_t kPiece = 64 * 1024;
-  Bytes piece(kPiece);
-  if (!file.seek(0)) return false;
-  for (uint64_t left = file.length(); left > 0;) {
-    const auto n = static_cast<size_t>(std::min<uint64_t>(left, kPiece));
-    if (!file.read(piece.data(), n) || !take(piece.data(), n)) return false;
-    left -= n;
+  std::vector<std::string> holders = keptNow_;
+  for (int32_t k = 0; k < 3; ++k) {
+    holders.push_back(kSaveFiles.slotMain[k]);
+    holders.push_back(kSaveFiles.slotBackup[k]);
   }
-  return true;
+  for (const std::string& name : holders)
+    if (const SaveFileRead slot = readSaveRecord(files, name);
+        !held.empty() && slot.record && written(*slot.record) == held)
+      return;
+  keptCopy_ = keepAside(kSaveFiles.copy, KeepTag::Kept, way,
+                        "no slot file holds the character in it, and the next save replaces it");
 }
 
-bool sameBytes(ByteSource& a, ByteSource& b) {
-  Bytes other;
-  return a.length() == b.length() && b.seek(0) && eachPiece(a, [&](const uint8_t* bytes, size_t n) {
-           other.resize(n);
-           return b.read(other.data(), n) && std::equal(bytes, bytes + n, other.begin());
-         });
-}
-
-}  // namespace
-
-std::string SaveLoadController::keepAside(const std::string& name, const char* tag, const char* why) {
-  FileStore& files = game.files();
-  const auto notKept = [&](const std::string& reason) {
-    game.log().failure("Could not keep " + files.pathOf(name) + ": " + reason);
-    unkept_[name] = reason;
-    return std::string();
-  };
-  FileValue<std::unique_ptr<ByteSource>> opened = files.open(name);
-  if (!opened) return notKept(opened.error());
-  ByteSource& source = **opened;
-  const std::string stem = name.substr(0, name.size() - 4);
-  for (int32_t n = 1; n < 1000; ++n) {
-    const std::string kept = stem + "-" + tag + "-" + intText(n) + ".dat";
-    if (files.exists(kept)) {
-      // Kept at an earlier start: the same file is not kept twice, nor
-      // told of again.
-      if (FileValue<std::unique_ptr<ByteSource>> old = files.open(kept); old && sameBytes(source, **old)) {
-        unkept_.erase(name);
-        return kept;
-      }
-      continue;
-    }
-    // A second name for the file costs no room, which a disk too full for a
-    // copy of a large file still has; the next save renames its new file
-    // over the old name and leaves the kept one as it was.
-    if (!files.link(name, kept)) {
-      FileResult r = files.writeAtomic(kept, [&](ByteSink& sink) {
-        return eachPiece(source, [&](const uint8_t* bytes, size_t n) { return sink.write(bytes, n); });
-      });
-      if (!r) return notKept(source.ok() ? r.error : "could not read it: " + source.error());
-    }
-    unkept_.erase(name);
-    // Kept whole, so nothing went wrong: news for the player when there
-    // is a reason to give, else the developer's line.
-    const std::string line = "Kept " + files.pathOf(name) + " as " + files.pathOf(kept);
-    if (why) game.log().notice(line + ": " + why);
-    else game.log().error(line);
-    return kept;
+std::string SaveLoadController::keepAside(const std::string& name, KeepTag tag, KeepWay way, const char* why) {
+  const KeptAside kept = keepFileAside(game.files(), game.log(), name, tag, way, why);
+  if (kept.kept.empty()) {
+    unkept_[name] = kept.error;
+    return "";
   }
-  return notKept("every kept name is taken");
+  unkept_.erase(name);
+  keptNow_.push_back(kept.kept);
+  return kept.kept;
 }
 
 bool SaveLoadController::startSlotAnew(int32_t slot) {
   if (!validSlot(slot)) return true;
   const auto k = static_cast<size_t>(slot);
-  FileStore& files = game.files();
   bool kept = true;
-  for (const char* name : {kMainFiles[slot], kBackupFiles[slot]}) {
-    if (!files.exists(name)) continue;
-    const SaveFileRead read = readSaveRecord(files, name);
-    if (!read.record && read.error.empty()) continue;
-    // A damaged slot's files are all kept, as none of them loaded.
-    if (!damaged_[k] && read.record) continue;
-    kept = !keepAside(name, "damaged").empty() && kept;
+  for (const char* name : {kSaveFiles.slotMain[slot], kSaveFiles.slotBackup[slot]}) {
+    const HeldFile held = lookAt(name).held();
+    // A damaged slot's files are all kept, as none of them loaded. The
+    // slot is written anew now, so they are moved (a damaged slot's were
+    // copied when it was found, and are not kept twice).
+    if (held.held != Held::Damaged && !(damaged_[k] && held.held == Held::Whole)) continue;
+    kept = !keepAside(name, KeepTag::Damaged, KeepWay::Move).empty() && kept;
   }
   // Until its files are safe, no save writes over them.
   if (kept) damaged_[k] = false;

@@ -81,6 +81,12 @@ void GameController::LoginMenu(int32_t slot) {
   };
   Log& log = game.log();
   SaveLoadController& saves = game.saveLoadController();
+  // A slot whose files are links is neither loaded nor made new: what they
+  // lead to may be the character.
+  if ((slot == 0 || slot == 1) && !saves.slotLinks(selectedCharacter).empty()) {
+    saves.tellLinks(selectedCharacter);
+    return;
+  }
   // A slot whose files do not read may still come back (a cloud load, a
   // kept file): a new character is made there only once the player says so.
   if (slot == 0 && saves.slotDamaged(selectedCharacter)) {

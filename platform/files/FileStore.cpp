@@ -248,9 +248,9 @@ FileResult FileStore::writeAtomic(std::string_view name, const std::function<boo
   return write.commit();
 }
 
-FileResult FileStore::link(std::string_view, std::string_view to) {
-  return FileResult::fail(FileFailure::Create,
-                          "could not create " + describeName(pathOf(to)) + ": this store makes no links");
+FileResult FileStore::rename(std::string_view from, std::string_view) {
+  return FileResult::fail(FileFailure::Replace,
+                          "could not move " + describeName(pathOf(from)) + ": this store moves no files");
 }
 
 // ---------------------------------------------------------------------------
@@ -267,9 +267,6 @@ int DiskOps::fsync(int fd) { return ::fsync(fd); }
 int DiskOps::close(int fd) { return ::close(fd); }
 int DiskOps::renameat(int fromDirFd, const char* from, int toDirFd, const char* to) {
   return ::renameat(fromDirFd, from, toDirFd, to);
-}
-int DiskOps::linkat(int fromDirFd, const char* from, int toDirFd, const char* to, int flags) {
-  return ::linkat(fromDirFd, from, toDirFd, to, flags);
 }
 int DiskOps::unlinkat(int dirFd, const char* path, int flags) { return ::unlinkat(dirFd, path, flags); }
 int DiskOps::mkdirat(int dirFd, const char* path, mode_t mode) { return ::mkdirat(dirFd, path, mode); }
@@ -842,22 +839,21 @@ FileValue<std::unique_ptr<AtomicWrite>> DiskFileStore::beginWrite(std::string_vi
   return beginReplace(at->ops, at->folder, at->base, at->path, tempCounter_, true, at->unflushed);
 }
 
-FileResult DiskFileStore::link(std::string_view from, std::string_view to) {
+FileResult DiskFileStore::rename(std::string_view from, std::string_view to) {
   auto source = normalizeName(from);
   if (!source) return source.result();
   auto target = normalizeName(to);
   if (!target) return target.result();
   const std::string path = pathOf(*target);
   const auto failed = [&](const std::string& why) {
-    return FileResult::fail(FileFailure::Create, "could not link " + describeName(path) + " to " +
-                                                     describeName(pathOf(*source)) + ": " + why);
+    return FileResult::fail(FileFailure::Replace, "could not move " + describeName(pathOf(*source)) + " to " +
+                                                      describeName(path) + ": " + why);
   };
   if (!folder_) return failed(unopened());
   // A sub-folder's path could lead through a link out of the folder.
   if (source->find('/') != std::string::npos || target->find('/') != std::string::npos)
-    return failed("links are made only in the data folder itself");
+    return failed("files are moved only in the data folder itself");
   auto o = ops();
-  // linkat names a symbolic link itself, not the file it points to.
   struct stat st {};
   if (o->fstatat(folder_->fd, source->c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
     const int err = errno;
@@ -865,12 +861,22 @@ FileResult DiskFileStore::link(std::string_view from, std::string_view to) {
     return failed(errnoText(err));
   }
   if (!S_ISREG(st.st_mode)) return failed("it is not a regular file");
-  if (o->linkat(folder_->fd, source->c_str(), folder_->fd, target->c_str(), 0) != 0) return failed(errnoText(errno));
+  // Nothing is moved over another file: the folder is locked, so no other
+  // game makes one between the look and the move.
+  if (o->fstatat(folder_->fd, target->c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return failed(errnoText(EEXIST));
+  if (errno != ENOENT) return failed(errnoText(errno));
+  if (o->renameat(folder_->fd, source->c_str(), folder_->fd, target->c_str()) != 0) return failed(errnoText(errno));
   if (int err = syncFolder(*o, folder_->fd))
     return FileResult::fail(FileFailure::Replace,
-                            "the new " + describeName(path) +
-                                " is in place, but its folder could not be flushed to disk: " + errnoText(err));
+                            describeName(pathOf(*source)) + " is moved to " + describeName(path) +
+                                ", but its folder could not be flushed to disk: " + errnoText(err));
   return FileResult::success();
+}
+
+bool DiskFileStore::isLink(std::string_view name) {
+  auto at = place(name, FileFailure::Read, "could not read");
+  struct stat st {};
+  return at && at->ops->fstatat(at->folder->fd, at->base.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
 }
 
 DiskFileStore::FreshFile DiskFileStore::openFresh(std::string_view name, std::string_view previous) {
@@ -1137,7 +1143,7 @@ FileValue<std::unique_ptr<AtomicWrite>> MemoryFileStore::beginWrite(std::string_
   return std::unique_ptr<AtomicWrite>(std::make_unique<Write>(shared_, temp, *rel));
 }
 
-FileResult MemoryFileStore::link(std::string_view from, std::string_view to) {
+FileResult MemoryFileStore::rename(std::string_view from, std::string_view to) {
   auto source = normalizeName(from);
   if (!source) return source.result();
   auto target = normalizeName(to);
@@ -1146,8 +1152,10 @@ FileResult MemoryFileStore::link(std::string_view from, std::string_view to) {
   auto it = shared_->files.find(*source);
   if (it == shared_->files.end()) return FileResult::fail(FileFailure::NotFound, "no file " + describeName(from));
   if (shared_->files.count(*target))
-    return FileResult::fail(FileFailure::Create, "could not link " + describeName(to) + ": " + errnoText(EEXIST));
-  shared_->files[*target] = it->second;
+    return FileResult::fail(FileFailure::Replace, "could not move " + describeName(from) + " to " + describeName(to) +
+                                                      ": " + errnoText(EEXIST));
+  shared_->files[*target] = std::move(it->second);
+  shared_->files.erase(*source);
   return FileResult::success();
 }
 
@@ -1248,10 +1256,10 @@ FileValue<std::unique_ptr<ByteSource>> FaultyFileStore::open(std::string_view na
   return inner_.open(name);
 }
 
-FileResult FaultyFileStore::link(std::string_view from, std::string_view to) {
-  if (std::exchange(failLink_, false))
-    return FileResult::fail(FileFailure::Create, "could not link " + describeName(to) + " (injected)");
-  return inner_.link(from, to);
+FileResult FaultyFileStore::rename(std::string_view from, std::string_view to) {
+  if (std::exchange(failRename_, false))
+    return FileResult::fail(FileFailure::Replace, "could not move " + describeName(from) + " (injected)");
+  return inner_.rename(from, to);
 }
 
 FileValue<std::unique_ptr<AtomicWrite>> FaultyFileStore::beginWrite(std::string_view name) {

@@ -13,7 +13,7 @@
 //   DiskFileStore .. the real folder, with DiskOps as its system-call boundary;
 //                    its lock and its dead runs' temporaries
 //   MemoryFileStore  files in memory, for fast tests
-//   FaultyFileStore  wraps a store and breaks the next create, write, replace, read or link
+//   FaultyFileStore  wraps a store and breaks the next create, write, replace, read or rename
 //   Paths .......... readFileAt, replaceFileAt: files a tool's user names
 //
 // Nothing here throws: every failure is a result with a message for the log
@@ -236,14 +236,15 @@ class FileStore {
   virtual FileValue<std::vector<std::string>> list(std::string_view folder = "") = 0;
   // Starts replacing a file; folders on the way are created.
   virtual FileValue<std::unique_ptr<AtomicWrite>> beginWrite(std::string_view name) = 0;
-  // Gives the file `from` a second name `to` in the data folder itself (a
-  // hard link), without copying a byte or needing room for one; `to` must
-  // not exist. Both names then hold the same bytes only because nothing
-  // writes into a store's file: every replacement renames a new file over
-  // the old name. A store or file system without links fails, as does a
-  // name in a sub-folder or a `from` that is not a regular file; the caller
-  // copies the file instead.
-  virtual FileResult link(std::string_view from, std::string_view to);
+  // Moves the regular file `from` to the name `to`, which must not exist,
+  // in the data folder itself (a rename: no byte copied, no room needed),
+  // so that the file keeps one name. A store that cannot move a file fails,
+  // as does a name in a sub-folder or a `from` that is not a regular file;
+  // the caller copies the file instead.
+  virtual FileResult rename(std::string_view from, std::string_view to);
+  // Whether `name` is a symbolic link, which no operation of the store
+  // follows (a store without links has none).
+  virtual bool isLink(std::string_view) { return false; }
   // Whether files written now reach the folder this store holds: Moved
   // when the folder at its path has been swapped for another since it was
   // locked. Stores without a lock always pass.
@@ -274,7 +275,6 @@ class DiskOps {
   virtual int fsync(int fd);
   virtual int close(int fd);
   virtual int renameat(int fromDirFd, const char* from, int toDirFd, const char* to);
-  virtual int linkat(int fromDirFd, const char* from, int toDirFd, const char* to, int flags);
   virtual int unlinkat(int dirFd, const char* path, int flags);
   virtual int mkdirat(int dirFd, const char* path, mode_t mode);
   virtual int flock(int fd, int operation);
@@ -371,7 +371,8 @@ class DiskFileStore final : public FileStore {
   FileResult remove(std::string_view name) override;
   FileValue<std::vector<std::string>> list(std::string_view folder = "") override;
   FileValue<std::unique_ptr<AtomicWrite>> beginWrite(std::string_view name) override;
-  FileResult link(std::string_view from, std::string_view to) override;
+  FileResult rename(std::string_view from, std::string_view to) override;
+  bool isLink(std::string_view name) override;
   std::string pathOf(std::string_view name) override;
 
  private:
@@ -414,9 +415,7 @@ class MemoryFileStore final : public FileStore {
   FileResult remove(std::string_view name) override;
   FileValue<std::vector<std::string>> list(std::string_view folder = "") override;
   FileValue<std::unique_ptr<AtomicWrite>> beginWrite(std::string_view name) override;
-  // The same bytes under the second name: as a memory file is never written
-  // into, a copy is what a link is here.
-  FileResult link(std::string_view from, std::string_view to) override;
+  FileResult rename(std::string_view from, std::string_view to) override;
 
   // Every stored name, temporaries included, sorted (tests).
   std::vector<std::string> allNames() const;
@@ -452,8 +451,8 @@ class FaultyFileStore final : public FileStore {
   void failNextReplace() { failReplace_ = true; }
   // The next readAll or open fails as an unreadable file would.
   void failNextRead() { failRead_ = true; }
-  // The next link fails, as on a file system without links.
-  void failNextLink() { failLink_ = true; }
+  // The next rename fails, as a store that cannot move a file does.
+  void failNextRename() { failRename_ = true; }
 
   FileValue<Bytes> readAll(std::string_view name) override;
   FileValue<std::unique_ptr<ByteSource>> open(std::string_view name) override;
@@ -462,7 +461,8 @@ class FaultyFileStore final : public FileStore {
   FileResult remove(std::string_view name) override { return inner_.remove(name); }
   FileValue<std::vector<std::string>> list(std::string_view folder = "") override { return inner_.list(folder); }
   FileValue<std::unique_ptr<AtomicWrite>> beginWrite(std::string_view name) override;
-  FileResult link(std::string_view from, std::string_view to) override;
+  FileResult rename(std::string_view from, std::string_view to) override;
+  bool isLink(std::string_view name) override { return inner_.isLink(name); }
   std::string pathOf(std::string_view name) override { return inner_.pathOf(name); }
   FileResult checkFolder() override { return inner_.checkFolder(); }
 
@@ -475,7 +475,7 @@ class FaultyFileStore final : public FileStore {
   bool failCreate_ = false;
   bool failReplace_ = false;
   bool failRead_ = false;
-  bool failLink_ = false;
+  bool failRename_ = false;
   std::optional<uint64_t> failWriteAt_;
   std::optional<uint64_t> crashAt_;
 };

@@ -382,7 +382,7 @@ TEST_F(RunTest, ADamagedSlotIsNotPlayedAndTheRunSaysWhereItsFilesAreKept) {
   const std::string d = dir.string() + "/";
   EXPECT_NE(err.str().find("ferrowind: slot 1 was not played: none of its save files reads, and no new character was "
                            "made there.\n  Kept as " +
-                           d + "GameDataInfoOne-damaged-1.dat, " + d + "GameDataInfoOneB-damaged-1.dat, " + d +
+                           d + "GameDataInfoOne-damaged-1.dat, " + d + "GameDataInfoOneB-damaged-2.dat, " + d +
                            "GameDataInfoMain-kept-1.dat (the last copy file).\n"),
             std::string::npos)
       << err.str();
@@ -398,6 +398,39 @@ TEST_F(RunTest, ADamagedSlotIsNotPlayedAndTheRunSaysWhereItsFilesAreKept) {
   EXPECT_EQ(bytes("GameDataInfoMain-kept-1.dat"), copy);
   // Another slot still plays.
   EXPECT_EQ(run({"--headless", "--seconds", "1", "--slot", "2", "--data-dir", dir.string()}), 0) << err.str();
+}
+
+// A slot whose files are links to files elsewhere is not played: the run
+// names the links, makes no character there and writes nothing they lead to.
+TEST_F(RunTest, ASlotOfLinksIsNotPlayedAndTheRunNamesTheLinks) {
+  namespace fs = std::filesystem;
+  ASSERT_EQ(run({"--headless", "--seconds", "1", "--data-dir", dir.string()}), 0) << err.str();
+  const fs::path elsewhere = dir.parent_path() / (dir.filename().string() + "-elsewhere");
+  fs::create_directory(elsewhere);
+  for (const char* name : {"GameDataInfoOne.dat", "GameDataInfoOneB.dat"}) {
+    if (!fs::exists(dir / name)) fs::copy_file(dir / "GameDataInfoOne.dat", dir / name);
+    fs::rename(dir / name, elsewhere / name);
+    fs::create_symlink(elsewhere / name, dir / name);
+  }
+  const auto bytes = [](const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string main = bytes(elsewhere / "GameDataInfoOne.dat");
+  const std::string copy = bytes(dir / "GameDataInfoMain.dat");
+
+  EXPECT_EQ(run({"--headless", "--seconds", "1", "--data-dir", dir.string()}), 1);
+  const std::string d = dir.string() + "/";
+  EXPECT_NE(err.str().find("ferrowind: slot 1 was not played: " + d + "GameDataInfoOne.dat, " + d +
+                           "GameDataInfoOneB.dat are symbolic links, which the game does not read, and no new "
+                           "character was made there.\n"),
+            std::string::npos)
+      << err.str();
+  EXPECT_EQ(out.str(), "");
+  EXPECT_EQ(bytes(elsewhere / "GameDataInfoOne.dat"), main);
+  EXPECT_EQ(bytes(dir / "GameDataInfoMain.dat"), copy);
+  EXPECT_TRUE(fs::is_symlink(dir / "GameDataInfoOne.dat"));
+  fs::remove_all(elsewhere);
 }
 
 // The slot line tells what happened to the slot, whatever the account file

@@ -199,7 +199,7 @@ TEST(SaveFileFaults, ASlotOrAccountFileLargerThanAnySaveIsDamagedAndNotRead) {
     if (c.damaged) {
       // Kept aside, and never replaced.
       EXPECT_EQ(b.saves().keptFiles(0),
-                (std::vector<std::string>{"GameDataInfoOne-damaged-1.dat", "GameDataInfoOneB-damaged-1.dat"}));
+                (std::vector<std::string>{"GameDataInfoOne-damaged-1.dat", "GameDataInfoOneB-damaged-2.dat"}));
       EXPECT_EQ(folder.bytes("GameDataInfoOne-damaged-1.dat"), main);
       b.saves().saveSequence();
       EXPECT_EQ(folder.bytes(kMain), main);

@@ -61,7 +61,8 @@ struct Session {
       FileResult remove(std::string_view n) override { return f.remove(n); }
       FileValue<std::vector<std::string>> list(std::string_view d) override { return f.list(d); }
       FileValue<std::unique_ptr<AtomicWrite>> beginWrite(std::string_view n) override { return f.beginWrite(n); }
-      FileResult link(std::string_view from, std::string_view to) override { return f.link(from, to); }
+      FileResult rename(std::string_view from, std::string_view to) override { return f.rename(from, to); }
+      bool isLink(std::string_view n) override { return f.isLink(n); }
       std::string pathOf(std::string_view n) override { return f.pathOf(n); }
       FileResult checkFolder() override { return f.checkFolder(); }
     };

@@ -349,6 +349,9 @@ TEST(StartUp, ASlotIsTakenDamagedOrFreeByItsOwnFilesAndNoWholeFileIsReplacedUnas
     gc.Start();
     EXPECT_EQ(b.popups(), c.startPopups);
     const bool damagedAtStart = c.then == Then::Damaged && c.main != H::LoadsBadly;
+    // A slot's kept files are numbered together, the main file's first.
+    const std::string keptBackup = std::string("GameDataInfoOneB-damaged-") +
+                                   (c.main == H::Damaged || c.main == H::LoadsBadly ? "2" : "1") + ".dat";
     EXPECT_EQ(b.saves().slotDamaged(0), damagedAtStart);
     // Whatever the account file said, the button tells what the files hold.
     const std::string button = textOf(b.saves().charOne);
@@ -379,7 +382,7 @@ TEST(StartUp, ASlotIsTakenDamagedOrFreeByItsOwnFilesAndNoWholeFileIsReplacedUnas
       EXPECT_EQ(panelAlpha(ui.confirmPanel), 1);
       std::string kept;
       if (c.main != H::Empty && c.main != H::Missing) kept += "GameDataInfoOne-damaged-1.dat, ";
-      if (c.backup == H::Damaged) kept += "GameDataInfoOneB-damaged-1.dat, ";
+      if (c.backup == H::Damaged) kept += keptBackup + ", ";
       EXPECT_EQ(textOf(ui.ConfirmText), toCloud.substr(1) + "Kept as " + kept +
                                             "GameDataInfoMain-kept-1.dat.\nStart a new character in this slot?\n");
       // Declined: still nothing written over.
@@ -410,7 +413,7 @@ TEST(StartUp, ASlotIsTakenDamagedOrFreeByItsOwnFilesAndNoWholeFileIsReplacedUnas
     std::vector<std::string> kept;
     if (c.then != Then::Loaded) kept.push_back("GameDataInfoMain-kept-1.dat");
     if (c.main == H::Damaged || c.main == H::LoadsBadly) kept.push_back("GameDataInfoOne-damaged-1.dat");
-    if (c.backup == H::Damaged) kept.push_back("GameDataInfoOneB-damaged-1.dat");
+    if (c.backup == H::Damaged) kept.push_back(keptBackup);
     // An account file that does not read, beside a backup that does.
     if (c.account == A::StaleBackup) kept.push_back("GameDataInfo-damaged-1.dat");
     std::vector<std::string> expected = kept;
@@ -421,7 +424,7 @@ TEST(StartUp, ASlotIsTakenDamagedOrFreeByItsOwnFilesAndNoWholeFileIsReplacedUnas
     if (c.then != Then::Loaded) EXPECT_EQ(folder.bytes("GameDataInfoMain-kept-1.dat"), before[kCopy]);
     if (c.main == H::Damaged || c.main == H::LoadsBadly)
       EXPECT_EQ(folder.bytes("GameDataInfoOne-damaged-1.dat"), before[kMain]);
-    if (c.backup == H::Damaged) EXPECT_EQ(folder.bytes("GameDataInfoOneB-damaged-1.dat"), kGarbage);
+    if (c.backup == H::Damaged) EXPECT_EQ(folder.bytes(keptBackup), kGarbage);
     if (c.account == A::StaleBackup) EXPECT_EQ(folder.bytes("GameDataInfo-damaged-1.dat"), kGarbage);
     // The backup is the autosave's to replace.
     if (c.backup != H::Missing) EXPECT_EQ(folder.bytes(kBackup), before[kBackup]);
@@ -629,7 +632,7 @@ TEST(StartUp, AClockSetBackLosesNeitherFileOfTheSlot) {
 }
 
 // A file that had to be kept aside and could not be (no room for a copy
-// where links are refused) is not replaced by any save of the game: each
+// where the move is refused) is not replaced by any save of the game: each
 // save of it is refused and listed with the reason, while the slot's other
 // files save as usual. The next start keeps it and saves over it.
 TEST(StartUp, AFileThatCouldNotBeKeptIsNeverReplaced) {
@@ -637,7 +640,7 @@ TEST(StartUp, AFileThatCouldNotBeKeptIsNeverReplaced) {
   struct Case {
     const char* what;
     Before before;
-    bool copyFails;    // the copy after the refused link fails too
+    bool copyFails;    // the copy after the refused move fails too
     std::string file;  // the file to keep
     std::string kept;  // its kept name
   };
@@ -667,7 +670,7 @@ TEST(StartUp, AFileThatCouldNotBeKeptIsNeverReplaced) {
     const std::string path = folder.disk.pathOf(c.file);
     {
       Session b(folder);
-      folder.faults.failNextLink();
+      folder.faults.failNextRename();
       if (c.copyFails) folder.faults.failWriteAfter(0);
       b.play(0);
       EXPECT_EQ(b.game->statsController().heroStats->LVL, 3);
@@ -705,10 +708,11 @@ TEST(StartUp, AFileThatCouldNotBeKeptIsNeverReplaced) {
   }
 }
 
-// On disk a file is kept under a second name: a damaged slot file of a
-// gigabyte (sparse, as a fault of the file system can leave one) is kept
-// without a byte copied, where a copy would fill the disk.
-TEST(StartUp, OnDiskAFileIsKeptUnderASecondNameWithoutACopy) {
+// On disk a damaged file beside one that loads is moved to its kept name:
+// a damaged slot file of a gigabyte (sparse, as a fault of the file system
+// can leave one) is kept without a byte copied, where a copy would fill the
+// disk, and keeps one name.
+TEST(StartUp, OnDiskAFileIsMovedToItsKeptNameWithoutACopy) {
   test::TempFolder tmp;
   DiskFileStore disk(tmp.path() / "data");
   {
@@ -729,12 +733,187 @@ TEST(StartUp, OnDiskAFileIsKeptUnderASecondNameWithoutACopy) {
   struct stat held {};
   ASSERT_EQ(::stat((tmp.path() / "data" / kept).c_str(), &held), 0);
   EXPECT_EQ(held.st_ino, damaged.st_ino);
+  EXPECT_EQ(held.st_nlink, 1u);
   EXPECT_EQ(held.st_size, off_t{1} << 30);
   EXPECT_TRUE(b.logged("Kept " + disk.pathOf(kMain) + " as " + disk.pathOf(kept) +
                        ": it does not load, and the next save replaces it with the character loaded"));
   // The first battle's save renamed a new file over the old name.
   EXPECT_TRUE(readSaveRecord(disk, kMain).record);
   EXPECT_EQ(b.saves().lastSaveFailures().size(), 0u);
+}
+
+// A kept file is a file of its own: a file put back over a slot's name, or
+// a save renamed over it, never changes another name's bytes. On disk no
+// file of the data folder has a second name, after a start over two damaged
+// files (both copied, the slot left as found) or after a clock set back (the
+// file not loaded moved aside).
+TEST(StartUp, OnDiskNoFileOfTheDataFolderHasASecondName) {
+  namespace fs = std::filesystem;
+  const DateTime today = Session::startDay();
+  for (const bool clockSetBack : {false, true}) {
+    SCOPED_TRACE(clockSetBack ? "a clock set back" : "two damaged files");
+    test::TempFolder tmp;
+    const fs::path data = tmp.path() / "data";
+    DiskFileStore disk(data);
+    std::vector<std::string> kept;
+    if (!clockSetBack) {
+      {
+        Session a(disk);
+        a.play(0);
+        ASSERT_TRUE(a.saves().backupSequence());
+        a.quit();
+      }
+      ASSERT_TRUE(disk.writeAtomic(kMain, kGarbage));
+      ASSERT_TRUE(disk.writeAtomic(kBackup, kGarbage));
+      Session b(disk);
+      b.gc().Start();
+      EXPECT_TRUE(b.saves().slotDamaged(0));
+      kept = {"GameDataInfoOne-damaged-1.dat", "GameDataInfoOneB-damaged-2.dat", "GameDataInfoMain-kept-1.dat"};
+      EXPECT_EQ(b.saves().keptFiles(0), (std::vector<std::string>{kept[0], kept[1]}));
+      // Nothing of the slot is moved: it still shows as damaged.
+      EXPECT_EQ(readSaveFile(disk, kMain).value(), kGarbage);
+      EXPECT_EQ(readSaveFile(disk, kBackup).value(), kGarbage);
+    } else {
+      {
+        Session a(disk, today + TimeSpan{24 * TimeSpan::TicksPerHour});
+        a.play(0);
+        ASSERT_TRUE(a.saves().backupSequence());
+        a.quit();
+      }
+      {
+        Session b(disk, today);
+        b.play(0);
+        b.quit();
+      }
+      const Bytes main = readSaveFile(disk, kMain).value();
+      Session c(disk, today + TimeSpan{48 * TimeSpan::TicksPerHour});
+      c.play(0);
+      ASSERT_TRUE(c.saves().backupSequence());
+      c.quit();
+      kept = {"GameDataInfoOne-kept-1.dat"};
+      EXPECT_EQ(readSaveFile(disk, kept[0]).value(), main);
+    }
+    std::vector<std::string> shared;
+    size_t files = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(data)) {
+      if (!entry.is_regular_file()) continue;
+      ++files;
+      struct stat st {};
+      ASSERT_EQ(::stat(entry.path().c_str(), &st), 0);
+      if (st.st_nlink != 1) shared.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(shared, std::vector<std::string>{});
+    EXPECT_GT(files, kept.size());
+    for (const std::string& name : kept) EXPECT_TRUE(fs::is_regular_file(data / name)) << name;
+  }
+}
+
+// A clock that flips at each start (two systems on one machine) has every
+// other start load the backup and keep the main file, stamped earlier but
+// saved later: the slot keeps its ten newest kept files, the newest being
+// the last one kept, and the log says which went.
+TEST(StartUp, AFlippingClockLeavesASlotItsTenNewestKeptFiles) {
+  DataFolder folder;
+  const DateTime day0 = Session::startDay();
+  Bytes lastKept;
+  size_t removed = 0;
+  for (int32_t start = 0; start < 40; ++start) {
+    const bool ahead = start % 2 == 0;
+    const DateTime now =
+        day0 + TimeSpan{(start / 2) * 24 * TimeSpan::TicksPerHour + (ahead ? 12 : 1) * TimeSpan::TicksPerHour};
+    if (ahead && start > 0) lastKept = folder.bytes(kMain);
+    Session s(folder, now);
+    s.play(0);
+    if (ahead) {
+      ASSERT_TRUE(s.saves().backupSequence());
+      s.clock->advance(TimeSpan{TimeSpan::TicksPerMinute});
+    }
+    s.quit();
+    ASSERT_EQ(s.saves().lastSaveFailures().size(), 0u) << start;
+    for (const LogLine& line : s.log->lines())
+      if (line.told && line.text.starts_with("Removed ")) ++removed;
+  }
+  std::vector<std::string> kept;
+  for (const std::string& name : topFiles(folder))
+    if (name.find("-kept-") != std::string::npos || name.find("-damaged-") != std::string::npos) kept.push_back(name);
+  // One kept at each of the 19 starts ahead after the first.
+  EXPECT_EQ(removed, 9u);
+  std::vector<std::string> expected;
+  for (int n = 10; n <= 19; ++n) expected.push_back("GameDataInfoOne-kept-" + std::to_string(n) + ".dat");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(kept, expected);
+  EXPECT_EQ(folder.bytes("GameDataInfoOne-kept-19.dat"), lastKept);
+}
+
+// A slot file that is a symbolic link is never read through: with both of
+// slot 1's files links to files elsewhere, the slot is not played, no new
+// character is made there (with the account file or without), and neither
+// what they lead to nor the copy file is written.
+TEST(StartUp, ASlotWhoseFilesAreLinksIsNotPlayedAndNothingIsMadeThere) {
+  namespace fs = std::filesystem;
+  for (const bool withAccount : {true, false}) {
+    SCOPED_TRACE(withAccount ? "the account file calls it used" : "no account file");
+    test::TempFolder tmp;
+    const fs::path data = tmp.path() / "data";
+    const fs::path elsewhere = tmp.path() / "elsewhere";
+    DiskFileStore disk(data);
+    {
+      Session a(disk);
+      a.play(0);
+      ASSERT_TRUE(a.saves().backupSequence());
+      a.quit();
+    }
+    fs::create_directory(elsewhere);
+    for (const std::string& name : {kMain, kBackup}) {
+      fs::rename(data / name, elsewhere / name);
+      fs::create_symlink(elsewhere / name, data / name);
+    }
+    if (!withAccount) ASSERT_TRUE(disk.remove(kAccount) && disk.remove(kAccountBackup));
+    const auto contents = [&] {
+      std::map<std::string, Bytes> all;
+      for (const fs::path& folder : {data, elsewhere})
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+          if (entry.is_regular_file() && !entry.is_symlink() && entry.path().filename() != "ferrowind.log")
+            all[entry.path().string()] = readFileAt(entry.path(), 1 << 20).value();
+      return all;
+    };
+    const std::map<std::string, Bytes> before = contents();
+
+    Session b(disk);
+    GameController& gc = b.gc();
+    gc.Start();
+    const std::vector<std::string> told = {slotLinkMessage(0, kMain), slotLinkMessage(0, kBackup)};
+    EXPECT_EQ(b.popups(), told);
+    EXPECT_EQ(
+        told[0],
+        "\nCharacter 1 save file GameDataInfoOne.dat is a link to another file, which the game does not read. Put "
+        "the file itself in its place.\n");
+    EXPECT_EQ(b.saves().slotLinks(0), (std::vector<std::string>{kMain, kBackup}));
+    EXPECT_FALSE(b.saves().slotDamaged(0));
+    EXPECT_TRUE(gc.charone);
+    EXPECT_EQ(textOf(b.saves().charOne), "Character 1: save is a link");
+    EXPECT_TRUE(b.logged("Character 1: " + disk.pathOf(kMain) +
+                         " is a symbolic link, which the game does not read: the slot is not played, and no character "
+                         "is made there"));
+    closePopups(b);
+    // Neither chosen nor reset: the message again, and nothing started.
+    EXPECT_FALSE(chooseSlot(*b.game, 0, kFrame));
+    EXPECT_EQ(b.popups(), told);
+    closePopups(b);
+    gc.LoginMenu(1);
+    EXPECT_EQ(b.popups(), told);
+    EXPECT_FALSE(gc.gameStarted);
+    EXPECT_FALSE(gc.loading());
+    EXPECT_FALSE(b.saves().madeNew(0));
+    // A save asked for all the same writes neither the slot's files nor
+    // what they lead to.
+    b.saves().SaveOne();
+    b.saves().SaveOneB();
+    EXPECT_EQ(b.saves().lastSaveFailures().size(), 2u);
+    b.quit();
+    EXPECT_EQ(contents(), before);
+    for (const std::string& name : {kMain, kBackup}) EXPECT_TRUE(fs::is_symlink(data / name)) << name;
+  }
 }
 
 TEST(StartUp, ADamagedSlotIsKeptOnceHoweverOftenTheGameStarts) {

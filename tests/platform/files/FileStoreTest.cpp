@@ -304,20 +304,22 @@ TEST_P(FileStoreContract, StreamedWriteAndGivingUp) {
   EXPECT_EQ(textOf(*store().readAll("/s.dat")), "old");
 }
 
-// A second name for a file's bytes: the game keeps a file aside so, and
-// then replaces the file under its first name.
-TEST_P(FileStoreContract, ALinkHoldsTheBytesAFileHadWhenItIsReplaced) {
+// A file moved to another name: the game keeps a file aside so, and then
+// writes its first name anew.
+TEST_P(FileStoreContract, AFileIsMovedToAFreeNameOnly) {
   ASSERT_TRUE(store().writeAtomic("/a.dat", bytesOf("old")).ok);
-  ASSERT_TRUE(store().link("/a.dat", "a-kept-1.dat").ok);
+  ASSERT_TRUE(store().rename("/a.dat", "a-kept-1.dat").ok);
+  EXPECT_FALSE(store().exists("a.dat"));
+  EXPECT_EQ(textOf(*store().readAll("a-kept-1.dat")), "old");
+  // An existing name is never replaced by a move.
   ASSERT_TRUE(store().writeAtomic("a.dat", bytesOf("new")).ok);
+  EXPECT_FALSE(store().rename("a.dat", "a-kept-1.dat").ok);
   EXPECT_EQ(textOf(*store().readAll("a-kept-1.dat")), "old");
   EXPECT_EQ(textOf(*store().readAll("a.dat")), "new");
-  // An existing name is never replaced by a link.
-  EXPECT_FALSE(store().link("a.dat", "a-kept-1.dat").ok);
-  EXPECT_EQ(textOf(*store().readAll("a-kept-1.dat")), "old");
-  EXPECT_EQ(store().link("missing.dat", "b.dat").failure, FileFailure::NotFound);
+  EXPECT_EQ(store().rename("missing.dat", "b.dat").failure, FileFailure::NotFound);
   EXPECT_FALSE(store().exists("b.dat"));
-  EXPECT_EQ(store().link("../a.dat", "b.dat").failure, FileFailure::BadName);
+  EXPECT_EQ(store().rename("../a.dat", "b.dat").failure, FileFailure::BadName);
+  EXPECT_FALSE(store().isLink("a.dat"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, FileStoreContract, testing::Values(Kind::Memory, Kind::Disk),
@@ -1072,22 +1074,32 @@ TEST(DiskFileStore, FolderAndFileInTheWay) {
   EXPECT_EQ(store.size("/folder").failure(), FileFailure::Read);
 }
 
-// On disk a link is a second name of the same file, made only for a
-// regular file of the data folder itself.
-TEST(DiskFileStore, ALinkIsASecondNameOfTheSameFile) {
+// On disk a move is a rename of a regular file of the data folder itself:
+// the file keeps one name, and a symbolic link is told, never moved.
+TEST(DiskFileStore, AMoveRenamesARegularFileOfTheFolderItself) {
   TempFolder tmp;
   const fs::path data = tmp.path() / "data";
   DiskFileStore store(data);
   ASSERT_TRUE(store.writeAtomic("a.dat", bytesOf("x")).ok);
-  ASSERT_TRUE(store.link("a.dat", "b.dat").ok);
-  EXPECT_TRUE(fs::equivalent(data / "a.dat", data / "b.dat"));
-  // A link to a symbolic link would be one more link, not the file.
-  fs::create_symlink(data / "a.dat", data / "link.dat");
-  EXPECT_FALSE(store.link("link.dat", "c.dat").ok);
+  struct stat before {};
+  ASSERT_EQ(::stat((data / "a.dat").c_str(), &before), 0);
+  ASSERT_TRUE(store.rename("a.dat", "b.dat").ok);
+  struct stat after {};
+  ASSERT_EQ(::stat((data / "b.dat").c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_nlink, 1u);
+  EXPECT_FALSE(fs::exists(data / "a.dat"));
+  fs::create_symlink(data / "b.dat", data / "link.dat");
+  EXPECT_TRUE(store.isLink("link.dat"));
+  EXPECT_FALSE(store.isLink("b.dat"));
+  EXPECT_FALSE(store.isLink("missing.dat"));
+  EXPECT_FALSE(store.rename("link.dat", "c.dat").ok);
+  EXPECT_TRUE(fs::is_symlink(data / "link.dat"));
   ASSERT_TRUE(store.writeAtomic("sub/d.dat", bytesOf("x")).ok);
-  EXPECT_FALSE(store.link("sub/d.dat", "e.dat").ok);
-  EXPECT_FALSE(store.link("a.dat", "sub/e.dat").ok);
+  EXPECT_FALSE(store.rename("sub/d.dat", "e.dat").ok);
+  EXPECT_FALSE(store.rename("b.dat", "sub/e.dat").ok);
   for (const char* name : {"c.dat", "e.dat", "sub/e.dat"}) EXPECT_FALSE(fs::exists(data / name)) << name;
+  EXPECT_TRUE(fs::exists(data / "sub" / "d.dat"));
 }
 
 TEST(DiskFileStore, SourceReadsAcrossItsBuffer) {
