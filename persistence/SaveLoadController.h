@@ -142,6 +142,16 @@ class SaveLoadController {
   // character, whatever the account file says, and the character choice
   // loads it rather than making a new one over it.
   bool slotHoldsCharacter(int32_t slot) const;
+  // Keeps a file under a new name beside it ("<stem>-<tag>-N.dat"): a hard
+  // link where the folder allows one (no bytes copied, no room needed),
+  // else a copy; a kept file with the same bytes is not kept twice. The
+  // kept name, or "" when the file could not be kept: no writer of this
+  // game replaces it then (each save of it is refused and listed with the
+  // reason) unless a later keep of it succeeds. Only a file kept now (not
+  // at an earlier start) is told of: in the log, and given `why` on the
+  // terminal too, with that reason. `ferrowind-save restore` keeps a
+  // slot's files with it before it puts another over them.
+  std::string keepAside(const std::string& name, const char* tag, const char* why = nullptr);
   // Runs the loaders and the fix-ups on a record that read, as the slot
   // load does: "" when it loaded, else why not. The game's record is then
   // `record`, loaded or part-loaded.
@@ -249,15 +259,6 @@ class SaveLoadController {
   enum class Read { Missing, Empty, Ok, Failed };
   Read loadFile(const std::string& name, const SlotFile& file, const char* logLine);
   void confirmPopupSlot(int32_t slot, int32_t option);
-  // Keeps a file under a new name beside it ("<stem>-<tag>-N.dat"): a hard
-  // link where the folder allows one (no bytes copied, no room needed),
-  // else a copy; a kept file with the same bytes is not kept twice. The
-  // kept name, or "" when the file could not be kept: no writer of this
-  // game replaces it then (each save of it is refused and listed with the
-  // reason) unless a later keep of it succeeds. Only a file kept now (not
-  // at an earlier start) is told of: in the log, and given `why` on the
-  // terminal too, with that reason.
-  std::string keepAside(const std::string& name, const char* tag, const char* why = nullptr);
   // Slot 0 to 2 holds files of which none loads (see slotDamaged).
   void markDamaged(int32_t slot);
   // Looks at the copy file once a game, before its first save replaces it
