@@ -302,6 +302,10 @@ int Tool::restore(const std::vector<std::string>& args) {
   for (size_t k = 0; k < 2; ++k) {
     const std::string& name = names[k];
     if (!files.exists(name)) continue;
+    // Held in memory to be put back, so no larger than an input.
+    if (FileValue<uint64_t> n = files.size(name); n && *n > kMaxSaveToolInputBytes)
+      return refuse(files.pathOf(name) + " holds " + std::to_string(*n) + " bytes, more than the tool reads (" +
+                    std::to_string(kMaxSaveToolInputBytes) + "): move it out of the folder first");
     FileValue<Bytes> old = files.readAll(name);
     if (!old) return refuse(old.error());
     held[k] = *old;
@@ -309,7 +313,7 @@ int Tool::restore(const std::vector<std::string>& args) {
     // FILE's bytes (restored before): the slot goes on holding them.
     if (old->empty() || *old == *bytes) continue;
     // As the game keeps a file: damaged when it does not load, else kept.
-    const bool loads = notLoadedAsSlot(readSaveBytes(*old, files.pathOf(name)), name, slot).empty();
+    const bool loads = notLoadedAsSlot(readSaveBytes(*old, files.pathOf(name)), files.pathOf(name), slot).empty();
     const std::string keptName = saves.keepAside(name, loads ? "kept" : "damaged");
     if (keptName.empty()) return refuse(lastKeepFailure(keeper.log()));
     kept.push_back(files.pathOf(name) + " as " + files.pathOf(keptName));
@@ -326,13 +330,17 @@ int Tool::restore(const std::vector<std::string>& args) {
   };
   for (size_t k = 0; k < 2; ++k) {
     if (FileResult done = files.writeAtomic(names[k], *bytes); !done) {
-      std::string putBack;
+      std::string notPutBack;
       for (size_t j = 0; j <= k; ++j) {
         if (asBefore(j)) continue;
-        const FileResult r = held[j] ? files.writeAtomic(names[j], *held[j]) : files.remove(names[j]);
-        if (!r) putBack += "; " + files.pathOf(names[j]) + " could not be put back as it was: " + r.error;
+        const FileResult undone = held[j] ? files.writeAtomic(names[j], *held[j]) : files.remove(names[j]);
+        if (!undone) notPutBack += "; " + files.pathOf(names[j]) + " could not be put back as it was: " + undone.error;
       }
-      return refuse(done.error + putBack);
+      if (notPutBack.empty()) return refuse(done.error);
+      std::string keptText;
+      for (const std::string& line : kept) keptText += "; " + line;
+      return fail(done.error + notPutBack + (kept.empty() ? "" : "; the slot's files were kept first: ") +
+                  (kept.empty() ? "" : keptText.substr(2)));
     }
   }
   for (const std::string& line : kept) out_ << "kept " << line << "\n";
