@@ -40,10 +40,11 @@ const char* const kUsage =
     "kept aside as the file it would be put back over, and any other as slot 1's file; --as chooses.\n"
     "It reads as the game reads, and a file with bytes after its stream's end passes with a warning,\n"
     "as the game loads it. dump and roundtrip refuse such a file.\n"
-    "restore takes a file that check --as slotN accepts (a kept file, say) into the data folder, the\n"
-    "game's own unless --data-dir names another: it refuses while a game holds that folder, keeps the\n"
-    "slot's files aside as the game does, and writes FILE as the slot's file and its backup, so that\n"
-    "the next start loads it. Exit 0 only when all of that is done; otherwise the slot is as it was.\n"
+    "restore takes a file that check --as slotN accepts and that was saved in slot N (a kept file, say)\n"
+    "into the data folder, the game's own unless --data-dir names another: it refuses while a game\n"
+    "holds that folder, keeps the slot's files aside as the game does, and writes FILE as the slot's\n"
+    "file and its backup, so that the next start loads it. Exit 0 only when all of that is done;\n"
+    "otherwise the slot's files are as they were.\n"
     "Files are written whole or not at all; inputs over 256 MiB are refused.\n";
 
 class Tool {
