@@ -1,6 +1,7 @@
 #include "app/Run.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -209,6 +211,18 @@ std::string dataFolderOf(Game& game) {
   return disk ? disk->folder().string() : "";
 }
 
+// A path as one word of a shell command the player can paste.
+std::string shellWord(const std::string& text) {
+  const bool plain = !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) ||
+           std::string_view("/._-+:@%,=").find(c) != std::string_view::npos;
+  });
+  if (plain) return text;
+  std::string quoted = "'";
+  for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
 // The welcome-back report of a loaded slot, taken with its control as a
 // player would once the loading is done.
 void takeOfflineRewards(Game& game, HeadlessSummary& s) {
@@ -256,8 +270,11 @@ int refuseSlot(Game& game, int32_t slot, std::ostream& err) {
   if (!saves.keptCopyFile().empty()) kept.push_back(files.pathOf(saves.keptCopyFile()) + " (the last copy file)");
   if (kept.empty()) err << "  Its files could not be kept aside.\n";
   else err << "  Kept as " << joined(kept) << ".\n";
-  err << "  A kept file that `ferrowind-save check FILE --as slot" << slot << "` accepts can be copied over "
-      << files.pathOf(slotMainFile(slot - 1)) << "; or load the slot from the cloud in the options.\n";
+  const std::string folder = dataFolderOf(game);
+  err << "  Once this game has ended, `ferrowind-save restore FILE --slot " << slot
+      << (folder.empty() ? "" : " --data-dir " + shellWord(folder))
+      << "` puts a kept file back as the slot's character (it refuses one that does not load); or load the slot "
+         "from the cloud in the options.\n";
   return 1;
 }
 

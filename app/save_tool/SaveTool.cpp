@@ -1,13 +1,16 @@
 #include "app/save_tool/SaveTool.h"
 
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "persistence/KeepRule.h"
 #include "persistence/SaveLoadController.h"
 #include "persistence/SlotFiles.h"
+#include "platform/core/Log.h"
 #include "platform/core/NumberText.h"
 #include "platform/core/Platform.h"
 #include "platform/files/FileStore.h"
@@ -29,6 +32,8 @@ const char* const kUsage =
     "       ferrowind-save check FILE [--as slot1|slot2|slot3|account|copy]\n"
     "                                        what the game does with FILE: loads it (exit 0), or not, and why (exit "
     "1)\n"
+    "       ferrowind-save restore FILE --slot N [--data-dir DIR]\n"
+    "                                        makes FILE character slot N's (1, 2 or 3) while no game runs\n"
     "       ferrowind-save csharp OUT [--without Class.member,...]\n"
     "                                        the C# mirror of the save record classes\n"
     "check judges FILE as the kind of file its name is in the data folder (GameDataInfo.dat and its\n"
@@ -36,6 +41,11 @@ const char* const kUsage =
     "kept aside as the file it would be put back over, and any other as slot 1's file; --as chooses.\n"
     "It reads as the game reads, and a file with bytes after its stream's end passes with a warning,\n"
     "as the game loads it. dump and roundtrip refuse such a file.\n"
+    "restore takes a file that check --as slotN accepts and that was saved in slot N (a kept file, say)\n"
+    "into the data folder, the game's own unless --data-dir names another: it refuses while a game\n"
+    "holds that folder, keeps the slot's files aside as the game does, and writes FILE as the slot's\n"
+    "file and its backup, so that the next start loads it. Exit 0 only when all of that is done;\n"
+    "otherwise the slot's files are as they were.\n"
     "Files are written whole or not at all; inputs over 256 MiB are refused.\n";
 
 class Tool {
@@ -63,6 +73,13 @@ class Tool {
   }
 
   int check(const std::string& path, const std::string& as);
+  int restore(const std::vector<std::string>& args);
+  void warnBytesAfterEnd(const SaveFileRead& read, const std::string& path) {
+    if (read.bytesAfterEnd() > 0)
+      err_ << "ferrowind-save: warning: " << path << ": " << read.bytesAfterEnd()
+           << " bytes after the end of the stream (it ends at byte " << read.streamEnd << " of " << read.size
+           << "); the game reads the file all the same and leaves them unread\n";
+  }
 
   std::ostream& out_;
   std::ostream& err_;
@@ -102,6 +119,15 @@ std::string loadsAsSlot(const Ref<SaveData>& record, int32_t slot) {
   return game.saveLoadController().loadRecord(record);
 }
 
+// Why the slot load does not load a file read as slot `slot`'s, naming the
+// file; "" when it loads it.
+std::string notLoadedAsSlot(const SaveFileRead& read, const std::string& path, int32_t slot) {
+  if (!read.record) return read.error.empty() ? "\"" + path + "\" is empty" : read.error;
+  if (const std::string why = loadsAsSlot(read.record, slot); !why.empty())
+    return path + ": the game does not load it as slot " + intText(slot + 1) + "'s file: " + why;
+  return "";
+}
+
 std::string slotsUsed(const SaveData& r) {
   std::string used;
   const bool flags[] = {r.charone, r.chartwo, r.charthree};
@@ -137,8 +163,8 @@ int Tool::check(const std::string& path, const std::string& as) {
   std::string verdict;
   switch (judged.kind) {
     case Kind::Slot:
-      if (const std::string why = loadsAsSlot(read.record, judged.slot); !why.empty())
-        return fail(path + ": the game does not load it as " + slotName + ": " + why +
+      if (const std::string why = notLoadedAsSlot(read, path, judged.slot); !why.empty())
+        return fail(why +
                     ". It tries the slot's other file, and a slot none of whose files loads is kept aside as "
                     "damaged.");
       verdict = "the game loads it as " + slotName;
@@ -156,11 +182,162 @@ int Tool::check(const std::string& path, const std::string& as) {
           "a slot file or backup holds the same character";
       break;
   }
-  if (read.bytesAfterEnd() > 0)
-    err_ << "ferrowind-save: warning: " << path << ": " << read.bytesAfterEnd()
-         << " bytes after the end of the stream (it ends at byte " << read.streamEnd << " of " << read.size
-         << "); the game reads the file all the same and leaves them unread\n";
+  warnBytesAfterEnd(read, path);
   out_ << path << ": " << verdict << " (" << read.size << " bytes)\n";
+  return 0;
+}
+
+// What `restore` reads of its command line: restore FILE --slot N
+// [--data-dir DIR], the options in any order after FILE.
+struct RestoreArgs {
+  std::string file;
+  std::optional<std::string> slot;
+  std::optional<std::string> dataDir;
+};
+
+// The arguments, or what is wrong with them in `error`.
+RestoreArgs restoreArgs(const std::vector<std::string>& args, std::string& error) {
+  RestoreArgs r;
+  for (size_t i = 1; i < args.size() && error.empty(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--slot" || a == "--data-dir") {
+      std::optional<std::string>& value = a == "--slot" ? r.slot : r.dataDir;
+      if (value) error = a + " is given twice";
+      else if (i + 1 >= args.size()) error = a + " needs a value";
+      else value = args[++i];
+    } else if (!a.empty() && a[0] == '-') {
+      error = "unknown option " + a;
+    } else if (!r.file.empty()) {
+      error = "one FILE only, not \"" + r.file + "\" and \"" + a + "\"";
+    } else {
+      r.file = a;
+    }
+  }
+  if (error.empty() && r.file.empty()) error = "no FILE";
+  if (error.empty() && !r.slot) error = "--slot N is needed";
+  if (error.empty() && *r.slot != "1" && *r.slot != "2" && *r.slot != "3")
+    error = "--slot wants a character slot, 1, 2 or 3, not \"" + *r.slot + "\"";
+  if (error.empty() && r.dataDir && r.dataDir->empty()) error = "--data-dir wants a folder";
+  return r;
+}
+
+int Tool::restore(const std::vector<std::string>& args) {
+  std::string wrong;
+  const RestoreArgs a = restoreArgs(args, wrong);
+  if (!wrong.empty()) {
+    err_ << "ferrowind-save: restore: " << wrong << "\n";
+    return usage();
+  }
+  const int32_t slot = a.slot->front() - '1';
+  const std::string slotText = "slot " + intText(slot + 1);
+  const auto refuse = [&](const std::string& why) { return fail(why + ". Nothing was restored."); };
+
+  // FILE first: a file that would not load is refused before the data
+  // folder is touched.
+  const FileValue<Bytes> bytes = readFileAt(a.file, kMaxSaveToolInputBytes, ops_);
+  if (!bytes) return refuse(bytes.error());
+  const SaveFileRead read = readSaveBytes(*bytes, a.file);
+  if (std::string why = notLoadedAsSlot(read, a.file, slot); !why.empty()) {
+    if (kindOfName(std::filesystem::path(a.file).filename().string()).kind == Kind::Account)
+      why += " (it is named as the account file, which holds no character)";
+    return refuse(why);
+  }
+  // A record carries the save version of the slot it was saved in only.
+  // In another slot the load takes it for a save from before slots had
+  // versions, and that version's fix-ups change the character.
+  const SaveData& r = *read.record;
+  const float versions[] = {r.gameVersionStoredCone, r.gameVersionStoredCtwo, r.gameVersionStoredCthree};
+  constexpr float kUnversioned = 0.44f;  // the load raises a slot version at or below this
+  if (versions[slot] <= kUnversioned)
+    for (int32_t saved = 0; saved < 3; ++saved)
+      if (versions[saved] > kUnversioned)
+        return refuse(a.file + ": saved as slot " + intText(saved + 1) + "'s character; as " + slotText +
+                      "'s the game takes it for a save of an old version (its " + slotText + " version is " +
+                      general(versions[slot]) + ") and its fix-ups change the character: restore it with --slot " +
+                      intText(saved + 1));
+  warnBytesAfterEnd(read, a.file);
+
+  std::filesystem::path folder;
+  if (a.dataDir) {
+    folder = *a.dataDir;
+  } else {
+    FileValue<std::filesystem::path> found = DiskFileStore::defaultDataFolder();
+    if (!found) return refuse("no data folder for saves: " + found.error());
+    folder = *found;
+  }
+  // Only the game makes its data folder: a mistyped one would get a
+  // character that no game looks for.
+  std::error_code ec;
+  if (folder.empty() || !std::filesystem::is_directory(folder, ec))
+    return refuse("no data folder \"" + folder.string() +
+                  "\": start the game once to make it, or name the game's folder with --data-dir");
+  auto disk = std::make_unique<DiskFileStore>(folder, ops_);
+  if (const int e = disk->folderError())
+    return refuse("cannot open the data folder " + disk->folder().string() + ": " +
+                  std::error_code(e, std::generic_category()).message());
+  // Held, as a game holds it, until the tool ends: no game starts on the
+  // folder half-way through.
+  if (FileResult lock = disk->lockFolder(); !lock)
+    return refuse(lock.error + (lock.failure == FileFailure::Locked ? ": quit that game first" : ""));
+
+  // The game's own keep; its lines are the tool's own messages.
+  FileStore& files = *disk;
+  const std::string folderShown = disk->folder().string();
+  Log log = Log::capture();
+  const std::string names[] = {slotBackupFile(slot), slotMainFile(slot)};
+  // What each held, put back when the install fails half-way; none when
+  // it was not there.
+  std::optional<Bytes> held[2];
+  std::vector<std::string> kept;
+  for (size_t k = 0; k < 2; ++k) {
+    const std::string& name = names[k];
+    if (!files.exists(name)) continue;
+    // Held in memory to be put back, so no larger than an input.
+    if (FileValue<uint64_t> n = files.size(name); n && *n > kMaxSaveToolInputBytes)
+      return refuse(files.pathOf(name) + " holds " + std::to_string(*n) + " bytes, more than the tool reads (" +
+                    std::to_string(kMaxSaveToolInputBytes) + "): move it out of the folder first");
+    FileValue<Bytes> old = files.readAll(name);
+    if (!old) return refuse(old.error());
+    held[k] = *old;
+    // Nothing to keep in an empty file, nor in one that already holds
+    // FILE's bytes (restored before): the slot goes on holding them.
+    if (old->empty() || *old == *bytes) continue;
+    // As the game keeps a file: damaged when it does not load, else kept.
+    const bool loads = notLoadedAsSlot(readSaveBytes(*old, files.pathOf(name)), files.pathOf(name), slot).empty();
+    // Copied, not moved: a keep refused half-way leaves the slot as it was.
+    const KeptAside keptAside =
+        keepFileAside(files, log, name, loads ? KeepTag::Kept : KeepTag::Damaged, KeepWay::Copy);
+    if (keptAside.kept.empty()) return refuse(files.pathOf(name) + " could not be kept aside: " + keptAside.error);
+    kept.push_back(files.pathOf(name) + " as " + files.pathOf(keptAside.kept));
+  }
+
+  // Both files hold the same bytes, so the newer-copy rule has nothing to
+  // choose between whatever FILE's save stamp. A failure puts back what
+  // the slot held where it changed (a write that failed after its rename
+  // included).
+  const auto asBefore = [&](size_t k) {
+    if (!held[k]) return !files.exists(names[k]);
+    FileValue<Bytes> now = files.readAll(names[k]);
+    return now && *now == *held[k];
+  };
+  for (size_t k = 0; k < 2; ++k) {
+    if (FileResult done = files.writeAtomic(names[k], *bytes); !done) {
+      std::string notPutBack;
+      for (size_t j = 0; j <= k; ++j) {
+        if (asBefore(j)) continue;
+        const FileResult undone = held[j] ? files.writeAtomic(names[j], *held[j]) : files.remove(names[j]);
+        if (!undone) notPutBack += "; " + files.pathOf(names[j]) + " could not be put back as it was: " + undone.error;
+      }
+      if (notPutBack.empty()) return refuse(done.error);
+      std::string keptText;
+      for (const std::string& line : kept) keptText += "; " + line;
+      return fail(done.error + notPutBack + (kept.empty() ? "" : "; the slot's files were kept first: ") +
+                  (kept.empty() ? "" : keptText.substr(2)));
+    }
+  }
+  for (const std::string& line : kept) out_ << "kept " << line << "\n";
+  out_ << slotText << " of " << folderShown << " now holds the character of " << a.file << " (in " << slotMainFile(slot)
+       << " and its backup " << slotBackupFile(slot) << "): the next start loads it\n";
   return 0;
 }
 
@@ -216,6 +393,7 @@ int Tool::run(const std::vector<std::string>& args) {
     return write(args[1], std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(cs.data()), cs.size()));
   }
 
+  if (cmd == "restore") return restore(args);
   if (cmd == "check" && args.size() == 2) return check(args[1], "");
   if (cmd == "check" && args.size() == 4 && args[2] == "--as") return check(args[1], args[3]);
 

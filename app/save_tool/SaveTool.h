@@ -1,5 +1,6 @@
-// The `ferrowind-save` program: looks into save files. main() only hands
-// over its arguments, so tests run the whole tool in-process.
+// The `ferrowind-save` program: looks into save files, and puts a kept one
+// back as a slot's character. main() only hands over its arguments, so
+// tests run the whole tool in-process.
 #pragma once
 
 #include <cstdint>
@@ -18,8 +19,9 @@ inline constexpr uint64_t kMaxSaveToolInputBytes = 256ull << 20;
 // Exit codes: 0 done (and for --help), 1 when a file does not read or
 // cannot be written (for dump and roundtrip, bytes after the stream's end
 // included; check passes those with a warning, as the game loads such a
-// file) or when check finds the game would not use it, 2 on a wrong command
-// line. `ops` replaces the system calls (tests).
+// file), when check finds the game would not use it, or when restore
+// refuses or cannot finish (the slot is then as it was), 2 on a wrong
+// command line. `ops` replaces the system calls (tests).
 int runSaveTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                 std::shared_ptr<DiskOps> ops = nullptr);
 

@@ -386,9 +386,9 @@ TEST_F(RunTest, ADamagedSlotIsNotPlayedAndTheRunSaysWhereItsFilesAreKept) {
                            "GameDataInfoMain-kept-1.dat (the last copy file).\n"),
             std::string::npos)
       << err.str();
-  EXPECT_NE(
-      err.str().find("`ferrowind-save check FILE --as slot1` accepts can be copied over " + d + "GameDataInfoOne.dat"),
-      std::string::npos)
+  EXPECT_NE(err.str().find("  Once this game has ended, `ferrowind-save restore FILE --slot 1 --data-dir " +
+                           dir.string() + "` puts a kept file back as the slot's character"),
+            std::string::npos)
       << err.str();
   EXPECT_EQ(out.str(), "");
   // Nothing made, nothing written over.

@@ -6,13 +6,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/Run.h"
 #include "app/save_tool/SaveTool.h"
 #include "persistence/SaveLoadController.h"
 #include "persistence/SlotFiles.h"
@@ -20,11 +23,15 @@
 #include "platform/files/FileStore.h"
 #include "platform/savefile/Nrbf.h"
 #include "platform/savefile/NrbfSample.h"
+#include "progression/AscendController.h"
+#include "records/Rebirth.h"
 #include "records/SaveData.h"
+#include "records/UnitStats.h"
 #include "scene/GameScene.h"
 #include "shell/Game.h"
 #include "shell/GameController.h"
 #include "shell/PlayerSteps.h"
+#include "stats/StatsController.h"
 
 namespace fw {
 namespace {
@@ -295,6 +302,336 @@ TEST_F(SaveToolTest, CheckSaysOfEachKindOfFileWhatTheGameDoesWithIt) {
     }
     fs::remove(file);
   }
+}
+
+// ---------------------------------------------------------------------------
+// restore
+
+// Every file of a folder (not its sub-folders) by name, with its bytes.
+std::map<std::string, std::string> filesOf(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : fs::directory_iterator(folder))
+    if (e.is_regular_file()) files[e.path().filename().string()] = slurp(e.path());
+  return files;
+}
+
+void put(const fs::path& p, const std::string& bytes) {
+  std::ofstream(p, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+Ref<SaveData> recordOf(const std::string& bytes) {
+  return readRoot<SaveData>(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())).value;
+}
+
+std::string bytesOf(const SaveData& r) {
+  const Bytes b = writeRoot(r);
+  return std::string(b.begin(), b.end());
+}
+
+// What tells two characters apart: the hero's level and the kills of
+// every life.
+struct Character {
+  int32_t level = 0;
+  double kills = 0;
+  bool operator==(const Character&) const = default;
+  friend void PrintTo(const Character& c, std::ostream* os) {
+    *os << "level " << c.level << ", " << c.kills << " kills";
+  }
+};
+
+Character characterIn(const SaveData& r) { return {r.heroStats->LVL, r.rebirth->killsTotal}; }
+
+// A new game on the folder, as the next run starts, in slot `slot`: the
+// character it plays, or none when it made a new one there.
+std::optional<Character> nextRunPlays(const fs::path& folder, int32_t slot) {
+  Platform::DesktopOptions desktop;
+  desktop.dataDir = folder;
+  Game game(Platform::forDesktop(desktop));
+  buildGameScene(game);
+  EXPECT_TRUE(enterSlot(game, slot));
+  if (game.saveLoadController().madeNew(slot)) return std::nullopt;
+  return Character{game.statsController().heroStats->LVL, game.ascendController().rebirth->killsTotal};
+}
+
+// Fails the system calls of one kind on names that hold `part`.
+class FailingOn final : public DiskOps {
+ public:
+  enum class Call { Create, Rename };
+  FailingOn(std::vector<Call> calls, std::string part) : calls_(std::move(calls)), part_(std::move(part)) {}
+  int openat(int dirFd, const char* path, int flags, mode_t mode) override {
+    if ((flags & O_CREAT) && struck(Call::Create, path)) return fail(ENOSPC);
+    return DiskOps::openat(dirFd, path, flags, mode);
+  }
+  int renameat(int fromDirFd, const char* from, int toDirFd, const char* to) override {
+    if (struck(Call::Rename, to)) return fail(EIO);
+    return DiskOps::renameat(fromDirFd, from, toDirFd, to);
+  }
+
+ private:
+  bool struck(Call call, const char* path) const {
+    return std::find(calls_.begin(), calls_.end(), call) != calls_.end() &&
+           std::string(path).find(part_) != std::string::npos;
+  }
+  static int fail(int err) {
+    errno = err;
+    return -1;
+  }
+  std::vector<Call> calls_;
+  std::string part_;
+};
+
+// Two characters made as a player makes them: `played` in the data folder's
+// slot 1 (a short run), and `other` (a longer run in another folder), whose
+// slot file is then the kept file put back.
+class RestoreTest : public SaveToolTest {
+ protected:
+  static void SetUpTestSuite() {
+    made = fs::temp_directory_path() / ("fw-restore-" + std::to_string(::getpid()));
+    fs::remove_all(made);
+    play(made / "played", "2", "5");
+    play(made / "other", "120", "7");
+  }
+  static void TearDownTestSuite() { fs::remove_all(made); }
+  static void play(const fs::path& folder, const char* seconds, const char* seed) {
+    std::ostringstream out, err;
+    ASSERT_EQ(runProgram({"--headless", "--seconds", seconds, "--seed", seed, "--data-dir", folder.string()},
+                         Environment{false}, out, err),
+              0)
+        << err.str();
+  }
+  void SetUp() override {
+    SaveToolTest::SetUp();
+    data = dir / "data";
+    fs::copy(made / "played", data);
+    kept = slurp(made / "other" / "GameDataInfoOne.dat");
+    put(data / "GameDataInfoOne-kept-1.dat", kept);
+    keptFile = (data / "GameDataInfoOne-kept-1.dat").string();
+    restored = characterIn(*recordOf(kept));
+    before = characterIn(*recordOf(slurp(data / "GameDataInfoOne.dat")));
+    ASSERT_NE(restored, before);
+  }
+  int restore(const std::vector<std::string>& options, std::shared_ptr<DiskOps> ops = nullptr) {
+    out.str("");
+    err.str("");
+    std::vector<std::string> args = {"restore"};
+    args.insert(args.end(), options.begin(), options.end());
+    return runSaveTool(args, out, err, std::move(ops));
+  }
+
+  static inline fs::path made;
+  fs::path data;
+  std::string kept, keptFile;
+  Character restored, before;
+  std::ostringstream out, err;
+};
+
+TEST_F(RestoreTest, AKeptCharacterIsPutBackAndTheNextRunPlaysIt) {
+  ASSERT_EQ(nextRunPlays(data, 0), before);
+  const std::string main = slurp(data / "GameDataInfoOne.dat");
+  ASSERT_EQ(restore({keptFile, "--slot", "1", "--data-dir", data.string()}), 0) << err.str();
+  const std::string d = data.string() + "/";
+  EXPECT_NE(out.str().find("kept " + d + "GameDataInfoOne.dat as " + d + "GameDataInfoOne-kept-2.dat\n"),
+            std::string::npos)
+      << out.str();
+  EXPECT_NE(out.str().find("slot 1 of " + data.string() + " now holds the character of " + keptFile), std::string::npos)
+      << out.str();
+  EXPECT_EQ(err.str(), "");
+  // The slot's files were kept first; both of its files now hold the kept
+  // file's bytes, each a file of its own.
+  EXPECT_TRUE(slurp(data / "GameDataInfoOne-kept-2.dat") == main);
+  EXPECT_TRUE(slurp(data / "GameDataInfoOne.dat") == kept);
+  EXPECT_TRUE(slurp(data / "GameDataInfoOneB.dat") == kept);
+  EXPECT_EQ(fs::hard_link_count(data / "GameDataInfoOneB.dat"), 1u);
+  // Put back once more: the same files are not kept again.
+  const std::map<std::string, std::string> once = filesOf(data);
+  ASSERT_EQ(restore({keptFile, "--slot", "1", "--data-dir", data.string()}), 0) << err.str();
+  EXPECT_TRUE(filesOf(data) == once);
+  EXPECT_EQ(nextRunPlays(data, 0), restored);
+}
+
+// What the folder held before may have the next start prefer another file
+// or make a new character; after restore it plays the restored one.
+TEST_F(RestoreTest, TheRestoredCharacterIsPlayedWhateverTheFolderSaidBefore) {
+  const auto editAccount = [&](auto change) {
+    for (const char* name : {"GameDataInfo.dat", "GameDataInfoB.dat"}) {
+      if (!fs::exists(data / name)) continue;
+      Ref<SaveData> r = recordOf(slurp(data / name));
+      change(*r);
+      put(data / name, bytesOf(*r));
+    }
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> prepare;
+    int32_t slot = 0;
+    // The old main file's kept name, if any: a slot's kept files share one
+    // count, the restored file's own "-kept-1" and the backup's first.
+    const char* keptAs = "GameDataInfoOne-kept-2.dat";
+  };
+  const std::vector<Case> cases = {
+      {"the slot's backup stamped after the restored file",
+       [&] {
+         // Both of the slot's files stamped as saved last, a day after
+         // the restored file's character.
+         const std::string main = slurp(data / "GameDataInfoOne.dat");
+         put(data / "GameDataInfoOneB.dat", main);
+         Ref<SaveData> r = recordOf(kept);
+         r->offline = DateTime{recordOf(main)->offline.ticks - 864000000000LL, r->offline.kind};
+         put(keptFile, bytesOf(*r));
+       },
+       0, "GameDataInfoOne-kept-3.dat"},
+      {"the account calling the slot free at a first start",
+       [&] {
+         editAccount([](SaveData& r) {
+           r.charone = false;
+           r.NewAccountStartBool = 1;
+         });
+       }},
+      {"no account file",
+       [&] {
+         fs::remove(data / "GameDataInfo.dat");
+         fs::remove(data / "GameDataInfoB.dat");
+       }},
+      {"both files of the slot damaged",
+       [&] {
+         put(data / "GameDataInfoOne.dat", "not a save");
+         put(data / "GameDataInfoOneB.dat", "not a save");
+       },
+       0, "GameDataInfoOne-damaged-3.dat"},
+      {"the slot's files gone",
+       [&] {
+         fs::remove(data / "GameDataInfoOne.dat");
+         fs::remove(data / "GameDataInfoOneB.dat");
+       },
+       0, nullptr},
+  };
+  const fs::path base = dir / "base";
+  fs::copy(data, base);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(data);
+    fs::copy(base, data);
+    c.prepare();
+    const std::string main = fs::exists(data / slotMainFile(c.slot)) ? slurp(data / slotMainFile(c.slot)) : "";
+    ASSERT_EQ(restore({keptFile, "--slot", std::to_string(c.slot + 1), "--data-dir", data.string()}), 0) << err.str();
+    if (c.keptAs) {
+      EXPECT_TRUE(slurp(data / c.keptAs) == main);
+    }
+    EXPECT_EQ(nextRunPlays(data, c.slot), restored);
+  }
+}
+
+TEST_F(RestoreTest, WhatCannotBeRestoredIsRefusedWithTheReasonAndTheFolderLeftAsItWas) {
+  put(dir / "bad.dat", "not a save at all");
+  put(dir / "empty.dat", "");
+  fs::copy_file(data / "GameDataInfo.dat", dir / "GameDataInfo.dat");
+  fs::create_directories(dir / "account");
+  fs::copy_file(data / "GameDataInfo.dat", dir / "account" / "GameDataInfoOne-kept-1.dat");
+  const std::string unread =
+      "Reading @/bad.dat failed: " +
+      readRoot<SaveData>(std::span(reinterpret_cast<const uint8_t*>("not a save at all"), 17)).error;
+  using Call = FailingOn::Call;
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;  // "@" stands for the scratch folder, "K" for the kept file
+    int status;
+    std::string said;
+    std::shared_ptr<DiskOps> ops = nullptr;
+    bool keeps = false;   // the slot's files were kept aside before the failure
+    bool locked = false;  // a game holds the folder
+  };
+  const std::string tail = ". Nothing was restored.\n";
+  const std::vector<Case> cases = {
+      {"a game holds the folder",
+       {"K", "--slot", "1", "--data-dir", "@/data"},
+       1,
+       "the data folder \"@/data\" is in use by another running game: quit that game first" + tail,
+       nullptr,
+       false,
+       true},
+      {"no such file", {"@/none.dat", "--slot", "1", "--data-dir", "@/data"}, 1, "no file \"@/none.dat\"" + tail},
+      {"a damaged file", {"@/bad.dat", "--slot", "1", "--data-dir", "@/data"}, 1, unread + tail},
+      {"an empty file", {"@/empty.dat", "--slot", "1", "--data-dir", "@/data"}, 1, "\"@/empty.dat\" is empty" + tail},
+      {"the account file",
+       {"@/GameDataInfo.dat", "--slot", "1", "--data-dir", "@/data"},
+       1,
+       "@/GameDataInfo.dat: the game does not load it as slot 1's file: "},
+      {"the account file's kind",
+       {"@/GameDataInfo.dat", "--slot", "1", "--data-dir", "@/data"},
+       1,
+       "(it is named as the account file, which holds no character)" + tail},
+      {"an account record under a kept name",
+       {"@/account/GameDataInfoOne-kept-1.dat", "--slot", "2", "--data-dir", "@/data"},
+       1,
+       "@/account/GameDataInfoOne-kept-1.dat: the game does not load it as slot 2's file: "},
+      {"a character of another slot",
+       {"K", "--slot", "2", "--data-dir", "@/data"},
+       1,
+       "K: saved as slot 1's character; as slot 2's the game takes it for a save of an old version (its slot 2 "
+       "version is 0) and its fix-ups change the character: restore it with --slot 1" +
+           tail},
+      {"no data folder",
+       {"K", "--slot", "1", "--data-dir", "@/none"},
+       1,
+       "no data folder \"@/none\": start the game once to make it, or name the game's folder with --data-dir" + tail},
+      {"a slot file that cannot be kept",
+       {"K", "--slot", "1", "--data-dir", "@/data"},
+       1,
+       "@/data/GameDataInfoOne.dat could not be kept aside: ",
+       std::make_shared<FailingOn>(std::vector{Call::Create}, "-kept-")},
+      {"a slot file that cannot be written",
+       {"K", "--slot", "1", "--data-dir", "@/data"},
+       1,
+       "could not replace \"@/data/GameDataInfoOne.dat\": Input/output error" + tail,
+       std::make_shared<FailingOn>(std::vector{Call::Rename}, "GameDataInfoOne.dat"),
+       true},
+      {"slot 4",
+       {"K", "--slot", "4", "--data-dir", "@/data"},
+       2,
+       "ferrowind-save: restore: --slot wants a character slot, 1, 2 or 3, not \"4\"\nusage: ferrowind-save"},
+      {"slot 0", {"K", "--slot", "0"}, 2, "not \"0\""},
+      {"a slot that is no number", {"K", "--slot", "one"}, 2, "not \"one\""},
+      {"no slot", {"K", "--data-dir", "@/data"}, 2, "restore: --slot N is needed\nusage: ferrowind-save"},
+      {"no file", {"--slot", "1"}, 2, "restore: no FILE\n"},
+      {"two files", {"K", "@/bad.dat", "--slot", "1"}, 2, "restore: one FILE only, not \"K\" and \"@/bad.dat\"\n"},
+      {"a slot given twice", {"K", "--slot", "1", "--slot", "2"}, 2, "restore: --slot is given twice\n"},
+      {"an option without its value", {"K", "--slot", "1", "--data-dir"}, 2, "restore: --data-dir needs a value\n"},
+      {"an empty folder name", {"K", "--slot", "1", "--data-dir", ""}, 2, "restore: --data-dir wants a folder\n"},
+      {"an unknown option", {"K", "--slot", "1", "--force"}, 2, "restore: unknown option --force\n"},
+  };
+  const auto place = [&](std::string s) {
+    if (s == "K") return keptFile;
+    for (size_t at; (at = s.find('@')) != std::string::npos;) s.replace(at, 1, dir.string());
+    for (const std::string& k : {std::string("\"K\""), std::string("K:")})
+      if (const size_t at = s.find(k); at != std::string::npos) s.replace(at + (k[0] == '"'), 1, keptFile);
+    return s;
+  };
+  const std::map<std::string, std::string> held = filesOf(data);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> args;
+    for (const std::string& a : c.args) args.push_back(place(a));
+    // The game's own lock, as a running game holds it.
+    std::optional<DiskFileStore> game;
+    if (c.locked) {
+      game.emplace(data);
+      ASSERT_TRUE(game->lockFolder());
+    }
+    EXPECT_EQ(restore(args, c.ops), c.status);
+    EXPECT_NE(err.str().find("ferrowind-save: "), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find(place(c.said)), std::string::npos) << err.str();
+    EXPECT_EQ(out.str(), "");
+    std::map<std::string, std::string> now = filesOf(data);
+    if (c.keeps)
+      std::erase_if(now, [](const auto& f) {
+        return f.first.find("-kept-") != std::string::npos && f.first != "GameDataInfoOne-kept-1.dat";
+      });
+    EXPECT_TRUE(now == held);
+    fs::remove_all(data);
+    fs::copy(made / "played", data);
+    put(data / "GameDataInfoOne-kept-1.dat", kept);
+  }
+  EXPECT_FALSE(fs::exists(dir / "none"));
 }
 
 }  // namespace
