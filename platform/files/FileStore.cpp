@@ -1065,38 +1065,27 @@ DiskFileStore::FreshFile DiskFileStore::openFresh(std::string_view name, std::st
   // The last run's lines that stayed are appended to, never cut.
   std::string why;
   int fd = openOwnFile(*o, at.folder->fd, base, unmoved.empty() ? 0 : O_APPEND, unmoved.empty(), why);
-  if (fd >= 0) {
-    fresh.fd = fd;
-    fresh.name = *rel;
-  } else {
-    // What is at the name stays as it is; a file of its own takes the lines.
-    const size_t dot = base.rfind('.');
-    const std::string stem = dot == std::string::npos || dot == 0 ? base : base.substr(0, dot);
-    const std::string ending = base.substr(stem.size());
-    std::string unmade;
-    int err = 0;
-    for (int n = 1; n <= kMaxFreshAside; ++n) {
-      const std::string candidate = stem + "." + std::to_string(n) + ending;
-      fd = openOwnFile(*o, at.folder->fd, candidate, O_EXCL, false, unmade);
-      if (fd >= 0) {
-        fresh.name = folder + candidate;
-        break;
-      }
-      err = errno;
-      if (err != EEXIST) break;
-    }
-    fresh.refused = describeName(pathOf(*rel)) + " is not written: " + why;
+  const int refusedErr = errno;
+  if (fd >= 0) fresh.name = *rel;
+  // What is at the name stays as it is; a new file beside it takes the
+  // lines. Where none can be made either, the name's own failure is told.
+  const size_t dot = base.rfind('.');
+  const std::string stem = dot == std::string::npos || dot == 0 ? base : base.substr(0, dot);
+  const std::string ending = base.substr(stem.size());
+  std::string unused;
+  for (int n = 1; fd < 0 && n <= kMaxFreshAside; ++n) {
+    const std::string candidate = stem + "." + std::to_string(n) + ending;
+    fd = openOwnFile(*o, at.folder->fd, candidate, O_EXCL, false, unused);
     if (fd >= 0) {
-      fresh.fd = fd;
-      fresh.refused += "; this run's lines go to " + describeName(pathOf(fresh.name));
-    } else {
-      fresh.openError = err;
-      fresh.refused +=
-          "; no file beside it could take this run's lines: " +
-          (err == EEXIST ? "the names up to " + stem + "." + std::to_string(kMaxFreshAside) + ending + " are taken"
-                         : unmade);
+      fresh.name = folder + candidate;
+      fresh.refused = describeName(pathOf(*rel)) + " is not written: " + why + "; this run's lines go to " +
+                      describeName(pathOf(fresh.name));
+    } else if (errno != EEXIST) {
+      break;
     }
   }
+  fresh.fd = fd;
+  if (fd < 0) fresh.openError = refusedErr;
   if (!unmoved.empty())
     fresh.problems.push_back("could not move the last run's log to " + describeName(pathOf(*before)) + ": " + unmoved +
                              (fresh.name == *rel ? "; this run's lines follow it in " : "; it stays in ") +

@@ -391,7 +391,8 @@ class DiskFileStore final : public FileStore {
   // player's with no second name is written: anything else at `name` (a
   // hard or symbolic link, a pipe, a folder, another user's file) is left
   // as it is, and the lines go to a new file beside it ("x.1.log" for
-  // "x.log", the first free number).
+  // "x.log", the first free number); when none can be made, openError is
+  // why the file at `name` could not be written.
   FreshFile openFresh(std::string_view name, std::string_view previous = {});
 
   FileValue<Bytes> readAll(std::string_view name) override;

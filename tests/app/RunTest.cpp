@@ -215,6 +215,8 @@ TEST_F(RunTest, TheLogGoesToTheDataFolderAndTheTerminalOnlyWhenVerbose) {
 TEST_F(RunTest, ALogFileThatCannotBeWrittenIsNotNamedInTheSummary) {
   std::filesystem::create_directories(dir / "ferrowind.log");
   std::filesystem::create_directories(dir / "ferrowind.prev.log" / "kept");
+  // And every name a new log beside it could take.
+  for (int n = 1; n <= 20; ++n) std::filesystem::create_directories(dir / ("ferrowind." + std::to_string(n) + ".log"));
   testing::internal::CaptureStderr();
   ASSERT_EQ(run({"--headless", "--seconds", "1", "--data-dir", dir.string()}), 0) << err.str();
   const std::string terminal = testing::internal::GetCapturedStderr();
