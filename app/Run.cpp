@@ -343,6 +343,8 @@ int runHeadless(Game& game, const Options& o, SignalWatch& signals, std::ostream
   s.dataFolder = dataFolderOf(game);
   s.filesWritten = game.saveLoadController().filesWritten();
   s.logWritten = !game.log().fileFailed();
+  if (!game.log().filePath().empty()) s.logFile = game.log().filePath().filename().string();
+  if (!game.log().lastRunPath().empty()) s.lastRunLog = game.log().lastRunPath().filename().string();
   if (const GameServices* services = game.googleController().platform; services && services->isSignedIn())
     s.player = services->userName();
   for (const SaveLoadController::SaveFailure& f : game.saveLoadController().lastSaveFailures())
@@ -496,12 +498,18 @@ void printFiles(std::ostream& out, const HeadlessSummary& s) {
   for (size_t i = 0; i < s.filesWritten.size(); ++i) out << (i ? ", " : "") << s.filesWritten[i];
   out << "\n";
   for (const std::string& why : s.notSaved) out << "  not saved     " << why << "\n";
+  const std::string file = s.logFile.empty() ? Platform::kLogFileName : s.logFile;
+  const std::string lastRun = s.lastRunLog.empty() ? Platform::kPreviousLogFileName : s.lastRunLog;
   if (!s.logWritten) {
-    out << "  log           none (" << Platform::kLogFileName << " could not be written)\n";
+    out << "  log           none (" << file << " could not be written)\n";
     return;
   }
-  out << "  log           " << Platform::kLogFileName << " (the last run's: " << Platform::kPreviousLogFileName
-      << ")\n";
+  out << "  log           " << file << " (";
+  if (lastRun == file)
+    out << "after the last run's lines, which could not be moved to " << Platform::kPreviousLogFileName;
+  else if (lastRun == Platform::kPreviousLogFileName) out << "the last run's: " << lastRun;
+  else out << lastRun << " could not be moved to " << Platform::kPreviousLogFileName << " and is not written";
+  out << ")\n";
 }
 
 // A lost battle with no reaper about in the normal world or the tower calls

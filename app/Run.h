@@ -98,8 +98,13 @@ struct HeadlessSummary {
   // The files the last save did not write, each with its full path and
   // the system's reason once.
   std::vector<std::string> notSaved;
-  // Whether the developer log reached its file in the data folder.
+  // Whether the developer log reached its file in the data folder, that
+  // file's name, and where the last run's log is: the last run's own file,
+  // this run's when its lines follow the last run's, or another file the
+  // run did not write. Empty names are the usual ones.
   bool logWritten = true;
+  std::string logFile;
+  std::string lastRunLog;
 };
 void printSummary(std::ostream& out, const HeadlessSummary& s);
 

@@ -17,7 +17,8 @@ const char* logLevelName(LogLevel level) {
   return "?";
 }
 
-Log::Log(const LogFile& file) : sink_(Sink::File), capBytes_(file.capBytes), verbose_(file.verbose) {
+Log::Log(const LogFile& file)
+    : sink_(Sink::File), path_(file.path), lastRun_(file.lastRun), capBytes_(file.capBytes), verbose_(file.verbose) {
   int why = file.openError;
   if (file.fd >= 0) {
     file_ = ::fdopen(file.fd, "w");

@@ -40,6 +40,10 @@ struct LogFile {
   std::filesystem::path path;
   int fd = -1;
   int openError = 0;
+  // Where the last run's lines are, for the run's summary: the last run's
+  // own file when they were moved there, `path` when this run's follow
+  // them, or another file that this run does not write.
+  std::filesystem::path lastRun;
   // The file stops growing at this size: one more line says so and the
   // run's later lines are left out of it (failures still reach stderr).
   uint64_t capBytes = kDefaultCapBytes;
@@ -79,6 +83,9 @@ class Log {
   void clear();
   // A file log whose file could not be opened: it writes to stderr only.
   bool fileFailed() const { return sink_ == Sink::File && !file_; }
+  // A file log's LogFile::path and LogFile::lastRun (empty for the others).
+  const std::filesystem::path& filePath() const { return path_; }
+  const std::filesystem::path& lastRunPath() const { return lastRun_; }
 
  private:
   void writeFile(const std::string& line);
@@ -87,6 +94,7 @@ class Log {
   mutable std::mutex mutex_;
   std::vector<LogLine> lines_;
   std::FILE* file_ = nullptr;
+  std::filesystem::path path_, lastRun_;
   uint64_t fileBytes_ = 0;
   uint64_t capBytes_ = 0;
   bool verbose_ = false;

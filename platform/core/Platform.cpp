@@ -59,6 +59,11 @@ Platform Platform::forDesktop(const DesktopOptions& options) {
   p.clock = std::make_unique<SystemClock>();
   auto disk = std::make_unique<DiskFileStore>(folder);
   folder = disk->folder();
+  // Another user's folder, or one that others may write, could hand the
+  // player files that user made.
+  if (!disk->folderRefusal().empty())
+    throw std::runtime_error("The data folder is not used: " + disk->folderRefusal() +
+                             "; or give the game another data folder (--data-dir)");
   if (int err = disk->folderError())
     throw std::runtime_error("Cannot create the data folder " + folder.string() + ": " +
                              std::error_code(err, std::generic_category()).message());
@@ -69,8 +74,9 @@ Platform Platform::forDesktop(const DesktopOptions& options) {
                                                ? ": quit that game first, or give this one another data folder"
                                                : ": give the game another data folder"));
   LogFile log;
-  log.path = folder / kLogFileName;
   const DiskFileStore::FreshFile fresh = disk->openFresh(kLogFileName, kPreviousLogFileName);
+  log.path = folder / (fresh.name.empty() ? kLogFileName : fresh.name);
+  log.lastRun = folder / fresh.lastRun;
   log.fd = fresh.fd;
   log.openError = fresh.openError;
   log.verbose = options.verbose;
@@ -78,6 +84,8 @@ Platform Platform::forDesktop(const DesktopOptions& options) {
   // The last run's log is kept either way; only its name or its durability
   // is in doubt.
   for (const std::string& problem : fresh.problems) p.log->warning("The log: " + problem);
+  // The player looks for this run's lines in the usual file.
+  if (!fresh.refused.empty()) p.log->notice("The log: " + fresh.refused);
   // Only now that no other game writes here are its temporaries surely dead.
   // One left behind is hidden from the game and costs only its space.
   const DiskFileStore::Cleared stale = disk->removeStaleTemporaries({kLocalCloudFolder});

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <system_error>
@@ -264,6 +265,7 @@ int DiskOps::fstatat(int dirFd, const char* path, struct stat* st, int flags) {
   return ::fstatat(dirFd, path, st, flags);
 }
 int DiskOps::fsync(int fd) { return ::fsync(fd); }
+int DiskOps::ftruncate(int fd, off_t length) { return ::ftruncate(fd, length); }
 int DiskOps::close(int fd) { return ::close(fd); }
 int DiskOps::renameat(int fromDirFd, const char* from, int toDirFd, const char* to) {
   return ::renameat(fromDirFd, from, toDirFd, to);
@@ -309,6 +311,88 @@ constexpr const char* kNoLinks = "the game follows no link inside its data folde
 int syncFolder(DiskOps& ops, int fd) {
   if (ops.fsync(fd) == 0) return 0;
   return errno == EINVAL ? 0 : errno;
+}
+
+// The path as a shell takes it whole: in single quotes, a quote in it
+// closed, escaped and opened again.
+std::string shellQuoted(const std::string& path) {
+  std::string out = "'";
+  for (char c : path) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+std::string octal(mode_t mode) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
+  return text;
+}
+
+// Why the folder at `path`, as fstat saw it, is not the player's alone
+// (the process's user's), or "". As ssh and gpg hold of their folders: a
+// folder that another user owns, or that others may write, lets them make
+// or swap the files the player reads back. A sticky bit keeps others from
+// removing what the player made, not from making a name first.
+std::string notThePlayersAlone(const struct stat& st, const std::string& path) {
+  const uid_t player = ::geteuid();
+  if (st.st_uid != player)
+    return describeName(path) + " belongs to another user (uid " + std::to_string(st.st_uid) +
+           "), and the game uses no folder of another user's: remove it, or have it made yours (chown " +
+           std::to_string(player) + " " + shellQuoted(path) + ")";
+  if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+    return describeName(path) + " may be written by other users (mode " + octal(st.st_mode) +
+           "), and the game uses no folder that others may write: make it yours alone (chmod 700 " + shellQuoted(path) +
+           ")";
+  return {};
+}
+
+// One step of every walk inside the data folder: the folder `part` of the
+// open folder `parent` (at `shown`, for messages), opened never through a
+// link and only when it is the player's alone; with `make`, made when it
+// is missing.
+struct FolderStep {
+  int fd = -1;        // the caller's to close; -1 when the step failed
+  int err = 0;        // that step's errno: ELOOP for a link, EPERM for a folder not the player's alone
+  std::string why;    // the failure as a message says it
+  int unflushed = 0;  // a folder made whose parent could not be flushed (an errno)
+};
+
+FolderStep openInnerFolder(DiskOps& ops, int parent, const std::string& part, bool make, const std::string& shown) {
+  FolderStep step;
+  const auto failed = [&](int err, std::string why) {
+    step.err = err;
+    step.why = std::move(why);
+    return step;
+  };
+  if (make) {
+    if (ops.mkdirat(parent, part.c_str(), 0700) == 0) {
+      // A new folder's own entry is durable only once its parent is flushed.
+      step.unflushed = syncFolder(ops, parent);
+    } else if (errno != EEXIST) {
+      return failed(errno, errnoText(errno));
+    }
+  }
+  const int fd = ops.openat(parent, part.c_str(), kInnerFolderFlags, 0);
+  if (fd < 0) {
+    const int err = errno;
+    // With O_DIRECTORY a link is ENOTDIR, as a file is.
+    struct stat st {};
+    if ((err == ENOTDIR || err == ELOOP) && ops.fstatat(parent, part.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISLNK(st.st_mode))
+      return failed(ELOOP, describeName(shown) + " is a symbolic link, and " + kNoLinks);
+    if (err == ENOTDIR) return failed(err, "a file is in the way");
+    return failed(err, errnoText(err));
+  }
+  struct stat st {};
+  const bool seen = ops.fstat(fd, &st) == 0;
+  const int err = seen ? EPERM : errno;
+  const std::string why =
+      seen ? notThePlayersAlone(st, shown) : "could not tell whose " + describeName(shown) + " is: " + errnoText(err);
+  if (!why.empty()) {
+    ops.close(fd);
+    return failed(err, why);
+  }
+  step.fd = fd;
+  return step;
 }
 
 class DiskSource final : public ByteSource {
@@ -603,11 +687,11 @@ void removeStaleIn(DiskOps& ops, int fd, const std::filesystem::path& root, cons
   const int err = eachEntry(ops, fd, [&](DIR* dir, const dirent& entry) {
     const std::string name = entry.d_name;
     if (deep && entryIs(ops, dir, entry, S_IFDIR, false)) {
-      int sub = ops.openat(::dirfd(dir), name.c_str(), kInnerFolderFlags, 0);
-      if (sub >= 0) removeStaleIn(ops, sub, root, prefix + name + "/", true, cleared);
-      else if (errno != ENOENT)
+      const FolderStep sub = openInnerFolder(ops, ::dirfd(dir), name, false, (root / (prefix + name)).string());
+      if (sub.fd >= 0) removeStaleIn(ops, sub.fd, root, prefix + name + "/", true, cleared);
+      else if (sub.err != ENOENT)
         cleared.problems.push_back("could not look for temporaries an ended run left in " + pathOf(prefix + name) +
-                                   ": " + errnoText(errno));
+                                   ": " + sub.why);
       return;
     }
     const std::optional<uint64_t> pid = temporaryPid(name);
@@ -621,6 +705,55 @@ void removeStaleIn(DiskOps& ops, int fd, const std::filesystem::path& root, cons
     cleared.problems.push_back("could not look for temporaries an ended run left in " +
                                describeName(prefix.empty() ? root.string() : (root / prefix).parent_path().string()) +
                                ": " + errnoText(err));
+}
+
+// How many names beside a file openFresh tries when the file is not one
+// to write.
+constexpr int kMaxFreshAside = 20;
+
+// The file `base` of an open folder, opened to write (with `flags`, and
+// cut to nothing with `empty`) only when it is a regular file of the
+// player's with no other name: a descriptor, or -1 with errno set and
+// `why` saying what is there. A second name would let the bytes reach a
+// file outside the folder, a pipe or a terminal would stall or mislead
+// the game, and another user's file is theirs.
+int openOwnFile(DiskOps& ops, int dirFd, const std::string& base, int flags, bool empty, std::string& why) {
+  // O_NONBLOCK: a pipe without a reader fails at once instead of stalling.
+  const int fd = ops.openat(dirFd, base.c_str(),
+                            O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | flags, 0666);
+  if (fd < 0) {
+    const int err = errno;
+    if (err == ELOOP) why = std::string("it is a symbolic link, and ") + kNoLinks;
+    else if (err == EISDIR) why = "it is a folder";
+    else if (err == ENXIO) why = "it is not a regular file";
+    else why = errnoText(err);
+    errno = err;
+    return -1;
+  }
+  struct stat st {};
+  int err = 0;
+  if (ops.fstat(fd, &st) != 0) {
+    err = errno;
+    why = errnoText(err);
+  } else if (!S_ISREG(st.st_mode)) {
+    err = EPERM;
+    why = "it is not a regular file";
+  } else if (st.st_nlink > 1) {
+    err = EPERM;
+    why = "it has another name as well (a hard link), and the game writes no file of its data folder that has one";
+  } else if (st.st_uid != ::geteuid()) {
+    err = EPERM;
+    why = "it belongs to another user (uid " + std::to_string(st.st_uid) + ")";
+  } else if (empty && st.st_size > 0 && ops.ftruncate(fd, 0) != 0) {
+    err = errno;
+    why = errnoText(err);
+  }
+  if (err) {
+    ops.close(fd);
+    errno = err;
+    return -1;
+  }
+  return fd;
 }
 
 // The folder from the root, without "." parts or a closing separator.
@@ -638,11 +771,31 @@ DiskFileStore::DiskFileStore(std::filesystem::path dataFolder, std::shared_ptr<D
     : root_(wholePath(dataFolder)), ops_(ops ? std::move(ops) : std::make_shared<DiskOps>()) {
   // The only place the folder is made: once the game has it open, a folder
   // gone from its path is not brought back for the files to go to.
+  // The folders above the data folder are the system's or the player's
+  // choice, made as any program makes them; the data folder is made the
+  // player's alone.
   std::error_code made;
-  std::filesystem::create_directories(root_, made);
-  int fd = ops_->openat(AT_FDCWD, root_.c_str(), kFolderFlags, 0);
-  if (fd >= 0) folder_ = std::make_shared<OpenFolder>(ops_, fd);
-  else folderError_ = made ? made.value() : errno;
+  if (root_.has_relative_path()) std::filesystem::create_directories(root_.parent_path(), made);
+  int unmade = 0;
+  if (!made && ops_->mkdirat(AT_FDCWD, root_.c_str(), 0700) != 0 && errno != EEXIST) unmade = errno;
+  const int fd = ops_->openat(AT_FDCWD, root_.c_str(), kFolderFlags, 0);
+  if (fd < 0) {
+    folderError_ = made ? made.value() : unmade ? unmade : errno;
+    return;
+  }
+  struct stat st {};
+  if (ops_->fstat(fd, &st) != 0) {
+    folderError_ = errno;
+    ops_->close(fd);
+    return;
+  }
+  refusal_ = notThePlayersAlone(st, root_.string());
+  if (!refusal_.empty()) {
+    folderError_ = EPERM;
+    ops_->close(fd);
+    return;
+  }
+  folder_ = std::make_shared<OpenFolder>(ops_, fd);
 }
 
 DiskFileStore::~DiskFileStore() = default;
@@ -675,6 +828,7 @@ std::shared_ptr<DiskOps> DiskFileStore::ops() const {
 }
 
 std::string DiskFileStore::unopened() const {
+  if (!refusal_.empty()) return "the data folder is not used: " + refusal_;
   return "the data folder " + describeName(root_.string()) + " could not be opened: " + errnoText(folderError_);
 }
 
@@ -705,36 +859,33 @@ DiskFileStore::Reached DiskFileStore::reach(const std::shared_ptr<DiskOps>& ops,
   at.folder = folder_;
   for (size_t start = 0, slash = folder.find('/'); slash != std::string_view::npos;
        start = slash + 1, slash = folder.find('/', start)) {
-    const std::string part(folder.substr(start, slash - start));
-    const int parent = at.folder->fd;
-    const auto failed = [&](int err, std::string why) {
+    const FolderStep step = openInnerFolder(*ops, at.folder->fd, std::string(folder.substr(start, slash - start)), make,
+                                            pathOf(folder.substr(0, slash)));
+    if (step.unflushed) at.unflushed = step.unflushed;
+    if (step.fd < 0) {
       at.folder = nullptr;
-      at.err = err;
-      at.why = std::move(why);
-      return std::move(at);
-    };
-    if (make) {
-      if (ops->mkdirat(parent, part.c_str(), 0777) == 0) {
-        // A new folder's own entry is durable only once its parent is flushed.
-        if (int err = syncFolder(*ops, parent)) at.unflushed = err;
-      } else if (errno != EEXIST) {
-        return failed(errno, errnoText(errno));
-      }
+      at.err = step.err;
+      at.why = step.why;
+      return at;
     }
-    int fd = ops->openat(parent, part.c_str(), kInnerFolderFlags, 0);
-    if (fd < 0) {
-      const int err = errno;
-      // With O_DIRECTORY a link is ENOTDIR, as a file is.
-      struct stat st {};
-      if ((err == ENOTDIR || err == ELOOP) && ops->fstatat(parent, part.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-          S_ISLNK(st.st_mode))
-        return failed(ELOOP, describeName(pathOf(folder.substr(0, slash))) + " is a symbolic link, and " + kNoLinks);
-      if (err == ENOTDIR) return failed(err, "a file is in the way");
-      return failed(err, errnoText(err));
-    }
-    at.folder = std::make_shared<OpenFolder>(ops, fd);
+    at.folder = std::make_shared<OpenFolder>(ops, step.fd);
   }
   return at;
+}
+
+FileValue<int> DiskFileStore::openFolder(std::string_view folder) {
+  auto rel = normalizeName(folder);
+  if (!rel) return rel.result();
+  const auto failed = [&](const std::string& why) {
+    return FileResult::fail(FileFailure::Create,
+                            "could not open the folder " + describeName(pathOf(*rel)) + ": " + why);
+  };
+  if (!folder_) return failed(unopened());
+  const Reached at = reach(ops(), *rel + "/", true);
+  if (!at.folder) return failed(at.why);
+  // What lives there is made anew at each start, so a folder entry that
+  // did not reach the disk costs nothing.
+  return std::exchange(at.folder->fd, -1);
 }
 
 FileValue<DiskFileStore::Placed> DiskFileStore::place(std::string_view name, FileFailure failure,
@@ -898,11 +1049,10 @@ DiskFileStore::FreshFile DiskFileStore::openFresh(std::string_view name, std::st
     fresh.openError = at.err;
     return fresh;
   }
-  int flags = O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC;
+  std::string unmoved;
   if (!previous.empty()) {
     const auto [previousFolder, previousBase] = splitFolder(*before);
     const Reached aside = reach(o, previousFolder, false);
-    std::string unmoved;
     struct stat st {};
     if (!aside.folder) {
       if (o->fstatat(at.folder->fd, base.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) unmoved = aside.why;
@@ -916,14 +1066,36 @@ DiskFileStore::FreshFile DiskFileStore::openFresh(std::string_view name, std::st
         fresh.problems.push_back("the last run's log is now " + describeName(pathOf(*before)) +
                                  ", but the folder could not be flushed to disk: " + errnoText(err));
     }
-    if (!unmoved.empty()) {
-      fresh.problems.push_back("could not move the last run's log to " + describeName(pathOf(*before)) + ": " +
-                               unmoved + "; this run's lines follow it in " + describeName(pathOf(*rel)));
-      flags = (flags & ~O_TRUNC) | O_APPEND;
+    fresh.lastRun = unmoved.empty() ? *before : *rel;
+  }
+  // The last run's lines that stayed are appended to, never cut.
+  std::string why;
+  int fd = openOwnFile(*o, at.folder->fd, base, unmoved.empty() ? 0 : O_APPEND, unmoved.empty(), why);
+  const int refusedErr = errno;
+  if (fd >= 0) fresh.name = *rel;
+  // What is at the name stays as it is; a new file beside it takes the
+  // lines. Where none can be made either, the name's own failure is told.
+  const size_t dot = base.rfind('.');
+  const std::string stem = dot == std::string::npos || dot == 0 ? base : base.substr(0, dot);
+  const std::string ending = base.substr(stem.size());
+  std::string unused;
+  for (int n = 1; fd < 0 && n <= kMaxFreshAside; ++n) {
+    const std::string candidate = stem + "." + std::to_string(n) + ending;
+    fd = openOwnFile(*o, at.folder->fd, candidate, O_EXCL, false, unused);
+    if (fd >= 0) {
+      fresh.name = folder + candidate;
+      fresh.refused = describeName(pathOf(*rel)) + " is not written: " + why + "; this run's lines go to " +
+                      describeName(pathOf(fresh.name));
+    } else if (errno != EEXIST) {
+      break;
     }
   }
-  fresh.fd = o->openat(at.folder->fd, base.c_str(), flags, 0666);
-  if (fresh.fd < 0) fresh.openError = errno;
+  fresh.fd = fd;
+  if (fd < 0) fresh.openError = refusedErr;
+  if (!unmoved.empty())
+    fresh.problems.push_back("could not move the last run's log to " + describeName(pathOf(*before)) + ": " + unmoved +
+                             (fresh.name == *rel ? "; this run's lines follow it in " : "; it stays in ") +
+                             describeName(pathOf(*rel)));
   return fresh;
 }
 
@@ -944,6 +1116,7 @@ FileResult DiskFileStore::lockFolder() {
     locked_ = true;
     return FileResult::success();
   }
+  if (!refusal_.empty()) return FileResult::fail(FileFailure::Lock, "the data folder is not used: " + refusal_);
   if (err == EWOULDBLOCK)
     return FileResult::fail(FileFailure::Locked,
                             "the data folder " + describeName(folder) + " is in use by another running game");

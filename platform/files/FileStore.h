@@ -273,6 +273,7 @@ class DiskOps {
   virtual int fstat(int fd, struct stat* st);
   virtual int fstatat(int dirFd, const char* path, struct stat* st, int flags);
   virtual int fsync(int fd);
+  virtual int ftruncate(int fd, off_t length);
   virtual int close(int fd);
   virtual int renameat(int fromDirFd, const char* from, int toDirFd, const char* to);
   virtual int unlinkat(int dirFd, const char* path, int flags);
@@ -295,6 +296,14 @@ struct OpenFolder;
 // opened from the one above it with O_NOFOLLOW, and a file or folder that
 // is a symbolic link is refused with a message naming it, so a link cannot
 // lead a read, a write or a delete out of the folder.
+//
+// The data folder and every folder inside it that the store opens must be
+// the player's alone (owned by the process's user, writable by nobody
+// else; a sticky bit does not make a shared folder the player's): another
+// user could otherwise make or swap what the player reads back. One that
+// is not is refused with a message naming it and how to mend it, checked
+// by fstat of the opened folder, so nothing can swap it between the check
+// and the use. The folders the store makes are made 0700.
 class DiskFileStore final : public FileStore {
  public:
   // A file opened by openFresh: the descriptor is the caller's to close.
@@ -305,6 +314,14 @@ class DiskFileStore final : public FileStore {
     // not be moved aside (it is kept, and this run's lines follow it) or
     // the move could not be flushed to disk.
     std::vector<std::string> problems;
+    // The file opened, relative to the folder: `name`, or a new file
+    // beside it when `name` holds something that is not written (then
+    // `refused` says why); empty without a descriptor.
+    std::string name;
+    std::string refused;
+    // Where the last run's file is, relative to the folder: `previous`
+    // when it was moved there or there was none, else `name`.
+    std::string lastRun;
   };
   // What removeStaleTemporaries did.
   struct Cleared {
@@ -331,6 +348,10 @@ class DiskFileStore final : public FileStore {
   const std::filesystem::path& folder() const { return root_; }
   // Why the folder could not be made or opened (an errno), or 0.
   int folderError() const { return folderError_; }
+  // Why a folder that opened is not used, as a message naming it and how
+  // to mend it: it is not the player's alone (folderError() is EPERM
+  // then). Empty otherwise.
+  const std::string& folderRefusal() const { return refusal_; }
   // The descriptor of the folder the store opened (and locked), or -1:
   // for what must live in the folder without being one of its files (the
   // PVP store's socket), reached relative to it. It stays open while the
@@ -338,6 +359,11 @@ class DiskFileStore final : public FileStore {
   int folderDescriptor() const;
   // Replaces the system-call layer (tests).
   void setOps(std::shared_ptr<DiskOps> ops);
+  // The sub-folder `folder` ("a/b") opened as the store opens the folders
+  // of its files (made 0700 where missing, never through a link, each on
+  // the way the player's alone), for what lives in the folder without
+  // being one of its files: a descriptor the caller closes.
+  FileValue<int> openFolder(std::string_view folder);
 
   // Takes the folder's advisory lock (flock on the folder's own
   // descriptor, which no other game can delete or replace while this one
@@ -361,7 +387,12 @@ class DiskFileStore final : public FileStore {
   // A file the game appends to as it runs (its log), opened empty; what the
   // last run left in it is first moved to `previous` when one is named. When
   // that move fails the last run's lines stay and the file is opened to
-  // append to them, so nothing of them is lost.
+  // append to them, so nothing of them is lost. Only a regular file of the
+  // player's with no second name is written: anything else at `name` (a
+  // hard or symbolic link, a pipe, a folder, another user's file) is left
+  // as it is, and the lines go to a new file beside it ("x.1.log" for
+  // "x.log", the first free number); when none can be made, openError is
+  // why the file at `name` could not be written.
   FreshFile openFresh(std::string_view name, std::string_view previous = {});
 
   FileValue<Bytes> readAll(std::string_view name) override;
@@ -398,6 +429,7 @@ class DiskFileStore final : public FileStore {
   // be opened, for folderError_.
   std::shared_ptr<OpenFolder> folder_;
   int folderError_ = 0;
+  std::string refusal_;
   bool locked_ = false;
   // Makes temporary names unique among the writes of this store.
   std::atomic<uint64_t> tempCounter_{0};

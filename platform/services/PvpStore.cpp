@@ -853,44 +853,19 @@ std::string servePvpConnection(std::shared_ptr<PvpRecordStore> store, std::strin
 
 namespace {
 
-// The socket's folder under the data folder, opened without following a
-// link and made the user's alone: a descriptor, or -1 with the reason.
-int openSocketFolder(int dataFolder, std::string& why) {
-  int folder = ::fcntl(dataFolder, F_DUPFD_CLOEXEC, 0);
-  if (folder < 0) {
-    why = std::strerror(errno);
+// The socket's folder under the data folder, opened as the file store
+// opens its folders (never through a link, each folder on the way the
+// player's alone) and made private: a descriptor, or -1 with the reason.
+int openSocketFolder(DiskFileStore& files, std::string& why) {
+  FileValue<int> opened = files.openFolder(LocalPvpServer::kSocketFolder);
+  if (!opened) {
+    why = opened.error();
     return -1;
   }
-  const std::string path = LocalPvpServer::kSocketFolder;
-  for (size_t start = 0; start <= path.size();) {
-    size_t slash = path.find('/', start);
-    if (slash == std::string::npos) slash = path.size();
-    const std::string part = path.substr(start, slash - start);
-    const bool last = slash == path.size();
-    // Only the last folder is the store's own; localcloud/ is the file
-    // store's, made as it makes its folders.
-    if (::mkdirat(folder, part.c_str(), last ? 0700 : 0777) != 0 && errno != EEXIST) {
-      why = "cannot make " + part + ": " + std::strerror(errno);
-      ::close(folder);
-      return -1;
-    }
-    const int next = ::openat(folder, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    const int err = errno;
-    ::close(folder);
-    if (next < 0) {
-      why = "cannot open " + part + ": " + std::strerror(err);
-      return -1;
-    }
-    folder = next;
-    start = slash + 1;
-  }
+  const int folder = *opened;
+  // Not for others to list either; an older one more open is closed up.
   struct stat st {};
-  if (::fstat(folder, &st) != 0 || st.st_uid != ::geteuid()) {
-    why = std::string(LocalPvpServer::kSocketFolder) + " is not this user's";
-    ::close(folder);
-    return -1;
-  }
-  if ((st.st_mode & 077) != 0 && ::fchmod(folder, 0700) != 0) {
+  if (::fstat(folder, &st) != 0 || ((st.st_mode & 077) != 0 && ::fchmod(folder, 0700) != 0)) {
     why = std::string("cannot make ") + LocalPvpServer::kSocketFolder + " private: " + std::strerror(errno);
     ::close(folder);
     return -1;
@@ -957,7 +932,7 @@ bool LocalPvpServer::start() {
   };
   if (folder_.folderDescriptor() < 0) return failed("the data folder is not open");
   std::string why;
-  socketFolderFd_ = openSocketFolder(folder_.folderDescriptor(), why);
+  socketFolderFd_ = openSocketFolder(folder_, why);
   if (socketFolderFd_ < 0) return failed(why);
   const std::string path = "/proc/self/fd/" + std::to_string(socketFolderFd_) + "/" + kSocketName;
 

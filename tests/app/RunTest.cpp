@@ -125,6 +125,30 @@ TEST_F(RunTest, HeadlessRunsWholeFramesAndSumsUp) {
   EXPECT_TRUE(said(" s from the first battle, 0 frames of 1/60 s\n")) << out.str();
 }
 
+// The summary says which file took the run's log, and never that the last
+// run's is ferrowind.prev.log when it could not be moved there.
+TEST_F(RunTest, TheSummaryNamesTheLogFileAndWhereTheLastRunsIs) {
+  const std::filesystem::path outside = dir.string() + "-outside";
+  std::ofstream(outside) << "not the log";
+  std::filesystem::create_directories(dir / Platform::kPreviousLogFileName / "kept");
+  std::ofstream(dir / Platform::kLogFileName) << "[info] the last run\n";
+  ASSERT_EQ(run({"--headless", "--seconds", "1", "--data-dir", dir.string()}), 0) << err.str();
+  EXPECT_TRUE(
+      said("  log           ferrowind.log (after the last run's lines, which could not be moved to "
+           "ferrowind.prev.log)\n"))
+      << out.str();
+  std::filesystem::remove(dir / Platform::kLogFileName);
+  std::filesystem::create_hard_link(outside, dir / Platform::kLogFileName);
+  ASSERT_EQ(run({"--headless", "--seconds", "1", "--data-dir", dir.string()}), 0) << err.str();
+  EXPECT_TRUE(
+      said("  log           ferrowind.1.log (ferrowind.log could not be moved to ferrowind.prev.log and is "
+           "not written)\n"))
+      << out.str();
+  std::ifstream in(outside);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not the log");
+  std::filesystem::remove(outside);
+}
+
 // The lines of a run with battles in it, of a loaded slot: every count is
 // this run's, so the kills are the battles won here, not the slot's total.
 TEST_F(RunTest, TheSummaryCountsThisRunOnly) {
@@ -191,6 +215,8 @@ TEST_F(RunTest, TheLogGoesToTheDataFolderAndTheTerminalOnlyWhenVerbose) {
 TEST_F(RunTest, ALogFileThatCannotBeWrittenIsNotNamedInTheSummary) {
   std::filesystem::create_directories(dir / "ferrowind.log");
   std::filesystem::create_directories(dir / "ferrowind.prev.log" / "kept");
+  // And every name a new log beside it could take.
+  for (int n = 1; n <= 20; ++n) std::filesystem::create_directories(dir / ("ferrowind." + std::to_string(n) + ".log"));
   testing::internal::CaptureStderr();
   ASSERT_EQ(run({"--headless", "--seconds", "1", "--data-dir", dir.string()}), 0) << err.str();
   const std::string terminal = testing::internal::GetCapturedStderr();

@@ -2,17 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/core/Platform.h"
 #include "platform/files/FileStore.h"
+#include "support/SeenAsOps.h"
 
 namespace fw {
 namespace {
@@ -151,6 +155,120 @@ TEST_F(LogFileTest, ALastRunsLogThatCannotBeMovedAsideIsKeptAndTheLogSaysWhy) {
             0u)
       << log;
   EXPECT_NE(log.find("[info] this run\n"), std::string::npos) << log;
+}
+
+// Whatever is at the log's name when the last run's log cannot be moved
+// aside, only a regular file of the player's with no other name is written
+// (appended to); anything else is left as it is, the run's lines go to a
+// new file beside it, and the log says which and why. A file outside the
+// folder that a link leads to never grows.
+TEST_F(LogFileTest, TheLogIsWrittenOnlyIntoAFileOfThePlayersWithNoOtherName) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path& log, const fs::path& outside)> prepare;
+    bool moveBlocked = true;    // a folder at ferrowind.prev.log
+    bool anotherOwner = false;  // fstat shows ferrowind.log as another user's
+    const char* linesIn;        // the file this run's lines reach
+    const char* lastRun;        // where the summary says the last run's are
+    const char* refusedFor;     // why ferrowind.log is not written; "" when it is
+  };
+  const auto lastRunsLog = [](const fs::path& log, const fs::path&) { std::ofstream(log) << "[info] the last run\n"; };
+  const auto hardLink = [](const fs::path& log, const fs::path& outside) { fs::create_hard_link(outside, log); };
+  const std::vector<Case> cases = {
+      {"the last run's own log", lastRunsLog, true, false, "ferrowind.log", "ferrowind.log", ""},
+      {"a hard link to a file outside", hardLink, true, false, "ferrowind.1.log", "ferrowind.log",
+       "it has another name as well (a hard link)"},
+      {"a symbolic link to a file outside",
+       [](const fs::path& log, const fs::path& outside) { fs::create_symlink(outside, log); }, true, false,
+       "ferrowind.1.log", "ferrowind.log", "it is a symbolic link"},
+      {"a pipe nobody reads", [](const fs::path& log, const fs::path&) { ASSERT_EQ(::mkfifo(log.c_str(), 0600), 0); },
+       true, false, "ferrowind.1.log", "ferrowind.log", "it is not a regular file"},
+      {"a folder", [](const fs::path& log, const fs::path&) { fs::create_directories(log / "kept"); }, true, false,
+       "ferrowind.1.log", "ferrowind.log", "it is a folder"},
+      {"another user's file", lastRunsLog, true, true, "ferrowind.1.log", "ferrowind.log",
+       "it belongs to another user"},
+      {"a hard link, with the first name beside it taken",
+       [&](const fs::path& log, const fs::path& outside) {
+         hardLink(log, outside);
+         fs::create_symlink(outside, log.parent_path() / "ferrowind.1.log");
+       },
+       true, false, "ferrowind.2.log", "ferrowind.log", "it has another name as well"},
+      // Moved aside, a link is only a name: the new log is a file of its own.
+      {"a hard link that can be moved aside", hardLink, false, false, "ferrowind.log", "ferrowind.prev.log", ""},
+  };
+  const std::string outsideText = "[info] not the log\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir);
+    const fs::path data = dir / "data";
+    fs::create_directories(data);
+    const fs::path outside = dir / "outside";
+    std::ofstream(outside) << outsideText;
+    c.prepare(data / Platform::kLogFileName, outside);
+    if (c.moveBlocked) fs::create_directories(data / Platform::kPreviousLogFileName / "kept");
+    auto ops = std::make_shared<test::SeenAsOps>();
+    if (c.anotherOwner) ops->show(Platform::kLogFileName, test::SeenAsOps::Seen{::geteuid() + 1, std::nullopt});
+    DiskFileStore folder(data, ops);
+    const DiskFileStore::FreshFile fresh = folder.openFresh(Platform::kLogFileName, Platform::kPreviousLogFileName);
+    ASSERT_GE(fresh.fd, 0) << fresh.openError;
+    EXPECT_EQ(fresh.name, c.linesIn);
+    EXPECT_EQ(fresh.lastRun, c.lastRun);
+    if (*c.refusedFor) {
+      EXPECT_NE(
+          fresh.refused.find("\"" + (data / Platform::kLogFileName).string() + "\" is not written: " + c.refusedFor),
+          std::string::npos)
+          << fresh.refused;
+      EXPECT_NE(fresh.refused.find("; this run's lines go to \"" + (data / c.linesIn).string() + "\""),
+                std::string::npos)
+          << fresh.refused;
+    } else {
+      EXPECT_EQ(fresh.refused, "");
+    }
+    // Where the last run's log stays, the move's problem does not claim
+    // that this run's lines follow it when they do not.
+    if (c.moveBlocked) {
+      ASSERT_EQ(fresh.problems.size(), 1u);
+      EXPECT_NE(fresh.problems[0].find(*c.refusedFor ? "; it stays in \"" : "; this run's lines follow it in \""),
+                std::string::npos)
+          << fresh.problems[0];
+    }
+    LogFile f;
+    f.path = data / fresh.name;
+    f.fd = fresh.fd;
+    { Log(f).info("this run"); }
+    const std::string written = read(data / c.linesIn);
+    EXPECT_EQ(written.substr(written.size() - std::min<size_t>(written.size(), 16)), "[info] this run\n") << written;
+    EXPECT_EQ(read(outside), outsideText);
+    struct stat st {};
+    ASSERT_EQ(::stat((data / c.linesIn).c_str(), &st), 0);
+    EXPECT_EQ(st.st_nlink, 1u);
+  }
+}
+
+// The desktop run tells the player where this run's lines went instead.
+TEST_F(LogFileTest, ARunWhoseLogIsNotWrittenSaysWhereItsLinesGo) {
+  std::ofstream(dir / "outside") << "theirs";
+  const std::filesystem::path data = dir / "data";
+  std::filesystem::create_directories(data / Platform::kPreviousLogFileName / "kept");
+  std::filesystem::create_hard_link(dir / "outside", data / Platform::kLogFileName);
+  Platform::DesktopOptions desktop;
+  desktop.dataDir = data;
+  testing::internal::CaptureStderr();
+  {
+    Platform p = Platform::forDesktop(desktop);
+    EXPECT_EQ(p.log->filePath(), data / "ferrowind.1.log");
+    EXPECT_EQ(p.log->lastRunPath(), data / Platform::kLogFileName);
+  }
+  const std::string terminal = testing::internal::GetCapturedStderr();
+  EXPECT_NE(terminal.find("[info] The log: \"" + (data / Platform::kLogFileName).string() + "\" is not written"),
+            std::string::npos)
+      << terminal;
+  EXPECT_NE(terminal.find("this run's lines go to \"" + (data / "ferrowind.1.log").string() + "\"\n"),
+            std::string::npos)
+      << terminal;
+  EXPECT_NE(read(data / "ferrowind.1.log").find("is not written"), std::string::npos);
+  EXPECT_EQ(read(dir / "outside"), "theirs");
 }
 
 TEST(Log, LinesFromManyThreadsArriveWholeAndInOrderPerThread) {

@@ -18,6 +18,7 @@
 #include <stdexcept>
 
 #include "support/FolderChanges.h"
+#include "support/SeenAsOps.h"
 #include "support/TempFolder.h"
 
 namespace fw {
@@ -181,7 +182,12 @@ TEST(FileStoreNames, DiskStoreFollowsNoLinkOutOfItsFolder) {
 
   // The log: opened fresh it is never the file a link leads to; moved aside
   // it is the link that moves.
-  EXPECT_EQ(store.openFresh("ferrowind.log").openError, ELOOP);
+  const DiskFileStore::FreshFile beside = store.openFresh("ferrowind.log");
+  ASSERT_GE(beside.fd, 0);
+  ::close(beside.fd);
+  EXPECT_EQ(beside.name, "ferrowind.1.log");
+  EXPECT_NE(beside.refused.find("is a symbolic link"), std::string::npos) << beside.refused;
+  EXPECT_TRUE(fs::is_symlink(data / "ferrowind.log"));
   const DiskFileStore::FreshFile log = store.openFresh("ferrowind.log", "ferrowind.prev.log");
   ASSERT_GE(log.fd, 0);
   EXPECT_EQ(::write(log.fd, "x", 1), 1);
@@ -195,6 +201,10 @@ TEST(FileStoreNames, DiskStoreFollowsNoLinkOutOfItsFolder) {
   EXPECT_NE(cleared.problems[0].find("\"" + (data / "localcloud").string() + "\" is a symbolic link"),
             std::string::npos)
       << cleared.problems[0];
+  const FileValue<int> storeFolder = store.openFolder("localcloud/store");
+  EXPECT_NE(storeFolder.error().find("\"" + (data / "localcloud").string() + "\" is a symbolic link"),
+            std::string::npos)
+      << storeFolder.error();
 
   EXPECT_EQ(contentsOf(outside), theirs);
   EXPECT_FALSE(fs::exists(outside / "made"));
@@ -1072,6 +1082,161 @@ TEST(DiskFileStore, FolderAndFileInTheWay) {
   EXPECT_FALSE(store.exists("/folder"));
   EXPECT_EQ(store.readAll("/folder").failure(), FileFailure::Read);
   EXPECT_EQ(store.size("/folder").failure(), FileFailure::Read);
+}
+
+// ---------------------------------------------------------------------------
+// Folders of the player's alone
+
+using Seen = test::SeenAsOps::Seen;
+
+// What a refusal must say: the folder, and how to make it the player's.
+bool namesTheMend(const std::string& error, const fs::path& folder) {
+  const std::string quoted = "'" + folder.string() + "'";
+  return error.find("\"" + folder.string() + "\"") != std::string::npos &&
+         (error.find("chmod 700 " + quoted) != std::string::npos ||
+          error.find(" " + quoted + ")") != std::string::npos);
+}
+
+const std::vector<std::pair<const char*, Seen>> kNotThePlayersAlone = {
+    {"another user's", Seen{::geteuid() + 1, std::nullopt}},
+    {"open to all with the sticky bit (1777)", Seen{std::nullopt, 01777}},
+    {"writable by its group (0770)", Seen{std::nullopt, 0770}},
+    {"writable by others only (0703)", Seen{std::nullopt, 0703}},
+};
+
+// As ssh and gpg hold of their folders: a data folder that another user
+// owns, or that others may write, is not used at all, and the refusal
+// says which folder and how to mend it.
+TEST(DiskFileStoreFolders, ADataFolderNotThePlayersAloneIsRefused) {
+  for (const auto& [what, seen] : kNotThePlayersAlone) {
+    SCOPED_TRACE(what);
+    TempFolder tmp;
+    const fs::path data = tmp.path() / "data";
+    fs::create_directory(data);
+    auto ops = std::make_shared<test::SeenAsOps>();
+    ops->show("data", seen);
+    DiskFileStore store(data, ops);
+    EXPECT_EQ(store.folderError(), EPERM);
+    EXPECT_TRUE(namesTheMend(store.folderRefusal(), data)) << store.folderRefusal();
+    EXPECT_NE(store.folderRefusal().find(seen.owner ? "belongs to another user" : "may be written by other users"),
+              std::string::npos);
+    const FileResult written = store.writeAtomic("GameDataInfoOne.dat", bytesOf("x"));
+    EXPECT_NE(written.error.find(store.folderRefusal()), std::string::npos) << written.error;
+    EXPECT_EQ(store.lockFolder().failure, FileFailure::Lock);
+    EXPECT_LT(store.openFresh("ferrowind.log", "ferrowind.prev.log").fd, 0);
+    EXPECT_FALSE(store.openFolder("localcloud/store"));
+    EXPECT_TRUE(fs::is_empty(data));
+  }
+  // The message's mode is the folder's whole, sticky bit included.
+  TempFolder tmp;
+  auto ops = std::make_shared<test::SeenAsOps>();
+  ops->show("data", Seen{std::nullopt, 01777});
+  fs::create_directory(tmp.path() / "data");
+  EXPECT_NE(DiskFileStore(tmp.path() / "data", ops).folderRefusal().find("(mode 1777)"), std::string::npos);
+}
+
+// A folder inside the data folder that is not the player's alone is
+// refused on every way in, named with its mend; nothing is written into
+// it or through it, and what is in it is left as it is.
+TEST(DiskFileStoreFolders, AFolderInsideNotThePlayersAloneIsRefusedOnEveryWayIn) {
+  for (const auto& [what, seen] : kNotThePlayersAlone) {
+    SCOPED_TRACE(what);
+    TempFolder tmp;
+    const fs::path cloud = tmp.path() / "localcloud";
+    fs::create_directories(cloud / "pvp");
+    std::ofstream(cloud / "profile.json") << "theirs";
+    std::ofstream(cloud / ".profile.json.tmp-999999999-0") << "stale";
+    auto ops = std::make_shared<test::SeenAsOps>();
+    ops->show("localcloud", seen);
+    DiskFileStore store(tmp.path(), ops);
+    ASSERT_EQ(store.folderError(), 0);
+    const auto before = contentsOf(tmp.path());
+    const auto refused = [&](const std::string& error) { return namesTheMend(error, cloud); };
+    EXPECT_TRUE(refused(store.writeAtomic("localcloud/profile.json", bytesOf("mine")).error));
+    EXPECT_TRUE(refused(store.writeAtomic("localcloud/savedgames/u1/a.save", bytesOf("mine")).error));
+    EXPECT_TRUE(refused(store.readAll("localcloud/profile.json").error()));
+    EXPECT_TRUE(refused(store.open("localcloud/profile.json").error()));
+    EXPECT_TRUE(refused(store.size("localcloud/profile.json").error()));
+    EXPECT_TRUE(refused(store.list("localcloud").error()));
+    EXPECT_TRUE(refused(store.remove("localcloud/profile.json").error));
+    EXPECT_FALSE(store.exists("localcloud/profile.json"));
+    const FileValue<int> folder = store.openFolder("localcloud/store");
+    EXPECT_TRUE(!folder && refused(folder.error()));
+    const DiskFileStore::Cleared cleared = store.removeStaleTemporaries({"localcloud"});
+    EXPECT_TRUE(cleared.removed.empty());
+    ASSERT_EQ(cleared.problems.size(), 1u);
+    EXPECT_TRUE(refused(cleared.problems[0])) << cleared.problems[0];
+    EXPECT_EQ(contentsOf(tmp.path()), before);
+    EXPECT_FALSE(fs::exists(cloud / "store"));
+    EXPECT_FALSE(fs::exists(cloud / "savedgames"));
+    // The folders beside it are the player's still.
+    EXPECT_TRUE(store.writeAtomic("GameDataInfoOne.dat", bytesOf("x")).ok);
+  }
+
+  // Deeper down, the temporaries' sweep passes over such a folder too.
+  TempFolder tmp;
+  fs::create_directories(tmp.path() / "localcloud" / "pvp");
+  std::ofstream(tmp.path() / "localcloud" / "pvp" / ".a.json.tmp-999999999-0") << "stale";
+  auto ops = std::make_shared<test::SeenAsOps>();
+  ops->show("pvp", Seen{std::nullopt, 0777});
+  DiskFileStore store(tmp.path(), ops);
+  const DiskFileStore::Cleared cleared = store.removeStaleTemporaries({"localcloud"});
+  EXPECT_TRUE(cleared.removed.empty());
+  ASSERT_EQ(cleared.problems.size(), 1u);
+  EXPECT_TRUE(namesTheMend(cleared.problems[0], tmp.path() / "localcloud" / "pvp")) << cleared.problems[0];
+  EXPECT_TRUE(fs::exists(tmp.path() / "localcloud" / "pvp" / ".a.json.tmp-999999999-0"));
+}
+
+// What the store makes is the player's alone whatever the umask lets
+// through; what is above the data folder is not its business, open to
+// all or not.
+TEST(DiskFileStoreFolders, TheFoldersTheStoreMakesAreThePlayersAlone) {
+  struct OpenUmask {
+    mode_t before = ::umask(0);
+    ~OpenUmask() { ::umask(before); }
+  };
+  TempFolder tmp;
+  const OpenUmask open;
+  fs::create_directory(tmp.path() / "shared");
+  fs::permissions(tmp.path() / "shared", fs::perms(01777));
+  const fs::path data = tmp.path() / "shared" / "above" / "data";
+  DiskFileStore store(data);
+  EXPECT_EQ(store.folderRefusal(), "");
+  ASSERT_TRUE(store.writeAtomic("localcloud/savedgames/u1/a.save", bytesOf("x")).ok);
+  const FileValue<int> opened = store.openFolder("localcloud/store");
+  ASSERT_TRUE(opened) << opened.error();
+  ::close(*opened);
+  const auto modeOf = [](const fs::path& p) {
+    struct stat st {};
+    EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
+    return st.st_mode & 07777;
+  };
+  for (const fs::path& made : {data, data / "localcloud", data / "localcloud/savedgames",
+                               data / "localcloud/savedgames/u1", data / "localcloud/store"})
+    EXPECT_EQ(modeOf(made), 0700u) << made;
+  // Made as any program makes its folders.
+  EXPECT_EQ(modeOf(tmp.path() / "shared" / "above"), 0777u);
+}
+
+// Real owners, where the test may hand a folder to another user (nobody).
+TEST(DiskFileStoreFolders, FoldersOfAnotherUserAreRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the super-user can give a folder to another user";
+  constexpr uid_t nobody = 65534;
+  TempFolder tmp;
+  const fs::path data = tmp.path() / "data";
+  fs::create_directories(data / "localcloud");
+  ASSERT_EQ(::chown((data / "localcloud").c_str(), nobody, nobody), 0);
+  {
+    DiskFileStore store(data);
+    ASSERT_EQ(store.folderRefusal(), "");
+    const FileResult written = store.writeAtomic("localcloud/profile.json", bytesOf("mine"));
+    EXPECT_TRUE(namesTheMend(written.error, data / "localcloud")) << written.error;
+    EXPECT_NE(written.error.find("(uid 65534)"), std::string::npos) << written.error;
+  }
+  EXPECT_TRUE(fs::is_empty(data / "localcloud"));
+  ASSERT_EQ(::chown(data.c_str(), nobody, nobody), 0);
+  DiskFileStore store(data);
+  EXPECT_TRUE(namesTheMend(store.folderRefusal(), data)) << store.folderRefusal();
 }
 
 // On disk a move is a rename of a regular file of the data folder itself:

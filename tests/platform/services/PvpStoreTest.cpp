@@ -34,6 +34,7 @@
 #include "platform/services/Auth.h"
 #include "platform/services/ServicesTestSupport.h"
 #include "records/PvpStats.h"
+#include "support/SeenAsOps.h"
 
 namespace fw {
 namespace {
@@ -426,6 +427,36 @@ TEST(LocalPvpServer, AnotherUsersConnectionIsRefusedByTheSystem) {
   fs::permissions(socketFile.parent_path(), fs::perms(0755));
   EXPECT_EQ(connectAs(nobody), EACCES);
   EXPECT_EQ(connectAs(0), 0);
+}
+
+// A localcloud/ that another user made first, or that others may write,
+// is not the store's: it does not start, says which folder and how to
+// mend it, and makes nothing there. With the super-user the folder is
+// really nobody's; otherwise fstat shows it so.
+TEST(LocalPvpServer, DoesNotStartInAFolderNotThePlayersAlone) {
+  for (const bool nobodys : {false, true}) {
+    if (nobodys && ::geteuid() != 0) continue;
+    SCOPED_TRACE(nobodys ? "nobody's, open to all" : "seen as open to all");
+    testing::ScratchFolder folder;
+    const fs::path cloud = folder.path() / "localcloud";
+    fs::create_directories(cloud);
+    auto ops = std::make_shared<test::SeenAsOps>();
+    if (nobodys) {
+      ASSERT_EQ(::chown(cloud.c_str(), 65534, 65534), 0);
+      fs::permissions(cloud, fs::perms(0777));
+    } else {
+      ops->show("localcloud", test::SeenAsOps::Seen{std::nullopt, 01777});
+    }
+    DiskFileStore files(folder.path(), ops);
+    Log log = Log::capture();
+    auto store = std::make_shared<PvpRecordStore>(files, std::make_shared<LocalCredentials>());
+    LocalPvpServer server(store, files, &log);
+    EXPECT_FALSE(server.start());
+    EXPECT_TRUE(log.contains("could not start serving", LogLevel::Error));
+    EXPECT_TRUE(log.contains("\"" + cloud.string() + "\""));
+    EXPECT_TRUE(log.contains(nobodys ? "belongs to another user (uid 65534)" : "chmod 700 '" + cloud.string() + "'"));
+    EXPECT_TRUE(fs::is_empty(cloud));
+  }
 }
 
 // The socket's name is the store's alone: a socket that a run which ended
