@@ -56,7 +56,16 @@ void Builder::logDialog() {
                  {{ui.helpPanel, ui.helpOptions}}}});
   helpPages();
   scrollingLog(*ui.combatPanel, "Lines", ui.logControl);
-  scrollingLog(*ui.deathPanel, "Lines", ui.deathlogControl);
+  const Ref<Node> deaths = scrollingLog(*ui.deathPanel, "Lines", ui.deathlogControl);
+  // Until the first death the log opens on an empty list: what it will
+  // hold, where its first line would be.
+  const auto noDeath = [list = deaths.get()] {
+    for (const Ref<Node>& line : list->children())
+      if (line->activeSelf() && line->getBehaviour<TextLogItem>()) return false;
+    return true;
+  };
+  addEmptyNote(*ui.deathPanel, "EmptyNote", Stack::column(innerBox(ui.deathPanel->size())).next(80),
+               "Each death of the hero is listed here, with its cause and level.", noDeath, {{deaths}});
 }
 
 // The help topics and their pages, in the log panel.
