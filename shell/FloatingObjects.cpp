@@ -19,8 +19,7 @@ void placeFresh(Node& n, Vec2 position) {
   n.setRotationY(0);
 }
 
-void drift(Node& n, Vec3 direction, float speed, float dt,
-           Vec2 canvasUnits = {kCanvasUnitsPerWorldUnit, kCanvasUnitsPerWorldUnit}) {
+void drift(Node& n, Vec3 direction, float speed, float dt, Vec2 canvasUnits = kWorldUnitInCanvas) {
   Vec2 p = n.position();
   n.setPosition(p.x + direction.x * speed * dt * canvasUnits.x, p.y + direction.y * speed * dt * canvasUnits.y);
 }
@@ -192,7 +191,7 @@ void UIController::CreateCombatText(const std::string& inputCombatText, Vec3 Tex
   const GameController& gc = game.gameController();
   Node* layer = combatLayer.get();
   Vec2 at{TextPosition.x, TextPosition.y};
-  Vec2 units{kCanvasUnitsPerWorldUnit, kCanvasUnitsPerWorldUnit};
+  Vec2 units = kWorldUnitInCanvas;
   // The screen's message point, read as what it is: pixels of the screen
   // from its bottom-left corner, the same point of the canvas (which the
   // screen shows whole), its drift in those pixels too. On the combat
