@@ -154,7 +154,7 @@ void SupplyController::removeWorker(int32_t slot) {
     } else {
       GameController& gc = game.gameController();
       const bool first = slot == 0;
-      const Vec3 at = first ? gc.floatextpos : Vec3{0.5f * gc.screenWidth, 0.53f * gc.screenHeight, 0};
+      const Vec3 at = first ? gc.floatextpos : gc.screenMessagePoint();
       const Vec3 along = first ? gc.floatextspeed : Vec3{0, 1, 0};
       game.uiController().CreateCombatText("No workers available", at, along, 60, Color::white);
     }

@@ -136,8 +136,7 @@ void UIController::removeEquip() {
   List<Ref<EquipItem>>& bag = game.inventoryController().equipInv;
   if (bag.countOrZero() >= kBagSize) {
     GameController& gc = game.gameController();
-    CreateCombatText("Gear inventory is full!", {0.5f * gc.screenWidth, 0.53f * gc.screenHeight, 0}, {0, 1, 0}, 60,
-                     Color::white);
+    CreateCombatText("Gear inventory is full!", gc.screenMessagePoint(), {0, 1, 0}, 60, Color::white);
     return;
   }
   const Ref<Node> cell = holder->child(0);

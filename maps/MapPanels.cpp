@@ -103,8 +103,7 @@ void UIController::openMapParent() {
   mapChange = false;
   GameController& gc = game.gameController();
   gc.floatingMessage("No maps available.", Color::white);
-  CreateCombatText("No maps available.", {gc.screenWidth * 0.5f, gc.screenHeight * 0.53f, 0}, {0, 1, 0}, 60,
-                   Color::white);
+  CreateCombatText("No maps available.", gc.screenMessagePoint(), {0, 1, 0}, 60, Color::white);
 }
 
 void UIController::PickMap(int32_t index, const Ref<MapItem>& mapItem, int32_t holdingslot) {

@@ -56,7 +56,16 @@ void Builder::logDialog() {
                  {{ui.helpPanel, ui.helpOptions}}}});
   helpPages();
   scrollingLog(*ui.combatPanel, "Lines", ui.logControl);
-  scrollingLog(*ui.deathPanel, "Lines", ui.deathlogControl);
+  const Ref<Node> deaths = scrollingLog(*ui.deathPanel, "Lines", ui.deathlogControl);
+  // Until the first death the log opens on an empty list: what it will
+  // hold, where its first line would be.
+  const auto noDeath = [list = deaths.get()] {
+    for (const Ref<Node>& line : list->children())
+      if (line->activeSelf() && line->getBehaviour<TextLogItem>()) return false;
+    return true;
+  };
+  addEmptyNote(*ui.deathPanel, "EmptyNote", Stack::column(innerBox(ui.deathPanel->size())).next(80),
+               "Each death of the hero is listed here, with its cause and level.", noDeath, {{deaths}});
 }
 
 // The help topics and their pages, in the log panel.
@@ -80,11 +89,16 @@ void Builder::helpPages() {
   // The topics below the help page's title.
   Stack topicColumn = Stack::column(innerBox(ui.helpPanel->size()));
   topicColumn.next(60);
+  // A topic's text, and under it the way back to the topics.
+  Stack topicPage = Stack::column(innerBox(ui.helpOptions->size()));
+  const Box back = Stack::row(topicPage.last(kit::kButtonHeight)).next(kit::kButtonMinWidth * 2);
+  const Box text = topicPage.rest();
+  addPressButton(*ui.helpOptions, "Back", back.at, back.size, "Back", kit::kButtonFace, kit::kDialogText,
+                 [&u = ui] { u.openHelp(); });
   for (int32_t i = 0; i < count; ++i) {
     const Box topic = topicColumn.next(90);
     addPressButton(*ui.helpPanel, std::string("Topic") + topics[i].title, topic.at, {600, topic.size.y},
                    topics[i].title, kit::kButtonFace, kit::kDialogText, [&u = ui, i] { u.openHelpOptions(i); });
-    const Box text = innerBox(ui.helpOptions->size());
     Ref<Node> page = addCaption(*ui.helpOptions, std::string("Page") + topics[i].title, text.at, text.size,
                                 topics[i].text, kit::kDialogText, TextAlign::UpperLeft, kit::kPanelInk);
     page->setActive(false);

@@ -395,6 +395,9 @@ void craftPanel(Game& game, Node& page) {
   maps.craftCostText =
       addCaption(page, "CostText", costs.at, costs.size, "", kit::kDenseSmallText, TextAlign::UpperLeft);
   ui.mapSlotCrafted = holder(page, "Crafted", cell.at, nullptr);
+  // Before a craft, and once the crafted map has gone back to the list,
+  // there is nothing to show.
+  showWhileHolding(*ui.mapSlotCrafted);
   maps.MapText = addCaption(page, "MapText", mapText.at, mapText.size, "", kit::kDenseSmallText, TextAlign::UpperLeft);
   for (const Ref<Node>& t : {maps.craftCostText, maps.MapText}) shrinkToFit(*t->text());
   tapButton(page, "Craft", craft.at, craft.size, "CRAFT", [&maps] { maps.craftgear(); });

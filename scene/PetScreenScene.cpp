@@ -245,9 +245,11 @@ Ref<Node> poolPanel(PetController& pets, Node& screen, const Box& at) {
   const Box title = withHeight(withWidth(head, 700), 60);
   const Box cells = down.rest();
   addCaption(*pool, "Title", title.at, title.size, "Choose a pet", kit::kHeading);
+  // Back to the tab the pool was opened from: opening it hid the active
+  // pets' tab, and an exploring seat's tab stayed as it was.
   addPressButton(*pool, "Close", close.at, close.size, "X", kit::kButtonFace, kit::kBodyText, [&pets] {
     closePanel(pets.petPoolPanel);
-    if (pets.PetPanel.inRange(0)) setPanel(pets.PetPanel[0], true);
+    if (!pets.exploring && pets.PetPanel.inRange(0)) setPanel(pets.PetPanel[0], true);
   });
   pets.petPoolPanel = pool;
   pets.petPoolPanelContent = addList(*pool, "Cells", cells.at, cells.size, 4, 8);

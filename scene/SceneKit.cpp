@@ -270,6 +270,11 @@ void showWhile(Node& n, std::function<bool()> when, Follows follows) {
   n.addBehaviour<StateFollower>(std::move(when), std::move(follows));
 }
 
+void showWhileHolding(Node& holder) {
+  // The follower lives on the holder, so the holder outlives every check.
+  showWhile(holder, [h = &holder] { return h->childCount() > 0; }, {{holder.shared_from_this()}});
+}
+
 bool pageOpen(const Ref<Node>& page) {
   if (!page || !page->activeSelf() || page->isDestroyed()) return false;
   const CanvasGroup* g = page->canvasGroup();

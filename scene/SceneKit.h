@@ -303,6 +303,11 @@ struct Follows {
 // this switches; it takes no touches.
 void showWhile(Node& n, std::function<bool()> when, Follows follows);
 
+// Shows the holder of what was last made (a crafted piece or map) only
+// while it holds it, so that no empty cell stands beside the craft button
+// before a craft or once the piece has gone back to its list.
+void showWhileHolding(Node& holder);
+
 // A page is open: there, active and not transparent.
 bool pageOpen(const Ref<Node>& page);
 // Of pages laid one over another in child order, page `index` is the one in

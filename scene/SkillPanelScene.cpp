@@ -252,7 +252,7 @@ void buildShop(Game& game, Node& dock) {
   textButton(
       *info, "Purchase", buy.at, buy.size, "Buy", [&ui] { ui.skillPurchaseButton(); }, kit::kDenseBodyText);
   textButton(
-      *info, "Kinds", back.at, back.size, "Back", [&ui] { ui.skillPickButton(); }, kit::kDenseBodyText);
+      *info, "Back", back.at, back.size, "Back", [&ui] { ui.skillPickButton(); }, kit::kDenseBodyText);
   closeButton(*info, infoClose);
 }
 

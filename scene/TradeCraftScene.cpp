@@ -234,9 +234,9 @@ void craftPanel(Game& game, Node& screenRoot) {
   ec.EquipText = addCaption(*panel, "ItemText", item.at, item.size, "", kit::kDenseSmallText, TextAlign::UpperLeft);
   for (const Ref<Node>& t : {ec.craftCostText, ec.EquipText}) shrinkToFit(*t->text());
   ui.equipSlotCrafted = holder(*panel, "Crafted", cell.at, nullptr);
-  // The cell shows the piece last crafted; before a craft, and once the tab
-  // switch has taken the piece back to the list, there is nothing to show.
-  showWhile(*ui.equipSlotCrafted, [&ui] { return ui.equipSlotCrafted->childCount() > 0; }, {{ui.equipSlotCrafted}});
+  // Before a craft, and once the tab switch has taken the piece back to the
+  // list, there is nothing to show.
+  showWhileHolding(*ui.equipSlotCrafted);
   tapButton(*panel, "Craft", craft.at, {craft.size.x, kit::kButtonHeight}, "CRAFT", [&ec] { ec.craftgear(); });
   // What the player weighs: the tier, the ticket, every choice and the
   // costs.

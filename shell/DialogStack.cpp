@@ -72,11 +72,13 @@ Ref<Node> DialogStack::openDialogWithin(const Ref<Node>& dialog) {
 }
 
 Ref<Node> DialogStack::closeControl(const Node& panel) {
-  Ref<Node> control = panel.findChild("Close");
-  if (!control)
-    if (Ref<Node> frame = panel.findChild("Frame")) control = frame->findChild("Close");
-  if (!control) control = panel.findChild("Back");
-  return control && control->button() ? control : nullptr;
+  // A page with both a Back and an X (the skill shop's kind) steps back to
+  // the page it came from by its Back; its X closes what it stands on too.
+  const Ref<Node> frame = panel.findChild("Frame");
+  for (const Ref<Node>& control :
+       {panel.findChild("Back"), panel.findChild("Close"), frame ? frame->findChild("Close") : Ref<Node>()})
+    if (control && control->button()) return control;
+  return nullptr;
 }
 
 Ref<Node> DialogStack::backControl(const Ref<Node>& dialog) {

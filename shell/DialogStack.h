@@ -40,8 +40,9 @@ class DialogStack {
   // The open modal dialog that `dialog` holds of its own (a page laid over
   // it, with a backdrop of its own), the front one, or null.
   static Ref<Node> openDialogWithin(const Ref<Node>& dialog);
-  // A panel's own close control: its "Close" child, the one in its "Frame"
-  // (a message box), or its "Back" child, where that is a button; or null.
+  // A panel's own control that steps back from it: its "Back" child, else
+  // its "Close" child or the one in its "Frame" (a message box), where that
+  // is a button; or null.
   static Ref<Node> closeControl(const Node& panel);
   // The control that steps back from a dialog one level: the back control
   // of the dialog it holds open, else its own close control.

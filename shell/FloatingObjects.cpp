@@ -13,16 +13,15 @@ namespace {
 
 constexpr int kPoolStep = 25;
 
-void placeFresh(Node& n, Vec3 position) {
+void placeFresh(Node& n, Vec2 position) {
   n.setScale(1, 1);
   n.setPosition(position.x, position.y);
   n.setRotationY(0);
 }
 
-void drift(Node& n, Vec3 direction, float speed, float dt) {
+void drift(Node& n, Vec3 direction, float speed, float dt, Vec2 canvasUnits = kWorldUnitInCanvas) {
   Vec2 p = n.position();
-  n.setPosition(p.x + direction.x * speed * dt * kCanvasUnitsPerWorldUnit,
-                p.y + direction.y * speed * dt * kCanvasUnitsPerWorldUnit);
+  n.setPosition(p.x + direction.x * speed * dt * canvasUnits.x, p.y + direction.y * speed * dt * canvasUnits.y);
 }
 
 bool battleTextOn(const UIController& ui) {
@@ -34,14 +33,15 @@ bool battleTextOn(const UIController& ui) {
 // ---------------------------------------------------------------------------
 // Floating text
 
-void CombatText::Initialize(float s, Vec3 d, float f) {
+void CombatText::Initialize(float s, Vec3 d, float f, Vec2 units) {
   speed = s;
   direction = d;
   fadeTime = f;
+  canvasUnits = units;
   game_.scheduler().start(&node(), life(), 0, "CombatText");
 }
 
-void CombatText::move(float dt) { drift(node(), direction, speed, dt); }
+void CombatText::move(float dt) { drift(node(), direction, speed, dt, canvasUnits); }
 
 Routine CombatText::life() {
   const float rate = 1.0f / 0.7f;
@@ -188,14 +188,26 @@ void UIController::CreateCombatText(const std::string& inputCombatText, Vec3 Tex
   if (!battleTextOn(*this)) return;
   Ref<Node> obj = combatPoolGet();
   if (!obj) return;
+  const GameController& gc = game.gameController();
   Node* layer = combatLayer.get();
-  if (TextPosition == game.gameController().floatextpos) {
+  Vec2 at{TextPosition.x, TextPosition.y};
+  Vec2 units = kWorldUnitInCanvas;
+  // The screen's message point, read as what it is: pixels of the screen
+  // from its bottom-left corner, the same point of the canvas (which the
+  // screen shows whole), its drift in those pixels too. On the combat
+  // layer, whose origin is its centre, it would lie far above the canvas.
+  const bool onScreen = gc.screenWidth > 0 && gc.screenHeight > 0 && TextPosition == gc.screenMessagePoint();
+  if (onScreen) {
+    units = {Screen::canvasWidth / gc.screenWidth, Screen::canvasHeight / gc.screenHeight};
+    at = {TextPosition.x * units.x - Screen::canvasWidth / 2, TextPosition.y * units.y - Screen::canvasHeight / 2};
+  }
+  if (onScreen || TextPosition == gc.floatextpos) {
     const bool answers = game.screen().dispatching() || gameLoading;
     layer = answers && answerLayer ? answerLayer.get() : noticeLayer ? noticeLayer.get() : layer;
   }
   if (layer && obj->parent() != layer) obj->setParent(layer, false);
-  placeFresh(*obj, TextPosition);
-  obj->getBehaviour<CombatText>()->Initialize(speed, Textdirection, fadeTime);
+  placeFresh(*obj, at);
+  obj->getBehaviour<CombatText>()->Initialize(speed, Textdirection, fadeTime, units);
   Text& label = obj->text() ? *obj->text() : obj->addText();
   label.setText(inputCombatText);
   label.color = color;
@@ -206,7 +218,7 @@ void UIController::CreateLootIcon(Vec3 TextPosition, Vec3 Textdirection, int32_t
   if (!battleTextOn(*this)) return;
   Ref<Node> obj = lootIconPoolGet();
   if (!obj) return;
-  placeFresh(*obj, TextPosition);
+  placeFresh(*obj, {TextPosition.x, TextPosition.y});
   obj->getBehaviour<lootDropIcon>()->Initialize(speed, Textdirection, fadeTime);
   Image& image = obj->image() ? *obj->image() : obj->addImage();
   if (lootsprite.inRange(lootSprite)) image.sprite = lootsprite[lootSprite];

@@ -13,9 +13,13 @@ class Game;
 // Objects move in the engine's world units; one world unit is this many
 // canvas units, on the combat layer and for the camera alike.
 inline constexpr float kCanvasUnitsPerWorldUnit = 100;
+inline constexpr Vec2 kWorldUnitInCanvas{kCanvasUnitsPerWorldUnit, kCanvasUnitsPerWorldUnit};
 
 // One floating text: it drifts along `direction` for about 0.7 s of real
-// time and then goes back to its pool.
+// time and then goes back to its pool. A unit of its drift is
+// `canvasUnits` of the canvas along each axis: a world unit on the combat
+// layer and for the floating messages, a screen pixel for a notice placed
+// in the screen's pixels.
 class CombatText final : public Behaviour {
  public:
   explicit CombatText(Game& game) : game_(game) {}
@@ -23,8 +27,9 @@ class CombatText final : public Behaviour {
   float speed = 0;
   Vec3 direction;
   float fadeTime = 0;  // kept, not used
+  Vec2 canvasUnits = kWorldUnitInCanvas;
 
-  void Initialize(float speed, Vec3 direction, float fadeTime);
+  void Initialize(float speed, Vec3 direction, float fadeTime, Vec2 canvasUnits = kWorldUnitInCanvas);
   // One frame of drift.
   void move(float dt);
 

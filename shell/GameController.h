@@ -160,8 +160,12 @@ class GameController {
   bool offlineInProgress = false;
   // The main game panel, enlarged on tall screens.
   FW_SCENE_NODE(MainPanel);
+  // Where floating messages rise, in the canvas's units, and their drift.
   Vec3 floatextpos{0, -850, 0};
   Vec3 floatextspeed{0, 0.03f, 0};
+  // The other place some notices rise from: a point in the screen's pixels
+  // from its bottom-left corner, the middle a little above centre.
+  Vec3 screenMessagePoint() const { return {0.5f * screenWidth, 0.53f * screenHeight, 0}; }
   // The character slot being played, 0 to 2.
   int32_t selectedCharacter = 0;
   // Character slot 0, 1, 2 holds a character.

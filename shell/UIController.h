@@ -106,11 +106,13 @@ class UIController {
   std::string combatTextTemplate;
   std::string lootIcon;
   FW_SCENE_NODE(combatLayer);
-  // Where the floating messages (texts at the game controller's
-  // `floatextpos`) show, both laid out as the combat layer: the battle's in
-  // the field's layer, beneath every dialog; those that answer the player's
-  // touch, or rise while the loading screen shows, in front of everything,
-  // so that a refusal is seen over the dialog whose control it answers.
+  // Where the floating messages show (texts at the game controller's
+  // `floatextpos` or its screen message point), both laid out as the
+  // canvas, so that a message's place and size are the canvas's units: the
+  // battle's in the field's layer, beneath every dialog; those that answer
+  // the player's touch, or rise while the loading screen shows, in front of
+  // everything, so that a refusal is seen over the dialog whose control it
+  // answers.
   FW_SCENE_NODE(noticeLayer);
   FW_SCENE_NODE(answerLayer);
   // Idle objects, oldest first.
@@ -130,6 +132,10 @@ class UIController {
   Ref<Node> lootIconPoolGet();
   void lootIconPoolAdd(const Ref<Node>& obj);
 
+  // A position on the combat layer, or one of the game controller's two
+  // message places: `floatextpos`, a point of the canvas, and
+  // `screenMessagePoint()`, pixels of the screen from its bottom-left
+  // corner, which shows at the same point of the canvas.
   void CreateCombatText(const std::string& inputCombatText, Vec3 TextPosition, Vec3 Textdirection, int32_t Textsize,
                         Color color);
   void CreateLootIcon(Vec3 TextPosition, Vec3 Textdirection, int32_t lootSprite);

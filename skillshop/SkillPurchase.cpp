@@ -38,8 +38,7 @@ Ref<Skill> firstUnowned(SkillController& skills, int32_t k) {
 void announce(Game& game, int32_t k, const std::string& text) {
   GameController& gc = game.gameController();
   UIController& ui = game.uiController();
-  if (k <= 2)
-    ui.CreateCombatText(text, {0.5f * gc.screenWidth, 0.53f * gc.screenHeight, 0}, {0, 1, 0}, 60, Color::white);
+  if (k <= 2) ui.CreateCombatText(text, gc.screenMessagePoint(), {0, 1, 0}, 60, Color::white);
   else if (k <= 16) ui.CreateCombatText(text, gc.floatextpos, gc.floatextspeed, 60, Color::white);
   else gc.floatingMessage(text, Color::white);
 }

@@ -159,17 +159,18 @@ TEST_F(Supply, AssigningKeepsTheWorkerSumAndTheSwitchFollowsTheWorkers) {
   gc.screenHeight = 2000;
   supply.removeWorker(0);
   supply.removeWorker(5);
-  // The first is a floating message, shown over the dialogs apart from the
-  // other: read them by place, left to right.
+  // The first rises at the floating messages' place, the other at the
+  // screen's message point: read them by place, from the bottom up.
   std::vector<ShownText> shown = floatingTexts(game);
   std::sort(shown.begin(), shown.end(),
-            [](const ShownText& a, const ShownText& b) { return a.position.x < b.position.x; });
+            [](const ShownText& a, const ShownText& b) { return a.position.y < b.position.y; });
   ASSERT_EQ(shown.size(), 2u);
-  EXPECT_EQ(shown[0].position.x, gc.floatextpos.x);
+  EXPECT_EQ(shown[0].position.y, gc.floatextpos.y);
   EXPECT_EQ(shown[1].text, "No workers available");
   EXPECT_EQ(shown[1].size, 60);
-  EXPECT_EQ(shown[1].position.x, 500);
-  EXPECT_FLOAT_EQ(shown[1].position.y, 1060);
+  // The screen's middle, a little above centre, in the canvas's units.
+  EXPECT_EQ(shown[1].position.x, 0);
+  EXPECT_NEAR(shown[1].position.y, 57.6f, 0.01f);
   EXPECT_EQ(shown[1].direction.y, 1);
   EXPECT_EQ(res().worker, 2);
 }

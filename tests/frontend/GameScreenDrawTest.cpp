@@ -9,10 +9,13 @@
 #include <vector>
 
 #include "battle/BattleController.h"
+#include "economy/SupplyController.h"
 #include "equipment/EquipController.h"
+#include "equipment/EquipSlot.h"
 #include "frontend/DrawList.h"
 #include "frontend/InputMapper.h"
 #include "frontend/Pictures.h"
+#include "maps/InventoryController.h"
 #include "platform/core/App.h"
 #include "platform/screen/Screen.h"
 #include "platform/services/Adverts.h"
@@ -22,6 +25,7 @@
 #include "shell/GameController.h"
 #include "shell/PlayerSteps.h"
 #include "shell/UIController.h"
+#include "skills/SkillController.h"
 #include "stats/StatsController.h"
 #include "support/PageWalk.h"
 #include "support/ShellScreen.h"
@@ -132,6 +136,92 @@ TEST_F(GameScreenDraw, FloatingMessagesAreDrawnAtTheirPlaceAndSizeInCanvasUnits)
   }
 }
 
+// The notices the game places at the screen's message point, in the
+// screen's pixels from its bottom-left corner, each shown as its caller
+// shows it: drawn inside the canvas, the middle a little above centre, at
+// their size in the canvas's units, whatever the screen's size in pixels.
+TEST_F(GameScreenDraw, TheNoticesAtTheScreensMessagePointAreDrawnInsideTheCanvas) {
+  UIController& ui = game.uiController();
+  GameController& gc = game.gameController();
+  Resources& res = *game.supplyController().resources;
+  SkillController& skills = game.skillController();
+  const Viewport vp = Viewport::letterbox(540, 960);
+  const auto buy = [&](int32_t kind) {
+    return [&, kind] {
+      ui.skillBuy(kind);
+      res.orb = skills.skillcost[kind];
+      ui.skillPurchaseButton();
+    };
+  };
+  const auto fillTheBag = [&] {
+    // A piece worn (the gear research done, so that the list shows it), and
+    // a full bag to take it off into. The bag stays full, and the piece
+    // worn, for the next time.
+    List<Ref<EquipItem>>& bag = game.inventoryController().equipInv;
+    if (bag.Count() < kBagSize) {
+      ui.newAccountMapBool[24] = true;
+      game.equipController().rollEquipment();
+      ui.ShowPanel(3);
+      ui.openGear();
+      ASSERT_GT(ui.equipSlotParentContent->childCount(), 0);
+      const Ref<Node> cell = ui.equipSlotParentContent->child(0);
+      const int32_t slot = slotOf(*cell)->slotPos;
+      ui.PopulateEquip(slot);
+      ui.PickEquip(cell->siblingIndex(), nullptr);
+      ASSERT_EQ(ui.equipSlotUIPicked[slot]->childCount(), 1);
+      while (bag.Count() < kBagSize) bag.Add(New<EquipItem>());
+    }
+    ui.removeEquip();
+  };
+  struct Case {
+    const char* text;
+    std::function<void()> show;
+  };
+  const Case cases[] = {
+      {"Purchased!", buy(0)},
+      {"Purchased!", buy(1)},
+      {"Purchased!", buy(2)},
+      {"Gear inventory is full!", fillTheBag},
+      {"No maps available.", [&] { ui.openMapParent(); }},
+      {"No workers available", [&] { game.supplyController().removeWorker(5); }},
+  };
+  // The screen the game measured at its start, and the window's canvas in
+  // pixels, which the window tells it.
+  for (const Vec2 screen : {Vec2{gc.screenWidth, gc.screenHeight}, Vec2{540, 960}}) {
+    gc.screenWidth = screen.x;
+    gc.screenHeight = screen.y;
+    ASSERT_GT(gc.screenWidth, 0);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.text) + " on a screen of " + std::to_string(screen.x));
+      test::clearFloatingTexts(game);
+      c.show();
+      const DrawCommand* label = nullptr;
+      const std::vector<DrawCommand> drawn = build();
+      for (const DrawCommand& cmd : drawn)
+        if (cmd.part == DrawPart::Text && cmd.text == c.text && cmd.fontPixels == 60 * vp.scale) label = &cmd;
+      ASSERT_NE(label, nullptr);
+      const PixelRect canvas = vp.canvasPixels();
+      EXPECT_GE(label->rect.x0, canvas.x0);
+      EXPECT_LE(label->rect.x1, canvas.x1);
+      EXPECT_GE(label->rect.y0, canvas.y0);
+      EXPECT_LE(label->rect.y1, canvas.y1);
+      const PixelPoint at = vp.toPixels(Vec2{0, 0.03f * Screen::canvasHeight});
+      EXPECT_NEAR((label->rect.x0 + label->rect.x1) / 2, at.x, 0.5f);
+      EXPECT_NEAR((label->rect.y0 + label->rect.y1) / 2, at.y, 0.5f);
+      // It rises gently: near the end of its life it is still in view,
+      // close above where it rose.
+      game.advance(0.6, 1.0f / 60);
+      bool risen = false;
+      for (const DrawCommand& cmd : build())
+        if (cmd.part == DrawPart::Text && cmd.text == c.text && cmd.fontPixels == 60 * vp.scale) {
+          const float centre = (cmd.rect.y0 + cmd.rect.y1) / 2;
+          risen = centre < at.y && centre > at.y - 100 * vp.scale && cmd.rect.y0 > canvas.y0;
+        }
+      EXPECT_TRUE(risen);
+    }
+  }
+}
+
 // Every picture the game screen names, in its tree (hidden parts included)
 // and in the controllers' picture tables, is one the window draws rather
 // than a placeholder labelled with the asset's name.
@@ -167,7 +257,9 @@ TEST_F(GameScreenDraw, TheLoadingAndDailyPointsBarsAreDrawnAsBars) {
     EXPECT_EQ(count(cmds, bar.get(), DrawPart::SliderFill), 1u) << bar->name();
     EXPECT_EQ(count(cmds, bar.get(), DrawPart::SliderHandle), 0u) << bar->name();
     for (const DrawCommand& c : cmds)
-      if (c.node == bar.get()) EXPECT_FLOAT_EQ(c.color.a, 1) << bar->name() << " is greyed";
+      if (c.node == bar.get()) {
+        EXPECT_FLOAT_EQ(c.color.a, 1) << bar->name() << " is greyed";
+      }
   }
 }
 

@@ -1,6 +1,6 @@
 // What the window draws of the gear page's trade panel and the gear craft
 // dialog once their buttons open them: the holders, the choices, the
-// slider, the texts.
+// slider, the texts; and the map crafting page's crafted cell.
 #ifdef FW_WITH_WINDOW
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include "economy/SupplyController.h"
 #include "equipment/EquipController.h"
 #include "frontend/DrawList.h"
+#include "maps/MapController.h"
 #include "platform/screen/Screen.h"
 #include "shell/UIController.h"
 #include "support/TestGame.h"
@@ -102,6 +103,44 @@ TEST_F(TradeCraftDraw, BothPanelsShowTheirControlsOnlyWhenOpened) {
   cmds = build();
   EXPECT_TRUE(drawn(cmds, "CraftPanel/Craft/Label", DrawPart::Text));
   EXPECT_FALSE(drawn(cmds, "CraftPanel/Crafted", DrawPart::Image));
+}
+
+// The map crafting page keeps the same rule: its crafted map's cell beside
+// CRAFT shows only while it holds the map last crafted, not as an empty
+// square before a craft or once a load has taken the map back to the list.
+TEST_F(TradeCraftDraw, TheCraftedMapsCellShowsOnlyWhileItHoldsTheMap) {
+  UIController& ui = game.uiController();
+  tap(game.screen().find("GameScreen/Tabs/ItemsTab/MapsOpen"));
+  tap(game.screen().find("GameScreen/Tabs/ItemsTab/MapPage/Craft"));
+  const auto cell = [&](const std::vector<DrawCommand>& cmds) {
+    for (const DrawCommand& c : cmds)
+      if (c.node == ui.mapSlotCrafted.get() && c.part == DrawPart::Image && !c.rect.intersect(c.clip).empty())
+        return true;
+    return false;
+  };
+  auto cmds = build();
+  bool craftDrawn = false;
+  for (const DrawCommand& c : cmds)
+    craftDrawn = craftDrawn || (c.node && c.node->isDescendantOf(*ui.mapCraftPanel->findChild("Craft")));
+  ASSERT_TRUE(craftDrawn);
+  EXPECT_FALSE(cell(cmds));
+
+  game.supplyController().resources->tierTicket = 1;
+  tap(ui.mapCraftPanel->findChild("Ticket"));
+  tap(ui.mapCraftPanel->findChild("Craft"));
+  ASSERT_EQ(ui.mapSlotCrafted->childCount(), 1);
+  cmds = build();
+  EXPECT_TRUE(cell(cmds));
+  const Ref<Node> map = ui.mapSlotCrafted->child(0);
+  bool mapDrawn = false;
+  for (const DrawCommand& c : cmds)
+    mapDrawn = mapDrawn || (c.node && (c.node == map.get() || c.node->isDescendantOf(*map)));
+  EXPECT_TRUE(mapDrawn);
+
+  game.mapController().populateMaps();
+  game.step(1.0f / 60);
+  ASSERT_EQ(ui.mapSlotCrafted->childCount(), 0);
+  EXPECT_FALSE(cell(build()));
 }
 
 }  // namespace

@@ -41,6 +41,18 @@ const std::set<std::string> kTabPages = {
     "Hero/Training",   "Hero/Attributes", "Hero/Stats",     "Hero/Tree",
 };
 
+// Pages whose back key leads to a page that was not open beneath them: the
+// page one level up, open again once the key has closed the page.
+struct LevelUp {
+  const char* page;
+  const char* opens;  // below "GameScreen/"
+};
+const LevelUp kLevelsUp[] = {
+    {"Skills/Shop info", "Tabs/SkillsTab/SkillCardPage/SkillPanel/Dock/ShopList"},
+    {"Skills/Shop refused", "Tabs/SkillsTab/SkillCardPage/SkillPanel/Dock/ShopList"},
+    {"Log/Help topic", "LogPanel/Help"},
+};
+
 // Seen: active, not destroyed, every canvas group from the root seen.
 bool seen(const Node& n) {
   for (const Node* p = &n; p; p = p->parent()) {
@@ -105,7 +117,9 @@ void backKey(test::PageWalk& walk) {
   walk.wait(kSettle);
 }
 
-void checkEveryPage(Game& game, const std::string& account) {
+// Walks every page on the account and adds the name of each that opened to
+// `opened`.
+void checkEveryPage(Game& game, const std::string& account, std::set<std::string>& opened) {
   SCOPED_TRACE(account);
   const UIController& ui = game.uiController();
   test::ServicePanels panels(game);
@@ -113,10 +127,9 @@ void checkEveryPage(Game& game, const std::string& account) {
   const auto stillOpen = [](const Seen& s, const char* when) {
     for (const Ref<Node>& b : s.behind) EXPECT_TRUE(open(*b)) << test::nodePath(*b) << " closed " << when;
   };
-  int32_t opened = 0;
   for (const test::Page& p : test::gamePages()) {
     if (!walk.open(p)) continue;
-    ++opened;
+    opened.insert(p.name);
     SCOPED_TRACE(p.name);
     const Seen before = inFront(game);
     const bool tabPage = kTabPages.count(p.name) > 0;
@@ -125,6 +138,11 @@ void checkEveryPage(Game& game, const std::string& account) {
       backKey(walk);
       EXPECT_FALSE(open(*before.front) && seen(*before.front)) << test::nodePath(*before.front) << " stayed";
       stillOpen(before, "with the page in front");
+      for (const LevelUp& up : kLevelsUp)
+        if (p.name == up.page) {
+          const Ref<Node> level = walk.resolve(up.opens);
+          EXPECT_TRUE(level && open(*level)) << up.opens << " is not open one level up";
+        }
       EXPECT_FALSE(open(*ui.quitPanel)) << "the quit menu opened";
       continue;
     }
@@ -136,19 +154,25 @@ void checkEveryPage(Game& game, const std::string& account) {
     EXPECT_FALSE(seen(*ui.quitPanel)) << "a second press left the quit menu open";
     stillOpen(before, "with the quit menu");
   }
-  EXPECT_GT(opened, 0);
 }
 
 TEST(BackKeyOnEveryPage, ClosesThePageInFrontAndOpensTheQuitMenuOnlyWithNothingOverTheGame) {
+  std::set<std::string> opened;
   test::TestGame fresh{false, true};
   fresh.random->thenSeeded(5);
   startNewAccount(*fresh.game, 1);
-  checkEveryPage(*fresh.game, "fresh account");
+  checkEveryPage(*fresh.game, "fresh account", opened);
 
   test::TestGame played{false, true};
   played.random->thenSeeded(7);
   test::playAndGrow(*played.game);
-  checkEveryPage(*played.game, "grown account");
+  checkEveryPage(*played.game, "grown account", opened);
+
+  // Every page the walk names, and so every page this test names, was
+  // tried on one account or the other.
+  for (const test::Page& p : test::gamePages()) EXPECT_TRUE(opened.count(p.name)) << p.name << " never opened";
+  for (const std::string& name : kTabPages) EXPECT_TRUE(test::findPage(name)) << name << " is no page of the walk";
+  for (const LevelUp& up : kLevelsUp) EXPECT_TRUE(test::findPage(up.page)) << up.page << " is no page of the walk";
 }
 
 }  // namespace

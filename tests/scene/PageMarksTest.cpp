@@ -170,8 +170,7 @@ TEST(PageMarks, EachRowMarksTheOpenPageAfterTapsAndAfterCode) {
            tap(g, "PetScreen/PetInfo/Choose");
          },
          {1}},
-        // Its close shows the active tab, under the exploring tab.
-        {"close the picker: the exploring tab in front", tapping("PetScreen/PetPool/Close"), {1}}}},
+        {"close the picker: the exploring tab alone", tapping("PetScreen/PetPool/Close"), {1}}}},
       {"log",
        "LogPanel/",
        {"CombatPage", "DeathPage", "HelpPage"},
@@ -221,6 +220,31 @@ TEST(PageMarks, EachRowMarksTheOpenPageAfterTapsAndAfterCode) {
             << row.buttons[static_cast<size_t>(i)];
       }
     }
+  }
+}
+
+// The pets' pool closes back to the tab whose seat it picked for, and shows
+// no other tab with it.
+TEST(PageMarks, ClosingThePetPoolShowsTheTabItWasOpenedFromAlone) {
+  for (int32_t tab : {0, 1}) {
+    SCOPED_TRACE(tab == 0 ? "an active seat" : "an exploring seat");
+    test::TestGame g{false, true};
+    Game& game = *g.game;
+    game.gameController().gameStarted = true;
+    game.step(kFrame);
+    captureFirstPet(game);
+    tap(game, "Tabs/CombatTab/PageMore");
+    tap(game, "Tabs/CombatTab/More/Pets");
+    PetController& pets = game.petController();
+    tap(game, tab == 0 ? "PetScreen/ActiveTab" : "PetScreen/ExploringTab");
+    if (tab == 0) pets.openPetInfo(0);
+    else pets.openExplorer(1);
+    tap(game, "PetScreen/PetInfo/Choose");
+    ASSERT_TRUE(drawn(game, pets.petPoolPanel));
+    tap(game, "PetScreen/PetPool/Close");
+    game.step(kFrame);
+    EXPECT_FALSE(drawn(game, pets.petPoolPanel));
+    for (int32_t t : {0, 1}) EXPECT_EQ(drawn(game, pets.PetPanel[t]), t == tab) << "pet tab " << t;
   }
 }
 
@@ -346,6 +370,11 @@ TEST(EmptyNotes, EachShowsWhileItsPanelIsEmptyAndGoesWithTheFirstContent) {
          g.uiController().updateAllMapInfo(1);
        },
        {"Tabs/ItemsTab/MapPage/AllPanel/EmptyNote"}},
+      {"the death log, on which the log opens",
+       [](Game& g) { tap(g, "TopBar/Buttons/Log"); },
+       {{"LogPanel/DeathLog/EmptyNote", true}},
+       [](Game& g) { g.uiController().deathLogEntry("Killed by enemy"); },
+       {"LogPanel/DeathLog/EmptyNote"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

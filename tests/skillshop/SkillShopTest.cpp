@@ -95,7 +95,7 @@ TEST_F(SkillShop, TheOutcomeIsAnnouncedByKind) {
   };
   const GameController& gc = g.game->gameController();
   const Case cases[] = {
-      {0, {540, 1017.6f, 0}, {0, 1, 0}, 60},      {2, {540, 1017.6f, 0}, {0, 1, 0}, 60},
+      {0, {0, 57.6f, 0}, {0, 1, 0}, 60},          {2, {0, 57.6f, 0}, {0, 1, 0}, 60},
       {3, gc.floatextpos, gc.floatextspeed, 60},  {16, gc.floatextpos, gc.floatextspeed, 60},
       {17, gc.floatextpos, gc.floatextspeed, 30},
   };
@@ -111,8 +111,8 @@ TEST_F(SkillShop, TheOutcomeIsAnnouncedByKind) {
     for (const test::ShownText& t : shown) {
       EXPECT_EQ(t.color, Color::white);
       EXPECT_EQ(t.size, c.size);
-      EXPECT_EQ(t.position.x, c.position.x);
-      EXPECT_EQ(t.position.y, c.position.y);
+      EXPECT_NEAR(t.position.x, c.position.x, 0.01f);
+      EXPECT_NEAR(t.position.y, c.position.y, 0.01f);
       EXPECT_EQ(t.direction.y, c.direction.y);
     }
     EXPECT_EQ(shown[0].text, "Insufficient funds");

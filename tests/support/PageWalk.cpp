@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "economy/SupplyController.h"
 #include "equipment/CellMoves.h"
 #include "equipment/EquipController.h"
 #include "equipment/EquipSlot.h"
@@ -98,6 +99,8 @@ std::vector<Page> makePages() {
   const std::string_view quests = "BottomBar/Quests";
   const std::string_view hero = "BottomBar/Hero";
   const std::string dock = "Tabs/SkillsTab/SkillCardPage/SkillPanel/Dock/";
+  const Page shopInfo = tappedThenFirst("Skills/Shop info", {skills, "Tabs/SkillsTab/Owner0", dock + "Bar/Shop"},
+                                        dock + "ShopList", "Kind");
   std::vector<Page> p = {
       // The Fight tab: the battle screen with each information page.
       tapped("Fight/Stats", {fight, "Tabs/CombatTab/PageStats"}),
@@ -115,8 +118,15 @@ std::vector<Page> makePages() {
       tapped("Skills/Pet 4", {skills, "Tabs/SkillsTab/Owner4"}),
       tapped("Skills/Cards", {skills, "Tabs/SkillsTab/Owner0", dock + "Bar/Rows"}),
       tapped("Skills/Shop", {skills, "Tabs/SkillsTab/Owner0", dock + "Bar/Shop"}),
-      tappedThenFirst("Skills/Shop info", {skills, "Tabs/SkillsTab/Owner0", dock + "Bar/Shop"}, dock + "ShopList",
-                      "Kind"),
+      shopInfo,
+      // The first kind's Buy without the orbs for it: the refusal rises in
+      // the middle of the screen, over the kind's page that stays open.
+      {"Skills/Shop refused",
+       [dock, shopInfo](PageWalk& w) {
+         if (!shopInfo.open(w)) return false;
+         w.game().supplyController().resources->orb = 0;
+         return w.tap(dock + "ShopInfo/Purchase");
+       }},
       tapped("Skills/Slot info",
              {skills, "Tabs/SkillsTab/Owner0", "Tabs/SkillsTab/SkillCardPage/SkillPage0/Hero/Slot0"}),
       tappedThenFirst("Skills/Empty slot", {skills, "Tabs/SkillsTab/Owner0"},

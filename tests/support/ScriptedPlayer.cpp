@@ -154,7 +154,7 @@ void ScriptedPlayer::buyAndSlotSkills() {
       if (!tap(dock + "ShopList/Kind" + std::to_string(k))) continue;
       tap(dock + "ShopInfo/Purchase");
       closePopups();
-      tap(dock + "ShopInfo/Kinds");
+      tap(dock + "ShopInfo/Back");
     }
     tap(dock + "ShopList/Close");
   }
