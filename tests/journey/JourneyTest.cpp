@@ -9,9 +9,9 @@
 // shard on its own): each starts at another hour of the afternoon, so that
 // each crosses a midnight (a restart) and makes its cloud trip on its second
 // day. FW_JOURNEY_DAYS plays the first shard's account from midnight for
-// that many days instead (scripts/journey.sh: the whole month). In builds with a window,
-// the account at the end of its first day's session has every page checked
-// by the layout check (support/PageLayout.h).
+// that many days instead (scripts/journey.sh: the whole month). In builds
+// with a window, the account at the end of its first day's session has
+// every page checked by the layout check (support/PageLayout.h).
 #include <gtest/gtest.h>
 
 #include <cmath>
