@@ -272,8 +272,9 @@ TEST(SceneFields, RevealedObjectsWaitForTheirEvent) {
   const auto check = [](const char* what, const Array<Ref<Node>>& objects, const Array<bool>& flags, int32_t except) {
     for (int32_t i = 0; i < objects.lengthOrZero(); ++i) {
       const bool flagged = flags.inRange(i) && flags[i];
-      if (objects[i] && !flagged && i != except)
+      if (objects[i] && !flagged && i != except) {
         EXPECT_FALSE(objects[i]->activeSelf()) << what << "[" << i << "] " << objects[i]->name() << " shows unrevealed";
+      }
     }
   };
   check("newAccountMap", ui.newAccountMap, ui.newAccountMapBool, -1);
