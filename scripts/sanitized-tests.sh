@@ -37,5 +37,7 @@ if [ -n "$filter" ]; then
   fi
   "${run[@]}" "$dir/tests/$target" --gtest_filter="$filter"
 else
-  "${run[@]}" ctest --test-dir "$dir" --no-tests=error --output-on-failure -j"$(nproc)"
+  # The results, for the list of tests that skipped (scripts/skipped-tests.sh).
+  "${run[@]}" ctest --test-dir "$dir" --no-tests=error --output-on-failure --output-junit "$PWD/$dir/ctest-junit.xml" \
+    -j"$(nproc)"
 fi

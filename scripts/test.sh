@@ -11,7 +11,8 @@
 # (window included) and its run; the TSan build and its run, then the
 # fuzzers. The sanitizer and fuzz builds run niced, below the tests beside
 # them. Each stage prints its wall time ("ci: NAME took N s"); a line
-# run beside the others shows its output whole when it ends.
+# run beside the others shows its output whole when it ends. The run ends
+# with the list of every test that skipped, on any line, and its reason.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -71,7 +72,8 @@ plain_tests() {
   # (tests/threadstarts/): each of them runs under ThreadSanitizer too.
   local starts=build/thread-starts.txt
   rm -f "$starts"
-  FW_THREAD_STARTS=$PWD/$starts stage tests ctest --test-dir build --output-on-failure --no-tests=error -j"$(nproc)"
+  FW_THREAD_STARTS=$PWD/$starts stage tests ctest --test-dir build --output-on-failure --no-tests=error \
+    --output-junit "$PWD/build/$junit" -j"$(nproc)"
   stage thread-tests scripts/thread-tests.sh "$starts"
   # The window on a virtual display: screenshots that are not blank.
   stage smoke-window scripts/smoke-window.sh
@@ -91,6 +93,12 @@ threads_and_fuzz() {
   FW_BUILD_NICE=10 stage fuzz scripts/fuzz.sh 60 30
 }
 
+# Each ctest run writes its results here, in its build folder
+# (scripts/sanitized-tests.sh for the sanitizer builds); the run ends by
+# listing every test that skipped on any line, with its reason.
+junit=ctest-junit.xml
+rm -f build/$junit build-sanitize/$junit build-tsan/$junit
+
 started=$SECONDS
 stage deps scripts/deps.sh test
 stage source-checks source_checks
@@ -98,5 +106,9 @@ stage build build
 beside plain-tests plain_tests
 beside address-sanitizer address_sanitizer
 beside threads-and-fuzz threads_and_fuzz
-stage side-by-side gather
+side_by_side=$SECONDS failed=0
+gather || failed=1
+echo "ci: side-by-side took $((SECONDS - side_by_side)) s"
+scripts/skipped-tests.sh plain=build/$junit asan=build-sanitize/$junit tsan=build-tsan/$junit
 echo "ci: all stages took $((SECONDS - started)) s"
+exit $failed

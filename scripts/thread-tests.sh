@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Fails when a test that starts a thread is missing from the ThreadSanitizer
 # build's list (fw_thread_tests, tests/CMakeLists.txt), naming the file and
-# its tests. The plain test program records each thread a test starts in the
-# file FW_THREAD_STARTS names (tests/threadstarts/ThreadStarts.cpp); CI sets
-# it for the plain build's ctest run and then checks that record here.
+# its tests, and when a listed file's tests started none, naming the file.
+# The plain test program records each thread a test starts in the file
+# FW_THREAD_STARTS names (tests/threadstarts/ThreadStarts.cpp); CI sets it
+# for the plain build's ctest run and then checks that record here.
 # Usage: scripts/thread-tests.sh RECORD [BUILD_DIR]
 #   RECORD: the file FW_THREAD_STARTS named; BUILD_DIR: the plain build (build)
 # Run by hand: rm -f /tmp/starts; FW_THREAD_STARTS=/tmp/starts ctest --test-dir build -j8;
@@ -51,7 +52,13 @@ missing = sorted(f for f in starts if f not in on_list)
 for f in missing:
     print(f"thread-tests: tests/{f} starts threads and is not in fw_thread_tests (tests/CMakeLists.txt):",
           ", ".join(sorted(starts[f])), file=sys.stderr)
+# A listed file none of whose tests started a thread only lengthens the
+# ThreadSanitizer build, and the list no longer says which tests need it.
+idle = sorted(on_list - starts.keys())
+for f in idle:
+    print(f"thread-tests: tests/{f} is in fw_thread_tests (tests/CMakeLists.txt) and none of its tests"
+          " started a thread in the plain run", file=sys.stderr)
 print(f"thread-tests: {sum(map(len, starts.values()))} tests in {len(starts)} files start threads;"
-      f" {len(missing)} of those files missing from the list")
-sys.exit(1 if missing else 0)
+      f" {len(missing)} of those files missing from the list, {len(idle)} listed files start none")
+sys.exit(1 if missing or idle else 0)
 PY

@@ -1,13 +1,17 @@
-// A new account played day after day by the scripted player, at the game's
-// own speed, with a restart from the files every day and a trip through
-// the cloud every week. Every hour the saved record is checked whole, the
-// items and pets are counted, the ended battles' routines must be gone,
-// and a second game started on a save of this one must resume it exactly.
+// New accounts played hour after hour by the scripted player, at the game's
+// own speed, with a restart from the files at each new day and a trip
+// through the cloud every week. Every hour the saved record is checked
+// whole, the items and pets are counted, the ended battles' routines must be
+// gone, and a second game started on a save of this one must resume it
+// exactly.
 //
-// FW_JOURNEY_DAYS sets the length (two days unless set, so that CI sees a
-// restart and a cloud trip); scripts/journey.sh plays the whole month. In
-// builds with a window, the first day's account has every page checked by
-// the layout check (support/PageLayout.h).
+// CI plays four accounts, twelve hours each, side by side (ctest runs each
+// shard on its own): each starts at another hour of the afternoon, so that
+// each crosses a midnight (a restart) and makes its cloud trip on its second
+// day. FW_JOURNEY_DAYS plays the first shard's account from midnight for
+// that many days instead (scripts/journey.sh: the whole month). In builds
+// with a window, the account at the end of its first day's session has
+// every page checked by the layout check (support/PageLayout.h).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -43,10 +47,11 @@ namespace {
 using test::DataFolder;
 using test::Session;
 
+// The days FW_JOURNEY_DAYS asks for, or 0 when it is not set.
 double journeyDays() {
   const char* v = std::getenv("FW_JOURNEY_DAYS");
-  const double d = v && *v ? std::strtod(v, nullptr) : 2.0;
-  return d > 0 ? d : 2.0;
+  const double d = v && *v ? std::strtod(v, nullptr) : 0.0;
+  return d > 0 ? d : 0.0;
 }
 
 constexpr float kFrame = 1.0f / 60;
@@ -314,12 +319,13 @@ void checkHour(DataFolder& folder, Session& s, const RoutineWatch& watch, const 
   expectResumedBySecondGame(folder, s);
 }
 
-TEST(Journey, ANewAccountPlayedDayByDayWithRestartsAndCloudTrips) {
-  const double days = journeyDays();
+// A new account played for `hours` hours from `startHour` o'clock of its
+// first day, a session a calendar day; `hour` below counts from midnight.
+void playJourney(int64_t startHour, int64_t hours) {
   const DateTime first = DateTime::FromCivil({.year = 2024, .month = 3, .day = 1}, DateKind::Local);
   DataFolder folder;
-  const int64_t hours = static_cast<int64_t>(std::ceil(days * 24));
-  for (int64_t hour = 0; hour < hours && !HasFatalFailure();) {
+  const int64_t end = startHour + hours;
+  for (int64_t hour = startHour; hour < end && !::testing::Test::HasFatalFailure();) {
     // A day's session: the game started on the files the last one left.
     const int64_t day = hour / 24;
     Session s(folder, first + TimeSpan::fromSeconds(static_cast<double>(hour) * kHour));
@@ -330,24 +336,24 @@ TEST(Journey, ANewAccountPlayedDayByDayWithRestartsAndCloudTrips) {
     test::ScriptedPlayer player(*s.game);
     // Once a week the game goes to the cloud and comes back from it; a
     // shorter run makes the trip on its last day.
-    const int64_t lastDay = (hours - 1) / 24;
+    const int64_t lastDay = (end - 1) / 24;
     if (day % 7 == 6 || (lastDay < 6 && day == lastDay)) player.cloudSaveAndLoad();
-    for (; hour < hours && hour / 24 == day && !HasFatalFailure(); ++hour) {
+    for (; hour < end && hour / 24 == day && !::testing::Test::HasFatalFailure(); ++hour) {
       // The wall clock shows the hour's start all through it, so that a
       // day's session and its checks stay within one calendar day.
       s.clock->set(first + TimeSpan::fromSeconds(static_cast<double>(hour) * kHour));
-      const double end = s.game->scheduler().timeExact() + kHour;
-      while (s.game->scheduler().timeExact() < end) {
+      const double hourEnd = s.game->scheduler().timeExact() + kHour;
+      while (s.game->scheduler().timeExact() < hourEnd) {
         player.playRound();
-        const double left = end - s.game->scheduler().timeExact();
+        const double left = hourEnd - s.game->scheduler().timeExact();
         s.game->advance(std::min(kRoundEvery, std::max(left, static_cast<double>(kFrame))), kFrame);
       }
       checkHour(folder, s, watch, "day " + std::to_string(day + 1) + ", hour " + std::to_string(hour % 24 + 1));
     }
 #ifdef FW_WITH_WINDOW
-    // The pages of an account a day old, with gear, maps, pets, quests and
-    // the town in use.
-    if (day == 0 && !HasFatalFailure()) checkPagesOfTheDay(folder, s, "the journey's first day");
+    // The pages of an account hours or a day old, with gear, maps, pets,
+    // quests and the town in use.
+    if (day == 0 && !::testing::Test::HasFatalFailure()) checkPagesOfTheDay(folder, s, "the journey's first day");
 #endif
     const auto held = [](const auto& array) {
       int32_t n = 0;
@@ -367,6 +373,26 @@ TEST(Journey, ANewAccountPlayedDayByDayWithRestartsAndCloudTrips) {
     s.quit();
   }
 }
+
+// Two days of play in all, in four accounts' twelve hours, each from 14,
+// 16, 18 or 20 o'clock: over midnight, with a restart, and to the cloud
+// and back on the second day. With FW_JOURNEY_DAYS the first shard plays
+// its account from midnight for that many days (scripts/journey.sh runs
+// it alone).
+constexpr int kShards = 4;
+constexpr int64_t kShardHours = 12;
+
+struct JourneyShard : testing::TestWithParam<int> {};
+
+TEST_P(JourneyShard, ANewAccountPlayedOverMidnightWithARestartAndACloudTrip) {
+  if (const double days = journeyDays(); days > 0 && GetParam() == 0) {
+    playJourney(0, static_cast<int64_t>(std::ceil(days * 24)));
+  } else {
+    playJourney(14 + 2 * GetParam(), kShardHours);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, JourneyShard, testing::Range(0, kShards));
 
 }  // namespace
 }  // namespace fw

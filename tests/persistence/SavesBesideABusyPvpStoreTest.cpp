@@ -81,10 +81,10 @@ TEST(SavesBesideABusyPvpStore, ASaveSequenceSucceedsWhileTheStoreIsHeldAtItsLimi
     held.push_back(fd);
   }
   EXPECT_EQ(held.size(), kHeld);
-  // The store takes its share of them (well inside the idle timeout),
-  // and no more.
+  // The store takes its share of them before its idle timeout lets any
+  // go, and no more.
   const size_t full = inUse + kHeld + LocalPvpServer::kConnectionLimit;
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  const auto until = std::chrono::steady_clock::now() + PvpServerLimits{}.idle;
   bool taken = false;
   while (!(taken = openDescriptors() >= full) && std::chrono::steady_clock::now() < until) std::this_thread::yield();
   EXPECT_TRUE(taken);

@@ -318,7 +318,9 @@ TEST_F(LayoutCheckTest, EachFaultIsNamedByItsNodePath) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Canvas t(c.page);
-    if (c.page) ASSERT_TRUE(t.opened) << c.page;
+    if (c.page) {
+      ASSERT_TRUE(t.opened) << c.page;
+    }
     // What the page shows already is not the case's.
     std::set<std::string> before;
     if (c.page)

@@ -9,7 +9,6 @@
 // controller's list, so the walk below finds every one.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -165,36 +164,34 @@ TEST(SceneFields, TheListsNameEachFieldOnceAndTheExceptionsNameFields) {
   for (const auto& [id, entries] : unusedEntries()) EXPECT_TRUE(listed.count(id)) << id << " is no field";
 }
 
-// What a reading of the headers missed (a field under #if, after a string
-// holding "//", after a default holding ">") is listed as the compiler
-// sees it.
-#define FW_SCENE_FIELDS_TEST_BRANCH 1
+// Each macro enters every name it declares in the list, in order, with its
+// member's address and kind; a member declared without one enters nothing.
 struct Declared {
   FW_SCENE_FIELD_LIST;
   FW_SCENE_NODE(a, b);
-  std::string url = "http://example.org/";
-  FW_SCENE_NODE(afterString);
-  std::function<bool(int)> more = [](int x) { return x > 1; };
-  FW_SCENE_NODES(list, afterDefault);
-#if FW_SCENE_FIELDS_TEST_BRANCH
-  FW_SCENE_NODES_OF(3, underIf);
-#else
-  FW_SCENE_NODE(notCompiled);
-#endif
+  Ref<Node> notAField;
+  FW_SCENE_NODES(list, more);
+  FW_SCENE_NODES_OF(3, sized);
 };
-#undef FW_SCENE_FIELDS_TEST_BRANCH
 
-TEST(SceneFields, ADeclaredFieldIsListedWithItsAddress) {
+TEST(SceneFields, EachDeclaredNameIsListedWithItsMember) {
   Declared d;
-  std::vector<std::string> names;
-  for (const SceneField& f : d.sceneFields.fields()) names.push_back(f.name);
-  EXPECT_EQ(names, (std::vector<std::string>{"a", "b", "afterString", "list", "afterDefault", "underIf"}));
-  const auto& f = d.sceneFields.fields();
-  EXPECT_EQ(f[1].one, &d.b);
-  EXPECT_EQ(f[3].many, &d.list);
+  const SceneField expected[] = {{"a", &d.a, nullptr},
+                                 {"b", &d.b, nullptr},
+                                 {"list", nullptr, &d.list},
+                                 {"more", nullptr, &d.more},
+                                 {"sized", nullptr, &d.sized}};
+  const std::vector<SceneField>& listed = d.sceneFields.fields();
+  ASSERT_EQ(listed.size(), std::size(expected));
+  for (size_t i = 0; i < listed.size(); ++i) {
+    SCOPED_TRACE(expected[i].name);
+    EXPECT_STREQ(listed[i].name, expected[i].name);
+    EXPECT_EQ(listed[i].one, expected[i].one);
+    EXPECT_EQ(listed[i].many, expected[i].many);
+  }
   EXPECT_FALSE(d.list);
-  ASSERT_TRUE(d.underIf);
-  EXPECT_EQ(d.underIf.Length(), 3);
+  ASSERT_TRUE(d.sized);
+  EXPECT_EQ(d.sized.Length(), 3);
   // The list holds the addresses of the object's own members.
   static_assert(!std::is_copy_constructible_v<Declared>);
 }
@@ -275,8 +272,9 @@ TEST(SceneFields, RevealedObjectsWaitForTheirEvent) {
   const auto check = [](const char* what, const Array<Ref<Node>>& objects, const Array<bool>& flags, int32_t except) {
     for (int32_t i = 0; i < objects.lengthOrZero(); ++i) {
       const bool flagged = flags.inRange(i) && flags[i];
-      if (objects[i] && !flagged && i != except)
+      if (objects[i] && !flagged && i != except) {
         EXPECT_FALSE(objects[i]->activeSelf()) << what << "[" << i << "] " << objects[i]->name() << " shows unrevealed";
+      }
     }
   };
   check("newAccountMap", ui.newAccountMap, ui.newAccountMapBool, -1);

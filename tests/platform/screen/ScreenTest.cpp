@@ -550,12 +550,14 @@ TEST(ScreenWatch, ATextTellsItsOwnNodeAndTheStateItsWatchers) {
   EXPECT_EQ(w.heard, (std::vector<std::string>{"copy", "label"}));
   EXPECT_EQ(copy->text()->text(), "second");
   EXPECT_EQ(label->text()->text(), "third");
-  // A text no node holds is written alone.
-  Text loose;
-  loose.setText("alone");
-  EXPECT_EQ(loose.text(), "alone");
-
+  // A copy of a node's text that no node took belongs to no node: writing
+  // it tells nobody and leaves the node's own text as it was.
   w.heard.clear();
+  Text loose = *label->text();
+  loose.setText("alone");
+  EXPECT_EQ(w.heard, std::vector<std::string>{});
+  EXPECT_EQ(label->text()->text(), "third");
+
   screen.noteStateChanged();
   EXPECT_EQ(w.heard, std::vector<std::string>{});
   w.watch(screen.state());

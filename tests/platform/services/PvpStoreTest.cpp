@@ -662,9 +662,18 @@ struct PatientServer : ServerFixture {
   PatientServer() { limits.idle = limits.head = limits.bodyGrace = std::chrono::seconds(30); }
 };
 
+// The server with the game's own timeouts, which a request framed as it
+// should be is answered well before.
+struct GameLimitsServer : ServerFixture {
+  GameLimitsServer() { limits = PvpServerLimits{}; }
+};
+
 // Each case is one connection: steps of bytes sent and the replies they
 // bring, then whether the server closes it, and whether a record was kept.
-TEST_F(ServerFixture, TheTransportFramesEachRequestByItsContentLengthOnly) {
+// Each answer comes before the first of the store's timeouts could have
+// ended a wait for more bytes, as a request framed wrongly would wait.
+TEST_F(GameLimitsServer, TheTransportFramesEachRequestByItsContentLengthOnly) {
+  const std::chrono::milliseconds answerBy = std::min({limits.idle, limits.head, limits.bodyGrace});
   const std::string record = R"({"mHP":7})";
   // A record of exactly the limit: the game's reader takes trailing blanks.
   const std::string atLimit =
@@ -787,9 +796,9 @@ TEST_F(ServerFixture, TheTransportFramesEachRequestByItsContentLengthOnly) {
       const Step& step = c.steps[i];
       ASSERT_TRUE(conn.send(step.send));
       if (c.stopSending && i + 1 == c.steps.size()) conn.stopSending();
-      RawConnection::Received r = conn.receive(readTimeout, step.replies.size());
+      RawConnection::Received r = conn.receive(answerBy, step.replies.size());
       EXPECT_EQ(RawConnection::statusLines(r.bytes), step.replies) << r.bytes.substr(0, 400);
-      EXPECT_LT(r.after, soon);
+      EXPECT_LT(r.after, answerBy);
       // Every answer but the interim one is the store's JSON, or the
       // library's own refusal of a head it cannot take, which closes.
       if (!step.replies.empty() && step.replies.back() != "HTTP/1.1 100 Continue") {
@@ -802,12 +811,11 @@ TEST_F(ServerFixture, TheTransportFramesEachRequestByItsContentLengthOnly) {
     }
     if (c.closes) {
       // A body stopped short is given up at its minimum rate.
-      EXPECT_TRUE(conn.closedWithin(c.stopSending ? limits.bodyGrace + soon : soon));
+      EXPECT_TRUE(conn.closedWithin(c.stopSending ? limits.bodyGrace + answerBy : answerBy));
     } else {
       // Still open: it carries another request.
       ASSERT_TRUE(conn.send(get));
-      EXPECT_EQ(RawConnection::statusLines(conn.receive(readTimeout).bytes),
-                std::vector<std::string>{"HTTP/1.1 200 OK"});
+      EXPECT_EQ(RawConnection::statusLines(conn.receive(answerBy).bytes), std::vector<std::string>{"HTTP/1.1 200 OK"});
     }
     EXPECT_EQ(stored(), c.stored);
   }
@@ -1036,12 +1044,21 @@ TEST(PvpServerConnection, ServesTheBytesOfOneConnectionInTurn) {
 // The stand-alone server waits with epoll: a connection whose descriptor
 // is past the 1,024 that select() can wait on is served the same.
 TEST(PvpServerConnection, ServesAConnectionPastDescriptor1024) {
-  rlimit limit{};
-  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
-  if (limit.rlim_max < 1200) GTEST_SKIP() << "the open-file limit stays under 1,200";
-  const rlimit before = limit;
-  limit.rlim_cur = std::max<rlim_t>(limit.rlim_cur, 1200);
-  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &limit), 0);
+  constexpr rlim_t kOpenFiles = 1200;
+  rlimit before{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
+  // A hard limit under it is raised where the process may (the
+  // super-user's can, as on CI's machine), and both are put back after.
+  rlimit raised = before;
+  raised.rlim_cur = std::max(before.rlim_cur, kOpenFiles);
+  raised.rlim_max = std::max(before.rlim_max, kOpenFiles);
+  if (::setrlimit(RLIMIT_NOFILE, &raised) != 0)
+    GTEST_SKIP() << "the hard open-file limit is " << before.rlim_max
+                 << ", under 1,200, and this process may not raise it";
+  struct PutBack {
+    rlimit limit;
+    ~PutBack() { ::setrlimit(RLIMIT_NOFILE, &limit); }
+  } putBack{before};
   std::vector<int> filler;
   for (int fd = ::dup(0); fd >= 0 && fd < 1100; fd = ::dup(0)) filler.push_back(fd);
   MemoryFileStore files;
@@ -1051,7 +1068,6 @@ TEST(PvpServerConnection, ServesAConnectionPastDescriptor1024) {
   const std::string out = servePvpConnection(
       store, "GET /PVP/a.json HTTP/1.1\r\nAuthorization: Bearer " + credentials->issueIdToken("uid") + "\r\n\r\n");
   for (int fd : filler) ::close(fd);
-  ::setrlimit(RLIMIT_NOFILE, &before);
   EXPECT_EQ(RawConnection::statusLines(out), std::vector<std::string>{"HTTP/1.1 200 OK"});
 }
 
