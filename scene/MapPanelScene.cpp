@@ -33,11 +33,11 @@ constexpr float kCellRim = 4;
 constexpr Vec2 kPageSize = tabPages().size;
 constexpr float kSmeltRatingTop = 600;
 constexpr float kFirstTierReach = 100;
-// A line of check boxes (a check box's own parts: the kit's checkLabel).
-constexpr float kCheckHeight = 40;
 constexpr float kSliderHeight = 36;
 // The page's buttons, three to a line beside the list.
 constexpr float kMapButtonWidth = 136;
+// The picked slot's buttons, three to a line beside its text.
+constexpr float kMapInfoButtonWidth = 130;
 constexpr int32_t kListColumns = 4;
 
 // The page (the items tab's pages, tabPages): the active slots in two lines
@@ -207,17 +207,19 @@ void infoPanel(Game& game, Node& page, const Box& over) {
   ui.mapInfoParent = p;
   Stack across = Stack::row(panelInside(over.size));
   const Box close = Stack::column(across.last(kit::kPanelCloseSide)).next(kit::kPanelCloseSide);
-  // Two lines of two buttons, the lock's check box under them.
-  Stack buttons = Stack::column(across.last(2 * 130 + kit::kGap));
+  // Two lines of buttons, the lock's check box last: as high as a button,
+  // so that a finger finds it as surely.
+  Stack buttons = Stack::column(across.last(3 * kMapInfoButtonWidth + 2 * kit::kGap));
   const Box text = across.rest();
   ui.MapText = addCaption(*p, "Text", text.at, text.size, "", kit::kDenseSmallText, TextAlign::UpperLeft);
-  const std::vector<Box> first = Stack::row(buttons.next(kit::kButtonHeight)).split(2);
-  const std::vector<Box> second = Stack::row(buttons.next(kit::kButtonHeight)).split(2);
+  const std::vector<Box> first = Stack::row(buttons.next(kit::kButtonHeight)).split(3);
+  Stack second = Stack::row(buttons.next(kit::kButtonHeight));
   tapButton(*p, "Change", first[0].at, first[0].size, "Change", [&ui] { ui.openMapParent(); });
   tapButton(*p, "Remove", first[1].at, first[1].size, "Remove", [&ui] { ui.removeMap(); });
-  tapButton(*p, "Upgrade", second[0].at, second[0].size, "Slot +", [&ui] { ui.mapSlotUpgrade(); });
-  ui.mapSlotScalerText = tapButton(*p, "Scaler", second[1].at, second[1].size, "X1", [&ui] { ui.mapButtonScaler(); });
-  Ref<Node> lock = toggleBox(*p, "Lock", buttons.next(kCheckHeight), "Lock", [&maps](bool) { maps.lockMap(); });
+  tapButton(*p, "Upgrade", first[2].at, first[2].size, "Slot +", [&ui] { ui.mapSlotUpgrade(); });
+  const Box scaler = second.next(kMapInfoButtonWidth);
+  ui.mapSlotScalerText = tapButton(*p, "Scaler", scaler.at, scaler.size, "X1", [&ui] { ui.mapButtonScaler(); });
+  Ref<Node> lock = toggleBox(*p, "Lock", second.rest(), "Lock", [&maps](bool) { maps.lockMap(); });
   maps.lockToggle = lock;
   tapButton(*p, "Close", close.at, close.size, "X", [&ui] { closePanel(ui.mapInfoParent); });
   shrinkToFit(*ui.MapText->text());
