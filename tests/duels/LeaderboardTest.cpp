@@ -192,7 +192,9 @@ TEST(LeaderboardPosts, ARecordPostTestsTheAccountAndPicksTheBoardByMode) {
     EXPECT_EQ(best(w, w.google.boards.tower), c.tower);
     ASSERT_FALSE(w.floating().empty());
     EXPECT_EQ(w.floating().back(), c.message);
-    if (c.recordedUid.empty()) EXPECT_EQ(w.google.googleUID, "local-0001");
+    if (c.recordedUid.empty()) {
+      EXPECT_EQ(w.google.googleUID, "local-0001");
+    }
   }
 }
 

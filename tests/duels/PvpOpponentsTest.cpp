@@ -179,7 +179,9 @@ TEST_F(PvpOpponents, TheDuelStartsOnlyAgainstThePlayerTheSlotShows) {
     ASSERT_EQ(w.popups().size(), before + 1);
     EXPECT_EQ(w.popups().back(), "\nPlayer is unable to fight! Pick another!\n");
     EXPECT_FALSE(w.game.battleController().pvpSet);
-    if (c.hides) EXPECT_FALSE(w.slotShown(c.slot));
+    if (c.hides) {
+      EXPECT_FALSE(w.slotShown(c.slot));
+    }
   }
 }
 

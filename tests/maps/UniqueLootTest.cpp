@@ -162,8 +162,12 @@ TEST_F(UniqueRoll, AMissingOrShortStoredArrayIsExtendedWithABugReportLine) {
     ASSERT_EQ(in.maxUnlocked.lengthOrZero(), 11) << c.what;
     // The last entry is the one a short array lacked: counted from 0.
     EXPECT_EQ(in.inventoryUnlocked[10]->itemCount, 2) << c.what;
-    if (c.items == 5) EXPECT_EQ(in.inventoryUnlocked[4]->itemCount, 7) << c.what;
-    if (c.marks == 3) EXPECT_TRUE(in.maxUnlocked[0]) << c.what;
+    if (c.items == 5) {
+      EXPECT_EQ(in.inventoryUnlocked[4]->itemCount, 7) << c.what;
+    }
+    if (c.marks == 3) {
+      EXPECT_TRUE(in.maxUnlocked[0]) << c.what;
+    }
     EXPECT_NE(gm.uiController().bugText->text()->text().find("Report Bug ID 25: Unique item"), std::string::npos)
         << c.what;
   }

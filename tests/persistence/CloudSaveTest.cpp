@@ -209,9 +209,10 @@ TEST_F(Cloud, ARecordThatCannotBeAppliedChangesNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (c.how == Case::Bytes_)
+    if (c.how == Case::Bytes_) {
       ASSERT_TRUE(
           services().localGames->injectConflict("CloudDataOne", c.bytes, TimeSpan::fromSeconds(1e6 + 1), "bad"));
+    }
     if (c.how == Case::FailOpen) services().localGames->failNext(GameServicesCall::OpenSaved);
     if (c.how == Case::FailRead) services().localGames->failNext(GameServicesCall::ReadSaved);
     const std::string before = state();

@@ -246,7 +246,9 @@ TEST(LoadGates, OldQuestAndShopLayoutsAreReplacedAndNegativeCountsCleared) {
     QuestController& q = l.game().questController();
     EXPECT_EQ(q.questGoalOne.Length(), 50);
     EXPECT_EQ(q.questCompletedOne.sameAs(l.d->questCompletedOne), version >= 0.44415f);
-    if (version < 0.44415f) EXPECT_EQ(q.questCompletedOne.Length(), 50);
+    if (version < 0.44415f) {
+      EXPECT_EQ(q.questCompletedOne.Length(), 50);
+    }
   }
   {
     Loaded l(kNow, kNow);

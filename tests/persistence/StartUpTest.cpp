@@ -421,18 +421,31 @@ TEST(StartUp, ASlotIsTakenDamagedOrFreeByItsOwnFilesAndNoWholeFileIsReplacedUnas
     if (!before.contains(kMain)) expected.push_back(kMain);
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(topFiles(folder), expected);
-    if (c.then != Then::Loaded) EXPECT_EQ(folder.bytes("GameDataInfoMain-kept-1.dat"), before[kCopy]);
-    if (c.main == H::Damaged || c.main == H::LoadsBadly)
+    if (c.then != Then::Loaded) {
+      EXPECT_EQ(folder.bytes("GameDataInfoMain-kept-1.dat"), before[kCopy]);
+    }
+    if (c.main == H::Damaged || c.main == H::LoadsBadly) {
       EXPECT_EQ(folder.bytes("GameDataInfoOne-damaged-1.dat"), before[kMain]);
-    if (c.backup == H::Damaged) EXPECT_EQ(folder.bytes(keptBackup), kGarbage);
-    if (c.account == A::StaleBackup) EXPECT_EQ(folder.bytes("GameDataInfo-damaged-1.dat"), kGarbage);
+    }
+    if (c.backup == H::Damaged) {
+      EXPECT_EQ(folder.bytes(keptBackup), kGarbage);
+    }
+    if (c.account == A::StaleBackup) {
+      EXPECT_EQ(folder.bytes("GameDataInfo-damaged-1.dat"), kGarbage);
+    }
     // The backup is the autosave's to replace.
-    if (c.backup != H::Missing) EXPECT_EQ(folder.bytes(kBackup), before[kBackup]);
+    if (c.backup != H::Missing) {
+      EXPECT_EQ(folder.bytes(kBackup), before[kBackup]);
+    }
     std::vector<std::string> told;
     for (const LogLine& line : b.log->lines()) {
       if (line.told && line.text.starts_with("Kept " + folder.disk.pathOf(kCopy))) told.push_back(line.text);
-      if (line.told) EXPECT_TRUE(line.failure == (line.level == LogLevel::Error)) << line.text;
-      if (line.text.starts_with("Kept ")) EXPECT_FALSE(line.failure) << line.text;
+      if (line.told) {
+        EXPECT_TRUE(line.failure == (line.level == LogLevel::Error)) << line.text;
+      }
+      if (line.text.starts_with("Kept ")) {
+        EXPECT_FALSE(line.failure) << line.text;
+      }
     }
     if (c.then == Then::Loaded) EXPECT_EQ(told, std::vector<std::string>{});
     else
@@ -521,11 +534,12 @@ TEST(StartUp, TheSlotFileSavedLastLoadsAndOneThatDoesNotLoadIsKept) {
     Session b(folder, now);
     b.gc().Start();
     // The button shows what the load then loads.
-    if (c.main != Held::LoadsBadly && c.backup != Held::LoadsBadly)
+    if (c.main != Held::LoadsBadly && c.backup != Held::LoadsBadly) {
       EXPECT_EQ(textOf(b.saves().charOne)
                     .rfind("LocalPlayer (v0.446)\nCurrent / Max Level: " + std::to_string(c.loads) + "/", 0),
                 0u)
           << textOf(b.saves().charOne);
+    }
     ASSERT_TRUE(chooseSlot(*b.game, 0));
     EXPECT_EQ(b.game->statsController().heroStats->LVL, c.loads);
     EXPECT_EQ(b.popups(), c.popups);
@@ -548,7 +562,9 @@ TEST(StartUp, TheSlotFileSavedLastLoadsAndOneThatDoesNotLoadIsKept) {
       expected.push_back("Character 1: " + saved(kMain, c.mainSaved) + " is loaded, not the backup " +
                          saved(kBackup, c.backupSaved) + ", stamped later but " + c.why + "; " + where);
     EXPECT_EQ(told, expected);
-    if (!c.kept.empty()) EXPECT_EQ(folder.bytes(keptAs(1)), held);
+    if (!c.kept.empty()) {
+      EXPECT_EQ(folder.bytes(keptAs(1)), held);
+    }
     // The first battle's save and the next backup hold the character that
     // loaded, never the older one over the newer.
     EXPECT_EQ(folder.record(kMain)->heroStats->LVL, c.loads);
@@ -868,7 +884,9 @@ TEST(StartUp, ASlotWhoseFilesAreLinksIsNotPlayedAndNothingIsMadeThere) {
       fs::rename(data / name, elsewhere / name);
       fs::create_symlink(elsewhere / name, data / name);
     }
-    if (!withAccount) ASSERT_TRUE(disk.remove(kAccount) && disk.remove(kAccountBackup));
+    if (!withAccount) {
+      ASSERT_TRUE(disk.remove(kAccount) && disk.remove(kAccountBackup));
+    }
     const auto contents = [&] {
       std::map<std::string, Bytes> all;
       for (const fs::path& folder : {data, elsewhere})
@@ -1017,7 +1035,9 @@ TEST(StartUp, TheCopyFileIsKeptAsideOnlyWhenNoSlotFileHoldsItsCharacter) {
     b.quit();
     EXPECT_EQ(b.saves().madeNew(c.play - 1), c.play == 2);
     EXPECT_EQ(folder.has(kKept), c.kept);
-    if (c.kept) EXPECT_EQ(folder.bytes(kKept), copy);
+    if (c.kept) {
+      EXPECT_EQ(folder.bytes(kKept), copy);
+    }
     // The copy file now holds the character played, as its slot file does.
     EXPECT_EQ(folder.bytes(kCopy), folder.bytes(c.play == 1 ? kMain : kTwo));
     std::vector<std::string> told;
@@ -1072,7 +1092,9 @@ TEST(StartUp, AFileThatCannotBeCreatedStopsTheSaveAndTellsThePlayer) {
   bool told = false;
   for (const LogLine& line : b.game->log().lines()) {
     if (line.text.starts_with("Not saved: ")) told = line.failure;
-    if (line.text.starts_with("Loaded ")) EXPECT_FALSE(line.failure) << line.text;
+    if (line.text.starts_with("Loaded ")) {
+      EXPECT_FALSE(line.failure) << line.text;
+    }
   }
   EXPECT_TRUE(told);
 }

@@ -128,7 +128,9 @@ TEST_F(QuestPanel, BuyingSellingAndTheCap) {
     else EXPECT_TRUE(shown.empty());
     const std::vector<std::string> popups = test::popupTexts(game);
     EXPECT_EQ(popups.size(), popupsBefore + (c.popup ? 1 : 0));
-    if (c.popup) EXPECT_EQ(popups.back(), "Max Level Reached!");
+    if (c.popup) {
+      EXPECT_EQ(popups.back(), "Max Level Reached!");
+    }
   }
 }
 

@@ -846,7 +846,9 @@ TEST(DiskFileStore, EveryFileGoesToTheLockedFolderWhateverBecomesOfItsPath) {
       EXPECT_EQ(store.checkFolder().failure, FileFailure::Moved);
       const bool swapped = fs::exists(folder / "localcloud" / "profile.json");
       EXPECT_EQ(contentsOf(swapped ? folder : other), theirs);
-      if (!swapped) EXPECT_TRUE(contentsOf(folder).empty());
+      if (!swapped) {
+        EXPECT_TRUE(contentsOf(folder).empty());
+      }
       if (!m.keepsFolder) {
         EXPECT_FALSE(fs::exists(folder));
         continue;
