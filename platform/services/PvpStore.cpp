@@ -573,8 +573,8 @@ class PvpHttpServer {
   // At the limit, while a connection waits in the queue, the connections
   // held the longest without a request line make way: one at first, and
   // twice as many each time the library has taken the room made and
-  // someone still waits (kMakeWayAtOnce at most), so that a flood of
-  // connections is let through at once. One with bytes that the library
+  // someone still waits, so that a flood of connections is let through at
+  // once. One with bytes that the library
   // has still to read has begun its request and keeps its place. Whether
   // the watch should wake when one comes into the queue.
   bool makeRoom() {
@@ -595,7 +595,7 @@ class PvpHttpServer {
       return !idle.empty();
     }
     std::sort(idle.begin(), idle.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    const size_t wanted = std::min(std::max<size_t>(1, 2 * madeRoom_), kMakeWayAtOnce);
+    const size_t wanted = std::max<size_t>(1, 2 * madeRoom_);
     size_t made = 0;
     for (size_t i = 0; i < idle.size() && made < wanted; ++i) {
       char byte;
@@ -765,7 +765,6 @@ class PvpHttpServer {
   static constexpr size_t kShortBodyBytes = LocalPvpServer::kShortBodyBytes;
   // More than the head of any answer of the store.
   static constexpr size_t kAnswerHeadBytes = 512;
-  static constexpr size_t kMakeWayAtOnce = 64;
 
   std::shared_ptr<PvpRecordStore> store_;
   Log* log_;

@@ -303,8 +303,8 @@ CurlRestClient::CurlRestClient(Dispatcher& dispatcher, RestSettings settings, Lo
   }
   Worker* w = worker_.get();
   const CompletionPoster* poster = &poster_;
-  const RestSettings* limits = &settings_;
-  w->thread = std::thread([w, poster, limits] {
+  const RestSettings* timing = &settings_;
+  w->thread = std::thread([w, poster, timing] {
     using Clock = std::chrono::steady_clock;
     for (;;) {
       {
@@ -325,9 +325,9 @@ CurlRestClient::CurlRestClient(Dispatcher& dispatcher, RestSettings settings, Lo
         // The timeouts still count from the request's start.
         const auto taken = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - request->started);
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
-                         static_cast<long>(std::max<int64_t>(1, limits->connectTimeoutMs - taken.count())));
+                         static_cast<long>(std::max<int64_t>(1, timing->connectTimeoutMs - taken.count())));
         curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS,
-                         static_cast<long>(std::max<int64_t>(1, limits->totalTimeoutMs - taken.count())));
+                         static_cast<long>(std::max<int64_t>(1, timing->totalTimeoutMs - taken.count())));
         request->errorText[0] = '\0';
         curl_multi_add_handle(w->multi, easy);
         w->running.emplace(easy, std::move(request));
@@ -342,7 +342,7 @@ CurlRestClient::CurlRestClient(Dispatcher& dispatcher, RestSettings settings, Lo
         curl_multi_remove_handle(w->multi, easy);
         auto it = w->running.find(easy);
         if (it == w->running.end()) continue;
-        if (refusedAsFull(*limits, easy, code) && w->tryAgainLater(*limits, it->second)) {
+        if (refusedAsFull(*timing, easy, code) && w->tryAgainLater(*timing, it->second)) {
           w->running.erase(it);
           continue;
         }
