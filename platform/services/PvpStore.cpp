@@ -2,6 +2,11 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <linux/inet_diag.h>
+#include <linux/netlink.h>
+#include <linux/rtnetlink.h>
+#include <linux/sock_diag.h>
+#include <linux/unix_diag.h>
 #include <microhttpd.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -335,6 +340,43 @@ struct Exchange {
 
 }  // namespace
 
+namespace {
+
+// How many connections wait in the queue of a listening Unix-domain socket,
+// as the kernel's socket diagnostics tell (the socket itself refuses the
+// question): nullopt when they do not.
+std::optional<size_t> queuedConnections(int diagnostics, ino_t socket) {
+  if (diagnostics < 0) return std::nullopt;
+  struct {
+    nlmsghdr header;
+    unix_diag_req request;
+  } question{};
+  question.header.nlmsg_len = sizeof question;
+  question.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
+  question.header.nlmsg_flags = NLM_F_REQUEST;
+  question.request.sdiag_family = AF_UNIX;
+  question.request.udiag_states = 1u << 10;  // listening (TCP_LISTEN)
+  question.request.udiag_ino = static_cast<__u32>(socket);
+  question.request.udiag_show = UDIAG_SHOW_RQLEN;
+  question.request.udiag_cookie[0] = question.request.udiag_cookie[1] = INET_DIAG_NOCOOKIE;
+  if (::send(diagnostics, &question, sizeof question, 0) != static_cast<ssize_t>(sizeof question)) return std::nullopt;
+  alignas(nlmsghdr) char answer[1024];
+  // The kernel answers within the send.
+  const ssize_t n = ::recv(diagnostics, answer, sizeof answer, MSG_DONTWAIT);
+  if (n < static_cast<ssize_t>(NLMSG_LENGTH(sizeof(unix_diag_msg)))) return std::nullopt;
+  const auto* header = reinterpret_cast<const nlmsghdr*>(answer);
+  if (!NLMSG_OK(header, static_cast<unsigned>(n)) || header->nlmsg_type != SOCK_DIAG_BY_FAMILY) return std::nullopt;
+  const auto* found = static_cast<const unix_diag_msg*>(NLMSG_DATA(header));
+  int left = static_cast<int>(header->nlmsg_len - NLMSG_LENGTH(sizeof *found));
+  for (auto* a = reinterpret_cast<const rtattr*>(found + 1); RTA_OK(a, left); a = RTA_NEXT(a, left)) {
+    if (a->rta_type == UNIX_DIAG_RQLEN && RTA_PAYLOAD(a) >= sizeof(unix_diag_rqlen))
+      return static_cast<const unix_diag_rqlen*>(RTA_DATA(a))->udiag_rqueue;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 // The store behind a libmicrohttpd daemon. The library accepts the
 // connections of the store's listening socket up to the connection limit
 // (those past it wait in the system's queue), parses, frames and answers
@@ -348,8 +390,8 @@ struct Exchange {
 // library tells (a connection started, its request line, its head, its
 // answer queued, its request completed, the connection closed) and
 // closes a connection whose head, body or answer is too slow; and at the
-// limit, while someone waits in the queue, it closes the connections held
-// the longest without a request line, new or idle between requests.
+// limit, while connections wait in the queue, it closes as many of those
+// held the longest without a request line, new or idle between requests.
 class PvpHttpServer {
  public:
   PvpHttpServer(std::shared_ptr<PvpRecordStore> store, Log* log, PvpServerLimits limits = {})
@@ -364,6 +406,10 @@ class PvpHttpServer {
     listenFd_ = listenFd;
     wake_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (wake_ < 0) return false;
+    struct stat st {};
+    if (::fstat(listenFd, &st) == 0) listenInode_ = st.st_ino;
+    // Without it room is made for one waiting connection at a time.
+    diagnostics_ = ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
     // The library closes the descriptor it listens on when it stops: one
     // of its own for the same socket.
     const int libraryFd = ::fcntl(listenFd, F_DUPFD_CLOEXEC, 0);
@@ -415,7 +461,8 @@ class PvpHttpServer {
     if (daemon_) MHD_stop_daemon(daemon_);
     daemon_ = nullptr;
     if (wake_ >= 0) ::close(wake_);
-    wake_ = -1;
+    if (diagnostics_ >= 0) ::close(diagnostics_);
+    wake_ = diagnostics_ = -1;
   }
 
  private:
@@ -460,14 +507,16 @@ class PvpHttpServer {
         } catch (...) {
           // No memory to keep its time: the library's idle timeout still does.
         }
-        wake = self.atLimit();
+        // At the limit again: whoever still waits needs room made.
+        wake = self.open_ == self.limits_.connections;
       } else {
         if (self.open_ > 0) --self.open_;
         auto at = self.connections_.find(connection);
         if (at != self.connections_.end()) {
           if (at->second.closing) {
             --self.closing_;
-            wake = true;
+            // The last of them gone: the watch looks at the queue again.
+            wake = self.closing_ == 0;
           }
           self.connections_.erase(at);
         }
@@ -489,8 +538,8 @@ class PvpHttpServer {
       at->second.phase = phase;
       at->second.since = Clock::now();
       at->second.bytes = bytes;
-      // One more that could make way.
-      wake = phase == Phase::Idle && atLimit();
+      // One that can make way, where none could.
+      wake = phase == Phase::Idle && idleWanted_;
     }
     if (wake) signalWatch();
   }
@@ -570,41 +619,34 @@ class PvpHttpServer {
     ++closing_;
   }
 
-  // At the limit, while a connection waits in the queue, the connections
-  // held the longest without a request line make way: one at first, and
-  // twice as many each time the library has taken the room made and
-  // someone still waits, so that a flood of connections is let through at
-  // once. One with bytes that the library
-  // has still to read has begun its request and keeps its place. Whether
-  // the watch should wake when one comes into the queue.
+  // At the limit, while connections wait in the queue, as many of those
+  // held the longest without a request line make way, at once. One with
+  // bytes that the library has still to read has begun its request and
+  // keeps its place. Whether the watch should wake when a connection comes
+  // into the queue.
   bool makeRoom() {
-    if (!atLimit()) {
-      madeRoom_ = 0;
-      return false;
-    }
-    // The room made is taken once those connections are closed, which
-    // wakes the watch.
-    if (closing_ > 0) return false;
+    idleWanted_ = false;
+    // Below the limit the library takes whoever waits; the room made is
+    // taken once those connections are closed, which wakes the watch.
+    if (!atLimit() || closing_ > 0) return false;
     std::vector<std::pair<Clock::time_point, Held*>> idle;
     for (auto& [connection, held] : connections_)
       if (held.phase == Phase::Idle && held.fd >= 0) idle.emplace_back(held.since, &held);
+    size_t waiting = queuedConnections(diagnostics_, listenInode_).value_or(0);
     pollfd queued{listenFd_, POLLIN, 0};
-    if (idle.empty() || ::poll(&queued, 1, 0) <= 0) {
-      madeRoom_ = 0;
-      // A connection that goes idle at the limit wakes the watch.
-      return !idle.empty();
-    }
+    if (waiting == 0 && ::poll(&queued, 1, 0) > 0) waiting = 1;
+    if (waiting == 0) return !idle.empty();
     std::sort(idle.begin(), idle.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    const size_t wanted = std::max<size_t>(1, 2 * madeRoom_);
     size_t made = 0;
-    for (size_t i = 0; i < idle.size() && made < wanted; ++i) {
+    for (size_t i = 0; i < idle.size() && made < waiting; ++i) {
       char byte;
       if (::recv(idle[i].second->fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) > 0) continue;
       cut(*idle[i].second);
       ++made;
     }
-    madeRoom_ = made;
-    // None could make way: a connection that goes idle wakes the watch.
+    // None could make way: the next connection that goes idle wakes the
+    // watch.
+    idleWanted_ = made == 0;
     return false;
   }
 
@@ -776,12 +818,14 @@ class PvpHttpServer {
 
   std::mutex connectionsMutex_;
   std::unordered_map<MHD_Connection*, Held> connections_;
-  size_t open_ = 0;     // the library's connections, those without a time kept included
-  size_t closing_ = 0;  // shut down by the watch, not yet let go by the library
-  size_t madeRoom_ = 0;
+  size_t open_ = 0;          // the library's connections, those without a time kept included
+  size_t closing_ = 0;       // shut down by the watch, not yet let go by the library
+  bool idleWanted_ = false;  // someone waits at the limit and no connection could make way
 
   // The watch's, but for stopping_ and wake_.
   int listenFd_ = -1;
+  ino_t listenInode_ = 0;
+  int diagnostics_ = -1;  // the kernel's socket diagnostics
   int wake_ = -1;
   std::atomic<bool> stopping_{false};
   std::thread watch_;

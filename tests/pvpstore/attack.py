@@ -354,7 +354,7 @@ def slow_reader(where, data, rate, until):
 
 
 def slowread(where, token):
-    big = b'{"mHP":1' + b" " * ((1 << 20) - 10) + b"}"
+    big = b'{"mHP":1' + b" " * ((1 << 20) - 9) + b"}"
     print(f"a 1 MiB record stored: {status_of(request('PUT', '/PVP/big.json', token, big), where)}", flush=True)
     until = time.monotonic() + 10
     get = request("GET", "/PVP/big.json", token)
