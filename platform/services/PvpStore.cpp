@@ -2,10 +2,14 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <linux/inet_diag.h>
+#include <linux/netlink.h>
+#include <linux/rtnetlink.h>
+#include <linux/sock_diag.h>
+#include <linux/unix_diag.h>
 #include <microhttpd.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -21,7 +25,6 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <deque>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -337,12 +340,58 @@ struct Exchange {
 
 }  // namespace
 
-// The store behind a libmicrohttpd daemon. The library parses, frames and
-// answers each connection; this class decides from each request's head
-// whether its body is read, answers with the store, and keeps the time of
-// each connection: its own thread (the door) accepts connections, hands
-// each to the library once it has sent something, and closes those whose
-// head or body is too slow.
+namespace {
+
+// How many connections wait in the queue of a listening Unix-domain socket,
+// as the kernel's socket diagnostics tell (the socket itself refuses the
+// question): nullopt when they do not.
+std::optional<size_t> queuedConnections(int diagnostics, ino_t socket) {
+  if (diagnostics < 0) return std::nullopt;
+  struct {
+    nlmsghdr header;
+    unix_diag_req request;
+  } question{};
+  question.header.nlmsg_len = sizeof question;
+  question.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
+  question.header.nlmsg_flags = NLM_F_REQUEST;
+  question.request.sdiag_family = AF_UNIX;
+  question.request.udiag_states = 1u << 10;  // listening (TCP_LISTEN)
+  question.request.udiag_ino = static_cast<__u32>(socket);
+  question.request.udiag_show = UDIAG_SHOW_RQLEN;
+  question.request.udiag_cookie[0] = question.request.udiag_cookie[1] = INET_DIAG_NOCOOKIE;
+  if (::send(diagnostics, &question, sizeof question, 0) != static_cast<ssize_t>(sizeof question)) return std::nullopt;
+  alignas(nlmsghdr) char answer[1024];
+  // The kernel answers within the send.
+  const ssize_t n = ::recv(diagnostics, answer, sizeof answer, MSG_DONTWAIT);
+  if (n < static_cast<ssize_t>(NLMSG_LENGTH(sizeof(unix_diag_msg)))) return std::nullopt;
+  const auto* header = reinterpret_cast<const nlmsghdr*>(answer);
+  if (!NLMSG_OK(header, static_cast<unsigned>(n)) || header->nlmsg_type != SOCK_DIAG_BY_FAMILY) return std::nullopt;
+  const auto* found = static_cast<const unix_diag_msg*>(NLMSG_DATA(header));
+  int left = static_cast<int>(header->nlmsg_len - NLMSG_LENGTH(sizeof *found));
+  for (auto* a = reinterpret_cast<const rtattr*>(found + 1); RTA_OK(a, left); a = RTA_NEXT(a, left)) {
+    if (a->rta_type == UNIX_DIAG_RQLEN && RTA_PAYLOAD(a) >= sizeof(unix_diag_rqlen))
+      return static_cast<const unix_diag_rqlen*>(RTA_DATA(a))->udiag_rqueue;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+// The store behind a libmicrohttpd daemon. The library accepts the
+// connections of the store's listening socket up to the connection limit
+// (those past it wait in the system's queue), parses, frames and answers
+// them; this class decides from each request's head whether its body is
+// read, and answers with the store.
+//
+// What the library lacks is the watch, one thread of this class: the
+// library's own timeout ends only a connection that moves no byte at all,
+// and at its limit it takes nobody from the queue until a connection
+// closes. So the watch keeps each connection's time from the steps the
+// library tells (a connection started, its request line, its head, its
+// answer queued, its request completed, the connection closed) and
+// closes a connection whose head, body or answer is too slow; and at the
+// limit, while connections wait in the queue, it closes as many of those
+// held the longest without a request line, new or idle between requests.
 class PvpHttpServer {
  public:
   PvpHttpServer(std::shared_ptr<PvpRecordStore> store, Log* log, PvpServerLimits limits = {})
@@ -355,43 +404,45 @@ class PvpHttpServer {
   // caller's; false when the server could not start.
   bool serve(int listenFd) {
     listenFd_ = listenFd;
-    epoll_ = ::epoll_create1(EPOLL_CLOEXEC);
     wake_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    if (epoll_ < 0 || wake_ < 0) return false;
-    epoll_event e{};
-    e.events = EPOLLIN;
-    e.data.fd = wake_;
-    ::epoll_ctl(epoll_, EPOLL_CTL_ADD, wake_, &e);
-    e.events = 0;  // armed by the door when it has room
-    e.data.fd = listenFd_;
-    ::epoll_ctl(epoll_, EPOLL_CTL_ADD, listenFd_, &e);
+    if (wake_ < 0) return false;
+    struct stat st {};
+    if (::fstat(listenFd, &st) == 0) listenInode_ = st.st_ino;
+    // Without it room is made for one waiting connection at a time.
+    diagnostics_ = ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
+    // The library closes the descriptor it listens on when it stops: one
+    // of its own for the same socket.
+    const int libraryFd = ::fcntl(listenFd, F_DUPFD_CLOEXEC, 0);
+    if (libraryFd < 0) return false;
 
     std::vector<MHD_OptionItem> options = commonOptions();
     const auto idleSeconds =
         std::max<std::chrono::seconds::rep>(1, std::chrono::ceil<std::chrono::seconds>(limits_.idle).count());
-    // The door keeps the limit; the library's, above it, never refuses a
-    // connection that the door hands over while another is still leaving.
-    const unsigned libraryLimit = 2 * limits_.connections + 4 * LocalPvpServer::kWorkerThreads;
     options.insert(options.end() - 1,
-                   {{MHD_OPTION_NOTIFY_CONNECTION, reinterpret_cast<intptr_t>(&PvpHttpServer::onConnection), this},
+                   {{MHD_OPTION_LISTEN_SOCKET, libraryFd, nullptr},
+                    {MHD_OPTION_NOTIFY_CONNECTION, reinterpret_cast<intptr_t>(&PvpHttpServer::onConnection), this},
                     {MHD_OPTION_THREAD_POOL_SIZE, LocalPvpServer::kWorkerThreads, nullptr},
-                    {MHD_OPTION_CONNECTION_LIMIT, libraryLimit, nullptr},
+                    {MHD_OPTION_CONNECTION_LIMIT, limits_.connections, nullptr},
                     {MHD_OPTION_CONNECTION_TIMEOUT, static_cast<intptr_t>(idleSeconds), nullptr}});
-    daemon_ = MHD_start_daemon(
-        MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_ITC | MHD_USE_NO_LISTEN_SOCKET | MHD_USE_ERROR_LOG, 0, nullptr, nullptr,
-        &PvpHttpServer::onRequest, this, MHD_OPTION_ARRAY, options.data(), MHD_OPTION_END);
-    if (!daemon_) return false;
+    daemon_ = MHD_start_daemon(MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_ITC | MHD_USE_ERROR_LOG, 0, nullptr, nullptr,
+                               &PvpHttpServer::onRequest, this, MHD_OPTION_ARRAY, options.data(), MHD_OPTION_END);
+    if (!daemon_) {
+      // A start refused over its options leaves the descriptor open.
+      if (::fcntl(libraryFd, F_GETFD) != -1) ::close(libraryFd);
+      return false;
+    }
     try {
-      door_ = std::thread([this] { door(); });
+      watch_ = std::thread([this] { watch(); });
     } catch (...) {
       return false;
     }
     return true;
   }
 
-  // Serves only the connections added to daemon() (MHD_add_connection),
-  // each time MHD_run drives it; it waits with epoll, as the threads of
-  // the served store do, so a descriptor of any number will do.
+  // Serves only the connections added to daemon() (MHD_add_connection)
+  // on the caller's thread, each time MHD_run drives it; it waits with
+  // epoll, as the threads of the served store do, so a descriptor of any
+  // number will do.
   bool standAlone() {
     std::vector<MHD_OptionItem> options = commonOptions();
     daemon_ = MHD_start_daemon(MHD_USE_EPOLL | MHD_USE_NO_LISTEN_SOCKET | MHD_USE_ERROR_LOG, 0, nullptr, nullptr,
@@ -401,19 +452,17 @@ class PvpHttpServer {
   MHD_Daemon* daemon() { return daemon_; }
 
   void stop() {
-    if (door_.joinable()) {
+    if (watch_.joinable()) {
       stopping_.store(true);
-      signalDoor();
-      door_.join();
+      signalWatch();
+      watch_.join();
     }
-    for (const Waiting& w : waiting_) ::close(w.fd);
-    waiting_.clear();
-    // The library's last notifications still wake the door's descriptor.
+    // The library's last notifications still wake the watch's descriptor.
     if (daemon_) MHD_stop_daemon(daemon_);
     daemon_ = nullptr;
-    if (epoll_ >= 0) ::close(epoll_);
     if (wake_ >= 0) ::close(wake_);
-    epoll_ = wake_ = -1;
+    if (diagnostics_ >= 0) ::close(diagnostics_);
+    wake_ = diagnostics_ = -1;
   }
 
  private:
@@ -429,214 +478,176 @@ class PvpHttpServer {
         {MHD_OPTION_END, 0, nullptr}};
   }
 
-  // ---- the door
+  // ---- each connection's time, as the library tells it
 
-  // A connection accepted that has sent nothing yet.
-  struct Waiting {
-    int fd;
-    Clock::time_point since;
+  enum class Phase : uint8_t {
+    Idle,    // no request line yet: a new connection, or one between requests
+    Head,    // the request line is in, the rest of the head is not
+    Body,    // the body is coming
+    Answer,  // the answer is being made or sent
   };
-
-  void signalDoor() {
-    if (wake_ < 0) return;
-    const uint64_t one = 1;
-    [[maybe_unused]] const ssize_t n = ::write(wake_, &one, sizeof one);
-  }
-
-  size_t open() const { return waiting_.size() + handedOver_.load(); }
-
-  void watchListener(bool on) {
-    if (on == listening_) return;
-    epoll_event e{};
-    e.events = on ? static_cast<uint32_t>(EPOLLIN) : 0u;
-    e.data.fd = listenFd_;
-    ::epoll_ctl(epoll_, EPOLL_CTL_MOD, listenFd_, &e);
-    listening_ = on;
-  }
-
-  void door() {
-    std::array<epoll_event, 64> events;
-    while (!stopping_.load()) {
-      const Clock::time_point now = Clock::now();
-      // Within this of any time, the door looks again: a deadline that a
-      // worker sets is never nearer than it.
-      Clock::time_point next = now + std::min(limits_.head, limits_.bodyGrace);
-      while (!waiting_.empty() && waiting_.front().since + limits_.idle <= now) {
-        ::close(waiting_.front().fd);
-        waiting_.pop_front();
-      }
-      if (!waiting_.empty()) next = std::min(next, waiting_.front().since + limits_.idle);
-      next = std::min(next, closeTheSlow(now));
-      if (now >= acceptAgain_) watchListener(open() < limits_.connections || !waiting_.empty());
-      else next = std::min(next, acceptAgain_);
-      const auto wait = std::chrono::ceil<std::chrono::milliseconds>(next - now).count();
-      const int n = ::epoll_wait(epoll_, events.data(), static_cast<int>(events.size()),
-                                 static_cast<int>(std::clamp<decltype(wait)>(wait, 0, 60000)));
-      for (int i = 0; i < n; ++i) {
-        const int fd = events[static_cast<size_t>(i)].data.fd;
-        if (fd == wake_) {
-          uint64_t count;
-          [[maybe_unused]] const ssize_t r = ::read(wake_, &count, sizeof count);
-        } else if (fd == listenFd_) {
-          admit();
-        } else {
-          handOver(fd);
-        }
-      }
-    }
-  }
-
-  // Takes the connections waiting in the system's queue while there is
-  // room, or room can be made.
-  void admit() {
-    for (int taken = 0; taken < kAcceptsAtOnce; ++taken) {
-      std::optional<size_t> makeWay;
-      if (open() >= limits_.connections) {
-        // Room is made only for a connection that waits.
-        pollfd queued{listenFd_, POLLIN, 0};
-        if (::poll(&queued, 1, 0) <= 0) return;
-        makeWay = idlest();
-        if (!makeWay) {
-          watchListener(false);
-          return;
-        }
-      }
-      // Closed first, so that the connections never pass the limit.
-      if (makeWay) drop(*makeWay);
-      const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-      if (fd < 0) {
-        if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
-          // Out of descriptors or memory: the queue waits a little.
-          acceptAgain_ = Clock::now() + std::chrono::milliseconds(100);
-          watchListener(false);
-        }
-        return;
-      }
-      epoll_event e{};
-      e.events = EPOLLIN | EPOLLRDHUP;
-      e.data.fd = fd;
-      if (::epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &e) != 0) {
-        ::close(fd);
-        continue;
-      }
-      try {
-        waiting_.push_back(Waiting{fd, Clock::now()});
-      } catch (...) {
-        ::close(fd);
-      }
-    }
-  }
-
-  // The waiting connection held the longest that has still sent nothing,
-  // the system says; one that has sent a byte has begun its request.
-  std::optional<size_t> idlest() const {
-    for (size_t i = 0; i < waiting_.size(); ++i) {
-      char byte;
-      if (::recv(waiting_[i].fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-        return i;
-    }
-    return std::nullopt;
-  }
-
-  void drop(size_t index) {
-    ::epoll_ctl(epoll_, EPOLL_CTL_DEL, waiting_[index].fd, nullptr);
-    ::close(waiting_[index].fd);
-    waiting_.erase(waiting_.begin() + static_cast<std::ptrdiff_t>(index));
-  }
-
-  // A waiting connection has sent something, or hung up: the library
-  // takes it from here.
-  void handOver(int fd) {
-    auto at = std::find_if(waiting_.begin(), waiting_.end(), [fd](const Waiting& w) { return w.fd == fd; });
-    if (at == waiting_.end()) return;
-    waiting_.erase(at);
-    ::epoll_ctl(epoll_, EPOLL_CTL_DEL, fd, nullptr);
-    // The library's idea of the client's address, which no request uses.
-    sockaddr_in peer{};
-    peer.sin_family = AF_INET;
-    peer.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    handedOver_.fetch_add(1);
-    // Closed by the library when it fails.
-    if (MHD_add_connection(daemon_, fd, reinterpret_cast<const sockaddr*>(&peer), sizeof peer) != MHD_YES)
-      handedOver_.fetch_sub(1);
-  }
-
-  // Closes the connections whose head or body is past its time: the
-  // nearest deadline still to come.
-  Clock::time_point closeTheSlow(Clock::time_point now) {
-    Clock::time_point next = Clock::time_point::max();
-    std::lock_guard lock(connectionsMutex_);
-    for (auto& [connection, held] : connections_) {
-      if (held.closing || held.fd < 0) continue;
-      Clock::time_point due;
-      if (held.phase == Phase::Head) {
-        due = held.since + limits_.head;
-      } else if (held.phase == Phase::Body) {
-        const auto taken = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
-            static_cast<double>(held.received) / static_cast<double>(std::max<size_t>(limits_.bodyBytesPerSecond, 1))));
-        due = held.since + limits_.bodyGrace + taken;
-      } else {
-        continue;  // an answer goes at the client's pace, within the idle timeout
-      }
-      if (due > now) {
-        next = std::min(next, due);
-        continue;
-      }
-      // The library still holds the descriptor open (it closes it only
-      // after telling onConnection, under this lock), so this ends that
-      // connection alone: the library then finds it closed and lets it go.
-      ::shutdown(held.fd, SHUT_RDWR);
-      held.closing = true;
-    }
-    return next;
-  }
-
-  // ---- each connection's time
-
-  enum class Phase : uint8_t { Head, Body, Answer };
   struct Held {
     int fd = -1;
-    Phase phase = Phase::Head;
-    Clock::time_point since;
-    size_t received = 0;  // of the body
+    Phase phase = Phase::Idle;
+    Clock::time_point since;  // of the head (Idle and Head), the body or the answer
+    size_t bytes = 0;         // the body's received so far; the answer's whole length
     bool closing = false;
   };
 
   static void onConnection(void* cls, MHD_Connection* connection, void**, MHD_ConnectionNotificationCode what) {
     auto& self = *static_cast<PvpHttpServer*>(cls);
+    bool wake = false;
     {
       std::lock_guard lock(self.connectionsMutex_);
       if (what == MHD_CONNECTION_NOTIFY_STARTED) {
+        ++self.open_;
         const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
         try {
-          self.connections_[connection] = Held{info ? info->connect_fd : -1, Phase::Head, Clock::now(), 0, false};
+          self.connections_[connection] = Held{info ? info->connect_fd : -1, Phase::Idle, Clock::now(), 0, false};
         } catch (...) {
           // No memory to keep its time: the library's idle timeout still does.
         }
-        return;
+        // At the limit again: whoever still waits needs room made.
+        wake = self.open_ == self.limits_.connections;
+      } else {
+        if (self.open_ > 0) --self.open_;
+        auto at = self.connections_.find(connection);
+        if (at != self.connections_.end()) {
+          if (at->second.closing) {
+            --self.closing_;
+            // The last of them gone: the watch looks at the queue again.
+            wake = self.closing_ == 0;
+          }
+          self.connections_.erase(at);
+        }
       }
-      self.connections_.erase(connection);
     }
-    // The door has room again.
-    size_t handed = self.handedOver_.load();
-    while (handed > 0 && !self.handedOver_.compare_exchange_weak(handed, handed - 1)) {
-    }
-    self.signalDoor();
+    if (wake) self.signalWatch();
   }
 
-  void enter(MHD_Connection* connection, Phase phase) {
+  bool atLimit() const { return open_ >= limits_.connections; }
+
+  // The connection enters `phase` now; the answer's whole length for an
+  // answer that is queued.
+  void enter(MHD_Connection* connection, Phase phase, size_t bytes = 0) {
+    bool wake = false;
+    {
+      std::lock_guard lock(connectionsMutex_);
+      auto at = connections_.find(connection);
+      if (at == connections_.end()) return;
+      at->second.phase = phase;
+      at->second.since = Clock::now();
+      at->second.bytes = bytes;
+      // One that can make way, where none could.
+      wake = phase == Phase::Idle && idleWanted_;
+    }
+    if (wake) signalWatch();
+  }
+
+  void requestLineIn(MHD_Connection* connection) {
     std::lock_guard lock(connectionsMutex_);
     auto at = connections_.find(connection);
-    if (at == connections_.end()) return;
-    at->second.phase = phase;
-    at->second.since = Clock::now();
-    at->second.received = 0;
+    // The head is still timed from where it began.
+    if (at != connections_.end()) at->second.phase = Phase::Head;
   }
 
   void received(MHD_Connection* connection, size_t bytes) {
     std::lock_guard lock(connectionsMutex_);
     auto at = connections_.find(connection);
-    if (at != connections_.end()) at->second.received += bytes;
+    if (at != connections_.end()) at->second.bytes += bytes;
+  }
+
+  // ---- the watch
+
+  void signalWatch() {
+    const uint64_t one = 1;
+    [[maybe_unused]] const ssize_t n = ::write(wake_, &one, sizeof one);
+  }
+
+  void watch() {
+    while (!stopping_.load()) {
+      const Clock::time_point now = Clock::now();
+      // Within this of any time the watch looks again: no deadline that a
+      // connection's step sets is nearer than it.
+      Clock::time_point next = now + std::min(limits_.head, limits_.bodyGrace);
+      bool watchQueue = false;
+      {
+        std::lock_guard lock(connectionsMutex_);
+        next = std::min(next, closeTheSlow(now));
+        watchQueue = makeRoom();
+      }
+      const auto wait = std::chrono::ceil<std::chrono::milliseconds>(next - now).count();
+      std::array<pollfd, 2> ready{{{wake_, POLLIN, 0}, {listenFd_, POLLIN, 0}}};
+      if (::poll(ready.data(), watchQueue ? 2 : 1, static_cast<int>(std::clamp<decltype(wait)>(wait, 0, 60000))) > 0 &&
+          (ready[0].revents & POLLIN)) {
+        uint64_t count;
+        [[maybe_unused]] const ssize_t r = ::read(wake_, &count, sizeof count);
+      }
+    }
+  }
+
+  // Closes the connections whose head, body or answer is past its time:
+  // the nearest deadline still to come.
+  Clock::time_point closeTheSlow(Clock::time_point now) {
+    Clock::time_point next = Clock::time_point::max();
+    for (auto& [connection, held] : connections_) {
+      if (held.closing || held.fd < 0) continue;
+      Clock::time_point due;
+      if (held.phase == Phase::Idle || held.phase == Phase::Head) {
+        due = held.since + limits_.head;
+      } else {
+        // A body, the request's or the answer's, moves at the minimum rate.
+        const auto taken = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
+            static_cast<double>(held.bytes) / static_cast<double>(std::max<size_t>(limits_.bodyBytesPerSecond, 1))));
+        due = held.since + limits_.bodyGrace + taken;
+      }
+      if (due > now) {
+        next = std::min(next, due);
+        continue;
+      }
+      cut(held);
+    }
+    return next;
+  }
+
+  // The library still holds the descriptor open (it closes it only after
+  // telling onConnection, under the lock the caller holds), so this ends
+  // that connection alone: the library then finds it closed and lets it go.
+  void cut(Held& held) {
+    ::shutdown(held.fd, SHUT_RDWR);
+    held.closing = true;
+    ++closing_;
+  }
+
+  // At the limit, while connections wait in the queue, as many of those
+  // held the longest without a request line make way, at once. One with
+  // bytes that the library has still to read has begun its request and
+  // keeps its place. Whether the watch should wake when a connection comes
+  // into the queue.
+  bool makeRoom() {
+    idleWanted_ = false;
+    // Below the limit the library takes whoever waits; the room made is
+    // taken once those connections are closed, which wakes the watch.
+    if (!atLimit() || closing_ > 0) return false;
+    std::vector<std::pair<Clock::time_point, Held*>> idle;
+    for (auto& [connection, held] : connections_)
+      if (held.phase == Phase::Idle && held.fd >= 0) idle.emplace_back(held.since, &held);
+    size_t waiting = queuedConnections(diagnostics_, listenInode_).value_or(0);
+    pollfd queued{listenFd_, POLLIN, 0};
+    if (waiting == 0 && ::poll(&queued, 1, 0) > 0) waiting = 1;
+    if (waiting == 0) return !idle.empty();
+    std::sort(idle.begin(), idle.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    size_t made = 0;
+    for (size_t i = 0; i < idle.size() && made < waiting; ++i) {
+      char byte;
+      if (::recv(idle[i].second->fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) > 0) continue;
+      cut(*idle[i].second);
+      ++made;
+    }
+    // None could make way: the next connection that goes idle wakes the
+    // watch.
+    idleWanted_ = made == 0;
+    return false;
   }
 
   // ---- requests
@@ -644,7 +655,8 @@ class PvpHttpServer {
   // The request line's target, whole: the library passes the handler a
   // path without its query and with its escapes undone, which the store
   // must see as sent.
-  static void* onRequestLine(void*, const char* uri, MHD_Connection*) {
+  static void* onRequestLine(void* cls, const char* uri, MHD_Connection* connection) {
+    static_cast<PvpHttpServer*>(cls)->requestLineIn(connection);
     try {
       auto exchange = std::make_unique<Exchange>();
       exchange->target = uri ? uri : "";
@@ -660,25 +672,34 @@ class PvpHttpServer {
     *context = nullptr;
     if (exchange) self.release(exchange->reserved);
     // The next request's head is timed from here.
-    self.enter(connection, Phase::Head);
+    self.enter(connection, Phase::Idle);
   }
 
+  // A client can make the library say something for each connection. Each
+  // of its messages (the same words, whatever figures they hold) is logged
+  // the first kLibraryRepeats times, and then once more to say that the
+  // rest of it is left out: a message said over and over keeps no other
+  // out of the log.
   static void onLibraryMessage(void* cls, const char* format, va_list arguments) {
     auto& self = *static_cast<PvpHttpServer*>(cls);
-    // A client can make the library say something for each connection;
-    // the log hears the first of it.
-    const size_t n = self.libraryLines_.fetch_add(1);
-    if (!self.log_ || n > kLibraryLines) return;
+    if (!self.log_ || !format) return;
     try {
-      if (n == kLibraryLines) {
-        self.log_->warning("PVP store: the HTTP library's further messages are left out.");
-        return;
+      size_t said = 0;
+      {
+        std::lock_guard lock(self.messagesMutex_);
+        said = ++self.librarySaid_[format];
       }
+      if (said > kLibraryRepeats + 1) return;
       char text[512];
       std::vsnprintf(text, sizeof text, format, arguments);
       std::string_view line(text);
       while (line.ends_with('\n')) line.remove_suffix(1);
-      self.log_->warning("PVP store: " + std::string(line));
+      if (said <= kLibraryRepeats) {
+        self.log_->warning("PVP store: " + std::string(line));
+      } else {
+        self.log_->warning("PVP store: the HTTP library's further messages like this one are left out: " +
+                           std::string(line));
+      }
     } catch (...) {
     }
   }
@@ -724,8 +745,11 @@ class PvpHttpServer {
     std::optional<RestReply> refusal = std::move(framing.refusal);
     if (!refusal) refusal = store_->refusalBeforeBody(method, exchange.target, tokenOf(connection));
     if (!refusal && method == "PUT" && framing.length > 0) {
-      if (reserve(framing.length)) {
-        exchange.reserved = framing.length;
+      // A short body is no more than the connection's own share, as a
+      // short answer is: only the longer ones take of the budget.
+      const size_t counted = framing.length > kShortBodyBytes ? framing.length : 0;
+      if (reserve(counted)) {
+        exchange.reserved = counted;
         exchange.keepsBody = true;
         exchange.body.reserve(framing.length);
       } else {
@@ -745,9 +769,7 @@ class PvpHttpServer {
   MHD_Result answer(MHD_Connection* connection, Exchange& exchange, const RestReply& reply) {
     const RestReply busy = errorReply(503, "The store is busy: try again.");
     const RestReply* sent = &reply;
-    // A refusal or a short record is no more than a connection's own
-    // memory: only the longer answers are counted.
-    if (reply.body.size() > kShortAnswerBytes) {
+    if (reply.body.size() > kShortBodyBytes) {
       if (reserve(reply.body.size())) {
         exchange.reserved += reply.body.size();
       } else {
@@ -761,6 +783,8 @@ class PvpHttpServer {
     if (sent->status == 405) MHD_add_response_header(response, MHD_HTTP_HEADER_ALLOW, "GET, PUT");
     const MHD_Result queued = MHD_queue_response(connection, static_cast<unsigned>(sent->status), response);
     MHD_destroy_response(response);
+    // It goes at the minimum rate, its head with it.
+    if (queued == MHD_YES) enter(connection, Phase::Answer, kAnswerHeadBytes + sent->body.size());
     return queued;
   }
 
@@ -768,7 +792,7 @@ class PvpHttpServer {
     return std::string(bearerToken(headerOf(connection, MHD_HTTP_HEADER_AUTHORIZATION)));
   }
 
-  // The bodies of requests and answers held at once stay within
+  // The long bodies of requests and answers held at once stay within
   // LocalPvpServer::kBufferedBytes.
   bool reserve(size_t bytes) {
     size_t held = buffered_.load();
@@ -779,30 +803,32 @@ class PvpHttpServer {
   }
   void release(size_t bytes) { buffered_.fetch_sub(bytes); }
 
-  static constexpr size_t kLibraryLines = 100;
-  static constexpr size_t kShortAnswerBytes = 4096;
-  // Connections the door takes before it looks at those already waiting.
-  static constexpr int kAcceptsAtOnce = 64;
+  static constexpr size_t kLibraryRepeats = 5;
+  static constexpr size_t kShortBodyBytes = LocalPvpServer::kShortBodyBytes;
+  // More than the head of any answer of the store.
+  static constexpr size_t kAnswerHeadBytes = 512;
 
   std::shared_ptr<PvpRecordStore> store_;
   Log* log_;
   PvpServerLimits limits_;
   MHD_Daemon* daemon_ = nullptr;
   std::atomic<size_t> buffered_{0};
+  std::mutex messagesMutex_;
+  std::unordered_map<std::string, size_t> librarySaid_;  // by the message's format
+
   std::mutex connectionsMutex_;
   std::unordered_map<MHD_Connection*, Held> connections_;
-  std::atomic<size_t> libraryLines_{0};
+  size_t open_ = 0;          // the library's connections, those without a time kept included
+  size_t closing_ = 0;       // shut down by the watch, not yet let go by the library
+  bool idleWanted_ = false;  // someone waits at the limit and no connection could make way
 
-  // The door's, but for handedOver_, stopping_ and wake_.
+  // The watch's, but for stopping_ and wake_.
   int listenFd_ = -1;
-  int epoll_ = -1;
+  ino_t listenInode_ = 0;
+  int diagnostics_ = -1;  // the kernel's socket diagnostics
   int wake_ = -1;
-  bool listening_ = false;
-  Clock::time_point acceptAgain_{};
-  std::deque<Waiting> waiting_;
-  std::atomic<size_t> handedOver_{0};  // in the library's hands, until it closes them
   std::atomic<bool> stopping_{false};
-  std::thread door_;
+  std::thread watch_;
 };
 
 std::string servePvpConnection(std::shared_ptr<PvpRecordStore> store, std::string_view bytes) {

@@ -122,15 +122,15 @@ struct PvpServerLimits {
   // the 204 that a local process holding the store's earlier server busy
   // needed; far below the descriptors the game keeps for its files.
   unsigned connections = 256;
-  // A new connection that sends nothing, or one that sends and takes
-  // nothing at all, is closed after this (the library's part in whole
-  // seconds, rounded up).
+  // A connection that sends and takes nothing at all is closed after
+  // this, by the library, in whole seconds (rounded up).
   std::chrono::milliseconds idle{2000};
-  // A request's head, from the connection's first byte or the end of the
+  // A request's head, from the connection's start or the end of the
   // answer before it, arrives whole within this.
   std::chrono::milliseconds head{3000};
-  // A body arrives at least at bodyBytesPerSecond after this much time
-  // from the end of its head: a record of the full 1 MiB within 19 s.
+  // A body arrives, and an answer is sent, at least at
+  // bodyBytesPerSecond after this much time from the end of its head or
+  // from the answer's start: a record of the full 1 MiB within 19 s.
   std::chrono::milliseconds bodyGrace{3000};
   size_t bodyBytesPerSecond = 64 * 1024;
 };
@@ -145,21 +145,25 @@ struct PvpServerLimits {
 // game's own client served and bound what the server takes of the game's
 // process, whatever a process of the same user does to it.
 //
-// One thread (the door) accepts connections and holds each until its
-// first byte arrives, then hands it to a few threads (kWorkerThreads)
-// that each wait on many connections at once (epoll), so a connection
-// that idles or trickles its bytes holds no thread: others are answered
-// meanwhile. At most `connections` connections are open at once, and
-// those past it wait in the system's queue, taking no descriptor of the
-// game's; at the limit each new connection closes the one held the
-// longest without a byte sent, so that a new client is let in at once
-// however many connections others open. A connection that has begun a
-// request is never closed to make room: its head arrives whole within
-// `head` and its body at the minimum rate, or it is closed (unanswered),
-// the idle or trickling connections with the rest. Each connection's head
-// and buffers live in kConnectionMemoryBytes; the bodies of requests, and
-// of answers longer than a few KiB, held at once by all of them stay
-// within kBufferedBytes (a request past it answers 503).
+// The library accepts on the socket and serves on a few threads
+// (kWorkerThreads) that each wait on many connections at once (epoll), so
+// a connection that idles or trickles its bytes holds no thread: others
+// are answered meanwhile. At most `connections` connections are open at
+// once, and those past it wait in the system's queue, taking no
+// descriptor of the game's. One more thread (the watch) keeps each
+// connection's time: a request's head arrives whole within `head` of the
+// connection's start or the end of the answer before it, its body and its
+// answer move at the minimum rate after a grace, or the connection is
+// closed (unanswered, but for an answer cut short); and at the limit,
+// while a connection waits in the queue, the connections held the longest
+// without a request line (new ones, and those idle between requests, as
+// HTTP lets a server close) are closed to make room, so that a new client
+// is let in at once however many connections others open. A connection
+// whose request line is in is never closed to make room. Each
+// connection's head and buffers live in kConnectionMemoryBytes; the bodies
+// of requests and of answers longer than kShortBodyBytes, held at once by
+// all of them, stay within kBufferedBytes (a request past it answers 503),
+// and a shorter one is never refused for it.
 //
 // A request's body is framed by its Content-Length only: a
 // Transfer-Encoding is refused (411), as is a PUT without a
@@ -175,6 +179,10 @@ class LocalPvpServer {
   static constexpr unsigned kConnectionLimit = PvpServerLimits{}.connections;
   static constexpr size_t kConnectionMemoryBytes = 32 * 1024;
   static constexpr size_t kBufferedBytes = 32u << 20;
+  // A body this long or shorter (a record of a few KiB, a refusal) is the
+  // connection's own: it takes nothing of kBufferedBytes, and each
+  // connection holds at most one of a request's and one of an answer's.
+  static constexpr size_t kShortBodyBytes = 16 * 1024;
   // Where the socket is, in the data folder: a folder of its own, which
   // the file store's listings and clean-ups pass over.
   static constexpr const char* kSocketFolder = "localcloud/store";

@@ -3,6 +3,8 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -214,6 +216,20 @@ size_t takeAnswerBytes(char* data, size_t size, size_t count, void* user) {
   return n;
 }
 
+// A Unix-domain socket whose queue of connections is full refuses a
+// connect at once (EAGAIN) where a TCP port would let the client wait: a
+// process that opens and drops connections to a local store keeps it full
+// for moments at a time. libcurl takes that EAGAIN for a connect under
+// way, then finds the socket unconnected and fails with no error of the
+// system's (a socket that is missing or that nobody listens on fails
+// with its own: ENOENT, ECONNREFUSED).
+bool refusedAsFull(const RestSettings& settings, CURL* easy, CURLcode code) {
+  if (settings.unixSocketPath.empty() || code != CURLE_COULDNT_CONNECT) return false;
+  long osError = -1;
+  return curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &osError) == CURLE_OK &&
+         (osError == 0 || osError == EAGAIN || osError == EWOULDBLOCK);
+}
+
 }  // namespace
 
 struct CurlRestClient::Request {
@@ -229,6 +245,10 @@ struct CurlRestClient::Request {
   curl_slist* headers = nullptr;
   AnswerBuffer answer;
   char errorText[CURL_ERROR_SIZE] = {};
+  // A connect that a Unix-domain socket refused as full is tried again,
+  // after a pause that grows, until the connect timeout from the start.
+  std::chrono::steady_clock::time_point started;
+  std::chrono::milliseconds pause{0};
 
   ~Request() {
     if (easy) curl_easy_cleanup(easy);
@@ -242,7 +262,21 @@ struct CurlRestClient::Worker {
   std::deque<std::unique_ptr<Request>> incoming;
   bool stop = false;
   std::map<CURL*, std::unique_ptr<Request>> running;
+  // Those to be tried again, and when.
+  std::multimap<std::chrono::steady_clock::time_point, std::unique_ptr<Request>> again;
   std::thread thread;
+
+  // Takes the request to be tried again, when a pause (growing from 1 ms
+  // to 64 ms) still ends within its connect timeout.
+  bool tryAgainLater(const RestSettings& settings, std::unique_ptr<Request>& request) {
+    using namespace std::chrono;
+    constexpr milliseconds first{1}, longest{64};
+    request->pause = std::clamp(request->pause * 2, first, longest);
+    const steady_clock::time_point at = steady_clock::now() + request->pause;
+    if (at >= request->started + milliseconds(settings.connectTimeoutMs)) return false;
+    again.emplace(at, std::move(request));
+    return true;
+  }
 
   ~Worker() {
     if (multi) {
@@ -269,7 +303,9 @@ CurlRestClient::CurlRestClient(Dispatcher& dispatcher, RestSettings settings, Lo
   }
   Worker* w = worker_.get();
   const CompletionPoster* poster = &poster_;
-  w->thread = std::thread([w, poster] {
+  const RestSettings* timing = &settings_;
+  w->thread = std::thread([w, poster, timing] {
+    using Clock = std::chrono::steady_clock;
     for (;;) {
       {
         std::lock_guard lock(w->mutex);
@@ -282,6 +318,20 @@ CurlRestClient::CurlRestClient(Dispatcher& dispatcher, RestSettings settings, Lo
           w->running.emplace(easy, std::move(request));
         }
       }
+      for (auto due = w->again.begin(); due != w->again.end() && due->first <= Clock::now();) {
+        std::unique_ptr<Request> request = std::move(due->second);
+        due = w->again.erase(due);
+        CURL* easy = request->easy;
+        // The timeouts still count from the request's start.
+        const auto taken = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - request->started);
+        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
+                         static_cast<long>(std::max<int64_t>(1, timing->connectTimeoutMs - taken.count())));
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS,
+                         static_cast<long>(std::max<int64_t>(1, timing->totalTimeoutMs - taken.count())));
+        request->errorText[0] = '\0';
+        curl_multi_add_handle(w->multi, easy);
+        w->running.emplace(easy, std::move(request));
+      }
       int active = 0;
       curl_multi_perform(w->multi, &active);
       int left = 0;
@@ -292,6 +342,10 @@ CurlRestClient::CurlRestClient(Dispatcher& dispatcher, RestSettings settings, Lo
         curl_multi_remove_handle(w->multi, easy);
         auto it = w->running.find(easy);
         if (it == w->running.end()) continue;
+        if (refusedAsFull(*timing, easy, code) && w->tryAgainLater(*timing, it->second)) {
+          w->running.erase(it);
+          continue;
+        }
         std::shared_ptr<Request> request = std::move(it->second);
         w->running.erase(it);
 
@@ -328,7 +382,12 @@ CurlRestClient::CurlRestClient(Dispatcher& dispatcher, RestSettings settings, Lo
           });
         }
       }
-      curl_multi_poll(w->multi, nullptr, 0, 1000, nullptr);
+      int waitMs = 1000;
+      if (!w->again.empty()) {
+        const auto until = std::chrono::ceil<std::chrono::milliseconds>(w->again.begin()->first - Clock::now());
+        waitMs = static_cast<int>(std::clamp<int64_t>(until.count(), 0, waitMs));
+      }
+      curl_multi_poll(w->multi, nullptr, 0, waitMs, nullptr);
     }
   });
 }
@@ -373,6 +432,7 @@ void CurlRestClient::send(std::unique_ptr<Request> request) {
     request->url = settings_.baseUrl + "/" + request->path;
     request->answer.max = settings_.maxAnswerBytes;
     request->easy = curl_easy_init();
+    request->started = std::chrono::steady_clock::now();
     if (!request->easy) refused = "The network library could not start a transfer.";
   }
   if (!refused.empty()) {

@@ -105,7 +105,10 @@ std::string restPathError(std::string_view path);
 // CurlRestClient
 
 // All transfers run at once on one worker thread; answers reach the main
-// thread in the order they finish, not the order of the requests.
+// thread in the order they finish, not the order of the requests. Over a
+// Unix-domain socket (unixSocketPath), a connect that the socket refuses
+// because its queue is full is tried again, after a pause that grows,
+// until connectTimeoutMs from the request's start.
 class CurlRestClient final : public RestClient {
  public:
   CurlRestClient(Dispatcher& dispatcher, RestSettings settings, Log* log = nullptr);

@@ -5,24 +5,32 @@
 // "SOCKET TOKEN_A TOKEN_B": the socket's path, as another program of the
 // same user opens it, and the id tokens of two players of the local
 // credentials. It locks DIR as the game does, so it never serves a
-// folder a game is using. Runs until SIGTERM or SIGINT.
+// folder a game is using. Runs until SIGTERM or SIGINT. The log (the
+// library's messages among it) goes to the standard error.
+//   fw_pvp_store put SOCKET TOKEN COUNT
+// makes COUNT PUTs of a record, one after another, with the game's own
+// client (libcurl, as the game sets it) to the store at SOCKET, and
+// prints "PUTs answered 200: N/COUNT" and each other outcome's count.
+#include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 
 #include "app/OpenFiles.h"
 #include "platform/core/Log.h"
 #include "platform/files/FileStore.h"
+#include "platform/routines/Dispatcher.h"
 #include "platform/services/Auth.h"
 #include "platform/services/PvpStore.h"
+#include "platform/services/Rest.h"
 #include "records/PvpStats.h"
 
-int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: fw_pvp_store DIR\n");
-    return 2;
-  }
+namespace {
+
+int serve(const char* dir) {
   // Blocked before the server starts its threads, so that only sigwait
   // takes them.
   sigset_t stop;
@@ -34,7 +42,7 @@ int main(int argc, char** argv) {
   const fw::OpenFiles files = fw::raiseOpenFileLimit();
   if (!files.warning.empty()) std::fprintf(stderr, "fw_pvp_store: %s\n", files.warning.c_str());
   fw::Log log;
-  fw::DiskFileStore folder(argv[1]);
+  fw::DiskFileStore folder(dir);
   if (fw::FileResult locked = folder.lockFolder(); !locked) {
     std::fprintf(stderr, "fw_pvp_store: %s\n", locked.error.c_str());
     return 1;
@@ -53,4 +61,42 @@ int main(int argc, char** argv) {
   int signal = 0;
   sigwait(&stop, &signal);
   return 0;
+}
+
+int put(const std::string& socket, const std::string& token, int count) {
+  fw::Dispatcher dispatcher;
+  fw::Log log;
+  fw::RestSettings settings;
+  settings.baseUrl = "http://localhost";
+  settings.unixSocketPath = socket;
+  fw::CurlRestClient client(dispatcher, settings, &log);
+  std::map<std::string, int> outcomes;
+  for (int i = 0; i < count; ++i) {
+    std::string outcome;
+    client.put(
+        "PVP/a.json", R"({"mHP":3})", token, [&](int status, const std::string&) { outcome = std::to_string(status); },
+        [&](const fw::RestFailure& f) {
+          outcome = f.kind == fw::RestFailureKind::HttpStatus ? std::to_string(f.httpStatus)
+                                                              : fw::restFailureKindName(f.kind);
+        });
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (outcome.empty() && std::chrono::steady_clock::now() < until) {
+      if (dispatcher.drain() == 0) dispatcher.waitForPending(1, std::chrono::milliseconds(100));
+    }
+    ++outcomes[outcome.empty() ? "no outcome in 30 s" : outcome];
+  }
+  std::printf("PUTs answered 200: %d/%d", outcomes["200"], count);
+  for (const auto& [what, n] : outcomes)
+    if (what != "200") std::printf("; %s: %d", what.c_str(), n);
+  std::printf("\n");
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 2) return serve(argv[1]);
+  if (argc == 5 && std::string(argv[1]) == "put") return put(argv[2], argv[3], std::atoi(argv[4]));
+  std::fprintf(stderr, "usage: fw_pvp_store DIR\n       fw_pvp_store put SOCKET TOKEN COUNT\n");
+  return 2;
 }

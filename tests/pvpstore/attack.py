@@ -1,9 +1,8 @@
 #!/usr/bin/env python3
 """What a local process can do to the game's local PVP store, measured.
 
-    fw_pvp_store DIR &                     # prints SOCKET TOKEN_A TOKEN_B
-    tests/pvpstore/attack.py slow SOCKET TOKEN_A
-    tests/pvpstore/attack.py churn SOCKET TOKEN_A
+    fw_pvp_store DIR 2>store.log &         # prints SOCKET TOKEN_A TOKEN_B
+    tests/pvpstore/attack.py MODE SOCKET TOKEN_A
 
 SOCKET is the store's socket, or tcp:PORT for a store on 127.0.0.1.
 
@@ -14,14 +13,35 @@ new client's GET and PUT are timed, five times (30 s at most each).
 
 churn: one thread opens connections as fast as it can, holding the
 newest 300, while 100 PUTs are made one after another over raw
-connections and 100 with the curl program (libcurl); then the same with
-248 connections trickling their heads beside. Prints how many PUTs were
-answered 200.
+connections, 100 with the curl program (libcurl, one try each) and 100
+with the game's own client (fw_pvp_store put: libcurl as the game sets it
+up); then the same with 248 connections trickling their heads beside.
+Prints how many PUTs were answered 200.
 
-Every connection and wait is bounded: the script ends by itself.
+keepalive: 256 connections each send a whole GET every second on a
+connection kept open (opened again when the store closes it); meanwhile a
+new client's GET is timed, five times (20 s at most each).
+
+silent: 10,000 connections that never send a byte are opened (as many as
+the socket's queue lets in within 20 s) and held; then a new client's GET
+is timed, five times.
+
+slowread: a record of 1 MiB is stored, and 34 connections read it at
+128 KiB/s each; meanwhile a 12-byte record is PUT every 0.1 s for 8 s,
+each on a new connection. Prints the answers' statuses.
+
+requests: 20 requests (GET and PUT in turn, each on a new connection),
+for the store's log (its standard error) to be read afterwards: it should
+hold no line of the HTTP library.
+
+The game's client is build/tests/fw_pvp_store beside this script's tree,
+or the program FW_PVP_STORE names. Every connection and wait is bounded:
+the script ends by itself.
 """
 import asyncio
 import collections
+import os
+import resource
 import socket
 import subprocess
 import sys
@@ -130,9 +150,9 @@ async def slow(where, token):
     await asyncio.gather(*tasks, return_exceptions=True)
 
 
-def fmt(result):
+def fmt(result, limit=30):
     seconds, line, cut = result
-    answered = f"{line} after {seconds:.2f} s" if seconds is not None else "no answer in 30 s"
+    answered = f"{line} after {seconds:.2f} s" if seconds is not None else f"no answer in {limit} s"
     return f"{answered} ({cut} connections closed unanswered before)"
 
 
@@ -171,6 +191,25 @@ def curl_put(where, token):
     return out.stdout == "200"
 
 
+def game_client():
+    here = os.path.dirname(os.path.abspath(__file__))
+    return os.environ.get("FW_PVP_STORE", os.path.join(here, "..", "..", "build", "tests", "fw_pvp_store"))
+
+
+def game_puts(where, token, count):
+    """The game's own client (libcurl as the game sets it up), COUNT PUTs
+    one after another: what it prints."""
+    kind, address = where
+    if kind != "unix":
+        return "(only over the socket)"
+    try:
+        out = subprocess.run([game_client(), "put", address, token, str(count)], capture_output=True, text=True,
+                             timeout=30 * count + 10)
+    except (OSError, subprocess.TimeoutExpired) as e:
+        return f"(did not run: {e})"
+    return out.stdout.strip() or out.stderr.strip()
+
+
 def churn_round(where, token, label):
     stop = threading.Event()
     thread = threading.Thread(target=churner, args=(where, stop))
@@ -178,9 +217,11 @@ def churn_round(where, token, label):
     time.sleep(0.5)
     raw = sum(raw_put(where, token) for _ in range(100))
     curl = sum(curl_put(where, token) for _ in range(100))
+    game = game_puts(where, token, 100)
     stop.set()
     thread.join()
-    print(f"{label}: raw PUTs answered 200: {raw}/100; curl PUTs answered 200: {curl}/100", flush=True)
+    print(f"{label}: raw PUTs answered 200: {raw}/100; curl program PUTs answered 200: {curl}/100; "
+          f"the game's client: {game}", flush=True)
 
 
 def churn(where, token):
@@ -206,15 +247,158 @@ def churn(where, token):
     background.join()
 
 
+async def kept_alive(where, data, every, until):
+    """Sends `data` every `every` seconds on one connection, reading each
+    answer, and opens it again whenever the store closes it."""
+    while time.monotonic() < until:
+        try:
+            reader, writer = await asyncio.wait_for(open_connection(where), 5)
+        except (OSError, asyncio.TimeoutError):
+            await asyncio.sleep(0.05)
+            continue
+        try:
+            while time.monotonic() < until:
+                writer.write(data)
+                await writer.drain()
+                line = await asyncio.wait_for(reader.readline(), 5)
+                if not line:
+                    break  # closed by the store
+                length = 0
+                while True:
+                    header = await asyncio.wait_for(reader.readline(), 5)
+                    if header in (b"\r\n", b""):
+                        break
+                    if header.lower().startswith(b"content-length:"):
+                        length = int(header.split(b":")[1])
+                await asyncio.wait_for(reader.readexactly(length), 5)
+                await asyncio.sleep(every)
+        except (OSError, asyncio.TimeoutError, asyncio.IncompleteReadError, ValueError):
+            pass
+        finally:
+            writer.close()
+
+
+async def keepalive(where, token):
+    until = time.monotonic() + 3 + 5 * (20 + 1)
+    get = request("GET", "/PVP/a.json", token)
+    tasks = [asyncio.create_task(kept_alive(where, get, 1.0, until)) for _ in range(256)]
+    await asyncio.sleep(3)
+    for n in range(5):
+        got = await asyncio.to_thread(timed, where, get, 20.0)
+        print(f"probe {n + 1}: GET {fmt(got, 20)}", flush=True)
+        await asyncio.sleep(1)
+    for t in tasks:
+        t.cancel()
+    await asyncio.gather(*tasks, return_exceptions=True)
+
+
+def silent(where, token):
+    soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
+    resource.setrlimit(resource.RLIMIT_NOFILE, (min(hard, 12000), hard))
+    kind, address = where
+    held = []
+    until = time.monotonic() + 20
+    while len(held) < 10000 and time.monotonic() < until:
+        s = socket.socket(socket.AF_INET if kind == "tcp" else socket.AF_UNIX, socket.SOCK_STREAM)
+        s.setblocking(False)
+        try:
+            s.connect(("127.0.0.1", address) if kind == "tcp" else address)
+            held.append(s)
+        except BlockingIOError:
+            if kind == "tcp":
+                held.append(s)
+            else:
+                s.close()  # the queue is full: a moment for the store
+                time.sleep(0.0005)
+        except OSError:
+            s.close()
+            break
+    print(f"held {len(held)} connections that never send", flush=True)
+    for n in range(5):
+        got = timed(where, request("GET", "/PVP/a.json", token), 10.0)
+        print(f"probe {n + 1}: GET {fmt(got, 10)}", flush=True)
+    for s in held:
+        s.close()
+
+
+def status_of(data, where, limit=10.0):
+    try:
+        s = connect_blocking(where)
+        s.settimeout(limit)
+        s.sendall(data)
+        line = s.makefile("rb").readline()
+        s.close()
+        return line.split(b" ")[1].decode() if line else "closed"
+    except OSError as e:
+        return type(e).__name__
+
+
+def slow_reader(where, data, rate, until):
+    """Asks for `data`'s answer and reads it at `rate` bytes a second, again
+    and again, until `until`."""
+    while time.monotonic() < until:
+        try:
+            s = connect_blocking(where)
+            s.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 16384)
+            s.settimeout(10)
+            s.sendall(data)
+            chunk = rate // 10
+            while time.monotonic() < until:
+                got = s.recv(chunk)
+                if not got:
+                    break
+                time.sleep(len(got) / rate)
+            s.close()
+        except OSError:
+            time.sleep(0.05)
+
+
+def slowread(where, token):
+    big = b'{"mHP":1' + b" " * ((1 << 20) - 9) + b"}"
+    print(f"a 1 MiB record stored: {status_of(request('PUT', '/PVP/big.json', token, big), where)}", flush=True)
+    until = time.monotonic() + 10
+    get = request("GET", "/PVP/big.json", token)
+    readers = [threading.Thread(target=slow_reader, args=(where, get, 128 * 1024, until)) for _ in range(34)]
+    for r in readers:
+        r.start()
+    time.sleep(1.5)
+    statuses = collections.Counter()
+    first_busy = last_busy = None
+    start = time.monotonic()
+    while time.monotonic() - start < 8:
+        status = status_of(request("PUT", "/PVP/small.json", token, b'{"mHP":12}  '), where)
+        statuses[status] += 1
+        if status == "503":
+            first_busy = first_busy if first_busy is not None else time.monotonic() - start
+            last_busy = time.monotonic() - start
+        time.sleep(0.1)
+    for r in readers:
+        r.join()
+    busy = f"; 503 from {first_busy:.1f} s to {last_busy:.1f} s" if first_busy is not None else ""
+    print(f"12-byte PUTs beside 34 slow readers of 1 MiB: {dict(statuses)}{busy}", flush=True)
+
+
+def requests(where, token):
+    statuses = collections.Counter()
+    for i in range(20):
+        data = request("GET", "/PVP/a.json", token) if i % 2 else request("PUT", "/PVP/a.json", token, b'{"mHP":4}')
+        statuses[status_of(data, where)] += 1
+    print(f"20 requests: {dict(statuses)}; the store's log should hold no line of the HTTP library", flush=True)
+
+
 def main():
-    if len(sys.argv) != 4 or sys.argv[1] not in ("slow", "churn"):
+    modes = {
+        "slow": lambda where, token: asyncio.run(slow(where, token)),
+        "churn": churn,
+        "keepalive": lambda where, token: asyncio.run(keepalive(where, token)),
+        "silent": silent,
+        "slowread": slowread,
+        "requests": requests,
+    }
+    if len(sys.argv) != 4 or sys.argv[1] not in modes:
         print(__doc__, file=sys.stderr)
         return 2
-    where = target(sys.argv[2])
-    if sys.argv[1] == "slow":
-        asyncio.run(slow(where, sys.argv[3]))
-    else:
-        churn(where, sys.argv[3])
+    modes[sys.argv[1]](target(sys.argv[2]), sys.argv[3])
     return 0
 
 

@@ -315,14 +315,18 @@ PvpServerLimits shortLimits() {
   return limits;
 }
 
-// The process's own listening sockets, by family.
+// The process's own listening sockets, by family: each socket once,
+// however many descriptors it has.
 std::multiset<int> listeningFamilies() {
   std::multiset<int> families;
+  std::set<ino_t> seen;
   for (const fs::directory_entry& e : fs::directory_iterator("/proc/self/fd")) {
     const int fd = std::stoi(e.path().filename().string());
     int listening = 0, family = 0;
     socklen_t n = sizeof listening;
     if (::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &n) != 0 || !listening) continue;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !seen.insert(st.st_ino).second) continue;
     n = sizeof family;
     if (::getsockopt(fd, SOL_SOCKET, SO_DOMAIN, &family, &n) == 0) families.insert(family);
   }
@@ -595,6 +599,12 @@ class RawConnection {
       r.bytes.append(buf, static_cast<size_t>(n));
     }
   }
+  // Whether the server has closed the connection by `limit`, reading
+  // nothing of what it sent.
+  bool hungUpWithin(std::chrono::milliseconds limit) {
+    pollfd p{fd_, POLLRDHUP, 0};
+    return fd_ >= 0 && ::poll(&p, 1, static_cast<int>(limit.count())) > 0 && (p.revents & (POLLRDHUP | POLLHUP));
+  }
   // Whether the server has closed the connection by `limit`, reading what
   // it still sends.
   bool closedWithin(std::chrono::milliseconds limit) {
@@ -660,6 +670,25 @@ struct ServerFixture : ::testing::Test {
 // open meanwhile: no timeout ends them.
 struct PatientServer : ServerFixture {
   PatientServer() { limits.idle = limits.head = limits.bodyGrace = std::chrono::seconds(30); }
+
+  // With the limit's worth of connections `held`, the second of them in a
+  // request whose first bytes `begun` it sent: each new client's GET is
+  // answered at once, the first of them (held the longest without a
+  // request line) makes way, and the second is answered once it sends
+  // the rest.
+  void expectNewClientsLetIn(std::vector<std::unique_ptr<RawConnection>>& held, const std::string& begun, int clients) {
+    for (int i = 0; i < clients; ++i) {
+      auto c = connect();
+      ASSERT_TRUE(c->send(get));
+      RawConnection::Received r = c->receive(readTimeout);
+      EXPECT_EQ(RawConnection::statusLines(r.bytes), std::vector<std::string>{"HTTP/1.1 200 OK"});
+      EXPECT_LT(r.after, soon);
+    }
+    EXPECT_TRUE(held[0]->closedWithin(soon));
+    ASSERT_TRUE(held[1]->send(get.substr(begun.size())));
+    EXPECT_EQ(RawConnection::statusLines(held[1]->receive(readTimeout).bytes),
+              std::vector<std::string>{"HTTP/1.1 200 OK"});
+  }
 };
 
 // The server with the game's own timeouts, which a request framed as it
@@ -864,6 +893,46 @@ TEST_F(ServerFixture, IdleAndTricklingConnectionsHoldNobodyUpAndAreClosedInTime)
   for (auto& i : idle) EXPECT_TRUE(i->closedWithin(soon));
 }
 
+// Each connection reaches the library as the Unix-domain socket it is, so
+// requests leave nothing in the log. A message of the library that
+// clients bring about over and over is logged a few times and then left
+// out, and another one still gets in after it.
+TEST_F(ServerFixture, RequestsLeaveNothingInTheLogAndALibraryMessageSaidOverAndOverKeepsNoOtherOut) {
+  auto lines = [&](std::string_view text) {
+    size_t n = 0;
+    for (const LogLine& line : log.lines()) n += line.text.find(text) != std::string::npos;
+    return n;
+  };
+  for (int i = 0; i < 20; ++i) {
+    auto c = connect();
+    ASSERT_TRUE(c->send(i % 2 ? get : put(R"({"mHP":7})")));
+    EXPECT_EQ(RawConnection::statusLines(c->receive(readTimeout).bytes), std::vector<std::string>{"HTTP/1.1 200 OK"});
+  }
+  EXPECT_EQ(lines("PVP store: "), 0u);
+
+  // A head larger than a connection's memory, refused by the library with
+  // a line in the log each time.
+  const std::string tooLarge = request("GET /PVP/a.json HTTP/1.1") +
+                               "X-Long: " + std::string(LocalPvpServer::kConnectionMemoryBytes, 'x') + "\r\n\r\n";
+  constexpr size_t kRepeats = 40;
+  for (size_t i = 0; i < kRepeats; ++i) {
+    auto c = connect();
+    ASSERT_TRUE(c->send(tooLarge));
+    ASSERT_EQ(RawConnection::statusLines(c->receive(readTimeout).bytes),
+              std::vector<std::string>{"HTTP/1.1 431 Request Header Fields Too Large"});
+  }
+  const size_t said = lines("HTTP response code is 431");
+  EXPECT_GE(said, 1u);
+  EXPECT_LT(said, kRepeats / 4);
+  EXPECT_EQ(lines("further messages like this one are left out"), 1u);
+  auto c = connect();
+  ASSERT_TRUE(c->send(request("PUT /PVP/a.json HTTP/1.1") + "Content-Length: 9x\r\n\r\n"));
+  ASSERT_EQ(RawConnection::statusLines(c->receive(readTimeout).bytes),
+            std::vector<std::string>{"HTTP/1.1 400 Bad Request"});
+  EXPECT_EQ(lines("Failed to parse `Content-Length' header"), 1u);
+  EXPECT_EQ(lines("HTTP response code is 431"), said);
+}
+
 // A head must come whole within the head timeout and a body at the
 // minimum rate after a grace, however the client spreads its bytes: the
 // connection is closed unanswered, and nothing is kept.
@@ -919,17 +988,7 @@ TEST_F(PatientServer, ConnectionsThatSentNothingMakeWayForANewClient) {
     // The second is in a request.
     if (held.size() == 2) ASSERT_TRUE(held[1]->send(half));
   }
-  for (int round = 0; round < 3; ++round) {
-    auto c = connect();
-    ASSERT_TRUE(c->send(get));
-    RawConnection::Received r = c->receive(readTimeout);
-    EXPECT_EQ(RawConnection::statusLines(r.bytes), std::vector<std::string>{"HTTP/1.1 200 OK"});
-    EXPECT_LT(r.after, soon);
-  }
-  EXPECT_TRUE(held[0]->closedWithin(soon));
-  ASSERT_TRUE(held[1]->send(get.substr(half.size())));
-  EXPECT_EQ(RawConnection::statusLines(held[1]->receive(readTimeout).bytes),
-            std::vector<std::string>{"HTTP/1.1 200 OK"});
+  expectNewClientsLetIn(held, half, 3);
 
   // Another thread opens connections over and over, each held until the
   // limit's worth more are open; every PUT beside them is answered.
@@ -958,9 +1017,27 @@ TEST_F(PatientServer, ConnectionsThatSentNothingMakeWayForANewClient) {
   EXPECT_EQ(answered, 50);
 }
 
-// Bodies being read are held within the server's budget: the PUTs that
-// would take more of it are answered 503 from their head, and the budget
-// comes back as the bodies are let go.
+// Connections idle between requests make way at the limit as new ones
+// that sent nothing do (HTTP lets a server close a kept-alive connection
+// between requests), the longest idle first: a client behind the limit's
+// worth of them, each answered and kept open, is answered at once. One
+// whose next request line is in keeps its place.
+TEST_F(PatientServer, ConnectionsIdleBetweenRequestsMakeWayForANewClient) {
+  std::vector<std::unique_ptr<RawConnection>> held;
+  while (held.size() < server->connectionLimit()) {
+    held.push_back(connect());
+    ASSERT_TRUE(held.back()->send(get));
+    ASSERT_EQ(RawConnection::statusLines(held.back()->receive(readTimeout).bytes),
+              std::vector<std::string>{"HTTP/1.1 200 OK"});
+  }
+  const std::string line = "GET /PVP/a.json HTTP/1.1\r\n";
+  ASSERT_TRUE(held[1]->send(line));
+  expectNewClientsLetIn(held, line, 3);
+}
+
+// Long bodies being read are held within the server's budget: the PUTs
+// that would take more of it are answered 503 from their head, and the
+// budget comes back as the bodies are let go.
 TEST_F(PatientServer, BodiesHeldAtOnceStayWithinTheBudget) {
   constexpr size_t kFit = LocalPvpServer::kBufferedBytes / PvpRecordStore::kMaxRecordBytes;
   const std::string head = request("PUT /PVP/a.json HTTP/1.1") + "Expect: 100-continue\r\nContent-Length: " +
@@ -978,10 +1055,16 @@ TEST_F(PatientServer, BodiesHeldAtOnceStayWithinTheBudget) {
   RawConnection::Received r = over->receive(readTimeout);
   EXPECT_EQ(RawConnection::statusLines(r.bytes), std::vector<std::string>{"HTTP/1.1 503 Service Unavailable"});
   EXPECT_LT(r.after, soon);
-  // A GET needs no body of its own.
+  // A GET needs no body of its own, and a short record (a few KiB) is
+  // the connection's own: neither waits for the long ones.
   auto c = connect();
   ASSERT_TRUE(c->send(get));
   EXPECT_EQ(RawConnection::statusLines(c->receive(readTimeout).bytes), std::vector<std::string>{"HTTP/1.1 200 OK"});
+  auto shortPut = connect();
+  ASSERT_TRUE(shortPut->send(put("{" + std::string(LocalPvpServer::kShortBodyBytes - 2, ' ') + "}")));
+  r = shortPut->receive(readTimeout);
+  EXPECT_EQ(RawConnection::statusLines(r.bytes), std::vector<std::string>{"HTTP/1.1 200 OK"});
+  EXPECT_LT(r.after, soon);
   // One body comes whole, a blank record of the limit's length: its
   // place is free again once it is answered.
   ASSERT_TRUE(held.back()->send("{" + std::string(PvpRecordStore::kMaxRecordBytes - 2, ' ') + "}"));
@@ -990,6 +1073,38 @@ TEST_F(PatientServer, BodiesHeldAtOnceStayWithinTheBudget) {
   auto next = connect();
   ASSERT_TRUE(next->send(put(R"({"mHP":7})")));
   EXPECT_EQ(RawConnection::statusLines(next->receive(readTimeout).bytes), std::vector<std::string>{"HTTP/1.1 200 OK"});
+}
+
+// A faster minimum rate, so that a long answer left unread is given up
+// within a second.
+struct BriskServer : ServerFixture {
+  BriskServer() { limits.bodyBytesPerSecond = 4u << 20; }
+};
+
+// An answer is sent at the minimum rate after a grace, or the connection
+// is closed: a client that asks for a long record and reads none of it
+// holds its connection and the bytes of the answer no longer than that,
+// and one that reads gets it whole.
+TEST_F(BriskServer, AnAnswerLeftUnreadIsGivenUpAtTheMinimumRate) {
+  const std::string record = "{" + std::string(PvpRecordStore::kMaxRecordBytes - 2, ' ') + "}";
+  auto writer = connect();
+  ASSERT_TRUE(writer->send(put(record)));
+  ASSERT_EQ(RawConnection::statusLines(writer->receive(readTimeout).bytes),
+            std::vector<std::string>{"HTTP/1.1 200 OK"});
+  auto reader = connect();
+  ASSERT_TRUE(reader->send(get));
+  EXPECT_EQ(RawConnection::statusLines(reader->receive(readTimeout).bytes),
+            std::vector<std::string>{"HTTP/1.1 200 OK"});
+
+  // More than the socket's buffers hold: the answer waits on the client.
+  auto stalled = connect();
+  ASSERT_TRUE(stalled->send(get));
+  const auto allowed = limits.bodyGrace + std::chrono::milliseconds(record.size() * 1000 / limits.bodyBytesPerSecond);
+  EXPECT_FALSE(stalled->hungUpWithin(limits.bodyGrace - limits.idle / 2));
+  EXPECT_TRUE(stalled->hungUpWithin(allowed + soon));
+  RawConnection::Received cut = stalled->receive(readTimeout, std::numeric_limits<size_t>::max());
+  EXPECT_TRUE(cut.closed);
+  EXPECT_LT(cut.bytes.size(), record.size());
 }
 
 TEST_F(ServerFixture, ARequestWhoseHeadersFrameNoBodyIsAnsweredAtOnce) {

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -295,6 +299,70 @@ TEST_F(CurlFixture, AClientDestroyedMidTransferDeliversNothing) {
   }
   dispatcher.runUntilIdle();
   EXPECT_FALSE(o.done());
+}
+
+// A Unix-domain socket whose queue of connections is full refuses a
+// connect at once, where a TCP port would let the client wait. The client
+// tries again within its connect timeout: a request is answered once the
+// queue has room, and fails only when it has none for that long.
+TEST_F(CurlFixture, AConnectThatAFullSocketRefusedIsTriedAgainWithinTheConnectTimeout) {
+  testing::ScratchFolder folder;
+  const std::string path = (folder.path() / "s").string();
+  const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(path.size(), sizeof address.sun_path);
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  // A queue of one, taken.
+  ASSERT_EQ(::listen(listener, 0), 0);
+  int filler = testing::connectToSocket(path);
+  ASSERT_GE(filler, 0);
+
+  RestSettings s = settings("http://localhost");
+  s.unixSocketPath = path;
+  s.connectTimeoutMs = 400;
+  {
+    CurlRestClient client(dispatcher, s, &log);
+    Outcome o;
+    const auto start = std::chrono::steady_clock::now();
+    client.get("doc.json", "t", answer(o), failed(o));
+    wait(o);
+    ASSERT_TRUE(o.failure);
+    EXPECT_EQ(o.failure->kind, RestFailureKind::ConnectionFailed);
+    // Tried until the next pause (64 ms at most) would pass the timeout.
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(s.connectTimeoutMs - 64));
+  }
+
+  // The queue has room after a while: the connection it lets in is
+  // answered.
+  s.connectTimeoutMs = 5000;
+  std::thread accepter([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ::close(::accept(listener, nullptr, nullptr));
+    ::close(filler);
+    const int fd = ::accept(listener, nullptr, nullptr);
+    std::string head;
+    char buffer[1024];
+    pollfd p{fd, POLLIN, 0};
+    while (head.find("\r\n\r\n") == std::string::npos && ::poll(&p, 1, 5000) > 0) {
+      const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+      if (n <= 0) break;
+      head.append(buffer, static_cast<size_t>(n));
+    }
+    const std::string reply = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 7\r\n\r\n{\"a\":1}";
+    [[maybe_unused]] const ssize_t sent = ::send(fd, reply.data(), reply.size(), MSG_NOSIGNAL);
+    ::close(fd);
+  });
+  CurlRestClient client(dispatcher, s, &log);
+  Outcome o;
+  client.get("doc.json", "t", answer(o), failed(o));
+  wait(o);
+  accepter.join();
+  ::close(listener);
+  ASSERT_TRUE(o.status) << (o.failure ? o.failure->message : "");
+  EXPECT_EQ(o.body, R"({"a":1})");
 }
 
 // --- scripted and unavailable clients
