@@ -51,6 +51,12 @@ struct FakeLimits {
   }
 };
 
+// A system's limits as a case gives them, the calls' faults last.
+FakeLimits limits(FileLimit now, uint64_t bound = 1048576, bool mostKnown = true, bool getFails = false,
+                  bool setFails = false) {
+  return FakeLimits{now, bound, mostKnown, getFails, setFails, {}};
+}
+
 TEST(OpenFiles, TheGameTakesWhatTheSystemAllowsAndKeepsTheLimitItWasGiven) {
   struct Case {
     const char* what;
@@ -60,19 +66,23 @@ TEST(OpenFiles, TheGameTakesWhatTheSystemAllowsAndKeepsTheLimitItWasGiven) {
     std::vector<uint64_t> softSet;
   };
   Case cases[] = {
-      {"below the hard limit", {{1024, 4096}}, 4096, 1024, {4096}},
-      {"at the hard limit", {{4096, 4096}}, 4096, 4096, {}},
-      {"an unlimited hard limit: the system's bound", {{1024, kUnlimited}}, 1048576, 1024, {kUnlimited, 1048576}},
-      {"an unlimited hard limit, the bound unknown", {{1024, kUnlimited}, 1048576, false}, 1024, 1024, {kUnlimited}},
+      {"below the hard limit", limits({1024, 4096}), 4096, 1024, {4096}},
+      {"at the hard limit", limits({4096, 4096}), 4096, 4096, {}},
+      {"an unlimited hard limit: the system's bound", limits({1024, kUnlimited}), 1048576, 1024, {kUnlimited, 1048576}},
+      {"an unlimited hard limit, the bound unknown",
+       limits({1024, kUnlimited}, 1048576, false),
+       1024,
+       1024,
+       {kUnlimited}},
       {"an unlimited hard limit that the system takes",
-       {{1024, kUnlimited}, kUnlimited},
+       limits({1024, kUnlimited}, kUnlimited),
        kUnlimited,
        1024,
        {kUnlimited}},
-      {"both unlimited", {{kUnlimited, kUnlimited}, kUnlimited}, kUnlimited, kUnlimited, {}},
-      {"no change allowed", {{1024, 4096}, 1048576, true, false, true}, 1024, 1024, {4096}},
+      {"both unlimited", limits({kUnlimited, kUnlimited}, kUnlimited), kUnlimited, kUnlimited, {}},
+      {"no change allowed", limits({1024, 4096}, 1048576, true, false, true), 1024, 1024, {4096}},
       {"the limit unreadable",
-       {{1024, 4096}, 1048576, true, true},
+       limits({1024, 4096}, 1048576, true, true),
        LocalPvpServer::kDescriptorsForTheGame,
        std::nullopt,
        {}},

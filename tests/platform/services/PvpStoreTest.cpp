@@ -960,7 +960,9 @@ TEST_F(ServerFixture, SlowHeadsAndBodiesAreClosedUnanswered) {
     for (;;) {
       r = conn->receive(limits.idle / 4, std::numeric_limits<size_t>::max());
       if (r.closed || !r.bytes.empty()) break;
-      if (sent < c.trickle.size()) ASSERT_TRUE(conn->send(c.trickle.substr(sent++, 1)));
+      if (sent < c.trickle.size()) {
+        ASSERT_TRUE(conn->send(c.trickle.substr(sent++, 1)));
+      }
       ASSERT_LT(std::chrono::steady_clock::now() - start, c.timeout + readTimeout);
     }
     EXPECT_TRUE(r.closed);
@@ -986,7 +988,9 @@ TEST_F(PatientServer, ConnectionsThatSentNothingMakeWayForANewClient) {
     held.push_back(connect());
     ASSERT_TRUE(held.back()->connected());
     // The second is in a request.
-    if (held.size() == 2) ASSERT_TRUE(held[1]->send(half));
+    if (held.size() == 2) {
+      ASSERT_TRUE(held[1]->send(half));
+    }
   }
   expectNewClientsLetIn(held, half, 3);
 
