@@ -76,15 +76,22 @@ def request(method, path, token, body=b""):
     return (head + "\r\n").encode() + body
 
 
+async def reopened(where, until):
+    """A new connection to the store, tried again until `until`; None once
+    that has passed."""
+    while time.monotonic() < until:
+        try:
+            return await asyncio.wait_for(open_connection(where), 5)
+        except (OSError, asyncio.TimeoutError):
+            await asyncio.sleep(0.05)
+    return None
+
+
 async def trickler(where, first, step, every, until):
     """Sends `first`, then `step` every `every` seconds, opening the
     connection again whenever the store closes it."""
-    while time.monotonic() < until:
-        try:
-            reader, writer = await asyncio.wait_for(open_connection(where), 5)
-        except (OSError, asyncio.TimeoutError):
-            await asyncio.sleep(0.05)
-            continue
+    while (opened := await reopened(where, until)) is not None:
+        reader, writer = opened
         try:
             writer.write(first)
             await writer.drain()
@@ -250,12 +257,8 @@ def churn(where, token):
 async def kept_alive(where, data, every, until):
     """Sends `data` every `every` seconds on one connection, reading each
     answer, and opens it again whenever the store closes it."""
-    while time.monotonic() < until:
-        try:
-            reader, writer = await asyncio.wait_for(open_connection(where), 5)
-        except (OSError, asyncio.TimeoutError):
-            await asyncio.sleep(0.05)
-            continue
+    while (opened := await reopened(where, until)) is not None:
+        reader, writer = opened
         try:
             while time.monotonic() < until:
                 writer.write(data)
