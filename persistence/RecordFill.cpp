@@ -44,7 +44,7 @@ constexpr int32_t kCardNames = 12;
 
 // A saved version at or below this is raised to kRaisedVersion, which lies
 // just below the dungeon-unlock gate and above the raid-level gate.
-constexpr float kRaiseAtOrBelow = 0.44f;
+constexpr float kRaiseAtOrBelow = saveVersion::unversionedSlot;
 constexpr float kRaisedVersion = 0.443521f;
 
 // A live skillcost this short (or a saved questGoalOne) is from a layout

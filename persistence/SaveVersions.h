@@ -28,6 +28,9 @@ inline constexpr float globalBonuses = 0.4441f;
 inline constexpr float ascension = 0.44412f;
 inline constexpr float raidTimers = 0.44413f;
 inline constexpr float oneTimeQuestsDone = 0.44415f;
+// A slot's stored version at or below this is a save from before slots had
+// versions of their own; the load raises it (RecordFill.cpp).
+inline constexpr float unversionedSlot = 0.44f;
 // The worn gear and the gear and jewel bags.
 inline constexpr float gearWorn = 0.44416f;
 // The sign-in ids and the duel tallies.

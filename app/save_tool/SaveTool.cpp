@@ -9,6 +9,7 @@
 
 #include "persistence/KeepRule.h"
 #include "persistence/SaveLoadController.h"
+#include "persistence/SaveVersions.h"
 #include "persistence/SlotFiles.h"
 #include "platform/core/Log.h"
 #include "platform/core/NumberText.h"
@@ -247,10 +248,9 @@ int Tool::restore(const std::vector<std::string>& args) {
   // versions, and that version's fix-ups change the character.
   const SaveData& r = *read.record;
   const float versions[] = {r.gameVersionStoredCone, r.gameVersionStoredCtwo, r.gameVersionStoredCthree};
-  constexpr float kUnversioned = 0.44f;  // the load raises a slot version at or below this
-  if (versions[slot] <= kUnversioned)
+  if (versions[slot] <= saveVersion::unversionedSlot)
     for (int32_t saved = 0; saved < 3; ++saved)
-      if (versions[saved] > kUnversioned)
+      if (versions[saved] > saveVersion::unversionedSlot)
         return refuse(a.file + ": saved as slot " + intText(saved + 1) + "'s character; as " + slotText +
                       "'s the game takes it for a save of an old version (its " + slotText + " version is " +
                       general(versions[slot]) + ") and its fix-ups change the character: restore it with --slot " +
@@ -271,18 +271,21 @@ int Tool::restore(const std::vector<std::string>& args) {
   if (folder.empty() || !std::filesystem::is_directory(folder, ec))
     return refuse("no data folder \"" + folder.string() +
                   "\": start the game once to make it, or name the game's folder with --data-dir");
-  auto disk = std::make_unique<DiskFileStore>(folder, ops_);
-  if (const int e = disk->folderError())
-    return refuse("cannot open the data folder " + disk->folder().string() + ": " +
+  DiskFileStore disk(folder, ops_);
+  // A folder another user could have filled is not the game's to write.
+  if (!disk.folderRefusal().empty()) return refuse("the data folder is not used: " + disk.folderRefusal());
+  if (const int e = disk.folderError())
+    return refuse("cannot open the data folder " + disk.folder().string() + ": " +
                   std::error_code(e, std::generic_category()).message());
   // Held, as a game holds it, until the tool ends: no game starts on the
   // folder half-way through.
-  if (FileResult lock = disk->lockFolder(); !lock)
+  if (FileResult lock = disk.lockFolder(); !lock)
     return refuse(lock.error + (lock.failure == FileFailure::Locked ? ": quit that game first" : ""));
 
-  // The game's own keep; its lines are the tool's own messages.
-  FileStore& files = *disk;
-  const std::string folderShown = disk->folder().string();
+  // The game's own keep. Its log lines go nowhere: the tool says what it
+  // kept, and a refusal gives the keep's reason.
+  FileStore& files = disk;
+  const std::string folderShown = disk.folder().string();
   Log log = Log::capture();
   const std::string names[] = {slotBackupFile(slot), slotMainFile(slot)};
   // What each held, put back when the install fails half-way; none when

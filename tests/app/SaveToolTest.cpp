@@ -32,6 +32,7 @@
 #include "shell/GameController.h"
 #include "shell/PlayerSteps.h"
 #include "stats/StatsController.h"
+#include "support/SeenAsOps.h"
 
 namespace fw {
 namespace {
@@ -541,6 +542,9 @@ TEST_F(RestoreTest, WhatCannotBeRestoredIsRefusedWithTheReasonAndTheFolderLeftAs
     bool locked = false;  // a game holds the folder
   };
   const std::string tail = ". Nothing was restored.\n";
+  // A data folder that others may write, as the file layer sees it.
+  auto shared = std::make_shared<test::SeenAsOps>();
+  shared->show("data", {std::nullopt, 01777});
   const std::vector<Case> cases = {
       {"a game holds the folder",
        {"K", "--slot", "1", "--data-dir", "@/data"},
@@ -574,6 +578,11 @@ TEST_F(RestoreTest, WhatCannotBeRestoredIsRefusedWithTheReasonAndTheFolderLeftAs
        {"K", "--slot", "1", "--data-dir", "@/none"},
        1,
        "no data folder \"@/none\": start the game once to make it, or name the game's folder with --data-dir" + tail},
+      {"a data folder others may write",
+       {"K", "--slot", "1", "--data-dir", "@/data"},
+       1,
+       "the data folder is not used: \"@/data\" may be written by other users (mode 1777)",
+       shared},
       {"a slot file that cannot be kept",
        {"K", "--slot", "1", "--data-dir", "@/data"},
        1,
