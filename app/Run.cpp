@@ -217,10 +217,7 @@ std::string shellWord(const std::string& text) {
     return std::isalnum(static_cast<unsigned char>(c)) ||
            std::string_view("/._-+:@%,=").find(c) != std::string_view::npos;
   });
-  if (plain) return text;
-  std::string quoted = "'";
-  for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
+  return plain ? text : shellQuoted(text);
 }
 
 // The welcome-back report of a loaded slot, taken with its control as a

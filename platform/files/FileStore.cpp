@@ -313,14 +313,6 @@ int syncFolder(DiskOps& ops, int fd) {
   return errno == EINVAL ? 0 : errno;
 }
 
-// The path as a shell takes it whole: in single quotes, a quote in it
-// closed, escaped and opened again.
-std::string shellQuoted(const std::string& path) {
-  std::string out = "'";
-  for (char c : path) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
 std::string octal(mode_t mode) {
   char text[8];
   std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
@@ -1447,6 +1439,12 @@ FileValue<std::unique_ptr<AtomicWrite>> FaultyFileStore::beginWrite(std::string_
   crashAt_.reset();
   failReplace_ = false;
   return std::unique_ptr<AtomicWrite>(std::move(w));
+}
+
+std::string shellQuoted(std::string_view path) {
+  std::string out = "'";
+  for (char c : path) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
 }
 
 }  // namespace fw

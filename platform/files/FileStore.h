@@ -530,4 +530,9 @@ FileValue<Bytes> readFileAt(const std::filesystem::path& path, uint64_t maxBytes
 FileResult replaceFileAt(const std::filesystem::path& path, std::span<const uint8_t> bytes,
                          std::shared_ptr<DiskOps> ops = nullptr);
 
+// A path as a shell takes it whole, for a command a message gives the
+// player to paste: in single quotes, a quote in it closed, escaped and
+// opened again.
+std::string shellQuoted(std::string_view path);
+
 }  // namespace fw

@@ -83,7 +83,9 @@ TEST(KeepRule, EachPairOfSlotFilesHasOneFate) {
     SCOPED_TRACE(c.what);
     const SlotRule rule = slotRule(c.main, c.backup, kNow);
     EXPECT_EQ(rule.fate, c.fate);
-    if (c.fate == F::Loads) EXPECT_EQ(rule.loads, c.loads);
+    if (c.fate == F::Loads) {
+      EXPECT_EQ(rule.loads, c.loads);
+    }
     EXPECT_EQ(rule.passedOver, c.passedOver);
     EXPECT_EQ(keepsText(rule.keeps), c.keeps);
     EXPECT_EQ(rule.backupMessage, c.backupMessage);

@@ -539,7 +539,9 @@ TEST(DialogStackOnTheGameScreen, TheBackKeyStepsBackOneLevelAPress) {
       gm.screen().tap(*n);
       gm.step(kFrame);
     }
-    if (c.taps.size() > 2) ASSERT_TRUE(open(u.confirmPanel));
+    if (c.taps.size() > 2) {
+      ASSERT_TRUE(open(u.confirmPanel));
+    }
     ASSERT_TRUE(saves(u));
     if (c.then) c.then(u);
     gm.step(kFrame);

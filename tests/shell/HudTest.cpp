@@ -44,7 +44,9 @@ TEST_F(Hud, NothingMovesBeforeTheFirstBattleButTheLoadingBar) {
   EXPECT_EQ(fill(ui.heroHPBar), 0);
   // 50 points a second: 5 after a tenth of a second.
   EXPECT_FLOAT_EQ(ui.targetProgress, 5);
-  if (ui.progressSlider) EXPECT_FLOAT_EQ(ui.progressSlider->slider()->value(), 0.05f);
+  if (ui.progressSlider) {
+    EXPECT_FLOAT_EQ(ui.progressSlider->slider()->value(), 0.05f);
+  }
 }
 
 TEST_F(Hud, AfterATurnTheTextsShowTheFightersAndTheBarsChaseThem) {

@@ -56,14 +56,18 @@ TEST_F(Promo, EachCodeGivesItsRewardOnce) {
     EXPECT_TRUE(ads.promoClaimed[c.index]) << c.code;
     EXPECT_EQ(popups().back(), c.message) << c.code;
     EXPECT_EQ(entry(), "") << c.code;
-    if (c.amount) EXPECT_EQ(c.amount(res()) - before, c.gain) << c.code;
+    if (c.amount) {
+      EXPECT_EQ(c.amount(res()) - before, c.gain) << c.code;
+    }
 
     // A repeat keeps the amount and the typed text.
     type(c.code);
     ads.checkPromoText();
     EXPECT_EQ(popups().back(), "\nThis promo code has been claimed!\n") << c.code;
     EXPECT_EQ(entry(), c.code);
-    if (c.amount) EXPECT_EQ(c.amount(res()) - before, c.gain) << c.code;
+    if (c.amount) {
+      EXPECT_EQ(c.amount(res()) - before, c.gain) << c.code;
+    }
   }
   for (int32_t i = 7; i < 50; ++i) EXPECT_FALSE(ads.promoClaimed[i]);
 }
