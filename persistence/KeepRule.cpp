@@ -123,33 +123,55 @@ std::optional<uint64_t> keptNumber(std::string_view name, std::string_view kept)
   return std::nullopt;
 }
 
+KeptKind keptKindOf(std::string_view name) {
+  if (!name.empty() && name.front() == '/') name.remove_prefix(1);
+  if (const int32_t slot = slotOfFile(name); slot >= 0)
+    return {{kSaveFiles.slotMain[slot], kSaveFiles.slotBackup[slot]}, "slot " + intText(slot + 1)};
+  if (name == kSaveFiles.account || name == kSaveFiles.accountBackup)
+    return {{kSaveFiles.account, kSaveFiles.accountBackup}, "the account file"};
+  if (name == kSaveFiles.copy) return {{kSaveFiles.copy}, "the copy file"};
+  return {{std::string(name)}, std::string(name)};
+}
+
+std::string keptBoundReason(std::string_view name) {
+  return keptKindOf(name).owner + " keeps its " + intText(kKeptPerKind) + " newest kept files";
+}
+
 namespace {
 
-// The kept files among `names` of the file `name`, or of both of its
-// slot's files, with their numbers.
-std::vector<std::pair<uint64_t, std::string>> keptOf(std::string_view name, const std::vector<std::string>& names,
-                                                     bool wholeSlot) {
-  std::vector<std::string_view> of{name};
-  if (const int32_t slot = slotOfFile(name); wholeSlot && slot >= 0)
-    of = {kSaveFiles.slotMain[slot], kSaveFiles.slotBackup[slot]};
+// The kept files among `names` of the files `of`, with their numbers.
+std::vector<std::pair<uint64_t, std::string>> keptOf(const std::vector<std::string>& of,
+                                                     const std::vector<std::string>& names) {
   std::vector<std::pair<uint64_t, std::string>> kept;
   for (const std::string& entry : names)
-    for (std::string_view file : of)
+    for (const std::string& file : of)
       if (std::optional<uint64_t> n = keptNumber(file, entry)) kept.emplace_back(*n, entry);
   return kept;
 }
 
 }  // namespace
 
-std::vector<std::string> keptBeyondCap(int32_t slot, const std::vector<std::string>& names) {
-  if (slot < 0 || slot > 2) return {};
-  std::vector<std::pair<uint64_t, std::string>> kept = keptOf(kSaveFiles.slotMain[slot], names, true);
-  if (kept.size() <= kKeptPerSlot) return {};
-  // Numbers run across the slot's files, so the lowest is the oldest.
+std::vector<std::string> keptBeyondBound(std::string_view name, const std::vector<std::string>& names) {
+  std::vector<std::pair<uint64_t, std::string>> kept = keptOf(keptKindOf(name).files, names);
+  if (kept.size() <= kKeptPerKind) return {};
+  // Numbers run across the kind's files, so the lowest is the oldest.
   std::sort(kept.begin(), kept.end());
   std::vector<std::string> beyond;
-  for (size_t i = 0; i + kKeptPerSlot < kept.size(); ++i) beyond.push_back(kept[i].second);
+  for (size_t i = 0; i + kKeptPerKind < kept.size(); ++i) beyond.push_back(kept[i].second);
   return beyond;
+}
+
+std::vector<KeptRemoval> removeKeptBeyondBound(FileStore& files, std::string_view name,
+                                               const std::function<bool(const std::string&)>& spare) {
+  FileValue<std::vector<std::string>> listed = files.list();
+  if (!listed) return {};
+  std::vector<KeptRemoval> removals;
+  for (const std::string& old : keptBeyondBound(name, *listed)) {
+    if (spare && spare(old)) continue;
+    FileResult removed = files.remove(old);
+    removals.push_back({old, removed ? "" : removed.error});
+  }
+  return removals;
 }
 
 // ---------------------------------------------------------------------------
@@ -197,26 +219,34 @@ KeptAside keepFileAside(FileStore& files, Log& log, const std::string& name, Kee
   // each name is still looked at before it is taken.
   FileValue<std::vector<std::string>> listed = files.list();
   const std::vector<std::string> names = listed ? *listed : std::vector<std::string>{};
+  // A name of its own: bytes copied over another name of the same file
+  // (`cp` writes into the file it finds) would change what is kept.
+  const auto alone = [&](const std::string& file) {
+    FileValue<uint64_t> count = files.nameCount(file);
+    return count && *count == 1;
+  };
   // Kept at an earlier start: the same file is not kept twice, nor told of
   // again.
-  for (const auto& [n, kept] : keptOf(name, names, false))
-    if (FileValue<std::unique_ptr<ByteSource>> old = files.open(kept); old && sameBytes(**opened, **old)) {
+  for (const auto& [n, kept] : keptOf({name}, names))
+    if (FileValue<std::unique_ptr<ByteSource>> old = files.open(kept);
+        old && sameBytes(**opened, **old) && alone(kept)) {
       KeptAside r;
       r.kept = kept;
       return r;
     }
-  // One count for all of a slot's kept files, so that the highest number
+  // One count for all of a kind's kept files, so that the highest number
   // is the newest, whichever file and tag.
   uint64_t n = 1;
-  for (const auto& [taken, kept] : keptOf(name, names, true)) n = std::max(n, taken + 1);
+  for (const auto& [taken, kept] : keptOf(keptKindOf(name).files, names)) n = std::max(n, taken + 1);
   std::string kept = keptName(name, tag, n);
   while (files.exists(kept)) kept = keptName(name, tag, ++n);
   KeptAside r;
   r.kept = kept;
   r.now = true;
-  if (way == KeepWay::Move) {
-    // A move keeps the very file under one name only, and costs no room:
-    // a disk too full for a copy still takes it.
+  // A move keeps the very file under one name only, and costs no room: a
+  // disk too full for a copy still takes it. A file with a second name
+  // would take that along, and is copied.
+  if (way == KeepWay::Move && alone(name)) {
     opened->reset();
     r.moved = files.rename(name, kept).ok;
     if (!r.moved) {
@@ -236,19 +266,6 @@ KeptAside keepFileAside(FileStore& files, Log& log, const std::string& name, Kee
   const std::string line = "Kept " + path + " as " + files.pathOf(kept);
   if (why) log.notice(line + ": " + why);
   else log.error(line);
-  const int32_t slot = slotOfFile(name);
-  if (slot < 0) return r;
-  FileValue<std::vector<std::string>> after = files.list();
-  if (!after) return r;
-  for (const std::string& old : keptBeyondCap(slot, *after)) {
-    if (FileResult removed = files.remove(old); !removed) {
-      log.failure("Could not remove " + files.pathOf(old) + ", the oldest kept file of slot " + intText(slot + 1) +
-                  " beyond its " + intText(kKeptPerSlot) + ": " + removed.error);
-      continue;
-    }
-    log.notice("Removed " + files.pathOf(old) + ": slot " + intText(slot + 1) + " keeps its " + intText(kKeptPerSlot) +
-               " newest kept files");
-  }
   return r;
 }
 

@@ -2,11 +2,13 @@
 // aside under which name and how, and which writes are refused, decided in
 // one place from what each file held when it was read; with the one table
 // of the data folder's save file names that every reader, keeper and
-// writer names them from. Keeping a file aside (keepFileAside) is here too,
-// for the game's start and for the save tool.
+// writer names them from. Keeping a file aside (keepFileAside) and the
+// bound on kept files are here too, for the game's start and for the save
+// tool.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -124,19 +126,42 @@ SlotRule slotRule(const HeldFile& main, const HeldFile& backup, DateTime now);
 inline constexpr KeepWay kAccountKeepWay = KeepWay::Move;
 
 // ---------------------------------------------------------------------------
-// Kept names
+// Kept names and their bound
 
-// A slot keeps at most this many kept files, of its main and backup file and
-// of both tags together; a new keep removes the oldest beyond it.
-inline constexpr size_t kKeptPerSlot = 10;
 // "<stem>-<tag>-<n>.dat" of a file named "<stem>.dat".
 std::string keptName(std::string_view name, KeepTag tag, uint64_t n);
 // The n of a kept name of the file `name` (either tag), or nothing.
 std::optional<uint64_t> keptNumber(std::string_view name, std::string_view kept);
-// Of the kept files `kept` (any names of the folder), those of slot
-// `slot`'s files beyond the kKeptPerSlot newest (the highest numbers), the
-// oldest first.
-std::vector<std::string> keptBeyondCap(int32_t slot, const std::vector<std::string>& kept);
+
+// The files whose kept files share one count (so that the highest number is
+// the newest, whichever file and tag) and one bound: a slot's main file and
+// backup, the account file and its backup, the copy file; any other file
+// alone. `owner` names them in what is told ("slot 2", "the copy file").
+struct KeptKind {
+  std::vector<std::string> files;
+  std::string owner;
+};
+KeptKind keptKindOf(std::string_view name);
+// Each kind keeps at most this many kept files, of both tags together.
+inline constexpr size_t kKeptPerKind = 10;
+// Of the kept files among `names` (any names of the folder), those of the
+// kind of `name` beyond the kKeptPerKind newest, the oldest first.
+std::vector<std::string> keptBeyondBound(std::string_view name, const std::vector<std::string>& names);
+// Why they go: "slot 1 keeps its 10 newest kept files".
+std::string keptBoundReason(std::string_view name);
+
+// One kept file beyond the bound that removeKeptBeyondBound removed, or
+// could not.
+struct KeptRemoval {
+  std::string name;
+  std::string error;  // "" when it was removed
+};
+// Removes the kept files of the kind of `name` beyond its bound, oldest
+// first, but none that `spare` holds to: a file a line has just named, the
+// file a restore puts back. Those stay, beyond the bound. A folder that
+// cannot be listed removes nothing. The caller tells each.
+std::vector<KeptRemoval> removeKeptBeyondBound(FileStore& files, std::string_view name,
+                                               const std::function<bool(const std::string&)>& spare);
 
 // What keepFileAside did.
 struct KeptAside {
@@ -146,12 +171,14 @@ struct KeptAside {
   bool moved = false;
 };
 // Keeps the file `name` of the data folder under its next kept name,
-// `way` as asked (a move that the store cannot make is a copy instead); a
-// file whose bytes a kept file of the same name holds already is not kept
-// twice. A file of a slot then leaves that slot at most kKeptPerSlot kept
-// files, and the log says which were removed. A keep done now is told: with
-// `why`, as news for the player; else on the developer's log. One that
-// fails is a failure on the log ("Could not keep ...").
+// `way` as asked; a file with a second name (a hard link of the player's)
+// is copied, so that the kept file has one name of its own, and so is one
+// the store cannot move. A file whose bytes a kept file of the same name
+// with no second name holds already is not kept twice. Nothing is removed:
+// the bound is the caller's (removeKeptBeyondBound), once what it must not
+// lose is safe. A keep done now is told: with `why`, as news for the
+// player; else on the developer's log. One that fails is a failure on the
+// log ("Could not keep ...").
 KeptAside keepFileAside(FileStore& files, Log& log, const std::string& name, KeepTag tag, KeepWay way,
                         const char* why = nullptr);
 

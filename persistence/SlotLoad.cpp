@@ -1,4 +1,5 @@
 // Loading a character slot from its main file or its backup.
+#include <algorithm>
 #include <exception>
 #include <string>
 #include <vector>
@@ -291,13 +292,26 @@ void SaveLoadController::keepCopyFile(KeepWay way) {
 }
 
 std::string SaveLoadController::keepAside(const std::string& name, KeepTag tag, KeepWay way, const char* why) {
-  const KeptAside kept = keepFileAside(game.files(), game.log(), name, tag, way, why);
+  FileStore& files = game.files();
+  Log& log = game.log();
+  const KeptAside kept = keepFileAside(files, log, name, tag, way, why);
   if (kept.kept.empty()) {
     unkept_[name] = kept.error;
     return "";
   }
   unkept_.erase(name);
   keptNow_.push_back(kept.kept);
+  // What this game has named as kept stays, so that no line it wrote (nor
+  // the slot's refusal at the end of a run) names a file that is gone; a
+  // file found kept already may be the oldest of its kind.
+  const auto toldOf = [&](const std::string& file) {
+    return std::find(keptNow_.begin(), keptNow_.end(), file) != keptNow_.end();
+  };
+  const std::string bound = keptBoundReason(name);
+  for (const KeptRemoval& removal : removeKeptBeyondBound(files, name, toldOf)) {
+    if (removal.error.empty()) log.notice("Removed " + files.pathOf(removal.name) + ": " + bound);
+    else log.failure("Could not remove " + files.pathOf(removal.name) + " (" + bound + "): " + removal.error);
+  }
   return kept.kept;
 }
 

@@ -1,5 +1,9 @@
 #include "app/save_tool/SaveTool.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -46,7 +50,8 @@ const char* const kUsage =
     "into the data folder, the game's own unless --data-dir names another: it refuses while a game\n"
     "holds that folder, keeps the slot's files aside as the game does, and writes FILE as the slot's\n"
     "file and its backup, so that the next start loads it. Exit 0 only when all of that is done;\n"
-    "otherwise the slot's files are as they were.\n"
+    "otherwise the slot's files are as they were. Only once both are written does it remove the\n"
+    "slot's kept files beyond its ten newest, never FILE itself, and it names each.\n"
     "Files are written whole or not at all; inputs over 256 MiB are refused.\n";
 
 class Tool {
@@ -237,6 +242,12 @@ int Tool::restore(const std::vector<std::string>& args) {
   // folder is touched.
   const FileValue<Bytes> bytes = readFileAt(a.file, kMaxSaveToolInputBytes, ops_);
   if (!bytes) return refuse(bytes.error());
+  // FILE itself, by device and inode: a kept file of the folder under its
+  // own name or reached by another path (a link to the folder, a second
+  // name elsewhere) is not removed with the slot's oldest kept files.
+  const std::shared_ptr<DiskOps> ops = ops_ ? ops_ : std::make_shared<DiskOps>();
+  struct stat source {};
+  const bool sourceKnown = ops->fstatat(AT_FDCWD, a.file.c_str(), &source, 0) == 0;
   const SaveFileRead read = readSaveBytes(*bytes, a.file);
   if (std::string why = notLoadedAsSlot(read, a.file, slot); !why.empty()) {
     if (kindOfName(std::filesystem::path(a.file).filename().string()).kind == Kind::Account)
@@ -283,7 +294,9 @@ int Tool::restore(const std::vector<std::string>& args) {
     return refuse(lock.error + (lock.failure == FileFailure::Locked ? ": quit that game first" : ""));
 
   // The game's own keep. Its log lines go nowhere: the tool says what it
-  // kept, and a refusal gives the keep's reason.
+  // kept, and a refusal gives the keep's reason. It removes nothing: FILE
+  // may be the oldest of the slot's kept files, and until both writes are
+  // done it may be the only file that holds the character.
   FileStore& files = disk;
   const std::string folderShown = disk.folder().string();
   Log log = Log::capture();
@@ -291,7 +304,7 @@ int Tool::restore(const std::vector<std::string>& args) {
   // What each held, put back when the install fails half-way; none when
   // it was not there.
   std::optional<Bytes> held[2];
-  std::vector<std::string> kept;
+  std::vector<std::string> kept, keptNames;
   for (size_t k = 0; k < 2; ++k) {
     const std::string& name = names[k];
     if (!files.exists(name)) continue;
@@ -312,6 +325,7 @@ int Tool::restore(const std::vector<std::string>& args) {
         keepFileAside(files, log, name, loads ? KeepTag::Kept : KeepTag::Damaged, KeepWay::Copy);
     if (keptAside.kept.empty()) return refuse(files.pathOf(name) + " could not be kept aside: " + keptAside.error);
     kept.push_back(files.pathOf(name) + " as " + files.pathOf(keptAside.kept));
+    keptNames.push_back(keptAside.kept);
   }
 
   // Both files hold the same bytes, so the newer-copy rule has nothing to
@@ -339,6 +353,22 @@ int Tool::restore(const std::vector<std::string>& args) {
     }
   }
   for (const std::string& line : kept) out_ << "kept " << line << "\n";
+  // Both written: the slot's files hold FILE's character, and its kept
+  // files are held to the game's bound. What a line above names stays, and
+  // so does FILE, and whatever cannot be told from it.
+  const auto spare = [&](const std::string& name) {
+    if (std::find(keptNames.begin(), keptNames.end(), name) != keptNames.end()) return true;
+    struct stat st {};
+    if (!sourceKnown || ops->fstatat(disk.folderDescriptor(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return true;
+    return st.st_dev == source.st_dev && st.st_ino == source.st_ino;
+  };
+  const std::string bound = keptBoundReason(names[1]);
+  for (const KeptRemoval& removal : removeKeptBeyondBound(files, names[1], spare)) {
+    if (removal.error.empty()) out_ << files.pathOf(removal.name) << " removed: " << bound << "\n";
+    else
+      err_ << "ferrowind-save: warning: " << files.pathOf(removal.name) << " was not removed (" << bound
+           << "): " << removal.error << "\n";
+  }
   out_ << slotText << " of " << folderShown << " now holds the character of " << a.file << " (in " << slotMainFile(slot)
        << " and its backup " << slotBackupFile(slot) << "): the next start loads it\n";
   return 0;

@@ -249,6 +249,10 @@ FileResult FileStore::writeAtomic(std::string_view name, const std::function<boo
   return write.commit();
 }
 
+FileValue<uint64_t> FileStore::nameCount(std::string_view name) {
+  return FileResult::fail(FileFailure::Read, "this store cannot tell how many names " + describeName(name) + " has");
+}
+
 FileResult FileStore::rename(std::string_view from, std::string_view) {
   return FileResult::fail(FileFailure::Replace,
                           "could not move " + describeName(pathOf(from)) + ": this store moves no files");
@@ -1022,6 +1026,19 @@ bool DiskFileStore::isLink(std::string_view name) {
   return at && at->ops->fstatat(at->folder->fd, at->base.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
 }
 
+FileValue<uint64_t> DiskFileStore::nameCount(std::string_view name) {
+  auto at = place(name, FileFailure::Read, "could not read");
+  if (!at) return at.result();
+  struct stat st {};
+  if (at->ops->fstatat(at->folder->fd, at->base.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    const int err = errno;
+    if (err == ENOENT) return FileResult::fail(FileFailure::NotFound, "no file " + describeName(at->path));
+    return FileResult::fail(FileFailure::Read, "could not read " + describeName(at->path) + ": " + errnoText(err));
+  }
+  if (!S_ISREG(st.st_mode)) return FileResult::fail(FileFailure::Read, describeName(at->path) + " is not a file");
+  return static_cast<uint64_t>(st.st_nlink);
+}
+
 DiskFileStore::FreshFile DiskFileStore::openFresh(std::string_view name, std::string_view previous) {
   FreshFile fresh;
   auto rel = normalizeName(name);
@@ -1322,6 +1339,13 @@ FileResult MemoryFileStore::rename(std::string_view from, std::string_view to) {
   shared_->files[*target] = std::move(it->second);
   shared_->files.erase(*source);
   return FileResult::success();
+}
+
+FileValue<uint64_t> MemoryFileStore::nameCount(std::string_view name) {
+  auto rel = normalizeName(name);
+  if (!rel) return rel.result();
+  if (!exists(*rel)) return FileResult::fail(FileFailure::NotFound, "no file " + describeName(name));
+  return uint64_t{1};
 }
 
 std::vector<std::string> MemoryFileStore::allNames() const {

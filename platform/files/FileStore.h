@@ -245,6 +245,11 @@ class FileStore {
   // Whether `name` is a symbolic link, which no operation of the store
   // follows (a store without links has none).
   virtual bool isLink(std::string_view) { return false; }
+  // How many names the regular file `name` has (its link count): more than
+  // one when a hard link made outside the game shares it, so that bytes
+  // written through either name change both. A store that cannot tell fails,
+  // and the caller takes the file for one with another name.
+  virtual FileValue<uint64_t> nameCount(std::string_view name);
   // Whether files written now reach the folder this store holds: Moved
   // when the folder at its path has been swapped for another since it was
   // locked. Stores without a lock always pass.
@@ -404,6 +409,7 @@ class DiskFileStore final : public FileStore {
   FileValue<std::unique_ptr<AtomicWrite>> beginWrite(std::string_view name) override;
   FileResult rename(std::string_view from, std::string_view to) override;
   bool isLink(std::string_view name) override;
+  FileValue<uint64_t> nameCount(std::string_view name) override;
   std::string pathOf(std::string_view name) override;
 
  private:
@@ -448,6 +454,8 @@ class MemoryFileStore final : public FileStore {
   FileValue<std::vector<std::string>> list(std::string_view folder = "") override;
   FileValue<std::unique_ptr<AtomicWrite>> beginWrite(std::string_view name) override;
   FileResult rename(std::string_view from, std::string_view to) override;
+  // A file in memory has one name.
+  FileValue<uint64_t> nameCount(std::string_view name) override;
 
   // Every stored name, temporaries included, sorted (tests).
   std::vector<std::string> allNames() const;
@@ -495,6 +503,7 @@ class FaultyFileStore final : public FileStore {
   FileValue<std::unique_ptr<AtomicWrite>> beginWrite(std::string_view name) override;
   FileResult rename(std::string_view from, std::string_view to) override;
   bool isLink(std::string_view name) override { return inner_.isLink(name); }
+  FileValue<uint64_t> nameCount(std::string_view name) override { return inner_.nameCount(name); }
   std::string pathOf(std::string_view name) override { return inner_.pathOf(name); }
   FileResult checkFolder() override { return inner_.checkFolder(); }
 

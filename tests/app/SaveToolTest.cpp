@@ -522,6 +522,75 @@ TEST_F(RestoreTest, TheRestoredCharacterIsPlayedWhateverTheFolderSaidBefore) {
   }
 }
 
+// The slot's bound of ten kept files already filled, FILE the oldest of
+// them: its keep of the slot's file takes the slot past the bound, and
+// still nothing goes before both writes are done, nor ever FILE, however
+// it is named. A restore that fails leaves every file as it was (the keep
+// it made beside them); one that is done names each file it removed.
+TEST_F(RestoreTest, BesideAFullBoundNothingIsRemovedBeforeBothWritesAndNeverTheFileRestored) {
+  for (int n = 2; n <= 10; ++n) put(data / ("GameDataInfoOne-damaged-" + std::to_string(n) + ".dat"), "damaged");
+  put(data / "GameDataInfoOneB.dat", "a damaged backup");
+  fs::create_directory_symlink(data, dir / "alias");
+  const std::string viaLink = (dir / "alias" / "GameDataInfoOne-kept-1.dat").string();
+  const std::string secondName = (dir / "second-name.dat").string();
+  using Call = FailingOn::Call;
+  struct Case {
+    const char* what;
+    std::string file;
+    std::shared_ptr<DiskOps> ops;
+    int status;
+  };
+  const Case cases[] = {
+      {"the backup finds the disk full", keptFile,
+       std::make_shared<FailingOn>(std::vector{Call::Create}, "GameDataInfoOneB.dat"), 1},
+      {"the main file is not replaced after the backup was", keptFile,
+       std::make_shared<FailingOn>(std::vector{Call::Rename}, "GameDataInfoOne.dat"), 1},
+      {"both written", keptFile, nullptr, 0},
+      {"both written, the file named through a link to the folder", viaLink, nullptr, 0},
+      {"both written, the file named by a second name outside the folder", secondName, nullptr, 0},
+  };
+  const fs::path base = dir / "base";
+  fs::copy(data, base);
+  const std::string d = data.string() + "/";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(data);
+    fs::copy(base, data);
+    fs::remove(secondName);
+    if (c.file == secondName) {
+      ASSERT_EQ(::link(keptFile.c_str(), secondName.c_str()), 0);
+    }
+    const std::map<std::string, std::string> held = filesOf(data);
+    EXPECT_EQ(restore({c.file, "--slot", "1", "--data-dir", data.string()}, c.ops), c.status) << err.str();
+    std::map<std::string, std::string> now = filesOf(data);
+    EXPECT_TRUE(now["GameDataInfoOne-kept-1.dat"] == kept);
+    // The keeps of the slot's files, the first beyond the bound.
+    EXPECT_TRUE(now["GameDataInfoOneB-damaged-11.dat"] == held.at("GameDataInfoOneB.dat"));
+    EXPECT_TRUE(now["GameDataInfoOne-kept-12.dat"] == held.at("GameDataInfoOne.dat"));
+    if (c.status != 0) {
+      now.erase("GameDataInfoOneB-damaged-11.dat");
+      now.erase("GameDataInfoOne-kept-12.dat");
+      EXPECT_TRUE(now == held);
+      EXPECT_EQ(out.str(), "");
+      continue;
+    }
+    // Twelve kept files: the oldest but FILE goes, and the terminal says
+    // so; every file a line names as kept or as the source is there.
+    EXPECT_EQ(out.str(),
+              "kept " + d + "GameDataInfoOneB.dat as " + d + "GameDataInfoOneB-damaged-11.dat\nkept " + d +
+                  "GameDataInfoOne.dat as " + d + "GameDataInfoOne-kept-12.dat\n" + d +
+                  "GameDataInfoOne-damaged-2.dat removed: slot 1 keeps its 10 newest kept files\nslot 1 of " +
+                  data.string() + " now holds the character of " + c.file +
+                  " (in GameDataInfoOne.dat and its backup GameDataInfoOneB.dat): the next start loads it\n");
+    EXPECT_EQ(err.str(), "");
+    EXPECT_FALSE(now.count("GameDataInfoOne-damaged-2.dat"));
+    EXPECT_TRUE(now["GameDataInfoOne.dat"] == kept);
+    EXPECT_TRUE(now["GameDataInfoOneB.dat"] == kept);
+    EXPECT_EQ(now.size(), held.size() + 1);
+    EXPECT_TRUE(fs::exists(c.file));
+  }
+}
+
 TEST_F(RestoreTest, WhatCannotBeRestoredIsRefusedWithTheReasonAndTheFolderLeftAsItWas) {
   put(dir / "bad.dat", "not a save at all");
   put(dir / "empty.dat", "");

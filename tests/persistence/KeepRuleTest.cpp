@@ -1,15 +1,18 @@
 // The keep rule on its own: what of a slot loads, what is kept aside, how,
-// and what is refused, for every kind of pair of files; the kept names and
-// the slot's cap on them.
+// and what is refused, for every kind of pair of files; the kept names, the
+// bound on them of each kind of file, and keeping a file aside.
 #include "persistence/KeepRule.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/core/Log.h"
 #include "platform/files/FileStore.h"
+#include "support/TempFolder.h"
 
 namespace fw {
 namespace {
@@ -22,6 +25,15 @@ std::string keepsText(const std::vector<SlotKeep>& keeps) {
     text += std::string(k.part == SlotPart::Main ? "main" : "backup") +
             (k.tag == KeepTag::Damaged ? " damaged" : " kept") + (k.way == KeepWay::Move ? " moved; " : " copied; ");
   return text;
+}
+
+void putText(FileStore& files, const std::string& name, const std::string& text) {
+  ASSERT_TRUE(files.writeAtomic(name, Bytes(text.begin(), text.end())));
+}
+
+std::string textIn(FileStore& files, const std::string& name) {
+  FileValue<Bytes> b = files.readAll(name);
+  return b ? std::string(b->begin(), b->end()) : "<none>";
 }
 
 TEST(KeepRule, EachPairOfSlotFilesHasOneFate) {
@@ -112,22 +124,72 @@ TEST(KeepRule, KeptNamesAreNumberedAcrossTheSlotAndTheOldestBeyondTenGo) {
   for (int n = 1; n <= 12; ++n)
     names.push_back(
         keptName(n % 2 ? "GameDataInfoOne.dat" : "GameDataInfoOneB.dat", n % 3 ? KeepTag::Kept : KeepTag::Damaged, n));
-  EXPECT_EQ(keptBeyondCap(0, names),
+  EXPECT_EQ(keptBeyondBound("GameDataInfoOne.dat", names),
             (std::vector<std::string>{"GameDataInfoOne-kept-1.dat", "GameDataInfoOneB-kept-2.dat"}));
-  EXPECT_EQ(keptBeyondCap(1, names), std::vector<std::string>{});
+  EXPECT_EQ(keptBeyondBound("GameDataInfoTwoB.dat", names), std::vector<std::string>{});
+}
+
+// The copy file and the account file are held to the bound as a slot is,
+// each kind counting only its own kept files: the account file's stem is
+// the start of every other save file's name.
+TEST(KeepRule, EachKindOfFileKeepsItsTenNewestKeptFilesAndCountsNoOthers) {
+  // Twelve kept files of each kind, numbered from 1 as each kind counts;
+  // the slot's and the account's alternate between their two files.
+  std::vector<std::string> names;
+  const char* const kinds[][2] = {{"GameDataInfoOne.dat", "GameDataInfoOneB.dat"},
+                                  {"GameDataInfo.dat", "GameDataInfoB.dat"},
+                                  {"GameDataInfoMain.dat", "GameDataInfoMain.dat"},
+                                  {"GameDataInfoThree.dat", "GameDataInfoThreeB.dat"}};
+  for (const auto& kind : kinds)
+    for (int n = 1; n <= 12; ++n) names.push_back(keptName(kind[n % 2], n % 4 ? KeepTag::Kept : KeepTag::Damaged, n));
+  struct Case {
+    const char* name;
+    std::vector<std::string> beyond;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"GameDataInfoOneB.dat",
+       {"GameDataInfoOneB-kept-1.dat", "GameDataInfoOne-kept-2.dat"},
+       "slot 1 keeps its 10 newest kept files"},
+      {"/GameDataInfoThree.dat",
+       {"GameDataInfoThreeB-kept-1.dat", "GameDataInfoThree-kept-2.dat"},
+       "slot 3 keeps its 10 newest kept files"},
+      {"GameDataInfo.dat",
+       {"GameDataInfoB-kept-1.dat", "GameDataInfo-kept-2.dat"},
+       "the account file keeps its 10 newest kept files"},
+      {"GameDataInfoB.dat",
+       {"GameDataInfoB-kept-1.dat", "GameDataInfo-kept-2.dat"},
+       "the account file keeps its 10 newest kept files"},
+      {"GameDataInfoMain.dat",
+       {"GameDataInfoMain-kept-1.dat", "GameDataInfoMain-kept-2.dat"},
+       "the copy file keeps its 10 newest kept files"},
+      {"GameDataInfoTwo.dat", {}, "slot 2 keeps its 10 newest kept files"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(keptBeyondBound(c.name, names), c.beyond);
+    EXPECT_EQ(keptBoundReason(c.name), c.reason);
+  }
+
+  // Removed but for those spared, which stay beyond the bound.
+  MemoryFileStore files;
+  for (const std::string& name : names) ASSERT_TRUE(files.writeAtomic(name, Bytes{1}));
+  const std::vector<KeptRemoval> removed = removeKeptBeyondBound(
+      files, "GameDataInfoMain.dat", [](const std::string& name) { return name == "GameDataInfoMain-kept-1.dat"; });
+  ASSERT_EQ(removed.size(), 1u);
+  EXPECT_EQ(removed[0].name, "GameDataInfoMain-kept-2.dat");
+  EXPECT_EQ(removed[0].error, "");
+  EXPECT_TRUE(files.exists("GameDataInfoMain-kept-1.dat"));
+  EXPECT_FALSE(files.exists("GameDataInfoMain-kept-2.dat"));
+  EXPECT_EQ(files.list()->size(), names.size() - 1);
 }
 
 TEST(KeepRule, AFileIsKeptOnceMovedOrCopiedAndASlotKeepsItsTenNewest) {
   MemoryFileStore files;
   FaultyFileStore faults(files);
   Log log(Log::Sink::Capture);
-  const auto put = [&](const std::string& name, const std::string& text) {
-    ASSERT_TRUE(files.writeAtomic(name, Bytes(text.begin(), text.end())));
-  };
-  const auto text = [&](const std::string& name) {
-    FileValue<Bytes> b = files.readAll(name);
-    return b ? std::string(b->begin(), b->end()) : "<none>";
-  };
+  const auto put = [&](const std::string& name, const std::string& text) { putText(files, name, text); };
+  const auto text = [&](const std::string& name) { return textIn(files, name); };
   put("GameDataInfoOne.dat", "one");
   KeptAside moved = keepFileAside(faults, log, "GameDataInfoOne.dat", KeepTag::Damaged, KeepWay::Move);
   EXPECT_EQ(moved.kept, "GameDataInfoOne-damaged-1.dat");
@@ -159,22 +221,73 @@ TEST(KeepRule, AFileIsKeptOnceMovedOrCopiedAndASlotKeepsItsTenNewest) {
   EXPECT_NE(refused.error, "");
   EXPECT_TRUE(log.contains("Could not keep GameDataInfoOne.dat: " + refused.error));
   EXPECT_EQ(text("GameDataInfoOne.dat"), "other");
-  // Ten more keeps: the slot holds its ten newest, and the log says which
-  // went.
+  // Ten more keeps remove nothing themselves; held to the bound after each,
+  // the slot holds its ten newest.
+  const auto keptNow = [&] {
+    std::vector<std::string> kept;
+    const std::vector<std::string> names = files.list().value();
+    for (const std::string& name : names)
+      if (name.find("-kept-") != std::string::npos || name.find("-damaged-") != std::string::npos) kept.push_back(name);
+    return kept;
+  };
+  std::vector<std::string> removed;
   for (int i = 0; i < 10; ++i) {
     put("GameDataInfoOne.dat", "main " + std::to_string(i));
+    const size_t before = keptNow().size();
     ASSERT_NE(keepFileAside(faults, log, "GameDataInfoOne.dat", KeepTag::Kept, KeepWay::Move).kept, "");
+    ASSERT_EQ(keptNow().size(), before + 1);
+    for (const KeptRemoval& r : removeKeptBeyondBound(faults, "GameDataInfoOne.dat", nullptr)) {
+      EXPECT_EQ(r.error, "");
+      removed.push_back(r.name);
+    }
   }
-  std::vector<std::string> kept;
-  const std::vector<std::string> names = files.list().value();
-  for (const std::string& name : names)
-    if (name.find("-kept-") != std::string::npos || name.find("-damaged-") != std::string::npos) kept.push_back(name);
-  EXPECT_EQ(kept.size(), kKeptPerSlot);
+  EXPECT_EQ(keptNow().size(), kKeptPerKind);
+  EXPECT_EQ(removed, (std::vector<std::string>{"GameDataInfoOne-damaged-1.dat", "GameDataInfoOneB-kept-2.dat"}));
   EXPECT_FALSE(files.exists("GameDataInfoOne-damaged-1.dat"));
   EXPECT_FALSE(files.exists("GameDataInfoOneB-kept-2.dat"));
   EXPECT_EQ(text("GameDataInfoOne-kept-12.dat"), "main 9");
-  EXPECT_TRUE(log.contains("Removed GameDataInfoOne-damaged-1.dat: slot 1 keeps its 10 newest kept files"));
-  EXPECT_TRUE(log.contains("Removed GameDataInfoOneB-kept-2.dat: slot 1 keeps its 10 newest kept files"));
+}
+
+// A file with a second name (the player's own `ln` snapshot of it) is
+// kept by a copy however the keep was asked for, so that the kept file
+// has one name: a `cp` over the snapshot changes the slot's file, never
+// the kept one. A kept file that has come to have a second name is no
+// keep of its own either, and the same bytes are kept again.
+TEST(KeepRule, AFileWithASecondNameIsKeptByACopyOfItsOwn) {
+  test::TempFolder tmp;
+  DiskFileStore disk(tmp.path());
+  Log log(Log::Sink::Capture);
+  const auto put = [&](const std::string& name, const std::string& text) { putText(disk, name, text); };
+  const auto text = [&](const std::string& name) { return textIn(disk, name); };
+  const auto snapshot = [&](const std::string& name, const std::string& as) {
+    ASSERT_EQ(::link((tmp.path() / name).c_str(), (tmp.path() / as).c_str()), 0);
+  };
+  for (const char* name : {"GameDataInfoOne.dat", "GameDataInfo.dat", "GameDataInfoMain.dat"}) {
+    SCOPED_TRACE(name);
+    put(name, "held");
+    snapshot(name, "snapshot.dat");
+    const KeptAside kept = keepFileAside(disk, log, name, KeepTag::Kept, KeepWay::Move);
+    ASSERT_NE(kept.kept, "");
+    EXPECT_FALSE(kept.moved);
+    EXPECT_EQ(disk.nameCount(kept.kept).value(), 1u);
+    EXPECT_EQ(disk.nameCount(name).value(), 2u);
+    std::ofstream(tmp.path() / "snapshot.dat", std::ios::trunc) << "over the snapshot";
+    EXPECT_EQ(text(name), "over the snapshot");
+    EXPECT_EQ(text(kept.kept), "held");
+    ASSERT_TRUE(disk.remove("snapshot.dat"));
+    // One name again: a move.
+    put(name, "once more");
+    EXPECT_TRUE(keepFileAside(disk, log, name, KeepTag::Kept, KeepWay::Move).moved);
+  }
+  put("GameDataInfoOneB.dat", "backup");
+  const std::string first = keepFileAside(disk, log, "GameDataInfoOneB.dat", KeepTag::Kept, KeepWay::Copy).kept;
+  EXPECT_EQ(keepFileAside(disk, log, "GameDataInfoOneB.dat", KeepTag::Kept, KeepWay::Copy).kept, first);
+  snapshot(first, "snapshot.dat");
+  const KeptAside again = keepFileAside(disk, log, "GameDataInfoOneB.dat", KeepTag::Kept, KeepWay::Copy);
+  EXPECT_TRUE(again.now);
+  EXPECT_NE(again.kept, first);
+  EXPECT_EQ(disk.nameCount(again.kept).value(), 1u);
+  EXPECT_EQ(text(again.kept), "backup");
 }
 
 }  // namespace

@@ -63,6 +63,7 @@ struct Session {
       FileValue<std::unique_ptr<AtomicWrite>> beginWrite(std::string_view n) override { return f.beginWrite(n); }
       FileResult rename(std::string_view from, std::string_view to) override { return f.rename(from, to); }
       bool isLink(std::string_view n) override { return f.isLink(n); }
+      FileValue<uint64_t> nameCount(std::string_view n) override { return f.nameCount(n); }
       std::string pathOf(std::string_view n) override { return f.pathOf(n); }
       FileResult checkFolder() override { return f.checkFolder(); }
     };

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <map>
 #include <string>
@@ -59,6 +60,16 @@ int32_t savedHero(DataFolder& folder, int32_t level) {
   a.quit();
   return level;
 }
+
+// Slot 1 played to its first battle, its backups written, then quit: every
+// save file of the slot and the account there, and the copy file.
+void savedWithBackups(FileStore& files) {
+  Session a(files);
+  a.play(0);
+  ASSERT_TRUE(a.saves().backupSequence());
+  a.quit();
+}
+void savedWithBackups(DataFolder& folder) { savedWithBackups(folder.faults); }
 
 TEST(StartUp, ANewAccountLoadsInElevenStagesStartsItsFirstBattleAndAutosavesAfter300Seconds) {
   DataFolder folder;
@@ -731,12 +742,7 @@ TEST(StartUp, AFileThatCouldNotBeKeptIsNeverReplaced) {
 TEST(StartUp, OnDiskAFileIsMovedToItsKeptNameWithoutACopy) {
   test::TempFolder tmp;
   DiskFileStore disk(tmp.path() / "data");
-  {
-    Session a(disk);
-    a.play(0);
-    ASSERT_TRUE(a.saves().backupSequence());
-    a.quit();
-  }
+  savedWithBackups(disk);
   const std::filesystem::path main = tmp.path() / "data" / kMain;
   ASSERT_TRUE(disk.writeAtomic(kMain, kGarbage));
   std::filesystem::resize_file(main, 1ull << 30);
@@ -824,6 +830,120 @@ TEST(StartUp, OnDiskNoFileOfTheDataFolderHasASecondName) {
   }
 }
 
+// A player's own snapshot of a file (`ln`, a second name of the same file)
+// that the start then keeps aside beside a file that loads: the kept file
+// is a copy with one name, so that a `cp` over the snapshot changes neither
+// it nor anything else the game keeps.
+TEST(StartUp, OnDiskAPlayersSnapshotOfAFileTheStartKeepsIsNeverTheKeptFile) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* what;
+    std::string file;  // snapshotted, then changed through the snapshot when `damage`
+    bool damage;
+    std::string kept;
+  };
+  const Case cases[] = {
+      {"the copy file, another character's", kCopy, false, "GameDataInfoMain-kept-1.dat"},
+      {"the slot's main file, damaged beside its backup", kMain, true, "GameDataInfoOne-damaged-1.dat"},
+      {"the account file, damaged beside its backup", kAccount, true, "GameDataInfo-damaged-1.dat"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempFolder tmp;
+    const fs::path data = tmp.path() / "data";
+    DiskFileStore disk(data);
+    savedWithBackups(disk);
+    if (c.file == kCopy) {
+      Ref<SaveData> other = readSaveRecord(disk, kCopy).record;
+      other->heroStats->LVL = 8;
+      ASSERT_TRUE(disk.writeAtomic(kCopy, writeRoot(*other)));
+    }
+    const fs::path snapshot = tmp.path() / "snapshot.dat";
+    ASSERT_EQ(::link((data / c.file).c_str(), snapshot.c_str()), 0);
+    const auto writeThrough = [&](const Bytes& b) {
+      std::ofstream(snapshot, std::ios::binary | std::ios::trunc)
+          .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+    };
+    if (c.damage) writeThrough(kGarbage);
+    const Bytes held = readSaveFile(disk, c.file).value();
+
+    Session b(disk);
+    b.play(0);
+    b.quit();
+    ASSERT_TRUE(disk.exists(c.kept));
+    EXPECT_EQ(readSaveFile(disk, c.kept).value(), held);
+    writeThrough({0x63, 0x70});
+    EXPECT_EQ(readSaveFile(disk, c.kept).value(), held);
+    for (const fs::directory_entry& entry : fs::directory_iterator(data))
+      if (entry.is_regular_file()) EXPECT_EQ(fs::hard_link_count(entry.path()), 1u) << entry.path();
+    EXPECT_EQ(b.saves().lastSaveFailures().size(), 0u);
+  }
+}
+
+// The copy file's and the account file's kept files are held to ten as a
+// slot's are, and what goes is told on the log in the same way.
+TEST(StartUp, TheCopyFileAndTheAccountFileKeepTheirTenNewestKeptFiles) {
+  DataFolder folder;
+  savedWithBackups(folder);
+  for (int n = 1; n <= 10; ++n) {
+    folder.put(keptName(kCopy, KeepTag::Kept, n), Bytes{static_cast<uint8_t>(n)});
+    folder.put(keptName(kAccount, KeepTag::Damaged, n), Bytes{static_cast<uint8_t>(n)});
+  }
+  // The copy file another character's, the account file damaged beside a
+  // backup that reads: both are kept at the next start.
+  Ref<SaveData> other = folder.record(kCopy);
+  other->heroStats->LVL = 8;
+  folder.put(kCopy, writeRoot(*other));
+  folder.put(kAccount, kGarbage);
+
+  Session b(folder);
+  b.play(0);
+  b.quit();
+  std::vector<std::string> removed;
+  for (const LogLine& line : b.log->lines())
+    if (line.told && line.text.starts_with("Removed ")) removed.push_back(line.text);
+  EXPECT_EQ(removed, (std::vector<std::string>{
+                         "Removed " + folder.disk.pathOf("GameDataInfo-damaged-1.dat") +
+                             ": the account file keeps its 10 newest kept files",
+                         "Removed " + folder.disk.pathOf("GameDataInfoMain-kept-1.dat") +
+                             ": the copy file keeps its 10 newest kept files",
+                     }));
+  for (const std::string& file : {kCopy, kAccount}) {
+    SCOPED_TRACE(file);
+    std::vector<std::string> kept;
+    for (const std::string& name : topFiles(folder))
+      if (keptNumber(file, name)) kept.push_back(name);
+    EXPECT_EQ(kept.size(), kKeptPerKind);
+  }
+  EXPECT_EQ(folder.bytes("GameDataInfoMain-kept-11.dat"), writeRoot(*other));
+  EXPECT_EQ(folder.bytes("GameDataInfo-damaged-11.dat"), kGarbage);
+}
+
+// A damaged slot whose main file was kept at an earlier start, as the
+// oldest of the slot's ten kept files: the keep of its backup takes the
+// slot past ten, and still the file the game names as kept stays there.
+TEST(StartUp, AKeptFileTheGameNamesIsNotRemovedByTheBound) {
+  DataFolder folder;
+  savedHero(folder, 3);
+  const Bytes damagedMain = {0x00, 0x01, 0x02};
+  folder.put(kMain, damagedMain);
+  folder.put(kBackup, kGarbage);
+  folder.put("GameDataInfoOne-damaged-1.dat", damagedMain);
+  for (int n = 2; n <= 10; ++n) folder.put(keptName(kMain, KeepTag::Damaged, n), Bytes{static_cast<uint8_t>(n)});
+
+  Session b(folder);
+  b.gc().Start();
+  ASSERT_TRUE(b.saves().slotDamaged(0));
+  const std::vector<std::string> kept = {"GameDataInfoOne-damaged-1.dat", "GameDataInfoOneB-damaged-11.dat"};
+  EXPECT_EQ(b.saves().keptFiles(0), kept);
+  for (const std::string& name : kept) EXPECT_TRUE(folder.has(name)) << name;
+  EXPECT_EQ(folder.bytes(kept[0]), damagedMain);
+  EXPECT_EQ(folder.bytes(kept[1]), kGarbage);
+  // Nothing else of the slot's kept files went either: only the oldest is
+  // beyond the bound.
+  for (int n = 2; n <= 10; ++n) EXPECT_TRUE(folder.has(keptName(kMain, KeepTag::Damaged, n))) << n;
+}
+
 // A clock that flips at each start (two systems on one machine) has every
 // other start load the backup and keep the main file, stamped earlier but
 // saved later: the slot keeps its ten newest kept files, the newest being
@@ -873,12 +993,7 @@ TEST(StartUp, ASlotWhoseFilesAreLinksIsNotPlayedAndNothingIsMadeThere) {
     const fs::path data = tmp.path() / "data";
     const fs::path elsewhere = tmp.path() / "elsewhere";
     DiskFileStore disk(data);
-    {
-      Session a(disk);
-      a.play(0);
-      ASSERT_TRUE(a.saves().backupSequence());
-      a.quit();
-    }
+    savedWithBackups(disk);
     fs::create_directory(elsewhere);
     for (const std::string& name : {kMain, kBackup}) {
       fs::rename(data / name, elsewhere / name);
