@@ -142,20 +142,20 @@ TEST_F(SkillTab, TheKindsOnShowFillTheGridFromTheTop) {
     ui.skillBuyButtonInitialize();
     game.step(kFrame);
   };
-  const auto place = [&](int32_t k) { return ui.skillBuyButtonObj[k]->worldPosition(); };
+  const auto at = [&](int32_t k) { return ui.skillBuyButtonObj[k]->worldPosition(); };
   std::vector<int32_t> all(18);
   for (int32_t k = 0; k < 18; ++k) all[static_cast<size_t>(k)] = k;
   show(all);
   tap(dock("Bar/Shop"));
   std::vector<Vec2> cells;
-  for (int32_t k : all) cells.push_back(place(k));
+  for (int32_t k : all) cells.push_back(at(k));
   const Vec2 across = cells[1] - cells[0], down = cells[4] - cells[0];
   EXPECT_GT(across.x, 0);
   EXPECT_LT(down.y, 0);
-  constexpr float kUnit = 0.5f;
+  constexpr float kHalfUnit = 0.5f;
   for (size_t i = 0; i < cells.size(); ++i) {
-    EXPECT_NEAR(cells[i].x, cells[0].x + across.x * static_cast<float>(i % 4), kUnit) << i;
-    EXPECT_NEAR(cells[i].y, cells[0].y + down.y * static_cast<float>(i / 4), kUnit) << i;
+    EXPECT_NEAR(cells[i].x, cells[0].x + across.x * static_cast<float>(i % 4), kHalfUnit) << i;
+    EXPECT_NEAR(cells[i].y, cells[0].y + down.y * static_cast<float>(i / 4), kHalfUnit) << i;
   }
 
   const auto expectFilled = [&](const std::vector<int32_t>& kinds) {
@@ -165,8 +165,8 @@ TEST_F(SkillTab, TheKindsOnShowFillTheGridFromTheTop) {
       const bool listed = std::find(kinds.begin(), kinds.end(), k) != kinds.end();
       EXPECT_EQ(shown, listed) << "kind " << k;
       if (!shown) continue;
-      EXPECT_NEAR(place(k).x, cells[rank].x, kUnit) << "kind " << k;
-      EXPECT_NEAR(place(k).y, cells[rank].y, kUnit) << "kind " << k;
+      EXPECT_NEAR(at(k).x, cells[rank].x, kHalfUnit) << "kind " << k;
+      EXPECT_NEAR(at(k).y, cells[rank].y, kHalfUnit) << "kind " << k;
       ++rank;
     }
   };
@@ -176,7 +176,7 @@ TEST_F(SkillTab, TheKindsOnShowFillTheGridFromTheTop) {
   };
   const Case cases[] = {
       {"the first three quests claimed", {0, 1, 8}},
-      {"the first kinds bought out", {0, 9, 13, 17}},
+      {"kinds far apart", {0, 9, 13, 17}},
       {"the last kind alone", {17}},
       {"all but the first", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}},
   };
