@@ -42,16 +42,6 @@ constexpr Material kMaterials[] = {
     {"Astatine: ", &R::astatine, 100},
 };
 
-// A refusal of the craft button rises where the game's notices do ("Purchased!",
-// "Gear inventory is full!"), a little above the middle and at their size: at
-// the floating messages' own place, the foot of the screen, it lies small
-// over the tab bar, where a player pressing CRAFT does not see it.
-constexpr int32_t kNoticeSize = 60;
-void refuse(Game& game, const std::string& text) {
-  game.uiController().CreateCombatText(text, game.gameController().screenMessagePoint(), {0, 1, 0}, kNoticeSize,
-                                       Color::white);
-}
-
 // tier x unit x (2 x rarity + 1), in single precision.
 double craftPrice(int32_t tier, float unit, int32_t rarity) {
   return static_cast<double>(static_cast<float>(tier) * unit * static_cast<float>(2 * rarity + 1));
@@ -102,7 +92,7 @@ void MapController::craftgear() {
   if (crafttier < 1) {
     // Below record level 50 the slider ends at 0: a tier-0 map would cost
     // nothing and still carry the +10 of every attribute.
-    refuse(game, "Reach level 50 to craft maps.");
+    gc.floatingMessage("Reach level 50 to craft maps.", Color::white);
   } else if (ticket) {
     if (res.tierTicket >= 1) {
       res.tierTicket = res.tierTicket - 1;
@@ -114,7 +104,7 @@ void MapController::craftgear() {
       // A stock that is not a number is short.
       if (!(res.*m.stock >= craftPrice(crafttier, m.unit, craftrarity))) enough = false;
     if (!enough) {
-      refuse(game, "Insufficient funds..");
+      gc.floatingMessage("Insufficient funds..", Color::white);
     } else {
       for (const Material& m : kMaterials)
         res.*m.stock = res.*m.stock - std::trunc(craftPrice(crafttier, m.unit, craftrarity));

@@ -6,7 +6,6 @@
 #include "maps/MapTestKit.h"
 #include "platform/screen/Screen.h"
 #include "shell/PanelSwitch.h"
-#include "skills/SkillController.h"
 #include "support/ShellScreen.h"
 
 namespace fw::test {
@@ -253,22 +252,11 @@ TEST_F(MapCraftPage, ItOpensWithTheStockAsItStands) {
   EXPECT_EQ(firstCostLine(), "Gold: 600.0/250.0");
 }
 
-// A refused craft says so as the game's notices do, a little above the
-// middle where "Purchased!" of the first skill kinds rises and at its size,
-// rather than small at the foot of the screen over the tab bar; nothing is
-// paid.
-TEST_F(MapCraftPage, ARefusedCraftSaysSoWhereTheNoticesRise) {
-  ui.skillBuy(0);
-  game.supplyController().resources->orb = game.skillController().skillcost[0];
-  ui.skillPurchaseButton();
-  const std::vector<ShownText> purchased = floatingTexts(game);
-  ASSERT_EQ(purchased.size(), 1u);
-  ASSERT_EQ(purchased[0].text, "Purchased!");
-  const Vec3 notices = purchased[0].position;
-  EXPECT_GT(notices.y, 0);
-  EXPECT_LT(notices.y, Screen::canvasHeight / 10);
-  clearFloatingTexts(game);
-
+// A refused craft says so as a floating message, the gear craft's own
+// refusal's way: white, at the floating messages' place and size, and in
+// the layer in front of every page, so that the crafting page, which lies
+// over the foot of the field, never hides it; nothing is paid.
+TEST_F(MapCraftPage, ARefusedCraftSaysSoInFrontOfThePage) {
   struct Case {
     const char* when;
     int32_t record;
@@ -289,14 +277,15 @@ TEST_F(MapCraftPage, ARefusedCraftSaysSoWhereTheNoticesRise) {
     res.parts = c.parts;
     res.astatine = c.astatine;
     press("Craft");
+    ASSERT_EQ(ui.answerLayer->children().size(), 1u) << "in front of the page";
     const std::vector<ShownText> shown = floatingTexts(game);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text, c.says);
-    EXPECT_EQ(shown[0].size, purchased[0].size);
+    EXPECT_EQ(shown[0].size, 30);
     EXPECT_EQ(shown[0].color, Color::white);
     // Drifted for one frame at most since it rose.
-    EXPECT_NEAR(shown[0].position.x, notices.x, 0.5f);
-    EXPECT_NEAR(shown[0].position.y, notices.y, 2);
+    EXPECT_NEAR(shown[0].position.x, gc.floatextpos.x, 0.5f);
+    EXPECT_NEAR(shown[0].position.y, gc.floatextpos.y, 2);
     EXPECT_EQ(res.gold, c.gold);
     EXPECT_EQ(res.parts, c.parts);
     EXPECT_EQ(res.astatine, c.astatine);
