@@ -98,7 +98,7 @@ const std::array<ResearchRow, kResearchSlots> kResearch{{
 
 namespace {
 
-constexpr int32_t kHeroTrainGuide = 21, kSkillButton = 19, kSkillGuide = 13, kQuestTab = 4, kSkillQuestHint = 2;
+constexpr int32_t kHeroTrainGuide = 21, kSkillButton = 19, kQuestTab = 4, kSkillQuestHint = 2;
 constexpr int32_t kOrbGuides[] = {10, 19};
 constexpr int32_t kGearDrops = 5;
 
@@ -156,8 +156,8 @@ void SupplyController::purchaseResearch(int32_t slot) {
       break;
     case ResearchEffect::Skills:
       message = false;
-      if (revealPending(ui.newAccountMapBool, kSkillGuide)) {
-        reveal(ui.newAccountMap, ui.newAccountMapBool, kSkillGuide);
+      if (revealPending(ui.newAccountMapBool, kSkillQuestsOpen)) {
+        reveal(ui.newAccountMap, ui.newAccountMapBool, kSkillQuestsOpen);
         ui.newPopUP(row.message, box);
       }
       hide(ui.hideSupply, ui.hideSupplyBool, row.hides);

@@ -45,4 +45,10 @@ struct ResearchRow {
 
 extern const std::array<ResearchRow, kResearchSlots> kResearch;
 
+// The research that opens the skill quests, and the guidance flag its
+// purchase sets: until then the quests' check does nothing, so no skill
+// quest can be claimed and the skill shop stays empty.
+inline constexpr int32_t kSkillsResearch = 7;
+inline constexpr int32_t kSkillQuestsOpen = 13;
+
 }  // namespace fw

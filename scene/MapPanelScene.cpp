@@ -329,6 +329,15 @@ void tradePanel(Game& game, Node& page, const Box& over) {
   closeButton(*info, over.size, [&ui] { ui.MapCloseButton(); });
 }
 
+// The page opens with the costs of the choices it shows and the stock as it
+// stands, as the gear craft dialog does: the choices and the craft are
+// what write the cost text, so left to them it would open blank before the
+// first of them and stale after. While it is open, only they write it.
+void openMapCraft(Game& game) {
+  game.mapController().craftCost();
+  game.uiController().craftMapButton();
+}
+
 // Under the page's title: the tier, its slider and the ticket, the
 // rarities; the costs on the left, the crafted cell and the craft button
 // over the crafted map's text on the right.
@@ -451,7 +460,7 @@ void buildMapPanels(Game& game) {
   // Three to a line: the page's own, the list's sorts, the rest.
   const Control controls[] = {
       {"Gear", "Gear", [&ui] { closePanel(ui.mapPanels[0]); }}, {"Smelt", "Smelt", [&ui] { ui.smeltMapButton(0); }},
-      {"Craft", "Craft", [&ui] { ui.craftMapButton(); }},       {"SortQuality", "QL", [&maps] { maps.sortMaps(0); }},
+      {"Craft", "Craft", [&game] { openMapCraft(game); }},      {"SortQuality", "QL", [&maps] { maps.sortMaps(0); }},
       {"SortQuantity", "QT", [&maps] { maps.sortMaps(1); }},    {"SortRating", "QQ", [&maps] { maps.sortMaps(2); }},
       {"Trade", "Trade", [&ui] { ui.tradeButton(); }},          {"All", "All", [&ui] { ui.updateAllMapInfo(0); }},
       {"RemoveAll", "Clear", [&ui] { ui.removeMapAll(); }},

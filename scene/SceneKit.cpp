@@ -220,7 +220,8 @@ namespace {
 
 class StateFollower final : public Behaviour {
  public:
-  StateFollower(std::function<bool()> when, Follows follows) : when_(std::move(when)), follows_(std::move(follows)) {}
+  StateFollower(std::function<void()> update, Follows follows)
+      : update_(std::move(update)), follows_(std::move(follows)) {}
   void onFirstEnable() override {
     for (const Ref<Node>& n : follows_.nodes) watch(*n);
     // What it reads of the game's state beside the nodes (a saved flag, a
@@ -243,9 +244,9 @@ class StateFollower final : public Behaviour {
  private:
   void check() {
     if (node().isDestroyed()) return;
-    node().canvasGroup()->setAlpha(when_() ? 1.0f : 0.0f);
+    update_();
   }
-  std::function<bool()> when_;
+  std::function<void()> update_;
   Follows follows_;
   SubscriptionId subscription_ = 0;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
@@ -256,18 +257,25 @@ constexpr float kMarkInset = 6;
 
 }  // namespace
 
-void showWhile(Node& n, std::function<bool()> when, Follows follows) {
+void followState(Node& n, std::function<void()> update, Follows follows) {
   // A part that followed nothing in place of a node the scene lacks would
   // go stale without a sign: the scene is wrong, so its build stops.
   for (const Ref<Node>& f : follows.nodes)
     if (!f) throw ScreenError("\"" + n.name() + "\" follows a node that does not exist");
+  n.addBehaviour<StateFollower>(std::move(update), std::move(follows));
+}
+
+void showWhile(Node& n, std::function<bool()> when, Follows follows) {
+  // The follower lives on the node, which outlives every check.
+  followState(
+      n, [shown = &n, when = std::move(when)] { shown->canvasGroup()->setAlpha(when() ? 1.0f : 0.0f); },
+      std::move(follows));
+  // Hidden until then, but active, so that its first frame comes and the
+  // check runs whether it shows or not.
   CanvasGroup& g = n.canvasGroup() ? *n.canvasGroup() : n.addCanvasGroup();
   g.setAlpha(0);
   g.setInput(false);
   n.setTakesTouch(false);
-  // The node stays active, so that its first frame comes and the check
-  // runs whether it shows or not.
-  n.addBehaviour<StateFollower>(std::move(when), std::move(follows));
 }
 
 void showWhileHolding(Node& holder) {

@@ -299,6 +299,10 @@ struct Follows {
   AppSettings* display = nullptr;
 };
 
+// Runs `update` in `n`'s first frame and again at each change of what it
+// follows: for a part whose text or place follows the game's state.
+void followState(Node& n, std::function<void()> update, Follows follows);
+
 // Shows `n` while `when()` holds: `n` gets a canvas group whose transparency
 // this switches; it takes no touches.
 void showWhile(Node& n, std::function<bool()> when, Follows follows);

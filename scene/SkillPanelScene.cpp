@@ -2,13 +2,18 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "economy/Research.h"
+#include "economy/SupplyController.h"
 #include "platform/core/NumberText.h"
 #include "platform/screen/Screen.h"
 #include "scene/SceneKit.h"
 #include "shell/Game.h"
+#include "shell/GameController.h"
 #include "shell/PanelSwitch.h"
+#include "shell/Reveal.h"
 #include "shell/UIController.h"
 #include "skills/SkillCard.h"
 #include "skills/SkillController.h"
@@ -198,7 +203,8 @@ void buildShop(Game& game, Node& dock) {
   constexpr Vec2 size = kPageBox.size;
   Ref<Node> kinds = dockPanel(dock, "ShopList", kPageBox.at, size, 3);
   ui.sBuyPanel = kinds;
-  ui.skillBuyButtonObj = Array<Ref<Node>>::New(18);
+  const Array<Ref<Node>> kindButtons = Array<Ref<Node>>::New(18);
+  ui.skillBuyButtonObj = kindButtons;
   // Four to a line left of the close control, so that no kind lies under
   // it; five lines of buttons show all eighteen.
   Stack kindsAcross = Stack::row(dockInside(size));
@@ -210,15 +216,27 @@ void buildShop(Game& game, Node& dock) {
         *kinds, "Kind" + intText(k), cell.at, cell.size, kKindCaptions[k], [&ui, k] { ui.skillBuy(k); },
         kit::kDenseBodyText);
     b->setActive(false);
-    ui.skillBuyButtonObj[k] = b;
+    kindButtons[k] = b;
   }
   // A kind shows once its skill quest is claimed and until its third copy,
-  // so a new account's list starts empty, and so does one that owns three
-  // of every kind.
-  Follows kindButtons;
-  for (const Ref<Node>& b : ui.skillBuyButtonObj) kindButtons.nodes.push_back(b);
-  const auto noKind = [&ui] {
-    for (const Ref<Node>& b : ui.skillBuyButtonObj)
+  // so the claims and the purchases change which kinds show: those on show
+  // close up in kind order from the grid's first cell, with no empty cell
+  // before one.
+  Follows followKinds;
+  for (const Ref<Node>& b : kindButtons) followKinds.nodes.push_back(b);
+  followState(
+      *kinds,
+      [kindButtons, grid] {
+        int32_t cell = 0;
+        for (const Ref<Node>& b : kindButtons)
+          if (b->activeSelf()) place(*b, gridCell(grid, 4, 5, cell++));
+      },
+      followKinds);
+  // A new account's list starts empty, and so does one that owns three of
+  // every kind. Before the town's research that opens the skill quests,
+  // none can be claimed: the note leads there first.
+  const auto noKind = [kindButtons] {
+    for (const Ref<Node>& b : kindButtons)
       if (b->activeSelf()) return false;
     return true;
   };
@@ -227,13 +245,29 @@ void buildShop(Game& game, Node& dock) {
       if (skills.skillunlocked.entryOrZero(k) != 1) return true;
     return false;
   };
+  const auto questsOpen = [&ui] { return flagSet(ui.newAccountMapBool, kSkillQuestsOpen); };
   const Box note = withHeight(grid, 80);
   addEmptyNote(
       *kinds, "EmptyNote", note, "Claim skill quests on the Quests tab to buy skills here.",
-      [=] { return noKind() && questsLeft(); }, kindButtons);
+      [=] { return noKind() && questsLeft() && questsOpen(); }, followKinds);
+  Ref<Node> research = addEmptyNote(
+      *kinds, "ResearchNote", withHeight(grid, 120), "", [=] { return noKind() && questsLeft() && !questsOpen(); },
+      followKinds);
+  // The research as its row in the town names it, at the price the game
+  // holds (a loaded game's own).
+  followState(*research,
+              [&game, text = research->text()] {
+                const ResearchRow& row = kResearch[static_cast<size_t>(kSkillsResearch)];
+                const std::string_view what = row.description;
+                text->setText(
+                    "First, in the town's Research:\n\"" + std::string(what.substr(0, what.find('\n'))) + "\" (Cost: " +
+                    game.gameController().convertValue(game.supplyController().researchPrice(kSkillsResearch)) +
+                    " Knowledge).\nThen claim skill quests on the Quests tab to buy skills here.");
+              },
+              {});
   addEmptyNote(
       *kinds, "AllBoughtNote", note, "You own three of every skill.", [=] { return noKind() && !questsLeft(); },
-      kindButtons);
+      followKinds);
   closeButton(*kinds, kindsClose);
 
   // The kind's title and description at the left, its purchase and back

@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "maps/MapTestKit.h"
+#include "platform/screen/Screen.h"
+#include "shell/PanelSwitch.h"
+#include "support/ShellScreen.h"
 
 namespace fw::test {
 namespace {
@@ -201,6 +204,94 @@ TEST_F(MapTest, ACraftBelowTierOneIsRefusedUnpaid) {
   maps.craftgear();
   EXPECT_EQ(res.gold, 1e6);
   EXPECT_EQ(inv.mapInv.Count(), 0);
+}
+
+// The crafting page, opened and pressed as the player does.
+class MapCraftPage : public MapTest {
+ protected:
+  MapCraftPage() {
+    // The screen the game measures at its start.
+    gc.screenWidth = 1080;
+    gc.screenHeight = 1920;
+    tap("BottomBar/Items");
+  }
+  void tap(const Ref<Node>& n) {
+    ASSERT_TRUE(n);
+    game.screen().tap(*n);
+    game.step(1.0f / 60);
+  }
+  void tap(const std::string& path) { tap(game.screen().find("GameScreen/" + path)); }
+  // A control of the crafting page.
+  void press(const std::string& name) { tap(ui.mapCraftPanel->findChild(name)); }
+  void open() {
+    tap("Tabs/ItemsTab/MapsOpen");
+    tap("Tabs/ItemsTab/MapPage/Craft");
+    ASSERT_EQ(panelAlpha(ui.mapCraftPanel), 1);
+  }
+  std::string firstCostLine() const {
+    const std::string& costs = maps.craftCostText->text()->text();
+    return costs.substr(0, costs.find('\n'));
+  }
+};
+
+// The cost text goes stale between its writers, the slider, the rarities,
+// the ticket and the craft: the page's opener mends that, as the gear craft
+// dialog's does, so each opening shows the stock as it stands.
+TEST_F(MapCraftPage, ItOpensWithTheStockAsItStands) {
+  res.gold = 40;
+  open();
+  EXPECT_EQ(firstCostLine(), "Gold: 200.0/40.0") << "costs, not a blank, at the first opening";
+  res.gold = 70;
+  EXPECT_EQ(firstCostLine(), "Gold: 200.0/40.0") << "only a choice or the craft writes it";
+  press("Rarity1");
+  EXPECT_EQ(firstCostLine(), "Gold: 600.0/70.0");
+  press("Close");
+  // The stock changes while the page is closed; the next opening shows it.
+  res.gold = 250;
+  open();
+  EXPECT_EQ(firstCostLine(), "Gold: 600.0/250.0");
+}
+
+// A refused craft says so as a floating message, the gear craft's own
+// refusal's way: white, at the floating messages' place and size, and in
+// the layer in front of every page, so that the crafting page, which lies
+// over the foot of the field, never hides it; nothing is paid.
+TEST_F(MapCraftPage, ARefusedCraftSaysSoInFrontOfThePage) {
+  struct Case {
+    const char* when;
+    int32_t record;
+    double gold, parts, astatine;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"no parts", 60, 1e6, 0, 1e6, "Insufficient funds.."},
+      {"one astatine short", 60, 200, 200, 99, "Insufficient funds.."},
+      {"below level 50", 49, 1e6, 1e6, 1e6, "Reach level 50 to craft maps."},
+  };
+  open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.when);
+    gc.MaxEnemyLevel = c.record;
+    maps.sliderTier();
+    res.gold = c.gold;
+    res.parts = c.parts;
+    res.astatine = c.astatine;
+    press("Craft");
+    ASSERT_EQ(ui.answerLayer->children().size(), 1u) << "in front of the page";
+    const std::vector<ShownText> shown = floatingTexts(game);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, c.says);
+    EXPECT_EQ(shown[0].size, 30);
+    EXPECT_EQ(shown[0].color, Color::white);
+    // Drifted for one frame at most since it rose.
+    EXPECT_NEAR(shown[0].position.x, gc.floatextpos.x, 0.5f);
+    EXPECT_NEAR(shown[0].position.y, gc.floatextpos.y, 2);
+    EXPECT_EQ(res.gold, c.gold);
+    EXPECT_EQ(res.parts, c.parts);
+    EXPECT_EQ(res.astatine, c.astatine);
+    EXPECT_EQ(inv.mapInv.Count(), 0);
+    clearFloatingTexts(game);
+  }
 }
 
 TEST_F(MapTest, TheTierUpgradeTakesNoTicket) {

@@ -3,13 +3,17 @@
 // the card picker, and the pet pages' slots.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
+#include "economy/Research.h"
 #include "economy/SupplyController.h"
 #include "platform/screen/Screen.h"
 #include "progression/QuestController.h"
 #include "shell/GameController.h"
 #include "shell/PanelSwitch.h"
+#include "shell/Reveal.h"
 #include "shell/UIController.h"
 #include "skills/SkillCard.h"
 #include "skills/SkillController.h"
@@ -61,6 +65,8 @@ TEST_F(SkillTab, TheShopOpensFromTheBarAndBuysThroughItsButtons) {
 // Before any skill quest is claimed the shop has no kind to show: its list
 // says how to fill it, until the first claim shows a kind.
 TEST_F(SkillTab, TheShopsEmptyListSaysHowToFillIt) {
+  // The town's research that opens the skill quests is done.
+  reveal(ui.newAccountMap, ui.newAccountMapBool, kSkillQuestsOpen);
   tap(dock("Bar/Shop"));
   ASSERT_TRUE(open(ui.sBuyPanel));
   const Ref<Node> note = ui.sBuyPanel->findChild("EmptyNote");
@@ -85,6 +91,115 @@ TEST_F(SkillTab, TheShopsEmptyListSaysHowToFillIt) {
   game.step(kFrame);
   EXPECT_EQ(panelAlpha(note), 0);
   EXPECT_EQ(panelAlpha(allBought), 1);
+}
+
+// Until the town's research that opens them, no skill quest can be claimed
+// at any level: the empty list names that research first, at the price the
+// game holds, then the quests; once it is bought, the quests alone.
+TEST_F(SkillTab, TheShopsEmptyListLeadsToTheSkillsResearchFirst) {
+  // A new account's research prices, as its start announces them.
+  SupplyController& supply = game.supplyController();
+  supply.resourcecost();
+  game.screen().noteStateChanged();
+  tap(dock("Bar/Shop"));
+  const Ref<Node> research = ui.sBuyPanel->findChild("ResearchNote");
+  const Ref<Node> quests = ui.sBuyPanel->findChild("EmptyNote");
+  ASSERT_TRUE(research);
+  ASSERT_TRUE(quests);
+  const auto note = [](const char* cost) {
+    return std::string("First, in the town's Research:\n\"Learn to use skills with your hero\" (Cost: ") + cost +
+           " Knowledge).\nThen claim skill quests on the Quests tab to buy skills here.";
+  };
+  EXPECT_EQ(research->text()->text(), note("1.0a"));
+  EXPECT_EQ(panelAlpha(research), 1);
+  EXPECT_EQ(panelAlpha(quests), 0);
+
+  // A loaded game's prices are the ones in force; a load announces itself.
+  supply.researchCost[kSkillsResearch] = 2500;
+  game.screen().noteStateChanged();
+  EXPECT_EQ(research->text()->text(), note("2.5a"));
+
+  // Bought in the town, while the shop stays open on the skills tab.
+  ui.ShowPanel(2);
+  supply.resources->knowledge = 2500;
+  supply.purchaseResearch(kSkillsResearch);
+  ASSERT_EQ(supply.resources->knowledge, 0);
+  ui.ShowPanel(1);
+  game.step(kFrame);
+  EXPECT_EQ(panelAlpha(research), 0);
+  EXPECT_EQ(panelAlpha(quests), 1);
+  EXPECT_EQ(quests->text()->text(), "Claim skill quests on the Quests tab to buy skills here.");
+}
+
+// The kinds on show, whichever the claims and the purchases leave, fill the
+// shop's grid from its first cell in kind order: each where the full list
+// puts the kind of its rank, a regular grid of four to a line from the top.
+TEST_F(SkillTab, TheKindsOnShowFillTheGridFromTheTop) {
+  SkillController& skills = game.skillController();
+  const auto show = [&](const std::vector<int32_t>& kinds) {
+    for (int32_t k = 0; k < 18; ++k) skills.skillunlocked[k] = 0;
+    for (int32_t k : kinds) skills.skillunlocked[k] = 1;
+    ui.skillBuyButtonInitialize();
+    game.step(kFrame);
+  };
+  const auto at = [&](int32_t k) { return ui.skillBuyButtonObj[k]->worldPosition(); };
+  std::vector<int32_t> all(18);
+  for (int32_t k = 0; k < 18; ++k) all[static_cast<size_t>(k)] = k;
+  show(all);
+  tap(dock("Bar/Shop"));
+  std::vector<Vec2> cells;
+  for (int32_t k : all) cells.push_back(at(k));
+  const Vec2 across = cells[1] - cells[0], down = cells[4] - cells[0];
+  EXPECT_GT(across.x, 0);
+  EXPECT_LT(down.y, 0);
+  constexpr float kHalfUnit = 0.5f;
+  for (size_t i = 0; i < cells.size(); ++i) {
+    EXPECT_NEAR(cells[i].x, cells[0].x + across.x * static_cast<float>(i % 4), kHalfUnit) << i;
+    EXPECT_NEAR(cells[i].y, cells[0].y + down.y * static_cast<float>(i / 4), kHalfUnit) << i;
+  }
+
+  const auto expectFilled = [&](const std::vector<int32_t>& kinds) {
+    size_t rank = 0;
+    for (int32_t k = 0; k < 18; ++k) {
+      const bool shown = ui.skillBuyButtonObj[k]->activeSelf();
+      const bool listed = std::find(kinds.begin(), kinds.end(), k) != kinds.end();
+      EXPECT_EQ(shown, listed) << "kind " << k;
+      if (!shown) continue;
+      EXPECT_NEAR(at(k).x, cells[rank].x, kHalfUnit) << "kind " << k;
+      EXPECT_NEAR(at(k).y, cells[rank].y, kHalfUnit) << "kind " << k;
+      ++rank;
+    }
+  };
+  struct Case {
+    const char* when;
+    std::vector<int32_t> kinds;
+  };
+  const Case cases[] = {
+      {"the first three quests claimed", {0, 1, 8}},
+      {"kinds far apart", {0, 9, 13, 17}},
+      {"the last kind alone", {17}},
+      {"all but the first", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.when);
+    show(c.kinds);
+    expectFilled(c.kinds);
+  }
+
+  // A purchase of the third copy of a first kind takes its button at once,
+  // through the shop's own buttons: the others close up behind it.
+  show(all);
+  skills.skillpurchasedCount[1] = 2;
+  skills.skillFireHit[0]->unlocked = true;
+  skills.skillFireHit[1]->unlocked = true;
+  game.supplyController().resources->orb = 1e6;
+  tap(*ui.skillBuyButtonObj[1]);
+  tap(*ui.sBuyInfo->findChild("Purchase"));
+  ASSERT_EQ(skills.skillpurchasedCount[1], 3);
+  tap(dock("Bar/Shop"));
+  std::vector<int32_t> left = all;
+  left.erase(left.begin() + 1);
+  expectFilled(left);
 }
 
 TEST_F(SkillTab, AHeroSlotAndAPetSlotTakeCardsFromThePicker) {

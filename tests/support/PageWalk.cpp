@@ -127,6 +127,21 @@ std::vector<Page> makePages() {
          w.game().supplyController().resources->orb = 0;
          return w.tap(dock + "ShopInfo/Purchase");
        }},
+      // The list again once the first kind on show is bought to its third
+      // copy, which takes a first kind's button at once: the others close up
+      // behind it.
+      {"Skills/Shop bought out",
+       [dock, shopInfo](PageWalk& w) {
+         if (!shopInfo.open(w)) return false;
+         const Ref<Node> first =
+             w.resolve(dock + "ShopList/Kind" + std::to_string(w.game().uiController().lastSlotPickedSkillBuy));
+         for (int32_t copy = 0; copy < 3 && first && first->activeSelf(); ++copy) {
+           if (copy > 0 && !shopInfo.open(w)) return false;
+           w.game().supplyController().resources->orb = 1e12;
+           if (!w.tap(dock + "ShopInfo/Purchase")) return false;
+         }
+         return w.tap(dock + "Bar/Shop");
+       }},
       tapped("Skills/Slot info",
              {skills, "Tabs/SkillsTab/Owner0", "Tabs/SkillsTab/SkillCardPage/SkillPage0/Hero/Slot0"}),
       tappedThenFirst("Skills/Empty slot", {skills, "Tabs/SkillsTab/Owner0"},
@@ -161,6 +176,14 @@ std::vector<Page> makePages() {
       held("Items/Map tooltip", {items, "Tabs/ItemsTab/MapsOpen"}, "Tabs/ItemsTab/MapPage/MapList", ""),
       tapped("Items/Map smelt", {items, "Tabs/ItemsTab/MapsOpen", "Tabs/ItemsTab/MapPage/Smelt"}),
       tapped("Items/Map craft", {items, "Tabs/ItemsTab/MapsOpen", "Tabs/ItemsTab/MapPage/Craft"}),
+      // CRAFT without the parts: the refusal rises where the notices do,
+      // over the page that stays open.
+      {"Items/Map craft refused",
+       [items](PageWalk& w) {
+         if (!w.taps({items, "Tabs/ItemsTab/MapsOpen", "Tabs/ItemsTab/MapPage/Craft"})) return false;
+         w.game().supplyController().resources->parts = 0;
+         return w.tap("Tabs/ItemsTab/MapCraftPage/Craft");
+       }},
       tapped("Items/Map trade", {items, "Tabs/ItemsTab/MapsOpen", "Tabs/ItemsTab/MapPage/Trade"}),
       tapped("Items/Map all", {items, "Tabs/ItemsTab/MapsOpen", "Tabs/ItemsTab/MapPage/All"}),
       // Quests.
