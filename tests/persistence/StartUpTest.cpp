@@ -874,8 +874,11 @@ TEST(StartUp, OnDiskAPlayersSnapshotOfAFileTheStartKeepsIsNeverTheKeptFile) {
     EXPECT_EQ(readSaveFile(disk, c.kept).value(), held);
     writeThrough({0x63, 0x70});
     EXPECT_EQ(readSaveFile(disk, c.kept).value(), held);
-    for (const fs::directory_entry& entry : fs::directory_iterator(data))
-      if (entry.is_regular_file()) EXPECT_EQ(fs::hard_link_count(entry.path()), 1u) << entry.path();
+    for (const fs::directory_entry& entry : fs::directory_iterator(data)) {
+      if (entry.is_regular_file()) {
+        EXPECT_EQ(fs::hard_link_count(entry.path()), 1u) << entry.path();
+      }
+    }
     EXPECT_EQ(b.saves().lastSaveFailures().size(), 0u);
   }
 }
