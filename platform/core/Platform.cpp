@@ -59,8 +59,9 @@ Platform Platform::forDesktop(const DesktopOptions& options) {
   p.clock = std::make_unique<SystemClock>();
   auto disk = std::make_unique<DiskFileStore>(folder);
   folder = disk->folder();
-  // Another user's folder, or one that others may write, could hand the
-  // player files that user made.
+  // Another user's folder, one that others may write, or one reached
+  // through another user's link could hand the player files that user
+  // made, or take the saves where that user chose.
   if (!disk->folderRefusal().empty())
     throw std::runtime_error("The data folder is not used: " + disk->folderRefusal() +
                              "; or give the game another data folder (--data-dir)");

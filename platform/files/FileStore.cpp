@@ -1,8 +1,11 @@
 #include "platform/files/FileStore.h"
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +13,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <exception>
 #include <system_error>
 
@@ -280,6 +284,77 @@ int DiskOps::flock(int fd, int operation) { return ::flock(fd, operation); }
 int DiskOps::faccessat(int dirFd, const char* path, int mode, int flags) {
   return ::faccessat(dirFd, path, mode, flags);
 }
+ssize_t DiskOps::readlinkat(int dirFd, const char* path, char* out, size_t n) {
+  return ::readlinkat(dirFd, path, out, n);
+}
+ssize_t DiskOps::fgetxattr(int fd, const char* name, void* out, size_t n) { return ::fgetxattr(fd, name, out, n); }
+
+namespace {
+
+// Runs a reentrant lookup of the user or group database (getpwuid_r and
+// the like) with a buffer grown until the entry fits, up to a size past
+// which the entry is taken for unreadable; the lookup's result, an errno.
+int withRoom(const std::function<int(std::vector<char>&)>& lookup) {
+  constexpr size_t kMaxEntryBuffer = 1 << 20;
+  std::vector<char> buffer(4096);
+  int err = 0;
+  while ((err = lookup(buffer)) == ERANGE && buffer.size() < kMaxEntryBuffer) buffer.resize(buffer.size() * 2);
+  return err;
+}
+
+DiskOps::User userOf(const struct passwd& entry) { return DiskOps::User{entry.pw_name, entry.pw_uid, entry.pw_gid}; }
+
+}  // namespace
+
+std::optional<DiskOps::User> DiskOps::user(uid_t uid) {
+  std::optional<User> user;
+  withRoom([&](std::vector<char>& buffer) {
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    const int err = ::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found);
+    if (err == 0 && found) user = userOf(entry);
+    return err;
+  });
+  return user;
+}
+
+std::optional<std::vector<std::string>> DiskOps::groupMembers(gid_t gid) {
+  std::optional<std::vector<std::string>> members;
+  withRoom([&](std::vector<char>& buffer) {
+    struct group entry {};
+    struct group* found = nullptr;
+    const int err = ::getgrgid_r(gid, &entry, buffer.data(), buffer.size(), &found);
+    if (err != 0 || !found) return err;
+    members.emplace();
+    for (char** member = entry.gr_mem; member && *member; ++member) members->emplace_back(*member);
+    return 0;
+  });
+  return members;
+}
+
+std::optional<std::vector<DiskOps::User>> DiskOps::users() {
+  // The file on a stream of its own: getpwent's place in the database is
+  // one for the whole process, so two threads listing at once would each
+  // see only part of it.
+  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen("/etc/passwd", "re"), &std::fclose);
+  if (!file) return std::nullopt;
+  std::vector<User> all;
+  for (;;) {
+    std::optional<User> next;
+    // A line too long for the buffer is read again from its start.
+    const int err = withRoom([&](std::vector<char>& buffer) {
+      struct passwd entry {};
+      struct passwd* found = nullptr;
+      const int e = ::fgetpwent_r(file.get(), &entry, buffer.data(), buffer.size(), &found);
+      if (e == 0 && found) next = userOf(entry);
+      return e;
+    });
+    if (err == ENOENT) return all;
+    if (err != 0 || !next) return std::nullopt;
+    all.push_back(std::move(*next));
+  }
+}
+
 DIR* DiskOps::fdopendir(int fd) { return ::fdopendir(fd); }
 struct dirent* DiskOps::readdir(DIR* dir) {
   return ::readdir(dir);
@@ -323,22 +398,66 @@ std::string octal(mode_t mode) {
   return text;
 }
 
-// Why the folder at `path`, as fstat saw it, is not the player's alone
-// (the process's user's), or "". As ssh and gpg hold of their folders: a
-// folder that another user owns, or that others may write, lets them make
-// or swap the files the player reads back. A sticky bit keeps others from
-// removing what the player made, not from making a name first.
-std::string notThePlayersAlone(const struct stat& st, const std::string& path) {
+// Where an access list on a folder would be kept: with one, the group
+// bits of the mode are its mask, the most that the users and groups it
+// names may do, and no longer what the folder's own group may.
+constexpr const char* kAccessLists[] = {"system.posix_acl_access", "system.nfs4_acl"};
+
+// Why write by the group of the open folder `fd` (as fstat saw it) may let
+// another user in, or "" when that group is the player's own: the
+// player's primary group, listing no one else and no other user's
+// primary group, on a folder without an access list. As the ssh packaging
+// of systems that give each user a group of their own holds of ~/.ssh:
+// there a umask of 002 makes every folder writable by that group.
+std::string groupNotThePlayers(DiskOps& ops, int fd, const struct stat& st, uid_t player) {
+  const std::string group = "group " + std::to_string(st.st_gid);
+  for (const char* list : kAccessLists) {
+    if (ops.fgetxattr(fd, list, nullptr, 0) >= 0) return "an access list may let others write";
+    if (errno != ENODATA && errno != ENOTSUP)
+      return "whether an access list lets others write could not be told: " + errnoText(errno);
+  }
+  const std::optional<DiskOps::User> me = ops.user(player);
+  if (!me) return "your own group could not be told: the user database has no uid " + std::to_string(player);
+  if (me->gid != st.st_gid) return group + " is not your own group";
+  const std::optional<std::vector<std::string>> members = ops.groupMembers(st.st_gid);
+  if (!members) return "the members of " + group + " could not be told";
+  for (const std::string& member : *members)
+    if (member != me->name) return "your " + group + " has another member, " + describeName(member);
+  const std::optional<std::vector<DiskOps::User>> all = ops.users();
+  if (!all) return "who else has " + group + " could not be told: the user file could not be read";
+  bool listed = false;
+  for (const DiskOps::User& user : *all) {
+    if (user.uid == player) listed = true;
+    else if (user.gid == st.st_gid)
+      return "your " + group + " is the primary group of " + describeName(user.name) + " too";
+  }
+  // A player whom only a directory service knows may share the group with
+  // that directory's users, which the user file does not list.
+  if (!listed) return "who else has " + group + " could not be told: the user file does not list you";
+  return {};
+}
+
+// Why the open folder `fd` at `path`, as fstat saw it, is not the player's
+// alone (the process's user's), or "". As ssh and gpg hold of their
+// folders: a folder that another user owns, or that others may write,
+// lets them make or swap the files the player reads back. A sticky bit
+// keeps others from removing what the player made, not from making a name
+// first. Every folder the store uses is judged here.
+std::string notThePlayersAlone(DiskOps& ops, int fd, const struct stat& st, const std::string& path) {
   const uid_t player = ::geteuid();
   if (st.st_uid != player)
     return describeName(path) + " belongs to another user (uid " + std::to_string(st.st_uid) +
            "), and the game uses no folder of another user's: remove it, or have it made yours (chown " +
            std::to_string(player) + " " + shellQuoted(path) + ")";
-  if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
-    return describeName(path) + " may be written by other users (mode " + octal(st.st_mode) +
+  const auto writable = [&](const std::string& why) {
+    return describeName(path) + " may be written by other users (mode " + octal(st.st_mode) + why +
            "), and the game uses no folder that others may write: make it yours alone (chmod 700 " + shellQuoted(path) +
            ")";
-  return {};
+  };
+  if ((st.st_mode & S_IWOTH) != 0) return writable("");
+  if ((st.st_mode & S_IWGRP) == 0) return {};
+  const std::string why = groupNotThePlayers(ops, fd, st, player);
+  return why.empty() ? std::string() : writable(": " + why);
 }
 
 // One step of every walk inside the data folder: the folder `part` of the
@@ -381,8 +500,8 @@ FolderStep openInnerFolder(DiskOps& ops, int parent, const std::string& part, bo
   struct stat st {};
   const bool seen = ops.fstat(fd, &st) == 0;
   const int err = seen ? EPERM : errno;
-  const std::string why =
-      seen ? notThePlayersAlone(st, shown) : "could not tell whose " + describeName(shown) + " is: " + errnoText(err);
+  const std::string why = seen ? notThePlayersAlone(ops, fd, st, shown)
+                               : "could not tell whose " + describeName(shown) + " is: " + errnoText(err);
   if (!why.empty()) {
     ops.close(fd);
     return failed(err, why);
@@ -761,31 +880,162 @@ std::filesystem::path wholePath(const std::filesystem::path& folder) {
   return whole;
 }
 
+// A folder on the way to the data folder, open only to walk through.
+constexpr int kPassFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+// As many turns as the system takes links on one path: each link
+// followed, and each part looked at again because it changed under the
+// walk, is one.
+constexpr int kMaxTurns = 40;
+
+// The data folder opened, or why not: an errno, and for EPERM the refusal.
+struct WalkedFolder {
+  int fd = -1;
+  int err = 0;
+  std::string refusal;
+};
+
+// The data folder at the whole path `folder`, opened by a walk of its own
+// from the root, a part at a time: each folder opened from the one before
+// it without following a link, each missing one made 0700. A symbolic
+// link on the way is followed only when it is the player's or root's;
+// another user's could point the saves anywhere, as the system's own
+// protection of links in shared folders holds. Its owner and its target
+// are read through one descriptor of the link itself, so a link swapped
+// for another between the two is never followed.
+WalkedFolder openDataFolder(DiskOps& ops, const std::filesystem::path& folder) {
+  WalkedFolder walked;
+  const uid_t player = ::geteuid();
+  std::deque<std::string> parts;
+  for (const std::filesystem::path& part : folder.relative_path()) parts.push_back(part.string());
+  // The path walked so far, for a message; "" is the root.
+  std::string at;
+  int turns = 0;
+  // Whether the part at the front was made (or found made) by the last
+  // turn of the walk.
+  bool made = false;
+  int here = ops.openat(AT_FDCWD, "/", kPassFlags, 0);
+  // Whether `here` is open to read (the data folder itself), not only to
+  // walk through.
+  bool readable = false;
+  const auto failed = [&](int err) {
+    if (here >= 0) ops.close(here);
+    walked.err = err;
+    return walked;
+  };
+  const auto enter = [&](int fd, bool toRead) {
+    ops.close(here);
+    here = fd;
+    readable = toRead;
+  };
+  if (here < 0) return failed(errno);
+  while (!parts.empty()) {
+    const std::string part = std::move(parts.front());
+    parts.pop_front();
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      const int up = ops.openat(here, "..", kPassFlags, 0);
+      if (up < 0) return failed(errno);
+      enter(up, false);
+      at.erase(std::min(at.size(), at.rfind('/')));
+      continue;
+    }
+    const bool last = parts.empty();
+    const int fd = ops.openat(here, part.c_str(), last ? kInnerFolderFlags : kPassFlags, 0);
+    if (fd >= 0) {
+      enter(fd, last);
+      at += "/" + part;
+      made = false;
+      continue;
+    }
+    int err = errno;
+    if (err == ENOENT) {
+      // A folder made and gone again before it was opened costs a turn.
+      if (made && ++turns > kMaxTurns) return failed(err);
+      if (ops.mkdirat(here, part.c_str(), 0700) != 0 && errno != EEXIST) return failed(errno);
+      parts.push_front(part);
+      made = true;
+      continue;
+    }
+    made = false;
+    // With O_DIRECTORY a link is ENOTDIR, as a file is.
+    if (err != ENOTDIR && err != ELOOP) return failed(err);
+    const int link = ops.openat(here, part.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC, 0);
+    struct stat st {};
+    if (link < 0 || ops.fstat(link, &st) != 0) {
+      err = errno;
+      if (link >= 0) ops.close(link);
+      return failed(err);
+    }
+    if (!S_ISLNK(st.st_mode)) {
+      ops.close(link);
+      // A folder put there since the first look is looked at again.
+      if (!S_ISDIR(st.st_mode) || ++turns > kMaxTurns) return failed(S_ISDIR(st.st_mode) ? ELOOP : ENOTDIR);
+      parts.push_front(part);
+      continue;
+    }
+    const std::string shown = at + "/" + part;
+    if (++turns > kMaxTurns) {
+      ops.close(link);
+      return failed(ELOOP);
+    }
+    if (st.st_uid != player && st.st_uid != 0) {
+      ops.close(link);
+      walked.refusal = describeName(shown) + " is a symbolic link of another user's (uid " + std::to_string(st.st_uid) +
+                       "), and the game follows no other user's link to its data folder, since that user may point "
+                       "it anywhere: name the folder by a path without it";
+      return failed(EPERM);
+    }
+    std::string target(PATH_MAX, '\0');
+    const ssize_t length = ops.readlinkat(link, "", target.data(), target.size());
+    err = errno;
+    ops.close(link);
+    if (length < 0) return failed(err);
+    if (length == 0 || static_cast<size_t>(length) >= target.size()) return failed(length == 0 ? ENOENT : ENAMETOOLONG);
+    target.resize(static_cast<size_t>(length));
+    std::deque<std::string> led;
+    for (size_t start = 0; start <= target.size();) {
+      const size_t slash = std::min(target.find('/', start), target.size());
+      std::string piece = target.substr(start, slash - start);
+      if (!piece.empty() && piece != ".") led.push_back(std::move(piece));
+      start = slash + 1;
+    }
+    parts.insert(parts.begin(), led.begin(), led.end());
+    if (target.front() == '/') {
+      const int root = ops.openat(AT_FDCWD, "/", kPassFlags, 0);
+      if (root < 0) return failed(errno);
+      enter(root, false);
+      at.clear();
+    }
+  }
+  if (!readable) {
+    const int fd = ops.openat(here, ".", kFolderFlags, 0);
+    if (fd < 0) return failed(errno);
+    enter(fd, true);
+  }
+  walked.fd = here;
+  return walked;
+}
+
 }  // namespace
 
 DiskFileStore::DiskFileStore(std::filesystem::path dataFolder, std::shared_ptr<DiskOps> ops)
     : root_(wholePath(dataFolder)), ops_(ops ? std::move(ops) : std::make_shared<DiskOps>()) {
   // The only place the folder is made: once the game has it open, a folder
   // gone from its path is not brought back for the files to go to.
-  // The folders above the data folder are the system's or the player's
-  // choice, made as any program makes them; the data folder is made the
-  // player's alone.
-  std::error_code made;
-  if (root_.has_relative_path()) std::filesystem::create_directories(root_.parent_path(), made);
-  int unmade = 0;
-  if (!made && ops_->mkdirat(AT_FDCWD, root_.c_str(), 0700) != 0 && errno != EEXIST) unmade = errno;
-  const int fd = ops_->openat(AT_FDCWD, root_.c_str(), kFolderFlags, 0);
-  if (fd < 0) {
-    folderError_ = made ? made.value() : unmade ? unmade : errno;
+  const WalkedFolder walked = openDataFolder(*ops_, root_);
+  if (walked.fd < 0) {
+    folderError_ = walked.err;
+    refusal_ = walked.refusal;
     return;
   }
+  const int fd = walked.fd;
   struct stat st {};
   if (ops_->fstat(fd, &st) != 0) {
     folderError_ = errno;
     ops_->close(fd);
     return;
   }
-  refusal_ = notThePlayersAlone(st, root_.string());
+  refusal_ = notThePlayersAlone(*ops_, fd, st, root_.string());
   if (!refusal_.empty()) {
     folderError_ = EPERM;
     ops_->close(fd);

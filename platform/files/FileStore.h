@@ -268,9 +268,18 @@ class FileStore {
 // The system calls DiskFileStore makes, so that tests can fail any one of
 // them. Each returns as the call of the same name does, with errno set.
 // Files of the data folder are named relative to the folder's descriptor;
-// a path of the user's choosing goes relative to AT_FDCWD.
+// a path of the user's choosing goes relative to AT_FDCWD. The lookups in
+// the user and group databases go through here too, so that tests can
+// show a folder's group as shared without a second user.
 class DiskOps {
  public:
+  // An entry of the user database.
+  struct User {
+    std::string name;
+    uid_t uid = 0;
+    gid_t gid = 0;  // the primary group
+  };
+
   virtual ~DiskOps() = default;
   virtual int openat(int dirFd, const char* path, int flags, mode_t mode);
   virtual ssize_t write(int fd, const void* data, size_t n);
@@ -285,6 +294,17 @@ class DiskOps {
   virtual int mkdirat(int dirFd, const char* path, mode_t mode);
   virtual int flock(int fd, int operation);
   virtual int faccessat(int dirFd, const char* path, int mode, int flags);
+  virtual ssize_t readlinkat(int dirFd, const char* path, char* out, size_t n);
+  virtual ssize_t fgetxattr(int fd, const char* name, void* out, size_t n);
+  // The user `uid` (getpwuid_r); none when there is no such user or the
+  // database cannot be read.
+  virtual std::optional<User> user(uid_t uid);
+  // The names the entry of group `gid` lists as its members (getgrgid_r);
+  // none when there is no such group or the database cannot be read.
+  virtual std::optional<std::vector<std::string>> groupMembers(gid_t gid);
+  // Every user the system's user file lists (/etc/passwd), or none when
+  // it cannot be read whole.
+  virtual std::optional<std::vector<User>> users();
   // Listing a folder: fdopendir takes the descriptor over, closedir closes it.
   virtual DIR* fdopendir(int fd);
   virtual struct dirent* readdir(DIR* dir);
@@ -305,10 +325,21 @@ struct OpenFolder;
 // The data folder and every folder inside it that the store opens must be
 // the player's alone (owned by the process's user, writable by nobody
 // else; a sticky bit does not make a shared folder the player's): another
-// user could otherwise make or swap what the player reads back. One that
-// is not is refused with a message naming it and how to mend it, checked
-// by fstat of the opened folder, so nothing can swap it between the check
-// and the use. The folders the store makes are made 0700.
+// user could otherwise make or swap what the player reads back. Write by
+// the folder's group leaves it the player's alone only when that group is
+// the player's own: the player's primary group, which no other user has as
+// theirs or is listed in, and no access list on the folder (whose group
+// bits are then its mask, not the group's). One that is not is refused
+// with a message naming it and how to mend it, checked by fstat of the
+// opened folder, so nothing can swap it between the check and the use.
+// The folders the store makes, the data folder's missing parents too, are
+// made 0700.
+//
+// The data folder's path may lead through symbolic links of the player's
+// or root's, never through another user's, who could point it anywhere.
+// The store walks the path itself from the root, a part at a time, and
+// reads each link through the descriptor whose owner it checked, so a
+// link swapped for another meanwhile is never followed.
 class DiskFileStore final : public FileStore {
  public:
   // A file opened by openFresh: the descriptor is the caller's to close.
@@ -336,10 +367,10 @@ class DiskFileStore final : public FileStore {
     std::vector<std::string> problems;
   };
 
-  // Creates the folder when it is missing and opens it; a folder that
-  // cannot be made or opened is folderError(), and every operation fails
-  // with its reason. A relative folder is taken from the current one, so
-  // that every message names a whole path.
+  // Creates the folder and its missing parents (0700) and opens it; a
+  // folder that cannot be made or opened is folderError(), and every
+  // operation fails with its reason. A relative folder is taken from the
+  // current one, so that every message names a whole path.
   explicit DiskFileStore(std::filesystem::path dataFolder, std::shared_ptr<DiskOps> ops = nullptr);
 
   // $XDG_DATA_HOME/ferrowind, else $HOME/.local/share/ferrowind. Relative or
@@ -353,9 +384,9 @@ class DiskFileStore final : public FileStore {
   const std::filesystem::path& folder() const { return root_; }
   // Why the folder could not be made or opened (an errno), or 0.
   int folderError() const { return folderError_; }
-  // Why a folder that opened is not used, as a message naming it and how
-  // to mend it: it is not the player's alone (folderError() is EPERM
-  // then). Empty otherwise.
+  // Why the folder is not used, as a message naming it and how to mend
+  // it: it is not the player's alone, or its path leads through another
+  // user's symbolic link (folderError() is EPERM then). Empty otherwise.
   const std::string& folderRefusal() const { return refusal_; }
   // The descriptor of the folder the store opened (and locked), or -1:
   // for what must live in the folder without being one of its files (the

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -25,6 +27,7 @@
 #include "platform/savefile/Nrbf.h"
 #include "records/SaveData.h"
 #include "shell/Game.h"
+#include "support/SystemGroups.h"
 
 namespace fw {
 namespace {
@@ -638,6 +641,48 @@ TEST_F(RunTest, AStartClearsTheTemporariesOfAnEndedRunAndNothingElse) {
   ASSERT_EQ(run({"--headless", "--seconds", "0", "--data-dir", dir.string()}), 0) << err.str();
   EXPECT_FALSE(std::filesystem::exists(dir / stale));
   EXPECT_TRUE(std::filesystem::exists(dir / ".notes"));
+}
+
+// Real groups and links, where the test may hand them to others: a data
+// folder of a group that is not the player's, or named through another
+// user's link, is refused before anything is written, with its name; one of
+// the player's own group, localcloud/ too, is played in and signs in.
+TEST_F(RunTest, TheRunRefusesADataFolderOfAnotherGroupOrThroughAnotherUsersLink) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the super-user can hand a folder or a link to others";
+  namespace fs = std::filesystem;
+  constexpr uid_t nobody = 65534;
+  const std::string tail = "; or give the game another data folder (--data-dir)\n";
+  fs::create_directories(dir / "shared");
+  ASSERT_EQ(::chown((dir / "shared").c_str(), 0, nobody), 0);
+  ASSERT_EQ(::chmod((dir / "shared").c_str(), 0770), 0);
+  EXPECT_EQ(run({"--headless", "--seconds", "1", "--data-dir", (dir / "shared").string()}), 1);
+  EXPECT_EQ(err.str(), "ferrowind: The data folder is not used: \"" + (dir / "shared").string() +
+                           "\" may be written by other users (mode 0770: group 65534 is not your own group), and the "
+                           "game uses no folder that others may write: make it yours alone (chmod 700 '" +
+                           (dir / "shared").string() + "')" + tail);
+  EXPECT_TRUE(fs::is_empty(dir / "shared"));
+
+  const fs::path link = dir / "link";
+  fs::create_directory_symlink(dir / "away" / "data", link);
+  ASSERT_EQ(::lchown(link.c_str(), nobody, nobody), 0);
+  EXPECT_EQ(run({"--headless", "--seconds", "1", "--data-dir", (link / "saves").string()}), 1);
+  EXPECT_EQ(err.str(), "ferrowind: The data folder is not used: \"" + link.string() +
+                           "\" is a symbolic link of another user's (uid 65534), and the game follows no other "
+                           "user's link to its data folder, since that user may point it anywhere: name the folder "
+                           "by a path without it" +
+                           tail);
+  EXPECT_FALSE(fs::exists(dir / "away"));
+
+  if (test::rootsGroupIsShared()) GTEST_SKIP() << "root's primary group has other members here";
+  const fs::path own = dir / "own";
+  fs::create_directories(own / "localcloud");
+  for (const fs::path& folder : {own, own / "localcloud"}) {
+    ASSERT_EQ(::chown(folder.c_str(), 0, ::getpwuid(0)->pw_gid), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0775), 0);
+  }
+  ASSERT_EQ(run({"--headless", "--seconds", "1", "--data-dir", own.string()}), 0) << err.str();
+  EXPECT_TRUE(said("  player        LocalPlayer\n")) << out.str();
+  EXPECT_TRUE(fs::exists(own / "localcloud" / "profile.json"));
 }
 
 TEST_F(RunTest, AnUnusableDataFolderIsReportedNotThrown) {

@@ -1,16 +1,20 @@
 // A system-call layer that shows chosen files and folders as fstat of
 // their opened descriptor would for another user's, or for one open to
-// others, so that tests of the refusals need no second user.
+// others, and the user and group databases as a test writes them, so
+// that tests of the refusals need no second user.
 #pragma once
 
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/files/FileStore.h"
 
@@ -19,13 +23,32 @@ namespace fw::test {
 class SeenAsOps final : public DiskOps {
  public:
   struct Seen {
+    Seen() = default;
+    Seen(std::optional<uid_t> owner, std::optional<mode_t> mode, std::optional<gid_t> group = std::nullopt,
+         bool accessList = false)
+        : owner(owner), mode(mode), group(group), accessList(accessList) {}
     std::optional<uid_t> owner;
     std::optional<mode_t> mode;  // the permission bits, 07777
+    std::optional<gid_t> group;
+    bool accessList = false;  // an access list beyond the mode is on it
+  };
+  // In place of the system's: the users, each group's listed members
+  // (a group not here does not exist), whether the user file reads, and
+  // the users it leaves out (those of a directory service).
+  struct Database {
+    std::vector<User> users;
+    std::map<gid_t, std::vector<std::string>> groups;
+    bool usersReadable = true;
+    std::vector<uid_t> unlisted;
   };
   // Keyed by the last part of the path it was opened by ("localcloud").
   void show(const std::string& name, Seen seen) {
     std::lock_guard lock(mutex_);
     seen_[name] = seen;
+  }
+  void useDatabase(Database database) {
+    std::lock_guard lock(mutex_);
+    database_ = std::move(database);
   }
 
   int openat(int dirFd, const char* path, int flags, mode_t mode) override {
@@ -51,7 +74,42 @@ class SeenAsOps final : public DiskOps {
     if (seen == seen_.end()) return r;
     if (seen->second.owner) st->st_uid = *seen->second.owner;
     if (seen->second.mode) st->st_mode = (st->st_mode & S_IFMT) | *seen->second.mode;
+    if (seen->second.group) st->st_gid = *seen->second.group;
     return r;
+  }
+  ssize_t fgetxattr(int fd, const char* name, void* out, size_t n) override {
+    {
+      std::lock_guard lock(mutex_);
+      const auto opened = opened_.find(fd);
+      const auto seen = opened == opened_.end() ? seen_.end() : seen_.find(opened->second);
+      if (seen != seen_.end() && seen->second.accessList && std::strcmp(name, "system.posix_acl_access") == 0)
+        return 44;  // a list of five entries, as the system keeps it
+    }
+    return DiskOps::fgetxattr(fd, name, out, n);
+  }
+  std::optional<User> user(uid_t uid) override {
+    std::lock_guard lock(mutex_);
+    if (!database_) return DiskOps::user(uid);
+    for (const User& u : database_->users)
+      if (u.uid == uid) return u;
+    return std::nullopt;
+  }
+  std::optional<std::vector<std::string>> groupMembers(gid_t gid) override {
+    std::lock_guard lock(mutex_);
+    if (!database_) return DiskOps::groupMembers(gid);
+    const auto group = database_->groups.find(gid);
+    if (group == database_->groups.end()) return std::nullopt;
+    return group->second;
+  }
+  std::optional<std::vector<User>> users() override {
+    std::lock_guard lock(mutex_);
+    if (!database_) return DiskOps::users();
+    if (!database_->usersReadable) return std::nullopt;
+    std::vector<User> listed;
+    for (const User& u : database_->users)
+      if (std::find(database_->unlisted.begin(), database_->unlisted.end(), u.uid) == database_->unlisted.end())
+        listed.push_back(u);
+    return listed;
   }
 
  private:
@@ -62,6 +120,7 @@ class SeenAsOps final : public DiskOps {
 
   std::mutex mutex_;
   std::map<std::string, Seen> seen_;
+  std::optional<Database> database_;
   // The open descriptors' names.
   std::map<int, std::string> opened_;
 };

@@ -2,8 +2,10 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +21,7 @@
 
 #include "support/FolderChanges.h"
 #include "support/SeenAsOps.h"
+#include "support/SystemGroups.h"
 #include "support/TempFolder.h"
 
 namespace fw {
@@ -593,8 +596,10 @@ TEST(DiskFileStoreFaults, ALockThatCannotBeTakenRefusesTheFolderOnlyWhereSavesCa
   struct LockOps final : DiskOps {
     std::string folder;
     int openError = 0, flockError = 0, accessError = 0;
+    // The folder is opened from the one it is in.
     int openat(int dirFd, const char* path, int flags, mode_t mode) override {
-      return openError && path == folder ? fail(openError) : DiskOps::openat(dirFd, path, flags, mode);
+      return openError && fs::path(folder).filename() == path ? fail(openError)
+                                                              : DiskOps::openat(dirFd, path, flags, mode);
     }
     int flock(int fd, int operation) override { return flockError ? fail(flockError) : DiskOps::flock(fd, operation); }
     int faccessat(int dirFd, const char* path, int mode, int flags) override {
@@ -1099,29 +1104,93 @@ bool namesTheMend(const std::string& error, const fs::path& folder) {
           error.find(" " + quoted + ")") != std::string::npos);
 }
 
-const std::vector<std::pair<const char*, Seen>> kNotThePlayersAlone = {
-    {"another user's", Seen{::geteuid() + 1, std::nullopt}},
-    {"open to all with the sticky bit (1777)", Seen{std::nullopt, 01777}},
-    {"writable by its group (0770)", Seen{std::nullopt, 0770}},
-    {"writable by others only (0703)", Seen{std::nullopt, 0703}},
+using Database = test::SeenAsOps::Database;
+
+// The groups of a user database of the tests' own: the player's own, bob's
+// own, and one of the two of them.
+constexpr gid_t kOwnGroup = 4101, kBobsGroup = 4102, kSharedGroup = 4103;
+
+// The player ("ren"), whose primary group lists no one, and bob.
+Database playerAndBob() {
+  const uid_t player = ::geteuid();
+  return Database{{DiskOps::User{"ren", player, kOwnGroup}, DiskOps::User{"bob", player + 1, kBobsGroup}},
+                  {{kOwnGroup, {}}, {kBobsGroup, {}}, {kSharedGroup, {"ren", "bob"}}},
+                  true,
+                  {}};
+}
+
+// A folder as fstat shows it, in the database of playerAndBob() as the
+// case changes it.
+struct FolderSeen {
+  const char* what;
+  Seen seen;
+  std::function<void(Database&)> change;
+  // What a refusal says of it; null for a folder that is the player's alone.
+  const char* said;
+};
+
+std::shared_ptr<test::SeenAsOps> showing(const std::string& name, const FolderSeen& c) {
+  auto ops = std::make_shared<test::SeenAsOps>();
+  ops->show(name, c.seen);
+  Database database = playerAndBob();
+  if (c.change) c.change(database);
+  ops->useDatabase(std::move(database));
+  return ops;
+}
+
+const FolderSeen kNotThePlayersAlone[] = {
+    {"another user's", Seen{::geteuid() + 1, std::nullopt}, nullptr, "belongs to another user"},
+    {"open to all with the sticky bit (1777)", Seen{std::nullopt, 01777}, nullptr,
+     "may be written by other users (mode 1777)"},
+    {"writable by others only (0703)", Seen{std::nullopt, 0703}, nullptr, "may be written by other users (mode 0703)"},
+    {"writable by others and the player's own group (0777)", Seen{std::nullopt, 0777, kOwnGroup}, nullptr,
+     "may be written by other users (mode 0777)"},
+    {"writable by a group of the player and another user (0770)", Seen{std::nullopt, 0770, kSharedGroup}, nullptr,
+     "(mode 0770: group 4103 is not your own group)"},
+    {"writable by another user's group that lists the player (0775)", Seen{std::nullopt, 0775, kBobsGroup},
+     [](Database& d) { d.groups[kBobsGroup] = {"ren"}; }, "(mode 0775: group 4102 is not your own group)"},
+    {"writable by the player's group that lists another user (0770)", Seen{std::nullopt, 0770, kOwnGroup},
+     [](Database& d) {
+       d.groups[kOwnGroup] = {"ren", "bob"};
+     },
+     "(mode 0770: your group 4101 has another member, \"bob\")"},
+    {"writable by the player's group, another user's primary group too (0775)", Seen{std::nullopt, 0775, kOwnGroup},
+     [](Database& d) { d.users[1].gid = kOwnGroup; },
+     "(mode 0775: your group 4101 is the primary group of \"bob\" too)"},
+    {"writable by the player's group, with an access list (0770)", Seen{std::nullopt, 0770, kOwnGroup, true}, nullptr,
+     "(mode 0770: an access list may let others write)"},
+    {"writable by the player's group, the user file unreadable (0770)", Seen{std::nullopt, 0770, kOwnGroup},
+     [](Database& d) { d.usersReadable = false; }, "(mode 0770: who else has group 4101 could not be told"},
+    {"writable by the player's group, the player not in the user file (0770)", Seen{std::nullopt, 0770, kOwnGroup},
+     [](Database& d) { d.unlisted = {::geteuid()}; }, "the user file does not list you"},
+    {"writable by a group the group database does not know (0770)", Seen{std::nullopt, 0770, kOwnGroup},
+     [](Database& d) { d.groups.erase(kOwnGroup); }, "(mode 0770: the members of group 4101 could not be told)"},
+    {"writable by its group, the player not in the user database (0770)", Seen{std::nullopt, 0770, kOwnGroup},
+     [](Database& d) { d.users.erase(d.users.begin()); }, "(mode 0770: your own group could not be told"},
+};
+
+// On systems that give each user a group of their own, a umask of 002
+// makes every folder writable by that group.
+const FolderSeen kThePlayersOwnGroup[] = {
+    {"writable by the player's own group (0775)", Seen{std::nullopt, 0775, kOwnGroup}, nullptr, nullptr},
+    {"writable by the player's own group, which lists the player (0770)", Seen{std::nullopt, 0770, kOwnGroup},
+     [](Database& d) { d.groups[kOwnGroup] = {"ren"}; }, nullptr},
+    {"writable by the player's own group, set-group-id (2775)", Seen{std::nullopt, 02775, kOwnGroup}, nullptr, nullptr},
 };
 
 // As ssh and gpg hold of their folders: a data folder that another user
 // owns, or that others may write, is not used at all, and the refusal
 // says which folder and how to mend it.
 TEST(DiskFileStoreFolders, ADataFolderNotThePlayersAloneIsRefused) {
-  for (const auto& [what, seen] : kNotThePlayersAlone) {
-    SCOPED_TRACE(what);
+  for (const FolderSeen& c : kNotThePlayersAlone) {
+    SCOPED_TRACE(c.what);
     TempFolder tmp;
     const fs::path data = tmp.path() / "data";
     fs::create_directory(data);
-    auto ops = std::make_shared<test::SeenAsOps>();
-    ops->show("data", seen);
-    DiskFileStore store(data, ops);
+    DiskFileStore store(data, showing("data", c));
     EXPECT_EQ(store.folderError(), EPERM);
     EXPECT_TRUE(namesTheMend(store.folderRefusal(), data)) << store.folderRefusal();
-    EXPECT_NE(store.folderRefusal().find(seen.owner ? "belongs to another user" : "may be written by other users"),
-              std::string::npos);
+    EXPECT_NE(store.folderRefusal().find(c.said), std::string::npos) << store.folderRefusal();
     const FileResult written = store.writeAtomic("GameDataInfoOne.dat", bytesOf("x"));
     EXPECT_NE(written.error.find(store.folderRefusal()), std::string::npos) << written.error;
     EXPECT_EQ(store.lockFolder().failure, FileFailure::Lock);
@@ -1141,19 +1210,19 @@ TEST(DiskFileStoreFolders, ADataFolderNotThePlayersAloneIsRefused) {
 // refused on every way in, named with its mend; nothing is written into
 // it or through it, and what is in it is left as it is.
 TEST(DiskFileStoreFolders, AFolderInsideNotThePlayersAloneIsRefusedOnEveryWayIn) {
-  for (const auto& [what, seen] : kNotThePlayersAlone) {
-    SCOPED_TRACE(what);
+  for (const FolderSeen& c : kNotThePlayersAlone) {
+    SCOPED_TRACE(c.what);
     TempFolder tmp;
     const fs::path cloud = tmp.path() / "localcloud";
     fs::create_directories(cloud / "pvp");
     std::ofstream(cloud / "profile.json") << "theirs";
     std::ofstream(cloud / ".profile.json.tmp-999999999-0") << "stale";
-    auto ops = std::make_shared<test::SeenAsOps>();
-    ops->show("localcloud", seen);
-    DiskFileStore store(tmp.path(), ops);
+    DiskFileStore store(tmp.path(), showing("localcloud", c));
     ASSERT_EQ(store.folderError(), 0);
     const auto before = contentsOf(tmp.path());
-    const auto refused = [&](const std::string& error) { return namesTheMend(error, cloud); };
+    const auto refused = [&](const std::string& error) {
+      return namesTheMend(error, cloud) && error.find(c.said) != std::string::npos;
+    };
     EXPECT_TRUE(refused(store.writeAtomic("localcloud/profile.json", bytesOf("mine")).error));
     EXPECT_TRUE(refused(store.writeAtomic("localcloud/savedgames/u1/a.save", bytesOf("mine")).error));
     EXPECT_TRUE(refused(store.readAll("localcloud/profile.json").error()));
@@ -1189,9 +1258,38 @@ TEST(DiskFileStoreFolders, AFolderInsideNotThePlayersAloneIsRefusedOnEveryWayIn)
   EXPECT_TRUE(fs::exists(tmp.path() / "localcloud" / "pvp" / ".a.json.tmp-999999999-0"));
 }
 
+// Write by the player's own group leaves a folder the player's: the data
+// folder, localcloud/ and the folders of the record store are used as
+// the player's own are.
+TEST(DiskFileStoreFolders, FoldersOfThePlayersOwnGroupAreUsed) {
+  for (const FolderSeen& c : kThePlayersOwnGroup) {
+    for (const char* folder : {"data", "localcloud", "pvp", "store"}) {
+      SCOPED_TRACE(std::string(c.what) + ": " + folder);
+      TempFolder tmp;
+      const fs::path data = tmp.path() / "data";
+      fs::create_directories(data / "localcloud" / "pvp");
+      fs::create_directories(data / "localcloud" / "store");
+      std::ofstream(data / "localcloud" / "pvp" / ".a.json.tmp-999999999-0") << "stale";
+      DiskFileStore store(data, showing(folder, c));
+      ASSERT_EQ(store.folderRefusal(), "");
+      EXPECT_TRUE(store.lockFolder());
+      EXPECT_TRUE(store.writeAtomic("GameDataInfoOne.dat", bytesOf("x")).ok);
+      const FileResult written = store.writeAtomic("localcloud/pvp/a.json", bytesOf("{}"));
+      EXPECT_TRUE(written.ok) << written.error;
+      EXPECT_EQ(textOf(*store.readAll("localcloud/pvp/a.json")), "{}");
+      const FileValue<int> opened = store.openFolder("localcloud/store");
+      ASSERT_TRUE(opened) << opened.error();
+      ::close(*opened);
+      const DiskFileStore::Cleared cleared = store.removeStaleTemporaries({"localcloud"});
+      EXPECT_TRUE(cleared.problems.empty()) << cleared.problems[0];
+      EXPECT_EQ(cleared.removed, std::vector<std::string>{"localcloud/pvp/.a.json.tmp-999999999-0"});
+    }
+  }
+}
+
 // What the store makes is the player's alone whatever the umask lets
-// through; what is above the data folder is not its business, open to
-// all or not.
+// through, the data folder's missing parents too; what was above the data
+// folder already is not its business, open to all or not.
 TEST(DiskFileStoreFolders, TheFoldersTheStoreMakesAreThePlayersAlone) {
   struct OpenUmask {
     mode_t before = ::umask(0);
@@ -1201,7 +1299,7 @@ TEST(DiskFileStoreFolders, TheFoldersTheStoreMakesAreThePlayersAlone) {
   const OpenUmask open;
   fs::create_directory(tmp.path() / "shared");
   fs::permissions(tmp.path() / "shared", fs::perms(01777));
-  const fs::path data = tmp.path() / "shared" / "above" / "data";
+  const fs::path data = tmp.path() / "shared" / "above" / "deeper" / "data";
   DiskFileStore store(data);
   EXPECT_EQ(store.folderRefusal(), "");
   ASSERT_TRUE(store.writeAtomic("localcloud/savedgames/u1/a.save", bytesOf("x")).ok);
@@ -1213,11 +1311,18 @@ TEST(DiskFileStoreFolders, TheFoldersTheStoreMakesAreThePlayersAlone) {
     EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
     return st.st_mode & 07777;
   };
-  for (const fs::path& made : {data, data / "localcloud", data / "localcloud/savedgames",
-                               data / "localcloud/savedgames/u1", data / "localcloud/store"})
+  for (const fs::path& made :
+       {tmp.path() / "shared" / "above", tmp.path() / "shared" / "above" / "deeper", data, data / "localcloud",
+        data / "localcloud/savedgames", data / "localcloud/savedgames/u1", data / "localcloud/store"})
     EXPECT_EQ(modeOf(made), 0700u) << made;
-  // Made as any program makes its folders.
-  EXPECT_EQ(modeOf(tmp.path() / "shared" / "above"), 0777u);
+  EXPECT_EQ(modeOf(tmp.path() / "shared"), 01777u);
+
+  // However many are missing, each is made.
+  fs::path deep = tmp.path() / "deep";
+  for (int level = 0; level < 60; ++level) deep /= "f" + std::to_string(level);
+  DiskFileStore deeper(deep);
+  EXPECT_EQ(deeper.folderError(), 0);
+  EXPECT_EQ(modeOf(deep), 0700u);
 }
 
 // Real owners, where the test may hand a folder to another user (nobody).
@@ -1239,6 +1344,197 @@ TEST(DiskFileStoreFolders, FoldersOfAnotherUserAreRefused) {
   ASSERT_EQ(::chown(data.c_str(), nobody, nobody), 0);
   DiskFileStore store(data);
   EXPECT_TRUE(namesTheMend(store.folderRefusal(), data)) << store.folderRefusal();
+
+  // That user's link as the data folder: not followed, and where it leads
+  // is not made.
+  const fs::path link = tmp.path() / "link";
+  fs::create_directory_symlink(tmp.path() / "away" / "data", link);
+  ASSERT_EQ(::lchown(link.c_str(), nobody, nobody), 0);
+  DiskFileStore linked(link);
+  EXPECT_EQ(linked.folderError(), EPERM);
+  EXPECT_NE(linked.folderRefusal().find("\"" + link.string() + "\" is a symbolic link of another user's (uid 65534)"),
+            std::string::npos)
+      << linked.folderRefusal();
+  EXPECT_FALSE(fs::exists(tmp.path() / "away"));
+}
+
+// The data folder named through symbolic links: the player's and root's
+// are followed, a relative one from the folder it lies in; another user's,
+// anywhere on the way, is refused with its name, and nothing is made or
+// written where it leads, since that user chooses where.
+TEST(DiskFileStoreFolders, ADataFolderPathThroughAnotherUsersLinkIsRefused) {
+  const uid_t player = ::geteuid(), other = player + 1;
+  struct Link {
+    const char* name;
+    const char* target;  // "@" is the test's folder
+    uid_t owner;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Link> links;
+    const char* named;    // the data folder, in the test's folder
+    const char* refused;  // the link the refusal names; null when the links lead to real/data
+  };
+  const Case cases[] = {
+      {"the player's link", {{"mine", "real/data", player}}, "mine", nullptr},
+      {"root's link", {{"roots", "real/data", 0}}, "roots", nullptr},
+      {"the player's link, relative and through ..", {{"mine", "real/../real/./data", player}}, "mine", nullptr},
+      {"the player's link on the way", {{"mine", "real", player}}, "mine/data", nullptr},
+      {"the player's link to root's", {{"mine", "hop", player}, {"hop", "@/real/data", 0}}, "mine", nullptr},
+      {"another user's link", {{"theirs", "away/data", other}}, "theirs", "theirs"},
+      {"another user's link on the way", {{"theirs", "away", other}}, "theirs/data", "theirs"},
+      {"another user's link behind the player's",
+       {{"mine", "hop", player}, {"hop", "@/away/data", other}},
+       "mine",
+       "hop"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder tmp;
+    fs::create_directories(tmp.path() / "real" / "data");
+    auto ops = std::make_shared<test::SeenAsOps>();
+    for (const Link& link : c.links) {
+      std::string target = link.target;
+      if (target[0] == '@') target.replace(0, 1, tmp.path().string());
+      fs::create_directory_symlink(target, tmp.path() / link.name);
+      ops->show(link.name, Seen{link.owner, std::nullopt});
+    }
+    DiskFileStore store(tmp.path() / c.named, ops);
+    if (!c.refused) {
+      ASSERT_EQ(store.folderRefusal(), "");
+      ASSERT_TRUE(store.writeAtomic("GameDataInfoOne.dat", bytesOf("mine")).ok);
+      EXPECT_EQ(contentsOf(tmp.path() / "real"),
+                (std::map<std::string, std::string>{{"data/GameDataInfoOne.dat", "mine"}}));
+      continue;
+    }
+    EXPECT_EQ(store.folderError(), EPERM);
+    const std::string named = "\"" + (tmp.path() / c.refused).string() +
+                              "\" is a symbolic link of another user's (uid " + std::to_string(other) + ")";
+    EXPECT_NE(store.folderRefusal().find(named), std::string::npos) << store.folderRefusal();
+    EXPECT_NE(store.writeAtomic("GameDataInfoOne.dat", bytesOf("mine")).error.find(named), std::string::npos);
+    EXPECT_FALSE(store.lockFolder());
+    EXPECT_FALSE(fs::exists(tmp.path() / "away"));
+    EXPECT_TRUE(contentsOf(tmp.path()).empty());
+  }
+
+  // Links that lead round in a circle end the walk as the system would.
+  TempFolder tmp;
+  fs::create_directory_symlink(tmp.path() / "b", tmp.path() / "a");
+  fs::create_directory_symlink(tmp.path() / "a", tmp.path() / "b");
+  DiskFileStore circle(tmp.path() / "a");
+  EXPECT_EQ(circle.folderError(), ELOOP);
+  EXPECT_EQ(circle.folderRefusal(), "");
+}
+
+// The link is swapped for one leading elsewhere (another user's, where the
+// test may make one) just after the store has seen whose it is: the store
+// follows the link it saw, never the one put in its place.
+TEST(DiskFileStoreFolders, ALinkSwappedOnceItsOwnerWasSeenIsNotFollowed) {
+  struct SwapsTheLink final : DiskOps {
+    fs::path link, elsewhere;
+    int linkFd = -1;
+    bool swapped = false;
+    int openat(int dirFd, const char* path, int flags, mode_t mode) override {
+      const int fd = DiskOps::openat(dirFd, path, flags, mode);
+      if (fd >= 0 && link.filename() == path) linkFd = fd;
+      return fd;
+    }
+    int fstat(int fd, struct stat* st) override {
+      const int r = DiskOps::fstat(fd, st);
+      if (fd == linkFd && !swapped) {
+        swapped = true;
+        const fs::path next = link.string() + ".next";
+        fs::create_directory_symlink(elsewhere, next);
+        if (::geteuid() == 0) {
+          EXPECT_EQ(::lchown(next.c_str(), 65534, 65534), 0);
+        }
+        fs::rename(next, link);
+      }
+      return r;
+    }
+  };
+  TempFolder tmp;
+  fs::create_directories(tmp.path() / "mine");
+  fs::create_directories(tmp.path() / "theirs");
+  auto ops = std::make_shared<SwapsTheLink>();
+  ops->link = tmp.path() / "link";
+  ops->elsewhere = tmp.path() / "theirs";
+  fs::create_directory_symlink(tmp.path() / "mine", ops->link);
+  DiskFileStore store(ops->link, ops);
+  ASSERT_TRUE(ops->swapped);
+  ASSERT_EQ(store.folderRefusal(), "");
+  ASSERT_TRUE(store.writeAtomic("GameDataInfoOne.dat", bytesOf("mine")).ok);
+  EXPECT_TRUE(fs::exists(tmp.path() / "mine" / "GameDataInfoOne.dat"));
+  EXPECT_TRUE(fs::is_empty(tmp.path() / "theirs"));
+}
+
+// Real groups, where the test may give a folder to any group: one that is
+// not the player's primary group is refused, root's own (which nobody
+// else has on the machines the tests run on) is used.
+TEST(DiskFileStoreFolders, AFoldersGroupIsJudgedByTheSystemsDatabases) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the super-user can give a folder to any group";
+  constexpr gid_t nogroup = 65534;
+  TempFolder tmp;
+  const fs::path data = tmp.path() / "data";
+  fs::create_directories(data / "localcloud");
+  ASSERT_EQ(::chown(data.c_str(), 0, nogroup), 0);
+  ASSERT_EQ(::chmod(data.c_str(), 0770), 0);
+  {
+    DiskFileStore store(data);
+    EXPECT_TRUE(namesTheMend(store.folderRefusal(), data)) << store.folderRefusal();
+    EXPECT_NE(store.folderRefusal().find("(mode 0770: group 65534 is not your own group)"), std::string::npos)
+        << store.folderRefusal();
+  }
+  if (test::rootsGroupIsShared()) GTEST_SKIP() << "root's primary group has other members here";
+  const gid_t rootGroup = ::getpwuid(0)->pw_gid;
+  for (const fs::path& folder : {data, data / "localcloud"}) {
+    ASSERT_EQ(::chown(folder.c_str(), 0, rootGroup), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0775), 0);
+  }
+  DiskFileStore store(data);
+  EXPECT_EQ(store.folderRefusal(), "");
+  const FileResult written = store.writeAtomic("localcloud/profile.json", bytesOf("mine"));
+  EXPECT_TRUE(written.ok) << written.error;
+}
+
+// A real access list that lets another user write: the group bits show
+// its mask, so the folder's group being the player's own says nothing.
+TEST(DiskFileStoreFolders, AFolderWhoseAccessListLetsAnotherUserWriteIsRefused) {
+  TempFolder tmp;
+  const fs::path data = tmp.path() / "data";
+  fs::create_directories(data / "localcloud");
+  // The system's form of an access list: a version, then entries of a tag,
+  // the permissions and an id, in the order of their tags.
+  struct Entry {
+    uint16_t tag, perm;
+    uint32_t id;
+  };
+  struct List {
+    uint32_t version = 2;
+    Entry entries[5];
+  };
+  constexpr uint32_t noId = UINT32_MAX;
+  const List list{2, {{0x01, 7, noId}, {0x02, 7, 65534}, {0x04, 5, noId}, {0x10, 7, noId}, {0x20, 0, noId}}};
+  static_assert(sizeof(List) == 44);
+  const auto giveTheList = [&](const fs::path& folder) {
+    if (::setxattr(folder.c_str(), "system.posix_acl_access", &list, sizeof list, 0) != 0) return false;
+    struct stat st {};
+    return ::stat(folder.c_str(), &st) == 0 && (st.st_mode & 0777) == 0770;
+  };
+  if (!giveTheList(data / "localcloud")) GTEST_SKIP() << "no access lists here: " << std::strerror(errno);
+  {
+    DiskFileStore store(data);
+    ASSERT_EQ(store.folderRefusal(), "");
+    const FileResult written = store.writeAtomic("localcloud/profile.json", bytesOf("mine"));
+    EXPECT_TRUE(namesTheMend(written.error, data / "localcloud")) << written.error;
+    EXPECT_NE(written.error.find("(mode 0770: an access list may let others write)"), std::string::npos)
+        << written.error;
+  }
+  ASSERT_TRUE(giveTheList(data));
+  DiskFileStore store(data);
+  EXPECT_NE(store.folderRefusal().find("(mode 0770: an access list may let others write)"), std::string::npos)
+      << store.folderRefusal();
+  EXPECT_TRUE(fs::is_empty(data / "localcloud"));
 }
 
 // On disk a move is a rename of a regular file of the data folder itself:
