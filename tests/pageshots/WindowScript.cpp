@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
     // A click at the centre of `node`, through the same letterbox the window
     // maps its clicks with.
     const auto click = [&](const Node& node) {
-      const Viewport vp = Viewport::letterbox(config.width, config.height, game.screen().cameraPosition());
+      const Viewport vp = Viewport::letterbox(config.width, config.height);
       const PixelPoint at = vp.toPixels(node.worldPosition());
       push(SDL_MOUSEBUTTONDOWN, static_cast<int>(at.x), static_cast<int>(at.y));
       push(SDL_MOUSEBUTTONUP, static_cast<int>(at.x), static_cast<int>(at.y));

@@ -227,6 +227,17 @@ std::vector<Page> makePages() {
       tapped("Leaderboard", {fight, "Tabs/CombatTab/PagePVP", "Tabs/CombatTab/Pvp/PvpBoard"}),
       tapped("Advert",
              {"TopBar/Buttons/Shop", "ShopPanel/AdsPage", "ShopPanel/Adverts/Offer0", "AdConfirmPanel/Confirm"}),
+      // A first Ascend: the news of the maps it opens and "Ascended!" come
+      // at once, the one over the other. Last of the walk, since it begins
+      // a new run.
+      {"Ascended",
+       [quests](PageWalk& w) {
+         GameController& gc = w.game().gameController();
+         gc.currentEnemyLevel = std::max(gc.currentEnemyLevel, 50);
+         UIController& ui = w.game().uiController();
+         if (ui.newAccountMapBool.inRange(4)) ui.newAccountMapBool[4] = false;
+         return w.taps({quests, "Tabs/QuestsTab/TabAscend", "Tabs/QuestsTab/AscendPage/Proceed"});
+       }},
   };
   return p;
 }
