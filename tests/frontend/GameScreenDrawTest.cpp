@@ -19,6 +19,7 @@
 #include "frontend/TextLayout.h"
 #include "maps/InventoryController.h"
 #include "platform/core/App.h"
+#include "platform/routines/Dispatcher.h"
 #include "platform/screen/Screen.h"
 #include "platform/services/Adverts.h"
 #include "platform/services/Services.h"
@@ -32,6 +33,7 @@
 #include "stats/StatsController.h"
 #include "support/PageWalk.h"
 #include "support/ShellScreen.h"
+#include "support/Taps.h"
 #include "support/TestGame.h"
 
 namespace fw {
@@ -478,17 +480,11 @@ TEST_F(GameScreenDraw, AnAdvertsTwoBoxesAreInFrontFromTheirFirstFrameWithOneOkPl
   }
 }
 
-// A new account's welcome, open as the loading left it, and the boxes the
-// first battles stack over it ("Your HP and MP do not regenerate…"): each
-// takes a quick click on its OK, front first, through the window's own
-// mapping, as the window loop plays it (its events, a game step, a frame
-// drawn).
-class WelcomeStack : public ::testing::Test {
+// The game as the window loop plays it (its events through the window's
+// own mapping, a game step, a frame drawn).
+class WindowLoop : public ::testing::Test {
  protected:
-  WelcomeStack() {
-    g.random->thenSeeded(5);
-    enterSlot(game, 0);
-  }
+  WindowLoop() { g.random->thenSeeded(5); }
   // One turn of the window loop: the events, the step, the frame drawn.
   void frame(const std::vector<SDL_Event>& events = {}) {
     for (const SDL_Event& e : events) input.handle(e, vp, game.screen(), game.app());
@@ -507,6 +503,29 @@ class WelcomeStack : public ::testing::Test {
     return false;
   }
 
+  // A left click at the middle of what was drawn of `control`.
+  bool click(const Node& control) {
+    SDL_Event e{};
+    e.button.button = SDL_BUTTON_LEFT;
+    if (!drawnCentre(control, e)) return false;
+    SDL_Event down = e, up = e;
+    down.type = SDL_MOUSEBUTTONDOWN;
+    up.type = SDL_MOUSEBUTTONUP;
+    frame({down, up});
+    return true;
+  }
+  static SDL_Event escape() {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_ESCAPE;
+    return e;
+  }
+  bool drawnText(const std::string& text) const {
+    for (const DrawCommand& c : drawn)
+      if (c.part == DrawPart::Text && c.text == text) return true;
+    return false;
+  }
+
   test::TestGame g{false, true};
   Game& game = *g.game;
   UIController& ui = game.uiController();
@@ -515,6 +534,14 @@ class WelcomeStack : public ::testing::Test {
   SceneDrawer drawer;
   double time = 0;
   std::vector<DrawCommand> drawn;
+};
+
+// A new account's welcome, open as the loading left it, and the boxes the
+// first battles stack over it ("Your HP and MP do not regenerate…"): each
+// takes a quick click on its OK, front first.
+class WelcomeStack : public WindowLoop {
+ protected:
+  WelcomeStack() { enterSlot(game, 0); }
 };
 
 // The boxes of the first battles open while the player reads the welcome,
@@ -558,6 +585,52 @@ TEST_F(WelcomeStack, AQuickClickOnEachBoxsOkClosesIt) {
   }
   EXPECT_EQ(ui.mainCanvas->childCount(), 0);
 }
+
+// A new player's start as the window plays it: START and the first slot
+// clicked on the title, the loading, the welcome. Escape, an SDL key event
+// through the window's mapping, closes the box the player sees as its OK
+// would: the welcome at once; once the first battle has stacked its box
+// over the welcome, that box, which shows alone, and then the welcome.
+// Each press closes one box and opens no quit menu; with nothing over the
+// game the next one opens it. The parameter: whether the first battle's
+// box has opened over the welcome.
+class FromTheTitle : public WindowLoop, public ::testing::WithParamInterface<bool> {
+ protected:
+  FromTheTitle() {
+    game.gameController().Start();
+    game.dispatcher().runUntilIdle();
+    frame();
+  }
+};
+
+TEST_P(FromTheTitle, EscapeClosesTheWelcomeAndEachBoxOverItAsItsOkWould) {
+  GameController& gc = game.gameController();
+  ASSERT_TRUE(click(*test::findOnScreen(game.screen(), "LoginScreens/LoginPanel/Start")));
+  for (int i = 0; i < 20; ++i) frame();
+  ASSERT_TRUE(click(*test::findOnScreen(game.screen(), "LoginScreens/CharacterPanel/Slot1")));
+  for (int i = 0; i < 60 * 10 && (gc.loading() || ui.mainCanvas->childCount() == 0); ++i) frame();
+  ASSERT_EQ(test::popupTexts(game), std::vector<std::string>{kWelcomeText});
+  if (GetParam()) {
+    for (int i = 0; i < 60 * 120 && ui.mainCanvas->childCount() < 2; ++i) frame();
+    ASSERT_EQ(ui.mainCanvas->childCount(), 2);
+  }
+  // Front first, each as the player sees it, alone.
+  for (int32_t left = ui.mainCanvas->childCount(); left > 0; --left) {
+    const Ref<Node> box = ui.mainCanvas->child(left - 1);
+    SCOPED_TRACE(box->find("Frame/Message")->text()->text());
+    EXPECT_TRUE(drawnText(box->find("Frame/Message")->text()->text()));
+    EXPECT_EQ(drawnText(kWelcomeText), left == 1);
+    frame({escape()});
+    EXPECT_TRUE(box->isDestroyed());
+    EXPECT_EQ(ui.mainCanvas->childCount(), left - 1);
+    EXPECT_EQ(panelAlpha(ui.quitPanel), 0);
+  }
+  EXPECT_TRUE(gc.gameStarted);
+  frame({escape()});
+  EXPECT_GT(panelAlpha(ui.quitPanel), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(BoxOverTheWelcome, FromTheTitle, ::testing::Bool());
 
 }  // namespace
 }  // namespace fw
