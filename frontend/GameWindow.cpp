@@ -81,7 +81,7 @@ Viewport GameWindow::inputViewport(const Screen&) const {
   int h = 0;
   SDL_GetWindowSize(window_, &w, &h);
   // Taps find the nodes where they lie: the camera moves only the field's
-  // figures, which take none, and those for a few frames.
+  // figures, which take no taps, and those for a few frames.
   return Viewport::letterbox(w, h);
 }
 
