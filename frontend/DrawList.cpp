@@ -197,7 +197,19 @@ struct Emitter {
     if (font && t.minFontSize > 0)
       size =
           fittedTextSize(*font, t.text(), size, units(static_cast<float>(t.minFontSize)), rect.width(), rect.height());
+    if (t.plate.a > 0) plate(t, size);
     label(DrawPart::Text, rect, t.color, t.text(), size, t.align);
+  }
+
+  // The plate round a text's lines, with a margin of a quarter of a line
+  // at the sides and an eighth above and below: the lines as the painter
+  // lays them out, or the whole rectangle without a font to measure with.
+  void plate(const Text& t, float size) {
+    const Rect lines = font ? linesIn(layoutLines(*font, size, t.text(), rect.width()), size, t.align, rect) : rect;
+    const float side = size * 0.25f;
+    const float edge = size * 0.125f;
+    fill(DrawPart::TextPlate, {lines.xMin - side, lines.yMin - edge, lines.xMax + side, lines.yMax + edge}, t.plate,
+         side);
   }
 
   void scrollBar() {
@@ -272,6 +284,20 @@ double SceneDrawer::openingProgress(const Node& n, double time) {
   return std::clamp((time - o.start) / kOpeningSeconds, 0.0, 1.0);
 }
 
+void SceneDrawer::dimOnce(std::vector<DrawCommand>& out, const std::vector<size_t>& dims) {
+  // From the front back: each backdrop adds only what the ones in front of
+  // it leave of its own dimming, so what lies beneath a dialog is dimmed
+  // as deeply as the deepest of the backdrops over it asks, and no more.
+  float above = 0;  // the dimming of the backdrops in front, together
+  for (auto it = dims.rbegin(); it != dims.rend(); ++it) {
+    Color& c = out[*it].color;
+    const float wanted = std::max(c.a, above);
+    c.a = 1 - (1 - wanted) / (1 - above);
+    above = wanted;
+  }
+  std::erase_if(out, [](const DrawCommand& c) { return c.part == DrawPart::Backdrop && !(c.color.a > 0); });
+}
+
 std::vector<DrawCommand> SceneDrawer::build(const Screen& screen, const Viewport& vp, double time) {
   ++frame_;
   std::vector<DrawCommand> out;
@@ -283,6 +309,11 @@ std::vector<DrawCommand> SceneDrawer::build(const Screen& screen, const Viewport
 
   // Controls that do not take input: they and what lies on them are greyed.
   std::unordered_set<const Node*> greyed;
+  // The backdrops, in drawing order, by their place in `out`.
+  std::vector<size_t> dims;
+  // The camera moves only what it films; the rest stays where it lies.
+  Viewport fixed = vp;
+  fixed.camera = {};
 
   screen.forEachDrawn([&](const DrawItem& item) {
     const Node& n = *item.node;
@@ -299,6 +330,7 @@ std::vector<DrawCommand> SceneDrawer::build(const Screen& screen, const Viewport
       cmd.node = &n;
       cmd.rect = cmd.clip = canvas;
       cmd.color = withAlpha(CanvasGroup::backdropColor, alpha * static_cast<float>(opened));
+      dims.push_back(out.size());
       out.push_back(std::move(cmd));
     }
     if (greyedControl(item)) greyed.insert(&n);
@@ -309,10 +341,11 @@ std::vector<DrawCommand> SceneDrawer::build(const Screen& screen, const Viewport
           break;
         }
     }
-    PixelRect clip = canvas.intersect(vp.toPixels(clipRect));
+    const Viewport& seen = item.followsCamera ? vp : fixed;
+    PixelRect clip = canvas.intersect(seen.toPixels(clipRect));
     if (clip.empty()) return;
 
-    Emitter e{out, vp, n, rect, alpha, std::fabs(item.scale.y), clip, time, font_};
+    Emitter e{out, seen, n, rect, alpha, std::fabs(item.scale.y), clip, time, font_};
     if (n.image()) e.image(item);
     if (n.button()) e.button();
     if (n.toggle()) e.toggle();
@@ -323,6 +356,7 @@ std::vector<DrawCommand> SceneDrawer::build(const Screen& screen, const Viewport
     if (n.particles() && n.particles()->isPlaying()) e.particles(time - burstStart(n, time));
   });
 
+  dimOnce(out, dims);
   std::erase_if(bursts_, [&](const auto& kv) { return kv.second.seenFrame != frame_; });
   std::erase_if(openings_, [](const auto& kv) { return kv.second.node.expired(); });
   return out;

@@ -27,6 +27,7 @@ enum class DrawPart : uint8_t {
   SpriteShape,  // an image with a sprite, until art exists: a rounded tinted shape
   SpriteLabel,  // the sprite's name on its shape
   Picture,      // a piece of one of the game's own pictures (Pictures.h)
+  TextPlate,    // the plate behind a text's lines (Text::plate)
   Text,
   ButtonFace,  // a button without an image of its own
   ButtonFrame,
@@ -91,7 +92,9 @@ class SceneDrawer {
   // whose own switch or a panel around it keeps it from taking input.
   static bool greyedControl(const DrawItem& item);
 
-  // `time` is the window's clock in seconds; it only moves animations.
+  // `time` is the window's clock in seconds; it only moves animations. The
+  // viewport's camera offsets only the nodes the camera films
+  // (Node::followsCamera); everything else is drawn where it lies.
   std::vector<DrawCommand> build(const Screen& screen, const Viewport& viewport, double time);
   // The font texts are drawn in, which a text that shrinks to fit is
   // measured with (TextLayout.h); without one every text keeps its size.
@@ -108,6 +111,12 @@ class SceneDrawer {
     int32_t played = 0;
     double start = -1e9;
   };
+  // The game beneath a stack of dialogs is dimmed once, beneath the front
+  // one, and each dialog behind it as the game is, not again for every
+  // dialog in front of it: only the front backdrop dims, and while it fades
+  // in, the ones behind it make up what it does not dim yet, so nothing
+  // brightens for a moment.
+  static void dimOnce(std::vector<DrawCommand>& out, const std::vector<size_t>& dims);
   double burstStart(const Node& n, double time);
   // The progress of the panel's opening, 0 to 1 (1 when none runs).
   double openingProgress(const Node& n, double time);

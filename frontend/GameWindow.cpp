@@ -76,11 +76,13 @@ GameWindow::~GameWindow() {
   if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-Viewport GameWindow::inputViewport(const Screen& screen) const {
+Viewport GameWindow::inputViewport(const Screen&) const {
   int w = 0;
   int h = 0;
   SDL_GetWindowSize(window_, &w, &h);
-  return Viewport::letterbox(w, h, screen.cameraPosition());
+  // Taps find the nodes where they lie: the camera moves only the field's
+  // figures, which take no taps, and those for a few frames.
+  return Viewport::letterbox(w, h);
 }
 
 Viewport GameWindow::drawViewport(const Screen& screen) const {

@@ -26,6 +26,17 @@ constexpr float kSlack = 0.5f;
 
 }  // namespace
 
+Rect linesIn(const std::vector<TextLine>& lines, float size, TextAlign align, const Rect& box) {
+  float widest = 0;
+  for (const TextLine& l : lines) widest = std::max(widest, l.width);
+  const float total = size * static_cast<float>(lines.size());
+  const int column = static_cast<int>(align) % 3;
+  const int row = static_cast<int>(align) / 3;
+  const float top = row == 0 ? box.yMax : row == 1 ? box.center().y + total / 2 : box.yMin + total;
+  const float left = column == 0 ? box.xMin : column == 1 ? box.center().x - widest / 2 : box.xMax - widest;
+  return {left, top - total, left + widest, top};
+}
+
 std::vector<TextLine> layoutLines(const ImFont& font, float size, std::string_view text, float wrapWidth) {
   std::vector<TextLine> lines;
   const char* const start = text.data();

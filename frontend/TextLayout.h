@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/screen/Node.h"
+
 struct ImFont;
 struct ImFontAtlas;
 
@@ -33,6 +35,11 @@ struct TextLine {
 // '\n' at the very end ends the last line without opening another. Sizes and widths are in any
 // one unit: pixels in the window, canvas units in the checks.
 std::vector<TextLine> layoutLines(const ImFont& font, float size, std::string_view text, float wrapWidth);
+
+// Where a text's lines are drawn in its rectangle `box` (canvas units, y
+// up), as the painter places them by the alignment's row and column: the
+// widest line's width by the lines' height.
+Rect linesIn(const std::vector<TextLine>& lines, float size, TextAlign align, const Rect& box);
 
 // Whether the text at `size`, wrapped to `width`, fits a box of width x
 // height: every word whole on its line, every line as wide as the box at

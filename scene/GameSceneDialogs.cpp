@@ -78,6 +78,32 @@ void layOutMessageBox(Node& frame) {
   if (Node* box = frame.parent(); box && box->parent()) alignStack(*box->parent());
 }
 
+// Of the boxes open at once only the front one shows: a box behind it,
+// taller than it, would show its message round it. Each box behind is kept
+// as it is, on its line, seen through (transparent and letting touches
+// through) until the box in front of it closes; then it shows again, its
+// backdrop with it, so that the game stays dimmed once (the window's
+// SceneDrawer dims beneath the front dialog only).
+class FrontBoxOnly final : public Behaviour {
+ public:
+  void onWatchedChange(Node& changed) override {
+    // Showing or hiding a box is a change of this node too.
+    if (&changed != &node() || busy_) return;
+    busy_ = true;
+    const int32_t count = node().childCount();
+    for (int32_t i = 0; i < count; ++i)
+      if (CanvasGroup* g = node().child(i)->canvasGroup()) {
+        const bool front = i == count - 1;
+        g->setAlpha(front ? 1 : 0);
+        g->setInput(front);
+      }
+    busy_ = false;
+  }
+
+ private:
+  bool busy_ = false;
+};
+
 }  // namespace
 
 void Builder::messageBoxTemplate() {
@@ -142,6 +168,7 @@ void Builder::overlays() {
   // Message boxes open in their own container, over every dialog.
   ui.mainCanvas = addNode(*root, "MessageBoxes", {0, 0}, {Screen::canvasWidth, Screen::canvasHeight});
   ui.mainCanvas->addCanvasGroup().renderLayer = kMessageLayer;
+  ui.mainCanvas->addBehaviour<FrontBoxOnly>().watch(*ui.mainCanvas);
   // The floating messages rise at the game's message place, in the
   // canvas's own units: the place and the size the game gives them are
   // where and how large they are drawn. The battle's with the field's
@@ -153,8 +180,9 @@ void Builder::overlays() {
     layer->addCanvasGroup().renderLayer = renderLayer;
     return layer;
   };
-  ui.noticeLayer = noticeLayer("Notices", kFieldTextLayer);
+  ui.noticeLayer = noticeLayer("Notices", kNoticeLayer);
   ui.answerLayer = noticeLayer("Answers", kAnswerLayer);
+  ui.noticePlate = kit::kTextBand;
 }
 
 // A closed dialog in the middle of the canvas, in the stack of dialogs.

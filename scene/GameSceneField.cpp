@@ -85,11 +85,13 @@ void Builder::field() {
     const std::string n = intText(k + 1);
     Ref<Node> ringGroup = addNode(*layer, "EnemyRing" + n, places[k] + Vec2{0, -70}, {200, 70});
     ringGroup->addCanvasGroup();
+    ringGroup->setFollowsCamera(true);
     *rarities[k] = addPicture(*ringGroup, "Ring", {0, 0}, {200, 70}, Sprite{"pic/ring"});
     ui.enemyRarityRing[k] = ringGroup;
 
     Ref<Node> figure = addNode(*layer, "Enemy" + n, places[k], {200, 200});
     figure->addCanvasGroup();
+    figure->setFollowsCamera(true);
     figure->setScale(0.9f, 0.9f);
     *scales[k] = {0.9f, 0.9f, 1};
     // kit-lint: the shadow and the halo are pictures drawn by hand, in their own tints.
@@ -108,15 +110,17 @@ void Builder::field() {
   }
   ui.slash = addNode(*layer, "Slash", {0, -600}, {700, 300});
   ui.slash->addParticles();
+  ui.slash->setFollowsCamera(true);
 
   // The hero in front, the pets beside it (placed by hand, stepping back
   // as the enemies do); the pets' own part of the game shows a pet's place
   // once one is picked.
-  addPicture(*root, "Hero", kHeroAt, kHeroSize, Sprite{"pic/hero"});
+  addPicture(*root, "Hero", kHeroAt, kHeroSize, Sprite{"pic/hero"})->setFollowsCamera(true);
   const Vec2 petPlaces[] = {{-210, -125}, {210, -125}, {-380, -135}, {380, -135}};
   for (int p = 0; p < kPets; ++p) {
     Ref<Node> pet = addPicture(*root, "Pet" + intText(p + 1), petPlaces[p], {130, 130}, Sprite{"pic/pet", p});
     pet->setActive(false);
+    pet->setFollowsCamera(true);
   }
   // At the field's upper right, clear of the pets' places and the hero.
   const Box surrender = Stack::row(Stack::column(kFieldBox.inset(kit::kMargin)).next(kit::kButtonHeight)).last(200);
@@ -148,8 +152,12 @@ void Builder::field() {
     flash->addCanvasGroup().setAlpha(0);
     flash->canvasGroup()->renderLayer = 10;
     flash->canvasGroup()->setInput(false);
+    flash->setFollowsCamera(true);
     ui.ehitImage[i] = flash;
   }
+  // The camera films the figures on the field: they shake with a hit, and
+  // the world's backdrop, the numbers rising over them, the plates and the
+  // controls on the field and everything round it stay where they lie.
   Ref<Node> shaker = addNode(*root, "CameraShake", {0, 0}, {0, 0});
   shaker->addBehaviour<ShakeCam>(game).sprite = ui.ehitImage[0];
 

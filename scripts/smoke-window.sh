@@ -7,7 +7,8 @@
 # them (scene/GameSceneHud.cpp, GameSceneField.cpp). Then it clicks Settings and Shop and presses
 # Escape in the window (tests/pageshots/WindowScript.cpp) and checks that each picture shows
 # one dialog's title and no other, and closes the boxes stacked over a new account's welcome
-# with a click on each one's OK. The pictures stay in build/smoke-window/.
+# with a click on each one's OK, and that Escape closes the welcome of a
+# start clicked on the title. The pictures stay in build/smoke-window/.
 # Last, the page-shots program (tests/pageshots/PageShots.cpp) photographs
 # each tab's main page into build/page-shots/, each checked the same way,
 # for a reviewer.
@@ -163,6 +164,18 @@ check_png "$out/stack-quit.png" "$quit_title:text" "$settings_title:notext" "$sh
 xvfb-run -a -s "-screen 0 1280x1024x24" "$script" --data-dir "$(mktemp -d -p "$data")" --welcome \
   frames=1200 "shot=$out/welcome-stack.png" boxes
 check_png "$out/welcome-stack.png"
+
+# A new player's start clicked on the title (START, the first slot), the
+# loading, then Escape: the welcome closes as its OK would, its title row
+# shows no more, and no quit menu opens. Its title row is the welcome
+# box's first line (shell/Loading.cpp, scene/GameSceneDialogs.cpp).
+welcome_title="welcome-title:0:674:200:40"
+login=GameScreen/LoginScreens
+xvfb-run -a -s "-screen 0 1280x1024x24" "$script" --data-dir "$(mktemp -d -p "$data")" --title \
+  "tap=$login/LoginPanel/Start" "tap=$login/CharacterPanel/Slot1" frames=300 "shot=$out/welcome-open.png" \
+  back "shot=$out/welcome-escape.png"
+check_png "$out/welcome-open.png" "$welcome_title:text"
+check_png "$out/welcome-escape.png" "$welcome_title:notext" "$quit_title:notext"
 
 # Each tab's main page, opened by the page walk as a player would.
 if [ ! -x "$shots_bin" ]; then

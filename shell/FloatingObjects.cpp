@@ -201,7 +201,8 @@ void UIController::CreateCombatText(const std::string& inputCombatText, Vec3 Tex
     units = {Screen::canvasWidth / gc.screenWidth, Screen::canvasHeight / gc.screenHeight};
     at = {TextPosition.x * units.x - Screen::canvasWidth / 2, TextPosition.y * units.y - Screen::canvasHeight / 2};
   }
-  if (onScreen || TextPosition == gc.floatextpos) {
+  const bool message = onScreen || TextPosition == gc.floatextpos;
+  if (message) {
     const bool answers = game.screen().dispatching() || gameLoading;
     layer = answers && answerLayer ? answerLayer.get() : noticeLayer ? noticeLayer.get() : layer;
   }
@@ -212,6 +213,8 @@ void UIController::CreateCombatText(const std::string& inputCombatText, Vec3 Tex
   label.setText(inputCombatText);
   label.color = color;
   label.fontSize = Textsize;
+  // A pooled text may have been a message before.
+  label.plate = message ? noticePlate : Color{};
 }
 
 void UIController::CreateLootIcon(Vec3 TextPosition, Vec3 Textdirection, int32_t lootSprite) {

@@ -115,6 +115,10 @@ class UIController {
   // answers.
   FW_SCENE_NODE(noticeLayer);
   FW_SCENE_NODE(answerLayer);
+  // The plate the floating messages are drawn on (Text::plate), so that
+  // they read over the enemies and the numbers rising round them; the
+  // numbers themselves have none.
+  Color noticePlate;
   // Idle objects, oldest first.
   std::deque<Ref<Node>> combatTextQueue;
   std::deque<Ref<Node>> lootIconQueue;

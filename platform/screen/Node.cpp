@@ -480,6 +480,7 @@ Ref<Node> Node::cloneInto(CloneMap& map) const {
   c->active_ = active_;
   c->takesTouch_ = takesTouch_;
   c->sealsTouches_ = sealsTouches_;
+  c->followsCamera_ = followsCamera_;
   c->pos_ = pos_;
   c->size_ = size_;
   c->scale_ = scale_;

@@ -136,12 +136,18 @@ class Text {
   // A copy belongs to no node until a node takes it (Screen::clone); one
   // copied over a node's text is written as setText writes it.
   Text(const Text& o)
-      : color(o.color), fontSize(o.fontSize), align(o.align), minFontSize(o.minFontSize), text_(o.text_) {}
+      : color(o.color),
+        fontSize(o.fontSize),
+        align(o.align),
+        minFontSize(o.minFontSize),
+        plate(o.plate),
+        text_(o.text_) {}
   Text& operator=(const Text& o) {
     color = o.color;
     fontSize = o.fontSize;
     align = o.align;
     minFontSize = o.minFontSize;
+    plate = o.plate;
     setText(o.text_);
     return *this;
   }
@@ -153,6 +159,9 @@ class Text {
   // window draws it at the largest smaller size that fits, down to this one
   // and no further. 0 keeps fontSize always.
   int32_t minFontSize = 0;
+  // A plate of this colour behind the text's lines, so that it reads over
+  // whatever lies beneath it (a notice over the battle); transparent: none.
+  Color plate;
 
   const std::string& text() const { return text_; }
   // What the text says is written only here, so that the behaviours that
@@ -547,6 +556,14 @@ class Node : public std::enable_shared_from_this<Node> {
     if (on) takesTouch_ = true;
   }
 
+  // ---- Camera
+  // The part of the screen the camera films (the battle field's figures):
+  // the window draws the node and everything inside it offset by the
+  // screen's camera (Screen::cameraPosition), and the rest of the screen
+  // where it lies. Taps find every node where it lies, camera or not.
+  bool followsCamera() const { return followsCamera_; }
+  void setFollowsCamera(bool on) { followsCamera_ = on; }
+
   // ---- Components: null when absent; add* returns the one already there.
   Text* text() const { return text_.get(); }
   Image* image() const { return image_.get(); }
@@ -629,6 +646,7 @@ class Node : public std::enable_shared_from_this<Node> {
   bool firstActiveDone_ = false;
   bool takesTouch_ = false;
   bool sealsTouches_ = false;
+  bool followsCamera_ = false;
   Vec2 pos_;
   Vec2 size_{100, 100};
   Vec2 scale_{1, 1};

@@ -13,6 +13,7 @@ struct Walk {
   Rect clip = Rect::everything();  // the clip of the node's children
   float alpha = 1;
   bool interactable = true;
+  bool camera = false;
 };
 
 Walk enter(const Walk& parent, const Node& n) {
@@ -23,6 +24,7 @@ Walk enter(const Walk& parent, const Node& n) {
     w.interactable = w.interactable && g->interactable;
   }
   if (n.scrollList()) w.clip = w.clip.intersect(n.rectFor(w.xform));
+  w.camera = w.camera || n.followsCamera();
   return w;
 }
 
@@ -64,7 +66,8 @@ bool isModal(const Node& n) { return n.canvasGroup() && n.canvasGroup()->modal; 
 void drawWalk(const Node& n, const Walk& parent, const std::function<void(const DrawItem&)>& visit) {
   if (!n.activeSelf() || n.isDestroyed()) return;
   Walk w = enter(parent, n);
-  visit(DrawItem{&n, n.rectFor(w.xform), {w.xform.sx, w.xform.sy}, w.alpha, parent.clip, w.interactable, isModal(n)});
+  visit(DrawItem{
+      &n, n.rectFor(w.xform), {w.xform.sx, w.xform.sy}, w.alpha, parent.clip, w.interactable, isModal(n), w.camera});
   eachChildInDrawOrder(n, false, [&](const Node& c) {
     drawWalk(c, w, visit);
     return false;

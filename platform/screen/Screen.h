@@ -51,12 +51,13 @@ enum class Key : uint8_t { Backspace, Enter };
 // node and its components.
 struct DrawItem {
   const Node* node = nullptr;
-  Rect rect;                 // the node's world rectangle on the canvas
-  Vec2 scale;                // world scale; x < 0 means mirrored
-  float alpha = 1;           // product of the canvas-group alphas from the root
-  Rect clip;                 // where it may draw: the scroll lists around it
-  bool interactable = true;  // every canvas group around it interactable
-  bool backdrop = false;     // a modal dialog: draw its backdrop over the canvas first
+  Rect rect;                   // the node's world rectangle on the canvas
+  Vec2 scale;                  // world scale; x < 0 means mirrored
+  float alpha = 1;             // product of the canvas-group alphas from the root
+  Rect clip;                   // where it may draw: the scroll lists around it
+  bool interactable = true;    // every canvas group around it interactable
+  bool backdrop = false;       // a modal dialog: draw its backdrop over the canvas first
+  bool followsCamera = false;  // it or a node around it is filmed by the camera
 };
 
 class Screen {
@@ -90,7 +91,8 @@ class Screen {
   int32_t screenHeight() const { return screenHeight_; }
   void setScreenSize(int32_t width, int32_t height);
 
-  // Where the camera looks from; the window offsets the drawing by it.
+  // Where the camera looks from; the window offsets the nodes it films
+  // (Node::followsCamera) by it, and nothing else.
   Vec2 cameraPosition() const { return camera_; }
   void setCameraPosition(Vec2 p) { camera_ = p; }
 

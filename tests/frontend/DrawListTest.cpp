@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "frontend/DrawList.h"
@@ -247,6 +248,47 @@ TEST_F(DrawListTest, AModalDialogHasABackdropOverTheWholeCanvasBeneathIt) {
   EXPECT_EQ(countOf(*dialog), 0u);
 }
 
+// A stack of dialogs dims the game once, beneath the front one, and each
+// dialog behind it as deeply as the game, not again for every dialog in
+// front of it; while a dialog opens over another, its dimming fades in over
+// the one behind it and the game stays as dim as it was.
+TEST_F(DrawListTest, AStackOfDialogsDimsWhatLiesBehindTheFrontOneOnce) {
+  Ref<Node> game = add("Game", {0, 0}, {1080, 1920});
+  game->addImage();
+  std::vector<Ref<Node>> dialogs;
+  for (const char* name : {"Settings", "Saves", "Question"}) {
+    Ref<Node> d = add(name, {0, 0}, {400, 300});
+    d->addImage();
+    d->addCanvasGroup().modal = true;
+    dialogs.push_back(d);
+  }
+  // How dim each part is drawn: the backdrops drawn after it, together.
+  const auto dimOver = [&](const Node& n) {
+    float light = 1;
+    for (size_t i = indexOf(n) + 1; i < cmds.size(); ++i)
+      if (cmds[i].part == DrawPart::Backdrop) light *= 1 - cmds[i].color.a;
+    return 1 - light;
+  };
+  const float dim = CanvasGroup::backdropColor.a;
+  for (size_t open = 1; open <= dialogs.size(); ++open) {
+    SCOPED_TRACE(std::to_string(open) + " open");
+    for (size_t k = 0; k < dialogs.size(); ++k) dialogs[k]->setActive(k < open);
+    build();
+    EXPECT_NEAR(dimOver(*game), dim, 1e-5f);
+    for (size_t k = 0; k + 1 < open; ++k) EXPECT_NEAR(dimOver(*dialogs[k]), dim, 1e-5f) << dialogs[k]->name();
+    EXPECT_EQ(dimOver(*dialogs[open - 1]), 0);
+    EXPECT_EQ(all(*dialogs[open - 1], DrawPart::Backdrop).size(), 1u);
+  }
+  // The question opens over the saves: halfway through, the saves are half
+  // as dim as they will be, the game as dim as before.
+  dialogs[2]->canvasGroup()->playOpening();
+  build(1.0);
+  build(1.0 + SceneDrawer::kOpeningSeconds / 2);
+  EXPECT_NEAR(dimOver(*game), dim, 1e-5f);
+  EXPECT_NEAR(dimOver(*dialogs[0]), dim, 1e-5f);
+  EXPECT_NEAR(dimOver(*dialogs[1]), dim / 2, 1e-5f);
+}
+
 TEST_F(DrawListTest, AnInputFieldShowsItsTextAndABlinkingCaretWhileFocused) {
   Ref<Node> field = add("Field", {0, 0}, {400, 80});
   field->addInputField().setText("Ada");
@@ -365,13 +407,29 @@ TEST_F(DrawListTest, AnOpeningPanelIsDrawnWholeWhileItsBackdropFadesIn) {
   EXPECT_FLOAT_EQ(one(*popup, DrawPart::Backdrop)->color.a, CanvasGroup::backdropColor.a);
 }
 
-TEST_F(DrawListTest, TheCameraShiftsTheDrawing) {
-  Ref<Node> box = add("Box", {0, 0}, {200, 100});
-  box->addImage();
+// The camera shifts what it films, a node inside such a one included, and
+// nothing else: a panel beside them, or one that holds them, stays where
+// it lies, and so does a modal dialog's backdrop.
+TEST_F(DrawListTest, TheCameraShiftsOnlyWhatItFilms) {
+  Ref<Node> field = add("Field", {0, 0}, {600, 400});
+  field->addImage();
+  Ref<Node> figure = add(*field, "Figure", {0, 0}, {200, 100});
+  figure->addImage();
+  figure->setFollowsCamera(true);
+  Ref<Node> spark = add(*figure, "Spark", {0, 0}, {200, 100});
+  spark->addImage();
+  Ref<Node> bar = add("Bar", {0, 0}, {200, 100});
+  bar->addImage();
+  Ref<Node> dialog = add("Dialog", {0, 0}, {200, 100});
+  dialog->addCanvasGroup().modal = true;
   screen.setCameraPosition({100, 0});
   viewport = Viewport::letterbox(540, 960, screen.cameraPosition());
   build();
-  EXPECT_EQ(one(*box, DrawPart::Image)->rect, (PixelRect{170, 455, 270, 505}));
+  EXPECT_EQ(one(*figure, DrawPart::Image)->rect, (PixelRect{170, 455, 270, 505}));
+  EXPECT_EQ(one(*spark, DrawPart::Image)->rect, (PixelRect{170, 455, 270, 505}));
+  EXPECT_EQ(one(*field, DrawPart::Image)->rect, (PixelRect{120, 380, 420, 580}));
+  EXPECT_EQ(one(*bar, DrawPart::Image)->rect, (PixelRect{220, 455, 320, 505}));
+  EXPECT_EQ(one(*dialog, DrawPart::Backdrop)->rect, viewport.canvasPixels());
 }
 
 }  // namespace

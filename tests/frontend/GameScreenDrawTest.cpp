@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,20 +16,24 @@
 #include "frontend/DrawList.h"
 #include "frontend/InputMapper.h"
 #include "frontend/Pictures.h"
+#include "frontend/TextLayout.h"
 #include "maps/InventoryController.h"
 #include "platform/core/App.h"
+#include "platform/routines/Dispatcher.h"
 #include "platform/screen/Screen.h"
 #include "platform/services/Adverts.h"
 #include "platform/services/Services.h"
 #include "progression/DailyController.h"
 #include "shell/AdController.h"
 #include "shell/GameController.h"
+#include "shell/PanelSwitch.h"
 #include "shell/PlayerSteps.h"
 #include "shell/UIController.h"
 #include "skills/SkillController.h"
 #include "stats/StatsController.h"
 #include "support/PageWalk.h"
 #include "support/ShellScreen.h"
+#include "support/Taps.h"
 #include "support/TestGame.h"
 
 namespace fw {
@@ -222,6 +227,112 @@ TEST_F(GameScreenDraw, TheNoticesAtTheScreensMessagePointAreDrawnInsideTheCanvas
   }
 }
 
+// The notices at the game's message places are drawn on a plate round
+// their lines, which keeps them readable over any picture, and in front of
+// the damage numbers rising round the enemy; the numbers have none, also
+// from a pooled text that was a notice before.
+TEST_F(GameScreenDraw, NoticesLieOnAPlateInFrontOfTheDamageNumbers) {
+  UIController& ui = game.uiController();
+  GameController& gc = game.gameController();
+  const TextFont font;
+  drawer.setFont(&font.font());
+  struct Case {
+    const char* text;
+    std::function<void()> show;
+  };
+  const Case cases[] = {
+      {"No workers available", [&] { game.supplyController().removeWorker(5); }},
+      {"Max World level reached!", [&] { gc.floatingMessage("Max World level reached!", Color::white); }},
+      {"Purchased!",
+       [&] {
+         ui.skillBuy(0);
+         game.supplyController().resources->orb = game.skillController().skillcost[0];
+         ui.skillPurchaseButton();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    test::clearFloatingTexts(game);
+    // A number on the combat layer where the notice rises, as a blow on
+    // the enemy shows one.
+    const Vec2 layer = ui.combatLayer->worldPosition(), scale = ui.combatLayer->worldScale();
+    const Vec2 at{(0 - layer.x) / scale.x, (0.03f * Screen::canvasHeight - layer.y) / scale.y};
+    ui.CreateCombatText("-1234.5", {at.x, at.y, 0}, {0, 0.02f, 0}, 40, Color::white);
+    c.show();
+    const std::vector<DrawCommand> drawn = build();
+    size_t number = drawn.size(), label = drawn.size();
+    for (size_t i = 0; i < drawn.size(); ++i)
+      if (drawn[i].part == DrawPart::Text && drawn[i].text == "-1234.5") number = i;
+      else if (drawn[i].part == DrawPart::Text && drawn[i].text == c.text) label = i;
+    ASSERT_LT(number, drawn.size());
+    ASSERT_LT(label, drawn.size());
+    EXPECT_GT(label, number) << "the number is drawn over the notice";
+    ASSERT_GT(label, 0u);
+    const DrawCommand& plate = drawn[label - 1];
+    ASSERT_EQ(plate.part, DrawPart::TextPlate);
+    EXPECT_EQ(plate.node, drawn[label].node);
+    EXPECT_FLOAT_EQ(plate.color.a, ui.noticePlate.a);
+    EXPECT_GE(plate.color.a, 0.6f);
+    // Round the notice's line, not across the whole canvas.
+    const float width = layoutLines(font.font(), drawn[label].fontPixels, c.text, 0)[0].width;
+    const float centre = (drawn[label].rect.x0 + drawn[label].rect.x1) / 2;
+    EXPECT_LT(plate.rect.x0, centre - width / 2);
+    EXPECT_GT(plate.rect.x1, centre + width / 2);
+    EXPECT_LT(plate.rect.width(), drawn[label].rect.width());
+    EXPECT_LT(plate.rect.y0, (drawn[label].rect.y0 + drawn[label].rect.y1) / 2);
+    EXPECT_GT(plate.rect.y1, (drawn[label].rect.y0 + drawn[label].rect.y1) / 2);
+    for (size_t i = 0; i < drawn.size(); ++i) {
+      if (drawn[i].part == DrawPart::TextPlate) {
+        EXPECT_NE(drawn[i].node, drawn[number].node);
+      }
+    }
+  }
+  // A notice's text taken again from the pool for a number.
+  test::clearFloatingTexts(game);
+  gc.floatingMessage("Max World level reached!", Color::white);
+  game.advance(1, 1.0f / 60);
+  ui.CreateCombatText("-7.0", {0, -500, 0}, {0, 0.02f, 0}, 40, Color::red);
+  for (const DrawCommand& cmd : build()) EXPECT_NE(cmd.part, DrawPart::TextPlate);
+}
+
+// A blow on the hero shakes the camera; of the game screen only the
+// figures on the field move with it (the enemies, their rings, the hero,
+// its flash), by the camera's offset, and every bar, page, plate and text
+// is drawn where it is at rest.
+TEST_F(GameScreenDraw, TheShakeMovesOnlyTheFiguresOnTheField) {
+  UIController& ui = game.uiController();
+  ui.CreateCombatText("-12.0", {0, -500, 0}, {0, 0.02f, 0}, 40, Color::white);
+  // The blow's first flash, the one the shake follows.
+  setPanelAlpha(ui.ehitImage[0], 1);
+  for (int i = 0; i < 10 && game.screen().cameraPosition() == Vec2{}; ++i) game.step(1.0f / 60);
+  const Vec2 camera = game.screen().cameraPosition();
+  ASSERT_NE(camera, Vec2{});
+  const std::vector<DrawCommand> shaken = drawer.build(game.screen(), Viewport::letterbox(540, 960, camera), 0);
+  const std::vector<DrawCommand> still = drawer.build(game.screen(), Viewport::letterbox(540, 960), 0);
+  ASSERT_EQ(shaken.size(), still.size());
+  const auto filmed = [](const Node* n) {
+    for (; n; n = n->parent())
+      if (n->followsCamera()) return true;
+    return false;
+  };
+  const Node* hero = game.screen().find("GameScreen/Hero").get();
+  std::set<const Node*> moved;
+  for (size_t i = 0; i < shaken.size(); ++i) {
+    const PixelRect a = shaken[i].rect, b = still[i].rect;
+    ASSERT_EQ(shaken[i].node, still[i].node);
+    if (filmed(shaken[i].node)) {
+      EXPECT_FLOAT_EQ(a.x0, b.x0 - camera.x * 0.5f);
+      EXPECT_FLOAT_EQ(a.y0, b.y0 + camera.y * 0.5f);
+      moved.insert(shaken[i].node);
+    } else {
+      EXPECT_EQ(a, b) << (shaken[i].node ? shaken[i].node->name() : "the canvas");
+    }
+  }
+  EXPECT_TRUE(moved.count(hero));
+  EXPECT_TRUE(moved.count(ui.enemyImage.get()));
+  EXPECT_TRUE(moved.count(ui.enemyRarity.get()));
+}
+
 // Every picture the game screen names, in its tree (hidden parts included)
 // and in the controllers' picture tables, is one the window draws rather
 // than a placeholder labelled with the asset's name.
@@ -308,9 +419,10 @@ TEST_F(GameScreenDraw, AQuickClickOnAJustOpenedBoxsOkClosesIt) {
 }
 
 // A watched advert from the shop opens two boxes in one step (the boost's
-// and the advert's): the window draws each in front of the shop from the
-// frame it opens in, opaque, and both OKs at one place, so a second click
-// where the first one was closes the second box.
+// and the advert's): the window draws the front one in front of the shop
+// from the frame it opens in, opaque, the other out of sight behind it,
+// and both OKs at one place, so a second click where the first one was
+// closes the second box, drawn whole from the frame the first one closed in.
 TEST_F(GameScreenDraw, AnAdvertsTwoBoxesAreInFrontFromTheirFirstFrameWithOneOkPlace) {
   UIController& ui = game.uiController();
   const Viewport vp = Viewport::letterbox(540, 960);
@@ -329,52 +441,50 @@ TEST_F(GameScreenDraw, AnAdvertsTwoBoxesAreInFrontFromTheirFirstFrameWithOneOkPl
       if (n == &panel) return true;
     return false;
   };
-  // Each box's face and OK in this very frame, opaque, after everything of
-  // the shop and of the box beneath.
-  size_t lastBelow = 0;
-  for (size_t i = 0; i < cmds.size(); ++i)
-    if (within(cmds[i].node, *ui.shopPanel)) lastBelow = i;
-  std::vector<PixelRect> oks;
-  for (int32_t b = 0; b < 2; ++b) {
-    const Ref<Node> box = ui.mainCanvas->child(b);
+  // The front box's face and OK in this very frame, opaque, after
+  // everything of the shop; nothing of its frame's where the other's lies.
+  const auto okDrawn = [&](const Ref<Node>& box, PixelRect& ok) {
+    size_t lastBelow = 0;
+    for (size_t i = 0; i < cmds.size(); ++i)
+      if (within(cmds[i].node, *ui.shopPanel)) lastBelow = i;
     const Node* face = box->findChild("Frame").get();
-    const Node* ok = box->find("Frame/Close").get();
-    size_t first = cmds.size(), last = 0;
+    const Node* button = box->find("Frame/Close").get();
+    bool drawn = false;
     for (size_t i = 0; i < cmds.size(); ++i) {
-      if (!within(cmds[i].node, *box)) continue;
-      first = std::min(first, i);
-      last = i;
-      if ((cmds[i].node == face || cmds[i].node == ok) && cmds[i].part == DrawPart::Image) {
-        EXPECT_FLOAT_EQ(cmds[i].color.a, 1) << b;
-        if (cmds[i].node == ok) oks.push_back(cmds[i].rect);
+      if (!within(cmds[i].node, *face)) continue;
+      EXPECT_GT(i, lastBelow);
+      if ((cmds[i].node == face || cmds[i].node == button) && cmds[i].part == DrawPart::Image) {
+        EXPECT_FLOAT_EQ(cmds[i].color.a, 1);
+        if (cmds[i].node == button) ok = cmds[i].rect;
+        drawn = true;
       }
     }
-    EXPECT_GT(first, lastBelow) << b;
-    lastBelow = last;
-  }
-  ASSERT_EQ(oks.size(), 2u);
-  EXPECT_EQ(oks[0], oks[1]);
+    return drawn;
+  };
+  PixelRect firstOk, secondOk;
+  ASSERT_TRUE(okDrawn(ui.mainCanvas->child(1), firstOk));
+  EXPECT_FALSE(okDrawn(ui.mainCanvas->child(0), secondOk)) << "the box behind shows round the front one";
   // The model agrees: a tap there reaches the front box's OK, then the next.
+  EXPECT_EQ(ui.mainCanvas->child(1)->find("Frame/Close")->worldRect(),
+            ui.mainCanvas->child(0)->find("Frame/Close")->worldRect());
   for (int32_t b = 1; b >= 0; --b) {
     const Ref<Node> box = ui.mainCanvas->child(b);
-    EXPECT_EQ(box->find("Frame/Close")->worldRect(), ui.mainCanvas->child(0)->find("Frame/Close")->worldRect());
+    if (b == 0) {
+      ASSERT_TRUE(okDrawn(box, secondOk));
+      EXPECT_EQ(secondOk, firstOk);
+    }
     game.screen().tap(*box->find("Frame/Close"));
     game.step(1.0f / 60);
+    cmds = drawer.build(game.screen(), vp, 2 + b / 60.0);
     EXPECT_TRUE(box->isDestroyed()) << b;
   }
 }
 
-// A new account's welcome, open as the loading left it, and the boxes the
-// first battles stack over it ("Your HP and MP do not regenerate…"): each
-// takes a quick click on its OK, front first, through the window's own
-// mapping, as the window loop plays it (its events, a game step, a frame
-// drawn).
-class WelcomeStack : public ::testing::Test {
+// The game as the window loop plays it (its events through the window's
+// own mapping, a game step, a frame drawn).
+class WindowLoop : public ::testing::Test {
  protected:
-  WelcomeStack() {
-    g.random->thenSeeded(5);
-    enterSlot(game, 0);
-  }
+  WindowLoop() { g.random->thenSeeded(5); }
   // One turn of the window loop: the events, the step, the frame drawn.
   void frame(const std::vector<SDL_Event>& events = {}) {
     for (const SDL_Event& e : events) input.handle(e, vp, game.screen(), game.app());
@@ -393,6 +503,29 @@ class WelcomeStack : public ::testing::Test {
     return false;
   }
 
+  // A left click at the middle of what was drawn of `control`.
+  bool click(const Node& control) {
+    SDL_Event e{};
+    e.button.button = SDL_BUTTON_LEFT;
+    if (!drawnCentre(control, e)) return false;
+    SDL_Event down = e, up = e;
+    down.type = SDL_MOUSEBUTTONDOWN;
+    up.type = SDL_MOUSEBUTTONUP;
+    frame({down, up});
+    return true;
+  }
+  static SDL_Event escape() {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_ESCAPE;
+    return e;
+  }
+  bool drawnText(const std::string& text) const {
+    for (const DrawCommand& c : drawn)
+      if (c.part == DrawPart::Text && c.text == text) return true;
+    return false;
+  }
+
   test::TestGame g{false, true};
   Game& game = *g.game;
   UIController& ui = game.uiController();
@@ -403,11 +536,21 @@ class WelcomeStack : public ::testing::Test {
   std::vector<DrawCommand> drawn;
 };
 
+// A new account's welcome, open as the loading left it, and the boxes the
+// first battles stack over it ("Your HP and MP do not regenerate…"): each
+// takes a quick click on its OK, front first.
+class WelcomeStack : public WindowLoop {
+ protected:
+  WelcomeStack() { enterSlot(game, 0); }
+};
+
 // The boxes of the first battles open while the player reads the welcome,
 // a click on the way may arrive in the frame one opens in: what that frame
 // drew takes it. So each box is drawn whole from that frame, over the
-// welcome, with its OK where the welcome's is, and a quick click there
-// closes the box in front, the next one the welcome.
+// welcome, which is out of sight behind it (its long message would show
+// round the box), with its OK where the welcome's is; a quick click there
+// closes the box in front, and the welcome, drawn from the frame the box
+// closed in, takes the next one at the same place.
 TEST_F(WelcomeStack, AQuickClickOnEachBoxsOkClosesIt) {
   ASSERT_EQ(test::popupTexts(game), std::vector<std::string>{kWelcomeText});
   // The first battles, until the box over the welcome opens.
@@ -415,17 +558,20 @@ TEST_F(WelcomeStack, AQuickClickOnEachBoxsOkClosesIt) {
   ASSERT_EQ(ui.mainCanvas->childCount(), 2);
   EXPECT_NE(test::popupTexts(game)[1].find("Your HP and MP do not regenerate"), std::string::npos);
   SDL_Event welcomeOk{}, frontOk{};
-  ASSERT_TRUE(drawnCentre(*ui.mainCanvas->child(0)->find("Frame/Close"), welcomeOk));
   ASSERT_TRUE(drawnCentre(*ui.mainCanvas->child(1)->find("Frame/Close"), frontOk));
-  EXPECT_EQ(frontOk.button.x, welcomeOk.button.x);
-  EXPECT_EQ(frontOk.button.y, welcomeOk.button.y);
+  EXPECT_FALSE(drawnCentre(*ui.mainCanvas->child(0)->find("Frame/Close"), welcomeOk));
+  for (const DrawCommand& c : drawn)
+    EXPECT_FALSE(c.part == DrawPart::Text && c.text == kWelcomeText) << "the welcome shows round the box";
+  EXPECT_EQ(ui.mainCanvas->child(1)->find("Frame/Close")->worldRect(),
+            ui.mainCanvas->child(0)->find("Frame/Close")->worldRect());
   for (const bool oneFrame : {true, false}) {
     SCOPED_TRACE(oneFrame ? "press and release in one frame" : "in two");
     const Ref<Node> box = ui.mainCanvas->child(ui.mainCanvas->childCount() - 1);
     SDL_Event e{};
     e.button.button = SDL_BUTTON_LEFT;
     ASSERT_TRUE(drawnCentre(*box->find("Frame/Close"), e));
-    EXPECT_EQ(e.button.y, welcomeOk.button.y);
+    EXPECT_EQ(e.button.x, frontOk.button.x);
+    EXPECT_EQ(e.button.y, frontOk.button.y);
     SDL_Event down = e, up = e;
     down.type = SDL_MOUSEBUTTONDOWN;
     up.type = SDL_MOUSEBUTTONUP;
@@ -439,6 +585,52 @@ TEST_F(WelcomeStack, AQuickClickOnEachBoxsOkClosesIt) {
   }
   EXPECT_EQ(ui.mainCanvas->childCount(), 0);
 }
+
+// A new player's start as the window plays it: START and the first slot
+// clicked on the title, the loading, the welcome. Escape, an SDL key event
+// through the window's mapping, closes the box the player sees as its OK
+// would: the welcome at once; once the first battle has stacked its box
+// over the welcome, that box, which shows alone, and then the welcome.
+// Each press closes one box and opens no quit menu; with nothing over the
+// game the next one opens it. The parameter: whether the first battle's
+// box has opened over the welcome.
+class FromTheTitle : public WindowLoop, public ::testing::WithParamInterface<bool> {
+ protected:
+  FromTheTitle() {
+    game.gameController().Start();
+    game.dispatcher().runUntilIdle();
+    frame();
+  }
+};
+
+TEST_P(FromTheTitle, EscapeClosesTheWelcomeAndEachBoxOverItAsItsOkWould) {
+  GameController& gc = game.gameController();
+  ASSERT_TRUE(click(*test::findOnScreen(game.screen(), "LoginScreens/LoginPanel/Start")));
+  for (int i = 0; i < 20; ++i) frame();
+  ASSERT_TRUE(click(*test::findOnScreen(game.screen(), "LoginScreens/CharacterPanel/Slot1")));
+  for (int i = 0; i < 60 * 10 && (gc.loading() || ui.mainCanvas->childCount() == 0); ++i) frame();
+  ASSERT_EQ(test::popupTexts(game), std::vector<std::string>{kWelcomeText});
+  if (GetParam()) {
+    for (int i = 0; i < 60 * 120 && ui.mainCanvas->childCount() < 2; ++i) frame();
+    ASSERT_EQ(ui.mainCanvas->childCount(), 2);
+  }
+  // Front first, each as the player sees it, alone.
+  for (int32_t left = ui.mainCanvas->childCount(); left > 0; --left) {
+    const Ref<Node> box = ui.mainCanvas->child(left - 1);
+    SCOPED_TRACE(box->find("Frame/Message")->text()->text());
+    EXPECT_TRUE(drawnText(box->find("Frame/Message")->text()->text()));
+    EXPECT_EQ(drawnText(kWelcomeText), left == 1);
+    frame({escape()});
+    EXPECT_TRUE(box->isDestroyed());
+    EXPECT_EQ(ui.mainCanvas->childCount(), left - 1);
+    EXPECT_EQ(panelAlpha(ui.quitPanel), 0);
+  }
+  EXPECT_TRUE(gc.gameStarted);
+  frame({escape()});
+  EXPECT_GT(panelAlpha(ui.quitPanel), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(BoxOverTheWelcome, FromTheTitle, ::testing::Bool());
 
 }  // namespace
 }  // namespace fw

@@ -4,9 +4,11 @@
 // in order, its input sent through SDL's event queue so that the window's
 // own input mapping turns it into the model's taps and back key.
 //
-// Usage: fw_window_script --data-dir DIR [--welcome] STEP...
+// Usage: fw_window_script --data-dir DIR [--welcome | --title] STEP...
 //   --welcome    the welcome left open, and no card slotted, as a new
 //                player first sees the game
+//   --title      the game left on the login screen after its start-up: the
+//                steps choose the slot (tap=GameScreen/LoginScreens/...)
 //   tap=PATH     a click at the centre of the node at PATH ("GameScreen/...")
 //   boxes        a click on the front message box's OK, as long as one is open
 //   back         Escape
@@ -73,9 +75,10 @@ int main(int argc, char** argv) {
     first = 3;
   }
   const bool welcome = first < argc && std::string_view(argv[first]) == "--welcome";
-  if (welcome) ++first;
+  const bool title = first < argc && std::string_view(argv[first]) == "--title";
+  if (welcome || title) ++first;
   if (dataDir.empty() || first >= argc) {
-    std::fprintf(stderr, "usage: fw_window_script --data-dir DIR [--welcome] STEP...\n");
+    std::fprintf(stderr, "usage: fw_window_script --data-dir DIR [--welcome | --title] STEP...\n");
     return 2;
   }
   std::string error;
@@ -90,11 +93,11 @@ int main(int argc, char** argv) {
   Game game(Platform::forDesktop(desktop));
   buildGameScene(game);
   game.gameController().Start();
-  if (!chooseSlot(game, 0, kFrame)) {
+  if (!title && !chooseSlot(game, 0, kFrame)) {
     std::fprintf(stderr, "fw_window_script: the first battle did not start\n");
     return 1;
   }
-  if (!welcome) takeFirstSteps(game);
+  if (!welcome && !title) takeFirstSteps(game);
 
   double time = 0;
   auto frame = [&](const std::string& shot) {
@@ -117,7 +120,7 @@ int main(int argc, char** argv) {
     // A click at the centre of `node`, through the same letterbox the window
     // maps its clicks with.
     const auto click = [&](const Node& node) {
-      const Viewport vp = Viewport::letterbox(config.width, config.height, game.screen().cameraPosition());
+      const Viewport vp = Viewport::letterbox(config.width, config.height);
       const PixelPoint at = vp.toPixels(node.worldPosition());
       push(SDL_MOUSEBUTTONDOWN, static_cast<int>(at.x), static_cast<int>(at.y));
       push(SDL_MOUSEBUTTONUP, static_cast<int>(at.x), static_cast<int>(at.y));

@@ -203,19 +203,6 @@ bool takesTaps(const Node& n) {
          (n.slider() && n.slider()->interactable) || (n.inputField() && n.inputField()->interactable);
 }
 
-// Where a text's lines are drawn in its rectangle, as the painter places
-// them by the alignment's row and column.
-Rect linesIn(const std::vector<TextLine>& lines, float size, TextAlign align, const Rect& r) {
-  float widest = 0;
-  for (const TextLine& l : lines) widest = std::max(widest, l.width);
-  const float total = size * static_cast<float>(lines.size());
-  const int column = static_cast<int>(align) % 3;
-  const int row = static_cast<int>(align) / 3;
-  const float top = row == 0 ? r.yMax : row == 1 ? r.center().y + total / 2 : r.yMin + total;
-  const float left = column == 0 ? r.xMin : column == 1 ? r.center().x - widest / 2 : r.xMax - widest;
-  return {left, top - total, left + widest, top};
-}
-
 struct Shown {
   const Node* node;
   Rect rect;     // the node's rectangle

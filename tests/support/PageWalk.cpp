@@ -250,6 +250,30 @@ std::vector<Page> makePages() {
       tapped("Leaderboard", {fight, "Tabs/CombatTab/PagePVP", "Tabs/CombatTab/Pvp/PvpBoard"}),
       tapped("Advert",
              {"TopBar/Buttons/Shop", "ShopPanel/AdsPage", "ShopPanel/Adverts/Offer0", "AdConfirmPanel/Confirm"}),
+      // The advert watched to its end: what it brings says so in two boxes
+      // over the shop, the advert's own in front of the boost's.
+      {"Advert watched",
+       [](PageWalk& w) {
+         if (!w.taps(
+                 {"TopBar/Buttons/Shop", "ShopPanel/AdsPage", "ShopPanel/Adverts/Offer0", "AdConfirmPanel/Confirm"}))
+           return false;
+         // The advert's own screen lies over the game screen, on the canvas.
+         const Ref<Node> watch = w.game().screen().find("AdvertPanel/Dialog/WatchButton");
+         if (!tapReachable(w.game(), watch)) return false;
+         w.wait(AdvertPanel::kWatchSeconds + 0.5);
+         return true;
+       }},
+      // A first Ascend: the news of the maps it opens and "Ascended!" come
+      // at once, the one over the other. Last of the walk, since it begins
+      // a new run.
+      {"Ascended",
+       [quests](PageWalk& w) {
+         GameController& gc = w.game().gameController();
+         gc.currentEnemyLevel = std::max(gc.currentEnemyLevel, 50);
+         UIController& ui = w.game().uiController();
+         if (ui.newAccountMapBool.inRange(4)) ui.newAccountMapBool[4] = false;
+         return w.taps({quests, "Tabs/QuestsTab/TabAscend", "Tabs/QuestsTab/AscendPage/Proceed"});
+       }},
   };
   return p;
 }
