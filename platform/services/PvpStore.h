@@ -69,8 +69,9 @@ class PvpRecordStore {
   // 400 for a path outside "PVP/<name>.json" or a refused name, 401 for a
   // missing or unknown token, 405 for other methods, 413 for a body over the
   // limit, 400 for a body that the game would not read as a record, 500 when
-  // the file cannot be read or written. Errors answer {"error": text}. Any
-  // thread.
+  // the file or its folder cannot be read (a folder the file store refuses
+  // included: only a record that is not there is `null`) or written. Errors
+  // answer {"error": text}. Any thread.
   RestReply handle(std::string_view method, std::string_view path, std::string_view body, std::string_view token);
   // What handle() answers whatever the body: its refusal of the method,
   // path or token, or nothing when the answer depends on the body. Any
