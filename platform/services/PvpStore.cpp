@@ -396,7 +396,8 @@ std::optional<size_t> queuedConnections(int diagnostics, ino_t socket) {
 // answer queued, its request completed, the connection closed) and
 // closes a connection whose head, body or answer is too slow; and at the
 // limit, while connections wait in the queue, it closes as many of those
-// held the longest without a request line, new or idle between requests.
+// held the longest without a request, new or idle between requests, that
+// have begun none (begun()).
 class PvpHttpServer {
  public:
   PvpHttpServer(std::shared_ptr<PvpRecordStore> store, Log* log, PvpServerLimits limits = {})

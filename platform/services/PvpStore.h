@@ -160,7 +160,8 @@ struct PvpServerLimits {
 // without a request line (new ones, and those idle between requests, as
 // HTTP lets a server close) are closed to make room, so that a new client
 // is let in at once however many connections others open. A connection
-// whose request line is in is never closed to make room. Each
+// that has begun a request (bytes of it that the library has read or has
+// still to read) is never closed to make room. Each
 // connection's head and buffers live in kConnectionMemoryBytes; the bodies
 // of requests and of answers longer than kShortBodyBytes, held at once by
 // all of them, stay within kBufferedBytes (a request past it answers 503),

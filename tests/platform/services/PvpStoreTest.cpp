@@ -813,7 +813,6 @@ TEST_F(ServerFixture, TheTransportFramesEachRequestByItsContentLengthOnly) {
   struct Case {
     const char* what;
     std::vector<Step> steps;
-    bool stopSending = false;  // after the last step's bytes
     bool closes = false;
     bool stored = false;
   };
@@ -823,81 +822,63 @@ TEST_F(ServerFixture, TheTransportFramesEachRequestByItsContentLengthOnly) {
          {"HTTP/1.1 200 OK", "HTTP/1.1 200 OK", "HTTP/1.1 200 OK", "HTTP/1.1 200 OK"}},
         {get, {"HTTP/1.1 200 OK"}}},
        false,
-       false,
        true},
       {"a pipelined request behind a refused one is still answered",
        {{request("PUT /PVP/a.json HTTP/1.1") + "\r\n" + get, {"HTTP/1.1 411 Length Required", "HTTP/1.1 200 OK"}}}},
-      {"a body cut short by the client's half-close",
-       {{request("PUT /PVP/a.json HTTP/1.1") + "Content-Length: 100\r\n\r\n{\"mHP\":", {}}},
-       true,
-       true},
       {"Transfer-Encoding: chunked",
        {{request("PUT /PVP/a.json HTTP/1.1") + "Transfer-Encoding: chunked\r\n\r\n9\r\n" + record + "\r\n0\r\n\r\n",
          {"HTTP/1.1 411 Length Required"}}},
-       false,
        true},
       {"Transfer-Encoding beside a Content-Length",
        {{request("PUT /PVP/a.json HTTP/1.1") + "Transfer-Encoding: chunked\r\nContent-Length: 9\r\n\r\n" + record,
          {"HTTP/1.1 411 Length Required"}}},
-       false,
        true},
       {"two Content-Lengths that differ",
        {{request("PUT /PVP/a.json HTTP/1.1") + "Content-Length: 9\r\nContent-Length: 4\r\n\r\n" + record,
          {"HTTP/1.1 400 Bad Request"}}},
-       false,
        true},
       {"two Content-Lengths that differ, the longer second",
        {{request("PUT /PVP/a.json HTTP/1.1") + "Content-Length: 4\r\ncontent-length: 9\r\n\r\n" + record,
          {"HTTP/1.1 400 Bad Request"}}},
-       false,
        true},
       {"the same Content-Length twice",
        {{request("PUT /PVP/a.json HTTP/1.1") + "Content-Length: 9\r\nContent-Length: 9\r\n\r\n" + record,
          {"HTTP/1.1 200 OK"}}},
        false,
-       false,
        true},
       {"a Content-Length that is no number",
        {{request("PUT /PVP/a.json HTTP/1.1") + "Content-Length: 9x\r\n\r\n" + record, {"HTTP/1.1 400 Bad Request"}}},
-       false,
        true},
       {"Transfer-Encoding other than chunked",
        {{request("PUT /PVP/a.json HTTP/1.1") + "Transfer-Encoding: gzip\r\n\r\n" + record,
          {"HTTP/1.1 411 Length Required"}}},
-       false,
        true},
       {"Expect: 100-continue with an unknown token",
        {{"PUT /PVP/a.json HTTP/1.1\r\nHost: localhost\r\nAuthorization: Bearer made-up\r\n"
          "Expect: 100-continue\r\nContent-Length: 9\r\n\r\n",
          {"HTTP/1.1 401 Unauthorized"}}},
-       false,
        true},
       {"Expect: 100-continue without a token",
        {{"PUT /PVP/a.json HTTP/1.1\r\nHost: localhost\r\nExpect: 100-continue\r\nContent-Length: 9\r\n\r\n",
          {"HTTP/1.1 401 Unauthorized"}}},
-       false,
        true},
       {"Expect: 100-continue for a name the store refuses",
        {{request("PUT /PVP/a.b.json HTTP/1.1") + "Expect: 100-continue\r\nContent-Length: 9\r\n\r\n",
          {"HTTP/1.1 400 Bad Request"}}},
-       false,
        true},
       {"Expect: 100-continue before a body that is read",
        {{request("PUT /PVP/a.json HTTP/1.1") + "Expect: 100-Continue\r\nContent-Length: 9\r\n\r\n",
          {"HTTP/1.1 100 Continue"}},
         {record, {"HTTP/1.1 200 OK"}}},
        false,
-       false,
        true},
       {"Expect: 100-continue before a body over the limit",
        {{overLimit + "Expect: 100-continue\r\n\r\n", {"HTTP/1.1 413 Content Too Large"}}},
-       false,
        true},
       {"a Content-Length over the limit, answered before the body",
        {{overLimit + "\r\n", {"HTTP/1.1 413 Content Too Large"}}},
-       false,
        true},
-      {"a body of exactly the limit", {{put(atLimit), {"HTTP/1.1 200 OK"}}}, false, false, true},
+      {"a body of exactly the limit", {{put(atLimit), {"HTTP/1.1 200 OK"}}}, false, true},
       {"a GET with a body that nothing reads, skipped by its length",
        {{request("GET /PVP/a.json HTTP/1.1") + "Content-Length: 3\r\n\r\nGET", {"HTTP/1.1 200 OK"}}}},
       {"a target with a query", {{request("GET /PVP/a.json?x=1 HTTP/1.1") + "\r\n", {"HTTP/1.1 400 Bad Request"}}}},
@@ -906,11 +887,9 @@ TEST_F(ServerFixture, TheTransportFramesEachRequestByItsContentLengthOnly) {
        {{request("GET /PVP/a.json HTTP/1.1") + "X-Long: " + std::string(LocalPvpServer::kConnectionMemoryBytes, 'x') +
              "\r\n\r\n",
          {"HTTP/1.1 431 Request Header Fields Too Large"}}},
-       false,
        true},
       {"Connection: Close",
        {{request("GET /PVP/a.json HTTP/1.1") + "Connection: Close\r\n\r\n", {"HTTP/1.1 200 OK"}}},
-       false,
        true},
   };
   for (const Case& c : cases) {
@@ -921,7 +900,6 @@ TEST_F(ServerFixture, TheTransportFramesEachRequestByItsContentLengthOnly) {
     for (size_t i = 0; i < c.steps.size(); ++i) {
       const Step& step = c.steps[i];
       ASSERT_TRUE(conn.send(step.send));
-      if (c.stopSending && i + 1 == c.steps.size()) conn.stopSending();
       RawConnection::Received r = conn.receive(answerBy, step.replies.size());
       EXPECT_EQ(RawConnection::statusLines(r.bytes), step.replies) << r.bytes.substr(0, 400);
       EXPECT_LT(r.after, answerBy);
@@ -1054,32 +1032,38 @@ TEST_F(QuickServer, SlowHeadsAndBodiesAreClosedUnanswered) {
     std::string first;    // sent at once
     std::string trickle;  // then a byte at a time, at the trickling pace
     std::chrono::milliseconds timeout;
+    // The client sends no more after the first bytes: the library may
+    // close the connection as soon as it reads that, before the timeout.
+    bool halfClose = false;
   };
   const std::vector<Case> cases = {
       {"a head trickled", "", get, limits.head},
       {"a head stopped half way", get.substr(0, 20), "", limits.head},
       {"a body trickled", bodyHead + "{", std::string(99, ' '), limits.bodyGrace},
       {"a body stopped short", bodyHead + "{\"mHP\":", "", limits.bodyGrace},
+      {"a body cut short by the client's half-close", bodyHead + "{\"mHP\":", "", limits.bodyGrace, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     auto conn = connect();
     ASSERT_TRUE(conn->send(c.first.empty() ? c.trickle.substr(0, 1) : c.first));
+    if (c.halfClose) conn->stopSending();
     const auto start = std::chrono::steady_clock::now();
     size_t sent = c.first.empty() ? 1 : 0;
     RawConnection::Received r;
-    for (;;) {
+    while (std::chrono::steady_clock::now() - start < c.timeout + lateBy) {
       r = conn->receive(trickleEvery, std::numeric_limits<size_t>::max());
       if (r.closed || !r.bytes.empty()) break;
       // Closed since the wait, the connection refuses the byte: the next
       // wait finds it closed.
       if (sent < c.trickle.size() && conn->send(c.trickle.substr(sent, 1))) ++sent;
-      ASSERT_LT(std::chrono::steady_clock::now() - start, c.timeout + lateBy);
     }
     EXPECT_TRUE(r.closed);
     EXPECT_EQ(r.bytes, "");
     const auto after = std::chrono::steady_clock::now() - start;
-    EXPECT_GE(after, c.timeout - trickleEvery);
+    if (!c.halfClose) {
+      EXPECT_GE(after, c.timeout - trickleEvery);
+    }
     EXPECT_LT(after, c.timeout + lateBy);
     EXPECT_LT(sent, std::max<size_t>(c.trickle.size(), 1));
     EXPECT_FALSE(stored());
