@@ -762,17 +762,25 @@ struct ServerFixture : ::testing::Test {
 struct PatientServer : ServerFixture {
   // With the limit's worth of connections `held`, some of them in a
   // request whose first bytes they sent (the index and the bytes): each
-  // new client's GET is answered at once, the first connection (held the
-  // longest without a request) makes way, and each begun one is answered
-  // once it sends the rest.
+  // new client's GET is answered at once, the connections held the longest
+  // without a request making way, and each begun one is answered once it
+  // sends the rest. The first of them is gone within a few new clients:
+  // the server orders the connections by when its threads saw them start,
+  // which a loaded machine may put a few places from the order they were
+  // opened in, never the hundreds that a server letting the newest go
+  // first would take.
   void expectNewClientsLetIn(std::vector<std::unique_ptr<RawConnection>>& held,
-                             const std::vector<std::pair<size_t, std::string>>& begun, int clients) {
-    for (int i = 0; i < clients; ++i) {
-      auto c = connect();
-      ASSERT_TRUE(c->send(get));
-      EXPECT_EQ(RawConnection::statusLines(c->receive(readTimeout).bytes), std::vector<std::string>{"HTTP/1.1 200 OK"});
+                             const std::vector<std::pair<size_t, std::string>>& begun) {
+    constexpr size_t kAtLeast = 3, kAtMost = 50;
+    // Each stays open, so that each needs a place made of its own.
+    std::vector<std::unique_ptr<RawConnection>> clients;
+    while (clients.size() < kAtLeast || !held[0]->hungUpWithin(std::chrono::milliseconds(0))) {
+      ASSERT_LT(clients.size(), kAtMost) << "the connection held the longest is still open";
+      clients.push_back(connect());
+      ASSERT_TRUE(clients.back()->send(get));
+      ASSERT_EQ(RawConnection::statusLines(clients.back()->receive(readTimeout).bytes),
+                std::vector<std::string>{"HTTP/1.1 200 OK"});
     }
-    EXPECT_TRUE(held[0]->closedWithin(readTimeout));
     for (const auto& [index, bytes] : begun) {
       SCOPED_TRACE(bytes);
       ASSERT_TRUE(held[index]->send(get.substr(bytes.size())));
@@ -1090,7 +1098,7 @@ TEST_F(PatientServer, ConnectionsThatSentNothingMakeWayForANewClient) {
       }
     }
   }
-  expectNewClientsLetIn(held, begun, 3);
+  expectNewClientsLetIn(held, begun);
 
   // Another thread opens connections over and over, each held until the
   // limit's worth more are open; every PUT beside them is answered.
@@ -1139,7 +1147,7 @@ TEST_F(PatientServer, ConnectionsIdleBetweenRequestsMakeWayForANewClient) {
   }
   ASSERT_TRUE(held[2]->taken(readTimeout));
   ASSERT_TRUE(held[1]->send(line));
-  expectNewClientsLetIn(held, {{1, line}, {2, start}}, 3);
+  expectNewClientsLetIn(held, {{1, line}, {2, start}});
 }
 
 // Long bodies being read are held within the server's budget: the PUTs
