@@ -1101,29 +1101,44 @@ TEST_F(PatientServer, ConnectionsThatSentNothingMakeWayForANewClient) {
   expectNewClientsLetIn(held, begun);
 
   // Another thread opens connections over and over, each held until the
-  // limit's worth more are open; every PUT beside them is answered.
-  std::atomic<bool> churning{true};
-  std::thread churn([&] {
-    std::deque<int> open;
-    while (churning.load()) {
-      const int fd = testing::connectToSocket(server->socketPath());
-      if (fd >= 0) open.push_back(fd);
-      if (open.size() > server->connectionLimit()) {
-        ::close(open.front());
-        open.pop_front();
-      }
+  // limit's worth more are open; every PUT beside them is answered. A
+  // connection that the server closes before the PUT goes out on it had
+  // sent nothing and made way, as the client's thread waited on a loaded
+  // machine: the PUT goes out on a new one.
+  struct Churn {
+    explicit Churn(LocalPvpServer& server)
+        : thread([this, &server] {
+            std::deque<int> open;
+            while (churning.load()) {
+              const int fd = testing::connectToSocket(server.socketPath());
+              if (fd >= 0) open.push_back(fd);
+              if (open.size() > server.connectionLimit()) {
+                ::close(open.front());
+                open.pop_front();
+              }
+            }
+            for (int fd : open) ::close(fd);
+          }) {}
+    ~Churn() {
+      churning.store(false);
+      thread.join();
     }
-    for (int fd : open) ::close(fd);
-  });
+    std::atomic<bool> churning{true};
+    std::thread thread;
+  };
   int answered = 0;
-  for (int i = 0; i < 50; ++i) {
-    auto c = connect();
-    ASSERT_TRUE(c->send(put(R"({"mHP":)" + std::to_string(i) + "}")));
-    answered +=
-        RawConnection::statusLines(c->receive(readTimeout).bytes) == std::vector<std::string>{"HTTP/1.1 200 OK"};
+  {
+    Churn churn(*server);
+    for (int i = 0; i < 50; ++i) {
+      std::unique_ptr<RawConnection> c;
+      for (int tries = 0; !c || !c->send(put(R"({"mHP":)" + std::to_string(i) + "}")); ++tries) {
+        ASSERT_LT(tries, 100) << "no connection took the PUT";
+        c = connect();
+      }
+      answered +=
+          RawConnection::statusLines(c->receive(readTimeout).bytes) == std::vector<std::string>{"HTTP/1.1 200 OK"};
+    }
   }
-  churning.store(false);
-  churn.join();
   EXPECT_EQ(answered, 50);
 }
 
