@@ -11,6 +11,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -25,6 +26,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -194,15 +196,18 @@ RestReply PvpRecordStore::handle(std::string_view method, std::string_view path,
   if (method == "PUT") return put(to, body);
 
   std::lock_guard lock(mutex_);
-  if (!files_.exists(to.file)) return RestReply::ok("null");
-  FileValue<uint64_t> size = files_.size(to.file);
-  if (size && *size > kMaxRecordBytes) return errorReply(500, "The stored record is too large.");
-  FileValue<Bytes> bytes = files_.readAll(to.file);
-  if (!bytes) {
-    if (bytes.failure() == FileFailure::NotFound) return RestReply::ok("null");
-    if (log_) log_->error("PVP store: " + bytes.error());
+  // Only a record that is not there is `null`: a folder the store may not
+  // read (another user's, one others may write, one that does not open)
+  // is a failure, which the game must not take for "no record".
+  const auto unread = [&](const std::string& why) {
+    if (log_) log_->error("PVP store: " + why);
     return errorReply(500, "The record could not be read.");
-  }
+  };
+  FileValue<uint64_t> size = files_.size(to.file);
+  if (!size) return size.failure() == FileFailure::NotFound ? RestReply::ok("null") : unread(size.error());
+  if (*size > kMaxRecordBytes) return errorReply(500, "The stored record is too large.");
+  FileValue<Bytes> bytes = files_.readAll(to.file);
+  if (!bytes) return bytes.failure() == FileFailure::NotFound ? RestReply::ok("null") : unread(bytes.error());
   return RestReply::ok(std::string(bytes->begin(), bytes->end()));
 }
 
@@ -391,7 +396,8 @@ std::optional<size_t> queuedConnections(int diagnostics, ino_t socket) {
 // answer queued, its request completed, the connection closed) and
 // closes a connection whose head, body or answer is too slow; and at the
 // limit, while connections wait in the queue, it closes as many of those
-// held the longest without a request line, new or idle between requests.
+// held the longest without a request, new or idle between requests, that
+// have begun none (begun()).
 class PvpHttpServer {
  public:
   PvpHttpServer(std::shared_ptr<PvpRecordStore> store, Log* log, PvpServerLimits limits = {})
@@ -414,6 +420,11 @@ class PvpHttpServer {
     // of its own for the same socket.
     const int libraryFd = ::fcntl(listenFd, F_DUPFD_CLOEXEC, 0);
     if (libraryFd < 0) return false;
+    struct stat listening {};
+    if (::fstat(libraryFd, &listening) != 0) {
+      ::close(libraryFd);
+      return false;
+    }
 
     std::vector<MHD_OptionItem> options = commonOptions();
     const auto idleSeconds =
@@ -427,8 +438,20 @@ class PvpHttpServer {
     daemon_ = MHD_start_daemon(MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_ITC | MHD_USE_ERROR_LOG, 0, nullptr, nullptr,
                                &PvpHttpServer::onRequest, this, MHD_OPTION_ARRAY, options.data(), MHD_OPTION_END);
     if (!daemon_) {
-      // A start refused over its options leaves the descriptor open.
-      if (::fcntl(libraryFd, F_GETFD) != -1) ::close(libraryFd);
+      // Whether a failed start leaves the descriptor open depends on where
+      // it failed (libmicrohttpd 0.9.75, MHD_start_daemon_va): refused
+      // flags or options, checked before the socket is taken up, leave it
+      // open; a failure from there on (the socket's non-blocking mode, a
+      // mutex, a worker's epoll set or thread) closes it, and one after
+      // some of the workers started stops the daemon, which shuts the
+      // socket down and closes it. The documentation does not say. So the
+      // number may already be another thread's newer descriptor (the store
+      // starts beside the sign-in's and the REST client's workers). It is
+      // still the store's only while it is still this socket: no other
+      // descriptor of it is ever made at that number.
+      struct stat left {};
+      if (::fstat(libraryFd, &left) == 0 && left.st_dev == listening.st_dev && left.st_ino == listening.st_ino)
+        ::close(libraryFd);
       return false;
     }
     try {
@@ -492,7 +515,32 @@ class PvpHttpServer {
     Clock::time_point since;  // of the head (Idle and Head), the body or the answer
     size_t bytes = 0;         // the body's received so far; the answer's whole length
     bool closing = false;
+    // What the library has read of the connection (readSinceCount): false
+    // when the kernel does not count it, and the connection is then never
+    // taken for one that has sent nothing.
+    bool counted = false;
+    // Read before the count last started and not of a request completed
+    // since: the start of the next request, in the library's buffer.
+    size_t carried = 0;
+    size_t requestBytes = 0;  // the head and body of the request in progress
   };
+
+  // The kernel counts the bytes the library reads of each connection: a
+  // socket's peek offset (SO_PEEK_OFF, socket(7)) goes down by the bytes
+  // each read without MSG_PEEK takes from it, and nothing here or in the
+  // library peeks. So the count starts at the highest offset.
+  static constexpr int kReadCountStart = std::numeric_limits<int>::max();
+  static bool startReadCount(int fd) {
+    return ::setsockopt(fd, SOL_SOCKET, SO_PEEK_OFF, &kReadCountStart, sizeof kReadCountStart) == 0;
+  }
+  // The bytes the library has read of the connection since its count
+  // started; nullopt when the kernel does not say.
+  static std::optional<size_t> readSinceCount(int fd) {
+    int offset = -1;
+    socklen_t n = sizeof offset;
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEEK_OFF, &offset, &n) != 0 || offset < 0) return std::nullopt;
+    return static_cast<size_t>(kReadCountStart - offset);
+  }
 
   static void onConnection(void* cls, MHD_Connection* connection, void**, MHD_ConnectionNotificationCode what) {
     auto& self = *static_cast<PvpHttpServer*>(cls);
@@ -503,7 +551,11 @@ class PvpHttpServer {
         ++self.open_;
         const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
         try {
-          self.connections_[connection] = Held{info ? info->connect_fd : -1, Phase::Idle, Clock::now(), 0, false};
+          Held held{info ? info->connect_fd : -1, Phase::Idle, Clock::now()};
+          // Before the library's first read of it: this runs on the thread
+          // that reads it, before the connection joins that thread's epoll.
+          held.counted = held.fd >= 0 && startReadCount(held.fd);
+          self.connections_[connection] = held;
         } catch (...) {
           // No memory to keep its time: the library's idle timeout still does.
         }
@@ -555,6 +607,50 @@ class PvpHttpServer {
     std::lock_guard lock(connectionsMutex_);
     auto at = connections_.find(connection);
     if (at != connections_.end()) at->second.bytes += bytes;
+  }
+
+  // The bytes the request takes of the connection: its head, as the
+  // library measured it, and the body its head frames.
+  void requestIs(MHD_Connection* connection, size_t bodyBytes) {
+    const MHD_ConnectionInfo* head = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_REQUEST_HEADER_SIZE);
+    std::lock_guard lock(connectionsMutex_);
+    auto at = connections_.find(connection);
+    if (at != connections_.end()) at->second.requestBytes = (head ? head->header_size : 0) + bodyBytes;
+  }
+
+  // A request is done: what the library has read past it is the next
+  // one's, and the count starts again. On the thread that reads the
+  // connection, so no read of it falls between the two steps.
+  void requestDone(MHD_Connection* connection) {
+    {
+      std::lock_guard lock(connectionsMutex_);
+      auto at = connections_.find(connection);
+      if (at == connections_.end()) return;
+      Held& held = at->second;
+      const std::optional<size_t> read = held.counted ? readSinceCount(held.fd) : std::nullopt;
+      held.counted = read && startReadCount(held.fd);
+      if (held.counted) {
+        const size_t taken = held.carried + *read;
+        held.carried = taken > held.requestBytes ? taken - held.requestBytes : 0;
+      }
+      held.requestBytes = 0;
+    }
+    // The next request's head is timed from here.
+    enter(connection, Phase::Idle);
+  }
+
+  // Whether the connection has begun a request the library has not yet
+  // shown: bytes of it in the library's buffer, or still to be read. The
+  // bytes waiting are asked first: one the library takes meanwhile is then
+  // in the count. A client that sends its first byte at the very moment
+  // its connection is closed finds it closed, as with any HTTP server that
+  // closes a connection idle between requests.
+  static bool begun(const Held& held) {
+    if (!held.counted || held.carried > 0) return true;
+    int waiting = 0;
+    if (::ioctl(held.fd, FIONREAD, &waiting) != 0 || waiting > 0) return true;
+    const std::optional<size_t> read = readSinceCount(held.fd);
+    return !read || *read > 0;
   }
 
   // ---- the watch
@@ -620,8 +716,8 @@ class PvpHttpServer {
   }
 
   // At the limit, while connections wait in the queue, as many of those
-  // held the longest without a request line make way, at once. One with
-  // bytes that the library has still to read has begun its request and
+  // held the longest without a request line make way, at once. One that
+  // has begun a request (bytes the library has read or has still to read)
   // keeps its place. Whether the watch should wake when a connection comes
   // into the queue.
   bool makeRoom() {
@@ -639,8 +735,7 @@ class PvpHttpServer {
     std::sort(idle.begin(), idle.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     size_t made = 0;
     for (size_t i = 0; i < idle.size() && made < waiting; ++i) {
-      char byte;
-      if (::recv(idle[i].second->fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) > 0) continue;
+      if (begun(*idle[i].second)) continue;
       cut(*idle[i].second);
       ++made;
     }
@@ -671,8 +766,7 @@ class PvpHttpServer {
     std::unique_ptr<Exchange> exchange(static_cast<Exchange*>(*context));
     *context = nullptr;
     if (exchange) self.release(exchange->reserved);
-    // The next request's head is timed from here.
-    self.enter(connection, Phase::Idle);
+    self.requestDone(connection);
   }
 
   // A client can make the library say something for each connection. Each
@@ -742,6 +836,7 @@ class PvpHttpServer {
   // once the request is in, so the connection carries the next one.
   MHD_Result onHead(MHD_Connection* connection, Exchange& exchange, std::string_view method) {
     Framing framing = frame(connection, method);
+    requestIs(connection, framing.length);
     std::optional<RestReply> refusal = std::move(framing.refusal);
     if (!refusal) refusal = store_->refusalBeforeBody(method, exchange.target, tokenOf(connection));
     if (!refusal && method == "PUT" && framing.length > 0) {

@@ -69,8 +69,9 @@ class PvpRecordStore {
   // 400 for a path outside "PVP/<name>.json" or a refused name, 401 for a
   // missing or unknown token, 405 for other methods, 413 for a body over the
   // limit, 400 for a body that the game would not read as a record, 500 when
-  // the file cannot be read or written. Errors answer {"error": text}. Any
-  // thread.
+  // the file or its folder cannot be read (a folder the file store refuses
+  // included: only a record that is not there is `null`) or written. Errors
+  // answer {"error": text}. Any thread.
   RestReply handle(std::string_view method, std::string_view path, std::string_view body, std::string_view token);
   // What handle() answers whatever the body: its refusal of the method,
   // path or token, or nothing when the answer depends on the body. Any
@@ -159,7 +160,8 @@ struct PvpServerLimits {
 // without a request line (new ones, and those idle between requests, as
 // HTTP lets a server close) are closed to make room, so that a new client
 // is let in at once however many connections others open. A connection
-// whose request line is in is never closed to make room. Each
+// that has begun a request (bytes of it that the library has read or has
+// still to read) is never closed to make room. Each
 // connection's head and buffers live in kConnectionMemoryBytes; the bodies
 // of requests and of answers longer than kShortBodyBytes, held at once by
 // all of them, stay within kBufferedBytes (a request past it answers 503),

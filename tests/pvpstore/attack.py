@@ -18,6 +18,12 @@ with the game's own client (fw_pvp_store put: libcurl as the game sets it
 up); then the same with 248 connections trickling their heads beside.
 Prints how many PUTs were answered 200.
 
+lines: 400 connections each send a request line and then a header byte
+every 0.9 s, each opened again as soon as the store closes it; meanwhile
+the game's own client makes 200 PUTs and the curl program 100 (one try
+each). Prints how many were answered 200, and how many of curl's the store
+closed unanswered (an empty reply).
+
 keepalive: 256 connections each send a whole GET every second on a
 connection kept open (opened again when the store closes it); meanwhile a
 new client's GET is timed, five times (20 s at most each).
@@ -188,14 +194,20 @@ def raw_put(where, token):
         return False
 
 
-def curl_put(where, token):
+def curl_run(where, token):
+    """One PUT with the curl program: (its status, curl's exit code; 52 is
+    an empty reply)."""
     kind, address = where
     where_args = ["--unix-socket", address, "http://localhost/PVP/a.json"] if kind == "unix" else [
         f"http://127.0.0.1:{address}/PVP/a.json"]
     out = subprocess.run(["curl", "-s", "-o", "/dev/null", "-w", "%{http_code}", "--max-time", "10", "-X", "PUT",
                           "-H", f"Authorization: Bearer {token}", "-H", "Content-Type: application/json",
                           "--data", '{"mHP":3}'] + where_args, capture_output=True, text=True)
-    return out.stdout == "200"
+    return out.stdout, out.returncode
+
+
+def curl_put(where, token):
+    return curl_run(where, token)[0] == "200"
 
 
 def game_client():
@@ -252,6 +264,25 @@ def churn(where, token):
     churn_round(where, token, "churn with 248 trickling")
     done.set()
     background.join()
+
+
+async def lines(where, token):
+    until = time.monotonic() + 600
+    tasks = [asyncio.create_task(trickler(where, b"GET /PVP/a.json HTTP/1.1\r\nX-Slow: ", b"a", 0.9, until))
+             for _ in range(400)]
+    await asyncio.sleep(3)
+    game = await asyncio.to_thread(game_puts, where, token, 200)
+    print(f"the game's client beside 400 line-first tricklers: {game}", flush=True)
+    outcomes = collections.Counter()
+    for _ in range(100):
+        outcomes[await asyncio.to_thread(curl_run, where, token)] += 1
+    answered = outcomes[("200", 0)]
+    empty = sum(n for (status, code), n in outcomes.items() if code == 52)
+    print(f"curl program PUTs beside them answered 200: {answered}/100; empty replies: {empty}"
+          f"; all outcomes (status, exit): {dict(outcomes)}", flush=True)
+    for t in tasks:
+        t.cancel()
+    await asyncio.gather(*tasks, return_exceptions=True)
 
 
 async def kept_alive(where, data, every, until):
@@ -393,6 +424,7 @@ def main():
     modes = {
         "slow": lambda where, token: asyncio.run(slow(where, token)),
         "churn": churn,
+        "lines": lambda where, token: asyncio.run(lines(where, token)),
         "keepalive": lambda where, token: asyncio.run(keepalive(where, token)),
         "silent": silent,
         "slowread": slowread,

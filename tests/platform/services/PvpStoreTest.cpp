@@ -1,7 +1,9 @@
 #include "platform/services/PvpStore.h"
 
 #include <gtest/gtest.h>
+#include <linux/sockios.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -305,11 +307,20 @@ TEST(LocalPvpServer, ItsConnectionLimitLeavesTheGameItsDescriptors) {
 
 // --- on its socket
 
-// Timeouts short enough that no test waits a second for one, long enough
-// that a request sent whole is never cut on a sanitizer's slow build.
-PvpServerLimits shortLimits() {
+// Timeouts that no test meets unless it waits for one: a connection that
+// the server should close or let in at once, against one that waits for
+// these, is told apart by a bound of seconds, however loaded the machine.
+PvpServerLimits patientLimits() {
   PvpServerLimits limits;
-  limits.idle = std::chrono::milliseconds(200);
+  limits.idle = limits.head = limits.bodyGrace = std::chrono::seconds(30);
+  return limits;
+}
+
+// The watch's deadlines short, so that the tests of them wait little, and
+// the library's own idle timeout as long as the patient server's, so that
+// what closes a slow connection within a test's bound is the watch alone.
+PvpServerLimits quickLimits() {
+  PvpServerLimits limits = patientLimits();
   limits.head = std::chrono::milliseconds(600);
   limits.bodyGrace = std::chrono::milliseconds(600);
   return limits;
@@ -463,6 +474,72 @@ TEST(LocalPvpServer, DoesNotStartInAFolderNotThePlayersAlone) {
   }
 }
 
+// A records folder that the file store refuses (another user's, one
+// others may write) or that does not open is no empty one: a GET is
+// answered an error, never `null`, and the game's client fails it as any
+// other request the store refuses, so that the game does not take it for
+// "no record". A PUT is refused as before.
+TEST(LocalPvpServer, ARecordsFolderItMayNotReadIsAnErrorNotAMissingRecord) {
+  struct Case {
+    const char* what;
+    std::function<void(test::SeenAsOps&, const fs::path& records)> refuse;
+  };
+  const std::vector<Case> cases = {
+      {"another user's",
+       [](test::SeenAsOps& ops, const fs::path&) {
+         ops.show("pvp", {65534, std::nullopt});
+       }},
+      {"open to others",
+       [](test::SeenAsOps& ops, const fs::path&) {
+         ops.show("pvp", {std::nullopt, 0777});
+       }},
+      {"not a folder",
+       [](test::SeenAsOps&, const fs::path& records) {
+         fs::remove_all(records);
+         std::ofstream(records) << "in the way";
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::ScratchFolder folder;
+    auto ops = std::make_shared<test::SeenAsOps>();
+    DiskFileStore files(folder.path(), ops);
+    Log log = Log::capture();
+    Dispatcher dispatcher;
+    auto credentials = std::make_shared<LocalCredentials>();
+    const std::string token = credentials->issueIdToken("uid-local-0001");
+    auto store = std::make_shared<PvpRecordStore>(files, credentials, &log);
+    store->readRecordsAs(PvpStats::classInfo());
+    LocalPvpServer server(store, files, &log);
+    ASSERT_TRUE(server.start());
+    CurlRestClient client(dispatcher, server.restSettings(), &log);
+    auto next = [&](auto start) {
+      std::optional<std::string> outcome;
+      start([&](int status, const std::string& body) { outcome = std::to_string(status) + " " + body; },
+            [&](const RestFailure& f) {
+              outcome = std::string(restFailureKindName(f.kind)) + " " + std::to_string(f.httpStatus);
+            });
+      EXPECT_TRUE(testing::drainUntil(dispatcher, [&] { return outcome.has_value(); }));
+      return outcome.value_or("");
+    };
+    auto get = [&](const std::string& path) {
+      return next([&](RestAnswer answer, RestFailed failed) { client.get(path, token, answer, failed); });
+    };
+    ASSERT_EQ(store->handle("PUT", "PVP/a.json", R"({"mHP":1})", token).status, 200);
+    c.refuse(*ops, folder.path() / PvpRecordStore::kFolder);
+
+    for (const std::string path : {"PVP/a.json", "PVP/b.json"}) {
+      SCOPED_TRACE(path);
+      const RestReply reply = store->handle("GET", path, "", token);
+      EXPECT_EQ(reply.status, 500);
+      EXPECT_NE(reply.body.find("\"error\""), std::string::npos) << reply.body;
+      EXPECT_EQ(get(path), "HttpStatus 500");
+    }
+    EXPECT_EQ(store->handle("PUT", "PVP/a.json", R"({"mHP":2})", token).status, 500);
+    EXPECT_TRUE(log.contains("PVP store", LogLevel::Error));
+  }
+}
+
 // The socket's name is the store's alone: a socket that a run which ended
 // left there is replaced, and nothing else is, be it a file, a link in
 // place of the folder, or a socket that another store answers on.
@@ -611,6 +688,20 @@ class RawConnection {
     Received r = receive(limit, std::numeric_limits<size_t>::max());
     return r.closed;
   }
+  // Whether the server has read every byte sent by `limit`: what a
+  // Unix-domain socket has sent and its peer has not yet read is its
+  // output queue (SIOCOUTQ). No waiter is told when it empties, so it is
+  // asked again each millisecond.
+  bool taken(std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+      int queued = 0;
+      if (fd_ < 0 || ::ioctl(fd_, SIOCOUTQ, &queued) != 0) return false;
+      if (queued == 0) return true;
+      if (std::chrono::steady_clock::now() >= end) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
 
   // The status lines of the whole replies at the front of `bytes`.
   static std::vector<std::string> statusLines(std::string_view bytes) {
@@ -632,6 +723,7 @@ class RawConnection {
   int fd_ = -1;
 };
 
+// A server with patientLimits(), unless a fixture below gives others.
 struct ServerFixture : ::testing::Test {
   void SetUp() override {
     server = std::make_unique<LocalPvpServer>(store, files, &log, limits);
@@ -656,53 +748,66 @@ struct ServerFixture : ::testing::Test {
     s->readRecordsAs(PvpStats::classInfo());
     return s;
   }();
-  PvpServerLimits limits = shortLimits();
+  PvpServerLimits limits = patientLimits();
   std::unique_ptr<LocalPvpServer> server;
   const std::string get = request("GET /PVP/a.json HTTP/1.1") + "\r\n";
-  // The longest an expected answer may take; each wait ends with it.
-  const std::chrono::milliseconds readTimeout{2000};
-  // Well inside any timeout but the short ones: what "answered at once"
-  // means here.
-  const std::chrono::milliseconds soon{500};
+  // The longest an answer or a close that should come may take: each wait
+  // ends with it. A third of the patient server's timeouts, so that what
+  // "at once" means there: one that waits for a timeout fails.
+  const std::chrono::milliseconds readTimeout{10000};
 };
 
 // For tests of what the server does beside connections that must stay
 // open meanwhile: no timeout ends them.
 struct PatientServer : ServerFixture {
-  PatientServer() { limits.idle = limits.head = limits.bodyGrace = std::chrono::seconds(30); }
-
-  // With the limit's worth of connections `held`, the second of them in a
-  // request whose first bytes `begun` it sent: each new client's GET is
-  // answered at once, the first of them (held the longest without a
-  // request line) makes way, and the second is answered once it sends
-  // the rest.
-  void expectNewClientsLetIn(std::vector<std::unique_ptr<RawConnection>>& held, const std::string& begun, int clients) {
-    for (int i = 0; i < clients; ++i) {
-      auto c = connect();
-      ASSERT_TRUE(c->send(get));
-      RawConnection::Received r = c->receive(readTimeout);
-      EXPECT_EQ(RawConnection::statusLines(r.bytes), std::vector<std::string>{"HTTP/1.1 200 OK"});
-      EXPECT_LT(r.after, soon);
+  // With the limit's worth of connections `held`, some of them in a
+  // request whose first bytes they sent (the index and the bytes): each
+  // new client's GET is answered at once, the connections held the longest
+  // without a request making way, and each begun one is answered once it
+  // sends the rest. The first of them is gone within a few new clients:
+  // the server orders the connections by when its threads saw them start,
+  // which a loaded machine may put a few places from the order they were
+  // opened in, never the hundreds that a server letting the newest go
+  // first would take.
+  void expectNewClientsLetIn(std::vector<std::unique_ptr<RawConnection>>& held,
+                             const std::vector<std::pair<size_t, std::string>>& begun) {
+    constexpr size_t kAtLeast = 3, kAtMost = 50;
+    // Each stays open, so that each needs a place made of its own.
+    std::vector<std::unique_ptr<RawConnection>> clients;
+    while (clients.size() < kAtLeast || !held[0]->hungUpWithin(std::chrono::milliseconds(0))) {
+      ASSERT_LT(clients.size(), kAtMost) << "the connection held the longest is still open";
+      clients.push_back(connect());
+      ASSERT_TRUE(clients.back()->send(get));
+      ASSERT_EQ(RawConnection::statusLines(clients.back()->receive(readTimeout).bytes),
+                std::vector<std::string>{"HTTP/1.1 200 OK"});
     }
-    EXPECT_TRUE(held[0]->closedWithin(soon));
-    ASSERT_TRUE(held[1]->send(get.substr(begun.size())));
-    EXPECT_EQ(RawConnection::statusLines(held[1]->receive(readTimeout).bytes),
-              std::vector<std::string>{"HTTP/1.1 200 OK"});
+    for (const auto& [index, bytes] : begun) {
+      SCOPED_TRACE(bytes);
+      ASSERT_TRUE(held[index]->send(get.substr(bytes.size())));
+      EXPECT_EQ(RawConnection::statusLines(held[index]->receive(readTimeout).bytes),
+                std::vector<std::string>{"HTTP/1.1 200 OK"});
+    }
   }
 };
 
-// The server with the game's own timeouts, which a request framed as it
-// should be is answered well before.
-struct GameLimitsServer : ServerFixture {
-  GameLimitsServer() { limits = PvpServerLimits{}; }
+// For the tests of the watch's deadlines (quickLimits()): a connection
+// that keeps to none is closed past its deadline by at most lateBy, well
+// before the library's own idle timeout or the end of its request could
+// close it instead.
+struct QuickServer : ServerFixture {
+  QuickServer() { limits = quickLimits(); }
+  // A sixth of the head timeout: a connection that trickles sends a byte
+  // each time this passes with the connection still open.
+  const std::chrono::milliseconds trickleEvery = quickLimits().head / 6;
+  const std::chrono::milliseconds lateBy{3000};
 };
 
 // Each case is one connection: steps of bytes sent and the replies they
 // bring, then whether the server closes it, and whether a record was kept.
-// Each answer comes before the first of the store's timeouts could have
-// ended a wait for more bytes, as a request framed wrongly would wait.
-TEST_F(GameLimitsServer, TheTransportFramesEachRequestByItsContentLengthOnly) {
-  const std::chrono::milliseconds answerBy = std::min({limits.idle, limits.head, limits.bodyGrace});
+// Each answer and close comes at once, where a request framed wrongly
+// would wait for more bytes until a timeout of the server's.
+TEST_F(ServerFixture, TheTransportFramesEachRequestByItsContentLengthOnly) {
+  const std::chrono::milliseconds answerBy = readTimeout;
   const std::string record = R"({"mHP":7})";
   // A record of exactly the limit: the game's reader takes trailing blanks.
   const std::string atLimit =
@@ -716,7 +821,6 @@ TEST_F(GameLimitsServer, TheTransportFramesEachRequestByItsContentLengthOnly) {
   struct Case {
     const char* what;
     std::vector<Step> steps;
-    bool stopSending = false;  // after the last step's bytes
     bool closes = false;
     bool stored = false;
   };
@@ -726,81 +830,63 @@ TEST_F(GameLimitsServer, TheTransportFramesEachRequestByItsContentLengthOnly) {
          {"HTTP/1.1 200 OK", "HTTP/1.1 200 OK", "HTTP/1.1 200 OK", "HTTP/1.1 200 OK"}},
         {get, {"HTTP/1.1 200 OK"}}},
        false,
-       false,
        true},
       {"a pipelined request behind a refused one is still answered",
        {{request("PUT /PVP/a.json HTTP/1.1") + "\r\n" + get, {"HTTP/1.1 411 Length Required", "HTTP/1.1 200 OK"}}}},
-      {"a body cut short by the client's half-close",
-       {{request("PUT /PVP/a.json HTTP/1.1") + "Content-Length: 100\r\n\r\n{\"mHP\":", {}}},
-       true,
-       true},
       {"Transfer-Encoding: chunked",
        {{request("PUT /PVP/a.json HTTP/1.1") + "Transfer-Encoding: chunked\r\n\r\n9\r\n" + record + "\r\n0\r\n\r\n",
          {"HTTP/1.1 411 Length Required"}}},
-       false,
        true},
       {"Transfer-Encoding beside a Content-Length",
        {{request("PUT /PVP/a.json HTTP/1.1") + "Transfer-Encoding: chunked\r\nContent-Length: 9\r\n\r\n" + record,
          {"HTTP/1.1 411 Length Required"}}},
-       false,
        true},
       {"two Content-Lengths that differ",
        {{request("PUT /PVP/a.json HTTP/1.1") + "Content-Length: 9\r\nContent-Length: 4\r\n\r\n" + record,
          {"HTTP/1.1 400 Bad Request"}}},
-       false,
        true},
       {"two Content-Lengths that differ, the longer second",
        {{request("PUT /PVP/a.json HTTP/1.1") + "Content-Length: 4\r\ncontent-length: 9\r\n\r\n" + record,
          {"HTTP/1.1 400 Bad Request"}}},
-       false,
        true},
       {"the same Content-Length twice",
        {{request("PUT /PVP/a.json HTTP/1.1") + "Content-Length: 9\r\nContent-Length: 9\r\n\r\n" + record,
          {"HTTP/1.1 200 OK"}}},
        false,
-       false,
        true},
       {"a Content-Length that is no number",
        {{request("PUT /PVP/a.json HTTP/1.1") + "Content-Length: 9x\r\n\r\n" + record, {"HTTP/1.1 400 Bad Request"}}},
-       false,
        true},
       {"Transfer-Encoding other than chunked",
        {{request("PUT /PVP/a.json HTTP/1.1") + "Transfer-Encoding: gzip\r\n\r\n" + record,
          {"HTTP/1.1 411 Length Required"}}},
-       false,
        true},
       {"Expect: 100-continue with an unknown token",
        {{"PUT /PVP/a.json HTTP/1.1\r\nHost: localhost\r\nAuthorization: Bearer made-up\r\n"
          "Expect: 100-continue\r\nContent-Length: 9\r\n\r\n",
          {"HTTP/1.1 401 Unauthorized"}}},
-       false,
        true},
       {"Expect: 100-continue without a token",
        {{"PUT /PVP/a.json HTTP/1.1\r\nHost: localhost\r\nExpect: 100-continue\r\nContent-Length: 9\r\n\r\n",
          {"HTTP/1.1 401 Unauthorized"}}},
-       false,
        true},
       {"Expect: 100-continue for a name the store refuses",
        {{request("PUT /PVP/a.b.json HTTP/1.1") + "Expect: 100-continue\r\nContent-Length: 9\r\n\r\n",
          {"HTTP/1.1 400 Bad Request"}}},
-       false,
        true},
       {"Expect: 100-continue before a body that is read",
        {{request("PUT /PVP/a.json HTTP/1.1") + "Expect: 100-Continue\r\nContent-Length: 9\r\n\r\n",
          {"HTTP/1.1 100 Continue"}},
         {record, {"HTTP/1.1 200 OK"}}},
        false,
-       false,
        true},
       {"Expect: 100-continue before a body over the limit",
        {{overLimit + "Expect: 100-continue\r\n\r\n", {"HTTP/1.1 413 Content Too Large"}}},
-       false,
        true},
       {"a Content-Length over the limit, answered before the body",
        {{overLimit + "\r\n", {"HTTP/1.1 413 Content Too Large"}}},
-       false,
        true},
-      {"a body of exactly the limit", {{put(atLimit), {"HTTP/1.1 200 OK"}}}, false, false, true},
+      {"a body of exactly the limit", {{put(atLimit), {"HTTP/1.1 200 OK"}}}, false, true},
       {"a GET with a body that nothing reads, skipped by its length",
        {{request("GET /PVP/a.json HTTP/1.1") + "Content-Length: 3\r\n\r\nGET", {"HTTP/1.1 200 OK"}}}},
       {"a target with a query", {{request("GET /PVP/a.json?x=1 HTTP/1.1") + "\r\n", {"HTTP/1.1 400 Bad Request"}}}},
@@ -809,11 +895,9 @@ TEST_F(GameLimitsServer, TheTransportFramesEachRequestByItsContentLengthOnly) {
        {{request("GET /PVP/a.json HTTP/1.1") + "X-Long: " + std::string(LocalPvpServer::kConnectionMemoryBytes, 'x') +
              "\r\n\r\n",
          {"HTTP/1.1 431 Request Header Fields Too Large"}}},
-       false,
        true},
       {"Connection: Close",
        {{request("GET /PVP/a.json HTTP/1.1") + "Connection: Close\r\n\r\n", {"HTTP/1.1 200 OK"}}},
-       false,
        true},
   };
   for (const Case& c : cases) {
@@ -824,7 +908,6 @@ TEST_F(GameLimitsServer, TheTransportFramesEachRequestByItsContentLengthOnly) {
     for (size_t i = 0; i < c.steps.size(); ++i) {
       const Step& step = c.steps[i];
       ASSERT_TRUE(conn.send(step.send));
-      if (c.stopSending && i + 1 == c.steps.size()) conn.stopSending();
       RawConnection::Received r = conn.receive(answerBy, step.replies.size());
       EXPECT_EQ(RawConnection::statusLines(r.bytes), step.replies) << r.bytes.substr(0, 400);
       EXPECT_LT(r.after, answerBy);
@@ -839,8 +922,7 @@ TEST_F(GameLimitsServer, TheTransportFramesEachRequestByItsContentLengthOnly) {
       }
     }
     if (c.closes) {
-      // A body stopped short is given up at its minimum rate.
-      EXPECT_TRUE(conn.closedWithin(c.stopSending ? limits.bodyGrace + answerBy : answerBy));
+      EXPECT_TRUE(conn.closedWithin(answerBy));
     } else {
       // Still open: it carries another request.
       ASSERT_TRUE(conn.send(get));
@@ -852,9 +934,28 @@ TEST_F(GameLimitsServer, TheTransportFramesEachRequestByItsContentLengthOnly) {
 
 // Connections that send nothing and connections that trickle a request a
 // byte at a time hold no thread: a new client is answered at once beside
-// them. The idle ones are closed at the idle timeout, the trickling ones
-// at the head timeout however steadily their bytes come, unanswered.
-TEST_F(ServerFixture, IdleAndTricklingConnectionsHoldNobodyUpAndAreClosedInTime) {
+// them, long before any of them is closed.
+TEST_F(ServerFixture, IdleAndTricklingConnectionsHoldNobodyUp) {
+  constexpr size_t kIdle = 200, kTrickling = 4;
+  std::vector<std::unique_ptr<RawConnection>> held;
+  for (size_t i = 0; i < kIdle + kTrickling; ++i) {
+    held.push_back(connect());
+    ASSERT_TRUE(held.back()->connected());
+    if (i >= kIdle) {
+      ASSERT_TRUE(held.back()->send(get.substr(0, 1 + i - kIdle)));
+    }
+  }
+  auto c = connect();
+  ASSERT_TRUE(c->send(put(R"({"mHP":7})") + get));
+  EXPECT_EQ(RawConnection::statusLines(c->receive(readTimeout, 2).bytes),
+            (std::vector<std::string>{"HTTP/1.1 200 OK", "HTTP/1.1 200 OK"}));
+  for (auto& h : held) EXPECT_FALSE(h->hungUpWithin(std::chrono::milliseconds(0)));
+}
+
+// Connections that send nothing are closed at the head timeout, and so
+// are those that trickle a request a byte at a time, however steadily
+// their bytes come: unanswered, long before their heads are in.
+TEST_F(QuickServer, IdleAndTricklingConnectionsAreClosedInTime) {
   constexpr size_t kIdle = 200, kTrickling = 4;
   std::vector<std::unique_ptr<RawConnection>> idle, trickling;
   for (size_t i = 0; i < kIdle + kTrickling; ++i) {
@@ -864,33 +965,29 @@ TEST_F(ServerFixture, IdleAndTricklingConnectionsHoldNobodyUpAndAreClosedInTime)
   }
   size_t trickled = 0;
   auto trickle = [&] {
+    // One the server has closed meanwhile refuses the byte; the next wait
+    // finds it closed.
     for (auto& t : trickling) t->send(get.substr(trickled, 1));
     ++trickled;
   };
   trickle();
   const auto firstByte = std::chrono::steady_clock::now();
 
-  auto c = connect();
-  ASSERT_TRUE(c->send(put(R"({"mHP":7})") + get));
-  RawConnection::Received r = c->receive(readTimeout, 2);
-  EXPECT_EQ(RawConnection::statusLines(r.bytes), (std::vector<std::string>{"HTTP/1.1 200 OK", "HTTP/1.1 200 OK"}));
-  EXPECT_LT(r.after, soon);
-
-  // A byte to each well within the idle timeout, until the server closes
-  // the first; its head is not half sent by then.
-  while (!trickling.front()->closedWithin(limits.idle / 4)) {
+  // A byte to each at its pace, until the server closes the first; its
+  // head is not half sent by then.
+  while (!trickling.front()->closedWithin(trickleEvery)) {
     trickle();
-    ASSERT_LT(std::chrono::steady_clock::now() - firstByte, limits.head + readTimeout);
+    ASSERT_LT(std::chrono::steady_clock::now() - firstByte, limits.head + lateBy);
   }
   const auto closedAfter = std::chrono::steady_clock::now() - firstByte;
-  EXPECT_GE(closedAfter, limits.head - limits.idle / 4);
+  EXPECT_GE(closedAfter, limits.head - trickleEvery);
   EXPECT_LT(trickled, get.size() / 2);
   for (auto& t : trickling) {
-    RawConnection::Received left = t->receive(soon, std::numeric_limits<size_t>::max());
+    RawConnection::Received left = t->receive(lateBy, std::numeric_limits<size_t>::max());
     EXPECT_TRUE(left.closed);
     EXPECT_EQ(left.bytes, "");
   }
-  for (auto& i : idle) EXPECT_TRUE(i->closedWithin(soon));
+  for (auto& i : idle) EXPECT_TRUE(i->closedWithin(lateBy));
 }
 
 // Each connection reaches the library as the Unix-domain socket it is, so
@@ -936,40 +1033,46 @@ TEST_F(ServerFixture, RequestsLeaveNothingInTheLogAndALibraryMessageSaidOverAndO
 // A head must come whole within the head timeout and a body at the
 // minimum rate after a grace, however the client spreads its bytes: the
 // connection is closed unanswered, and nothing is kept.
-TEST_F(ServerFixture, SlowHeadsAndBodiesAreClosedUnanswered) {
+TEST_F(QuickServer, SlowHeadsAndBodiesAreClosedUnanswered) {
   const std::string bodyHead = request("PUT /PVP/a.json HTTP/1.1") + "Content-Length: 100\r\n\r\n";
   struct Case {
     const char* what;
     std::string first;    // sent at once
-    std::string trickle;  // then a byte at a time, well within the idle timeout
+    std::string trickle;  // then a byte at a time, at the trickling pace
     std::chrono::milliseconds timeout;
+    // The client sends no more after the first bytes: the library may
+    // close the connection as soon as it reads that, before the timeout.
+    bool halfClose = false;
   };
   const std::vector<Case> cases = {
       {"a head trickled", "", get, limits.head},
       {"a head stopped half way", get.substr(0, 20), "", limits.head},
       {"a body trickled", bodyHead + "{", std::string(99, ' '), limits.bodyGrace},
       {"a body stopped short", bodyHead + "{\"mHP\":", "", limits.bodyGrace},
+      {"a body cut short by the client's half-close", bodyHead + "{\"mHP\":", "", limits.bodyGrace, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     auto conn = connect();
     ASSERT_TRUE(conn->send(c.first.empty() ? c.trickle.substr(0, 1) : c.first));
+    if (c.halfClose) conn->stopSending();
     const auto start = std::chrono::steady_clock::now();
     size_t sent = c.first.empty() ? 1 : 0;
     RawConnection::Received r;
-    for (;;) {
-      r = conn->receive(limits.idle / 4, std::numeric_limits<size_t>::max());
+    while (std::chrono::steady_clock::now() - start < c.timeout + lateBy) {
+      r = conn->receive(trickleEvery, std::numeric_limits<size_t>::max());
       if (r.closed || !r.bytes.empty()) break;
-      if (sent < c.trickle.size()) {
-        ASSERT_TRUE(conn->send(c.trickle.substr(sent++, 1)));
-      }
-      ASSERT_LT(std::chrono::steady_clock::now() - start, c.timeout + readTimeout);
+      // Closed since the wait, the connection refuses the byte: the next
+      // wait finds it closed.
+      if (sent < c.trickle.size() && conn->send(c.trickle.substr(sent, 1))) ++sent;
     }
     EXPECT_TRUE(r.closed);
     EXPECT_EQ(r.bytes, "");
     const auto after = std::chrono::steady_clock::now() - start;
-    EXPECT_GE(after, c.timeout - limits.idle / 4);
-    EXPECT_LT(after, c.timeout + soon);
+    if (!c.halfClose) {
+      EXPECT_GE(after, c.timeout - trickleEvery);
+    }
+    EXPECT_LT(after, c.timeout + lateBy);
     EXPECT_LT(sent, std::max<size_t>(c.trickle.size(), 1));
     EXPECT_FALSE(stored());
   }
@@ -978,65 +1081,88 @@ TEST_F(ServerFixture, SlowHeadsAndBodiesAreClosedUnanswered) {
 // At the connection limit the connections held the longest without a
 // byte sent make way for new ones: a client behind more of them than the
 // limit is answered at once. One that has begun its request is never
-// closed to make room, however old it is, nor are the requests of a
-// client beside connections opened over and over.
+// closed to make room, however old it is: its request line in, or only
+// bytes of it that the library has read and not yet made a line of. Nor
+// are the requests of a client beside connections opened over and over.
 TEST_F(PatientServer, ConnectionsThatSentNothingMakeWayForANewClient) {
   const size_t kHeld = server->connectionLimit() + 100;
   std::vector<std::unique_ptr<RawConnection>> held;
-  const std::string half = get.substr(0, get.size() / 2);
+  const std::vector<std::pair<size_t, std::string>> begun = {{1, get.substr(0, get.size() / 2)}, {2, get.substr(0, 9)}};
   while (held.size() < kHeld) {
     held.push_back(connect());
     ASSERT_TRUE(held.back()->connected());
-    // The second is in a request.
-    if (held.size() == 2) {
-      ASSERT_TRUE(held[1]->send(half));
-    }
-  }
-  expectNewClientsLetIn(held, half, 3);
-
-  // Another thread opens connections over and over, each held until the
-  // limit's worth more are open; every PUT beside them is answered.
-  std::atomic<bool> churning{true};
-  std::thread churn([&] {
-    std::deque<int> open;
-    while (churning.load()) {
-      const int fd = testing::connectToSocket(server->socketPath());
-      if (fd >= 0) open.push_back(fd);
-      if (open.size() > server->connectionLimit()) {
-        ::close(open.front());
-        open.pop_front();
+    for (const auto& [index, bytes] : begun) {
+      if (held.size() == index + 1) {
+        ASSERT_TRUE(held[index]->send(bytes));
+        ASSERT_TRUE(held[index]->taken(readTimeout));
       }
     }
-    for (int fd : open) ::close(fd);
-  });
-  int answered = 0;
-  for (int i = 0; i < 50; ++i) {
-    auto c = connect();
-    ASSERT_TRUE(c->send(put(R"({"mHP":)" + std::to_string(i) + "}")));
-    answered +=
-        RawConnection::statusLines(c->receive(readTimeout).bytes) == std::vector<std::string>{"HTTP/1.1 200 OK"};
   }
-  churning.store(false);
-  churn.join();
+  expectNewClientsLetIn(held, begun);
+
+  // Another thread opens connections over and over, each held until the
+  // limit's worth more are open; every PUT beside them is answered. A
+  // connection that the server closes before the PUT goes out on it had
+  // sent nothing and made way, as the client's thread waited on a loaded
+  // machine: the PUT goes out on a new one.
+  struct Churn {
+    explicit Churn(LocalPvpServer& server)
+        : thread([this, &server] {
+            std::deque<int> open;
+            while (churning.load()) {
+              const int fd = testing::connectToSocket(server.socketPath());
+              if (fd >= 0) open.push_back(fd);
+              if (open.size() > server.connectionLimit()) {
+                ::close(open.front());
+                open.pop_front();
+              }
+            }
+            for (int fd : open) ::close(fd);
+          }) {}
+    ~Churn() {
+      churning.store(false);
+      thread.join();
+    }
+    std::atomic<bool> churning{true};
+    std::thread thread;
+  };
+  int answered = 0;
+  {
+    Churn churn(*server);
+    for (int i = 0; i < 50; ++i) {
+      std::unique_ptr<RawConnection> c;
+      for (int tries = 0; !c || !c->send(put(R"({"mHP":)" + std::to_string(i) + "}")); ++tries) {
+        ASSERT_LT(tries, 100) << "no connection took the PUT";
+        c = connect();
+      }
+      answered +=
+          RawConnection::statusLines(c->receive(readTimeout).bytes) == std::vector<std::string>{"HTTP/1.1 200 OK"};
+    }
+  }
   EXPECT_EQ(answered, 50);
 }
 
 // Connections idle between requests make way at the limit as new ones
 // that sent nothing do (HTTP lets a server close a kept-alive connection
 // between requests), the longest idle first: a client behind the limit's
-// worth of them, each answered and kept open, is answered at once. One
-// whose next request line is in keeps its place.
+// worth of them, each answered and kept open, is answered at once, be
+// their requests PUTs or GETs. One whose next request has begun keeps its
+// place: its request line sent after the answer, or the start of it sent
+// with the request before, which the library read with that one.
 TEST_F(PatientServer, ConnectionsIdleBetweenRequestsMakeWayForANewClient) {
+  const std::string line = "GET /PVP/a.json HTTP/1.1\r\n";
+  const std::string start = get.substr(0, 9);
   std::vector<std::unique_ptr<RawConnection>> held;
   while (held.size() < server->connectionLimit()) {
     held.push_back(connect());
-    ASSERT_TRUE(held.back()->send(get));
+    const std::string first = held.size() % 2 ? put(R"({"mHP":7})") : get;
+    ASSERT_TRUE(held.back()->send(held.size() == 3 ? first + start : first));
     ASSERT_EQ(RawConnection::statusLines(held.back()->receive(readTimeout).bytes),
               std::vector<std::string>{"HTTP/1.1 200 OK"});
   }
-  const std::string line = "GET /PVP/a.json HTTP/1.1\r\n";
+  ASSERT_TRUE(held[2]->taken(readTimeout));
   ASSERT_TRUE(held[1]->send(line));
-  expectNewClientsLetIn(held, line, 3);
+  expectNewClientsLetIn(held, {{1, line}, {2, start}});
 }
 
 // Long bodies being read are held within the server's budget: the PUTs
@@ -1058,7 +1184,6 @@ TEST_F(PatientServer, BodiesHeldAtOnceStayWithinTheBudget) {
   ASSERT_TRUE(over->send(head));
   RawConnection::Received r = over->receive(readTimeout);
   EXPECT_EQ(RawConnection::statusLines(r.bytes), std::vector<std::string>{"HTTP/1.1 503 Service Unavailable"});
-  EXPECT_LT(r.after, soon);
   // A GET needs no body of its own, and a short record (a few KiB) is
   // the connection's own: neither waits for the long ones.
   auto c = connect();
@@ -1066,9 +1191,8 @@ TEST_F(PatientServer, BodiesHeldAtOnceStayWithinTheBudget) {
   EXPECT_EQ(RawConnection::statusLines(c->receive(readTimeout).bytes), std::vector<std::string>{"HTTP/1.1 200 OK"});
   auto shortPut = connect();
   ASSERT_TRUE(shortPut->send(put("{" + std::string(LocalPvpServer::kShortBodyBytes - 2, ' ') + "}")));
-  r = shortPut->receive(readTimeout);
-  EXPECT_EQ(RawConnection::statusLines(r.bytes), std::vector<std::string>{"HTTP/1.1 200 OK"});
-  EXPECT_LT(r.after, soon);
+  EXPECT_EQ(RawConnection::statusLines(shortPut->receive(readTimeout).bytes),
+            std::vector<std::string>{"HTTP/1.1 200 OK"});
   // One body comes whole, a blank record of the limit's length: its
   // place is free again once it is answered.
   ASSERT_TRUE(held.back()->send("{" + std::string(PvpRecordStore::kMaxRecordBytes - 2, ' ') + "}"));
@@ -1080,9 +1204,13 @@ TEST_F(PatientServer, BodiesHeldAtOnceStayWithinTheBudget) {
 }
 
 // A faster minimum rate, so that a long answer left unread is given up
-// within a second.
-struct BriskServer : ServerFixture {
-  BriskServer() { limits.bodyBytesPerSecond = 4u << 20; }
+// within seconds, and a longer grace: a record of 1 MiB, sent and read at
+// once, has three seconds however loaded the machine.
+struct BriskServer : QuickServer {
+  BriskServer() {
+    limits.bodyGrace = std::chrono::seconds(1);
+    limits.bodyBytesPerSecond = 512u << 10;
+  }
 };
 
 // An answer is sent at the minimum rate after a grace, or the connection
@@ -1104,8 +1232,8 @@ TEST_F(BriskServer, AnAnswerLeftUnreadIsGivenUpAtTheMinimumRate) {
   auto stalled = connect();
   ASSERT_TRUE(stalled->send(get));
   const auto allowed = limits.bodyGrace + std::chrono::milliseconds(record.size() * 1000 / limits.bodyBytesPerSecond);
-  EXPECT_FALSE(stalled->hungUpWithin(limits.bodyGrace - limits.idle / 2));
-  EXPECT_TRUE(stalled->hungUpWithin(allowed + soon));
+  EXPECT_FALSE(stalled->hungUpWithin(limits.bodyGrace / 2));
+  EXPECT_TRUE(stalled->hungUpWithin(allowed + lateBy));
   RawConnection::Received cut = stalled->receive(readTimeout, std::numeric_limits<size_t>::max());
   EXPECT_TRUE(cut.closed);
   EXPECT_LT(cut.bytes.size(), record.size());
@@ -1130,12 +1258,9 @@ TEST_F(ServerFixture, ARequestWhoseHeadersFrameNoBodyIsAnsweredAtOnce) {
     RawConnection::Received r = conn.receive(readTimeout);
     EXPECT_EQ(RawConnection::statusLines(r.bytes), std::vector<std::string>{c.status});
     EXPECT_NE(r.bytes.find("{\"error\":"), std::string::npos) << r.bytes;
-    EXPECT_LT(r.after, soon);
     // Nothing was left unread: the connection carries the next request.
     ASSERT_TRUE(conn.send(get));
-    r = conn.receive(readTimeout);
-    EXPECT_EQ(RawConnection::statusLines(r.bytes), std::vector<std::string>{"HTTP/1.1 200 OK"});
-    EXPECT_LT(r.after, soon);
+    EXPECT_EQ(RawConnection::statusLines(conn.receive(readTimeout).bytes), std::vector<std::string>{"HTTP/1.1 200 OK"});
   }
   EXPECT_FALSE(stored());
 }
