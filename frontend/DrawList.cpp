@@ -292,7 +292,8 @@ void SceneDrawer::dimOnce(std::vector<DrawCommand>& out, const std::vector<size_
   for (auto it = dims.rbegin(); it != dims.rend(); ++it) {
     Color& c = out[*it].color;
     const float wanted = std::max(c.a, above);
-    c.a = 1 - (1 - wanted) / (1 - above);
+    // Beneath a backdrop that hides all, nothing more is seen to dim.
+    c.a = above >= 1 ? 0 : 1 - (1 - wanted) / (1 - above);
     above = wanted;
   }
   std::erase_if(out, [](const DrawCommand& c) { return c.part == DrawPart::Backdrop && !(c.color.a > 0); });

@@ -176,8 +176,8 @@ std::vector<Page> makePages() {
       held("Items/Map tooltip", {items, "Tabs/ItemsTab/MapsOpen"}, "Tabs/ItemsTab/MapPage/MapList", ""),
       tapped("Items/Map smelt", {items, "Tabs/ItemsTab/MapsOpen", "Tabs/ItemsTab/MapPage/Smelt"}),
       tapped("Items/Map craft", {items, "Tabs/ItemsTab/MapsOpen", "Tabs/ItemsTab/MapPage/Craft"}),
-      // CRAFT without the parts: the refusal rises where the notices do,
-      // over the page that stays open.
+      // CRAFT without the parts: the refusal rises as a floating message,
+      // in front of the page that stays open.
       {"Items/Map craft refused",
        [items](PageWalk& w) {
          if (!w.taps({items, "Tabs/ItemsTab/MapsOpen", "Tabs/ItemsTab/MapPage/Craft"})) return false;

@@ -2,28 +2,29 @@
 // the tests that hand folders to real groups as the super-user.
 #pragma once
 
-#include <grp.h>
-#include <pwd.h>
-
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "platform/files/FileStore.h"
 
 namespace fw::test {
 
 // Whether root's primary group has another member on this machine: a user
-// listed in it, or one whose primary group it is too.
+// listed in it, or one whose primary group it is too. Read through the
+// store's own lookups; one that cannot be read counts as shared.
 inline bool rootsGroupIsShared() {
-  const struct passwd* root = ::getpwuid(0);
+  DiskOps ops;
+  const std::optional<DiskOps::User> root = ops.user(0);
   if (!root) return true;
-  const gid_t group = root->pw_gid;
-  const struct group* entry = ::getgrgid(group);
-  if (!entry) return true;
-  for (char** member = entry->gr_mem; *member; ++member)
-    if (std::string(*member) != root->pw_name) return true;
-  bool shared = false;
-  ::setpwent();
-  while (const struct passwd* user = ::getpwent()) shared = shared || (user->pw_uid != 0 && user->pw_gid == group);
-  ::endpwent();
-  return shared;
+  const std::optional<std::vector<std::string>> members = ops.groupMembers(root->gid);
+  const std::optional<std::vector<DiskOps::User>> users = ops.users();
+  if (!members || !users) return true;
+  for (const std::string& member : *members)
+    if (member != root->name) return true;
+  for (const DiskOps::User& user : *users)
+    if (user.uid != 0 && user.gid == root->gid) return true;
+  return false;
 }
 
 }  // namespace fw::test
