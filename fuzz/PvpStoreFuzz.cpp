@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/files/FileStore.h"
+#include "platform/files/MemoryFileStore.h"
 #include "platform/services/Auth.h"
 #include "platform/services/PvpStore.h"
 #include "records/PvpStats.h"

@@ -18,7 +18,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/NumberText.h"
 #include "platform/core/Platform.h"
-#include "platform/files/FileStore.h"
+#include "platform/files/DiskFileStore.h"
 #include "platform/savefile/Nrbf.h"
 #include "platform/savefile/NrbfMirror.h"
 #include "platform/savefile/RecordDump.h"

@@ -34,7 +34,7 @@
 
 #include "platform/core/Caseless.h"
 #include "platform/core/Log.h"
-#include "platform/files/FileStore.h"
+#include "platform/files/DiskFileStore.h"
 #include "platform/savefile/JsonCodec.h"
 #include "platform/services/Auth.h"
 

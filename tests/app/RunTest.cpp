@@ -22,7 +22,7 @@
 #include "app/Signals.h"
 #include "platform/core/App.h"
 #include "platform/core/Platform.h"
-#include "platform/files/FileStore.h"
+#include "platform/files/DiskFileStore.h"
 #include "platform/routines/Scheduler.h"
 #include "platform/savefile/Nrbf.h"
 #include "records/SaveData.h"

@@ -20,7 +20,7 @@
 #include "persistence/SaveLoadController.h"
 #include "persistence/SlotFiles.h"
 #include "platform/core/Platform.h"
-#include "platform/files/FileStore.h"
+#include "platform/files/DiskFileStore.h"
 #include "platform/savefile/Nrbf.h"
 #include "platform/savefile/NrbfSample.h"
 #include "progression/AscendController.h"

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "platform/core/Log.h"
-#include "platform/files/FileStore.h"
+#include "platform/files/DiskFileStore.h"
+#include "platform/files/MemoryFileStore.h"
+#include "support/FaultyFileStore.h"
 #include "support/TempFolder.h"
 
 namespace fw {

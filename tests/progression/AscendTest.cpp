@@ -18,7 +18,7 @@
 #include "maps/MapController.h"
 #include "platform/core/Platform.h"
 #include "platform/core/Random.h"
-#include "platform/files/FileStore.h"
+#include "platform/files/MemoryFileStore.h"
 #include "platform/savefile/Nrbf.h"
 #include "platform/screen/Screen.h"
 #include "platform/services/Analytics.h"

@@ -21,7 +21,7 @@
 
 #include "app/OpenFiles.h"
 #include "platform/core/Log.h"
-#include "platform/files/FileStore.h"
+#include "platform/files/DiskFileStore.h"
 #include "platform/routines/Dispatcher.h"
 #include "platform/services/Auth.h"
 #include "platform/services/PvpStore.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/files/FileStore.h"
+#include "platform/files/DiskOps.h"
 
 namespace fw::test {
 

@@ -1,4 +1,6 @@
-#include "platform/files/FileStore.h"
+#include "platform/files/DiskFileStore.h"
+#include "platform/files/MemoryFileStore.h"
+#include "support/FaultyFileStore.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -30,12 +30,14 @@
 #include <vector>
 
 #include "platform/core/Log.h"
-#include "platform/files/FileStore.h"
+#include "platform/files/DiskFileStore.h"
+#include "platform/files/MemoryFileStore.h"
 #include "platform/savefile/JsonCodec.h"
 #include "platform/savefile/NrbfSample.h"
 #include "platform/services/Auth.h"
 #include "platform/services/ServicesTestSupport.h"
 #include "records/PvpStats.h"
+#include "support/FaultyFileStore.h"
 #include "support/SeenAsOps.h"
 
 namespace fw {
