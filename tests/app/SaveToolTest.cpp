@@ -525,8 +525,8 @@ TEST_F(RestoreTest, TheRestoredCharacterIsPlayedWhateverTheFolderSaidBefore) {
 // The slot's bound of ten kept files already filled, FILE the oldest of
 // them: its keep of the slot's file takes the slot past the bound, and
 // still nothing goes before both writes are done, nor ever FILE, however
-// it is named. A restore that fails leaves every file as it was (the keep
-// it made beside them); one that is done names each file it removed.
+// it is named. A restore that fails leaves every file as it was (the keeps
+// it made removed again); one that is done names each file it removed.
 TEST_F(RestoreTest, BesideAFullBoundNothingIsRemovedBeforeBothWritesAndNeverTheFileRestored) {
   for (int n = 2; n <= 10; ++n) put(data / ("GameDataInfoOne-damaged-" + std::to_string(n) + ".dat"), "damaged");
   put(data / "GameDataInfoOneB.dat", "a damaged backup");
@@ -564,16 +564,14 @@ TEST_F(RestoreTest, BesideAFullBoundNothingIsRemovedBeforeBothWritesAndNeverTheF
     EXPECT_EQ(restore({c.file, "--slot", "1", "--data-dir", data.string()}, c.ops), c.status) << err.str();
     std::map<std::string, std::string> now = filesOf(data);
     EXPECT_TRUE(now["GameDataInfoOne-kept-1.dat"] == kept);
-    // The keeps of the slot's files, the first beyond the bound.
-    EXPECT_TRUE(now["GameDataInfoOneB-damaged-11.dat"] == held.at("GameDataInfoOneB.dat"));
-    EXPECT_TRUE(now["GameDataInfoOne-kept-12.dat"] == held.at("GameDataInfoOne.dat"));
     if (c.status != 0) {
-      now.erase("GameDataInfoOneB-damaged-11.dat");
-      now.erase("GameDataInfoOne-kept-12.dat");
       EXPECT_TRUE(now == held);
       EXPECT_EQ(out.str(), "");
       continue;
     }
+    // The keeps of the slot's files, the first beyond the bound.
+    EXPECT_TRUE(now["GameDataInfoOneB-damaged-11.dat"] == held.at("GameDataInfoOneB.dat"));
+    EXPECT_TRUE(now["GameDataInfoOne-kept-12.dat"] == held.at("GameDataInfoOne.dat"));
     // Twelve kept files: the oldest but FILE goes, and the terminal says
     // so; every file a line names as kept or as the source is there.
     EXPECT_EQ(out.str(),
@@ -607,7 +605,6 @@ TEST_F(RestoreTest, WhatCannotBeRestoredIsRefusedWithTheReasonAndTheFolderLeftAs
     int status;
     std::string said;
     std::shared_ptr<DiskOps> ops = nullptr;
-    bool keeps = false;   // the slot's files were kept aside before the failure
     bool locked = false;  // a game holds the folder
   };
   const std::string tail = ". Nothing was restored.\n";
@@ -620,7 +617,6 @@ TEST_F(RestoreTest, WhatCannotBeRestoredIsRefusedWithTheReasonAndTheFolderLeftAs
        1,
        "the data folder \"@/data\" is in use by another running game: quit that game first" + tail,
        nullptr,
-       false,
        true},
       {"no such file", {"@/none.dat", "--slot", "1", "--data-dir", "@/data"}, 1, "no file \"@/none.dat\"" + tail},
       {"a damaged file", {"@/bad.dat", "--slot", "1", "--data-dir", "@/data"}, 1, unread + tail},
@@ -661,8 +657,7 @@ TEST_F(RestoreTest, WhatCannotBeRestoredIsRefusedWithTheReasonAndTheFolderLeftAs
        {"K", "--slot", "1", "--data-dir", "@/data"},
        1,
        "could not replace \"@/data/GameDataInfoOne.dat\": Input/output error" + tail,
-       std::make_shared<FailingOn>(std::vector{Call::Rename}, "GameDataInfoOne.dat"),
-       true},
+       std::make_shared<FailingOn>(std::vector{Call::Rename}, "GameDataInfoOne.dat")},
       {"slot 4",
        {"K", "--slot", "4", "--data-dir", "@/data"},
        2,
@@ -699,17 +694,109 @@ TEST_F(RestoreTest, WhatCannotBeRestoredIsRefusedWithTheReasonAndTheFolderLeftAs
     EXPECT_NE(err.str().find("ferrowind-save: "), std::string::npos) << err.str();
     EXPECT_NE(err.str().find(place(c.said)), std::string::npos) << err.str();
     EXPECT_EQ(out.str(), "");
-    std::map<std::string, std::string> now = filesOf(data);
-    if (c.keeps)
-      std::erase_if(now, [](const auto& f) {
-        return f.first.find("-kept-") != std::string::npos && f.first != "GameDataInfoOne-kept-1.dat";
-      });
-    EXPECT_TRUE(now == held);
+    EXPECT_TRUE(filesOf(data) == held);
     fs::remove_all(data);
     fs::copy(made / "played", data);
     put(data / "GameDataInfoOne-kept-1.dat", kept);
   }
   EXPECT_FALSE(fs::exists(dir / "none"));
+}
+
+// Fails the n-th system call of one kind, as a disk that fills or fails at
+// that point of the restore does; with `removals`, every removal of a kept
+// file (not of a temporary) fails too.
+class FailsNth final : public DiskOps {
+ public:
+  enum class Call { Create, Write, Sync, Rename };
+  FailsNth(Call call, int n, bool removals) : call_(call), n_(n), removals_(removals) {}
+  int openat(int dirFd, const char* path, int flags, mode_t mode) override {
+    if ((flags & O_CREAT) && struck(Call::Create)) return fail(ENOSPC);
+    return DiskOps::openat(dirFd, path, flags, mode);
+  }
+  ssize_t write(int fd, const void* data, size_t n) override {
+    if (struck(Call::Write)) return fail(ENOSPC);
+    return DiskOps::write(fd, data, n);
+  }
+  int fsync(int fd) override {
+    if (struck(Call::Sync)) return fail(EIO);
+    return DiskOps::fsync(fd);
+  }
+  int renameat(int fromDirFd, const char* from, int toDirFd, const char* to) override {
+    if (struck(Call::Rename)) return fail(EIO);
+    return DiskOps::renameat(fromDirFd, from, toDirFd, to);
+  }
+  int unlinkat(int dirFd, const char* path, int flags) override {
+    if (removals_ && path[0] != '.' && std::string(path).find("-kept-") != std::string::npos) return fail(EACCES);
+    return DiskOps::unlinkat(dirFd, path, flags);
+  }
+  // Whether the n-th call came.
+  bool reached() const { return seen_ >= n_; }
+
+ private:
+  bool struck(Call call) { return call == call_ && ++seen_ == n_; }
+  static int fail(int err) {
+    errno = err;
+    return -1;
+  }
+  Call call_;
+  int n_;
+  bool removals_;
+  int seen_ = 0;
+};
+
+// The slot's oldest kept file put back beside ten, each of the two keeps,
+// the two writes and their put-backs failing in turn at every call that
+// can fail (a disk full or failing there): a restore that fails leaves the
+// slot's files byte for byte as they were, and every file it made is gone
+// again or named on the terminal as kept. One that is done is as ever.
+TEST_F(RestoreTest, ARestoreThatFailsAnywhereLeavesNoFileItDoesNotName) {
+  for (int n = 2; n <= 10; ++n)
+    put(data / ("GameDataInfoOne-kept-" + std::to_string(n) + ".dat"), "old " + std::to_string(n));
+  put(data / "GameDataInfoOneB.dat", slurp(data / "GameDataInfoOne.dat") + "x");
+  const std::map<std::string, std::string> held = filesOf(data);
+  const fs::path base = dir / "base";
+  fs::copy(data, base);
+  using Call = FailsNth::Call;
+  int failed = 0, named = 0;
+  for (const bool removals : {false, true})
+    for (const Call call : {Call::Create, Call::Write, Call::Sync, Call::Rename})
+      for (int n = 1;; ++n) {
+        SCOPED_TRACE("call kind " + std::to_string(static_cast<int>(call)) + ", #" + std::to_string(n) +
+                     (removals ? ", no kept file removable" : ""));
+        fs::remove_all(data);
+        fs::copy(base, data);
+        auto ops = std::make_shared<FailsNth>(call, n, removals);
+        const int status = restore({keptFile, "--slot", "1", "--data-dir", data.string()}, ops);
+        if (!ops->reached()) {
+          ASSERT_EQ(status, 0) << err.str();
+          break;
+        }
+        if (status == 0) continue;
+        ++failed;
+        const std::map<std::string, std::string> now = filesOf(data);
+        EXPECT_EQ(out.str(), "");
+        for (const char* slotFile : {"GameDataInfoOne.dat", "GameDataInfoOneB.dat"})
+          EXPECT_TRUE(now.count(slotFile) && now.at(slotFile) == held.at(slotFile)) << slotFile;
+        for (const auto& [name, bytes] : now) {
+          if (held.count(name)) {
+            EXPECT_TRUE(bytes == held.at(name)) << name;
+            continue;
+          }
+          ++named;
+          const std::string from =
+              name.starts_with("GameDataInfoOneB") ? "GameDataInfoOneB.dat" : "GameDataInfoOne.dat";
+          EXPECT_NE(err.str().find((data / from).string() + " kept as " + (data / name).string()), std::string::npos)
+              << err.str();
+          EXPECT_TRUE(bytes == held.at(from)) << name;
+        }
+        if (now.size() == held.size()) {
+          EXPECT_TRUE(err.str().ends_with(". Nothing was restored.\n")) << err.str();
+        }
+      }
+  // Failures at every step were met, and keeps that could not be removed
+  // among them.
+  EXPECT_GE(failed, 8);
+  EXPECT_GT(named, 0);
 }
 
 }  // namespace
