@@ -471,7 +471,6 @@ TEST_F(AscendRun, TheAscendLineFollowsTheRunsLevel) {
   closeBoxes();
   EXPECT_EQ(line->text()->text(), "A new run: reach level 50 again to Ascend");
   // The new run reaches level 50 with the page open.
-  slowTurns();
   gc().currentEnemyLevel = 50;
   battle().endAtOnce();
   game->advance(2.0, 1.0f / 60);

@@ -101,7 +101,7 @@ TEST_F(SkillTab, TheShopsEmptyListLeadsToTheSkillsResearchFirst) {
   // town as the researches before Skills leave it: the Skills row shows.
   SupplyController& supply = game.supplyController();
   supply.resourcecost();
-  for (int32_t k : {kKnowledgeRow, kResearchTab, kResearch[kSkillsResearch].hides})
+  for (int32_t k : {kKnowledgeRow, kResearchTab, int32_t{kResearch[kSkillsResearch].hides}})
     reveal(ui.hideSupply, ui.hideSupplyBool, k);
   game.screen().noteStateChanged();
   tap(dock("Bar/Shop"));
