@@ -14,7 +14,6 @@ namespace fw {
 
 namespace {
 
-constexpr int32_t kAscendLevel = 50;
 constexpr int32_t kQuestPanel = 4;
 
 // Shows `shown` and hides every other sub-panel of the quest panel.

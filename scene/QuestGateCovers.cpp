@@ -115,7 +115,17 @@ void placePetGateCovers(Game& game, const Array<Ref<Node>>& petCells) {
     // A seat inside the slot's button (the pet page's) is closed with its
     // whole slot, so that the slot's number opens nothing either.
     Node* slot = cell->parent();
-    laidOver(quests.petBlockObj[i], slot && slot->button() ? slot->shared_from_this() : cell);
+    const Ref<Node>& c = quests.petBlockObj[i];
+    laidOver(c, slot && slot->button() ? slot->shared_from_this() : cell);
+    // A tap there reaches the cover, which does nothing: the slot beneath
+    // shows greyed until its gate opens.
+    if (slot && slot->button() && c->parent())
+      followState(*slot,
+                  [button = slot->button(), cover = std::weak_ptr<Node>(c)] {
+                    const Ref<Node> held = cover.lock();
+                    button->interactable = !held || !held->activeSelf();
+                  },
+                  {{c}});
   }
 }
 
