@@ -154,7 +154,8 @@ void SupplyController::removeWorker(int32_t slot) {
       const bool first = slot == 0;
       const Vec3 at = first ? gc.floatextpos : gc.screenMessagePoint();
       const Vec3 along = first ? gc.floatextspeed : Vec3{0, 1, 0};
-      game.uiController().CreateCombatText("No workers available", at, along, 60, Color::white);
+      game.uiController().CreateCombatText("No workers available", at, along, 60, Color::white,
+                                           first ? FloatingKind::Notice : FloatingKind::ScreenNotice);
     }
   }
   game.uiController().supplyText();

@@ -26,7 +26,7 @@ void showOnly(UIController& ui, const Ref<Node>& shown) {
 
 void ascendNote(Game& game, const std::string& text) {
   const GameController& gc = game.gameController();
-  game.uiController().CreateCombatText(text, gc.floatextpos, gc.floatextspeed, 60, Color::white);
+  game.uiController().CreateCombatText(text, gc.floatextpos, gc.floatextspeed, 60, Color::white, FloatingKind::Notice);
 }
 
 }  // namespace
