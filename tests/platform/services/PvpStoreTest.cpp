@@ -34,8 +34,10 @@
 #include "platform/savefile/JsonCodec.h"
 #include "platform/savefile/NrbfSample.h"
 #include "platform/services/Auth.h"
+#include "platform/services/LocalPvpServer.h"
 #include "platform/services/ServicesTestSupport.h"
 #include "records/PvpStats.h"
+#include "support/PvpServerConnection.h"
 #include "support/SeenAsOps.h"
 
 namespace fw {
@@ -1018,9 +1020,10 @@ TEST_F(ServerFixture, RequestsLeaveNothingInTheLogAndALibraryMessageSaidOverAndO
     ASSERT_EQ(RawConnection::statusLines(c->receive(readTimeout).bytes),
               std::vector<std::string>{"HTTP/1.1 431 Request Header Fields Too Large"});
   }
+  // The message the given number of times, and once more with the word
+  // that the rest is left out.
   const size_t said = lines("HTTP response code is 431");
-  EXPECT_GE(said, 1u);
-  EXPECT_LT(said, kRepeats / 4);
+  EXPECT_EQ(said, LocalPvpServer::kLibraryMessageRepeats + 1);
   EXPECT_EQ(lines("further messages like this one are left out"), 1u);
   auto c = connect();
   ASSERT_TRUE(c->send(request("PUT /PVP/a.json HTTP/1.1") + "Content-Length: 9x\r\n\r\n"));
