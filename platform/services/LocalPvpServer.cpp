@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 #include "platform/core/Log.h"
@@ -122,7 +123,12 @@ bool LocalPvpServer::start() {
   }
   listenFd_ = fd;  // from here the socket's file is the server's to remove
   // Inside a folder of the user's alone, so nobody else met it before.
-  if (::fchmodat(socketFolderFd_, kSocketName, 0600, 0) != 0 || ::listen(fd, SOMAXCONN) != 0)
+  // The queue as long as the system lets it be (listen(2) takes a longer
+  // one down to net.core.somaxconn): a connect to a Unix-domain socket
+  // whose queue is full fails at once, and a process that opens
+  // connections over and over fills a short one between two of the
+  // watch's looks.
+  if (::fchmodat(socketFolderFd_, kSocketName, 0600, 0) != 0 || ::listen(fd, std::numeric_limits<int>::max()) != 0)
     return failed(std::strerror(errno));
   auto server = std::make_unique<PvpHttpServer>(store_, log_, limits_);
   if (!server->serve(listenFd_)) return failed("the HTTP server did not start");

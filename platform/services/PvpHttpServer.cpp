@@ -190,8 +190,10 @@ struct PvpHttpServer::Library {
         *uploadSize = 0;
         return MHD_YES;
       }
-      self.enter(connection, Phase::Answer);
       if (exchange->refusal) return answer(self, connection, *exchange, *exchange->refusal);
+      // A write and its sync may take longer than a client is given to
+      // take its answer: the answer's time starts once it exists.
+      self.enter(connection, Phase::Store);
       RestReply reply = self.store_->handle(method, exchange->target, exchange->body, pvpTokenOf(connection));
       self.release(std::exchange(exchange->reserved, 0));
       exchange->body = std::string();
@@ -274,6 +276,12 @@ bool PvpHttpServer::serve(int listenFd) {
   if (::fstat(listenFd, &st) == 0) listenInode_ = st.st_ino;
   // Without it room is made for one waiting connection at a time.
   diagnostics_ = ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
+  // Without the count no connection is known to have sent nothing, so
+  // none makes way at the limit: the log says so once.
+  if (!kernelCountsReads() && log_)
+    log_->warning(
+        "PVP store: the system does not count what is read of a connection (SO_PEEK_OFF): at the "
+        "connection limit no connection makes way for a new client");
   // The library closes the descriptor it listens on when it stops: one
   // of its own for the same socket.
   const int libraryFd = ::fcntl(listenFd, F_DUPFD_CLOEXEC, 0);
@@ -351,6 +359,15 @@ void PvpHttpServer::stop() {
 
 bool PvpHttpServer::startReadCount(int fd) {
   return ::setsockopt(fd, SOL_SOCKET, SO_PEEK_OFF, &kReadCountStart, sizeof kReadCountStart) == 0;
+}
+
+bool PvpHttpServer::kernelCountsReads() {
+  int pair[2];
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return false;
+  const bool counts = startReadCount(pair[0]) && readSinceCount(pair[0]) == 0u;
+  ::close(pair[0]);
+  ::close(pair[1]);
+  return counts;
 }
 
 std::optional<size_t> PvpHttpServer::readSinceCount(int fd) {
@@ -460,7 +477,7 @@ void PvpHttpServer::watch() {
 PvpHttpServer::Clock::time_point PvpHttpServer::closeTheSlow(Clock::time_point now) {
   Clock::time_point next = Clock::time_point::max();
   for (auto& [connection, held] : connections_) {
-    if (held.closing || held.fd < 0) continue;
+    if (held.closing || held.fd < 0 || held.phase == Phase::Store) continue;
     Clock::time_point due;
     if (held.phase == Phase::Idle || held.phase == Phase::Head) {
       due = held.since + limits_.head;
@@ -497,25 +514,30 @@ bool PvpHttpServer::reserve(size_t bytes) {
 }
 
 // At the limit, while connections wait in the queue, as many of those
-// held the longest without a request line make way, at once. One that
-// has begun a request (bytes the library has read or has still to read)
-// keeps its place. Whether the watch should wake when a connection comes
-// into the queue.
+// held the longest without a request line make way, at once: as many as
+// wait beyond the room that the connections already closing will make,
+// without waiting for the library to let those go. One that has begun a
+// request (bytes the library has read or has still to read) keeps its
+// place. Whether the watch should wake when a connection comes into the
+// queue.
 bool PvpHttpServer::makeRoom() {
   idleWanted_ = false;
-  // Below the limit the library takes whoever waits; the room made is
-  // taken once those connections are closed, which wakes the watch.
-  if (!atLimit() || closing_ > 0) return false;
+  // Below the limit the library takes whoever waits; at it again, the
+  // library's next connection wakes the watch.
+  if (!atLimit()) return false;
   std::vector<std::pair<Clock::time_point, Held*>> idle;
   for (auto& [connection, held] : connections_)
-    if (held.phase == Phase::Idle && held.fd >= 0) idle.emplace_back(held.since, &held);
+    if (held.phase == Phase::Idle && held.fd >= 0 && !held.closing) idle.emplace_back(held.since, &held);
   size_t waiting = queuedConnections(diagnostics_, listenInode_).value_or(0);
   pollfd queued{listenFd_, POLLIN, 0};
   if (waiting == 0 && ::poll(&queued, 1, 0) > 0) waiting = 1;
   if (waiting == 0) return !idle.empty();
+  // Those closing make room for as many of the waiting ones.
+  const size_t wanted = waiting > closing_ ? waiting - closing_ : 0;
+  if (wanted == 0) return false;
   std::sort(idle.begin(), idle.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   size_t made = 0;
-  for (size_t i = 0; i < idle.size() && made < waiting; ++i) {
+  for (size_t i = 0; i < idle.size() && made < wanted; ++i) {
     if (begun(*idle[i].second)) continue;
     cut(*idle[i].second);
     ++made;

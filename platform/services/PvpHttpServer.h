@@ -81,7 +81,8 @@ class PvpHttpServer {
     Idle,    // no request line yet: a new connection, or one between requests
     Head,    // the request line is in, the rest of the head is not
     Body,    // the body is coming
-    Answer,  // the answer is being made or sent
+    Store,   // the request is in and the store makes its answer: the store's time, not the client's
+    Answer,  // the answer is being sent
   };
   struct Held {
     int fd = -1;
@@ -108,6 +109,8 @@ class PvpHttpServer {
   // The bytes the library has read of the connection since its count
   // started; nullopt when the kernel does not say.
   static std::optional<size_t> readSinceCount(int fd);
+  // Whether the kernel keeps the count for the store's connections.
+  static bool kernelCountsReads();
 
   bool atLimit() const { return open_ >= limits_.connections; }
   // The connection enters `phase` now; the answer's whole length for an

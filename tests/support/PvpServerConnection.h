@@ -3,7 +3,9 @@
 // connection.
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,5 +18,14 @@ class PvpRecordStore;
 // limits and answers, on a connection of its own (a socket pair) and
 // without threads or a listening socket.
 std::string servePvpConnection(std::shared_ptr<PvpRecordStore> store, std::string_view bytes);
+
+// The same, with what the library read of the connection as the store's
+// server counts it (the socket's peek offset, started at its highest
+// before the library's first read): nullopt when the kernel does not say.
+struct ServedPvpConnection {
+  std::string replies;
+  std::optional<size_t> read;
+};
+ServedPvpConnection servePvpConnectionCounted(std::shared_ptr<PvpRecordStore> store, std::string_view bytes);
 
 }  // namespace fw
