@@ -19,6 +19,7 @@
 #include "platform/services/Auth.h"
 #include "platform/services/PvpStore.h"
 #include "records/PvpStats.h"
+#include "support/PvpServerConnection.h"
 
 namespace {
 

@@ -24,6 +24,7 @@
 #include "platform/files/DiskFileStore.h"
 #include "platform/routines/Dispatcher.h"
 #include "platform/services/Auth.h"
+#include "platform/services/LocalPvpServer.h"
 #include "platform/services/PvpStore.h"
 #include "platform/services/Rest.h"
 #include "platform/services/ServicesTestSupport.h"
