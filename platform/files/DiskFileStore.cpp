@@ -313,13 +313,14 @@ int eachEntry(DiskOps& ops, int fd, const std::function<void(DIR*, const dirent&
 // "a/b/"). What could not be removed or looked through is told in
 // `cleared.problems`.
 void removeStaleIn(DiskOps& ops, int fd, const std::filesystem::path& root, const std::string& prefix, bool deep,
-                   DiskFileStore::Cleared& cleared) {
+                   DiskFileStore::Cleared& cleared, GroupVerdicts* verdicts) {
   const auto pathOf = [&](const std::string& name) { return describeName((root / name).string()); };
   const int err = eachEntry(ops, fd, [&](DIR* dir, const dirent& entry) {
     const std::string name = entry.d_name;
     if (deep && entryIs(ops, dir, entry, S_IFDIR, false)) {
-      const FolderStep sub = openInnerFolder(ops, ::dirfd(dir), name, false, (root / (prefix + name)).string());
-      if (sub.fd >= 0) removeStaleIn(ops, sub.fd, root, prefix + name + "/", true, cleared);
+      const FolderStep sub =
+          openInnerFolder(ops, ::dirfd(dir), name, false, (root / (prefix + name)).string(), verdicts);
+      if (sub.fd >= 0) removeStaleIn(ops, sub.fd, root, prefix + name + "/", true, cleared, verdicts);
       else if (sub.err != ENOENT)
         cleared.problems.push_back("could not look for temporaries an ended run left in " + pathOf(prefix + name) +
                                    ": " + sub.why);
@@ -389,11 +390,13 @@ int openOwnFile(DiskOps& ops, int dirFd, const std::string& base, int flags, boo
 
 }  // namespace
 
-DiskFileStore::DiskFileStore(std::filesystem::path dataFolder, std::shared_ptr<DiskOps> ops)
-    : root_(wholePath(dataFolder)), ops_(ops ? std::move(ops) : std::make_shared<DiskOps>()) {
+DiskFileStore::DiskFileStore(std::filesystem::path dataFolder, std::shared_ptr<DiskOps> ops, Missing missing)
+    : root_(wholePath(dataFolder)),
+      ops_(ops ? std::move(ops) : std::make_shared<DiskOps>()),
+      verdicts_(std::make_unique<GroupVerdicts>()) {
   // The only place the folder is made: once the game has it open, a folder
   // gone from its path is not brought back for the files to go to.
-  const WalkedFolder walked = openDataFolder(*ops_, root_);
+  const WalkedFolder walked = openDataFolder(*ops_, root_, missing == Missing::Make);
   if (walked.fd < 0) {
     folderError_ = walked.err;
     refusal_ = walked.refusal;
@@ -406,7 +409,7 @@ DiskFileStore::DiskFileStore(std::filesystem::path dataFolder, std::shared_ptr<D
     ops_->close(fd);
     return;
   }
-  refusal_ = notThePlayersAlone(*ops_, fd, st, root_.string());
+  refusal_ = notThePlayersAlone(*ops_, fd, st, root_.string(), verdicts_.get());
   if (!refusal_.empty()) {
     folderError_ = EPERM;
     ops_->close(fd);
@@ -437,6 +440,8 @@ FileValue<std::filesystem::path> DiskFileStore::defaultDataFolder(
 void DiskFileStore::setOps(std::shared_ptr<DiskOps> ops) {
   std::lock_guard lock(opsMutex_);
   ops_ = ops ? std::move(ops) : std::make_shared<DiskOps>();
+  // Other lookups may say otherwise of the same folders.
+  verdicts_->clear();
 }
 
 std::shared_ptr<DiskOps> DiskFileStore::ops() const {
@@ -477,7 +482,7 @@ DiskFileStore::Reached DiskFileStore::reach(const std::shared_ptr<DiskOps>& ops,
   for (size_t start = 0, slash = folder.find('/'); slash != std::string_view::npos;
        start = slash + 1, slash = folder.find('/', start)) {
     const FolderStep step = openInnerFolder(*ops, at.folder->fd, std::string(folder.substr(start, slash - start)), make,
-                                            pathOf(folder.substr(0, slash)));
+                                            pathOf(folder.substr(0, slash)), verdicts_.get());
     if (step.unflushed) at.unflushed = step.unflushed;
     if (step.fd < 0) {
       at.folder = nullptr;
@@ -790,7 +795,7 @@ DiskFileStore::Cleared DiskFileStore::removeStaleTemporaries(const std::vector<s
                                why);
   };
   int fd = o->openat(folder_->fd, ".", kFolderFlags, 0);
-  if (fd >= 0) removeStaleIn(*o, fd, root_, "", false, cleared);
+  if (fd >= 0) removeStaleIn(*o, fd, root_, "", false, cleared, verdicts_.get());
   else unlisted(root_.string(), errnoText(errno));
   for (const std::string& tree : trees) {
     auto rel = normalizeName(tree);
@@ -798,7 +803,7 @@ DiskFileStore::Cleared DiskFileStore::removeStaleTemporaries(const std::vector<s
     // Links are not followed: a tree's files are the store's own.
     const Reached at = reach(o, *rel + "/", false);
     int sub = at.folder ? o->openat(at.folder->fd, ".", kFolderFlags, 0) : -1;
-    if (sub >= 0) removeStaleIn(*o, sub, root_, *rel + "/", true, cleared);
+    if (sub >= 0) removeStaleIn(*o, sub, root_, *rel + "/", true, cleared, verdicts_.get());
     else if (!at.folder && at.err != ENOENT) unlisted(pathOf(*rel), at.why);
     else if (at.folder) unlisted(pathOf(*rel), errnoText(errno));
   }

@@ -19,6 +19,9 @@
 namespace fw {
 
 struct OpenFolder;
+namespace files {
+class GroupVerdicts;
+}
 
 // Every file goes through the descriptor of the folder opened when the
 // store was made, never through the folder's path: a folder renamed or
@@ -78,7 +81,12 @@ class DiskFileStore final : public FileStore {
   // folder that cannot be made or opened is folderError(), and every
   // operation fails with its reason. A relative folder is taken from the
   // current one, so that every message names a whole path.
-  explicit DiskFileStore(std::filesystem::path dataFolder, std::shared_ptr<DiskOps> ops = nullptr);
+  // With Missing::Leave nothing is made: a folder missing on the way is
+  // folderError() ENOENT, for a tool that writes only into the folder a
+  // game made, found by the game's own walk.
+  enum class Missing { Make, Leave };
+  explicit DiskFileStore(std::filesystem::path dataFolder, std::shared_ptr<DiskOps> ops = nullptr,
+                         Missing missing = Missing::Make);
 
   // $XDG_DATA_HOME/ferrowind, else $HOME/.local/share/ferrowind. Relative or
   // empty values are ignored, as the XDG rules say. getenv is injectable
@@ -174,6 +182,8 @@ class DiskFileStore final : public FileStore {
   std::shared_ptr<OpenFolder> folder_;
   int folderError_ = 0;
   std::string refusal_;
+  // What the user and group files said of the groups of its folders.
+  std::unique_ptr<files::GroupVerdicts> verdicts_;
   bool locked_ = false;
   // Makes temporary names unique among the writes of this store.
   std::atomic<uint64_t> tempCounter_{0};

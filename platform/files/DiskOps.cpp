@@ -55,6 +55,35 @@ int withRoom(const std::function<int(std::vector<char>&)>& lookup) {
 
 DiskOps::User userOf(const struct passwd& entry) { return DiskOps::User{entry.pw_name, entry.pw_uid, entry.pw_gid}; }
 
+// Calls each(entry) for every entry of the user or group file at `path`,
+// read by `next` (fgetpwent_r, fgetgrent_r) on a stream of its own:
+// getpwent's and getgrent's place in the database is one for the whole
+// process, so two threads listing at once would each see only part of it.
+// Whether the file was read whole.
+template <class Entry>
+bool eachLineOf(const std::string& path, int (*next)(FILE*, Entry*, char*, size_t, Entry**),
+                const std::function<void(const Entry&)>& each) {
+  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "re"), &std::fclose);
+  if (!file) return false;
+  for (;;) {
+    Entry entry{};
+    bool read = false;
+    // A line too long for the buffer is read again from its start.
+    const int err = withRoom([&](std::vector<char>& buffer) {
+      Entry* found = nullptr;
+      const int e = next(file.get(), &entry, buffer.data(), buffer.size(), &found);
+      if (e == 0 && found) {
+        // The entry's strings live in the buffer, which a retry replaces.
+        each(entry);
+        read = true;
+      }
+      return e;
+    });
+    if (err == ENOENT) return true;
+    if (err != 0 || !read) return false;
+  }
+}
+
 }  // namespace
 
 std::optional<DiskOps::User> DiskOps::user(uid_t uid) {
@@ -69,41 +98,23 @@ std::optional<DiskOps::User> DiskOps::user(uid_t uid) {
   return user;
 }
 
-std::optional<std::vector<std::string>> DiskOps::groupMembers(gid_t gid) {
-  std::optional<std::vector<std::string>> members;
-  withRoom([&](std::vector<char>& buffer) {
-    struct group entry {};
-    struct group* found = nullptr;
-    const int err = ::getgrgid_r(gid, &entry, buffer.data(), buffer.size(), &found);
-    if (err != 0 || !found) return err;
-    members.emplace();
-    for (char** member = entry.gr_mem; member && *member; ++member) members->emplace_back(*member);
-    return 0;
+std::optional<std::vector<DiskOps::Group>> DiskOps::groups(gid_t gid) {
+  std::vector<Group> found;
+  const bool whole = eachLineOf<struct group>(groupFile_, &::fgetgrent_r, [&](const struct group& entry) {
+    if (entry.gr_gid != gid) return;
+    Group& group = found.emplace_back(Group{entry.gr_name, {}});
+    for (char** member = entry.gr_mem; member && *member; ++member) group.members.emplace_back(*member);
   });
-  return members;
+  if (!whole) return std::nullopt;
+  return found;
 }
 
 std::optional<std::vector<DiskOps::User>> DiskOps::users() {
-  // The file on a stream of its own: getpwent's place in the database is
-  // one for the whole process, so two threads listing at once would each
-  // see only part of it.
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen("/etc/passwd", "re"), &std::fclose);
-  if (!file) return std::nullopt;
   std::vector<User> all;
-  for (;;) {
-    std::optional<User> next;
-    // A line too long for the buffer is read again from its start.
-    const int err = withRoom([&](std::vector<char>& buffer) {
-      struct passwd entry {};
-      struct passwd* found = nullptr;
-      const int e = ::fgetpwent_r(file.get(), &entry, buffer.data(), buffer.size(), &found);
-      if (e == 0 && found) next = userOf(entry);
-      return e;
-    });
-    if (err == ENOENT) return all;
-    if (err != 0 || !next) return std::nullopt;
-    all.push_back(std::move(*next));
-  }
+  const bool whole = eachLineOf<struct passwd>(userFile_, &::fgetpwent_r,
+                                               [&](const struct passwd& entry) { all.push_back(userOf(entry)); });
+  if (!whole) return std::nullopt;
+  return all;
 }
 
 DIR* DiskOps::fdopendir(int fd) { return ::fdopendir(fd); }

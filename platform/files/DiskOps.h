@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fw {
@@ -29,6 +30,16 @@ class DiskOps {
     gid_t gid = 0;  // the primary group
   };
 
+  // An entry of the group file: its name and the users it lists.
+  struct Group {
+    std::string name;
+    std::vector<std::string> members;
+  };
+
+  // The user and group files are the system's unless a test names others.
+  DiskOps() = default;
+  DiskOps(std::string userFile, std::string groupFile)
+      : userFile_(std::move(userFile)), groupFile_(std::move(groupFile)) {}
   virtual ~DiskOps() = default;
   virtual int openat(int dirFd, const char* path, int flags, mode_t mode);
   virtual ssize_t write(int fd, const void* data, size_t n);
@@ -48,16 +59,22 @@ class DiskOps {
   // The user `uid` (getpwuid_r); none when there is no such user or the
   // database cannot be read.
   virtual std::optional<User> user(uid_t uid);
-  // The names the entry of group `gid` lists as its members (getgrgid_r);
-  // none when there is no such group or the database cannot be read.
-  virtual std::optional<std::vector<std::string>> groupMembers(gid_t gid);
-  // Every user the system's user file lists (/etc/passwd), or none when
-  // it cannot be read whole.
+  // Every entry of the group file (/etc/group) that carries the gid `gid`:
+  // a gid may have several (groupadd -o), of which getgrgid_r finds only
+  // the first. Empty when the file lists no such group; none when it
+  // cannot be read whole.
+  virtual std::optional<std::vector<Group>> groups(gid_t gid);
+  // Every user the user file (/etc/passwd) lists, or none when it cannot be
+  // read whole.
   virtual std::optional<std::vector<User>> users();
   // Listing a folder: fdopendir takes the descriptor over, closedir closes it.
   virtual DIR* fdopendir(int fd);
   virtual struct dirent* readdir(DIR* dir);
   virtual int closedir(DIR* dir);
+
+ private:
+  std::string userFile_ = "/etc/passwd";
+  std::string groupFile_ = "/etc/group";
 };
 
 namespace files {

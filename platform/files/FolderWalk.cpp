@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdio>
 #include <deque>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -29,38 +30,62 @@ std::string octal(mode_t mode) {
 // names may do, and no longer what the folder's own group may.
 constexpr const char* kAccessLists[] = {"system.posix_acl_access", "system.nfs4_acl"};
 
+// Why write by the group `gid` may let another user than `player` in, or
+// "" when that group is the player's own: the player's primary group,
+// which no entry of the group file that carries it lists anyone else in,
+// and no other user of the user file has as primary group. As the ssh
+// packaging of systems that give each user a group of their own holds of
+// ~/.ssh: there a umask of 002 makes every folder writable by that group.
+// `told` is false when something could not be read, so the answer may
+// change by itself.
+std::string groupNotThePlayers(DiskOps& ops, gid_t gid, uid_t player, bool& told) {
+  told = false;
+  const std::string group = "group " + std::to_string(gid);
+  const std::optional<DiskOps::User> me = ops.user(player);
+  if (!me) return "your own group could not be told: the user database has no uid " + std::to_string(player);
+  told = true;
+  if (me->gid != gid) return group + " is not your own group";
+  const std::optional<std::vector<DiskOps::Group>> entries = ops.groups(gid);
+  told = entries && !entries->empty();
+  if (!entries) return "the members of " + group + " could not be told: the group file could not be read";
+  if (entries->empty()) return "the members of " + group + " could not be told: the group file does not list it";
+  for (const DiskOps::Group& entry : *entries)
+    for (const std::string& member : entry.members)
+      if (member != me->name)
+        return "your " + group + " has another member, " + describeName(member) +
+               (entries->size() > 1 ? " (in its entry " + describeName(entry.name) + ")" : "");
+  const std::optional<std::vector<DiskOps::User>> all = ops.users();
+  told = all.has_value();
+  if (!all) return "who else has " + group + " could not be told: the user file could not be read";
+  bool listed = false;
+  for (const DiskOps::User& user : *all) {
+    if (user.uid == player) listed = true;
+    else if (user.gid == gid) return "your " + group + " is the primary group of " + describeName(user.name) + " too";
+  }
+  // A player whom only a directory service knows may share the group with
+  // that directory's users, which the user file does not list.
+  told = listed;
+  if (!listed) return "who else has " + group + " could not be told: the user file does not list you";
+  return {};
+}
+
 // Why write by the group of the open folder `fd` (as fstat saw it) may let
-// another user in, or "" when that group is the player's own: the
-// player's primary group, listing no one else and no other user's
-// primary group, on a folder without an access list. As the ssh packaging
-// of systems that give each user a group of their own holds of ~/.ssh:
-// there a umask of 002 makes every folder writable by that group.
-std::string groupNotThePlayers(DiskOps& ops, int fd, const struct stat& st, uid_t player) {
-  const std::string group = "group " + std::to_string(st.st_gid);
+// another user in, or "": an access list on it (whose group bits are then
+// its mask, not the group's), or a group that is not the player's own.
+std::string folderGroupNotThePlayers(DiskOps& ops, int fd, const struct stat& st, uid_t player,
+                                     GroupVerdicts* verdicts) {
+  // Looked at each time: a list may be put on without a change of mode.
   for (const char* list : kAccessLists) {
     if (ops.fgetxattr(fd, list, nullptr, 0) >= 0) return "an access list may let others write";
     if (errno != ENODATA && errno != ENOTSUP)
       return "whether an access list lets others write could not be told: " + errnoText(errno);
   }
-  const std::optional<DiskOps::User> me = ops.user(player);
-  if (!me) return "your own group could not be told: the user database has no uid " + std::to_string(player);
-  if (me->gid != st.st_gid) return group + " is not your own group";
-  const std::optional<std::vector<std::string>> members = ops.groupMembers(st.st_gid);
-  if (!members) return "the members of " + group + " could not be told";
-  for (const std::string& member : *members)
-    if (member != me->name) return "your " + group + " has another member, " + describeName(member);
-  const std::optional<std::vector<DiskOps::User>> all = ops.users();
-  if (!all) return "who else has " + group + " could not be told: the user file could not be read";
-  bool listed = false;
-  for (const DiskOps::User& user : *all) {
-    if (user.uid == player) listed = true;
-    else if (user.gid == st.st_gid)
-      return "your " + group + " is the primary group of " + describeName(user.name) + " too";
-  }
-  // A player whom only a directory service knows may share the group with
-  // that directory's users, which the user file does not list.
-  if (!listed) return "who else has " + group + " could not be told: the user file does not list you";
-  return {};
+  if (verdicts)
+    if (std::optional<std::string> kept = verdicts->find(st)) return *kept;
+  bool told = false;
+  std::string why = groupNotThePlayers(ops, st.st_gid, player, told);
+  if (verdicts && told) verdicts->keep(st, why);
+  return why;
 }
 
 // A folder on the way to the data folder, open only to walk through.
@@ -72,12 +97,32 @@ constexpr int kMaxTurns = 40;
 
 }  // namespace
 
+std::optional<std::string> GroupVerdicts::find(const struct stat& st) const {
+  std::lock_guard lock(mutex_);
+  const auto kept = kept_.find({st.st_dev, st.st_ino});
+  if (kept == kept_.end() || kept->second.owner != st.st_uid || kept->second.group != st.st_gid ||
+      kept->second.mode != st.st_mode)
+    return std::nullopt;
+  return kept->second.why;
+}
+
+void GroupVerdicts::keep(const struct stat& st, std::string why) {
+  std::lock_guard lock(mutex_);
+  kept_[{st.st_dev, st.st_ino}] = Kept{st.st_uid, st.st_gid, st.st_mode, std::move(why)};
+}
+
+void GroupVerdicts::clear() {
+  std::lock_guard lock(mutex_);
+  kept_.clear();
+}
+
 int syncFolder(DiskOps& ops, int fd) {
   if (ops.fsync(fd) == 0) return 0;
   return errno == EINVAL ? 0 : errno;
 }
 
-std::string notThePlayersAlone(DiskOps& ops, int fd, const struct stat& st, const std::string& path) {
+std::string notThePlayersAlone(DiskOps& ops, int fd, const struct stat& st, const std::string& path,
+                               GroupVerdicts* verdicts) {
   const uid_t player = ::geteuid();
   if (st.st_uid != player)
     return describeName(path) + " belongs to another user (uid " + std::to_string(st.st_uid) +
@@ -90,11 +135,12 @@ std::string notThePlayersAlone(DiskOps& ops, int fd, const struct stat& st, cons
   };
   if ((st.st_mode & S_IWOTH) != 0) return writable("");
   if ((st.st_mode & S_IWGRP) == 0) return {};
-  const std::string why = groupNotThePlayers(ops, fd, st, player);
+  const std::string why = folderGroupNotThePlayers(ops, fd, st, player, verdicts);
   return why.empty() ? std::string() : writable(": " + why);
 }
 
-FolderStep openInnerFolder(DiskOps& ops, int parent, const std::string& part, bool make, const std::string& shown) {
+FolderStep openInnerFolder(DiskOps& ops, int parent, const std::string& part, bool make, const std::string& shown,
+                           GroupVerdicts* verdicts) {
   FolderStep step;
   const auto failed = [&](int err, std::string why) {
     step.err = err;
@@ -123,7 +169,7 @@ FolderStep openInnerFolder(DiskOps& ops, int parent, const std::string& part, bo
   struct stat st {};
   const bool seen = ops.fstat(fd, &st) == 0;
   const int err = seen ? EPERM : errno;
-  const std::string why = seen ? notThePlayersAlone(ops, fd, st, shown)
+  const std::string why = seen ? notThePlayersAlone(ops, fd, st, shown, verdicts)
                                : "could not tell whose " + describeName(shown) + " is: " + errnoText(err);
   if (!why.empty()) {
     ops.close(fd);
@@ -141,7 +187,7 @@ std::filesystem::path wholePath(const std::filesystem::path& folder) {
   return whole;
 }
 
-WalkedFolder openDataFolder(DiskOps& ops, const std::filesystem::path& folder) {
+WalkedFolder openDataFolder(DiskOps& ops, const std::filesystem::path& folder, bool make) {
   WalkedFolder walked;
   const uid_t player = ::geteuid();
   std::deque<std::string> parts;
@@ -189,7 +235,7 @@ WalkedFolder openDataFolder(DiskOps& ops, const std::filesystem::path& folder) {
     int err = errno;
     if (err == ENOENT) {
       // A folder made and gone again before it was opened costs a turn.
-      if (made && ++turns > kMaxTurns) return failed(err);
+      if (!make || (made && ++turns > kMaxTurns)) return failed(err);
       if (ops.mkdirat(here, part.c_str(), 0700) != 0 && errno != EEXIST) return failed(errno);
       parts.push_front(part);
       made = true;

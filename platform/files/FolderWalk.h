@@ -9,8 +9,12 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/files/DiskOps.h"
 
@@ -41,13 +45,40 @@ inline constexpr const char* kNoLinks = "the game follows no link inside its dat
 // (EINVAL) has nothing to flush.
 int syncFolder(DiskOps& ops, int fd);
 
+// The verdicts on the groups of the folders a store uses, each kept while
+// its folder's owner, group and mode stay the same: the lookups read the
+// user and group files whole, which would cost every file operation a
+// tenth of a millisecond. A verdict that something could not be read is
+// not kept. Safe to share between threads.
+class GroupVerdicts {
+ public:
+  // The kept verdict on the group of the folder `st` ("" for the player's
+  // own), or none when there is none for the folder as it is now.
+  std::optional<std::string> find(const struct stat& st) const;
+  void keep(const struct stat& st, std::string why);
+  void clear();
+
+ private:
+  struct Kept {
+    uid_t owner;
+    gid_t group;
+    mode_t mode;
+    std::string why;
+  };
+  mutable std::mutex mutex_;
+  std::map<std::pair<dev_t, ino_t>, Kept> kept_;
+};
+
 // Why the open folder `fd` at `path`, as fstat saw it, is not the player's
 // alone (the process's user's), or "". As ssh and gpg hold of their
 // folders: a folder that another user owns, or that others may write,
 // lets them make or swap the files the player reads back. A sticky bit
 // keeps others from removing what the player made, not from making a name
 // first. Every folder the store uses is judged here.
-std::string notThePlayersAlone(DiskOps& ops, int fd, const struct stat& st, const std::string& path);
+// `verdicts`, when given, keeps what the user and group files said of
+// its group.
+std::string notThePlayersAlone(DiskOps& ops, int fd, const struct stat& st, const std::string& path,
+                               GroupVerdicts* verdicts = nullptr);
 
 // One step of every walk inside the data folder: the folder `part` of the
 // open folder `parent` (at `shown`, for messages), opened never through a
@@ -60,7 +91,8 @@ struct FolderStep {
   int unflushed = 0;  // a folder made whose parent could not be flushed (an errno)
 };
 
-FolderStep openInnerFolder(DiskOps& ops, int parent, const std::string& part, bool make, const std::string& shown);
+FolderStep openInnerFolder(DiskOps& ops, int parent, const std::string& part, bool make, const std::string& shown,
+                           GroupVerdicts* verdicts = nullptr);
 
 // The folder from the root, without "." parts or a closing separator.
 std::filesystem::path wholePath(const std::filesystem::path& folder);
@@ -80,7 +112,9 @@ struct WalkedFolder {
 // protection of links in shared folders holds. Its owner and its target
 // are read through one descriptor of the link itself, so a link swapped
 // for another between the two is never followed.
-WalkedFolder openDataFolder(DiskOps& ops, const std::filesystem::path& folder);
+// Without `make`, a missing part ends the walk with ENOENT and nothing is
+// made.
+WalkedFolder openDataFolder(DiskOps& ops, const std::filesystem::path& folder, bool make = true);
 
 }  // namespace files
 
