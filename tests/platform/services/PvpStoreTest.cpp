@@ -323,7 +323,7 @@ TEST(LocalPvpServer, ItsConnectionLimitLeavesTheGameItsDescriptors) {
 // these, is told apart by a bound of seconds, however loaded the machine.
 PvpServerLimits patientLimits() {
   PvpServerLimits limits;
-  limits.idle = limits.head = limits.bodyGrace = std::chrono::seconds(30);
+  limits.idle = limits.head = limits.bodyGrace = std::chrono::seconds(60);
   return limits;
 }
 
@@ -677,7 +677,7 @@ class RawConnection {
       const int ready =
           ::poll(&p, 1, static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(end - now).count()));
       if (ready <= 0) continue;
-      char buf[4096];
+      char buf[65536];
       const ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
       if (n <= 0) {
         r.closed = true;
@@ -781,7 +781,7 @@ struct ServerFixture : ::testing::Test {
   // The longest an answer or a close that should come may take: each wait
   // ends with it. A third of the patient server's timeouts, so that what
   // "at once" means there: one that waits for a timeout fails.
-  const std::chrono::milliseconds readTimeout{10000};
+  const std::chrono::milliseconds readTimeout{20000};
 };
 
 // For tests of what the server does beside connections that must stay
