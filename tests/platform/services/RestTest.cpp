@@ -360,6 +360,9 @@ TEST_F(CurlFixture, AConnectThatAFullSocketRefusedIsTriedAgainWithinTheConnectTi
   std::thread accepter([&] {
     ::close(::accept(listener, nullptr, nullptr));
     ::close(filler);
+    // A client that gave up after its refusal never comes again.
+    pollfd waiting{listener, POLLIN, 0};
+    if (::poll(&waiting, 1, 10000) <= 0) return;
     const int fd = ::accept(listener, nullptr, nullptr);
     std::string head;
     char buffer[1024];
