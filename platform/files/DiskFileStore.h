@@ -74,11 +74,16 @@ class DiskFileStore final : public FileStore {
     std::vector<std::string> problems;
   };
 
+  // What becomes of a data folder, or a parent of it, that is not there:
+  // made, or (for a tool that must find the game's own folder) refused, as
+  // folderError() ENOENT.
+  enum class Missing : uint8_t { Made, Refused };
   // Creates the folder and its missing parents (0700) and opens it; a
   // folder that cannot be made or opened is folderError(), and every
   // operation fails with its reason. A relative folder is taken from the
   // current one, so that every message names a whole path.
-  explicit DiskFileStore(std::filesystem::path dataFolder, std::shared_ptr<DiskOps> ops = nullptr);
+  explicit DiskFileStore(std::filesystem::path dataFolder, std::shared_ptr<DiskOps> ops = nullptr,
+                         Missing missing = Missing::Made);
 
   // $XDG_DATA_HOME/ferrowind, else $HOME/.local/share/ferrowind. Relative or
   // empty values are ignored, as the XDG rules say. getenv is injectable
@@ -187,8 +192,10 @@ class DiskFileStore final : public FileStore {
 
 // The whole of a regular file. Anything else (a folder, a device, a pipe) is
 // refused, and so is a file larger than maxBytes, before anything is read.
+// `seen`, when given, gets the stat of the descriptor the bytes were read
+// through: the file read, whatever the path leads to afterwards.
 FileValue<Bytes> readFileAt(const std::filesystem::path& path, uint64_t maxBytes,
-                            std::shared_ptr<DiskOps> ops = nullptr);
+                            std::shared_ptr<DiskOps> ops = nullptr, struct stat* seen = nullptr);
 
 // Replaces the file at path as the store replaces its files: a temporary
 // with a unique name beside it, flushed, renamed over it, the folder

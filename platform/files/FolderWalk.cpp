@@ -141,7 +141,7 @@ std::filesystem::path wholePath(const std::filesystem::path& folder) {
   return whole;
 }
 
-WalkedFolder openDataFolder(DiskOps& ops, const std::filesystem::path& folder) {
+WalkedFolder openDataFolder(DiskOps& ops, const std::filesystem::path& folder, bool make) {
   WalkedFolder walked;
   const uid_t player = ::geteuid();
   std::deque<std::string> parts;
@@ -189,7 +189,7 @@ WalkedFolder openDataFolder(DiskOps& ops, const std::filesystem::path& folder) {
     int err = errno;
     if (err == ENOENT) {
       // A folder made and gone again before it was opened costs a turn.
-      if (made && ++turns > kMaxTurns) return failed(err);
+      if (!make || (made && ++turns > kMaxTurns)) return failed(err);
       if (ops.mkdirat(here, part.c_str(), 0700) != 0 && errno != EEXIST) return failed(errno);
       parts.push_front(part);
       made = true;

@@ -79,8 +79,9 @@ struct WalkedFolder {
 // another user's could point the saves anywhere, as the system's own
 // protection of links in shared folders holds. Its owner and its target
 // are read through one descriptor of the link itself, so a link swapped
-// for another between the two is never followed.
-WalkedFolder openDataFolder(DiskOps& ops, const std::filesystem::path& folder);
+// for another between the two is never followed. Without `make`, a folder
+// that is not there ends the walk with ENOENT and nothing is made.
+WalkedFolder openDataFolder(DiskOps& ops, const std::filesystem::path& folder, bool make = true);
 
 }  // namespace files
 
