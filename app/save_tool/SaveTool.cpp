@@ -210,7 +210,6 @@ class Restore {
         names_{slotBackupFile(slot_), slotMainFile(slot_)},
         out_(out),
         err_(err),
-        given_(ops),
         ops_(ops ? ops : std::make_shared<DiskOps>()) {}
 
   int run() {
@@ -237,14 +236,14 @@ class Restore {
   // FILE first: a file that would not load is refused before the data
   // folder is touched.
   bool readFile() {
-    FileValue<Bytes> bytes = readFileAt(a_.file, kMaxSaveToolInputBytes, given_);
+    // FILE itself, by the device and inode of the descriptor its bytes
+    // were read through: a kept file of the folder under its own name or
+    // reached by another path (a link to the folder, a second name
+    // elsewhere) is not removed with the slot's oldest kept files, whatever
+    // the path leads to once read.
+    FileValue<Bytes> bytes = readFileAt(a_.file, kMaxSaveToolInputBytes, ops_, &source_);
     if (!bytes) return refuse(bytes.error());
     bytes_ = std::move(*bytes);
-    // FILE itself, by device and inode: a kept file of the folder under
-    // its own name or reached by another path (a link to the folder, a
-    // second name elsewhere) is not removed with the slot's oldest kept
-    // files.
-    sourceKnown_ = ops_->fstatat(AT_FDCWD, a_.file.c_str(), &source_, 0) == 0;
     const SaveFileRead read = readSaveBytes(bytes_, a_.file);
     if (std::string why = notLoadedAsSlot(read, a_.file, slot_); !why.empty()) {
       if (const KindRule& named = kindRule(fileOfName(std::filesystem::path(a_.file).filename().string()).kind);
@@ -280,13 +279,14 @@ class Restore {
       if (!found) return refuse("no data folder for saves: " + found.error());
       folder = *found;
     }
-    // Only the game makes its data folder: a mistyped one would get a
+    // Reached by the game's own walk (".." taken by the path's text, links
+    // of the player's followed), so that it is the folder the game plays
+    // in. Only the game makes its data folder: a mistyped one would get a
     // character that no game looks for.
-    std::error_code ec;
-    if (folder.empty() || !std::filesystem::is_directory(folder, ec))
+    if (!folder.empty()) disk_.emplace(folder, ops_, DiskFileStore::Missing::Leave);
+    if (folder.empty() || disk_->folderError() == ENOENT || disk_->folderError() == ENOTDIR)
       return refuse("no data folder \"" + folder.string() +
                     "\": start the game once to make it, or name the game's folder with --data-dir");
-    disk_.emplace(folder, given_);
     // A folder another user could have filled is not the game's to write.
     if (!disk_->folderRefusal().empty()) return refuse("the data folder is not used: " + disk_->folderRefusal());
     if (const int e = disk_->folderError())
@@ -395,8 +395,7 @@ class Restore {
     const auto spare = [&](const std::string& name) {
       if (std::any_of(keeps_.begin(), keeps_.end(), [&](const Keep& keep) { return keep.kept == name; })) return true;
       struct stat st {};
-      if (!sourceKnown_ || ops_->fstatat(disk_->folderDescriptor(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-        return true;
+      if (ops_->fstatat(disk_->folderDescriptor(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return true;
       return st.st_dev == source_.st_dev && st.st_ino == source_.st_ino;
     };
     const std::string bound = keptBoundReason(names_[1]);
@@ -415,13 +414,11 @@ class Restore {
   const std::string names_[2];
   std::ostream& out_;
   std::ostream& err_;
-  // The system calls as given (tests), and those the tool makes itself.
-  const std::shared_ptr<DiskOps> given_;
+  // The system calls (replaced in tests).
   const std::shared_ptr<DiskOps> ops_;
 
   Bytes bytes_;
   struct stat source_ {};
-  bool sourceKnown_ = false;
   std::optional<DiskFileStore> disk_;
   // What each of the slot's files held, put back when the install fails
   // half-way; none when it was not there.

@@ -197,8 +197,10 @@ class DiskFileStore final : public FileStore {
 
 // The whole of a regular file. Anything else (a folder, a device, a pipe) is
 // refused, and so is a file larger than maxBytes, before anything is read.
+// `seen`, when given, gets the stat of the descriptor the bytes were read
+// through: the file read, whatever the path leads to afterwards.
 FileValue<Bytes> readFileAt(const std::filesystem::path& path, uint64_t maxBytes,
-                            std::shared_ptr<DiskOps> ops = nullptr);
+                            std::shared_ptr<DiskOps> ops = nullptr, struct stat* seen = nullptr);
 
 // Replaces the file at path as the store replaces its files: a temporary
 // with a unique name beside it, flushed, renamed over it, the folder

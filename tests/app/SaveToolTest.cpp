@@ -411,6 +411,12 @@ class RestoreTest : public SaveToolTest {
     before = characterIn(*recordOf(slurp(data / "GameDataInfoOne.dat")));
     ASSERT_NE(restored, before);
   }
+  // The data folder as it is now, put back before each case of a table.
+  void holdAsBase() { fs::copy(data, dir / "base"); }
+  void backToBase() {
+    fs::remove_all(data);
+    fs::copy(dir / "base", data);
+  }
   int restore(const std::vector<std::string>& options, std::shared_ptr<DiskOps> ops = nullptr) {
     out.str("");
     err.str("");
@@ -506,12 +512,10 @@ TEST_F(RestoreTest, TheRestoredCharacterIsPlayedWhateverTheFolderSaidBefore) {
        },
        0, nullptr},
   };
-  const fs::path base = dir / "base";
-  fs::copy(data, base);
+  holdAsBase();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    fs::remove_all(data);
-    fs::copy(base, data);
+    backToBase();
     c.prepare();
     const std::string main = fs::exists(data / slotMainFile(c.slot)) ? slurp(data / slotMainFile(c.slot)) : "";
     ASSERT_EQ(restore({keptFile, "--slot", std::to_string(c.slot + 1), "--data-dir", data.string()}), 0) << err.str();
@@ -549,13 +553,11 @@ TEST_F(RestoreTest, BesideAFullBoundNothingIsRemovedBeforeBothWritesAndNeverTheF
       {"both written, the file named through a link to the folder", viaLink, nullptr, 0},
       {"both written, the file named by a second name outside the folder", secondName, nullptr, 0},
   };
-  const fs::path base = dir / "base";
-  fs::copy(data, base);
+  holdAsBase();
   const std::string d = data.string() + "/";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    fs::remove_all(data);
-    fs::copy(base, data);
+    backToBase();
     fs::remove(secondName);
     if (c.file == secondName) {
       ASSERT_EQ(::link(keptFile.c_str(), secondName.c_str()), 0);
@@ -754,8 +756,7 @@ TEST_F(RestoreTest, ARestoreThatFailsAnywhereLeavesNoFileItDoesNotName) {
     put(data / ("GameDataInfoOne-kept-" + std::to_string(n) + ".dat"), "old " + std::to_string(n));
   put(data / "GameDataInfoOneB.dat", slurp(data / "GameDataInfoOne.dat") + "x");
   const std::map<std::string, std::string> held = filesOf(data);
-  const fs::path base = dir / "base";
-  fs::copy(data, base);
+  holdAsBase();
   using Call = FailsNth::Call;
   int failed = 0, named = 0;
   for (const bool removals : {false, true})
@@ -763,8 +764,7 @@ TEST_F(RestoreTest, ARestoreThatFailsAnywhereLeavesNoFileItDoesNotName) {
       for (int n = 1;; ++n) {
         SCOPED_TRACE("call kind " + std::to_string(static_cast<int>(call)) + ", #" + std::to_string(n) +
                      (removals ? ", no kept file removable" : ""));
-        fs::remove_all(data);
-        fs::copy(base, data);
+        backToBase();
         auto ops = std::make_shared<FailsNth>(call, n, removals);
         const int status = restore({keptFile, "--slot", "1", "--data-dir", data.string()}, ops);
         if (!ops->reached()) {
@@ -797,6 +797,95 @@ TEST_F(RestoreTest, ARestoreThatFailsAnywhereLeavesNoFileItDoesNotName) {
   // among them.
   EXPECT_GE(failed, 8);
   EXPECT_GT(named, 0);
+}
+
+// Points the link `link` at `then` once the descriptor it was opened
+// through is closed: the path FILE was named by leads to another file by
+// the time the restore holds the slot's kept files to their bound.
+class Repoints final : public DiskOps {
+ public:
+  Repoints(fs::path link, fs::path then) : link_(std::move(link)), then_(std::move(then)) {}
+  int openat(int dirFd, const char* path, int flags, mode_t mode) override {
+    const int fd = DiskOps::openat(dirFd, path, flags, mode);
+    if (dirFd == AT_FDCWD && link_ == path) opened_ = fd;
+    return fd;
+  }
+  int close(int fd) override {
+    const int r = DiskOps::close(fd);
+    if (fd >= 0 && fd == opened_) {
+      opened_ = -1;
+      fs::remove(link_);
+      fs::create_symlink(then_, link_);
+    }
+    return r;
+  }
+
+ private:
+  fs::path link_, then_;
+  int opened_ = -1;
+};
+
+// FILE is known by the file its bytes were read from, not by what its
+// path leads to afterwards: named by a link that is pointed at another of
+// the slot's oldest kept files once read, it is still the one spared.
+TEST_F(RestoreTest, TheFileSparedIsTheOneItsBytesWereReadFrom) {
+  for (int n = 2; n <= 10; ++n) put(data / ("GameDataInfoOne-damaged-" + std::to_string(n) + ".dat"), "damaged");
+  put(data / "GameDataInfoOneB.dat", "a damaged backup");
+  const fs::path pick = dir / "pick.dat";
+  fs::create_symlink(data / "GameDataInfoOne-kept-1.dat", pick);
+  ASSERT_EQ(restore({pick.string(), "--slot", "1", "--data-dir", data.string()},
+                    std::make_shared<Repoints>(pick, data / "GameDataInfoOne-damaged-2.dat")),
+            0)
+      << err.str();
+  EXPECT_TRUE(slurp(data / "GameDataInfoOne-kept-1.dat") == kept);
+  EXPECT_FALSE(fs::exists(data / "GameDataInfoOne-damaged-2.dat"));
+  EXPECT_NE(out.str().find((data / "GameDataInfoOne-damaged-2.dat").string() + " removed"), std::string::npos)
+      << out.str();
+}
+
+// The data folder is reached as the game reaches it: ".." taken by the
+// path's text (not from where a link on the way leads), "." parts and a
+// closing separator left out. Restore goes where the game would play, and
+// a folder the game would have to make is no data folder, and is not made.
+TEST_F(RestoreTest, TheDataFolderIsTheOneTheGamePlaysInWhateverTheFormOfItsName) {
+  fs::create_directories(dir / "deep" / "a");
+  fs::create_directories(dir / "deep" / "y");
+  fs::create_directory_symlink("deep/a", dir / "toa");
+  const std::string d = dir.string();
+  struct Case {
+    std::string dataDir;
+    bool restores;  // else refused: no data folder
+  };
+  const Case cases[] = {
+      {d + "/toa/../data", true},  // the game's own folder, not deep/data
+      {d + "/toa/../y", false},    // only deep/y is there
+      {d + "/data/", true},
+      {d + "/./data/.", true},
+      {d + "/toa/./../data//", true},
+      {d + "/none", false},
+      {d + "/toa/../none/../data", true},
+  };
+  holdAsBase();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dataDir);
+    backToBase();
+    const std::map<std::string, std::string> held = filesOf(data);
+    const int status = restore({keptFile, "--slot", "1", "--data-dir", c.dataDir});
+    EXPECT_FALSE(fs::exists(dir / "y"));
+    EXPECT_FALSE(fs::exists(dir / "none"));
+    EXPECT_TRUE(fs::is_empty(dir / "deep" / "y"));
+    if (!c.restores) {
+      EXPECT_EQ(status, 1);
+      EXPECT_EQ(err.str(), "ferrowind-save: no data folder \"" + c.dataDir +
+                               "\": start the game once to make it, or name the game's folder with --data-dir. "
+                               "Nothing was restored.\n");
+      EXPECT_TRUE(filesOf(data) == held);
+      continue;
+    }
+    ASSERT_EQ(status, 0) << err.str();
+    EXPECT_NE(out.str().find("slot 1 of " + data.string() + " now holds"), std::string::npos) << out.str();
+    EXPECT_EQ(nextRunPlays(c.dataDir, 0), restored);
+  }
 }
 
 }  // namespace
