@@ -221,6 +221,7 @@ FileValue<std::unique_ptr<AtomicWrite>> beginReplace(const std::shared_ptr<DiskO
 struct OpenFile {
   int fd;
   uint64_t length;
+  struct stat st;  // fstat of the descriptor
 };
 
 // `flags` adds O_NOFOLLOW for a file of the data folder, which is then
@@ -246,14 +247,15 @@ FileValue<OpenFile> openForRead(DiskOps& ops, int dirFd, const std::string& path
     ops.close(fd);
     return FileResult::fail(FileFailure::Read, describeName(name) + " is not a file");
   }
-  return OpenFile{fd, static_cast<uint64_t>(st.st_size)};
+  return OpenFile{fd, static_cast<uint64_t>(st.st_size), st};
 }
 
 // The whole file at path, refused unread when it is larger than maxBytes.
 FileValue<Bytes> readWhole(DiskOps& ops, int dirFd, const std::string& path, std::string_view name, uint64_t maxBytes,
-                           int flags) {
+                           int flags, struct stat* seen = nullptr) {
   auto file = openForRead(ops, dirFd, path, name, flags);
   if (!file) return file.result();
+  if (seen) *seen = file->st;
   if (file->length > maxBytes) {
     ops.close(file->fd);
     return FileResult::fail(FileFailure::Read, describeName(name) + " is larger (" + std::to_string(file->length) +
@@ -814,9 +816,10 @@ DiskFileStore::Cleared DiskFileStore::removeStaleTemporaries(const std::vector<s
 // ---------------------------------------------------------------------------
 // Paths
 
-FileValue<Bytes> readFileAt(const std::filesystem::path& path, uint64_t maxBytes, std::shared_ptr<DiskOps> ops) {
+FileValue<Bytes> readFileAt(const std::filesystem::path& path, uint64_t maxBytes, std::shared_ptr<DiskOps> ops,
+                            struct stat* seen) {
   if (!ops) ops = std::make_shared<DiskOps>();
-  return readWhole(*ops, AT_FDCWD, path.string(), path.string(), maxBytes, 0);
+  return readWhole(*ops, AT_FDCWD, path.string(), path.string(), maxBytes, 0, seen);
 }
 
 FileResult replaceFileAt(const std::filesystem::path& path, std::span<const uint8_t> bytes,
