@@ -221,7 +221,7 @@ FileValue<std::unique_ptr<AtomicWrite>> beginReplace(const std::shared_ptr<DiskO
 struct OpenFile {
   int fd;
   uint64_t length;
-  struct stat seen;  // the descriptor's
+  struct stat st;  // fstat of the descriptor
 };
 
 // `flags` adds O_NOFOLLOW for a file of the data folder, which is then
@@ -256,7 +256,7 @@ FileValue<Bytes> readWhole(DiskOps& ops, int dirFd, const std::string& path, std
                            int flags, struct stat* seen = nullptr) {
   auto file = openForRead(ops, dirFd, path, name, flags);
   if (!file) return file.result();
-  if (seen) *seen = file->seen;
+  if (seen) *seen = file->st;
   if (file->length > maxBytes) {
     ops.close(file->fd);
     return FileResult::fail(FileFailure::Read, describeName(name) + " is larger (" + std::to_string(file->length) +

@@ -2,6 +2,8 @@
 // descriptor; and files a tool's user names by a path.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
@@ -197,8 +199,8 @@ class DiskFileStore final : public FileStore {
 
 // The whole of a regular file. Anything else (a folder, a device, a pipe) is
 // refused, and so is a file larger than maxBytes, before anything is read.
-// `seen`, when given, gets the stat of the descriptor the bytes were read
-// through: the file read, whatever the path leads to afterwards.
+// `seen`, when given, gets fstat of the descriptor the bytes were read
+// through (the file read, whatever its path names a moment later).
 FileValue<Bytes> readFileAt(const std::filesystem::path& path, uint64_t maxBytes,
                             std::shared_ptr<DiskOps> ops = nullptr, struct stat* seen = nullptr);
 

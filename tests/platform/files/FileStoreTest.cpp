@@ -1707,6 +1707,37 @@ TEST(DiskFileStoreFolders, AFolderWhoseAccessListLetsAnotherUserWriteIsRefused) 
   EXPECT_TRUE(fs::is_empty(data / "localcloud"));
 }
 
+// A file named by a path tells its device and inode from the descriptor
+// its bytes were read through: another file put at the path as the read
+// ends is not taken for it.
+TEST(DiskFileStorePaths, AFileReadByPathIsToldByTheDescriptorItWasReadThrough) {
+  struct SwapsAfterTheRead final : DiskOps {
+    fs::path path, other;
+    int close(int fd) override {
+      if (!other.empty()) fs::rename(std::exchange(other, {}), path);
+      return DiskOps::close(fd);
+    }
+  };
+  TempFolder tmp;
+  const fs::path path = tmp.path() / "FILE.dat";
+  std::ofstream(path) << "read";
+  std::ofstream(tmp.path() / "other.dat") << "put there after";
+  struct stat before {};
+  ASSERT_EQ(::stat(path.c_str(), &before), 0);
+  auto ops = std::make_shared<SwapsAfterTheRead>();
+  ops->path = path;
+  ops->other = tmp.path() / "other.dat";
+  struct stat seen {};
+  const FileValue<Bytes> bytes = readFileAt(path, 1 << 20, ops, &seen);
+  ASSERT_TRUE(bytes) << bytes.error();
+  EXPECT_EQ(textOf(*bytes), "read");
+  EXPECT_EQ(seen.st_dev, before.st_dev);
+  EXPECT_EQ(seen.st_ino, before.st_ino);
+  struct stat now {};
+  ASSERT_EQ(::stat(path.c_str(), &now), 0);
+  EXPECT_NE(now.st_ino, before.st_ino);
+}
+
 // On disk a move is a rename of a regular file of the data folder itself:
 // the file keeps one name, and a symbolic link is told, never moved.
 TEST(DiskFileStore, AMoveRenamesARegularFileOfTheFolderItself) {
