@@ -15,15 +15,13 @@
 #include <vector>
 
 #include "frontend/DrawList.h"
-#include "frontend/InputMapper.h"
-#include "platform/core/App.h"
 #include "platform/screen/Screen.h"
 #include "shell/GameController.h"
 #include "shell/PanelSwitch.h"
 #include "shell/PlayerSteps.h"
 #include "shell/UIController.h"
 #include "support/ShellScreen.h"
-#include "support/TestGame.h"
+#include "support/WindowLoop.h"
 
 namespace fw {
 namespace {
@@ -36,12 +34,11 @@ constexpr int kFramesWatched = 25 * 40;
 const char* const kHpBox = "\n\nYour HP and MP do not regenerate";
 const char* const kLevelBox = "\n\nYour hero has level up to 2!";
 
-class SlowWindow {
+class SlowWindow : public test::WindowLoop {
  public:
   // A new account at its welcome; `okFirst`: the welcome's OK clicked at
   // once, as the window maps a click.
-  explicit SlowWindow(bool okFirst) {
-    g.random->thenSeeded(5);
+  explicit SlowWindow(bool okFirst) : WindowLoop(kSlowFrame) {
     enterSlot(game, 0, kSlowFrame);
     frame();
     if (okFirst) {
@@ -59,12 +56,9 @@ class SlowWindow {
     }
   }
 
-  // One turn of the window loop: the events, the step, the frame drawn.
+  // A turn of the window loop, counted.
   void frame(const std::vector<SDL_Event>& events = {}) {
-    for (const SDL_Event& e : events) input.handle(e, vp, game.screen(), game.app());
-    game.step(kSlowFrame);
-    time += kSlowFrame;
-    drawn = drawer.build(game.screen(), vp, time);
+    WindowLoop::frame(events);
     ++frames;
   }
   static SDL_Event escape() {
@@ -100,15 +94,7 @@ class SlowWindow {
     return -1;
   }
 
-  test::TestGame g{false, true};
-  Game& game = *g.game;
-  UIController& ui = game.uiController();
-  const Viewport vp = Viewport::letterbox(540, 960);
-  InputMapper input;
-  SceneDrawer drawer;
-  double time = 0;
   int frames = 0;
-  std::vector<DrawCommand> drawn;
 };
 
 struct Moment {
