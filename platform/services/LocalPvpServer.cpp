@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "platform/core/Log.h"
+#include "platform/files/DiskFileStore.h"
 #include "platform/files/FileStore.h"
 #include "platform/services/PvpHttpServer.h"
 
