@@ -37,6 +37,7 @@
 #include "support/ShellScreen.h"
 #include "support/Taps.h"
 #include "support/TestGame.h"
+#include "support/WindowLoop.h"
 
 namespace fw {
 namespace {
@@ -565,17 +566,9 @@ TEST_F(GameScreenDraw, AnAdvertsTwoBoxesAreInFrontFromTheirFirstFrameWithOneOkPl
 }
 
 // The game as the window loop plays it (its events through the window's
-// own mapping, a game step, a frame drawn).
-class WindowLoop : public ::testing::Test {
+// own mapping, a game step, a frame drawn), with the clicks the tests make.
+class WindowLoop : public ::testing::Test, protected test::WindowLoop {
  protected:
-  WindowLoop() { g.random->thenSeeded(5); }
-  // One turn of the window loop: the events, the step, the frame drawn.
-  void frame(const std::vector<SDL_Event>& events = {}) {
-    for (const SDL_Event& e : events) input.handle(e, vp, game.screen(), game.app());
-    game.step(1.0f / 60);
-    time += 1.0 / 60;
-    drawn = drawer.build(game.screen(), vp, time);
-  }
   // The middle of what was drawn of a box's OK, or false when it was not.
   bool drawnCentre(const Node& ok, SDL_Event& e) const {
     for (const DrawCommand& c : drawn)
@@ -609,15 +602,6 @@ class WindowLoop : public ::testing::Test {
       if (c.part == DrawPart::Text && c.text == text) return true;
     return false;
   }
-
-  test::TestGame g{false, true};
-  Game& game = *g.game;
-  UIController& ui = game.uiController();
-  const Viewport vp = Viewport::letterbox(540, 960);
-  InputMapper input;
-  SceneDrawer drawer;
-  double time = 0;
-  std::vector<DrawCommand> drawn;
 };
 
 // A new account's welcome, open as the loading left it, and the boxes the
