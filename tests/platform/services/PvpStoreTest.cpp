@@ -1433,6 +1433,24 @@ TEST(PvpHttpServer, AStartThatFailsLeavesOnlyTheCallersDescriptorOfItsSocket) {
   } putBack{limit};
   MemoryFileStore files;
   auto store = std::make_shared<PvpRecordStore>(files, std::make_shared<LocalCredentials>());
+  // A start and stop with descriptors to spare first: UBSan checks a
+  // virtual call's object through a pipe of its own the first time it meets
+  // the object's type, and with no descriptor left it would take the object
+  // for a bad one. Once met, a type is not looked at again.
+  {
+    const int spareSocket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    ASSERT_GE(spareSocket, 0);
+    sockaddr_un spareAddress = address;
+    const std::string sparePath = (folder.path() / "t").string();
+    std::memcpy(spareAddress.sun_path, sparePath.c_str(), sparePath.size() + 1);
+    ASSERT_EQ(::bind(spareSocket, reinterpret_cast<const sockaddr*>(&spareAddress), sizeof spareAddress), 0);
+    ASSERT_EQ(::listen(spareSocket, 16), 0);
+    {
+      PvpHttpServer server(store, nullptr, patientLimits());
+      ASSERT_TRUE(server.serve(spareSocket));
+    }
+    ::close(spareSocket);
+  }
   bool started = false;
   size_t failed = 0;
   for (rlim_t spare = 0; !started && spare < 64; ++spare) {
