@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "platform/services/PvpStore.h"
+#include "platform/services/LocalPvpServer.h"
 
 namespace fw {
 

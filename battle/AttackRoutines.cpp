@@ -387,7 +387,9 @@ Routine BattleController::enemyAttack(int32_t slot) {
         if (T.block + P.block >= b) {
           heroBlocks(slot);
         } else if (T.dodge + items + P.dodge >= b) {
-          if (slot > 0) ui.CreateCombatText("MISS!", Vec3{-450, -750, 0}, Vec3{0, 0.01f, 0}, 30, Color::green);
+          if (slot > 0)
+            ui.CreateCombatText("MISS!", Vec3{-450, -750, 0}, Vec3{0, 0.01f, 0}, 30, Color::green,
+                                FloatingKind::Combat);
           battle::log(game, "Enemy missed!");
         } else {
           co_await waitSeconds(0.2f / gameSpeed);

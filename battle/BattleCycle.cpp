@@ -102,7 +102,7 @@ Routine BattleController::StartBattle() {
     co_return;
   }
   ui.EnemySprite(1.0f);
-  ui.CreateCombatText("Too weak! Next!", Vec3{0, -200, 0}, Vec3{0, 0, 0}, 40, Color::green);
+  ui.CreateCombatText("Too weak! Next!", Vec3{0, -200, 0}, Vec3{0, 0, 0}, 40, Color::green, FloatingKind::Combat);
   UnitStats* hero = stats.heroStats.get();
   if (hero && hero->cHP > 1) {
     enemyIsDeadBool = true;
@@ -398,7 +398,7 @@ Routine BattleController::EndBattle() {
       }
       battle::log(game, "Next enemy level skipped!");
       game.uiController().CreateCombatText("Next enemy level skipped!", gc.floatextpos, gc.floatextspeed, 40,
-                                           Color::green);
+                                           Color::green, FloatingKind::Notice);
     }
   }
   game.ascendController().updateAwarenessText();

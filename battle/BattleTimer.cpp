@@ -71,7 +71,8 @@ Routine BattleController::lastStand() {
   UIController& ui = game.uiController();
   for (int32_t i = 0;;) {
     co_await waitSeconds(1.0f / gameSpeed);
-    ui.CreateCombatText(intText(kLastStandTicks - i), Vec3{-450, -750, 0}, Vec3{0, 0.01f, 0}, 40, Color::white);
+    ui.CreateCombatText(intText(kLastStandTicks - i), Vec3{-450, -750, 0}, Vec3{0, 0.01f, 0}, 40, Color::white,
+                        FloatingKind::Combat);
     // Every enemy died during the last stand: the win is scored now.
     if (enemyIsDeadBool) {
       cannotdie = false;

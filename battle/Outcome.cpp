@@ -83,7 +83,8 @@ void BattleController::IsAnyoneDead() {
       hero->cHP = 1;
       cannotdie = true;
       cannotdieTrigger = true;
-      game.uiController().CreateCombatText("LAST STAND!", Vec3{-450, -750, 0}, Vec3{0, 0.01f, 0}, 30, Color::green);
+      game.uiController().CreateCombatText("LAST STAND!", Vec3{-450, -750, 0}, Vec3{0, 0.01f, 0}, 30, Color::green,
+                                           FloatingKind::Combat);
       startInBattle(lastStand(), "lastStand");
     }
     if (cannotdie) {

@@ -58,8 +58,8 @@ void keepTexts(Game& game, int& next) {
     if (n->activeSelf() && n->getBehaviour<CombatText>()) ++out;
   for (; out < kTexts; ++out) {
     const float x = static_cast<float>((next * 97) % 1000 - 500);
-    ui.CreateCombatText(game.gameController().convertValue(12345.0 * next), {x, -500, 0}, {0, 0.02f, 0}, 40,
-                        Color::red);
+    ui.CreateCombatText(game.gameController().convertValue(12345.0 * next), {x, -500, 0}, {0, 0.02f, 0}, 40, Color::red,
+                        FloatingKind::Combat);
     ++next;
   }
 }

@@ -100,7 +100,8 @@ void showGroup(Game& game, const Shown (&group)[N], const std::array<double, fs:
     if (index >= values.size()) continue;
     const double v = values[index];
     if (!(s.wholeOnly ? v >= 1 : v > 0)) continue;
-    ui.CreateCombatText(s.sign + gc.convertValue(v), s.place, onEnemy(s.place) ? kRising : kSinking, 40, s.color);
+    ui.CreateCombatText(s.sign + gc.convertValue(v), s.place, onEnemy(s.place) ? kRising : kSinking, 40, s.color,
+                        FloatingKind::Combat);
     if (s.hitsHero) ui.ehit();
   }
 }

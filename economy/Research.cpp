@@ -113,6 +113,20 @@ void showNode(const Array<Ref<Node>>& nodes, int32_t index) {
 
 }  // namespace
 
+SkillsWay skillsWay(const Array<bool>& reveals, const Array<bool>& guidance) {
+  if (flagSet(guidance, kSkillsResearched)) return {SkillsStep::Quests, -1};
+  if (flagSet(reveals, kResearchTab)) {
+    // The researches that lead to Skills, each opened by the one before
+    // it: the furthest whose button shows is the one to buy.
+    constexpr int32_t kWay[] = {kSkillsResearch, 3, 1, 0};
+    for (int32_t slot : kWay)
+      if (flagSet(reveals, kResearch[static_cast<size_t>(slot)].hides))
+        return {slot == kSkillsResearch ? SkillsStep::SkillsResearch : SkillsStep::Research, slot};
+  }
+  // No research on the way shows: what makes the knowledge comes first.
+  return {flagSet(reveals, kKnowledgeRow) ? SkillsStep::KnowledgeChain : SkillsStep::GoldChain, -1};
+}
+
 void SupplyController::purchaseResearch(int32_t slot) {
   UIController& ui = game.uiController();
   if (slot < 0 || slot >= kResearchSlots) {
@@ -156,8 +170,8 @@ void SupplyController::purchaseResearch(int32_t slot) {
       break;
     case ResearchEffect::Skills:
       message = false;
-      if (revealPending(ui.newAccountMapBool, kSkillQuestsOpen)) {
-        reveal(ui.newAccountMap, ui.newAccountMapBool, kSkillQuestsOpen);
+      if (revealPending(ui.newAccountMapBool, kSkillsResearched)) {
+        reveal(ui.newAccountMap, ui.newAccountMapBool, kSkillsResearched);
         ui.newPopUP(row.message, box);
       }
       hide(ui.hideSupply, ui.hideSupplyBool, row.hides);

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/core/Ref.h"
+
 namespace fw {
 
 inline constexpr int32_t kResearchSlots = 37;
@@ -49,6 +51,29 @@ extern const std::array<ResearchRow, kResearchSlots> kResearch;
 // purchase sets: until then the quests' check does nothing, so no skill
 // quest can be claimed and the skill shop stays empty.
 inline constexpr int32_t kSkillsResearch = 7;
-inline constexpr int32_t kSkillQuestsOpen = 13;
+inline constexpr int32_t kSkillsResearched = 13;
+
+// The town's first reveals, which come before any research: a gold tick
+// that leaves more than kKnowledgeRowGold gold shows the knowledge chain's
+// row and level; a knowledge tick that leaves more than
+// kResearchTabKnowledge knowledge shows the Research tab with the first
+// research's button.
+inline constexpr int32_t kKnowledgeRow = 12, kKnowledgeUpgrade = 26;
+inline constexpr int32_t kResearchTab = 24;
+inline constexpr double kKnowledgeRowGold = 24, kResearchTabKnowledge = 9;
+
+// A new account's way to the skill shop, step by step, each the next thing
+// the player can do with what the town shows: gold, to open the knowledge
+// chain; knowledge, to open the research; the researches that lead to the
+// Skills research, each opening the next; the Skills research; then the
+// skill quests.
+enum class SkillsStep : uint8_t { GoldChain, KnowledgeChain, Research, SkillsResearch, Quests };
+struct SkillsWay {
+  SkillsStep step;
+  int32_t research;  // the research slot whose button shows, -1 for none
+};
+// Read from the reveal flags (hideSupplyBool) and the guidance flags
+// (newAccountMapBool).
+SkillsWay skillsWay(const Array<bool>& reveals, const Array<bool>& guidance);
 
 }  // namespace fw

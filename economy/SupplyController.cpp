@@ -21,11 +21,9 @@ namespace fw {
 
 namespace {
 
-// The reveals a tick makes: the knowledge row and its upgrade once gold is
-// worth spending, the research tab and the first research once there is
-// knowledge to spend.
-constexpr int32_t kKnowledgeRow = 12, kKnowledgeUpgrade = 26;
-constexpr int32_t kResearchTab = 24, kFirstResearch = 23;
+// The first research's button, which the knowledge tick shows with the
+// Research tab (economy/Research.h).
+constexpr int32_t kFirstResearch = 23;
 constexpr int32_t kHpSupplyPerk = 9, kMpSupplyPerk = 10;
 
 // The buy buttons in the colouring's order, by chain slot; the worker last.
@@ -156,7 +154,8 @@ void SupplyController::removeWorker(int32_t slot) {
       const bool first = slot == 0;
       const Vec3 at = first ? gc.floatextpos : gc.screenMessagePoint();
       const Vec3 along = first ? gc.floatextspeed : Vec3{0, 1, 0};
-      game.uiController().CreateCombatText("No workers available", at, along, 60, Color::white);
+      game.uiController().CreateCombatText("No workers available", at, along, 60, Color::white,
+                                           first ? FloatingKind::Notice : FloatingKind::ScreenNotice);
     }
   }
   game.uiController().supplyText();
@@ -226,11 +225,11 @@ Routine SupplyController::convert(int chain, double amount) {
   if (c.total && (c.total != &Resources::orblifetime || r.orblifetime <= kOrbTotalCap)) r.*c.total += made;
   r.*c.rates[0] = made;
   if (c.rates[1]) r.*c.rates[1] = amount;
-  if (c.slot == 6 && revealPending(ui.hideSupplyBool, kResearchTab) && r.knowledge > 9) {
+  if (c.slot == 6 && revealPending(ui.hideSupplyBool, kResearchTab) && r.knowledge > kResearchTabKnowledge) {
     reveal(ui.hideSupply, ui.hideSupplyBool, kResearchTab);
     reveal(ui.hideSupply, ui.hideSupplyBool, kFirstResearch);
   }
-  if (c.slot == 0 && r.gold > 24) {
+  if (c.slot == 0 && r.gold > kKnowledgeRowGold) {
     reveal(ui.hideSupply, ui.hideSupplyBool, kKnowledgeRow);
     reveal(ui.hideSupply, ui.hideSupplyBool, kKnowledgeUpgrade);
   }

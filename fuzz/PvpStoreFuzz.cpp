@@ -15,10 +15,11 @@
 #include <string>
 #include <string_view>
 
-#include "platform/files/FileStore.h"
+#include "platform/files/MemoryFileStore.h"
 #include "platform/services/Auth.h"
 #include "platform/services/PvpStore.h"
 #include "records/PvpStats.h"
+#include "support/PvpServerConnection.h"
 
 namespace {
 

@@ -136,7 +136,8 @@ void UIController::removeEquip() {
   List<Ref<EquipItem>>& bag = game.inventoryController().equipInv;
   if (bag.countOrZero() >= kBagSize) {
     GameController& gc = game.gameController();
-    CreateCombatText("Gear inventory is full!", gc.screenMessagePoint(), {0, 1, 0}, 60, Color::white);
+    CreateCombatText("Gear inventory is full!", gc.screenMessagePoint(), {0, 1, 0}, 60, Color::white,
+                     FloatingKind::ScreenNotice);
     return;
   }
   const Ref<Node> cell = holder->child(0);

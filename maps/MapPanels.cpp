@@ -103,7 +103,8 @@ void UIController::openMapParent() {
   mapChange = false;
   GameController& gc = game.gameController();
   gc.floatingMessage("No maps available.", Color::white);
-  CreateCombatText("No maps available.", gc.screenMessagePoint(), {0, 1, 0}, 60, Color::white);
+  CreateCombatText("No maps available.", gc.screenMessagePoint(), {0, 1, 0}, 60, Color::white,
+                   FloatingKind::ScreenNotice);
 }
 
 void UIController::PickMap(int32_t index, const Ref<MapItem>& mapItem, int32_t holdingslot) {

@@ -114,7 +114,7 @@ void SaveLoadController::LoadJustAccount() {
       // A main file that does not read: its backup may, and the next save
       // then replaces the main file, which is kept first.
       if (nonEmpty(files, kAccountBackup) && readAccount(kAccountBackup))
-        keepAside(kAccount, KeepTag::Damaged, kAccountKeepWay,
+        keepAside(kAccount, KeepTag::Damaged, kindRule(FileKind::Account).besideTaken,
                   "it does not read, and the next save replaces it with the account of its backup");
       else corrupted();
       return;
@@ -138,9 +138,10 @@ void SaveLoadController::existingPlayerCheck() {
   // The account file was empty or did not read. If a slot has files of
   // its own, they decide; only with none is slot 1 made a new character.
   // A file that could not be kept stays, and no save replaces it.
+  const KindRule& rule = kindRule(FileKind::Account);
   const auto keepAndRemove = [&] {
-    if (!nonEmpty(files, kAccount) || !keepAside(kAccount, KeepTag::Damaged, kAccountKeepWay).empty())
-      files.remove(kAccount);
+    if (!nonEmpty(files, kAccount) || !keepAside(kAccount, KeepTag::Damaged, rule.noneTaken).empty())
+      if (rule.removedWhenUnread) files.remove(kAccount);
   };
   if (slotsFromFiles()) {
     gc.gameVersionStored = v;

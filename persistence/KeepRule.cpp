@@ -46,7 +46,9 @@ SlotRule slotRule(const HeldFile& main, const HeldFile& backup, DateTime now) {
   // Beside a file that loads, the other one's name is written anew by the
   // next save (the main file by the first battle's, the backup by the
   // autosave's), and the slot still holds the one loaded: it is moved.
-  const auto moved = [&](SlotPart part, KeepTag tag) { rule.keeps.push_back({part, tag, KeepWay::Move}); };
+  const auto moved = [&](SlotPart part, const HeldFile& file) {
+    rule.keeps.push_back({part, keepTagOf(file.held), kindRule(FileKind::Slot).besideTaken});
+  };
   if (mainWhole && backupWhole) {
     rule.fate = SlotFate::Loads;
     // The stamps cannot tell a failed main write from a clock set back, so
@@ -54,23 +56,23 @@ SlotRule slotRule(const HeldFile& main, const HeldFile& backup, DateTime now) {
     if (savedLater(main, backup, now)) {
       rule.loads = SlotPart::Backup;
       rule.passedOver = PassedOver::BackupNewer;
-      moved(SlotPart::Main, KeepTag::Kept);
+      moved(SlotPart::Main, main);
     } else if (stampedLater(main, backup)) {
       rule.passedOver = now < backup.stamp ? PassedOver::AfterNow : PassedOver::NotForSure;
-      moved(SlotPart::Backup, KeepTag::Kept);
+      moved(SlotPart::Backup, backup);
     }
     return rule;
   }
   if (mainWhole) {
     rule.fate = SlotFate::Loads;
-    if (backup.held == Held::Damaged) moved(SlotPart::Backup, KeepTag::Damaged);
+    if (backup.held == Held::Damaged) moved(SlotPart::Backup, backup);
     return rule;
   }
   rule.backupMessage = main.held == Held::Damaged;
   if (backupWhole) {
     rule.fate = SlotFate::Loads;
     rule.loads = SlotPart::Backup;
-    if (main.held == Held::Damaged) moved(SlotPart::Main, KeepTag::Damaged);
+    if (main.held == Held::Damaged) moved(SlotPart::Main, main);
     return rule;
   }
   rule.cloudMessage = backup.held == Held::Missing || backup.held == Held::Damaged;
@@ -83,8 +85,29 @@ SlotRule slotRule(const HeldFile& main, const HeldFile& backup, DateTime now) {
   // so the slot stays as found until the player makes it anew.
   rule.fate = SlotFate::Damaged;
   for (auto [file, part] : {std::pair{&main, SlotPart::Main}, std::pair{&backup, SlotPart::Backup}})
-    if (file->held == Held::Damaged) rule.keeps.push_back({part, KeepTag::Damaged, KeepWay::Copy});
+    if (file->held == Held::Damaged)
+      rule.keeps.push_back({part, keepTagOf(file->held), kindRule(FileKind::Slot).noneTaken});
   return rule;
+}
+
+bool SlotRule::writesRefused() const {
+  return (fate == SlotFate::Damaged && kindRule(FileKind::Slot).refusedWhileNoneLoads) || fate == SlotFate::Links;
+}
+
+FileOf fileOfName(std::string_view name) {
+  if (!name.empty() && name.front() == '/') name.remove_prefix(1);
+  std::string put(name);
+  for (const char* tag : {"-damaged-", "-kept-"})
+    if (const size_t at = put.rfind(tag); at != std::string::npos)
+      put = put.substr(0, at) + ".dat" == kSaveFiles.copy ? "" : put.substr(0, at) + ".dat";
+  if (put == kSaveFiles.account || put == kSaveFiles.accountBackup) return {FileKind::Account};
+  if (put == kSaveFiles.copy) return {FileKind::Copy};
+  return {FileKind::Slot, std::max(slotOfFile(put), 0)};
+}
+
+std::optional<SlotKeep> restoreKeep(SlotPart part, Held held) {
+  if (held == Held::Missing || held == Held::Empty) return std::nullopt;
+  return SlotKeep{part, keepTagOf(held), KeepWay::Copy};
 }
 
 // ---------------------------------------------------------------------------
@@ -259,7 +282,12 @@ KeptAside keepFileAside(FileStore& files, Log& log, const std::string& name, Kee
     FileResult written = files.writeAtomic(kept, [&](ByteSink& sink) {
       return eachPiece(source, [&](const uint8_t* bytes, size_t count) { return sink.write(bytes, count); });
     });
-    if (!written) return notKept(source.ok() ? written.error : "could not read it: " + source.error());
+    if (!written) {
+      KeptAside failed = notKept(source.ok() ? written.error : "could not read it: " + source.error());
+      // The name was free, so a file there now is the copy.
+      if (files.exists(kept)) failed.strayCopy = kept;
+      return failed;
+    }
   }
   // Kept whole, so nothing went wrong: news for the player when there is a
   // reason to give, else the developer's line.

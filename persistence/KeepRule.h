@@ -113,17 +113,88 @@ struct SlotRule {
   bool cloudMessage = false;
   // The slot's writes are refused until it is made anew: its files hold
   // the only copy of a character this game could not read.
-  bool writesRefused() const { return fate == SlotFate::Damaged || fate == SlotFate::Links; }
+  bool writesRefused() const;
 };
 // What becomes of a slot with these files. A file that read whole and then
 // failed to load is asked about again as Damaged.
 SlotRule slotRule(const HeldFile& main, const HeldFile& backup, DateTime now);
 
-// The account file that does not read beside a backup that does is kept as
-// damaged by a move: the next save writes its name anew, and the backup
-// holds the account meanwhile. One read by nothing (emptied or too old)
-// before it is removed is moved too.
-inline constexpr KeepWay kAccountKeepWay = KeepWay::Move;
+// ---------------------------------------------------------------------------
+// Every kind of file
+
+// The kinds of file in the data folder that the game reads, keeps and
+// writes each by a rule of its own.
+enum class FileKind : uint8_t { Slot, Account, Copy };
+
+// What becomes of the files of one kind: how one is kept aside, which are
+// refused, which restore puts a character back from, and which are
+// removed. Which of a slot's files loads, case by case, is slotRule's, from
+// what both of them held; the account file loads, else its backup; no load
+// reads the copy files. Of every kind, a file that had to be kept and could
+// not be is never replaced in that game (each save of it refused), and the
+// kept files beyond a kind's kKeptPerKind newest are removed once a keep
+// is made, none the game has named in that run.
+struct KindRule {
+  FileKind kind;
+  // The file as the player hears of it ("the account file"); a slot's is
+  // "slot N's file", with its number.
+  const char* title;
+  // How a file of the kind that is not taken beside one that is (one that
+  // does not read, one whole and passed over, the copy file before the save
+  // that replaces it) is kept: moved, as the next save writes its name
+  // anew and the kind still holds what was taken. A move the store cannot
+  // make is a copy.
+  KeepWay besideTaken;
+  // How one is kept while nothing is taken in its place: a damaged slot's
+  // files and the copy file such a slot finds first are copied, so that the
+  // slot stays as found until the player makes it anew; an account file
+  // read by nothing (emptied or too old) is moved, as it is removed next.
+  KeepWay noneTaken;
+  // Whether its saves are refused while none of the slot's files loads: a
+  // damaged slot's files hold the only copy of a character, while the
+  // account is written anew from the slots and the copy file from the slot
+  // played.
+  bool refusedWhileNoneLoads;
+  // Whether it holds a character that restore can put back as a slot's.
+  bool holdsCharacter;
+  // Whether one read by nothing is removed once kept (an account file
+  // emptied or too old, which the start replaces).
+  bool removedWhenUnread;
+  // What the game does with one that does not read, after "As <title>, ".
+  const char* notRead;
+};
+inline constexpr KindRule kKindRules[] = {
+    {FileKind::Slot, nullptr, KeepWay::Move, KeepWay::Copy, true, true, false,
+     "the game does not load it: it tries the slot's other file, and a slot none of whose files loads is kept aside "
+     "as damaged."},
+    {FileKind::Account, "the account file", KeepWay::Move, KeepWay::Move, false, false, true,
+     "the game does not read it: it goes by the account backup, and without one that reads, keeps this file aside "
+     "as damaged and takes the slots from their own files."},
+    {FileKind::Copy, "the copy file", KeepWay::Move, KeepWay::Copy, false, true, false,
+     "the game says so and its next save replaces it."},
+};
+inline constexpr const KindRule& kindRule(FileKind kind) { return kKindRules[static_cast<size_t>(kind)]; }
+
+// A file of the data folder by its name: its kind, and a slot file's slot.
+// A kept file ("-damaged-N", "-kept-N") is the file it would be put back
+// over, a kept copy file a slot's; any other name is slot 1's file.
+struct FileOf {
+  FileKind kind = FileKind::Slot;
+  int32_t slot = 0;
+};
+FileOf fileOfName(std::string_view name);
+
+// The tag a file is kept under: kept when it is whole (it loads, or read
+// whole and was passed over), damaged when it does not read or load.
+inline constexpr KeepTag keepTagOf(Held held) { return held == Held::Whole ? KeepTag::Kept : KeepTag::Damaged; }
+
+// What restore keeps of a slot file before it writes over it: nothing of
+// a file missing or empty (nothing to lose); else the file copied, as a
+// restore that fails half-way must leave the slot's files as they were,
+// tagged as the game tags it (keepTagOf). A file that holds the restored
+// bytes already is the caller's to pass over: the slot goes on holding
+// them.
+std::optional<SlotKeep> restoreKeep(SlotPart part, Held held);
 
 // ---------------------------------------------------------------------------
 // Kept names and their bound
@@ -169,6 +240,10 @@ struct KeptAside {
   std::string error;  // why not, for the log and the refused saves
   bool now = false;   // kept by this call, not found kept already
   bool moved = false;
+  // A keep that failed once its copy was in place (the folder could not
+  // be flushed after it): the copy's name, for the caller to remove or
+  // name.
+  std::string strayCopy;
 };
 // Keeps the file `name` of the data folder under its next kept name,
 // `way` as asked; a file with a second name (a hard link of the player's)

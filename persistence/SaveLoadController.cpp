@@ -116,7 +116,7 @@ bool SaveLoadController::write(const Target& t) {
                       "read or replace",
                   true);
   // Its first replacement in this game may take a character's last copy.
-  if (&t == &kCopyWriter) keepCopyFile(KeepWay::Move);
+  if (&t == &kCopyWriter) keepCopyFile(kindRule(FileKind::Copy).besideTaken);
   // What a file that had to be kept aside holds is not lost for a save
   // (once it is gone by other means, there is nothing left to lose).
   if (auto unkept = unkept_.find(t.file); unkept != unkept_.end() && game.files().exists(t.file))

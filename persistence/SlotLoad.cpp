@@ -232,7 +232,7 @@ void SaveLoadController::markDamaged(int32_t slot, const SlotRule& rule) {
   for (const SlotKeep& keep : rule.keeps)
     if (std::string kept = keepAside(names[static_cast<size_t>(keep.part)], keep.tag, keep.way); !kept.empty())
       kept_[k].push_back(kept);
-  keepCopyFile(KeepWay::Copy);
+  keepCopyFile(kindRule(FileKind::Copy).noneTaken);
   GameController& gc = game.gameController();
   bool* flags[] = {&gc.charone, &gc.chartwo, &gc.charthree};
   *flags[slot] = true;

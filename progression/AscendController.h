@@ -19,6 +19,9 @@ namespace fw {
 
 class Game;
 
+// The current enemy level from which the proceed button accepts an Ascend.
+inline constexpr int32_t kAscendLevel = 50;
+
 class AscendController {
  public:
   FW_SCENE_FIELD_LIST;

@@ -14,7 +14,6 @@ namespace fw {
 
 namespace {
 
-constexpr int32_t kAscendLevel = 50;
 constexpr int32_t kQuestPanel = 4;
 
 // Shows `shown` and hides every other sub-panel of the quest panel.
@@ -27,7 +26,7 @@ void showOnly(UIController& ui, const Ref<Node>& shown) {
 
 void ascendNote(Game& game, const std::string& text) {
   const GameController& gc = game.gameController();
-  game.uiController().CreateCombatText(text, gc.floatextpos, gc.floatextspeed, 60, Color::white);
+  game.uiController().CreateCombatText(text, gc.floatextpos, gc.floatextspeed, 60, Color::white, FloatingKind::Notice);
 }
 
 }  // namespace

@@ -188,7 +188,7 @@ void QuestController::resetPerks() {
 
 void QuestController::combatNote(const std::string& text) {
   const GameController& gc = game.gameController();
-  game.uiController().CreateCombatText(text, gc.floatextpos, gc.floatextspeed, 60, Color::white);
+  game.uiController().CreateCombatText(text, gc.floatextpos, gc.floatextspeed, 60, Color::white, FloatingKind::Notice);
 }
 
 void QuestController::markClaimed(const Array<Ref<Node>>& objects, const Array<Ref<Node>>& texts,

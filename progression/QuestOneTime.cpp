@@ -1,6 +1,7 @@
 // The one-time skill quests and the progress gates.
 #include <cstdint>
 
+#include "economy/Research.h"
 #include "platform/core/IntMath.h"
 #include "platform/core/NumberText.h"
 #include "progression/QuestController.h"
@@ -16,7 +17,6 @@ namespace fw {
 
 namespace {
 
-constexpr int32_t kSkillsResearched = 13;
 constexpr int32_t kQuestTab = 4;
 constexpr int32_t kSkillTab = 1;
 constexpr int32_t kClaimableMarker = 2;

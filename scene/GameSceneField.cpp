@@ -58,9 +58,20 @@ void Builder::field() {
   Ref<Node> f = addPicture(*root, "Field", kFieldBox.at, kFieldBox.size, Sprite{"pic/backdrop"});
   game.worldController().worldBG = f;
 
+  // The figures the camera films, all in this one node and nowhere else:
+  // they shake with a hit, and the world's backdrop, the numbers rising
+  // over them, the plates and the controls on the field and everything
+  // round it stay where they lie. The enemies stand in the combat layer's
+  // frame, the hero, the pets and the hero's flashes in the canvas's.
+  Ref<Node> figures = addNode(*root, "Figures", {0, 0}, {Screen::canvasWidth, Screen::canvasHeight});
+  figures->addCanvasGroup().renderLayer = kFieldTextLayer;
+  figures->setFollowsCamera(true);
+  Ref<Node> enemies = addNode(*figures, "Enemies", kCombatLayerAt, {1080, 1080});
+  enemies->setScale(kCombatLayerScale, kCombatLayerScale);
+
+  // In front of the figures, over the vitals: the floating numbers show on top.
   Ref<Node> layer = addNode(*root, "CombatLayer", kCombatLayerAt, {1080, 1080});
   layer->setScale(kCombatLayerScale, kCombatLayerScale);
-  // Over the hero and the vitals: the floating numbers show on top.
   layer->addCanvasGroup().renderLayer = kFieldTextLayer;
   ui.combatLayer = layer;
 
@@ -83,15 +94,13 @@ void Builder::field() {
   // The far enemies first, so that the nearer ones are drawn over them.
   for (int k : {4, 3, 2, 1, 0}) {
     const std::string n = intText(k + 1);
-    Ref<Node> ringGroup = addNode(*layer, "EnemyRing" + n, places[k] + Vec2{0, -70}, {200, 70});
+    Ref<Node> ringGroup = addNode(*enemies, "EnemyRing" + n, places[k] + Vec2{0, -70}, {200, 70});
     ringGroup->addCanvasGroup();
-    ringGroup->setFollowsCamera(true);
     *rarities[k] = addPicture(*ringGroup, "Ring", {0, 0}, {200, 70}, Sprite{"pic/ring"});
     ui.enemyRarityRing[k] = ringGroup;
 
-    Ref<Node> figure = addNode(*layer, "Enemy" + n, places[k], {200, 200});
+    Ref<Node> figure = addNode(*enemies, "Enemy" + n, places[k], {200, 200});
     figure->addCanvasGroup();
-    figure->setFollowsCamera(true);
     figure->setScale(0.9f, 0.9f);
     *scales[k] = {0.9f, 0.9f, 1};
     // kit-lint: the shadow and the halo are pictures drawn by hand, in their own tints.
@@ -108,19 +117,16 @@ void Builder::field() {
       ringGroup->canvasGroup()->setAlpha(0);
     }
   }
-  ui.slash = addNode(*layer, "Slash", {0, -600}, {700, 300});
+  ui.slash = addNode(*enemies, "Slash", {0, -600}, {700, 300});
   ui.slash->addParticles();
-  ui.slash->setFollowsCamera(true);
 
   // The hero in front, the pets beside it (placed by hand, stepping back
   // as the enemies do); the pets' own part of the game shows a pet's place
   // once one is picked.
-  addPicture(*root, "Hero", kHeroAt, kHeroSize, Sprite{"pic/hero"})->setFollowsCamera(true);
+  addPicture(*figures, "Hero", kHeroAt, kHeroSize, Sprite{"pic/hero"});
   const Vec2 petPlaces[] = {{-210, -125}, {210, -125}, {-380, -135}, {380, -135}};
   for (int p = 0; p < kPets; ++p) {
-    Ref<Node> pet = addPicture(*root, "Pet" + intText(p + 1), petPlaces[p], {130, 130}, Sprite{"pic/pet", p});
-    pet->setActive(false);
-    pet->setFollowsCamera(true);
+    addPicture(*figures, "Pet" + intText(p + 1), petPlaces[p], {130, 130}, Sprite{"pic/pet", p})->setActive(false);
   }
   // At the field's upper right, clear of the pets' places and the hero.
   const Box surrender = Stack::row(Stack::column(kFieldBox.inset(kit::kMargin)).next(kit::kButtonHeight)).last(200);
@@ -145,19 +151,14 @@ void Builder::field() {
   for (const Ref<Node>& n : {ui.topLevelText, ui.eLevelText}) shrinkToFit(*n->text());
 
   // The hit-on-hero flashes: the hero's figure lit by the blow, each
-  // with the spark in its own place.
+  // with the spark in its own place, over the hero.
   ui.ehitImage = Array<Ref<Node>>::New(3);
   for (int i = 0; i < 3; ++i) {
-    Ref<Node> flash = addPicture(*root, "HeroHit" + intText(i + 1), kHeroAt, kHeroSize, Sprite{"pic/herohit", i});
+    Ref<Node> flash = addPicture(*figures, "HeroHit" + intText(i + 1), kHeroAt, kHeroSize, Sprite{"pic/herohit", i});
     flash->addCanvasGroup().setAlpha(0);
-    flash->canvasGroup()->renderLayer = 10;
     flash->canvasGroup()->setInput(false);
-    flash->setFollowsCamera(true);
     ui.ehitImage[i] = flash;
   }
-  // The camera films the figures on the field: they shake with a hit, and
-  // the world's backdrop, the numbers rising over them, the plates and the
-  // controls on the field and everything round it stay where they lie.
   Ref<Node> shaker = addNode(*root, "CameraShake", {0, 0}, {0, 0});
   shaker->addBehaviour<ShakeCam>(game).sprite = ui.ehitImage[0];
 

@@ -1,16 +1,19 @@
 #include "scene/GuidanceScene.h"
 
 #include <array>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "hero/TrainingSlots.h"
 #include "platform/core/NumberText.h"
 #include "platform/screen/Screen.h"
+#include "progression/AscendController.h"
 #include "scene/GearPanelScene.h"
 #include "scene/QuestPanelScene.h"
 #include "scene/TownScene.h"
 #include "shell/Game.h"
+#include "shell/GameController.h"
 #include "shell/UIController.h"
 
 namespace fw {
@@ -140,6 +143,14 @@ void trainingLines(UIController& ui, Node& list) {
 // Lines in the free room of a page.
 Box boxOf(const Node& n) { return {n.position(), n.size()}; }
 
+std::string ascendLine(const GameController& gc) {
+  const std::string level = intText(kAscendLevel);
+  if (gc.currentEnemyLevel >= kAscendLevel)
+    return "You have defeated level " + level + ": Ascend for permanent bonuses";
+  return gc.ascendCount > 0 ? "A new run: reach level " + level + " again to Ascend"
+                            : "Reach level " + level + " in this run to Ascend";
+}
+
 }  // namespace
 
 Ref<Node> guidanceLine(const Array<Ref<Node>>& slots, int32_t index, Node& parent, std::string name, const Box& box,
@@ -209,13 +220,22 @@ void buildGuidance(Game& game) {
                    withWidth(Box::spanning(0, top - 44, 0, top), ui.combatMorePanel->size().x - 2 * kit::kMargin),
                    "You can catch and tame monsters: open Pets", kit::kDenseBodyText);
     }
-  // The Ascend page: over the proceed button, in its column.
+  // The Ascend page: over the proceed button, in its column. It says what
+  // the button does now: the run's level decides, as it does for the
+  // button, and an Ascend starts the next run below it. The awareness
+  // text beside it is rewritten at every battle's end while the page can
+  // show, and an Ascend announces itself (Screen::noteStateChanged).
   if (ui.questAscendPanel)
     if (const Ref<Node> proceed = ui.questAscendPanel->findChild("Proceed")) {
       const Box p = boxOf(*proceed);
-      guidanceLine(ui.newAccountMap, 15, *ui.questAscendPanel, "AscendGuide",
-                   Box::spanning(p.left(), p.top() + kit::kGap, p.right(), questPageContent().top()),
-                   "You have defeated level 50: Ascend for permanent bonuses", kit::kSmallText);
+      const Ref<Node> line =
+          guidanceLine(ui.newAccountMap, 15, *ui.questAscendPanel, "AscendGuide",
+                       Box::spanning(p.left(), p.top() + kit::kGap, p.right(), questPageContent().top()),
+                       "You have defeated level 50: Ascend for permanent bonuses", kit::kSmallText);
+      const Ref<Node> report = game.ascendController().awareText;
+      if (line && report)
+        followState(*line, [&gc = game.gameController(), text = line->text()] { text->setText(ascendLine(gc)); },
+                    {{report}});
     }
   // The map trade panel, beside its trade button: more maps at a time on
   // its left, the trade itself on its right.

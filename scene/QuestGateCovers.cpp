@@ -19,6 +19,9 @@ namespace {
 // A cover is the well's face, a little see-through, so that the slot it
 // closes still shows faintly beneath; its lock line one line of small print.
 constexpr Color kCover{kit::kWell.r, kit::kWell.g, kit::kWell.b, 0.9f};
+// A pet seat's cover lets more of the seat show: the seat beneath is drawn
+// greyed, the look of a control that takes no input.
+constexpr Color kSeatCover{kit::kWell.r, kit::kWell.g, kit::kWell.b, 0.6f};
 constexpr float kLockHeight = 40;
 
 Array<int32_t> thresholds(std::span<const int32_t> levels) {
@@ -115,7 +118,19 @@ void placePetGateCovers(Game& game, const Array<Ref<Node>>& petCells) {
     // A seat inside the slot's button (the pet page's) is closed with its
     // whole slot, so that the slot's number opens nothing either.
     Node* slot = cell->parent();
-    laidOver(quests.petBlockObj[i], slot && slot->button() ? slot->shared_from_this() : cell);
+    const Ref<Node>& c = quests.petBlockObj[i];
+    laidOver(c, slot && slot->button() ? slot->shared_from_this() : cell);
+    // A tap there reaches the cover, which does nothing: the slot beneath
+    // shows greyed until its gate opens.
+    if (slot && slot->button() && c->parent()) {
+      c->image()->color = kSeatCover;
+      followState(*slot,
+                  [button = slot->button(), cover = std::weak_ptr<Node>(c)] {
+                    const Ref<Node> held = cover.lock();
+                    button->interactable = !held || !held->activeSelf();
+                  },
+                  {{c}});
+    }
   }
 }
 

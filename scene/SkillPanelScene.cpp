@@ -173,27 +173,76 @@ void buildSlotInfo(Game& game, Node& dock) {
   // The costs and the bag in the title, and the figures, decide an upgrade.
   markDecision(*ui.skillTitle);
   markDecision(*ui.skillCurrent);
+  // The skill upgrade, the mastery buttons and the remove act on the
+  // slot's card: on an empty slot a press does nothing and says nothing,
+  // so they show greyed there (blue-grey, as the buttons the game greys
+  // are). The slot's own upgrade, the multiplier and the choice act on any
+  // slot.
   struct Control {
     const char* name;
     const char* caption;
     std::function<void()> press;
+    bool needsCard;
   };
   const Control controls[] = {
-      {"UpgradeSkill", "Upgrade skill", [&ui] { ui.skillsUpgradeButton(); }},
-      {"UpgradeSlot", "Upgrade slot", [&ui] { ui.skillSlotUpgrade(); }},
-      {"Scaler", "X1", [&ui] { ui.shopButtonScaler(); }},
-      {"Choose", "Choose", [&ui] { ui.openSParent(); }},
-      {"MasteryPlus", "Mastery +", [&skills] { skills.plusMastery(); }},
-      {"MasteryMinus", "Mastery -", [&skills] { skills.minusMastery(); }},
-      {"Remove", "Remove", [&ui] { ui.removeSkill(); }},
+      {"UpgradeSkill", "Upgrade skill", [&ui] { ui.skillsUpgradeButton(); }, true},
+      {"UpgradeSlot", "Upgrade slot", [&ui] { ui.skillSlotUpgrade(); }, false},
+      {"Scaler", "X1", [&ui] { ui.shopButtonScaler(); }, false},
+      {"Choose", "Choose", [&ui] { ui.openSParent(); }, false},
+      {"MasteryPlus", "Mastery +", [&skills] { skills.plusMastery(); }, true},
+      {"MasteryMinus", "Mastery -", [&skills] { skills.minusMastery(); }, true},
+      {"Remove", "Remove", [&ui] { ui.removeSkill(); }, true},
   };
+  std::vector<Ref<Node>> onCard;
   for (int i = 0; i < 7; ++i) {
     const Box cell = gridCell(buttons, 2, 4, i);
-    Ref<Node> b = textButton(*info, controls[i].name, cell.at, cell.size, controls[i].caption, controls[i].press,
-                             kit::kDenseSmallText);
+    Ref<Node> b = addPressButton(*info, controls[i].name, cell.at, cell.size, controls[i].caption,
+                                 controls[i].needsCard ? kit::kQuietButtonFace : kit::kAccent, kit::kDenseSmallText,
+                                 controls[i].press);
     if (i == 2) ui.skillSlotScalerText = b->findChild("Label");
+    if (controls[i].needsCard) onCard.push_back(b);
   }
+  // Every pick, put and upgrade writes the title (skillInfo).
+  followState(*info,
+              [onCard, &ui, &skills] {
+                const bool card = static_cast<bool>(skills.slottedSkill(ui.lastSlotPickedSkill));
+                for (const Ref<Node>& b : onCard) b->button()->interactable = card;
+              },
+              {{ui.skillTitle}});
   closeButton(*info, close);
+}
+
+constexpr const char* kQuestsNote = "Claim skill quests on the Quests tab to buy skills here.";
+
+// The shop's note before the skill quests open: the next step on the way
+// to them that the town shows, with what it takes. A research is named as
+// its row in the town names it, at the price the game holds (a loaded
+// game's own).
+std::string skillsWayNote(Game& game) {
+  const GameController& gc = game.gameController();
+  const UIController& ui = game.uiController();
+  const SkillsWay way = skillsWay(ui.hideSupplyBool, ui.newAccountMapBool);
+  const auto researchLine = [&](int32_t slot) {
+    const std::string_view what = kResearch[static_cast<size_t>(slot)].description;
+    return "First, in the town's Research:\n\"" + std::string(what.substr(0, what.find('\n'))) +
+           "\" (Cost: " + gc.convertValue(game.supplyController().researchPrice(slot)) + " Knowledge).\n";
+  };
+  switch (way.step) {
+    case SkillsStep::GoldChain:
+      return "First, in the town's Supply:\nput workers on the Ore to Gold row (it takes Ore)\nuntil the bag holds "
+             "more than " +
+             gc.convertValue(kKnowledgeRowGold) + " Gold.\nThat opens the next step on the way to skills.";
+    case SkillsStep::KnowledgeChain:
+      return "First, in the town's Supply:\nput workers on the Gold to Knowledge row (it takes Gold)\nuntil the bag "
+             "holds more than " +
+             gc.convertValue(kResearchTabKnowledge) +
+             " Knowledge.\nKnowledge pays for the research that leads to skills.";
+    case SkillsStep::Research: return researchLine(way.research) + "Each research opens the next on the way to skills.";
+    case SkillsStep::SkillsResearch:
+      return researchLine(way.research) + "Then claim skill quests on the Quests tab to buy skills here.";
+    case SkillsStep::Quests: break;
+  }
+  return kQuestsNote;
 }
 
 // The shop: the list of kinds, and the description of the picked kind with
@@ -234,7 +283,7 @@ void buildShop(Game& game, Node& dock) {
       followKinds);
   // A new account's list starts empty, and so does one that owns three of
   // every kind. Before the town's research that opens the skill quests,
-  // none can be claimed: the note leads there first.
+  // none can be claimed: the note leads there first, a step at a time.
   const auto noKind = [kindButtons] {
     for (const Ref<Node>& b : kindButtons)
       if (b->activeSelf()) return false;
@@ -245,26 +294,18 @@ void buildShop(Game& game, Node& dock) {
       if (skills.skillunlocked.entryOrZero(k) != 1) return true;
     return false;
   };
-  const auto questsOpen = [&ui] { return flagSet(ui.newAccountMapBool, kSkillQuestsOpen); };
+  const auto questsOpen = [&ui] {
+    return skillsWay(ui.hideSupplyBool, ui.newAccountMapBool).step == SkillsStep::Quests;
+  };
   const Box note = withHeight(grid, 80);
   addEmptyNote(
-      *kinds, "EmptyNote", note, "Claim skill quests on the Quests tab to buy skills here.",
-      [=] { return noKind() && questsLeft() && questsOpen(); }, followKinds);
+      *kinds, "EmptyNote", note, kQuestsNote, [=] { return noKind() && questsLeft() && questsOpen(); }, followKinds);
   Ref<Node> research = addEmptyNote(
-      *kinds, "ResearchNote", withHeight(grid, 120), "", [=] { return noKind() && questsLeft() && !questsOpen(); },
+      *kinds, "ResearchNote", withHeight(grid, 160), "", [=] { return noKind() && questsLeft() && !questsOpen(); },
       followKinds);
-  // The research as its row in the town names it, at the price the game
-  // holds (a loaded game's own).
-  followState(*research,
-              [&game, text = research->text()] {
-                const ResearchRow& row = kResearch[static_cast<size_t>(kSkillsResearch)];
-                const std::string_view what = row.description;
-                text->setText(
-                    "First, in the town's Research:\n\"" + std::string(what.substr(0, what.find('\n'))) + "\" (Cost: " +
-                    game.gameController().convertValue(game.supplyController().researchPrice(kSkillsResearch)) +
-                    " Knowledge).\nThen claim skill quests on the Quests tab to buy skills here.");
-              },
-              {});
+  // Every reveal and research announces itself (Screen::noteStateChanged),
+  // so the step follows them.
+  followState(*research, [&game, text = research->text()] { text->setText(skillsWayNote(game)); }, {});
   addEmptyNote(
       *kinds, "AllBoughtNote", note, "You own three of every skill.", [=] { return noKind() && !questsLeft(); },
       followKinds);

@@ -73,7 +73,6 @@ constexpr const char* kAutomationDoneText[] = {"Quest claims can be automated (Q
                                                "Map activations can be automated (Map panel)",
                                                "Hero training can be automated (Hero panel)"};
 constexpr int32_t kAutomationNote = 142;
-constexpr int32_t kResearchTab = 24;
 // Shown from the start: no operation shows it.
 constexpr int32_t kDiamondsButton = 134;
 // clang-format on

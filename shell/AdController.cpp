@@ -205,7 +205,7 @@ void AdController::checkPromoText() {
   GameController& gc = game.gameController();
   UIController& ui = game.uiController();
   auto refuse = [&](const std::string& text, int32_t size) {
-    ui.CreateCombatText(text, gc.floatextpos, gc.floatextspeed, size, Color::white);
+    ui.CreateCombatText(text, gc.floatextpos, gc.floatextspeed, size, Color::white, FloatingKind::Notice);
   };
   int32_t i = 0;
   while (i < static_cast<int32_t>(std::size(kPromos)) && typed != kPromos[i].code) ++i;

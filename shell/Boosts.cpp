@@ -54,7 +54,7 @@ std::string countdownClock(float p) {
 }
 
 void GameController::boostText(const std::string& text, int32_t size) {
-  game.uiController().CreateCombatText(text, floatextpos, floatextspeed, size, Color::white);
+  game.uiController().CreateCombatText(text, floatextpos, floatextspeed, size, Color::white, FloatingKind::Notice);
 }
 
 void GameController::setGameSpeed() {

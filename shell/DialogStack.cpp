@@ -41,20 +41,11 @@ bool DialogStack::isOpen(const Node& n) {
 }
 bool DialogStack::isOpen(const Ref<Node>& n) { return n && isOpen(*n); }
 
-Ref<Node> DialogStack::frontOpen(const Ref<Node>& container) {
-  if (!container) return nullptr;
-  // In drawing order: a higher render layer lies in front whatever the
-  // order of the children, and among equals the later one.
-  Ref<Node> front;
-  for (const Ref<Node>& c : container->children())
-    if (isOpen(c) && (!front || layerOf(*c) >= layerOf(*front))) front = c;
-  return front;
-}
-
 Ref<Node> DialogStack::openDialogWithin(const Ref<Node>& dialog) {
   if (!dialog) return nullptr;
   std::vector<Ref<Node>> kids = dialog->children();
-  // Front first: the order frontOpen picks in.
+  // Front first: a higher render layer lies in front whatever the order of
+  // the children.
   std::stable_sort(kids.begin(), kids.end(),
                    [](const Ref<Node>& a, const Ref<Node>& b) { return layerOf(*a) > layerOf(*b); });
   for (auto it = kids.begin(); it != kids.end();) {

@@ -35,8 +35,6 @@ class DialogStack {
   // touches.
   static bool isOpen(const Node& n);
   static bool isOpen(const Ref<Node>& n);
-  // The open child drawn in front of the others, or null.
-  static Ref<Node> frontOpen(const Ref<Node>& container);
   // The open modal dialog that `dialog` holds of its own (a page laid over
   // it, with a backdrop of its own), the front one, or null.
   static Ref<Node> openDialogWithin(const Ref<Node>& dialog);

@@ -15,6 +15,19 @@ class Game;
 inline constexpr float kCanvasUnitsPerWorldUnit = 100;
 inline constexpr Vec2 kWorldUnitInCanvas{kCanvasUnitsPerWorldUnit, kCanvasUnitsPerWorldUnit};
 
+// What a floating text is, given by its caller: it says how the text's
+// position reads, on which layer it shows and how it looks.
+enum class FloatingKind : uint8_t {
+  // A number or a short note of the battle, at a point of the combat layer.
+  Combat,
+  // A notice at the game controller's message place `floatextpos`, a point
+  // of the canvas (at the field's foot).
+  Notice,
+  // A notice at the game controller's screen message point, in pixels of
+  // the screen from its bottom-left corner; it drifts in those pixels too.
+  ScreenNotice,
+};
+
 // One floating text: it drifts along `direction` for about 0.7 s of real
 // time and then goes back to its pool. A unit of its drift is
 // `canvasUnits` of the canvas along each axis: a world unit on the combat
@@ -28,6 +41,7 @@ class CombatText final : public Behaviour {
   Vec3 direction;
   float fadeTime = 0;  // kept, not used
   Vec2 canvasUnits = kWorldUnitInCanvas;
+  FloatingKind kind = FloatingKind::Combat;
 
   void Initialize(float speed, Vec3 direction, float fadeTime, Vec2 canvasUnits = kWorldUnitInCanvas);
   // One frame of drift.

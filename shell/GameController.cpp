@@ -12,7 +12,7 @@ GameController::GameController(Game& g) : game(g), gVar(New<globalVars>()) {}
 GameController::~GameController() { game.scheduler().forgetOwner(this); }
 
 void GameController::floatingMessage(const std::string& text, Color color) {
-  game.uiController().CreateCombatText(text, floatextpos, floatextspeed, 30, color);
+  game.uiController().CreateCombatText(text, floatextpos, floatextspeed, 30, color, FloatingKind::Notice);
 }
 
 }  // namespace fw

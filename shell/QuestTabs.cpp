@@ -22,7 +22,7 @@ void showQuestPanel(UIController& ui, const Ref<Node>& shown) {
 
 void whiteNote(Game& game, const std::string& text) {
   const GameController& gc = game.gameController();
-  game.uiController().CreateCombatText(text, gc.floatextpos, gc.floatextspeed, 60, Color::white);
+  game.uiController().CreateCombatText(text, gc.floatextpos, gc.floatextspeed, 60, Color::white, FloatingKind::Notice);
 }
 
 // One automation button: locked until its research, then flips its display

@@ -38,8 +38,9 @@ Ref<Skill> firstUnowned(SkillController& skills, int32_t k) {
 void announce(Game& game, int32_t k, const std::string& text) {
   GameController& gc = game.gameController();
   UIController& ui = game.uiController();
-  if (k <= 2) ui.CreateCombatText(text, gc.screenMessagePoint(), {0, 1, 0}, 60, Color::white);
-  else if (k <= 16) ui.CreateCombatText(text, gc.floatextpos, gc.floatextspeed, 60, Color::white);
+  if (k <= 2)
+    ui.CreateCombatText(text, gc.screenMessagePoint(), {0, 1, 0}, 60, Color::white, FloatingKind::ScreenNotice);
+  else if (k <= 16) ui.CreateCombatText(text, gc.floatextpos, gc.floatextspeed, 60, Color::white, FloatingKind::Notice);
   else gc.floatingMessage(text, Color::white);
 }
 

@@ -18,7 +18,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/NumberText.h"
 #include "platform/core/Platform.h"
-#include "platform/files/FileStore.h"
+#include "platform/files/DiskFileStore.h"
 #include "platform/savefile/Nrbf.h"
 #include "platform/savefile/NrbfMirror.h"
 #include "platform/savefile/RecordDump.h"
@@ -80,12 +80,6 @@ class Tool {
 
   int check(const std::string& path, const std::string& as);
   int restore(const std::vector<std::string>& args);
-  void warnBytesAfterEnd(const SaveFileRead& read, const std::string& path) {
-    if (read.bytesAfterEnd() > 0)
-      err_ << "ferrowind-save: warning: " << path << ": " << read.bytesAfterEnd()
-           << " bytes after the end of the stream (it ends at byte " << read.streamEnd << " of " << read.size
-           << "); the game reads the file all the same and leaves them unread\n";
-  }
 
   std::ostream& out_;
   std::ostream& err_;
@@ -93,27 +87,12 @@ class Tool {
   const ClassInfo& root_ = SaveData::classInfo();
 };
 
-// The kinds of file the game reads differently.
-enum class Kind { Slot, Account, Copy };
-struct Judged {
-  Kind kind = Kind::Slot;
-  int32_t slot = 0;  // of a slot file
-};
-
-// The kind a file's name is in the data folder. A kept file ("-damaged-N",
-// "-kept-N") is judged as the file it would be put back over: the kept
-// copy file over a slot's. Any other name is slot 1's file.
-Judged kindOfName(std::string name) {
-  for (const char* tag : {"-damaged-", "-kept-"})
-    if (const size_t at = name.rfind(tag); at != std::string::npos) {
-      const bool copy = name.substr(0, at) == "GameDataInfoMain";
-      name = copy ? "" : name.substr(0, at) + ".dat";
-    }
-  if (name == "GameDataInfo.dat" || name == "GameDataInfoB.dat") return {Kind::Account};
-  if (name == "GameDataInfoMain.dat") return {Kind::Copy};
-  for (int32_t k = 0; k < 3; ++k)
-    if (name == slotMainFile(k) || name == slotBackupFile(k)) return {Kind::Slot, k};
-  return {Kind::Slot, 0};
+// Bytes after a stream's end, which the game leaves unread.
+void warnBytesAfterEnd(std::ostream& err, const SaveFileRead& read, const std::string& path) {
+  if (read.bytesAfterEnd() > 0)
+    err << "ferrowind-save: warning: " << path << ": " << read.bytesAfterEnd()
+        << " bytes after the end of the stream (it ends at byte " << read.streamEnd << " of " << read.size
+        << "); the game reads the file all the same and leaves them unread\n";
 }
 
 // What the slot load makes of a record that read, in a game of its own:
@@ -143,10 +122,10 @@ std::string slotsUsed(const SaveData& r) {
 }
 
 int Tool::check(const std::string& path, const std::string& as) {
-  Judged judged = kindOfName(std::filesystem::path(path).filename().string());
-  if (as == "account") judged = {Kind::Account};
-  else if (as == "copy") judged = {Kind::Copy};
-  else if (as == "slot1" || as == "slot2" || as == "slot3") judged = {Kind::Slot, as.back() - '1'};
+  FileOf judged = fileOfName(std::filesystem::path(path).filename().string());
+  if (as == "account") judged = {FileKind::Account};
+  else if (as == "copy") judged = {FileKind::Copy};
+  else if (as == "slot1" || as == "slot2" || as == "slot3") judged = {FileKind::Slot, as.back() - '1'};
   else if (!as.empty()) return usage();
   FileValue<Bytes> bytes = readFileAt(path, kMaxSaveToolInputBytes, ops_);
   if (!bytes) return fail(bytes.error());
@@ -154,41 +133,32 @@ int Tool::check(const std::string& path, const std::string& as) {
   // The game's own reading, then what the game does with what it read.
   const SaveFileRead read = readSaveBytes(*bytes, path);
   if (bytes->empty()) return fail("\"" + path + "\" is empty: the game passes over it and reads nothing from it.");
-  if (!read.record) {
-    std::string then = ". As " + slotName +
-                       ", the game does not load it: it tries the slot's other file, and a slot none of whose files "
-                       "loads is kept aside as damaged.";
-    if (judged.kind == Kind::Account)
-      then =
-          ". As the account file, the game does not read it: it goes by the account backup, and without one "
-          "that reads, keeps this file aside as damaged and takes the slots from their own files.";
-    if (judged.kind == Kind::Copy) then = ". As the copy file, the game says so and its next save replaces it.";
-    return fail(read.error + then);
-  }
+  const KindRule& rule = kindRule(judged.kind);
+  if (!read.record) return fail(read.error + ". As " + (rule.title ? rule.title : slotName) + ", " + rule.notRead);
   const SaveData& r = *read.record;
   std::string verdict;
   switch (judged.kind) {
-    case Kind::Slot:
+    case FileKind::Slot:
       if (const std::string why = notLoadedAsSlot(read, path, judged.slot); !why.empty())
         return fail(why +
                     ". It tries the slot's other file, and a slot none of whose files loads is kept aside as "
                     "damaged.");
       verdict = "the game loads it as " + slotName;
       break;
-    case Kind::Account:
+    case FileKind::Account:
       if (accountFileTooOld(r.gameVersionStored))
         return fail(path + ": an account file of version " + general(r.gameVersionStored) +
                     ", which the game deletes at the start, taking the slots from their own files.");
       verdict = "the game reads it as the account file: version " + general(r.gameVersionStored) + ", slots used " +
                 slotsUsed(r) + ", first start " + (r.NewAccountStartBool != 0 ? "yes" : "no");
       break;
-    case Kind::Copy:
+    case FileKind::Copy:
       verdict =
           "a whole character, which the game keeps aside before its next save replaces the copy file, unless "
           "a slot file or backup holds the same character";
       break;
   }
-  warnBytesAfterEnd(read, path);
+  warnBytesAfterEnd(err_, read, path);
   out_ << path << ": " << verdict << " (" << read.size << " bytes)\n";
   return 0;
 }
@@ -227,6 +197,235 @@ RestoreArgs restoreArgs(const std::vector<std::string>& args, std::string& error
   return r;
 }
 
+// One run of `restore`, a step at a time: FILE read and judged, the data
+// folder opened and locked, the slot's files kept aside, FILE written as
+// both of them, the slot's kept files held to their bound. Each step that
+// refuses says why and returns false; the slot is then as it was.
+class Restore {
+ public:
+  Restore(const RestoreArgs& args, std::ostream& out, std::ostream& err, const std::shared_ptr<DiskOps>& ops)
+      : a_(args),
+        slot_(args.slot->front() - '1'),
+        slotText_("slot " + intText(slot_ + 1)),
+        names_{slotBackupFile(slot_), slotMainFile(slot_)},
+        out_(out),
+        err_(err),
+        ops_(ops ? ops : std::make_shared<DiskOps>()) {}
+
+  int run() {
+    if (!readFile() || !openFolder() || !keepSlotFiles() || !install()) return 1;
+    holdToBound();
+    out_ << slotText_ << " of " << disk_->folder().string() << " now holds the character of " << a_.file << " (in "
+         << slotMainFile(slot_) << " and its backup " << slotBackupFile(slot_) << "): the next start loads it\n";
+    return 0;
+  }
+
+ private:
+  // The slot's files kept aside: `made` by this run, or found kept already.
+  struct Keep {
+    std::string name, kept;
+    bool made = false;
+  };
+
+  bool fail(const std::string& message) {
+    err_ << "ferrowind-save: " << message << "\n";
+    return false;
+  }
+  bool refuse(const std::string& why) { return fail(why + ". Nothing was restored."); }
+
+  // FILE first: a file that would not load is refused before the data
+  // folder is touched.
+  bool readFile() {
+    // FILE itself, by the device and inode of the descriptor its bytes
+    // were read through: a kept file of the folder under its own name or
+    // reached by another path (a link to the folder, a second name
+    // elsewhere) is not removed with the slot's oldest kept files, whatever
+    // the path leads to once read.
+    FileValue<Bytes> bytes = readFileAt(a_.file, kMaxSaveToolInputBytes, ops_, &source_);
+    if (!bytes) return refuse(bytes.error());
+    bytes_ = std::move(*bytes);
+    const SaveFileRead read = readSaveBytes(bytes_, a_.file);
+    if (std::string why = notLoadedAsSlot(read, a_.file, slot_); !why.empty()) {
+      if (const KindRule& named = kindRule(fileOfName(std::filesystem::path(a_.file).filename().string()).kind);
+          !named.holdsCharacter)
+        why += std::string(" (it is named as ") + named.title + ", which holds no character)";
+      return refuse(why);
+    }
+    // A record carries the save version of the slot it was saved in only.
+    // In another slot the load takes it for a save from before slots had
+    // versions, and that version's fix-ups change the character.
+    const SaveData& r = *read.record;
+    const float versions[] = {r.gameVersionStoredCone, r.gameVersionStoredCtwo, r.gameVersionStoredCthree};
+    if (versions[slot_] <= saveVersion::unversionedSlot)
+      for (int32_t saved = 0; saved < 3; ++saved)
+        if (versions[saved] > saveVersion::unversionedSlot)
+          return refuse(a_.file + ": saved as slot " + intText(saved + 1) + "'s character; as " + slotText_ +
+                        "'s the game takes it for a save of an old version (its " + slotText_ + " version is " +
+                        general(versions[slot_]) + ") and its fix-ups change the character: restore it with --slot " +
+                        intText(saved + 1));
+    warnBytesAfterEnd(err_, read, a_.file);
+    return true;
+  }
+
+  // The data folder, the game's own unless named, opened as the game opens
+  // it and held, as a game holds it, until the tool ends: no game starts
+  // on the folder half-way through.
+  bool openFolder() {
+    std::filesystem::path folder;
+    if (a_.dataDir) {
+      folder = *a_.dataDir;
+    } else {
+      FileValue<std::filesystem::path> found = DiskFileStore::defaultDataFolder();
+      if (!found) return refuse("no data folder for saves: " + found.error());
+      folder = *found;
+    }
+    // Reached by the game's own walk (".." taken by the path's text, links
+    // of the player's followed), so that it is the folder the game plays
+    // in. Only the game makes its data folder: a mistyped one would get a
+    // character that no game looks for.
+    if (!folder.empty()) disk_.emplace(folder, ops_, DiskFileStore::Missing::Leave);
+    if (folder.empty() || disk_->folderError() == ENOENT || disk_->folderError() == ENOTDIR)
+      return refuse("no data folder \"" + folder.string() +
+                    "\": start the game once to make it, or name the game's folder with --data-dir");
+    // A folder another user could have filled is not the game's to write.
+    if (!disk_->folderRefusal().empty()) return refuse("the data folder is not used: " + disk_->folderRefusal());
+    if (const int e = disk_->folderError())
+      return refuse("cannot open the data folder " + disk_->folder().string() + ": " +
+                    std::error_code(e, std::generic_category()).message());
+    if (FileResult lock = disk_->lockFolder(); !lock)
+      return refuse(lock.error + (lock.failure == FileFailure::Locked ? ": quit that game first" : ""));
+    return true;
+  }
+
+  // The game's own keep of each of the slot's files, as the keep rule has
+  // restore keep them. Its log lines go nowhere: the tool says what it
+  // kept, and a refusal gives the keep's reason. It removes nothing: FILE
+  // may be the oldest of the slot's kept files, and until both writes are
+  // done it may be the only file that holds the character.
+  bool keepSlotFiles() {
+    FileStore& files = *disk_;
+    Log log = Log::capture();
+    for (size_t k = 0; k < 2; ++k) {
+      const std::string& name = names_[k];
+      if (!files.exists(name)) continue;
+      // Held in memory to be put back, so no larger than an input.
+      if (FileValue<uint64_t> n = files.size(name); n && *n > kMaxSaveToolInputBytes)
+        return giveUp(files.pathOf(name) + " holds " + std::to_string(*n) + " bytes, more than the tool reads (" +
+                      std::to_string(kMaxSaveToolInputBytes) + "): move it out of the folder first");
+      FileValue<Bytes> old = files.readAll(name);
+      if (!old) return giveUp(old.error());
+      held_[k] = *old;
+      // One that holds FILE's bytes already (restored before) goes on
+      // holding them.
+      if (*old == bytes_) continue;
+      const std::string path = files.pathOf(name);
+      const Held was = old->empty()                                                      ? Held::Empty
+                       : notLoadedAsSlot(readSaveBytes(*old, path), path, slot_).empty() ? Held::Whole
+                                                                                         : Held::Damaged;
+      const std::optional<SlotKeep> keep = restoreKeep(k == 0 ? SlotPart::Backup : SlotPart::Main, was);
+      if (!keep) continue;
+      const KeptAside kept = keepFileAside(files, log, name, keep->tag, keep->way);
+      if (!kept.strayCopy.empty()) keeps_.push_back({name, kept.strayCopy, true});
+      if (kept.kept.empty()) return giveUp(path + " could not be kept aside: " + kept.error);
+      keeps_.push_back({name, kept.kept, kept.now});
+    }
+    return true;
+  }
+
+  // FILE's bytes over the backup and then the main file, so that both
+  // hold the same record and the newer-copy rule has nothing to choose
+  // between, whatever FILE's save stamp. A failure puts back what the slot
+  // held where it changed (a write that failed after its rename included).
+  bool install() {
+    FileStore& files = *disk_;
+    for (size_t k = 0; k < 2; ++k) {
+      FileResult done = files.writeAtomic(names_[k], bytes_);
+      if (done) continue;
+      std::string notPutBack;
+      for (size_t j = 0; j <= k; ++j) {
+        if (asBefore(j)) continue;
+        const FileResult undone = held_[j] ? files.writeAtomic(names_[j], *held_[j]) : files.remove(names_[j]);
+        if (!undone) notPutBack += "; " + files.pathOf(names_[j]) + " could not be put back as it was: " + undone.error;
+      }
+      if (notPutBack.empty()) return giveUp(done.error);
+      std::string keptText;
+      for (const Keep& keep : keeps_) keptText += "; " + keptLine(keep);
+      return fail(done.error + notPutBack + (keeps_.empty() ? "" : "; the slot's files were kept first: ") +
+                  (keeps_.empty() ? "" : keptText.substr(2)));
+    }
+    for (const Keep& keep : keeps_)
+      out_ << "kept " << disk_->pathOf(keep.name) << " as " << disk_->pathOf(keep.kept) << "\n";
+    return true;
+  }
+
+  // Whether the slot's file k holds what it held before the restore (or
+  // is still missing).
+  bool asBefore(size_t k) {
+    if (!held_[k]) return !disk_->exists(names_[k]);
+    FileValue<Bytes> now = disk_->readAll(names_[k]);
+    return now && *now == *held_[k];
+  }
+  std::string keptLine(const Keep& keep) { return disk_->pathOf(keep.name) + " kept as " + disk_->pathOf(keep.kept); }
+
+  // A restore that stops once it has begun to keep the slot's files. The
+  // keeps it made are copies of files still in place, which hold what they
+  // held, so they go: the folder is as it was, as "Nothing was restored."
+  // says. One that cannot go, or any when a slot file is not as it was, is
+  // named, so that no file the tool made is left for the player to find.
+  bool giveUp(const std::string& why) {
+    const bool inPlace = asBefore(0) && asBefore(1);
+    std::string stays;
+    for (const Keep& keep : keeps_) {
+      if (!keep.made) continue;
+      const FileResult removed = inPlace ? disk_->remove(keep.kept) : FileResult::fail(FileFailure::Remove, "");
+      if (removed) continue;
+      stays +=
+          "; " + keptLine(keep) + (removed.error.empty() ? "" : " (it could not be removed: " + removed.error + ")");
+    }
+    if (stays.empty()) return refuse(why);
+    return fail(why + ". Nothing was restored, but the slot's files were kept first, and those keeps stay: " +
+                stays.substr(2) + ".");
+  }
+
+  // Both written: the slot's files hold FILE's character, and its kept
+  // files are held to the game's bound. What a line above names stays, and
+  // so does FILE, and whatever cannot be told from it.
+  void holdToBound() {
+    FileStore& files = *disk_;
+    const auto spare = [&](const std::string& name) {
+      if (std::any_of(keeps_.begin(), keeps_.end(), [&](const Keep& keep) { return keep.kept == name; })) return true;
+      struct stat st {};
+      if (ops_->fstatat(disk_->folderDescriptor(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return true;
+      return st.st_dev == source_.st_dev && st.st_ino == source_.st_ino;
+    };
+    const std::string bound = keptBoundReason(names_[1]);
+    for (const KeptRemoval& removal : removeKeptBeyondBound(files, names_[1], spare)) {
+      if (removal.error.empty()) out_ << files.pathOf(removal.name) << " removed: " << bound << "\n";
+      else
+        err_ << "ferrowind-save: warning: " << files.pathOf(removal.name) << " was not removed (" << bound
+             << "): " << removal.error << "\n";
+    }
+  }
+
+  const RestoreArgs& a_;
+  const int32_t slot_;
+  const std::string slotText_;
+  // The backup first: the main file is written last.
+  const std::string names_[2];
+  std::ostream& out_;
+  std::ostream& err_;
+  // The system calls (replaced in tests).
+  const std::shared_ptr<DiskOps> ops_;
+
+  Bytes bytes_;
+  struct stat source_ {};
+  std::optional<DiskFileStore> disk_;
+  // What each of the slot's files held, put back when the install fails
+  // half-way; none when it was not there.
+  std::optional<Bytes> held_[2];
+  std::vector<Keep> keeps_;
+};
+
 int Tool::restore(const std::vector<std::string>& args) {
   std::string wrong;
   const RestoreArgs a = restoreArgs(args, wrong);
@@ -234,144 +433,7 @@ int Tool::restore(const std::vector<std::string>& args) {
     err_ << "ferrowind-save: restore: " << wrong << "\n";
     return usage();
   }
-  const int32_t slot = a.slot->front() - '1';
-  const std::string slotText = "slot " + intText(slot + 1);
-  const auto refuse = [&](const std::string& why) { return fail(why + ". Nothing was restored."); };
-
-  // FILE first: a file that would not load is refused before the data
-  // folder is touched.
-  const FileValue<Bytes> bytes = readFileAt(a.file, kMaxSaveToolInputBytes, ops_);
-  if (!bytes) return refuse(bytes.error());
-  // FILE itself, by device and inode: a kept file of the folder under its
-  // own name or reached by another path (a link to the folder, a second
-  // name elsewhere) is not removed with the slot's oldest kept files.
-  const std::shared_ptr<DiskOps> ops = ops_ ? ops_ : std::make_shared<DiskOps>();
-  struct stat source {};
-  const bool sourceKnown = ops->fstatat(AT_FDCWD, a.file.c_str(), &source, 0) == 0;
-  const SaveFileRead read = readSaveBytes(*bytes, a.file);
-  if (std::string why = notLoadedAsSlot(read, a.file, slot); !why.empty()) {
-    if (kindOfName(std::filesystem::path(a.file).filename().string()).kind == Kind::Account)
-      why += " (it is named as the account file, which holds no character)";
-    return refuse(why);
-  }
-  // A record carries the save version of the slot it was saved in only.
-  // In another slot the load takes it for a save from before slots had
-  // versions, and that version's fix-ups change the character.
-  const SaveData& r = *read.record;
-  const float versions[] = {r.gameVersionStoredCone, r.gameVersionStoredCtwo, r.gameVersionStoredCthree};
-  if (versions[slot] <= saveVersion::unversionedSlot)
-    for (int32_t saved = 0; saved < 3; ++saved)
-      if (versions[saved] > saveVersion::unversionedSlot)
-        return refuse(a.file + ": saved as slot " + intText(saved + 1) + "'s character; as " + slotText +
-                      "'s the game takes it for a save of an old version (its " + slotText + " version is " +
-                      general(versions[slot]) + ") and its fix-ups change the character: restore it with --slot " +
-                      intText(saved + 1));
-  warnBytesAfterEnd(read, a.file);
-
-  std::filesystem::path folder;
-  if (a.dataDir) {
-    folder = *a.dataDir;
-  } else {
-    FileValue<std::filesystem::path> found = DiskFileStore::defaultDataFolder();
-    if (!found) return refuse("no data folder for saves: " + found.error());
-    folder = *found;
-  }
-  // Only the game makes its data folder: a mistyped one would get a
-  // character that no game looks for.
-  std::error_code ec;
-  if (folder.empty() || !std::filesystem::is_directory(folder, ec))
-    return refuse("no data folder \"" + folder.string() +
-                  "\": start the game once to make it, or name the game's folder with --data-dir");
-  DiskFileStore disk(folder, ops_);
-  // A folder another user could have filled is not the game's to write.
-  if (!disk.folderRefusal().empty()) return refuse("the data folder is not used: " + disk.folderRefusal());
-  if (const int e = disk.folderError())
-    return refuse("cannot open the data folder " + disk.folder().string() + ": " +
-                  std::error_code(e, std::generic_category()).message());
-  // Held, as a game holds it, until the tool ends: no game starts on the
-  // folder half-way through.
-  if (FileResult lock = disk.lockFolder(); !lock)
-    return refuse(lock.error + (lock.failure == FileFailure::Locked ? ": quit that game first" : ""));
-
-  // The game's own keep. Its log lines go nowhere: the tool says what it
-  // kept, and a refusal gives the keep's reason. It removes nothing: FILE
-  // may be the oldest of the slot's kept files, and until both writes are
-  // done it may be the only file that holds the character.
-  FileStore& files = disk;
-  const std::string folderShown = disk.folder().string();
-  Log log = Log::capture();
-  const std::string names[] = {slotBackupFile(slot), slotMainFile(slot)};
-  // What each held, put back when the install fails half-way; none when
-  // it was not there.
-  std::optional<Bytes> held[2];
-  std::vector<std::string> kept, keptNames;
-  for (size_t k = 0; k < 2; ++k) {
-    const std::string& name = names[k];
-    if (!files.exists(name)) continue;
-    // Held in memory to be put back, so no larger than an input.
-    if (FileValue<uint64_t> n = files.size(name); n && *n > kMaxSaveToolInputBytes)
-      return refuse(files.pathOf(name) + " holds " + std::to_string(*n) + " bytes, more than the tool reads (" +
-                    std::to_string(kMaxSaveToolInputBytes) + "): move it out of the folder first");
-    FileValue<Bytes> old = files.readAll(name);
-    if (!old) return refuse(old.error());
-    held[k] = *old;
-    // Nothing to keep in an empty file, nor in one that already holds
-    // FILE's bytes (restored before): the slot goes on holding them.
-    if (old->empty() || *old == *bytes) continue;
-    // As the game keeps a file: damaged when it does not load, else kept.
-    const bool loads = notLoadedAsSlot(readSaveBytes(*old, files.pathOf(name)), files.pathOf(name), slot).empty();
-    // Copied, not moved: a keep refused half-way leaves the slot as it was.
-    const KeptAside keptAside =
-        keepFileAside(files, log, name, loads ? KeepTag::Kept : KeepTag::Damaged, KeepWay::Copy);
-    if (keptAside.kept.empty()) return refuse(files.pathOf(name) + " could not be kept aside: " + keptAside.error);
-    kept.push_back(files.pathOf(name) + " as " + files.pathOf(keptAside.kept));
-    keptNames.push_back(keptAside.kept);
-  }
-
-  // Both files hold the same bytes, so the newer-copy rule has nothing to
-  // choose between whatever FILE's save stamp. A failure puts back what
-  // the slot held where it changed (a write that failed after its rename
-  // included).
-  const auto asBefore = [&](size_t k) {
-    if (!held[k]) return !files.exists(names[k]);
-    FileValue<Bytes> now = files.readAll(names[k]);
-    return now && *now == *held[k];
-  };
-  for (size_t k = 0; k < 2; ++k) {
-    if (FileResult done = files.writeAtomic(names[k], *bytes); !done) {
-      std::string notPutBack;
-      for (size_t j = 0; j <= k; ++j) {
-        if (asBefore(j)) continue;
-        const FileResult undone = held[j] ? files.writeAtomic(names[j], *held[j]) : files.remove(names[j]);
-        if (!undone) notPutBack += "; " + files.pathOf(names[j]) + " could not be put back as it was: " + undone.error;
-      }
-      if (notPutBack.empty()) return refuse(done.error);
-      std::string keptText;
-      for (const std::string& line : kept) keptText += "; " + line;
-      return fail(done.error + notPutBack + (kept.empty() ? "" : "; the slot's files were kept first: ") +
-                  (kept.empty() ? "" : keptText.substr(2)));
-    }
-  }
-  for (const std::string& line : kept) out_ << "kept " << line << "\n";
-  // Both written: the slot's files hold FILE's character, and its kept
-  // files are held to the game's bound. What a line above names stays, and
-  // so does FILE, and whatever cannot be told from it.
-  const auto spare = [&](const std::string& name) {
-    if (std::find(keptNames.begin(), keptNames.end(), name) != keptNames.end()) return true;
-    struct stat st {};
-    if (!sourceKnown || ops->fstatat(disk.folderDescriptor(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return true;
-    return st.st_dev == source.st_dev && st.st_ino == source.st_ino;
-  };
-  const std::string bound = keptBoundReason(names[1]);
-  for (const KeptRemoval& removal : removeKeptBeyondBound(files, names[1], spare)) {
-    if (removal.error.empty()) out_ << files.pathOf(removal.name) << " removed: " << bound << "\n";
-    else
-      err_ << "ferrowind-save: warning: " << files.pathOf(removal.name) << " was not removed (" << bound
-           << "): " << removal.error << "\n";
-  }
-  out_ << slotText << " of " << folderShown << " now holds the character of " << a.file << " (in " << slotMainFile(slot)
-       << " and its backup " << slotBackupFile(slot) << "): the next start loads it\n";
-  return 0;
+  return Restore(a, out_, err_, ops_).run();
 }
 
 bool Tool::readSave(const std::string& path, NrbfReadResult& r, size_t& size) {

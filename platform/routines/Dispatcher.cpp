@@ -9,21 +9,13 @@ namespace fw {
 
 void Dispatcher::post(std::function<void()> work) {
   if (!work) return;
-  {
-    std::lock_guard lock(mutex_);
-    queue_.push_back(std::move(work));
-  }
-  posted_.notify_all();
+  std::lock_guard lock(mutex_);
+  queue_.push_back(std::move(work));
 }
 
 size_t Dispatcher::pending() const {
   std::lock_guard lock(mutex_);
   return queue_.size();
-}
-
-bool Dispatcher::waitForPending(size_t n, std::chrono::milliseconds limit) const {
-  std::unique_lock lock(mutex_);
-  return posted_.wait_for(lock, limit, [&] { return queue_.size() >= n; });
 }
 
 size_t Dispatcher::drain() {

@@ -3,8 +3,6 @@
 // is only ever touched on the main thread.
 #pragma once
 
-#include <chrono>
-#include <condition_variable>
 #include <cstddef>
 #include <functional>
 #include <mutex>
@@ -23,9 +21,6 @@ class Dispatcher {
   // Any thread.
   void post(std::function<void()> work);
   size_t pending() const;
-  // Any thread: waits until at least n pieces of work are pending or the
-  // limit passes; true when they are. For tests that wait on a worker.
-  bool waitForPending(size_t n, std::chrono::milliseconds limit) const;
 
   // Main thread only (std::logic_error elsewhere). Runs, in post order, the
   // work posted before the call; work posted meanwhile waits for the next
@@ -44,7 +39,6 @@ class Dispatcher {
  private:
   std::thread::id mainThread_;
   mutable std::mutex mutex_;
-  mutable std::condition_variable posted_;
   std::vector<std::function<void()>> queue_;
 };
 

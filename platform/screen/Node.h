@@ -130,28 +130,8 @@ enum class TextAlign : uint8_t {
   LowerRight,
 };
 
-class Text {
- public:
-  Text() = default;
-  // A copy belongs to no node until a node takes it (Screen::clone); one
-  // copied over a node's text is written as setText writes it.
-  Text(const Text& o)
-      : color(o.color),
-        fontSize(o.fontSize),
-        align(o.align),
-        minFontSize(o.minFontSize),
-        plate(o.plate),
-        text_(o.text_) {}
-  Text& operator=(const Text& o) {
-    color = o.color;
-    fontSize = o.fontSize;
-    align = o.align;
-    minFontSize = o.minFontSize;
-    plate = o.plate;
-    setText(o.text_);
-    return *this;
-  }
-
+// How a text looks, apart from what it says: one value, copied whole.
+struct TextStyle {
   Color color = Color::black;
   int32_t fontSize = 14;
   TextAlign align = TextAlign::UpperLeft;
@@ -162,6 +142,19 @@ class Text {
   // A plate of this colour behind the text's lines, so that it reads over
   // whatever lies beneath it (a notice over the battle); transparent: none.
   Color plate;
+};
+
+class Text : public TextStyle {
+ public:
+  Text() = default;
+  // A copy belongs to no node until a node takes it (Screen::clone); one
+  // copied over a node's text is written as setText writes it.
+  Text(const Text& o) : TextStyle(o), text_(o.text_) {}
+  Text& operator=(const Text& o) {
+    TextStyle::operator=(o);
+    setText(o.text_);
+    return *this;
+  }
 
   const std::string& text() const { return text_; }
   // What the text says is written only here, so that the behaviours that

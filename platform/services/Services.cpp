@@ -4,7 +4,8 @@
 
 #include "platform/core/App.h"
 #include "platform/core/Log.h"
-#include "platform/files/FileStore.h"
+#include "platform/files/DiskFileStore.h"
+#include "platform/files/MemoryFileStore.h"
 
 namespace fw {
 

@@ -24,6 +24,7 @@
 #include "platform/services/Analytics.h"
 #include "platform/services/Auth.h"
 #include "platform/services/GameServices.h"
+#include "platform/services/LocalPvpServer.h"
 #include "platform/services/PvpStore.h"
 #include "platform/services/Rest.h"
 #include "platform/services/ServicesBase.h"

@@ -13,7 +13,7 @@
 
 #include "platform/core/App.h"
 #include "platform/core/Platform.h"
-#include "platform/services/PvpStore.h"
+#include "platform/services/LocalPvpServer.h"
 #include "support/RecordingProgram.h"
 
 namespace fw {

@@ -22,12 +22,11 @@
 #include "app/Signals.h"
 #include "platform/core/App.h"
 #include "platform/core/Platform.h"
-#include "platform/files/FileStore.h"
+#include "platform/files/DiskFileStore.h"
 #include "platform/routines/Scheduler.h"
 #include "platform/savefile/Nrbf.h"
 #include "records/SaveData.h"
 #include "shell/Game.h"
-#include "support/SystemGroups.h"
 
 namespace fw {
 namespace {
@@ -673,14 +672,23 @@ TEST_F(RunTest, TheRunRefusesADataFolderOfAnotherGroupOrThroughAnotherUsersLink)
                            tail);
   EXPECT_FALSE(fs::exists(dir / "away"));
 
-  if (test::rootsGroupIsShared()) GTEST_SKIP() << "root's primary group has other members here";
   const fs::path own = dir / "own";
   fs::create_directories(own / "localcloud");
   for (const fs::path& folder : {own, own / "localcloud"}) {
     ASSERT_EQ(::chown(folder.c_str(), 0, ::getpwuid(0)->pw_gid), 0);
     ASSERT_EQ(::chmod(folder.c_str(), 0775), 0);
   }
-  ASSERT_EQ(run({"--headless", "--seconds", "1", "--data-dir", own.string()}), 0) << err.str();
+  // The run goes by the store's verdict on root's group, which the store's
+  // own tests judge: where root's group has another member on this
+  // machine, the run refuses with the store's reason.
+  const std::string refusal = DiskFileStore(own).folderRefusal();
+  const int status = run({"--headless", "--seconds", "1", "--data-dir", own.string()});
+  if (!refusal.empty()) {
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(err.str().find(refusal), std::string::npos) << err.str();
+    return;
+  }
+  ASSERT_EQ(status, 0) << err.str();
   EXPECT_TRUE(said("  player        LocalPlayer\n")) << out.str();
   EXPECT_TRUE(fs::exists(own / "localcloud" / "profile.json"));
 }

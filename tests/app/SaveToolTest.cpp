@@ -20,7 +20,7 @@
 #include "persistence/SaveLoadController.h"
 #include "persistence/SlotFiles.h"
 #include "platform/core/Platform.h"
-#include "platform/files/FileStore.h"
+#include "platform/files/DiskFileStore.h"
 #include "platform/savefile/Nrbf.h"
 #include "platform/savefile/NrbfSample.h"
 #include "progression/AscendController.h"
@@ -411,6 +411,12 @@ class RestoreTest : public SaveToolTest {
     before = characterIn(*recordOf(slurp(data / "GameDataInfoOne.dat")));
     ASSERT_NE(restored, before);
   }
+  // The data folder as it is now, put back before each case of a table.
+  void holdAsBase() { fs::copy(data, dir / "base"); }
+  void backToBase() {
+    fs::remove_all(data);
+    fs::copy(dir / "base", data);
+  }
   int restore(const std::vector<std::string>& options, std::shared_ptr<DiskOps> ops = nullptr) {
     out.str("");
     err.str("");
@@ -506,12 +512,10 @@ TEST_F(RestoreTest, TheRestoredCharacterIsPlayedWhateverTheFolderSaidBefore) {
        },
        0, nullptr},
   };
-  const fs::path base = dir / "base";
-  fs::copy(data, base);
+  holdAsBase();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    fs::remove_all(data);
-    fs::copy(base, data);
+    backToBase();
     c.prepare();
     const std::string main = fs::exists(data / slotMainFile(c.slot)) ? slurp(data / slotMainFile(c.slot)) : "";
     ASSERT_EQ(restore({keptFile, "--slot", std::to_string(c.slot + 1), "--data-dir", data.string()}), 0) << err.str();
@@ -525,8 +529,8 @@ TEST_F(RestoreTest, TheRestoredCharacterIsPlayedWhateverTheFolderSaidBefore) {
 // The slot's bound of ten kept files already filled, FILE the oldest of
 // them: its keep of the slot's file takes the slot past the bound, and
 // still nothing goes before both writes are done, nor ever FILE, however
-// it is named. A restore that fails leaves every file as it was (the keep
-// it made beside them); one that is done names each file it removed.
+// it is named. A restore that fails leaves every file as it was (the keeps
+// it made removed again); one that is done names each file it removed.
 TEST_F(RestoreTest, BesideAFullBoundNothingIsRemovedBeforeBothWritesAndNeverTheFileRestored) {
   for (int n = 2; n <= 10; ++n) put(data / ("GameDataInfoOne-damaged-" + std::to_string(n) + ".dat"), "damaged");
   put(data / "GameDataInfoOneB.dat", "a damaged backup");
@@ -549,13 +553,11 @@ TEST_F(RestoreTest, BesideAFullBoundNothingIsRemovedBeforeBothWritesAndNeverTheF
       {"both written, the file named through a link to the folder", viaLink, nullptr, 0},
       {"both written, the file named by a second name outside the folder", secondName, nullptr, 0},
   };
-  const fs::path base = dir / "base";
-  fs::copy(data, base);
+  holdAsBase();
   const std::string d = data.string() + "/";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    fs::remove_all(data);
-    fs::copy(base, data);
+    backToBase();
     fs::remove(secondName);
     if (c.file == secondName) {
       ASSERT_EQ(::link(keptFile.c_str(), secondName.c_str()), 0);
@@ -564,16 +566,14 @@ TEST_F(RestoreTest, BesideAFullBoundNothingIsRemovedBeforeBothWritesAndNeverTheF
     EXPECT_EQ(restore({c.file, "--slot", "1", "--data-dir", data.string()}, c.ops), c.status) << err.str();
     std::map<std::string, std::string> now = filesOf(data);
     EXPECT_TRUE(now["GameDataInfoOne-kept-1.dat"] == kept);
-    // The keeps of the slot's files, the first beyond the bound.
-    EXPECT_TRUE(now["GameDataInfoOneB-damaged-11.dat"] == held.at("GameDataInfoOneB.dat"));
-    EXPECT_TRUE(now["GameDataInfoOne-kept-12.dat"] == held.at("GameDataInfoOne.dat"));
     if (c.status != 0) {
-      now.erase("GameDataInfoOneB-damaged-11.dat");
-      now.erase("GameDataInfoOne-kept-12.dat");
       EXPECT_TRUE(now == held);
       EXPECT_EQ(out.str(), "");
       continue;
     }
+    // The keeps of the slot's files, the first beyond the bound.
+    EXPECT_TRUE(now["GameDataInfoOneB-damaged-11.dat"] == held.at("GameDataInfoOneB.dat"));
+    EXPECT_TRUE(now["GameDataInfoOne-kept-12.dat"] == held.at("GameDataInfoOne.dat"));
     // Twelve kept files: the oldest but FILE goes, and the terminal says
     // so; every file a line names as kept or as the source is there.
     EXPECT_EQ(out.str(),
@@ -607,7 +607,6 @@ TEST_F(RestoreTest, WhatCannotBeRestoredIsRefusedWithTheReasonAndTheFolderLeftAs
     int status;
     std::string said;
     std::shared_ptr<DiskOps> ops = nullptr;
-    bool keeps = false;   // the slot's files were kept aside before the failure
     bool locked = false;  // a game holds the folder
   };
   const std::string tail = ". Nothing was restored.\n";
@@ -620,7 +619,6 @@ TEST_F(RestoreTest, WhatCannotBeRestoredIsRefusedWithTheReasonAndTheFolderLeftAs
        1,
        "the data folder \"@/data\" is in use by another running game: quit that game first" + tail,
        nullptr,
-       false,
        true},
       {"no such file", {"@/none.dat", "--slot", "1", "--data-dir", "@/data"}, 1, "no file \"@/none.dat\"" + tail},
       {"a damaged file", {"@/bad.dat", "--slot", "1", "--data-dir", "@/data"}, 1, unread + tail},
@@ -661,8 +659,7 @@ TEST_F(RestoreTest, WhatCannotBeRestoredIsRefusedWithTheReasonAndTheFolderLeftAs
        {"K", "--slot", "1", "--data-dir", "@/data"},
        1,
        "could not replace \"@/data/GameDataInfoOne.dat\": Input/output error" + tail,
-       std::make_shared<FailingOn>(std::vector{Call::Rename}, "GameDataInfoOne.dat"),
-       true},
+       std::make_shared<FailingOn>(std::vector{Call::Rename}, "GameDataInfoOne.dat")},
       {"slot 4",
        {"K", "--slot", "4", "--data-dir", "@/data"},
        2,
@@ -699,17 +696,196 @@ TEST_F(RestoreTest, WhatCannotBeRestoredIsRefusedWithTheReasonAndTheFolderLeftAs
     EXPECT_NE(err.str().find("ferrowind-save: "), std::string::npos) << err.str();
     EXPECT_NE(err.str().find(place(c.said)), std::string::npos) << err.str();
     EXPECT_EQ(out.str(), "");
-    std::map<std::string, std::string> now = filesOf(data);
-    if (c.keeps)
-      std::erase_if(now, [](const auto& f) {
-        return f.first.find("-kept-") != std::string::npos && f.first != "GameDataInfoOne-kept-1.dat";
-      });
-    EXPECT_TRUE(now == held);
+    EXPECT_TRUE(filesOf(data) == held);
     fs::remove_all(data);
     fs::copy(made / "played", data);
     put(data / "GameDataInfoOne-kept-1.dat", kept);
   }
   EXPECT_FALSE(fs::exists(dir / "none"));
+}
+
+// Fails the n-th system call of one kind, as a disk that fills or fails at
+// that point of the restore does; with `removals`, every removal of a kept
+// file (not of a temporary) fails too.
+class FailsNth final : public DiskOps {
+ public:
+  enum class Call { Create, Write, Sync, Rename };
+  FailsNth(Call call, int n, bool removals) : call_(call), n_(n), removals_(removals) {}
+  int openat(int dirFd, const char* path, int flags, mode_t mode) override {
+    if ((flags & O_CREAT) && struck(Call::Create)) return fail(ENOSPC);
+    return DiskOps::openat(dirFd, path, flags, mode);
+  }
+  ssize_t write(int fd, const void* data, size_t n) override {
+    if (struck(Call::Write)) return fail(ENOSPC);
+    return DiskOps::write(fd, data, n);
+  }
+  int fsync(int fd) override {
+    if (struck(Call::Sync)) return fail(EIO);
+    return DiskOps::fsync(fd);
+  }
+  int renameat(int fromDirFd, const char* from, int toDirFd, const char* to) override {
+    if (struck(Call::Rename)) return fail(EIO);
+    return DiskOps::renameat(fromDirFd, from, toDirFd, to);
+  }
+  int unlinkat(int dirFd, const char* path, int flags) override {
+    if (removals_ && path[0] != '.' && std::string(path).find("-kept-") != std::string::npos) return fail(EACCES);
+    return DiskOps::unlinkat(dirFd, path, flags);
+  }
+  // Whether the n-th call came.
+  bool reached() const { return seen_ >= n_; }
+
+ private:
+  bool struck(Call call) { return call == call_ && ++seen_ == n_; }
+  static int fail(int err) {
+    errno = err;
+    return -1;
+  }
+  Call call_;
+  int n_;
+  bool removals_;
+  int seen_ = 0;
+};
+
+// The slot's oldest kept file put back beside ten, each of the two keeps,
+// the two writes and their put-backs failing in turn at every call that
+// can fail (a disk full or failing there): a restore that fails leaves the
+// slot's files byte for byte as they were, and every file it made is gone
+// again or named on the terminal as kept. One that is done is as ever.
+TEST_F(RestoreTest, ARestoreThatFailsAnywhereLeavesNoFileItDoesNotName) {
+  for (int n = 2; n <= 10; ++n)
+    put(data / ("GameDataInfoOne-kept-" + std::to_string(n) + ".dat"), "old " + std::to_string(n));
+  put(data / "GameDataInfoOneB.dat", slurp(data / "GameDataInfoOne.dat") + "x");
+  const std::map<std::string, std::string> held = filesOf(data);
+  holdAsBase();
+  using Call = FailsNth::Call;
+  int failed = 0, named = 0;
+  for (const bool removals : {false, true})
+    for (const Call call : {Call::Create, Call::Write, Call::Sync, Call::Rename})
+      for (int n = 1;; ++n) {
+        SCOPED_TRACE("call kind " + std::to_string(static_cast<int>(call)) + ", #" + std::to_string(n) +
+                     (removals ? ", no kept file removable" : ""));
+        backToBase();
+        auto ops = std::make_shared<FailsNth>(call, n, removals);
+        const int status = restore({keptFile, "--slot", "1", "--data-dir", data.string()}, ops);
+        if (!ops->reached()) {
+          ASSERT_EQ(status, 0) << err.str();
+          break;
+        }
+        if (status == 0) continue;
+        ++failed;
+        const std::map<std::string, std::string> now = filesOf(data);
+        EXPECT_EQ(out.str(), "");
+        for (const char* slotFile : {"GameDataInfoOne.dat", "GameDataInfoOneB.dat"})
+          EXPECT_TRUE(now.count(slotFile) && now.at(slotFile) == held.at(slotFile)) << slotFile;
+        for (const auto& [name, bytes] : now) {
+          if (held.count(name)) {
+            EXPECT_TRUE(bytes == held.at(name)) << name;
+            continue;
+          }
+          ++named;
+          const std::string from =
+              name.starts_with("GameDataInfoOneB") ? "GameDataInfoOneB.dat" : "GameDataInfoOne.dat";
+          EXPECT_NE(err.str().find((data / from).string() + " kept as " + (data / name).string()), std::string::npos)
+              << err.str();
+          EXPECT_TRUE(bytes == held.at(from)) << name;
+        }
+        if (now.size() == held.size()) {
+          EXPECT_TRUE(err.str().ends_with(". Nothing was restored.\n")) << err.str();
+        }
+      }
+  // Failures at every step were met, and keeps that could not be removed
+  // among them.
+  EXPECT_GE(failed, 8);
+  EXPECT_GT(named, 0);
+}
+
+// Points the link `link` at `then` once the descriptor it was opened
+// through is closed: the path FILE was named by leads to another file by
+// the time the restore holds the slot's kept files to their bound.
+class Repoints final : public DiskOps {
+ public:
+  Repoints(fs::path link, fs::path then) : link_(std::move(link)), then_(std::move(then)) {}
+  int openat(int dirFd, const char* path, int flags, mode_t mode) override {
+    const int fd = DiskOps::openat(dirFd, path, flags, mode);
+    if (dirFd == AT_FDCWD && link_ == path) opened_ = fd;
+    return fd;
+  }
+  int close(int fd) override {
+    const int r = DiskOps::close(fd);
+    if (fd >= 0 && fd == opened_) {
+      opened_ = -1;
+      fs::remove(link_);
+      fs::create_symlink(then_, link_);
+    }
+    return r;
+  }
+
+ private:
+  fs::path link_, then_;
+  int opened_ = -1;
+};
+
+// FILE is known by the file its bytes were read from, not by what its
+// path leads to afterwards: named by a link that is pointed at another of
+// the slot's oldest kept files once read, it is still the one spared.
+TEST_F(RestoreTest, TheFileSparedIsTheOneItsBytesWereReadFrom) {
+  for (int n = 2; n <= 10; ++n) put(data / ("GameDataInfoOne-damaged-" + std::to_string(n) + ".dat"), "damaged");
+  put(data / "GameDataInfoOneB.dat", "a damaged backup");
+  const fs::path pick = dir / "pick.dat";
+  fs::create_symlink(data / "GameDataInfoOne-kept-1.dat", pick);
+  ASSERT_EQ(restore({pick.string(), "--slot", "1", "--data-dir", data.string()},
+                    std::make_shared<Repoints>(pick, data / "GameDataInfoOne-damaged-2.dat")),
+            0)
+      << err.str();
+  EXPECT_TRUE(slurp(data / "GameDataInfoOne-kept-1.dat") == kept);
+  EXPECT_FALSE(fs::exists(data / "GameDataInfoOne-damaged-2.dat"));
+  EXPECT_NE(out.str().find((data / "GameDataInfoOne-damaged-2.dat").string() + " removed"), std::string::npos)
+      << out.str();
+}
+
+// The data folder is reached as the game reaches it: ".." taken by the
+// path's text (not from where a link on the way leads), "." parts and a
+// closing separator left out. Restore goes where the game would play, and
+// a folder the game would have to make is no data folder, and is not made.
+TEST_F(RestoreTest, TheDataFolderIsTheOneTheGamePlaysInWhateverTheFormOfItsName) {
+  fs::create_directories(dir / "deep" / "a");
+  fs::create_directories(dir / "deep" / "y");
+  fs::create_directory_symlink("deep/a", dir / "toa");
+  const std::string d = dir.string();
+  struct Case {
+    std::string dataDir;
+    bool restores;  // else refused: no data folder
+  };
+  const Case cases[] = {
+      {d + "/toa/../data", true},  // the game's own folder, not deep/data
+      {d + "/toa/../y", false},    // only deep/y is there
+      {d + "/data/", true},
+      {d + "/./data/.", true},
+      {d + "/toa/./../data//", true},
+      {d + "/none", false},
+      {d + "/toa/../none/../data", true},
+  };
+  holdAsBase();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dataDir);
+    backToBase();
+    const std::map<std::string, std::string> held = filesOf(data);
+    const int status = restore({keptFile, "--slot", "1", "--data-dir", c.dataDir});
+    EXPECT_FALSE(fs::exists(dir / "y"));
+    EXPECT_FALSE(fs::exists(dir / "none"));
+    EXPECT_TRUE(fs::is_empty(dir / "deep" / "y"));
+    if (!c.restores) {
+      EXPECT_EQ(status, 1);
+      EXPECT_EQ(err.str(), "ferrowind-save: no data folder \"" + c.dataDir +
+                               "\": start the game once to make it, or name the game's folder with --data-dir. "
+                               "Nothing was restored.\n");
+      EXPECT_TRUE(filesOf(data) == held);
+      continue;
+    }
+    ASSERT_EQ(status, 0) << err.str();
+    EXPECT_NE(out.str().find("slot 1 of " + data.string() + " now holds"), std::string::npos) << out.str();
+    EXPECT_EQ(nextRunPlays(c.dataDir, 0), restored);
+  }
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 
 #include "battle/BattleTestKit.h"
 #include "duels/PvpKit.h"
-#include "platform/files/FileStore.h"
+#include "platform/files/DiskFileStore.h"
 #include "platform/services/ServicesTestSupport.h"
 #include "support/TempFolder.h"
 

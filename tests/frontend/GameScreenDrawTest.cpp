@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <functional>
-#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "battle/BattleController.h"
@@ -18,6 +18,7 @@
 #include "frontend/Pictures.h"
 #include "frontend/TextLayout.h"
 #include "maps/InventoryController.h"
+#include "maps/PetController.h"
 #include "platform/core/App.h"
 #include "platform/routines/Dispatcher.h"
 #include "platform/screen/Screen.h"
@@ -29,12 +30,14 @@
 #include "shell/PanelSwitch.h"
 #include "shell/PlayerSteps.h"
 #include "shell/UIController.h"
+#include "shell/WorldController.h"
 #include "skills/SkillController.h"
 #include "stats/StatsController.h"
 #include "support/PageWalk.h"
 #include "support/ShellScreen.h"
 #include "support/Taps.h"
 #include "support/TestGame.h"
+#include "support/WindowLoop.h"
 
 namespace fw {
 namespace {
@@ -68,7 +71,7 @@ class GameScreenDraw : public ::testing::Test {
 
 TEST_F(GameScreenDraw, TheHeroTheEnemyOnShowAndTheHudAreDrawn) {
   const auto cmds = build();
-  const Ref<Node> hero = game.screen().find("GameScreen/Hero");
+  const Ref<Node> hero = game.screen().find("GameScreen/Figures/Hero");
   ASSERT_TRUE(hero);
   EXPECT_GT(count(cmds, hero.get(), DrawPart::Picture), 3u);
   UIController& ui = game.uiController();
@@ -83,7 +86,7 @@ TEST_F(GameScreenDraw, TheHeroTheEnemyOnShowAndTheHudAreDrawn) {
 TEST_F(GameScreenDraw, FloatingNumbersAreDrawnOverTheField) {
   UIController& ui = game.uiController();
   for (int i = 0; i < 60; ++i)
-    ui.CreateCombatText("-" + std::to_string(i), {0, -500, 0}, {0, 0.02f, 0}, 40, Color::red);
+    ui.CreateCombatText("-" + std::to_string(i), {0, -500, 0}, {0, 0.02f, 0}, 40, Color::red, FloatingKind::Combat);
   const auto cmds = build();
   size_t texts = 0;
   for (const DrawCommand& c : cmds)
@@ -110,8 +113,11 @@ TEST_F(GameScreenDraw, FloatingMessagesAreDrawnAtTheirPlaceAndSizeInCanvasUnits)
   const Case cases[] = {
       {"Max World level reached!", [&] { gc.floatingMessage("Max World level reached!", Color::white); }, 30,
        ui.noticeLayer},
-      {"Claimed!", [&] { ui.CreateCombatText("Claimed!", gc.floatextpos, gc.floatextspeed, 60, Color::white); }, 60,
-       ui.noticeLayer},
+      {"Claimed!",
+       [&] {
+         ui.CreateCombatText("Claimed!", gc.floatextpos, gc.floatextspeed, 60, Color::white, FloatingKind::Notice);
+       },
+       60, ui.noticeLayer},
       {"Invalid promo code!",
        [&] {
          test::PageWalk walk(game);
@@ -257,7 +263,7 @@ TEST_F(GameScreenDraw, NoticesLieOnAPlateInFrontOfTheDamageNumbers) {
     // the enemy shows one.
     const Vec2 layer = ui.combatLayer->worldPosition(), scale = ui.combatLayer->worldScale();
     const Vec2 at{(0 - layer.x) / scale.x, (0.03f * Screen::canvasHeight - layer.y) / scale.y};
-    ui.CreateCombatText("-1234.5", {at.x, at.y, 0}, {0, 0.02f, 0}, 40, Color::white);
+    ui.CreateCombatText("-1234.5", {at.x, at.y, 0}, {0, 0.02f, 0}, 40, Color::white, FloatingKind::Combat);
     c.show();
     const std::vector<DrawCommand> drawn = build();
     size_t number = drawn.size(), label = drawn.size();
@@ -291,17 +297,78 @@ TEST_F(GameScreenDraw, NoticesLieOnAPlateInFrontOfTheDamageNumbers) {
   test::clearFloatingTexts(game);
   gc.floatingMessage("Max World level reached!", Color::white);
   game.advance(1, 1.0f / 60);
-  ui.CreateCombatText("-7.0", {0, -500, 0}, {0, 0.02f, 0}, 40, Color::red);
+  ui.CreateCombatText("-7.0", {0, -500, 0}, {0, 0.02f, 0}, 40, Color::red, FloatingKind::Combat);
   for (const DrawCommand& cmd : build()) EXPECT_NE(cmd.part, DrawPart::TextPlate);
 }
 
-// A blow on the hero shakes the camera; of the game screen only the
-// figures on the field move with it (the enemies, their rings, the hero,
-// its flash), by the camera's offset, and every bar, page, plate and text
-// is drawn where it is at rest.
+// At the world's top level "Max World level reached!" rises on every
+// kill, here every 0.3 s, each one within the last one's time. A refusal
+// answering a tap, or a pet's message, rising at the field's foot beside it
+// at any moment of that beat keeps its whole time (0.7 s) in view: no other
+// notice's plate lies over its plate while it shows, and the repeating one
+// goes on showing.
+TEST_F(GameScreenDraw, AFootNoticeKeepsItsTimeBesideTheRepeatingOne) {
+  UIController& ui = game.uiController();
+  GameController& gc = game.gameController();
+  const TextFont font;
+  drawer.setFont(&font.font());
+  const std::string repeating = "Max World level reached!";
+  ui.ShowPanel(5);
+  ui.heroPassiveButton();
+  const Ref<Node> minus = game.screen().find("GameScreen/Tabs/HeroTab/heroPassivePanel/Attribute0/Minus");
+  ASSERT_TRUE(minus);
+  struct Case {
+    const char* text;
+    std::function<void()> show;
+  };
+  const Case notices[] = {
+      {"No points available", [&] { game.screen().tap(*minus); }},
+      {"No active pet", [&] { game.petController().removePet(); }},
+  };
+  constexpr int kBeat = 18;  // frames between two kills
+  constexpr int kLife = 42;  // frames of a floating text's 0.7 s
+  for (const Case& c : notices)
+    for (const int after : {0, 1, 6, 12, 17}) {
+      SCOPED_TRACE(std::string(c.text) + ", " + std::to_string(after) + " frames after a kill");
+      test::clearFloatingTexts(game);
+      const int from = kBeat + after;
+      int shown = 0, covered = 0, alone = 0;
+      for (int frame = 0; frame < from + kLife + kBeat; ++frame) {
+        if (frame % kBeat == 0) gc.floatingMessage(repeating, Color::white);
+        if (frame == from) c.show();
+        const std::vector<DrawCommand> drawn = build();
+        game.step(1.0f / 60);
+        std::vector<PixelRect> others;
+        const PixelRect* mine = nullptr;
+        bool repeats = false;
+        for (size_t i = 1; i < drawn.size(); ++i) {
+          if (drawn[i].part != DrawPart::Text || drawn[i - 1].part != DrawPart::TextPlate) continue;
+          if (drawn[i].text == c.text) mine = &drawn[i - 1].rect;
+          else others.push_back(drawn[i - 1].rect);
+          repeats = repeats || drawn[i].text == repeating;
+        }
+        if (!repeats) ++alone;
+        if (!mine) continue;
+        ++shown;
+        for (const PixelRect& other : others)
+          if (!other.intersect(*mine).empty()) ++covered;
+      }
+      EXPECT_EQ(covered, 0) << "frames it shares with another notice's plate";
+      EXPECT_EQ(alone, 0) << "frames without the repeating notice";
+      EXPECT_GE(shown, kLife - 1);
+      EXPECT_LE(shown, kLife + 1);
+    }
+}
+
+// A blow on the hero shakes the camera. The figures on the field (the
+// enemy, its ring, the hero, its flash) move by the camera's offset; the
+// backdrop, the numbers and notices over the field, the level plate, the
+// vitals, the bars above and the tabs below are drawn where they are at
+// rest.
 TEST_F(GameScreenDraw, TheShakeMovesOnlyTheFiguresOnTheField) {
   UIController& ui = game.uiController();
-  ui.CreateCombatText("-12.0", {0, -500, 0}, {0, 0.02f, 0}, 40, Color::white);
+  ui.CreateCombatText("-12.0", {0, -500, 0}, {0, 0.02f, 0}, 40, Color::white, FloatingKind::Combat);
+  game.gameController().floatingMessage("Max World level reached!", Color::white);
   // The blow's first flash, the one the shake follows.
   setPanelAlpha(ui.ehitImage[0], 1);
   for (int i = 0; i < 10 && game.screen().cameraPosition() == Vec2{}; ++i) game.step(1.0f / 60);
@@ -310,27 +377,45 @@ TEST_F(GameScreenDraw, TheShakeMovesOnlyTheFiguresOnTheField) {
   const std::vector<DrawCommand> shaken = drawer.build(game.screen(), Viewport::letterbox(540, 960, camera), 0);
   const std::vector<DrawCommand> still = drawer.build(game.screen(), Viewport::letterbox(540, 960), 0);
   ASSERT_EQ(shaken.size(), still.size());
-  const auto filmed = [](const Node* n) {
-    for (; n; n = n->parent())
-      if (n->followsCamera()) return true;
-    return false;
+  // What the two frames draw of a node, side by side.
+  const auto drawnOf = [&](const Node* n) {
+    std::vector<std::pair<PixelRect, PixelRect>> out;
+    for (size_t i = 0; i < shaken.size(); ++i)
+      if (shaken[i].node == n) out.emplace_back(shaken[i].rect, still[i].rect);
+    return out;
   };
-  const Node* hero = game.screen().find("GameScreen/Hero").get();
-  std::set<const Node*> moved;
-  for (size_t i = 0; i < shaken.size(); ++i) {
-    const PixelRect a = shaken[i].rect, b = still[i].rect;
-    ASSERT_EQ(shaken[i].node, still[i].node);
-    if (filmed(shaken[i].node)) {
+  const auto textNode = [&](const std::string& text) -> const Node* {
+    for (const DrawCommand& cmd : still)
+      if (cmd.part == DrawPart::Text && cmd.text == text) return cmd.node;
+    return nullptr;
+  };
+  const Node* const figures[] = {game.screen().find("GameScreen/Figures/Hero").get(), ui.ehitImage[0].get(),
+                                 ui.enemyImage.get(), ui.enemyRarity.get()};
+  for (const Node* n : figures) {
+    ASSERT_NE(n, nullptr);
+    SCOPED_TRACE(n->name());
+    ASSERT_FALSE(drawnOf(n).empty());
+    for (const auto& [a, b] : drawnOf(n)) {
       EXPECT_FLOAT_EQ(a.x0, b.x0 - camera.x * 0.5f);
       EXPECT_FLOAT_EQ(a.y0, b.y0 + camera.y * 0.5f);
-      moved.insert(shaken[i].node);
-    } else {
-      EXPECT_EQ(a, b) << (shaken[i].node ? shaken[i].node->name() : "the canvas");
     }
   }
-  EXPECT_TRUE(moved.count(hero));
-  EXPECT_TRUE(moved.count(ui.enemyImage.get()));
-  EXPECT_TRUE(moved.count(ui.enemyRarity.get()));
+  const Node* const stay[] = {game.worldController().worldBG.get(),
+                              textNode("-12.0"),
+                              textNode("Max World level reached!"),
+                              ui.eLevelText->parent(),
+                              ui.eLevelText.get(),
+                              ui.cHeroHPText.get(),
+                              ui.cEHPText.get(),
+                              game.screen().find("GameScreen/TopBar/Buttons/Shop").get(),
+                              ui.Panels[0].get(),
+                              ui.botButtons[0].get()};
+  for (const Node* n : stay) {
+    ASSERT_NE(n, nullptr);
+    SCOPED_TRACE(n->name());
+    ASSERT_FALSE(drawnOf(n).empty());
+    for (const auto& [a, b] : drawnOf(n)) EXPECT_EQ(a, b);
+  }
 }
 
 // Every picture the game screen names, in its tree (hidden parts included)
@@ -481,17 +566,9 @@ TEST_F(GameScreenDraw, AnAdvertsTwoBoxesAreInFrontFromTheirFirstFrameWithOneOkPl
 }
 
 // The game as the window loop plays it (its events through the window's
-// own mapping, a game step, a frame drawn).
-class WindowLoop : public ::testing::Test {
+// own mapping, a game step, a frame drawn), with the clicks the tests make.
+class WindowLoop : public ::testing::Test, protected test::WindowLoop {
  protected:
-  WindowLoop() { g.random->thenSeeded(5); }
-  // One turn of the window loop: the events, the step, the frame drawn.
-  void frame(const std::vector<SDL_Event>& events = {}) {
-    for (const SDL_Event& e : events) input.handle(e, vp, game.screen(), game.app());
-    game.step(1.0f / 60);
-    time += 1.0 / 60;
-    drawn = drawer.build(game.screen(), vp, time);
-  }
   // The middle of what was drawn of a box's OK, or false when it was not.
   bool drawnCentre(const Node& ok, SDL_Event& e) const {
     for (const DrawCommand& c : drawn)
@@ -525,15 +602,6 @@ class WindowLoop : public ::testing::Test {
       if (c.part == DrawPart::Text && c.text == text) return true;
     return false;
   }
-
-  test::TestGame g{false, true};
-  Game& game = *g.game;
-  UIController& ui = game.uiController();
-  const Viewport vp = Viewport::letterbox(540, 960);
-  InputMapper input;
-  SceneDrawer drawer;
-  double time = 0;
-  std::vector<DrawCommand> drawn;
 };
 
 // A new account's welcome, open as the loading left it, and the boxes the

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "platform/core/Log.h"
-#include "platform/files/FileStore.h"
+#include "platform/files/DiskFileStore.h"
+#include "platform/files/MemoryFileStore.h"
+#include "support/FaultyFileStore.h"
 #include "support/TempFolder.h"
 
 namespace fw {
@@ -127,6 +129,34 @@ TEST(KeepRule, KeptNamesAreNumberedAcrossTheSlotAndTheOldestBeyondTenGo) {
   EXPECT_EQ(keptBeyondBound("GameDataInfoOne.dat", names),
             (std::vector<std::string>{"GameDataInfoOne-kept-1.dat", "GameDataInfoOneB-kept-2.dat"}));
   EXPECT_EQ(keptBeyondBound("GameDataInfoTwoB.dat", names), std::vector<std::string>{});
+}
+
+// A file is judged by its name as the kind of file it is, a kept one as
+// the file it would be put back over: the account file's name is the
+// start of every other save file's, and a kept copy file goes back as a
+// slot's.
+TEST(KeepRule, AFileNameTellsTheKindOfFileItIsOrWouldBePutBackOver) {
+  struct Case {
+    const char* name;
+    FileKind kind;
+    int32_t slot;
+  };
+  const Case cases[] = {
+      {"GameDataInfo.dat", FileKind::Account, 0},
+      {"/GameDataInfoB-damaged-3.dat", FileKind::Account, 0},
+      {"GameDataInfoMain.dat", FileKind::Copy, 0},
+      {"GameDataInfoMain-kept-2.dat", FileKind::Slot, 0},
+      {"GameDataInfoTwoB.dat", FileKind::Slot, 1},
+      {"GameDataInfoThree-kept-12.dat", FileKind::Slot, 2},
+      {"GameDataInfoThreeB-damaged-1.dat", FileKind::Slot, 2},
+      {"GameDataInfoCloud.dat", FileKind::Slot, 0},
+      {"mine.dat", FileKind::Slot, 0},
+  };
+  for (const Case& c : cases) {
+    const FileOf judged = fileOfName(c.name);
+    EXPECT_EQ(judged.kind, c.kind) << c.name;
+    EXPECT_EQ(judged.slot, c.slot) << c.name;
+  }
 }
 
 // The copy file and the account file are held to the bound as a slot is,

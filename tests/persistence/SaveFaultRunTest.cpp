@@ -19,7 +19,7 @@
 
 #include "persistence/RecordKit.h"
 #include "persistence/SessionKit.h"
-#include "platform/files/FileStore.h"
+#include "platform/files/DiskFileStore.h"
 #include "progression/AscendController.h"
 #include "records/Rebirth.h"
 #include "shell/GameController.h"

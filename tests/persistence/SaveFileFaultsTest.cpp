@@ -13,6 +13,7 @@
 #include "maps/InventoryController.h"
 #include "persistence/SessionKit.h"
 #include "persistence/SlotFiles.h"
+#include "platform/files/DiskFileStore.h"
 #include "platform/savefile/NrbfSample.h"
 #include "records/EquipItem.h"
 #include "records/MapItem.h"

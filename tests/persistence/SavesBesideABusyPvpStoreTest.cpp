@@ -15,8 +15,9 @@
 #include <vector>
 
 #include "persistence/SessionKit.h"
-#include "platform/files/FileStore.h"
+#include "platform/files/DiskFileStore.h"
 #include "platform/services/Auth.h"
+#include "platform/services/LocalPvpServer.h"
 #include "platform/services/PvpStore.h"
 #include "platform/services/ServicesTestSupport.h"
 #include "records/PvpStats.h"

@@ -13,7 +13,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"
 #include "platform/core/Platform.h"
-#include "platform/files/FileStore.h"
+#include "platform/files/MemoryFileStore.h"
 #include "platform/routines/Scheduler.h"
 #include "platform/savefile/Nrbf.h"
 #include "scene/GameScene.h"
@@ -22,6 +22,7 @@
 #include "shell/PanelSwitch.h"
 #include "shell/PlayerSteps.h"
 #include "shell/UIController.h"
+#include "support/FaultyFileStore.h"
 
 namespace fw::test {
 

@@ -17,6 +17,7 @@
 #include "battle/BattleController.h"
 #include "economy/SupplyController.h"
 #include "persistence/SessionKit.h"
+#include "platform/files/DiskFileStore.h"
 #include "platform/screen/Screen.h"
 #include "progression/AscendController.h"
 #include "shell/PopUp.h"

@@ -18,7 +18,7 @@
 #include "maps/MapController.h"
 #include "platform/core/Platform.h"
 #include "platform/core/Random.h"
-#include "platform/files/FileStore.h"
+#include "platform/files/MemoryFileStore.h"
 #include "platform/savefile/Nrbf.h"
 #include "platform/screen/Screen.h"
 #include "platform/services/Analytics.h"
@@ -35,6 +35,7 @@
 #include "shell/PanelSwitch.h"
 #include "shell/PlayerSteps.h"
 #include "shell/PopUp.h"
+#include "shell/Reveal.h"
 #include "shell/UIController.h"
 #include "shell/WorldController.h"
 #include "skills/SkillController.h"
@@ -437,6 +438,44 @@ TEST_F(AscendRun, AnOldSavesShorterTrainingCountsAreResetAsFarAsTheyReach) {
   EXPECT_EQ(gc().ascendCount, 1);
   for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(stats.statCount[i], 1) << i;
   for (int32_t i = 0; i < stats.statCost.Length(); ++i) EXPECT_EQ(stats.statCost[i], 1.0) << i;
+}
+
+// The line beside the proceed button says what a press does now: the run's
+// level decides, as it does for the button, and an Ascend begins a run
+// below it. It is rewritten with the awareness text: when the page opens
+// and at each battle's end.
+TEST_F(AscendRun, TheAscendLineFollowsTheRunsLevel) {
+  reveal(ui().newAccountMap, ui().newAccountMapBool, 15);
+  const Ref<Node> line = ui().questAscendPanel->findChild("AscendGuide");
+  ASSERT_TRUE(line);
+  const std::string ready = "You have defeated level 50: Ascend for permanent bonuses";
+  struct Case {
+    int32_t level;
+    std::string line;
+  };
+  const Case cases[] = {
+      {50, ready},
+      // Fallen back half-way after a death, before any Ascend.
+      {25, "Reach level 50 in this run to Ascend"},
+      {49, "Reach level 50 in this run to Ascend"},
+      {50, ready},
+  };
+  tap(ui().botButtons[4]);
+  for (const Case& c : cases) {
+    gc().currentEnemyLevel = c.level;
+    tap(ui().Panels[4]->findChild("TabAscend"));
+    EXPECT_EQ(line->text()->text(), c.line) << c.level;
+  }
+  tap(ui().questAscendPanel->findChild("Proceed"));
+  ASSERT_EQ(gc().ascendCount, 1);
+  closeBoxes();
+  EXPECT_EQ(line->text()->text(), "A new run: reach level 50 again to Ascend");
+  // The new run reaches level 50 with the page open.
+  gc().currentEnemyLevel = 50;
+  battle().endAtOnce();
+  game->advance(2.0, 1.0f / 60);
+  ASSERT_GE(gc().currentEnemyLevel, 50);
+  EXPECT_EQ(line->text()->text(), ready);
 }
 
 TEST_F(AscendRun, TheTwoTabsShowTheirPageAndTheFreshText) {

@@ -21,11 +21,13 @@
 
 #include "app/OpenFiles.h"
 #include "platform/core/Log.h"
-#include "platform/files/FileStore.h"
+#include "platform/files/DiskFileStore.h"
 #include "platform/routines/Dispatcher.h"
 #include "platform/services/Auth.h"
+#include "platform/services/LocalPvpServer.h"
 #include "platform/services/PvpStore.h"
 #include "platform/services/Rest.h"
+#include "platform/services/ServicesTestSupport.h"
 #include "records/PvpStats.h"
 
 namespace {
@@ -79,10 +81,8 @@ int put(const std::string& socket, const std::string& token, int count) {
           outcome = f.kind == fw::RestFailureKind::HttpStatus ? std::to_string(f.httpStatus)
                                                               : fw::restFailureKindName(f.kind);
         });
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (outcome.empty() && std::chrono::steady_clock::now() < until) {
-      if (dispatcher.drain() == 0) dispatcher.waitForPending(1, std::chrono::milliseconds(100));
-    }
+    fw::testing::drainUntil(
+        dispatcher, [&] { return !outcome.empty(); }, std::chrono::seconds(30));
     ++outcomes[outcome.empty() ? "no outcome in 30 s" : outcome];
   }
   std::printf("PUTs answered 200: %d/%d", outcomes["200"], count);

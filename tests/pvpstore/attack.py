@@ -4,7 +4,7 @@
     fw_pvp_store DIR 2>store.log &         # prints SOCKET TOKEN_A TOKEN_B
     tests/pvpstore/attack.py MODE SOCKET TOKEN_A
 
-SOCKET is the store's socket, or tcp:PORT for a store on 127.0.0.1.
+SOCKET is the store's socket.
 
 slow: 400 connections send a request line and then a header byte every
 1.5 s, and 56 with a valid token declare a 1 MiB body and send a byte of
@@ -41,8 +41,11 @@ for the store's log (its standard error) to be read afterwards: it should
 hold no line of the HTTP library.
 
 The game's client is build/tests/fw_pvp_store beside this script's tree,
-or the program FW_PVP_STORE names. Every connection and wait is bounded:
-the script ends by itself.
+or the program FW_PVP_STORE names. Every connection and wait is bounded,
+and each mode ends within a few seconds of its last figure: its background
+connections stop at a flag they look at between any two of their waits,
+so a cancel that asyncio.wait_for swallows (it returns the result of a
+wait that ended as the cancel came) still ends them.
 """
 import asyncio
 import collections
@@ -55,23 +58,9 @@ import threading
 import time
 
 
-def target(spec):
-    if spec.startswith("tcp:"):
-        return ("tcp", int(spec[4:]))
-    return ("unix", spec)
-
-
-async def open_connection(where):
-    kind, address = where
-    if kind == "tcp":
-        return await asyncio.open_connection("127.0.0.1", address)
-    return await asyncio.open_unix_connection(address)
-
-
 def connect_blocking(where):
-    kind, address = where
-    s = socket.socket(socket.AF_INET if kind == "tcp" else socket.AF_UNIX, socket.SOCK_STREAM)
-    s.connect(("127.0.0.1", address) if kind == "tcp" else address)
+    s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    s.connect(where)
     return s
 
 
@@ -82,26 +71,45 @@ def request(method, path, token, body=b""):
     return (head + "\r\n").encode() + body
 
 
-async def reopened(where, until):
-    """A new connection to the store, tried again until `until`; None once
-    that has passed."""
-    while time.monotonic() < until:
+class Bound:
+    """How long a mode's background connections go on: until `seconds`
+    have passed or the mode stops them, whichever comes first."""
+
+    def __init__(self, seconds):
+        self.until = time.monotonic() + seconds
+        self.stopped = threading.Event()  # set from any thread
+
+    def over(self):
+        return self.stopped.is_set() or time.monotonic() >= self.until
+
+
+async def stop_all(tasks, bound):
+    bound.stopped.set()
+    for t in tasks:
+        t.cancel()
+    await asyncio.gather(*tasks, return_exceptions=True)
+
+
+async def reopened(where, bound):
+    """A new connection to the store, tried again until the bound is over;
+    None once it is."""
+    while not bound.over():
         try:
-            return await asyncio.wait_for(open_connection(where), 5)
+            return await asyncio.wait_for(asyncio.open_unix_connection(where), 5)
         except (OSError, asyncio.TimeoutError):
             await asyncio.sleep(0.05)
     return None
 
 
-async def trickler(where, first, step, every, until):
+async def trickler(where, first, step, every, bound):
     """Sends `first`, then `step` every `every` seconds, opening the
     connection again whenever the store closes it."""
-    while (opened := await reopened(where, until)) is not None:
+    while (opened := await reopened(where, bound)) is not None:
         reader, writer = opened
         try:
             writer.write(first)
             await writer.drain()
-            while time.monotonic() < until:
+            while not bound.over():
                 try:
                     got = await asyncio.wait_for(reader.read(4096), every)
                     if not got:
@@ -143,24 +151,22 @@ def timed(where, data, limit=30.0):
 
 async def slow(where, token):
     # Past the longest the probes can take; they end it sooner.
-    until = time.monotonic() + 3 + 5 * (2 * 30 + 2)
+    bound = Bound(3 + 5 * (2 * 30 + 2))
     tasks = []
     for i in range(400):
         tasks.append(asyncio.create_task(trickler(
-            where, b"GET /PVP/a.json HTTP/1.1\r\nX-Slow: ", b"a", 1.5, until)))
+            where, b"GET /PVP/a.json HTTP/1.1\r\nX-Slow: ", b"a", 1.5, bound)))
     for i in range(56):
         head = (f"PUT /PVP/slow{i}.json HTTP/1.1\r\nHost: localhost\r\nAuthorization: Bearer {token}\r\n"
                 f"Content-Length: {1 << 20}\r\n\r\n{{").encode()
-        tasks.append(asyncio.create_task(trickler(where, head, b" ", 1.0, until)))
+        tasks.append(asyncio.create_task(trickler(where, head, b" ", 1.0, bound)))
     await asyncio.sleep(3)
     for n in range(5):
         got = await asyncio.to_thread(timed, where, request("GET", "/PVP/a.json", token))
         put = await asyncio.to_thread(timed, where, request("PUT", "/PVP/a.json", token, b'{"mHP":1}'))
         print(f"probe {n + 1}: GET {fmt(got)}; PUT {fmt(put)}", flush=True)
         await asyncio.sleep(2)
-    for t in tasks:
-        t.cancel()
-    await asyncio.gather(*tasks, return_exceptions=True)
+    await stop_all(tasks, bound)
 
 
 def fmt(result, limit=30):
@@ -197,12 +203,10 @@ def raw_put(where, token):
 def curl_run(where, token):
     """One PUT with the curl program: (its status, curl's exit code; 52 is
     an empty reply)."""
-    kind, address = where
-    where_args = ["--unix-socket", address, "http://localhost/PVP/a.json"] if kind == "unix" else [
-        f"http://127.0.0.1:{address}/PVP/a.json"]
     out = subprocess.run(["curl", "-s", "-o", "/dev/null", "-w", "%{http_code}", "--max-time", "10", "-X", "PUT",
                           "-H", f"Authorization: Bearer {token}", "-H", "Content-Type: application/json",
-                          "--data", '{"mHP":3}'] + where_args, capture_output=True, text=True)
+                          "--data", '{"mHP":3}', "--unix-socket", where, "http://localhost/PVP/a.json"],
+                         capture_output=True, text=True)
     return out.stdout, out.returncode
 
 
@@ -218,11 +222,8 @@ def game_client():
 def game_puts(where, token, count):
     """The game's own client (libcurl as the game sets it up), COUNT PUTs
     one after another: what it prints."""
-    kind, address = where
-    if kind != "unix":
-        return "(only over the socket)"
     try:
-        out = subprocess.run([game_client(), "put", address, token, str(count)], capture_output=True, text=True,
+        out = subprocess.run([game_client(), "put", where, token, str(count)], capture_output=True, text=True,
                              timeout=30 * count + 10)
     except (OSError, subprocess.TimeoutExpired) as e:
         return f"(did not run: {e})"
@@ -245,30 +246,26 @@ def churn_round(where, token, label):
 
 def churn(where, token):
     churn_round(where, token, "churn alone")
-    loop = asyncio.new_event_loop()
-    until = time.monotonic() + 600
-    done = threading.Event()
+    bound = Bound(600)
 
     async def trickle_all():
-        tasks = [asyncio.create_task(trickler(where, b"GET /PVP/a.json HTTP/1.1\r\nX-Slow: ", b"a", 1.5, until))
+        tasks = [asyncio.create_task(trickler(where, b"GET /PVP/a.json HTTP/1.1\r\nX-Slow: ", b"a", 1.5, bound))
                  for _ in range(248)]
-        while not done.is_set():
+        while not bound.over():
             await asyncio.sleep(0.1)
-        for t in tasks:
-            t.cancel()
-        await asyncio.gather(*tasks, return_exceptions=True)
+        await stop_all(tasks, bound)
 
-    background = threading.Thread(target=lambda: loop.run_until_complete(trickle_all()))
+    background = threading.Thread(target=lambda: asyncio.run(trickle_all()))
     background.start()
     time.sleep(3)
     churn_round(where, token, "churn with 248 trickling")
-    done.set()
+    bound.stopped.set()
     background.join()
 
 
 async def lines(where, token):
-    until = time.monotonic() + 600
-    tasks = [asyncio.create_task(trickler(where, b"GET /PVP/a.json HTTP/1.1\r\nX-Slow: ", b"a", 0.9, until))
+    bound = Bound(600)
+    tasks = [asyncio.create_task(trickler(where, b"GET /PVP/a.json HTTP/1.1\r\nX-Slow: ", b"a", 0.9, bound))
              for _ in range(400)]
     await asyncio.sleep(3)
     game = await asyncio.to_thread(game_puts, where, token, 200)
@@ -280,18 +277,16 @@ async def lines(where, token):
     empty = sum(n for (status, code), n in outcomes.items() if code == 52)
     print(f"curl program PUTs beside them answered 200: {answered}/100; empty replies: {empty}"
           f"; all outcomes (status, exit): {dict(outcomes)}", flush=True)
-    for t in tasks:
-        t.cancel()
-    await asyncio.gather(*tasks, return_exceptions=True)
+    await stop_all(tasks, bound)
 
 
-async def kept_alive(where, data, every, until):
+async def kept_alive(where, data, every, bound):
     """Sends `data` every `every` seconds on one connection, reading each
     answer, and opens it again whenever the store closes it."""
-    while (opened := await reopened(where, until)) is not None:
+    while (opened := await reopened(where, bound)) is not None:
         reader, writer = opened
         try:
-            while time.monotonic() < until:
+            while not bound.over():
                 writer.write(data)
                 await writer.drain()
                 line = await asyncio.wait_for(reader.readline(), 5)
@@ -313,37 +308,31 @@ async def kept_alive(where, data, every, until):
 
 
 async def keepalive(where, token):
-    until = time.monotonic() + 3 + 5 * (20 + 1)
+    bound = Bound(3 + 5 * (20 + 1))
     get = request("GET", "/PVP/a.json", token)
-    tasks = [asyncio.create_task(kept_alive(where, get, 1.0, until)) for _ in range(256)]
+    tasks = [asyncio.create_task(kept_alive(where, get, 1.0, bound)) for _ in range(256)]
     await asyncio.sleep(3)
     for n in range(5):
         got = await asyncio.to_thread(timed, where, get, 20.0)
         print(f"probe {n + 1}: GET {fmt(got, 20)}", flush=True)
         await asyncio.sleep(1)
-    for t in tasks:
-        t.cancel()
-    await asyncio.gather(*tasks, return_exceptions=True)
+    await stop_all(tasks, bound)
 
 
 def silent(where, token):
     soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
     resource.setrlimit(resource.RLIMIT_NOFILE, (min(hard, 12000), hard))
-    kind, address = where
     held = []
     until = time.monotonic() + 20
     while len(held) < 10000 and time.monotonic() < until:
-        s = socket.socket(socket.AF_INET if kind == "tcp" else socket.AF_UNIX, socket.SOCK_STREAM)
+        s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
         s.setblocking(False)
         try:
-            s.connect(("127.0.0.1", address) if kind == "tcp" else address)
+            s.connect(where)
             held.append(s)
         except BlockingIOError:
-            if kind == "tcp":
-                held.append(s)
-            else:
-                s.close()  # the queue is full: a moment for the store
-                time.sleep(0.0005)
+            s.close()  # the queue is full: a moment for the store
+            time.sleep(0.0005)
         except OSError:
             s.close()
             break
@@ -433,7 +422,7 @@ def main():
     if len(sys.argv) != 4 or sys.argv[1] not in modes:
         print(__doc__, file=sys.stderr)
         return 2
-    modes[sys.argv[1]](target(sys.argv[2]), sys.argv[3])
+    modes[sys.argv[1]](sys.argv[2], sys.argv[3])
     return 0
 
 

@@ -109,7 +109,9 @@ TEST_F(GateCovers, AShowingCoverTakesEveryTapAndDragOverItsSlot) {
   }
 }
 
-TEST_F(GateCovers, ALockedPetSeatOpensNoSeatPanel) {
+// A locked seat does nothing when tapped, and shows it: its slot takes no
+// input (the kit's greyed look) until its gate opens, when it answers again.
+TEST_F(GateCovers, ALockedPetSeatOpensNoSeatPanelAndLooksIt) {
   ASSERT_TRUE(walk.open(*test::findPage("Pets/Active")));
   const Ref<Node> slot = test::findOnScreen(game.screen(), "PetScreen/PetTab0/Active1");
   ASSERT_TRUE(slot);
@@ -118,6 +120,19 @@ TEST_F(GateCovers, ALockedPetSeatOpensNoSeatPanel) {
   game.screen().tap(*slot);
   game.step(kFrame);
   EXPECT_TRUE(clicked.empty());
+  for (int32_t i = 0; i < quests.petBlockObj.Length(); ++i) {
+    const Ref<Node> seat = test::findOnScreen(game.screen(), "PetScreen/PetTab0/Active" + std::to_string(i));
+    ASSERT_TRUE(seat) << i;
+    EXPECT_EQ(seat->button()->interactable, !quests.petBlockObj[i]->activeSelf()) << i;
+  }
+  ASSERT_TRUE(quests.petBlockObj[1]->activeSelf());
+  EXPECT_FALSE(slot->button()->interactable);
+
+  game.gameController().MaxEnemyLevel = quests.petQuestTracker[1];
+  quests.mapBlockCheck();
+  game.step(kFrame);
+  EXPECT_TRUE(slot->button()->interactable);
+  EXPECT_TRUE(test::reachable(game.screen(), *slot));
 }
 
 TEST_F(GateCovers, ACardDroppedOnACoveredSkillSlotStaysOut) {

@@ -17,6 +17,7 @@
 #include "shell/PanelSwitch.h"
 #include "shell/UIController.h"
 #include "support/PageWalk.h"
+#include "support/ShellScreen.h"
 
 namespace fw {
 namespace {
@@ -82,7 +83,7 @@ class LoadingInFront : public ::testing::Test {
   // The first frames of the loading, then the rest of it.
   void expectLoadingFromTheStart() {
     expectLoadingInFront();
-    EXPECT_EQ(DialogStack::frontOpen(ui().overlayStack), nullptr) << "a dialog of the old game is open";
+    EXPECT_EQ(test::openDialogs(*s.game), std::vector<std::string>{}) << "a dialog of the old game is open";
     EXPECT_LE(bar(), kFirstStage + kFrameStep) << "the bar starts full";
     // A tap where the settings' close lay reaches nothing beneath.
     const Ref<Node> close = ui().settingsPanel->findChild("Close");
@@ -100,7 +101,7 @@ class LoadingInFront : public ::testing::Test {
     s.game->advance(2, kFrame);
     EXPECT_EQ(panelAlpha(gc().loadingPanel), 0);
     EXPECT_FALSE(DialogStack::isOpen(ui().settingsPanel));
-    EXPECT_EQ(DialogStack::frontOpen(ui().overlayStack), nullptr);
+    EXPECT_EQ(test::openDialogs(*s.game), std::vector<std::string>{});
     EXPECT_FALSE(DialogStack::isOpen(ui().quitPanel));
   }
 

@@ -13,6 +13,7 @@
 #include "platform/core/Log.h"
 #include "platform/routines/Dispatcher.h"
 #include "platform/services/Services.h"
+#include "platform/services/ServicesTestSupport.h"
 #include "scene/GameScene.h"
 #include "shell/GameController.h"
 #include "shell/PanelSwitch.h"
@@ -217,7 +218,7 @@ TEST(SignInWorker, TheFirebaseResultIsTakenOverOnTheMainThread) {
   game.googleController().SignIn();
   FireBaseController& fire = game.fireBaseController();
   // Each frame after the worker's next post takes it over.
-  while (!fire.firebaseFirstTime && game.dispatcher().waitForPending(1, std::chrono::seconds(10))) game.step(1.0f / 60);
+  while (!fire.firebaseFirstTime && testing::waitForPosts(game.dispatcher())) game.step(1.0f / 60);
   ASSERT_TRUE(fire.firebaseFirstTime);
   EXPECT_EQ(fire.firebaseUID, "uid-local-0001");
   const std::string bug = firstText(game.uiController().bugText)->text();

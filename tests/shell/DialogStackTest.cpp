@@ -244,7 +244,7 @@ TEST(DialogStack, AddedPanelsAreModalDialogsDrawnInTheOrderShown) {
     if (item.node->parent() == s.dialogs.get() && item.alpha > 0) drawn.push_back(item.node->name());
   });
   EXPECT_EQ(drawn, (std::vector<std::string>{"A", "B", "C"}));
-  EXPECT_EQ(DialogStack::frontOpen(s.dialogs), c);
+  EXPECT_EQ(s.stack.frontPage(), c);
   // The opening plays where asked.
   EXPECT_EQ(a->canvasGroup()->openings(), 1);
   EXPECT_EQ(c->canvasGroup()->openings(), 0);

@@ -1,8 +1,11 @@
 // The floating-text and loot-icon pools, and the camera shake.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/screen/Screen.h"
 #include "shell/FloatingObjects.h"
+#include "shell/GameController.h"
 #include "shell/UIController.h"
 #include "support/TestGame.h"
 
@@ -13,7 +16,9 @@ constexpr float kFrame = 1.0f / 60;
 
 class FloatingTexts : public ::testing::Test {
  protected:
-  void show(const std::string& text) { ui.CreateCombatText(text, {10, 20, 0}, {0, 0.02f, 0}, 40, Color::red); }
+  void show(const std::string& text) {
+    ui.CreateCombatText(text, {10, 20, 0}, {0, 0.02f, 0}, 40, Color::red, FloatingKind::Combat);
+  }
   size_t pooled() const { return static_cast<size_t>(ui.combatLayer->childCount()); }
 
   test::TestGame g;
@@ -46,7 +51,7 @@ TEST_F(FloatingTexts, TheTextIdleLongestIsReusedFirstWithAFreshLife) {
   // The next 24 takes use the objects idle since the start.
   for (int i = 0; i < 24; ++i) show("x");
   EXPECT_FALSE(first->activeSelf());
-  ui.CreateCombatText("again", {5, 6, 0}, {0, -0.015f, 0}, 60, Color::green);
+  ui.CreateCombatText("again", {5, 6, 0}, {0, -0.015f, 0}, 60, Color::green, FloatingKind::Combat);
   EXPECT_TRUE(first->activeSelf());
   EXPECT_EQ(first->text()->text(), "again");
   EXPECT_EQ(first->text()->fontSize, 60);
@@ -57,6 +62,39 @@ TEST_F(FloatingTexts, TheTextIdleLongestIsReusedFirstWithAFreshLife) {
   EXPECT_FLOAT_EQ(first->position().y, 6 - 0.015f * 30 * kFrame * kCanvasUnitsPerWorldUnit);
   game.advance(0.6, kFrame);
   EXPECT_TRUE(first->activeSelf());
+}
+
+// A notice that would lie over a different one still showing rises on the
+// line above it; the same text again lies where it rose, a number is not a
+// notice, and once the others' time is out a notice rises at the foot again.
+TEST_F(FloatingTexts, ANoticeTakesTheLineAboveADifferentOneStillShowing) {
+  GameController& gc = game.gameController();
+  // Where the texts saying `text` are: the lowest, or the highest.
+  const auto yOf = [&](const std::string& text, bool highest = true) {
+    float y = highest ? -1e9f : 1e9f;
+    for (const test::ShownText& t : test::floatingTexts(game))
+      if (t.text == text) y = highest ? std::max(y, t.position.y) : std::min(y, t.position.y);
+    return y;
+  };
+  const std::string repeating = "Max World level reached!";
+  const float foot = gc.floatextpos.y;
+  gc.floatingMessage(repeating, Color::white);
+  game.advance(0.2, kFrame);
+  gc.floatingMessage(repeating, Color::white);
+  EXPECT_EQ(yOf(repeating, false), foot);
+  EXPECT_GT(yOf(repeating), foot);
+  gc.floatingMessage("No active pet", Color::white);
+  const float pet = yOf("No active pet");
+  EXPECT_GE(pet, yOf(repeating) + 30);
+  ui.CreateCombatText("-5", gc.floatextpos, gc.floatextspeed, 40, Color::red, FloatingKind::Combat);
+  EXPECT_EQ(yOf("-5"), foot);
+  // Beside both, a third climbs over the higher.
+  gc.floatingMessage("Insufficient funds..", Color::white);
+  EXPECT_GE(yOf("Insufficient funds.."), pet + 30);
+  game.advance(0.8, kFrame);
+  ASSERT_TRUE(test::floatingTexts(game).empty());
+  gc.floatingMessage("No active pet", Color::white);
+  EXPECT_EQ(yOf("No active pet"), foot);
 }
 
 TEST_F(FloatingTexts, WithBattleTextOffNothingIsShownAndTextsOutFinish) {

@@ -112,11 +112,13 @@ TEST_F(SkillShop, TheOutcomeIsAnnouncedByKind) {
       EXPECT_EQ(t.color, Color::white);
       EXPECT_EQ(t.size, c.size);
       EXPECT_NEAR(t.position.x, c.position.x, 0.01f);
-      EXPECT_NEAR(t.position.y, c.position.y, 0.01f);
       EXPECT_EQ(t.direction.y, c.direction.y);
     }
     EXPECT_EQ(shown[0].text, "Insufficient funds");
+    EXPECT_NEAR(shown[0].position.y, c.position.y, 0.01f);
+    // The refusal still shows: the purchase rises on the line above it.
     EXPECT_EQ(shown[1].text, "Purchased!");
+    EXPECT_GT(shown[1].position.y, c.position.y + static_cast<float>(c.size));
   }
 }
 

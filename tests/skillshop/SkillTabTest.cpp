@@ -66,7 +66,7 @@ TEST_F(SkillTab, TheShopOpensFromTheBarAndBuysThroughItsButtons) {
 // says how to fill it, until the first claim shows a kind.
 TEST_F(SkillTab, TheShopsEmptyListSaysHowToFillIt) {
   // The town's research that opens the skill quests is done.
-  reveal(ui.newAccountMap, ui.newAccountMapBool, kSkillQuestsOpen);
+  reveal(ui.newAccountMap, ui.newAccountMapBool, kSkillsResearched);
   tap(dock("Bar/Shop"));
   ASSERT_TRUE(open(ui.sBuyPanel));
   const Ref<Node> note = ui.sBuyPanel->findChild("EmptyNote");
@@ -97,9 +97,12 @@ TEST_F(SkillTab, TheShopsEmptyListSaysHowToFillIt) {
 // at any level: the empty list names that research first, at the price the
 // game holds, then the quests; once it is bought, the quests alone.
 TEST_F(SkillTab, TheShopsEmptyListLeadsToTheSkillsResearchFirst) {
-  // A new account's research prices, as its start announces them.
+  // A new account's research prices, as its start announces them, and the
+  // town as the researches before Skills leave it: the Skills row shows.
   SupplyController& supply = game.supplyController();
   supply.resourcecost();
+  for (int32_t k : {kKnowledgeRow, kResearchTab, int32_t{kResearch[kSkillsResearch].hides}})
+    reveal(ui.hideSupply, ui.hideSupplyBool, k);
   game.screen().noteStateChanged();
   tap(dock("Bar/Shop"));
   const Ref<Node> research = ui.sBuyPanel->findChild("ResearchNote");
@@ -129,6 +132,78 @@ TEST_F(SkillTab, TheShopsEmptyListLeadsToTheSkillsResearchFirst) {
   EXPECT_EQ(panelAlpha(research), 0);
   EXPECT_EQ(panelAlpha(quests), 1);
   EXPECT_EQ(quests->text()->text(), "Claim skill quests on the Quests tab to buy skills here.");
+}
+
+// The note names the next step that the town shows, read from the reveal
+// flags, with what it takes at the game's own prices: the gold chain while
+// nothing else is open, then the knowledge chain, then the research on the
+// way to Skills whose button shows, then Skills; never a row the town
+// hides.
+TEST_F(SkillTab, TheShopsEmptyListNamesTheStepTheTownShows) {
+  SupplyController& supply = game.supplyController();
+  supply.resourcecost();
+  const int32_t herbs = kResearch[0].hides, potions = kResearch[1].hides, rocks = kResearch[3].hides,
+                train = kResearch[6].hides, skills = kResearch[kSkillsResearch].hides;
+  const std::string gold =
+      "First, in the town's Supply:\nput workers on the Ore to Gold row (it takes Ore)\nuntil the bag holds more "
+      "than 24.0 Gold.\nThat opens the next step on the way to skills.";
+  const std::string knowledge =
+      "First, in the town's Supply:\nput workers on the Gold to Knowledge row (it takes Gold)\nuntil the bag holds "
+      "more than 9.0 Knowledge.\nKnowledge pays for the research that leads to skills.";
+  const auto research = [](const char* row, const char* cost) {
+    return std::string("First, in the town's Research:\n\"") + row + "\" (Cost: " + cost +
+           " Knowledge).\nEach research opens the next on the way to skills.";
+  };
+  struct Case {
+    const char* state;
+    std::vector<int32_t> shown;  // the town's reveal objects that show
+    std::string note;
+    int32_t named;  // the research button the note names, -1 for none
+  };
+  const Case cases[] = {
+      {"a new account", {}, gold, -1},
+      {"gold made: the knowledge chain shows", {kKnowledgeRow, kKnowledgeUpgrade}, knowledge, -1},
+      {"knowledge made: the first research shows",
+       {kKnowledgeRow, kResearchTab, herbs},
+       research("Learn to gather Healing Herbs", "10.0"),
+       herbs},
+      {"herbs learnt",
+       {kKnowledgeRow, kResearchTab, potions},
+       research("Learn to convert Healing Herbs to Health Potions", "100.0"),
+       potions},
+      {"potions learnt", {kKnowledgeRow, kResearchTab, rocks}, research("Learn about Normal Elements", "500.0"), rocks},
+      {"rocks learnt: Skills shows beside the training",
+       {kKnowledgeRow, kResearchTab, train, skills},
+       "First, in the town's Research:\n\"Learn to use skills with your hero\" (Cost: 1.0a Knowledge).\nThen claim "
+       "skill quests on the Quests tab to buy skills here.",
+       skills},
+      // A save whose tab shows with no research on the way to Skills: the
+      // chain that makes knowledge is what the town offers.
+      {"the tab with no research on the way", {kKnowledgeRow, kResearchTab, train}, knowledge, -1},
+  };
+  const int32_t town[] = {kKnowledgeRow, kKnowledgeUpgrade, kResearchTab, herbs, potions, rocks, train, skills};
+  tap(dock("Bar/Shop"));
+  const Ref<Node> note = ui.sBuyPanel->findChild("ResearchNote");
+  ASSERT_TRUE(note);
+  for (const Case& c : cases) {
+    for (int32_t k : town) {
+      const bool on = std::find(c.shown.begin(), c.shown.end(), k) != c.shown.end();
+      ui.hideSupplyBool[k] = on;
+      ui.hideSupply[k]->setActive(on);
+    }
+    game.screen().noteStateChanged();
+    game.step(kFrame);
+    EXPECT_EQ(note->text()->text(), c.note) << c.state;
+    EXPECT_EQ(panelAlpha(note), 1) << c.state;
+    if (c.named >= 0) {
+      EXPECT_TRUE(ui.hideSupply[c.named]->activeSelf()) << c.state;
+    }
+  }
+  // The Skills research bought: the quests, in the other note.
+  reveal(ui.newAccountMap, ui.newAccountMapBool, kSkillsResearched);
+  game.step(kFrame);
+  EXPECT_EQ(panelAlpha(note), 0);
+  EXPECT_EQ(panelAlpha(ui.sBuyPanel->findChild("EmptyNote")), 1);
 }
 
 // The kinds on show, whichever the claims and the purchases leave, fill the
@@ -230,6 +305,29 @@ TEST_F(SkillTab, AHeroSlotAndAPetSlotTakeCardsFromThePicker) {
   tap(*ui.sInfoParent->findChild("Choose"));
   tap(*ui.sSlotParentContent->child(0));
   EXPECT_EQ(card.parent(), ui.skillSlotUIPicked[24].get());
+}
+
+// On an empty slot the skill upgrade, the mastery buttons and the remove
+// can do nothing: they take no input, which greys them; the slot upgrade,
+// the multiplier and the choice work there. A card slotted brings them back.
+TEST_F(SkillTab, TheCardControlsOfAnEmptySlotTakeNoInput) {
+  const char* const onCard[] = {"UpgradeSkill", "MasteryPlus", "MasteryMinus", "Remove"};
+  const char* const anySlot[] = {"UpgradeSlot", "Scaler", "Choose"};
+  const auto interactable = [&](const char* name) { return ui.sInfoParent->findChild(name)->button()->interactable; };
+  tap(*ui.skillSlotUIPicked[0]);
+  ASSERT_EQ(ui.skillSlotUIPicked[0]->childCount(), 0);
+  for (const char* name : onCard) EXPECT_FALSE(interactable(name)) << name;
+  for (const char* name : anySlot) EXPECT_TRUE(interactable(name)) << name;
+
+  tap(*ui.sInfoParent->findChild("Choose"));
+  tap(*ui.sSlotParentContent->child(0));
+  ASSERT_EQ(ui.skillSlotUIPicked[0]->childCount(), 1);
+  for (const char* name : onCard) EXPECT_TRUE(interactable(name)) << name;
+  // Taken out again: the panel closes, and the slot picked again is empty.
+  tap(*ui.sInfoParent->findChild("Remove"));
+  EXPECT_FALSE(open(ui.sInfoParent));
+  tap(*ui.skillSlotUIPicked[0]);
+  for (const char* name : onCard) EXPECT_FALSE(interactable(name)) << name;
 }
 
 TEST_F(SkillTab, TheRowSummaryOpensFromTheBar) {

@@ -161,7 +161,12 @@ void ScriptedPlayer::buyAndSlotSkills() {
   for (int32_t s = 0; s < 12; ++s) {
     if (!tap("Tabs/SkillsTab/SkillCardPage/SkillPage0/Hero/Slot" + std::to_string(s))) continue;
     if (tap(dock + "SlotInfo/Choose")) tapFirst("Tabs/SkillsTab/SkillCardPage/SkillPanel", "SkillCard");
-    tap(dock + "SlotInfo/UpgradeSkill");
+    // An empty slot's upgrade is greyed and takes no press; the player's
+    // look at it takes the frame a press would, so that the hours played
+    // stay the ones the journey and the grown account were made of.
+    const Ref<Node> upgrade = findOnScreen(game_.screen(), dock + "SlotInfo/UpgradeSkill");
+    const bool greyed = upgrade && upgrade->button() && !upgrade->button()->interactable;
+    if (!tap(upgrade) && greyed) frame();
     closePopups();
     tap(dock + "SlotInfo/Close");
   }

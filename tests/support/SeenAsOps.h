@@ -16,12 +16,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/files/FileStore.h"
+#include "platform/files/DiskOps.h"
 
 namespace fw::test {
 
 class SeenAsOps final : public DiskOps {
  public:
+  using DiskOps::DiskOps;
   struct Seen {
     Seen() = default;
     Seen(std::optional<uid_t> owner, std::optional<mode_t> mode, std::optional<gid_t> group = std::nullopt,
@@ -33,8 +34,8 @@ class SeenAsOps final : public DiskOps {
     bool accessList = false;  // an access list beyond the mode is on it
   };
   // In place of the system's: the users, each group's listed members
-  // (a group not here does not exist), whether the user file reads, and
-  // the users it leaves out (those of a directory service).
+  // (a group not here is not in the group file), whether the user file
+  // reads, and the users it leaves out (those of a directory service).
   struct Database {
     std::vector<User> users;
     std::map<gid_t, std::vector<std::string>> groups;
@@ -49,6 +50,12 @@ class SeenAsOps final : public DiskOps {
   void useDatabase(Database database) {
     std::lock_guard lock(mutex_);
     database_ = std::move(database);
+  }
+  // How many times the group and user files were read (or the database
+  // asked in their place).
+  int lookups() {
+    std::lock_guard lock(mutex_);
+    return lookups_;
   }
 
   int openat(int dirFd, const char* path, int flags, mode_t mode) override {
@@ -94,15 +101,18 @@ class SeenAsOps final : public DiskOps {
       if (u.uid == uid) return u;
     return std::nullopt;
   }
-  std::optional<std::vector<std::string>> groupMembers(gid_t gid) override {
+  // A group of the database has one entry.
+  std::optional<std::vector<Group>> groups(gid_t gid) override {
     std::lock_guard lock(mutex_);
-    if (!database_) return DiskOps::groupMembers(gid);
+    ++lookups_;
+    if (!database_) return DiskOps::groups(gid);
     const auto group = database_->groups.find(gid);
-    if (group == database_->groups.end()) return std::nullopt;
-    return group->second;
+    if (group == database_->groups.end()) return std::vector<Group>{};
+    return std::vector<Group>{Group{"g" + std::to_string(gid), group->second}};
   }
   std::optional<std::vector<User>> users() override {
     std::lock_guard lock(mutex_);
+    ++lookups_;
     if (!database_) return DiskOps::users();
     if (!database_->usersReadable) return std::nullopt;
     std::vector<User> listed;
@@ -121,6 +131,7 @@ class SeenAsOps final : public DiskOps {
   std::mutex mutex_;
   std::map<std::string, Seen> seen_;
   std::optional<Database> database_;
+  int lookups_ = 0;
   // The open descriptors' names.
   std::map<int, std::string> opened_;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/screen/Screen.h"
+#include "shell/DialogStack.h"
 #include "shell/FloatingObjects.h"
 #include "shell/Game.h"
 #include "shell/TextLog.h"
@@ -65,6 +66,15 @@ std::vector<std::string> popupTexts(const Game& game) {
     Ref<Node> m = ui.mainCanvas->child(i)->find("Frame/Message");
     if (m && m->text()) out.push_back(m->text()->text());
   }
+  return out;
+}
+
+std::vector<std::string> openDialogs(const Game& game) {
+  const UIController& ui = const_cast<Game&>(game).uiController();
+  std::vector<std::string> out;
+  if (!ui.overlayStack) return out;
+  for (const Ref<Node>& d : ui.overlayStack->children())
+    if (DialogStack::isOpen(d)) out.push_back(d->name());
   return out;
 }
 

@@ -34,6 +34,9 @@ struct ShownText {
 std::vector<ShownText> floatingTexts(const Game& game);
 // The texts of the message boxes open now, oldest first.
 std::vector<std::string> popupTexts(const Game& game);
+// The names of the stacked dialogs open now (DialogStack::isOpen), in the
+// order they lie in their container.
+std::vector<std::string> openDialogs(const Game& game);
 // Sends every floating text on screen back to its pool.
 void clearFloatingTexts(Game& game);
 

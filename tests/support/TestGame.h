@@ -10,7 +10,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
-#include "platform/files/FileStore.h"
+#include "platform/files/MemoryFileStore.h"
 #include "platform/routines/Dispatcher.h"
 #include "platform/routines/Scheduler.h"
 #include "platform/screen/Screen.h"

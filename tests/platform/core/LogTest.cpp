@@ -15,7 +15,7 @@
 #include <unistd.h>
 
 #include "platform/core/Platform.h"
-#include "platform/files/FileStore.h"
+#include "platform/files/DiskFileStore.h"
 #include "support/SeenAsOps.h"
 
 namespace fw {

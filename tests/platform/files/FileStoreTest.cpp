@@ -1,4 +1,6 @@
-#include "platform/files/FileStore.h"
+#include "platform/files/DiskFileStore.h"
+#include "platform/files/MemoryFileStore.h"
+#include "support/FaultyFileStore.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -21,7 +23,6 @@
 
 #include "support/FolderChanges.h"
 #include "support/SeenAsOps.h"
-#include "support/SystemGroups.h"
 #include "support/TempFolder.h"
 
 namespace fw {
@@ -1164,7 +1165,8 @@ const FolderSeen kNotThePlayersAlone[] = {
     {"writable by the player's group, the player not in the user file (0770)", Seen{std::nullopt, 0770, kOwnGroup},
      [](Database& d) { d.unlisted = {::geteuid()}; }, "the user file does not list you"},
     {"writable by a group the group database does not know (0770)", Seen{std::nullopt, 0770, kOwnGroup},
-     [](Database& d) { d.groups.erase(kOwnGroup); }, "(mode 0770: the members of group 4101 could not be told)"},
+     [](Database& d) { d.groups.erase(kOwnGroup); },
+     "(mode 0770: the members of group 4101 could not be told: the group file does not list it)"},
     {"writable by its group, the player not in the user database (0770)", Seen{std::nullopt, 0770, kOwnGroup},
      [](Database& d) { d.users.erase(d.users.begin()); }, "(mode 0770: your own group could not be told"},
 };
@@ -1285,6 +1287,135 @@ TEST(DiskFileStoreFolders, FoldersOfThePlayersOwnGroupAreUsed) {
       EXPECT_EQ(cleared.removed, std::vector<std::string>{"localcloud/pvp/.a.json.tmp-999999999-0"});
     }
   }
+}
+
+// The user and group files a test writes, as the store reads the system's:
+// the player (by the name and primary group the user database gives) and
+// bob, whose primary group is another.
+struct WrittenDatabases {
+  explicit WrittenDatabases(const fs::path& folder) : userFile(folder / "passwd"), groupFile(folder / "group") {
+    const struct passwd* me = ::getpwuid(::geteuid());
+    if (!me) return;
+    player = me->pw_name;
+    own = me->pw_gid;
+    std::ofstream(userFile) << player << ":x:" << ::geteuid() << ":" << own << "::/:/bin/sh\n"
+                            << "bob:x:" << ::geteuid() + 1 << ":" << own + 1 << "::/:/bin/sh\n";
+  }
+  void groups(const std::string& text) const { std::ofstream(groupFile) << text; }
+  // Every entry's "@" is the player's gid, "+" another.
+  std::string entries(std::string text) const {
+    for (size_t at; (at = text.find_first_of("@+")) != std::string::npos;)
+      text.replace(at, 1, std::to_string(text[at] == '@' ? own : own + 1));
+    return text;
+  }
+  std::shared_ptr<test::SeenAsOps> ops() const {
+    return std::make_shared<test::SeenAsOps>(userFile.string(), groupFile.string());
+  }
+
+  fs::path userFile, groupFile;
+  std::string player;  // empty when the user database has no entry for the player
+  gid_t own = 0;
+};
+
+// A gid may have several entries in the group file (groupadd -o), and each
+// may list members: the store reads every one, as the system grants the
+// group to every member of each. A group of the player's alone is used.
+TEST(DiskFileStoreFolders, EveryEntryOfTheGroupFileWithThePlayersGidIsJudged) {
+  TempFolder tmp;
+  const WrittenDatabases written(tmp.path());
+  if (written.player.empty()) GTEST_SKIP() << "the user database has no entry for this user";
+  const std::string me = written.player;
+  struct Case {
+    const char* what;
+    std::string groupFile;  // as WrittenDatabases::entries() reads it
+    const char* said;       // what the refusal says, as entries() reads it; null for a folder that is used
+  };
+  const Case cases[] = {
+      {"one entry that lists no one", "own:x:@:\n", nullptr},
+      {"one entry that lists the player alone", "own:x:@:" + me + "\n", nullptr},
+      {"two entries, each of the player's alone", "own:x:@:\nother:x:@:" + me + "\n", nullptr},
+      {"another gid's entry lists another user", "own:x:@:\nstaff:x:+:bob," + me + "\n", nullptr},
+      {"one entry that lists another user", "own:x:@:" + me + ",bob\n", "your group @ has another member, \"bob\")"},
+      {"a clean first entry and a second that lists another user", "own:x:@:\nother:x:@:bob\n",
+       "your group @ has another member, \"bob\" (in its entry \"other\"))"},
+      {"the second entry, after another gid's", "staff:x:+:\nown:x:@:" + me + "\nother:x:@:" + me + ",carol\n",
+       "your group @ has another member, \"carol\" (in its entry \"other\"))"},
+      {"no entry of the gid", "staff:x:+:" + me + "\n",
+       "the members of group @ could not be told: the group file does not list it)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    written.groups(written.entries(c.groupFile));
+    const fs::path data = tmp.path() / "data";
+    fs::create_directories(data / "localcloud");
+    auto ops = written.ops();
+    ops->show("localcloud", Seen{std::nullopt, 0770, written.own});
+    DiskFileStore store(data, ops);
+    ASSERT_EQ(store.folderRefusal(), "");
+    const FileResult put = store.writeAtomic("localcloud/profile.json", bytesOf("mine"));
+    if (!c.said) {
+      EXPECT_TRUE(put.ok) << put.error;
+    } else {
+      EXPECT_TRUE(namesTheMend(put.error, data / "localcloud")) << put.error;
+      EXPECT_NE(put.error.find("(mode 0770: " + written.entries(c.said)), std::string::npos) << put.error;
+      EXPECT_FALSE(fs::exists(data / "localcloud" / "profile.json"));
+    }
+    fs::remove_all(data);
+  }
+
+  // A group file that cannot be read tells no one's membership.
+  fs::remove(written.groupFile);
+  fs::create_directory(tmp.path() / "data");
+  auto ops = written.ops();
+  ops->show("data", Seen{std::nullopt, 0770, written.own});
+  DiskFileStore store(tmp.path() / "data", ops);
+  EXPECT_NE(store.folderRefusal().find("could not be told: the group file could not be read)"), std::string::npos)
+      << store.folderRefusal();
+}
+
+// What the user and group files say of a folder's group is read once and
+// kept while the folder's owner, group and mode stay as they were, not at
+// every file operation; a change of its group or mode decides again.
+TEST(DiskFileStoreFolders, AFoldersGroupIsJudgedOnceWhileItsOwnerGroupAndModeStay) {
+  TempFolder tmp;
+  const WrittenDatabases written(tmp.path());
+  if (written.player.empty()) GTEST_SKIP() << "the user database has no entry for this user";
+  written.groups(written.entries("own:x:@:\n"));
+  const fs::path data = tmp.path() / "data";
+  fs::create_directories(data / "localcloud");
+  auto ops = written.ops();
+  ops->show("localcloud", Seen{std::nullopt, 0770, written.own});
+  DiskFileStore store(data, ops);
+  ASSERT_TRUE(store.writeAtomic("localcloud/profile.json", bytesOf("mine")).ok);
+  const int lookups = ops->lookups();
+  EXPECT_GT(lookups, 0);
+  for (int i = 0; i < 20; ++i) ASSERT_TRUE(store.readAll("localcloud/profile.json").ok());
+  EXPECT_EQ(ops->lookups(), lookups);
+
+  // Bob joins in a second entry: the folder as it was keeps its verdict,
+  // and each change of it reads the files again.
+  written.groups(written.entries("own:x:@:\nother:x:@:bob\n"));
+  EXPECT_TRUE(store.readAll("localcloud/profile.json").ok());
+  const auto said = [&]() { return store.readAll("localcloud/profile.json").error(); };
+  ops->show("localcloud", Seen{std::nullopt, 0775, written.own});
+  EXPECT_NE(said().find("(mode 0775: your group " + std::to_string(written.own) + " has another member, \"bob\""),
+            std::string::npos)
+      << said();
+  ops->show("localcloud", Seen{std::nullopt, 0700, written.own});
+  EXPECT_EQ(said(), "");
+  ops->show("localcloud", Seen{std::nullopt, 0770, written.own + 1});
+  EXPECT_NE(said().find("(mode 0770: group " + std::to_string(written.own + 1) + " is not your own group)"),
+            std::string::npos)
+      << said();
+  ops->show("localcloud", Seen{std::nullopt, 0770, written.own});
+  EXPECT_NE(said().find("has another member, \"bob\""), std::string::npos) << said();
+  // Bob leaves: the next change of mode finds the folder the player's
+  // again.
+  written.groups(written.entries("own:x:@:\n"));
+  ops->show("localcloud", Seen{std::nullopt, 0775, written.own});
+  EXPECT_EQ(said(), "");
+  ops->show("localcloud", Seen{std::nullopt, 0770, written.own});
+  EXPECT_EQ(said(), "");
 }
 
 // What the store makes is the player's alone whatever the umask lets
@@ -1426,6 +1557,34 @@ TEST(DiskFileStoreFolders, ADataFolderPathThroughAnotherUsersLinkIsRefused) {
   EXPECT_EQ(circle.folderRefusal(), "");
 }
 
+// A store that makes nothing finds the data folder by the game's own walk
+// (".." taken by the path's text, the player's links followed); a folder
+// missing on the way is ENOENT, and nothing is made.
+TEST(DiskFileStoreFolders, AStoreThatMakesNothingFindsTheFolderByTheGamesWalk) {
+  TempFolder tmp;
+  fs::create_directories(tmp.path() / "deep" / "a");
+  fs::create_directories(tmp.path() / "deep" / "y");
+  fs::create_directories(tmp.path() / "x");
+  fs::create_directory_symlink(tmp.path() / "deep" / "a", tmp.path() / "toa");
+  constexpr auto leave = DiskFileStore::Missing::Leave;
+  DiskFileStore x(tmp.path() / "toa" / ".." / "x", nullptr, leave);
+  ASSERT_EQ(x.folderError(), 0);
+  ASSERT_TRUE(x.writeAtomic("GameDataInfoOne.dat", bytesOf("x")).ok);
+  EXPECT_TRUE(fs::exists(tmp.path() / "x" / "GameDataInfoOne.dat"));
+  for (const fs::path& missing : {tmp.path() / "toa" / ".." / "y", tmp.path() / "x" / "a" / "b"}) {
+    SCOPED_TRACE(missing);
+    DiskFileStore store(missing, nullptr, leave);
+    EXPECT_EQ(store.folderError(), ENOENT);
+    EXPECT_FALSE(store.writeAtomic("GameDataInfoOne.dat", bytesOf("x")).ok);
+  }
+  EXPECT_FALSE(fs::exists(tmp.path() / "y"));
+  EXPECT_FALSE(fs::exists(tmp.path() / "x" / "a"));
+  // The game's own store makes what is missing.
+  DiskFileStore game(tmp.path() / "toa" / ".." / "y");
+  EXPECT_EQ(game.folderError(), 0);
+  EXPECT_TRUE(fs::is_directory(tmp.path() / "y"));
+}
+
 // The link is swapped for one leading elsewhere (another user's, where the
 // test may make one) just after the store has seen whose it is: the store
 // follows the link it saw, never the one put in its place.
@@ -1469,9 +1628,11 @@ TEST(DiskFileStoreFolders, ALinkSwappedOnceItsOwnerWasSeenIsNotFollowed) {
 }
 
 // Real groups, where the test may give a folder to any group: one that is
-// not the player's primary group is refused, root's own (which nobody
-// else has on the machines the tests run on) is used.
-TEST(DiskFileStoreFolders, AFoldersGroupIsJudgedByTheSystemsDatabases) {
+// not the player's primary group is refused; one of the player's primary
+// group is used while no entry of it in the group file lists anyone else,
+// and refused once one does. The user and group files are the test's own,
+// so what they say is known here rather than worked out again.
+TEST(DiskFileStoreFolders, AFolderOfARealGroupIsJudgedByItsEntriesInTheGroupFile) {
   if (::geteuid() != 0) GTEST_SKIP() << "only the super-user can give a folder to any group";
   constexpr gid_t nogroup = 65534;
   TempFolder tmp;
@@ -1485,16 +1646,25 @@ TEST(DiskFileStoreFolders, AFoldersGroupIsJudgedByTheSystemsDatabases) {
     EXPECT_NE(store.folderRefusal().find("(mode 0770: group 65534 is not your own group)"), std::string::npos)
         << store.folderRefusal();
   }
-  if (test::rootsGroupIsShared()) GTEST_SKIP() << "root's primary group has other members here";
-  const gid_t rootGroup = ::getpwuid(0)->pw_gid;
+  const WrittenDatabases written(tmp.path());
+  ASSERT_FALSE(written.player.empty());
   for (const fs::path& folder : {data, data / "localcloud"}) {
-    ASSERT_EQ(::chown(folder.c_str(), 0, rootGroup), 0);
+    ASSERT_EQ(::chown(folder.c_str(), 0, written.own), 0);
     ASSERT_EQ(::chmod(folder.c_str(), 0775), 0);
   }
-  DiskFileStore store(data);
-  EXPECT_EQ(store.folderRefusal(), "");
-  const FileResult written = store.writeAtomic("localcloud/profile.json", bytesOf("mine"));
-  EXPECT_TRUE(written.ok) << written.error;
+  written.groups(written.entries("own:x:@:\n"));
+  {
+    DiskFileStore store(data, std::make_shared<DiskOps>(written.userFile.string(), written.groupFile.string()));
+    EXPECT_EQ(store.folderRefusal(), "");
+    const FileResult put = store.writeAtomic("localcloud/profile.json", bytesOf("mine"));
+    EXPECT_TRUE(put.ok) << put.error;
+  }
+  written.groups(written.entries("own:x:@:\nother:x:@:bob\n"));
+  DiskFileStore store(data, std::make_shared<DiskOps>(written.userFile.string(), written.groupFile.string()));
+  EXPECT_NE(store.folderRefusal().find("(mode 0775: your group " + std::to_string(written.own) +
+                                       " has another member, \"bob\" (in its entry \"other\"))"),
+            std::string::npos)
+      << store.folderRefusal();
 }
 
 // A real access list that lets another user write: the group bits show
@@ -1535,6 +1705,37 @@ TEST(DiskFileStoreFolders, AFolderWhoseAccessListLetsAnotherUserWriteIsRefused) 
   EXPECT_NE(store.folderRefusal().find("(mode 0770: an access list may let others write)"), std::string::npos)
       << store.folderRefusal();
   EXPECT_TRUE(fs::is_empty(data / "localcloud"));
+}
+
+// A file named by a path tells its device and inode from the descriptor
+// its bytes were read through: another file put at the path as the read
+// ends is not taken for it.
+TEST(DiskFileStorePaths, AFileReadByPathIsToldByTheDescriptorItWasReadThrough) {
+  struct SwapsAfterTheRead final : DiskOps {
+    fs::path path, other;
+    int close(int fd) override {
+      if (!other.empty()) fs::rename(std::exchange(other, {}), path);
+      return DiskOps::close(fd);
+    }
+  };
+  TempFolder tmp;
+  const fs::path path = tmp.path() / "FILE.dat";
+  std::ofstream(path) << "read";
+  std::ofstream(tmp.path() / "other.dat") << "put there after";
+  struct stat before {};
+  ASSERT_EQ(::stat(path.c_str(), &before), 0);
+  auto ops = std::make_shared<SwapsAfterTheRead>();
+  ops->path = path;
+  ops->other = tmp.path() / "other.dat";
+  struct stat seen {};
+  const FileValue<Bytes> bytes = readFileAt(path, 1 << 20, ops, &seen);
+  ASSERT_TRUE(bytes) << bytes.error();
+  EXPECT_EQ(textOf(*bytes), "read");
+  EXPECT_EQ(seen.st_dev, before.st_dev);
+  EXPECT_EQ(seen.st_ino, before.st_ino);
+  struct stat now {};
+  ASSERT_EQ(::stat(path.c_str(), &now), 0);
+  EXPECT_NE(now.st_ino, before.st_ino);
 }
 
 // On disk a move is a rename of a regular file of the data folder itself:

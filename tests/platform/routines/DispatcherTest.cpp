@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/services/ServicesTestSupport.h"
+
 namespace fw {
 namespace {
 
@@ -76,21 +78,22 @@ TEST(Dispatcher, DrainOffTheMainThreadRunsNothing) {
   EXPECT_TRUE(ran);
 }
 
-// A test waits for a worker's posts instead of sleeping: the wait ends once
-// as many as it asked for are pending, and at once when they already are.
-TEST(Dispatcher, WaitForPendingEndsOnceTheWorkersPostedEnough) {
+// A test waits for a worker's posts (tests/platform/services/
+// ServicesTestSupport.h): the wait ends once as many as it asked for are
+// pending, at once when they already are, and says when they are not.
+TEST(Dispatcher, AWaitForPostsEndsOnceTheWorkersPostedEnough) {
   Dispatcher d;
-  EXPECT_FALSE(d.waitForPending(1, std::chrono::milliseconds(0)));
+  EXPECT_FALSE(testing::waitForPosts(d, 1, std::chrono::milliseconds(0)));
   std::thread worker([&] {
     for (int i = 0; i < 3; ++i) d.post([] {});
   });
-  EXPECT_TRUE(d.waitForPending(3, std::chrono::seconds(10)));
+  EXPECT_TRUE(testing::waitForPosts(d, 3, std::chrono::seconds(10)));
   worker.join();
   EXPECT_EQ(d.pending(), 3u);
-  EXPECT_TRUE(d.waitForPending(2, std::chrono::milliseconds(0)));
-  EXPECT_FALSE(d.waitForPending(4, std::chrono::milliseconds(0)));
+  EXPECT_TRUE(testing::waitForPosts(d, 2, std::chrono::milliseconds(0)));
+  EXPECT_FALSE(testing::waitForPosts(d, 4, std::chrono::milliseconds(0)));
   d.drain();
-  EXPECT_FALSE(d.waitForPending(1, std::chrono::milliseconds(0)));
+  EXPECT_FALSE(testing::waitForPosts(d, 1, std::chrono::milliseconds(0)));
 }
 
 TEST(Dispatcher, PostsFromManyThreadsRunOnTheMainThreadInOrderPerThread) {

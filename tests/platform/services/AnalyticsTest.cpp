@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "platform/core/Log.h"
-#include "platform/files/FileStore.h"
+#include "platform/files/MemoryFileStore.h"
+#include "support/FaultyFileStore.h"
 
 namespace fw {
 namespace {

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/files/MemoryFileStore.h"
 #include "platform/services/Auth.h"
+#include "support/FaultyFileStore.h"
 
 namespace fw {
 namespace {

@@ -1,9 +1,12 @@
 #include "platform/services/PvpStore.h"
 
 #include <gtest/gtest.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <linux/sockios.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -16,11 +19,14 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -30,12 +36,17 @@
 #include <vector>
 
 #include "platform/core/Log.h"
-#include "platform/files/FileStore.h"
+#include "platform/files/DiskFileStore.h"
+#include "platform/files/MemoryFileStore.h"
 #include "platform/savefile/JsonCodec.h"
 #include "platform/savefile/NrbfSample.h"
 #include "platform/services/Auth.h"
+#include "platform/services/LocalPvpServer.h"
+#include "platform/services/PvpHttpServer.h"
 #include "platform/services/ServicesTestSupport.h"
 #include "records/PvpStats.h"
+#include "support/FaultyFileStore.h"
+#include "support/PvpServerConnection.h"
 #include "support/SeenAsOps.h"
 
 namespace fw {
@@ -312,7 +323,7 @@ TEST(LocalPvpServer, ItsConnectionLimitLeavesTheGameItsDescriptors) {
 // these, is told apart by a bound of seconds, however loaded the machine.
 PvpServerLimits patientLimits() {
   PvpServerLimits limits;
-  limits.idle = limits.head = limits.bodyGrace = std::chrono::seconds(30);
+  limits.idle = limits.head = limits.bodyGrace = std::chrono::seconds(60);
   return limits;
 }
 
@@ -666,7 +677,7 @@ class RawConnection {
       const int ready =
           ::poll(&p, 1, static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(end - now).count()));
       if (ready <= 0) continue;
-      char buf[4096];
+      char buf[65536];
       const ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
       if (n <= 0) {
         r.closed = true;
@@ -723,6 +734,21 @@ class RawConnection {
   int fd_ = -1;
 };
 
+// The system calls of the server fixture's files: as the system makes
+// them, but for one sync that can be made slow, as a busy disk makes it.
+class SlowSync final : public DiskOps {
+ public:
+  // The next sync takes this long more.
+  void slowNext(std::chrono::milliseconds by) { slowBy_.store(by.count()); }
+  int fsync(int fd) override {
+    if (const auto ms = slowBy_.exchange(0); ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    return DiskOps::fsync(fd);
+  }
+
+ private:
+  std::atomic<std::chrono::milliseconds::rep> slowBy_{0};
+};
+
 // A server with patientLimits(), unless a fixture below gives others.
 struct ServerFixture : ::testing::Test {
   void SetUp() override {
@@ -739,7 +765,8 @@ struct ServerFixture : ::testing::Test {
   std::unique_ptr<RawConnection> connect() { return std::make_unique<RawConnection>(server->socketPath()); }
 
   testing::ScratchFolder folder;
-  DiskFileStore files{folder.path()};
+  std::shared_ptr<SlowSync> disk = std::make_shared<SlowSync>();
+  DiskFileStore files{folder.path(), disk};
   Log log = Log::capture();
   std::shared_ptr<LocalCredentials> credentials = std::make_shared<LocalCredentials>();
   std::string token = credentials->issueIdToken("uid-local-0001");
@@ -754,7 +781,7 @@ struct ServerFixture : ::testing::Test {
   // The longest an answer or a close that should come may take: each wait
   // ends with it. A third of the patient server's timeouts, so that what
   // "at once" means there: one that waits for a timeout fails.
-  const std::chrono::milliseconds readTimeout{10000};
+  const std::chrono::milliseconds readTimeout{20000};
 };
 
 // For tests of what the server does beside connections that must stay
@@ -1018,9 +1045,10 @@ TEST_F(ServerFixture, RequestsLeaveNothingInTheLogAndALibraryMessageSaidOverAndO
     ASSERT_EQ(RawConnection::statusLines(c->receive(readTimeout).bytes),
               std::vector<std::string>{"HTTP/1.1 431 Request Header Fields Too Large"});
   }
+  // The message the given number of times, and once more with the word
+  // that the rest is left out.
   const size_t said = lines("HTTP response code is 431");
-  EXPECT_GE(said, 1u);
-  EXPECT_LT(said, kRepeats / 4);
+  EXPECT_EQ(said, LocalPvpServer::kLibraryMessageRepeats + 1);
   EXPECT_EQ(lines("further messages like this one are left out"), 1u);
   auto c = connect();
   ASSERT_TRUE(c->send(request("PUT /PVP/a.json HTTP/1.1") + "Content-Length: 9x\r\n\r\n"));
@@ -1028,6 +1056,21 @@ TEST_F(ServerFixture, RequestsLeaveNothingInTheLogAndALibraryMessageSaidOverAndO
             std::vector<std::string>{"HTTP/1.1 400 Bad Request"});
   EXPECT_EQ(lines("Failed to parse `Content-Length' header"), 1u);
   EXPECT_EQ(lines("HTTP response code is 431"), said);
+}
+
+// The answer's time starts once the answer exists: a PUT whose write and
+// sync take longer than an answer's grace, by the most the watch may be
+// late, is answered 200, where a deadline kept from before the write
+// would have cut it unanswered though the record was stored.
+TEST_F(QuickServer, AnAnswerIsTimedFromWhenItExists) {
+  const auto slow = limits.bodyGrace + lateBy;
+  disk->slowNext(slow);
+  auto c = connect();
+  ASSERT_TRUE(c->send(put(R"({"mHP":7})")));
+  RawConnection::Received r = c->receive(slow + readTimeout);
+  EXPECT_EQ(RawConnection::statusLines(r.bytes), std::vector<std::string>{"HTTP/1.1 200 OK"});
+  EXPECT_GE(r.after, slow);
+  EXPECT_TRUE(stored());
 }
 
 // A head must come whole within the head timeout and a body at the
@@ -1204,11 +1247,12 @@ TEST_F(PatientServer, BodiesHeldAtOnceStayWithinTheBudget) {
 }
 
 // A faster minimum rate, so that a long answer left unread is given up
-// within seconds, and a longer grace: a record of 1 MiB, sent and read at
-// once, has three seconds however loaded the machine.
+// within seconds, and a longer grace: a record of 1 MiB, read at once, has
+// five seconds however loaded the machine, and one left unread is given
+// up well before the library's own idle timeout would close it.
 struct BriskServer : QuickServer {
   BriskServer() {
-    limits.bodyGrace = std::chrono::seconds(1);
+    limits.bodyGrace = std::chrono::seconds(3);
     limits.bodyBytesPerSecond = 512u << 10;
   }
 };
@@ -1218,11 +1262,9 @@ struct BriskServer : QuickServer {
 // holds its connection and the bytes of the answer no longer than that,
 // and one that reads gets it whole.
 TEST_F(BriskServer, AnAnswerLeftUnreadIsGivenUpAtTheMinimumRate) {
+  // Stored as a PUT stores it, without a client's time of its own.
   const std::string record = "{" + std::string(PvpRecordStore::kMaxRecordBytes - 2, ' ') + "}";
-  auto writer = connect();
-  ASSERT_TRUE(writer->send(put(record)));
-  ASSERT_EQ(RawConnection::statusLines(writer->receive(readTimeout).bytes),
-            std::vector<std::string>{"HTTP/1.1 200 OK"});
+  ASSERT_TRUE(store->handle("PUT", "PVP/a.json", record, token).status == 200);
   auto reader = connect();
   ASSERT_TRUE(reader->send(get));
   EXPECT_EQ(RawConnection::statusLines(reader->receive(readTimeout).bytes),
@@ -1313,6 +1355,177 @@ TEST(PvpServerConnection, ServesAConnectionPastDescriptor1024) {
       store, "GET /PVP/a.json HTTP/1.1\r\nAuthorization: Bearer " + credentials->issueIdToken("uid") + "\r\n\r\n");
   for (int fd : filler) ::close(fd);
   EXPECT_EQ(RawConnection::statusLines(out), std::vector<std::string>{"HTTP/1.1 200 OK"});
+}
+
+// The store takes a connection for one that has sent nothing from the
+// count of what the library has read of it (the socket's peek offset):
+// each read of the installed library must take the count down by the
+// bytes it takes, and none may peek. A peek at the count's offset, past
+// every byte, finds nothing, so a library that peeked to read a request
+// would never answer it: each connection is answered, and the count is
+// every byte it sent, be they one request or more, whole or cut short.
+TEST(PvpServerConnection, TheLibraryReadsEachByteOnceAndNeverPeeks) {
+  MemoryFileStore files;
+  auto credentials = std::make_shared<LocalCredentials>();
+  auto store = std::make_shared<PvpRecordStore>(files, credentials);
+  store->readRecordsAs(PvpStats::classInfo());
+  const std::string head = " HTTP/1.1\r\nAuthorization: Bearer " + credentials->issueIdToken("uid") + "\r\n";
+  const std::string get = "GET /PVP/a.json" + head + "\r\n";
+  const std::string put = "PUT /PVP/a.json" + head + "Content-Length: 9\r\n\r\n{\"mHP\":2}";
+  const std::string longPut =
+      "PUT /PVP/a.json" + head + "Content-Length: 60000\r\n\r\n{" + std::string(59998, ' ') + "}";
+  struct Case {
+    std::string bytes;
+    size_t answers;
+  };
+  const std::vector<Case> cases = {
+      {get, 1},
+      {put, 1},
+      {longPut, 1},  // past the connection's memory: read in turns
+      {put + get + get, 3},
+      {get + get.substr(0, 9), 1},  // the next one begun: read, never answered
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes.substr(0, 40));
+    const ServedPvpConnection served = servePvpConnectionCounted(store, c.bytes);
+    EXPECT_EQ(RawConnection::statusLines(served.replies), std::vector<std::string>(c.answers, "HTTP/1.1 200 OK"));
+    ASSERT_TRUE(served.read.has_value()) << "the kernel does not count what is read";
+    EXPECT_EQ(*served.read, c.bytes.size());
+  }
+}
+
+// A start that fails, wherever it fails, leaves no descriptor of the
+// store's socket but the caller's, and no other descriptor: the library
+// closes the one it was given when it fails past its options, and the
+// server closes it only when the library did not. Each start has one
+// descriptor more to make than the one before, until one starts.
+TEST(PvpHttpServer, AStartThatFailsLeavesOnlyTheCallersDescriptorOfItsSocket) {
+  testing::ScratchFolder folder;
+  const int listening = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  ASSERT_GE(listening, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string path = (folder.path() / "s").string();
+  ASSERT_LT(path.size(), sizeof address.sun_path);
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  ASSERT_EQ(::bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(listening, 16), 0);
+  struct stat socketFile {};
+  ASSERT_EQ(::fstat(listening, &socketFile), 0);
+  const auto descriptors = [&] {
+    std::pair<size_t, size_t> open{0, 0};  // all, and those of the socket
+    for (const fs::directory_entry& e : fs::directory_iterator("/proc/self/fd")) {
+      struct stat st {};
+      ++open.first;
+      if (::stat(e.path().c_str(), &st) == 0 && st.st_ino == socketFile.st_ino && st.st_dev == socketFile.st_dev)
+        ++open.second;
+    }
+    return open;
+  };
+  const auto before = descriptors();
+  ASSERT_EQ(before.second, 1u);
+
+  rlimit limit{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+  struct PutBack {
+    rlimit limit;
+    ~PutBack() { ::setrlimit(RLIMIT_NOFILE, &limit); }
+  } putBack{limit};
+  MemoryFileStore files;
+  auto store = std::make_shared<PvpRecordStore>(files, std::make_shared<LocalCredentials>());
+  // A start and stop with descriptors to spare first: UBSan checks a
+  // virtual call's object through a pipe of its own the first time it meets
+  // the object's type, and with no descriptor left it would take the object
+  // for a bad one. Once met, a type is not looked at again.
+  {
+    const int spareSocket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    ASSERT_GE(spareSocket, 0);
+    sockaddr_un spareAddress = address;
+    const std::string sparePath = (folder.path() / "t").string();
+    std::memcpy(spareAddress.sun_path, sparePath.c_str(), sparePath.size() + 1);
+    ASSERT_EQ(::bind(spareSocket, reinterpret_cast<const sockaddr*>(&spareAddress), sizeof spareAddress), 0);
+    ASSERT_EQ(::listen(spareSocket, 16), 0);
+    {
+      PvpHttpServer server(store, nullptr, patientLimits());
+      ASSERT_TRUE(server.serve(spareSocket));
+    }
+    ::close(spareSocket);
+  }
+  bool started = false;
+  size_t failed = 0;
+  for (rlim_t spare = 0; !started && spare < 64; ++spare) {
+    SCOPED_TRACE(spare);
+    // Every descriptor below the limit taken but `spare` of them.
+    std::vector<int> filler;
+    int highest = -1;
+    for (const fs::directory_entry& e : fs::directory_iterator("/proc/self/fd"))
+      highest = std::max(highest, std::stoi(e.path().filename().string()));
+    for (int fd = ::dup(0); fd >= 0; fd = ::dup(0)) {
+      if (fd > highest) {
+        ::close(fd);
+        break;
+      }
+      filler.push_back(fd);
+    }
+    rlimit tight = limit;
+    tight.rlim_cur = static_cast<rlim_t>(highest) + 1 + spare;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+    {
+      PvpHttpServer server(store, nullptr, patientLimits());
+      started = server.serve(listening);
+      ::setrlimit(RLIMIT_NOFILE, &limit);
+    }
+    for (int fd : filler) ::close(fd);
+    failed += !started;
+    EXPECT_EQ(descriptors(), before);
+  }
+  EXPECT_TRUE(started);
+  // Past the server's own descriptors, into the library's workers.
+  EXPECT_GT(failed, 4u);
+  EXPECT_EQ(descriptors(), before);
+  ::close(listening);
+}
+
+// A kernel that does not count what is read of a connection
+// (SO_PEEK_OFF, refused here by a seccomp filter in a process of its own)
+// leaves the store unable to make room at its limit: the log says so
+// once, at start, and the store still serves.
+TEST(LocalPvpServer, WithoutTheKernelsReadCountTheLogSaysSoOnce) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto serveWithoutTheCount = [] {
+    sock_filter refuse[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_setsockopt, 0, 3),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[2])),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SO_PEEK_OFF, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EOPNOTSUPP & SECCOMP_RET_DATA)),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog program{static_cast<unsigned short>(std::size(refuse)), refuse};
+    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+        ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program, 0, 0) != 0)
+      std::_Exit(2);
+    testing::ScratchFolder folder;
+    DiskFileStore files(folder.path());
+    Log log = Log::capture();
+    auto credentials = std::make_shared<LocalCredentials>();
+    auto store = std::make_shared<PvpRecordStore>(files, credentials, &log);
+    store->readRecordsAs(PvpStats::classInfo());
+    LocalPvpServer server(store, files, &log, patientLimits());
+    if (!server.start()) std::_Exit(3);
+    for (int i = 0; i < 3; ++i) {
+      RawConnection c(server.socketPath());
+      c.send("GET /PVP/a.json HTTP/1.1\r\nAuthorization: Bearer " + credentials->issueIdToken("uid") + "\r\n\r\n");
+      if (RawConnection::statusLines(c.receive(std::chrono::seconds(10)).bytes) !=
+          std::vector<std::string>{"HTTP/1.1 200 OK"})
+        std::_Exit(4);
+    }
+    size_t said = 0;
+    for (const LogLine& line : log.lines())
+      said += line.text.find("does not count what is read of a connection (SO_PEEK_OFF)") != std::string::npos;
+    std::_Exit(said == 1 ? 0 : 10 + static_cast<int>(said));
+  };
+  EXPECT_EXIT(serveWithoutTheCount(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 #include "platform/services/Rest.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -335,13 +338,31 @@ TEST_F(CurlFixture, AConnectThatAFullSocketRefusedIsTriedAgainWithinTheConnectTi
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(s.connectTimeoutMs - 64));
   }
 
-  // The queue has room after a while: the connection it lets in is
-  // answered.
+  // The queue has room once the client has been refused: the connection
+  // it then lets in is answered. A connect marks the socket's access time
+  // whether the queue lets it in or not, so with that time set back the
+  // next mark is the client's first try.
+  struct statvfs mount {};
+  ASSERT_EQ(::statvfs(path.c_str(), &mount), 0);
+  if (mount.f_flag & ST_NOATIME) GTEST_SKIP() << "the temporary folder is mounted noatime: a connect leaves no mark";
+  const timespec setBack[2] = {{0, 0}, {0, UTIME_OMIT}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), setBack, 0), 0);
+  auto tried = [&] {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && (st.st_atim.tv_sec != 0 || st.st_atim.tv_nsec != 0);
+  };
+  ASSERT_FALSE(tried());
   s.connectTimeoutMs = 5000;
+  CurlRestClient client(dispatcher, s, &log);
+  Outcome o;
+  client.get("doc.json", "t", answer(o), failed(o));
+  ASSERT_TRUE(testing::pollUntil(tried, std::chrono::seconds(10)));
   std::thread accepter([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     ::close(::accept(listener, nullptr, nullptr));
     ::close(filler);
+    // A client that gave up after its refusal never comes again.
+    pollfd waiting{listener, POLLIN, 0};
+    if (::poll(&waiting, 1, 10000) <= 0) return;
     const int fd = ::accept(listener, nullptr, nullptr);
     std::string head;
     char buffer[1024];
@@ -355,9 +376,6 @@ TEST_F(CurlFixture, AConnectThatAFullSocketRefusedIsTriedAgainWithinTheConnectTi
     [[maybe_unused]] const ssize_t sent = ::send(fd, reply.data(), reply.size(), MSG_NOSIGNAL);
     ::close(fd);
   });
-  CurlRestClient client(dispatcher, s, &log);
-  Outcome o;
-  client.get("doc.json", "t", answer(o), failed(o));
   wait(o);
   accepter.join();
   ::close(listener);

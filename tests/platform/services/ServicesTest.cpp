@@ -10,7 +10,7 @@
 
 #include "platform/core/App.h"
 #include "platform/core/Log.h"
-#include "platform/files/FileStore.h"
+#include "platform/files/DiskFileStore.h"
 #include "platform/services/ServicesTestSupport.h"
 #include "records/PvpStats.h"
 

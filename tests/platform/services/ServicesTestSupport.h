@@ -10,16 +10,30 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "platform/routines/Dispatcher.h"
 
 namespace fw::testing {
 
+// Asks `ready` each millisecond until it holds or the limit passes, for a
+// state that tells no waiter when it changes; true when it held.
+template <class Pred>
+bool pollUntil(Pred ready, std::chrono::milliseconds limit) {
+  const auto until = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    if (ready()) return true;
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
 // Waits (up to the limit) until worker threads have posted at least n
-// pieces of work; true when they did.
+// pieces of work; true when they did. The dispatcher tells no waiter of a
+// post (the game drains once a frame and never waits for one).
 inline bool waitForPosts(const Dispatcher& dispatcher, size_t n = 1,
                          std::chrono::milliseconds limit = std::chrono::seconds(10)) {
-  return dispatcher.waitForPending(n, limit);
+  return pollUntil([&] { return dispatcher.pending() >= n; }, limit);
 }
 
 // Drains until `done` holds or the limit passes, for answers that other
@@ -30,7 +44,7 @@ bool drainUntil(Dispatcher& dispatcher, Pred done, std::chrono::milliseconds lim
   while (!done()) {
     if (dispatcher.drain() > 0) continue;
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
-    if (left.count() <= 0 || !dispatcher.waitForPending(1, left)) return done();
+    if (left.count() <= 0 || !waitForPosts(dispatcher, 1, left)) return done();
   }
   return true;
 }

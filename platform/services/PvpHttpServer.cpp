@@ -1,0 +1,551 @@
+#include "platform/services/PvpHttpServer.h"
+
+#include <fcntl.h>
+#include <linux/inet_diag.h>
+#include <linux/netlink.h>
+#include <linux/rtnetlink.h>
+#include <linux/sock_diag.h>
+#include <linux/unix_diag.h>
+#include <microhttpd.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdarg>
+#include <cstdio>
+#include <limits>
+#include <utility>
+#include <vector>
+
+#include "platform/core/Log.h"
+#include "platform/services/PvpHttpFraming.h"
+#include "platform/services/PvpStore.h"
+
+namespace fw {
+
+namespace {
+
+constexpr const char* kJsonType = "application/json; charset=utf-8";
+
+// One request, from its request line to its answer's end.
+struct Exchange {
+  std::string target;  // as sent, escapes and query included
+  bool headSeen = false;
+  bool keepsBody = false;
+  std::optional<RestReply> refusal;  // answered once the request is in
+  std::string body;
+  size_t reserved = 0;  // bytes of PvpHttpServer's budget
+};
+
+// How many connections wait in the queue of a listening Unix-domain socket,
+// as the kernel's socket diagnostics tell (the socket itself refuses the
+// question): nullopt when they do not.
+std::optional<size_t> queuedConnections(int diagnostics, ino_t socket) {
+  if (diagnostics < 0) return std::nullopt;
+  struct {
+    nlmsghdr header;
+    unix_diag_req request;
+  } question{};
+  question.header.nlmsg_len = sizeof question;
+  question.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
+  question.header.nlmsg_flags = NLM_F_REQUEST;
+  question.request.sdiag_family = AF_UNIX;
+  question.request.udiag_states = 1u << 10;  // listening (TCP_LISTEN)
+  question.request.udiag_ino = static_cast<__u32>(socket);
+  question.request.udiag_show = UDIAG_SHOW_RQLEN;
+  question.request.udiag_cookie[0] = question.request.udiag_cookie[1] = INET_DIAG_NOCOOKIE;
+  if (::send(diagnostics, &question, sizeof question, 0) != static_cast<ssize_t>(sizeof question)) return std::nullopt;
+  alignas(nlmsghdr) char answer[1024];
+  // The kernel answers within the send.
+  const ssize_t n = ::recv(diagnostics, answer, sizeof answer, MSG_DONTWAIT);
+  if (n < static_cast<ssize_t>(NLMSG_LENGTH(sizeof(unix_diag_msg)))) return std::nullopt;
+  const auto* header = reinterpret_cast<const nlmsghdr*>(answer);
+  if (!NLMSG_OK(header, static_cast<unsigned>(n)) || header->nlmsg_type != SOCK_DIAG_BY_FAMILY) return std::nullopt;
+  const auto* found = static_cast<const unix_diag_msg*>(NLMSG_DATA(header));
+  int left = static_cast<int>(header->nlmsg_len - NLMSG_LENGTH(sizeof *found));
+  for (auto* a = reinterpret_cast<const rtattr*>(found + 1); RTA_OK(a, left); a = RTA_NEXT(a, left)) {
+    if (a->rta_type == UNIX_DIAG_RQLEN && RTA_PAYLOAD(a) >= sizeof(unix_diag_rqlen))
+      return static_cast<const unix_diag_rqlen*>(RTA_DATA(a))->udiag_rqueue;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+struct PvpHttpServer::Library {
+  static std::vector<MHD_OptionItem> commonOptions(PvpHttpServer* self) {
+    // The logger first, so that the daemon's own start is logged with it.
+    return {
+        {MHD_OPTION_EXTERNAL_LOGGER, reinterpret_cast<intptr_t>(&Library::onLibraryMessage), self},
+        {MHD_OPTION_URI_LOG_CALLBACK, reinterpret_cast<intptr_t>(&Library::onRequestLine), self},
+        {MHD_OPTION_NOTIFY_COMPLETED, reinterpret_cast<intptr_t>(&Library::onCompleted), self},
+        {MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<intptr_t>(LocalPvpServer::kConnectionMemoryBytes), nullptr},
+        {MHD_OPTION_END, 0, nullptr}};
+  }
+
+  static void onConnection(void* cls, MHD_Connection* connection, void**, MHD_ConnectionNotificationCode what) {
+    auto& self = *static_cast<PvpHttpServer*>(cls);
+    bool wake = false;
+    {
+      std::lock_guard lock(self.connectionsMutex_);
+      if (what == MHD_CONNECTION_NOTIFY_STARTED) {
+        ++self.open_;
+        const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+        try {
+          Held held{info ? info->connect_fd : -1, Phase::Idle, Clock::now()};
+          // Before the library's first read of it: this runs on the thread
+          // that reads it, before the connection joins that thread's epoll.
+          held.counted = held.fd >= 0 && startReadCount(held.fd);
+          self.connections_[connection] = held;
+        } catch (...) {
+          // No memory to keep its time: the library's idle timeout still does.
+        }
+        // At the limit again: whoever still waits needs room made.
+        wake = self.open_ == self.limits_.connections;
+      } else {
+        if (self.open_ > 0) --self.open_;
+        auto at = self.connections_.find(connection);
+        if (at != self.connections_.end()) {
+          if (at->second.closing) {
+            --self.closing_;
+            // The last of them gone: the watch looks at the queue again.
+            wake = self.closing_ == 0;
+          }
+          self.connections_.erase(at);
+        }
+      }
+    }
+    if (wake) self.signalWatch();
+  }
+
+  // ---- requests
+
+  // The request line's target, whole: the library passes the handler a
+  // path without its query and with its escapes undone, which the store
+  // must see as sent.
+  static void* onRequestLine(void* cls, const char* uri, MHD_Connection* connection) {
+    static_cast<PvpHttpServer*>(cls)->requestLineIn(connection);
+    try {
+      auto exchange = std::make_unique<Exchange>();
+      exchange->target = uri ? uri : "";
+      return exchange.release();
+    } catch (...) {
+      return nullptr;
+    }
+  }
+
+  static void onCompleted(void* cls, MHD_Connection* connection, void** context, MHD_RequestTerminationCode) {
+    auto& self = *static_cast<PvpHttpServer*>(cls);
+    std::unique_ptr<Exchange> exchange(static_cast<Exchange*>(*context));
+    *context = nullptr;
+    if (exchange) self.release(exchange->reserved);
+    self.requestDone(connection);
+  }
+
+  // Each of the library's messages the first kLibraryRepeats times, and
+  // once more to say that the rest of it is left out
+  // (LocalPvpServer::kLibraryMessageRepeats).
+  static void onLibraryMessage(void* cls, const char* format, va_list arguments) {
+    auto& self = *static_cast<PvpHttpServer*>(cls);
+    if (!self.log_ || !format) return;
+    try {
+      size_t said = 0;
+      {
+        std::lock_guard lock(self.messagesMutex_);
+        said = ++self.librarySaid_[format];
+      }
+      if (said > kLibraryRepeats + 1) return;
+      char text[512];
+      std::vsnprintf(text, sizeof text, format, arguments);
+      std::string_view line(text);
+      while (line.ends_with('\n')) line.remove_suffix(1);
+      if (said <= kLibraryRepeats) {
+        self.log_->warning("PVP store: " + std::string(line));
+      } else {
+        self.log_->warning("PVP store: the HTTP library's further messages like this one are left out: " +
+                           std::string(line));
+      }
+    } catch (...) {
+    }
+  }
+
+  static MHD_Result onRequest(void* cls, MHD_Connection* connection, const char*, const char* method, const char*,
+                              const char* upload, size_t* uploadSize, void** context) {
+    auto& self = *static_cast<PvpHttpServer*>(cls);
+    auto* exchange = static_cast<Exchange*>(*context);
+    // No memory for the request: the library closes the connection.
+    if (!exchange) return MHD_NO;
+    try {
+      if (!exchange->headSeen) {
+        exchange->headSeen = true;
+        return onHead(self, connection, *exchange, method);
+      }
+      if (*uploadSize > 0) {
+        if (exchange->keepsBody) exchange->body.append(upload, *uploadSize);
+        self.received(connection, *uploadSize);
+        *uploadSize = 0;
+        return MHD_YES;
+      }
+      if (exchange->refusal) return answer(self, connection, *exchange, *exchange->refusal);
+      // A write and its sync may take longer than a client is given to
+      // take its answer: the answer's time starts once it exists.
+      self.enter(connection, Phase::Store);
+      RestReply reply = self.store_->handle(method, exchange->target, exchange->body, pvpTokenOf(connection));
+      self.release(std::exchange(exchange->reserved, 0));
+      exchange->body = std::string();
+      return answer(self, connection, *exchange, reply);
+    } catch (...) {
+      try {
+        if (self.log_) self.log_->error("PVP store: a connection failed and was closed.");
+      } catch (...) {
+      }
+      return MHD_NO;
+    }
+  }
+
+  // The head is in and none of the body is read. A refusal is answered now
+  // when a body would otherwise follow (or be asked for with `Expect`), so
+  // none of it is read and the connection closes after the answer; else
+  // once the request is in, so the connection carries the next one.
+  static MHD_Result onHead(PvpHttpServer& self, MHD_Connection* connection, Exchange& exchange,
+                           std::string_view method) {
+    PvpFraming framing = framePvpRequest(connection, method);
+    self.requestIs(connection, framing.length);
+    std::optional<RestReply> refusal = std::move(framing.refusal);
+    if (!refusal) refusal = self.store_->refusalBeforeBody(method, exchange.target, pvpTokenOf(connection));
+    if (!refusal && method == "PUT" && framing.length > 0) {
+      // A short body is no more than the connection's own share, as a
+      // short answer is: only the longer ones take of the budget.
+      const size_t counted = framing.length > kShortBodyBytes ? framing.length : 0;
+      if (self.reserve(counted)) {
+        exchange.reserved = counted;
+        exchange.keepsBody = true;
+        exchange.body.reserve(framing.length);
+      } else {
+        refusal = pvpErrorReply(503, "The store is busy: try again.");
+      }
+    }
+    if (refusal && (framing.bodyFollows || !pvpHeaderOf(connection, MHD_HTTP_HEADER_EXPECT).empty())) {
+      self.enter(connection, Phase::Answer);
+      return answer(self, connection, exchange, *refusal);
+    }
+    // A body, read or skipped, comes at the minimum rate.
+    self.enter(connection, framing.bodyFollows ? Phase::Body : Phase::Answer);
+    exchange.refusal = std::move(refusal);
+    return MHD_YES;
+  }
+
+  static MHD_Result answer(PvpHttpServer& self, MHD_Connection* connection, Exchange& exchange,
+                           const RestReply& reply) {
+    const RestReply busy = pvpErrorReply(503, "The store is busy: try again.");
+    const RestReply* sent = &reply;
+    if (reply.body.size() > kShortBodyBytes) {
+      if (self.reserve(reply.body.size())) {
+        exchange.reserved += reply.body.size();
+      } else {
+        sent = &busy;
+      }
+    }
+    MHD_Response* response =
+        MHD_create_response_from_buffer(sent->body.size(), const_cast<char*>(sent->body.data()), MHD_RESPMEM_MUST_COPY);
+    if (!response) return MHD_NO;
+    MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, kJsonType);
+    if (sent->status == 405) MHD_add_response_header(response, MHD_HTTP_HEADER_ALLOW, "GET, PUT");
+    const MHD_Result queued = MHD_queue_response(connection, static_cast<unsigned>(sent->status), response);
+    MHD_destroy_response(response);
+    // It goes at the minimum rate, its head with it.
+    if (queued == MHD_YES) self.enter(connection, Phase::Answer, kAnswerHeadBytes + sent->body.size());
+    return queued;
+  }
+};
+
+PvpHttpServer::PvpHttpServer(std::shared_ptr<PvpRecordStore> store, Log* log, PvpServerLimits limits)
+    : store_(std::move(store)), log_(log), limits_(limits) {}
+
+PvpHttpServer::~PvpHttpServer() { stop(); }
+
+bool PvpHttpServer::serve(int listenFd) {
+  listenFd_ = listenFd;
+  wake_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  if (wake_ < 0) return false;
+  struct stat st {};
+  if (::fstat(listenFd, &st) == 0) listenInode_ = st.st_ino;
+  // Without it room is made for one waiting connection at a time.
+  diagnostics_ = ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
+  // Without the count no connection is known to have sent nothing, so
+  // none makes way at the limit: the log says so once.
+  if (!kernelCountsReads() && log_)
+    log_->warning(
+        "PVP store: the system does not count what is read of a connection (SO_PEEK_OFF): at the "
+        "connection limit no connection makes way for a new client");
+  // The library closes the descriptor it listens on when it stops: one
+  // of its own for the same socket.
+  const int libraryFd = ::fcntl(listenFd, F_DUPFD_CLOEXEC, 0);
+  if (libraryFd < 0) return false;
+  struct stat listening {};
+  if (::fstat(libraryFd, &listening) != 0) {
+    ::close(libraryFd);
+    return false;
+  }
+
+  std::vector<MHD_OptionItem> options = Library::commonOptions(this);
+  const auto idleSeconds =
+      std::max<std::chrono::seconds::rep>(1, std::chrono::ceil<std::chrono::seconds>(limits_.idle).count());
+  options.insert(options.end() - 1,
+                 {{MHD_OPTION_LISTEN_SOCKET, libraryFd, nullptr},
+                  {MHD_OPTION_NOTIFY_CONNECTION, reinterpret_cast<intptr_t>(&Library::onConnection), this},
+                  {MHD_OPTION_THREAD_POOL_SIZE, LocalPvpServer::kWorkerThreads, nullptr},
+                  {MHD_OPTION_CONNECTION_LIMIT, limits_.connections, nullptr},
+                  {MHD_OPTION_CONNECTION_TIMEOUT, static_cast<intptr_t>(idleSeconds), nullptr}});
+  daemon_ = MHD_start_daemon(MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_ITC | MHD_USE_ERROR_LOG, 0, nullptr, nullptr,
+                             &Library::onRequest, this, MHD_OPTION_ARRAY, options.data(), MHD_OPTION_END);
+  if (!daemon_) {
+    // Whether a failed start leaves the descriptor open depends on where
+    // it failed (libmicrohttpd 0.9.75, MHD_start_daemon_va): refused
+    // flags or options, checked before the socket is taken up, leave it
+    // open; a failure from there on (the socket's non-blocking mode, a
+    // mutex, a worker's epoll set or thread) closes it, and one after
+    // some of the workers started stops the daemon, which shuts the
+    // socket down and closes it. The documentation does not say. So the
+    // number may already be another thread's newer descriptor (the store
+    // starts beside the sign-in's and the REST client's workers). It is
+    // still the store's only while it is still this socket: no other
+    // descriptor of it is ever made at that number.
+    struct stat left {};
+    if (::fstat(libraryFd, &left) == 0 && left.st_dev == listening.st_dev && left.st_ino == listening.st_ino)
+      ::close(libraryFd);
+    return false;
+  }
+  try {
+    watch_ = std::thread([this] { watch(); });
+  } catch (...) {
+    return false;
+  }
+  return true;
+}
+
+bool PvpHttpServer::standAlone() {
+  std::vector<MHD_OptionItem> options = Library::commonOptions(this);
+  daemon_ = MHD_start_daemon(MHD_USE_EPOLL | MHD_USE_NO_LISTEN_SOCKET | MHD_USE_ERROR_LOG, 0, nullptr, nullptr,
+                             &Library::onRequest, this, MHD_OPTION_ARRAY, options.data(), MHD_OPTION_END);
+  return daemon_ != nullptr;
+}
+
+bool PvpHttpServer::addConnection(int fd, const sockaddr* peer, socklen_t peerSize) {
+  return daemon_ && MHD_add_connection(daemon_, fd, peer, peerSize) == MHD_YES;
+}
+
+void PvpHttpServer::runOnce() {
+  if (daemon_) MHD_run(daemon_);
+}
+
+void PvpHttpServer::stop() {
+  if (watch_.joinable()) {
+    stopping_.store(true);
+    signalWatch();
+    watch_.join();
+  }
+  // The library's last notifications still wake the watch's descriptor.
+  if (daemon_) MHD_stop_daemon(daemon_);
+  daemon_ = nullptr;
+  if (wake_ >= 0) ::close(wake_);
+  if (diagnostics_ >= 0) ::close(diagnostics_);
+  wake_ = diagnostics_ = -1;
+}
+
+bool PvpHttpServer::startReadCount(int fd) {
+  return ::setsockopt(fd, SOL_SOCKET, SO_PEEK_OFF, &kReadCountStart, sizeof kReadCountStart) == 0;
+}
+
+bool PvpHttpServer::kernelCountsReads() {
+  int pair[2];
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return false;
+  const bool counts = startReadCount(pair[0]) && readSinceCount(pair[0]) == 0u;
+  ::close(pair[0]);
+  ::close(pair[1]);
+  return counts;
+}
+
+std::optional<size_t> PvpHttpServer::readSinceCount(int fd) {
+  int offset = -1;
+  socklen_t n = sizeof offset;
+  if (::getsockopt(fd, SOL_SOCKET, SO_PEEK_OFF, &offset, &n) != 0 || offset < 0) return std::nullopt;
+  return static_cast<size_t>(kReadCountStart - offset);
+}
+
+void PvpHttpServer::enter(MHD_Connection* connection, Phase phase, size_t bytes) {
+  bool wake = false;
+  {
+    std::lock_guard lock(connectionsMutex_);
+    auto at = connections_.find(connection);
+    if (at == connections_.end()) return;
+    at->second.phase = phase;
+    at->second.since = Clock::now();
+    at->second.bytes = bytes;
+    // One that can make way, where none could.
+    wake = phase == Phase::Idle && idleWanted_;
+  }
+  if (wake) signalWatch();
+}
+
+void PvpHttpServer::requestLineIn(MHD_Connection* connection) {
+  std::lock_guard lock(connectionsMutex_);
+  auto at = connections_.find(connection);
+  // The head is still timed from where it began.
+  if (at != connections_.end()) at->second.phase = Phase::Head;
+}
+
+void PvpHttpServer::received(MHD_Connection* connection, size_t bytes) {
+  std::lock_guard lock(connectionsMutex_);
+  auto at = connections_.find(connection);
+  if (at != connections_.end()) at->second.bytes += bytes;
+}
+
+void PvpHttpServer::requestIs(MHD_Connection* connection, size_t bodyBytes) {
+  const MHD_ConnectionInfo* head = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_REQUEST_HEADER_SIZE);
+  std::lock_guard lock(connectionsMutex_);
+  auto at = connections_.find(connection);
+  if (at != connections_.end()) at->second.requestBytes = (head ? head->header_size : 0) + bodyBytes;
+}
+
+// A request is done: what the library has read past it is the next
+// one's, and the count starts again. On the thread that reads the
+// connection, so no read of it falls between the two steps.
+void PvpHttpServer::requestDone(MHD_Connection* connection) {
+  {
+    std::lock_guard lock(connectionsMutex_);
+    auto at = connections_.find(connection);
+    if (at == connections_.end()) return;
+    Held& held = at->second;
+    const std::optional<size_t> read = held.counted ? readSinceCount(held.fd) : std::nullopt;
+    held.counted = read && startReadCount(held.fd);
+    if (held.counted) {
+      const size_t taken = held.carried + *read;
+      held.carried = taken > held.requestBytes ? taken - held.requestBytes : 0;
+    }
+    held.requestBytes = 0;
+  }
+  // The next request's head is timed from here.
+  enter(connection, Phase::Idle);
+}
+
+// Whether the connection has begun a request the library has not yet
+// shown: bytes of it in the library's buffer, or still to be read. The
+// bytes waiting are asked first: one the library takes meanwhile is then
+// in the count. A client that sends its first byte at the very moment
+// its connection is closed finds it closed, as with any HTTP server that
+// closes a connection idle between requests.
+bool PvpHttpServer::begun(const Held& held) {
+  if (!held.counted || held.carried > 0) return true;
+  int waiting = 0;
+  if (::ioctl(held.fd, FIONREAD, &waiting) != 0 || waiting > 0) return true;
+  const std::optional<size_t> read = readSinceCount(held.fd);
+  return !read || *read > 0;
+}
+
+void PvpHttpServer::signalWatch() {
+  const uint64_t one = 1;
+  [[maybe_unused]] const ssize_t n = ::write(wake_, &one, sizeof one);
+}
+
+void PvpHttpServer::watch() {
+  while (!stopping_.load()) {
+    const Clock::time_point now = Clock::now();
+    // Within this of any time the watch looks again: no deadline that a
+    // connection's step sets is nearer than it.
+    Clock::time_point next = now + std::min(limits_.head, limits_.bodyGrace);
+    bool watchQueue = false;
+    {
+      std::lock_guard lock(connectionsMutex_);
+      next = std::min(next, closeTheSlow(now));
+      watchQueue = makeRoom();
+    }
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(next - now).count();
+    std::array<pollfd, 2> ready{{{wake_, POLLIN, 0}, {listenFd_, POLLIN, 0}}};
+    if (::poll(ready.data(), watchQueue ? 2 : 1, static_cast<int>(std::clamp<decltype(wait)>(wait, 0, 60000))) > 0 &&
+        (ready[0].revents & POLLIN)) {
+      uint64_t count;
+      [[maybe_unused]] const ssize_t r = ::read(wake_, &count, sizeof count);
+    }
+  }
+}
+
+PvpHttpServer::Clock::time_point PvpHttpServer::closeTheSlow(Clock::time_point now) {
+  Clock::time_point next = Clock::time_point::max();
+  for (auto& [connection, held] : connections_) {
+    if (held.closing || held.fd < 0 || held.phase == Phase::Store) continue;
+    Clock::time_point due;
+    if (held.phase == Phase::Idle || held.phase == Phase::Head) {
+      due = held.since + limits_.head;
+    } else {
+      // A body, the request's or the answer's, moves at the minimum rate.
+      const auto taken = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
+          static_cast<double>(held.bytes) / static_cast<double>(std::max<size_t>(limits_.bodyBytesPerSecond, 1))));
+      due = held.since + limits_.bodyGrace + taken;
+    }
+    if (due > now) {
+      next = std::min(next, due);
+      continue;
+    }
+    cut(held);
+  }
+  return next;
+}
+
+// The library still holds the descriptor open (it closes it only after
+// telling onConnection, under the lock the caller holds), so this ends
+// that connection alone: the library then finds it closed and lets it go.
+void PvpHttpServer::cut(Held& held) {
+  ::shutdown(held.fd, SHUT_RDWR);
+  held.closing = true;
+  ++closing_;
+}
+
+bool PvpHttpServer::reserve(size_t bytes) {
+  size_t held = buffered_.load();
+  do {
+    if (bytes > LocalPvpServer::kBufferedBytes - held) return false;
+  } while (!buffered_.compare_exchange_weak(held, held + bytes));
+  return true;
+}
+
+// At the limit, while connections wait in the queue, as many of those
+// held the longest without a request line make way, at once: as many as
+// wait beyond the room that the connections already closing will make,
+// without waiting for the library to let those go. One that has begun a
+// request (bytes the library has read or has still to read) keeps its
+// place. Whether the watch should wake when a connection comes into the
+// queue.
+bool PvpHttpServer::makeRoom() {
+  idleWanted_ = false;
+  // Below the limit the library takes whoever waits; at it again, the
+  // library's next connection wakes the watch.
+  if (!atLimit()) return false;
+  std::vector<std::pair<Clock::time_point, Held*>> idle;
+  for (auto& [connection, held] : connections_)
+    if (held.phase == Phase::Idle && held.fd >= 0 && !held.closing) idle.emplace_back(held.since, &held);
+  size_t waiting = queuedConnections(diagnostics_, listenInode_).value_or(0);
+  pollfd queued{listenFd_, POLLIN, 0};
+  if (waiting == 0 && ::poll(&queued, 1, 0) > 0) waiting = 1;
+  if (waiting == 0) return !idle.empty();
+  // Those closing make room for as many of the waiting ones.
+  const size_t wanted = waiting > closing_ ? waiting - closing_ : 0;
+  if (wanted == 0) return false;
+  std::sort(idle.begin(), idle.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  size_t made = 0;
+  for (size_t i = 0; i < idle.size() && made < wanted; ++i) {
+    if (begun(*idle[i].second)) continue;
+    cut(*idle[i].second);
+    ++made;
+  }
+  // None could make way: the next connection that goes idle wakes the
+  // watch.
+  idleWanted_ = made == 0;
+  return false;
+}
+
+}  // namespace fw

@@ -1,0 +1,64 @@
+// A store that passes everything to another, except the faults a test
+// arms: the next create, write, replace, read or rename breaks.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/files/FileStore.h"
+
+namespace fw {
+
+// Passes everything to another store, except that each armed fault strikes
+// the next operation of its kind once.
+class FaultyFileStore final : public FileStore {
+ public:
+  explicit FaultyFileStore(FileStore& inner) : inner_(inner) {}
+
+  // The next write cannot create its temporary file.
+  void failNextCreate() { failCreate_ = true; }
+  // The next write's sink fails after n bytes (a full disk); the writer goes
+  // on, and the temporary is removed.
+  void failWriteAfter(uint64_t n) { failWriteAt_ = n; }
+  // The next write dies after n bytes, as a killed process would: the
+  // partial temporary stays and is never renamed.
+  void crashWriteAfter(uint64_t n) { crashAt_ = n; }
+  // The next commit cannot put the temporary in place.
+  void failNextReplace() { failReplace_ = true; }
+  // The next readAll or open fails as an unreadable file would.
+  void failNextRead() { failRead_ = true; }
+  // The next rename fails, as a store that cannot move a file does.
+  void failNextRename() { failRename_ = true; }
+
+  FileValue<Bytes> readAll(std::string_view name) override;
+  FileValue<std::unique_ptr<ByteSource>> open(std::string_view name) override;
+  bool exists(std::string_view name) override { return inner_.exists(name); }
+  FileValue<uint64_t> size(std::string_view name) override { return inner_.size(name); }
+  FileResult remove(std::string_view name) override { return inner_.remove(name); }
+  FileValue<std::vector<std::string>> list(std::string_view folder = "") override { return inner_.list(folder); }
+  FileValue<std::unique_ptr<AtomicWrite>> beginWrite(std::string_view name) override;
+  FileResult rename(std::string_view from, std::string_view to) override;
+  bool isLink(std::string_view name) override { return inner_.isLink(name); }
+  FileValue<uint64_t> nameCount(std::string_view name) override { return inner_.nameCount(name); }
+  std::string pathOf(std::string_view name) override { return inner_.pathOf(name); }
+  FileResult checkFolder() override { return inner_.checkFolder(); }
+
+ private:
+  class Write;
+  static void crash(AtomicWrite& w) { w.crash(); }
+  bool takeReadFault();
+
+  FileStore& inner_;
+  bool failCreate_ = false;
+  bool failReplace_ = false;
+  bool failRead_ = false;
+  bool failRename_ = false;
+  std::optional<uint64_t> failWriteAt_;
+  std::optional<uint64_t> crashAt_;
+};
+
+}  // namespace fw
