@@ -406,15 +406,9 @@ DiskFileStore::DiskFileStore(std::filesystem::path dataFolder, std::shared_ptr<D
     return;
   }
   const int fd = walked.fd;
-  struct stat st {};
-  if (ops_->fstat(fd, &st) != 0) {
-    folderError_ = errno;
-    ops_->close(fd);
-    return;
-  }
-  refusal_ = notThePlayersAlone(*ops_, fd, st, root_.string(), verdicts_.get());
-  if (!refusal_.empty()) {
-    folderError_ = EPERM;
+  const std::string why = judgeFolder(*ops_, fd, root_.string(), verdicts_.get(), folderError_);
+  if (folderError_) {
+    if (folderError_ == EPERM) refusal_ = why;
     ops_->close(fd);
     return;
   }
@@ -479,8 +473,21 @@ struct DiskFileStore::Placed {
   int unflushed = 0;  // as Reached's
 };
 
+std::string DiskFileStore::refusedNow(DiskOps& ops) {
+  int err = 0;
+  const std::string why = judgeFolder(ops, folder_->fd, root_.string(), verdicts_.get(), err);
+  return why.empty() ? why : "the data folder is not used: " + why;
+}
+
 DiskFileStore::Reached DiskFileStore::reach(const std::shared_ptr<DiskOps>& ops, std::string_view folder, bool make) {
   Reached at;
+  // The data folder may have been opened to others since the start, as
+  // any folder in it may.
+  if (std::string why = refusedNow(*ops); !why.empty()) {
+    at.err = EPERM;
+    at.why = std::move(why);
+    return at;
+  }
   at.folder = folder_;
   for (size_t start = 0, slash = folder.find('/'); slash != std::string_view::npos;
        start = slash + 1, slash = folder.find('/', start)) {
@@ -630,6 +637,7 @@ FileResult DiskFileStore::rename(std::string_view from, std::string_view to) {
   if (source->find('/') != std::string::npos || target->find('/') != std::string::npos)
     return failed("files are moved only in the data folder itself");
   auto o = ops();
+  if (std::string why = refusedNow(*o); !why.empty()) return failed(why);
   struct stat st {};
   if (o->fstatat(folder_->fd, source->c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
     const int err = errno;
@@ -766,8 +774,10 @@ FileResult DiskFileStore::lockFolder() {
 }
 
 FileResult DiskFileStore::checkFolder() {
-  if (!locked_) return FileResult::success();
+  if (!folder_) return FileResult::success();
   auto o = ops();
+  if (std::string why = refusedNow(*o); !why.empty()) return FileResult::fail(FileFailure::Create, why);
+  if (!locked_) return FileResult::success();
   const std::string folder = root_.string();
   const auto unsure = [&](int err) {
     return FileResult::fail(FileFailure::Moved, "could not check that the data folder " + describeName(folder) +
@@ -797,6 +807,10 @@ DiskFileStore::Cleared DiskFileStore::removeStaleTemporaries(const std::vector<s
     cleared.problems.push_back("could not look for temporaries an ended run left in " + describeName(shown) + ": " +
                                why);
   };
+  if (std::string why = refusedNow(*o); !why.empty()) {
+    unlisted(root_.string(), why);
+    return cleared;
+  }
   int fd = o->openat(folder_->fd, ".", kFolderFlags, 0);
   if (fd >= 0) removeStaleIn(*o, fd, root_, "", false, cleared, verdicts_.get());
   else unlisted(root_.string(), errnoText(errno));

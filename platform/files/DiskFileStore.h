@@ -44,6 +44,9 @@ class GroupVerdicts;
 // bits are then its mask, not the group's). One that is not is refused
 // with a message naming it and how to mend it, checked by fstat of the
 // opened folder, so nothing can swap it between the check and the use.
+// The data folder is judged again at every operation, as the folders in
+// it are: one opened to others while the game runs takes no more files,
+// and is used again once it is the player's alone.
 // The folders the store makes, the data folder's missing parents too, are
 // made 0700.
 //
@@ -131,11 +134,13 @@ class DiskFileStore final : public FileStore {
   // longer runs, in the folder itself and anywhere under the sub-folders
   // named in `trees` (folders that only the store writes in).
   Cleared removeStaleTemporaries(const std::vector<std::string>& trees = {});
-  // The folder at the store's path is the one it locked (the same device
-  // and inode): a folder renamed, removed or replaced while the game runs
-  // may be another game's now, and the player's files are no longer where
-  // the player looks. Two system calls, so a writer checks once before its
-  // files, not per file. A folder that was not locked passes.
+  // The data folder is the player's alone still (else Create, with the
+  // reason the start would give), and the folder at the store's path is
+  // the one it locked (the same device and inode): a folder renamed,
+  // removed or replaced while the game runs may be another game's now, and
+  // the player's files are no longer where the player looks. A few system
+  // calls, so a writer checks once before its files, not per file. A
+  // folder that was not locked is not looked for at its path.
   FileResult checkFolder() override;
   // A file the game appends to as it runs (its log), opened empty; what the
   // last run left in it is first moved to `previous` when one is named. When
@@ -175,6 +180,9 @@ class DiskFileStore final : public FileStore {
   FileValue<Placed> place(std::string_view name, FileFailure failure, const std::string& doing, bool make = false);
   // Why nothing can be done in the folder, for messages.
   std::string unopened() const;
+  // Why the data folder, as it is now, is no longer the player's alone
+  // (as unopened() would say it), or "".
+  std::string refusedNow(DiskOps& ops);
 
   std::filesystem::path root_;
   mutable std::mutex opsMutex_;

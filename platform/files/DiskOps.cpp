@@ -117,6 +117,10 @@ std::optional<std::vector<DiskOps::User>> DiskOps::users() {
   return all;
 }
 
+int DiskOps::statDatabase(DatabaseFile which, struct stat* st) {
+  return ::stat((which == DatabaseFile::Users ? userFile_ : groupFile_).c_str(), st);
+}
+
 DIR* DiskOps::fdopendir(int fd) { return ::fdopendir(fd); }
 struct dirent* DiskOps::readdir(DIR* dir) {
   return ::readdir(dir);

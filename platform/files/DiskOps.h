@@ -67,6 +67,12 @@ class DiskOps {
   // Every user the user file (/etc/passwd) lists, or none when it cannot be
   // read whole.
   virtual std::optional<std::vector<User>> users();
+  // The user file, which user() reads through the system's lookup too, or
+  // the group file.
+  enum class DatabaseFile { Users, Groups };
+  // stat of that file, as stat returns: what is read from the two files
+  // holds only while each is the file it was read from, unchanged.
+  virtual int statDatabase(DatabaseFile which, struct stat* st);
   // Listing a folder: fdopendir takes the descriptor over, closedir closes it.
   virtual DIR* fdopendir(int fd);
   virtual struct dirent* readdir(DIR* dir);

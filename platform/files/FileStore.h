@@ -160,7 +160,8 @@ class FileStore {
   virtual FileValue<uint64_t> nameCount(std::string_view name);
   // Whether files written now reach the folder this store holds: Moved
   // when the folder at its path has been swapped for another since it was
-  // locked. Stores without a lock always pass.
+  // locked, Create when it is no longer the player's alone. Stores without
+  // a folder on disk always pass.
   virtual FileResult checkFolder() { return FileResult::success(); }
 
   // Replaces a file whole. On failure the old file (or its absence) stays.

@@ -80,11 +80,14 @@ std::string folderGroupNotThePlayers(DiskOps& ops, int fd, const struct stat& st
     if (errno != ENODATA && errno != ENOTSUP)
       return "whether an access list lets others write could not be told: " + errnoText(errno);
   }
-  if (verdicts)
-    if (std::optional<std::string> kept = verdicts->find(st)) return *kept;
+  // Taken before the files are read: a change while they are read leaves
+  // what was read under the files as they were, which no later look finds.
+  const std::optional<GroupVerdicts::Stamp> stamp = verdicts ? GroupVerdicts::stampOf(ops) : std::nullopt;
+  if (stamp)
+    if (std::optional<std::string> kept = verdicts->find(st, *stamp)) return *kept;
   bool told = false;
   std::string why = groupNotThePlayers(ops, st.st_gid, player, told);
-  if (verdicts && told) verdicts->keep(st, why);
+  if (stamp && told) verdicts->keep(st, *stamp, why);
   return why;
 }
 
@@ -97,8 +100,22 @@ constexpr int kMaxTurns = 40;
 
 }  // namespace
 
-std::optional<std::string> GroupVerdicts::find(const struct stat& st) const {
+std::optional<GroupVerdicts::Stamp> GroupVerdicts::stampOf(DiskOps& ops) {
+  const auto fileOf = [&](DiskOps::DatabaseFile which) -> std::optional<Stamp::File> {
+    struct stat st {};
+    if (ops.statDatabase(which, &st) != 0) return std::nullopt;
+    return Stamp::File{st.st_dev,          st.st_ino,          st.st_size,         st.st_mtim.tv_sec,
+                       st.st_mtim.tv_nsec, st.st_ctim.tv_sec, st.st_ctim.tv_nsec};
+  };
+  const std::optional<Stamp::File> users = fileOf(DiskOps::DatabaseFile::Users);
+  const std::optional<Stamp::File> groups = users ? fileOf(DiskOps::DatabaseFile::Groups) : std::nullopt;
+  if (!groups) return std::nullopt;
+  return Stamp{*users, *groups};
+}
+
+std::optional<std::string> GroupVerdicts::find(const struct stat& st, const Stamp& now) const {
   std::lock_guard lock(mutex_);
+  if (judgedFrom_ != now) return std::nullopt;
   const auto kept = kept_.find({st.st_dev, st.st_ino});
   if (kept == kept_.end() || kept->second.owner != st.st_uid || kept->second.group != st.st_gid ||
       kept->second.mode != st.st_mode)
@@ -106,14 +123,19 @@ std::optional<std::string> GroupVerdicts::find(const struct stat& st) const {
   return kept->second.why;
 }
 
-void GroupVerdicts::keep(const struct stat& st, std::string why) {
+void GroupVerdicts::keep(const struct stat& st, const Stamp& judgedFrom, std::string why) {
   std::lock_guard lock(mutex_);
+  if (judgedFrom_ != judgedFrom) {
+    kept_.clear();
+    judgedFrom_ = judgedFrom;
+  }
   kept_[{st.st_dev, st.st_ino}] = Kept{st.st_uid, st.st_gid, st.st_mode, std::move(why)};
 }
 
 void GroupVerdicts::clear() {
   std::lock_guard lock(mutex_);
   kept_.clear();
+  judgedFrom_.reset();
 }
 
 int syncFolder(DiskOps& ops, int fd) {
@@ -137,6 +159,17 @@ std::string notThePlayersAlone(DiskOps& ops, int fd, const struct stat& st, cons
   if ((st.st_mode & S_IWGRP) == 0) return {};
   const std::string why = folderGroupNotThePlayers(ops, fd, st, player, verdicts);
   return why.empty() ? std::string() : writable(": " + why);
+}
+
+std::string judgeFolder(DiskOps& ops, int fd, const std::string& path, GroupVerdicts* verdicts, int& err) {
+  struct stat st {};
+  if (ops.fstat(fd, &st) != 0) {
+    err = errno;
+    return "could not tell whose " + describeName(path) + " is: " + errnoText(err);
+  }
+  std::string why = notThePlayersAlone(ops, fd, st, path, verdicts);
+  err = why.empty() ? 0 : EPERM;
+  return why;
 }
 
 FolderStep openInnerFolder(DiskOps& ops, int parent, const std::string& part, bool make, const std::string& shown,
@@ -166,11 +199,8 @@ FolderStep openInnerFolder(DiskOps& ops, int parent, const std::string& part, bo
     if (err == ENOTDIR) return failed(err, "a file is in the way");
     return failed(err, errnoText(err));
   }
-  struct stat st {};
-  const bool seen = ops.fstat(fd, &st) == 0;
-  const int err = seen ? EPERM : errno;
-  const std::string why = seen ? notThePlayersAlone(ops, fd, st, shown, verdicts)
-                               : "could not tell whose " + describeName(shown) + " is: " + errnoText(err);
+  int err = 0;
+  const std::string why = judgeFolder(ops, fd, shown, verdicts, err);
   if (!why.empty()) {
     ops.close(fd);
     return failed(err, why);

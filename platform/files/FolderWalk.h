@@ -46,16 +46,44 @@ inline constexpr const char* kNoLinks = "the game follows no link inside its dat
 int syncFolder(DiskOps& ops, int fd);
 
 // The verdicts on the groups of the folders a store uses, each kept while
-// its folder's owner, group and mode stay the same: the lookups read the
-// user and group files whole, which would cost every file operation a
-// tenth of a millisecond. A verdict that something could not be read is
-// not kept. Safe to share between threads.
+// its folder's owner, group and mode stay the same and the user and group
+// files are the ones it was read from, unchanged: the lookups read both
+// files whole, which would cost every file operation a tenth of a
+// millisecond, where looking at the two files costs two stats. A verdict
+// that something could not be read is not kept. Safe to share between
+// threads.
 class GroupVerdicts {
  public:
+  // What the user and group files are: each one's device and inode, size,
+  // and modification and change times. A file replaced (as the system's
+  // tools replace them) is another inode, one written in place has another
+  // change time.
+  struct Stamp {
+    struct File {
+      dev_t device;
+      ino_t inode;
+      off_t size;
+      time_t modified;
+      long modifiedNanos;
+      time_t changed;
+      long changedNanos;
+      bool operator==(const File&) const = default;
+    };
+    File users, groups;
+    bool operator==(const Stamp&) const = default;
+  };
+  // The two files as they are now, or none when either cannot be looked
+  // at (then nothing read from them is kept).
+  static std::optional<Stamp> stampOf(DiskOps& ops);
+
   // The kept verdict on the group of the folder `st` ("" for the player's
-  // own), or none when there is none for the folder as it is now.
-  std::optional<std::string> find(const struct stat& st) const;
-  void keep(const struct stat& st, std::string why);
+  // own), or none when there is none for the folder as it is now, judged
+  // from the files as `now` finds them.
+  std::optional<std::string> find(const struct stat& st, const Stamp& now) const;
+  // Keeps the verdict on the folder `st` read from the files `judgedFrom`
+  // (as they were before they were read). A verdict of other files is
+  // dropped: it holds for none of the files that may be found from now on.
+  void keep(const struct stat& st, const Stamp& judgedFrom, std::string why);
   void clear();
 
  private:
@@ -66,6 +94,7 @@ class GroupVerdicts {
     std::string why;
   };
   mutable std::mutex mutex_;
+  std::optional<Stamp> judgedFrom_;
   std::map<std::pair<dev_t, ino_t>, Kept> kept_;
 };
 
@@ -79,6 +108,11 @@ class GroupVerdicts {
 // its group.
 std::string notThePlayersAlone(DiskOps& ops, int fd, const struct stat& st, const std::string& path,
                                GroupVerdicts* verdicts = nullptr);
+
+// Why the open folder `fd` at `path`, as fstat of it finds it now, is not
+// the player's alone, or "", as notThePlayersAlone judges it; `err` is
+// EPERM then, or fstat's errno when the folder could not be looked at.
+std::string judgeFolder(DiskOps& ops, int fd, const std::string& path, GroupVerdicts* verdicts, int& err);
 
 // One step of every walk inside the data folder: the folder `part` of the
 // open folder `parent` (at `shown`, for messages), opened never through a

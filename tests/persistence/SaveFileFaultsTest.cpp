@@ -141,6 +141,44 @@ TEST(SaveFileFaults, ASaveWritesNothingIntoAFolderThatIsNotTheOneTheGameLocked) 
   }
 }
 
+// The data folder opened to every user while the game plays: each save
+// from the next on writes nothing and says why, as the start would refuse
+// the folder, and as any failed save is told; once the folder is the
+// player's alone again, the saves go on.
+TEST(SaveFileFaults, ASaveWritesNothingIntoADataFolderOpenedToOthers) {
+  test::TempFolder tmp;
+  const fs::path folder = tmp.path() / "data";
+  DiskFileStore disk(folder);
+  ASSERT_TRUE(disk.lockFolder());
+  Session s(disk);
+  ASSERT_TRUE(enterSlot(*s.game, 0, kFrame));
+  ASSERT_TRUE(fs::exists(folder / kMain));
+  fs::permissions(folder, fs::perms(0777));
+  const std::string start = DiskFileStore(folder).folderRefusal();
+  ASSERT_NE(start.find("may be written by other users (mode 0777)"), std::string::npos) << start;
+  const std::map<std::string, Bytes> before = filesUnder(folder);
+
+  // The autosave's backup and save sequences, a writer called alone.
+  s.game->advance(301, kFrame);
+  EXPECT_FALSE(s.saves().SaveOne());
+  EXPECT_EQ(filesUnder(folder), before);
+  const std::string copyFailed =
+      "\"" + (folder / kCopy).string() + "\" was not written: the data folder is not used: " + start;
+  ASSERT_FALSE(messagesOf(s).empty());
+  EXPECT_EQ(messagesOf(s).front(), copyFailed);
+  const std::vector<LogLine> lines = s.log->lines();
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                          [&](const LogLine& l) { return l.failure && l.text == "Not saved: " + copyFailed; }));
+  ASSERT_FALSE(savePopups(s).empty());
+  EXPECT_EQ(savePopups(s).front(), "\nFailed to Save game. e:d\n");
+
+  fs::permissions(folder, fs::perms(0700));
+  EXPECT_TRUE(s.saves().saveSequence());
+  EXPECT_TRUE(s.saves().backupSequence());
+  EXPECT_TRUE(messagesOf(s).empty());
+  EXPECT_NE(filesUnder(folder), before);
+}
+
 // A store on which some files hold more bytes than any save: their size
 // says so, and any read of them whole is a fault of the game.
 struct Oversized final : FileStore {

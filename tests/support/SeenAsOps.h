@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -47,9 +48,19 @@ class SeenAsOps final : public DiskOps {
     std::lock_guard lock(mutex_);
     seen_[name] = seen;
   }
+  // Each database given is a new pair of files, as the system's tools
+  // write new files in place of the old.
   void useDatabase(Database database) {
     std::lock_guard lock(mutex_);
     database_ = std::move(database);
+    ++databases_;
+  }
+  // What a look at the user or group file finds, changed by `change` (a
+  // field changed alone, as an edit in place changes it); a `change` that
+  // returns an errno fails the look with it.
+  void stampAs(std::function<int(DatabaseFile, struct stat&)> change) {
+    std::lock_guard lock(mutex_);
+    stampAs_ = std::move(change);
   }
   // How many times the group and user files were read (or the database
   // asked in their place).
@@ -110,6 +121,22 @@ class SeenAsOps final : public DiskOps {
     if (group == database_->groups.end()) return std::vector<Group>{};
     return std::vector<Group>{Group{"g" + std::to_string(gid), group->second}};
   }
+  int statDatabase(DatabaseFile which, struct stat* st) override {
+    std::unique_lock lock(mutex_);
+    if (database_) {
+      *st = {};
+      st->st_ino = static_cast<ino_t>(databases_);
+    } else {
+      lock.unlock();
+      if (DiskOps::statDatabase(which, st) != 0) return -1;
+      lock.lock();
+    }
+    if (const int err = stampAs_ ? stampAs_(which, *st) : 0) {
+      errno = err;
+      return -1;
+    }
+    return 0;
+  }
   std::optional<std::vector<User>> users() override {
     std::lock_guard lock(mutex_);
     ++lookups_;
@@ -131,6 +158,8 @@ class SeenAsOps final : public DiskOps {
   std::mutex mutex_;
   std::map<std::string, Seen> seen_;
   std::optional<Database> database_;
+  int databases_ = 0;
+  std::function<int(DatabaseFile, struct stat&)> stampAs_;
   int lookups_ = 0;
   // The open descriptors' names.
   std::map<int, std::string> opened_;

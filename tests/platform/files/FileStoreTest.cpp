@@ -1289,19 +1289,91 @@ TEST(DiskFileStoreFolders, FoldersOfThePlayersOwnGroupAreUsed) {
   }
 }
 
+// The data folder opened to others while the store uses it, each way a
+// start refuses it: from the next operation on, every one is refused with
+// the reason a start would give and nothing is written, read or made;
+// once the folder is the player's alone again, the store goes on.
+TEST(DiskFileStoreFolders, ADataFolderOpenedToOthersWhileInUseIsRefusedFromTheNextOperation) {
+  for (const FolderSeen& c : kNotThePlayersAlone) {
+    SCOPED_TRACE(c.what);
+    TempFolder tmp;
+    const fs::path data = tmp.path() / "data";
+    fs::create_directories(data / "localcloud");
+    std::ofstream(data / ".GameDataInfoOne.dat.tmp-999999999-0") << "stale";
+    auto ops = std::make_shared<test::SeenAsOps>();
+    ops->useDatabase(playerAndBob());
+    DiskFileStore store(data, ops);
+    ASSERT_TRUE(store.lockFolder());
+    ASSERT_TRUE(store.writeAtomic("GameDataInfoOne.dat", bytesOf("mine")).ok);
+    ASSERT_TRUE(store.checkFolder());
+
+    ops->show("data", c.seen);
+    Database changed = playerAndBob();
+    if (c.change) c.change(changed);
+    ops->useDatabase(changed);
+    const std::string start = DiskFileStore(data, ops).folderRefusal();
+    ASSERT_NE(start.find(c.said), std::string::npos) << start;
+    const auto before = contentsOf(data);
+    const auto refused = [&](const std::string& error) {
+      return error.find("the data folder is not used: " + start) != std::string::npos;
+    };
+    const FileResult checked = store.checkFolder();
+    EXPECT_TRUE(refused(checked.error)) << checked.error;
+    EXPECT_TRUE(refused(store.writeAtomic("GameDataInfoOne.dat", bytesOf("theirs")).error));
+    EXPECT_TRUE(refused(store.writeAtomic("localcloud/profile.json", bytesOf("theirs")).error));
+    EXPECT_TRUE(refused(store.readAll("GameDataInfoOne.dat").error()));
+    EXPECT_TRUE(refused(store.open("GameDataInfoOne.dat").error()));
+    EXPECT_TRUE(refused(store.size("GameDataInfoOne.dat").error()));
+    EXPECT_TRUE(refused(store.nameCount("GameDataInfoOne.dat").error()));
+    EXPECT_TRUE(refused(store.list().error()));
+    EXPECT_TRUE(refused(store.list("localcloud").error()));
+    EXPECT_TRUE(refused(store.remove("GameDataInfoOne.dat").error));
+    EXPECT_TRUE(refused(store.rename("GameDataInfoOne.dat", "GameDataInfoOne-kept.dat").error));
+    EXPECT_FALSE(store.exists("GameDataInfoOne.dat"));
+    const FileValue<int> folder = store.openFolder("localcloud/store");
+    EXPECT_TRUE(!folder && refused(folder.error()));
+    EXPECT_LT(store.openFresh("ferrowind.log", "ferrowind.prev.log").fd, 0);
+    const DiskFileStore::Cleared cleared = store.removeStaleTemporaries({"localcloud"});
+    EXPECT_TRUE(cleared.removed.empty());
+    ASSERT_EQ(cleared.problems.size(), 1u);
+    EXPECT_TRUE(refused(cleared.problems[0])) << cleared.problems[0];
+    EXPECT_EQ(contentsOf(data), before);
+    EXPECT_FALSE(fs::exists(data / "localcloud" / "store"));
+
+    // The player's alone again.
+    ops->show("data", Seen{});
+    ops->useDatabase(playerAndBob());
+    EXPECT_TRUE(store.checkFolder());
+    const FileResult again = store.writeAtomic("GameDataInfoOne.dat", bytesOf("again"));
+    EXPECT_TRUE(again.ok) << again.error;
+    EXPECT_EQ(textOf(*store.readAll("GameDataInfoOne.dat")), "again");
+  }
+}
+
 // The user and group files a test writes, as the store reads the system's:
 // the player (by the name and primary group the user database gives) and
-// bob, whose primary group is another.
+// bob, whose primary group is another unless a test gives him the
+// player's.
 struct WrittenDatabases {
   explicit WrittenDatabases(const fs::path& folder) : userFile(folder / "passwd"), groupFile(folder / "group") {
     const struct passwd* me = ::getpwuid(::geteuid());
     if (!me) return;
     player = me->pw_name;
     own = me->pw_gid;
-    std::ofstream(userFile) << player << ":x:" << ::geteuid() << ":" << own << "::/:/bin/sh\n"
-                            << "bob:x:" << ::geteuid() + 1 << ":" << own + 1 << "::/:/bin/sh\n";
+    users(own + 1);
   }
-  void groups(const std::string& text) const { std::ofstream(groupFile) << text; }
+  // As the system's tools write them: a new file put in the old one's
+  // place.
+  static void replace(const fs::path& file, const std::string& text) {
+    const fs::path written = file.string() + "+";
+    std::ofstream(written) << text;
+    fs::rename(written, file);
+  }
+  void users(gid_t bobs) const {
+    replace(userFile, player + ":x:" + std::to_string(::geteuid()) + ":" + std::to_string(own) + "::/:/bin/sh\n" +
+                          "bob:x:" + std::to_string(::geteuid() + 1) + ":" + std::to_string(bobs) + "::/:/bin/sh\n");
+  }
+  void groups(const std::string& text) const { replace(groupFile, text); }
   // Every entry's "@" is the player's gid, "+" another.
   std::string entries(std::string text) const {
     for (size_t at; (at = text.find_first_of("@+")) != std::string::npos;)
@@ -1374,9 +1446,12 @@ TEST(DiskFileStoreFolders, EveryEntryOfTheGroupFileWithThePlayersGidIsJudged) {
 }
 
 // What the user and group files say of a folder's group is read once and
-// kept while the folder's owner, group and mode stay as they were, not at
-// every file operation; a change of its group or mode decides again.
-TEST(DiskFileStoreFolders, AFoldersGroupIsJudgedOnceWhileItsOwnerGroupAndModeStay) {
+// kept while the folder's owner, group and mode stay as they were and the
+// two files are the ones it was read from, not at every file operation:
+// another user given the group, in an entry of the group file or as his
+// primary group, is refused from the next operation; a change of the
+// folder's group or mode decides again.
+TEST(DiskFileStoreFolders, AFoldersGroupIsJudgedOnceWhileItAndTheUserAndGroupFilesStay) {
   TempFolder tmp;
   const WrittenDatabases written(tmp.path());
   if (written.player.empty()) GTEST_SKIP() << "the user database has no entry for this user";
@@ -1387,35 +1462,105 @@ TEST(DiskFileStoreFolders, AFoldersGroupIsJudgedOnceWhileItsOwnerGroupAndModeSta
   ops->show("localcloud", Seen{std::nullopt, 0770, written.own});
   DiskFileStore store(data, ops);
   ASSERT_TRUE(store.writeAtomic("localcloud/profile.json", bytesOf("mine")).ok);
-  const int lookups = ops->lookups();
-  EXPECT_GT(lookups, 0);
-  for (int i = 0; i < 20; ++i) ASSERT_TRUE(store.readAll("localcloud/profile.json").ok());
-  EXPECT_EQ(ops->lookups(), lookups);
+  const auto kept = [&](int times) {
+    const int lookups = ops->lookups();
+    for (int i = 0; i < times; ++i)
+      if (!store.readAll("localcloud/profile.json").ok()) return false;
+    return ops->lookups() == lookups;
+  };
+  EXPECT_GT(ops->lookups(), 0);
+  EXPECT_TRUE(kept(20));
 
-  // Bob joins in a second entry: the folder as it was keeps its verdict,
-  // and each change of it reads the files again.
-  written.groups(written.entries("own:x:@:\nother:x:@:bob\n"));
-  EXPECT_TRUE(store.readAll("localcloud/profile.json").ok());
+  const std::string own = std::to_string(written.own);
   const auto said = [&]() { return store.readAll("localcloud/profile.json").error(); };
-  ops->show("localcloud", Seen{std::nullopt, 0775, written.own});
-  EXPECT_NE(said().find("(mode 0775: your group " + std::to_string(written.own) + " has another member, \"bob\""),
-            std::string::npos)
-      << said();
+  // Bob joins in a second entry: nothing of his goes in.
+  written.groups(written.entries("own:x:@:\nother:x:@:bob\n"));
+  const std::string joined = "(mode 0770: your group " + own + " has another member, \"bob\" (in its entry \"other\"))";
+  EXPECT_NE(said().find(joined), std::string::npos) << said();
+  EXPECT_NE(store.writeAtomic("localcloud/planted.json", bytesOf("bob's")).error.find(joined), std::string::npos);
+  EXPECT_FALSE(fs::exists(data / "localcloud" / "planted.json"));
+  // A mode without write by the group needs no verdict; with it, the
+  // files are read again.
   ops->show("localcloud", Seen{std::nullopt, 0700, written.own});
   EXPECT_EQ(said(), "");
+  ops->show("localcloud", Seen{std::nullopt, 0775, written.own});
+  EXPECT_NE(said().find("(mode 0775: your group " + own + " has another member, \"bob\""), std::string::npos)
+      << said();
+  ops->show("localcloud", Seen{std::nullopt, 0770, written.own});
+  // Bob leaves: the folder is the player's again, and its verdict kept.
+  written.groups(written.entries("own:x:@:\n"));
+  EXPECT_EQ(said(), "");
+  EXPECT_TRUE(kept(5));
+  // Bob given the group as his primary one.
+  written.users(written.own);
+  EXPECT_NE(said().find("(mode 0770: your group " + own + " is the primary group of \"bob\" too)"), std::string::npos)
+      << said();
+  written.users(written.own + 1);
+  EXPECT_EQ(said(), "");
+  EXPECT_TRUE(kept(5));
+  // A group of the folder's other than the player's.
   ops->show("localcloud", Seen{std::nullopt, 0770, written.own + 1});
   EXPECT_NE(said().find("(mode 0770: group " + std::to_string(written.own + 1) + " is not your own group)"),
             std::string::npos)
       << said();
   ops->show("localcloud", Seen{std::nullopt, 0770, written.own});
-  EXPECT_NE(said().find("has another member, \"bob\""), std::string::npos) << said();
-  // Bob leaves: the next change of mode finds the folder the player's
-  // again.
-  written.groups(written.entries("own:x:@:\n"));
-  ops->show("localcloud", Seen{std::nullopt, 0775, written.own});
   EXPECT_EQ(said(), "");
-  ops->show("localcloud", Seen{std::nullopt, 0770, written.own});
-  EXPECT_EQ(said(), "");
+}
+
+// What is kept holds only while each of the two files is, to stat, the
+// one it was read from: any of its fields changed alone decides again at
+// the next operation, and while a file cannot be looked at nothing is
+// kept.
+TEST(DiskFileStoreFolders, AnyChangeOfTheUserOrGroupFileDecidesAgain) {
+  using File = DiskOps::DatabaseFile;
+  struct Change {
+    const char* what;
+    void (*change)(struct stat&);
+  };
+  const Change changes[] = {
+      {"another device", [](struct stat& st) { ++st.st_dev; }},
+      {"another inode", [](struct stat& st) { ++st.st_ino; }},
+      {"another size", [](struct stat& st) { ++st.st_size; }},
+      {"modified a second later", [](struct stat& st) { ++st.st_mtim.tv_sec; }},
+      {"modified a nanosecond later", [](struct stat& st) { ++st.st_mtim.tv_nsec; }},
+      {"changed a second later", [](struct stat& st) { ++st.st_ctim.tv_sec; }},
+      {"changed a nanosecond later", [](struct stat& st) { ++st.st_ctim.tv_nsec; }},
+  };
+  const FolderSeen ownGroup{"", Seen{std::nullopt, 0770, kOwnGroup}, nullptr, nullptr};
+  for (const File file : {File::Users, File::Groups}) {
+    for (const Change& c : changes) {
+      SCOPED_TRACE(std::string(file == File::Users ? "the user file: " : "the group file: ") + c.what);
+      TempFolder tmp;
+      fs::create_directories(tmp.path() / "localcloud");
+      auto ops = showing("localcloud", ownGroup);
+      DiskFileStore store(tmp.path(), ops);
+      ASSERT_TRUE(store.writeAtomic("localcloud/profile.json", bytesOf("mine")).ok);
+      const int judged = ops->lookups();
+      ASSERT_TRUE(store.readAll("localcloud/profile.json").ok());
+      EXPECT_EQ(ops->lookups(), judged);
+      ops->stampAs([&](File which, struct stat& st) {
+        if (which == file) c.change(st);
+        return 0;
+      });
+      ASSERT_TRUE(store.readAll("localcloud/profile.json").ok());
+      const int again = ops->lookups();
+      EXPECT_GT(again, judged);
+      ASSERT_TRUE(store.readAll("localcloud/profile.json").ok());
+      EXPECT_EQ(ops->lookups(), again);
+    }
+    SCOPED_TRACE(file == File::Users ? "the user file cannot be looked at" : "the group file cannot be looked at");
+    TempFolder tmp;
+    fs::create_directories(tmp.path() / "localcloud");
+    auto ops = showing("localcloud", ownGroup);
+    ops->stampAs([&](File which, struct stat&) { return which == file ? EACCES : 0; });
+    DiskFileStore store(tmp.path(), ops);
+    ASSERT_TRUE(store.writeAtomic("localcloud/profile.json", bytesOf("mine")).ok);
+    for (int i = 0; i < 3; ++i) {
+      const int before = ops->lookups();
+      ASSERT_TRUE(store.readAll("localcloud/profile.json").ok());
+      EXPECT_GT(ops->lookups(), before);
+    }
+  }
 }
 
 // What the store makes is the player's alone whatever the umask lets
@@ -1700,11 +1845,22 @@ TEST(DiskFileStoreFolders, AFolderWhoseAccessListLetsAnotherUserWriteIsRefused) 
     EXPECT_NE(written.error.find("(mode 0770: an access list may let others write)"), std::string::npos)
         << written.error;
   }
+  // The data folder given the list while a store uses it: the next write
+  // is refused as a start is, until the list is gone.
+  DiskFileStore inUse(data);
+  ASSERT_TRUE(inUse.writeAtomic("GameDataInfoOne.dat", bytesOf("mine")).ok);
   ASSERT_TRUE(giveTheList(data));
   DiskFileStore store(data);
   EXPECT_NE(store.folderRefusal().find("(mode 0770: an access list may let others write)"), std::string::npos)
       << store.folderRefusal();
+  const FileResult refused = inUse.writeAtomic("GameDataInfoOne.dat", bytesOf("theirs"));
+  EXPECT_NE(refused.error.find("the data folder is not used: " + store.folderRefusal()), std::string::npos)
+      << refused.error;
   EXPECT_TRUE(fs::is_empty(data / "localcloud"));
+  EXPECT_EQ(textOf(*readFileAt(data / "GameDataInfoOne.dat", 100)), "mine");
+  ASSERT_EQ(::removexattr(data.c_str(), "system.posix_acl_access"), 0) << std::strerror(errno);
+  ASSERT_EQ(::chmod(data.c_str(), 0700), 0);
+  EXPECT_TRUE(inUse.writeAtomic("GameDataInfoOne.dat", bytesOf("again")).ok);
 }
 
 // A file named by a path tells its device and inode from the descriptor
