@@ -54,7 +54,10 @@ struct PvpServerLimits {
 // a connection that idles or trickles its bytes holds no thread: others
 // are answered meanwhile. At most `connections` connections are open at
 // once, and those past it wait in the system's queue, taking no
-// descriptor of the game's. One more thread (the watch) keeps each
+// descriptor of the game's. The store's reads and writes run on threads
+// of the server's own (kStoreThreads), a connection suspended meanwhile,
+// so that a slow disk holds up only the requests of the record it is
+// writing, in their turn. One more thread (the watch) keeps each
 // connection's time: a request's head arrives whole within `head` of the
 // connection's start or the end of the answer before it, its body and its
 // answer move at the minimum rate after a grace, or the connection is
@@ -81,6 +84,7 @@ struct PvpServerLimits {
 class LocalPvpServer {
  public:
   static constexpr unsigned kWorkerThreads = 4;
+  static constexpr unsigned kStoreThreads = 4;
   static constexpr unsigned kConnectionLimit = PvpServerLimits{}.connections;
   static constexpr size_t kConnectionMemoryBytes = 32 * 1024;
   static constexpr size_t kBufferedBytes = 32u << 20;

@@ -30,16 +30,7 @@ namespace fw {
 namespace {
 
 constexpr const char* kJsonType = "application/json; charset=utf-8";
-
-// One request, from its request line to its answer's end.
-struct Exchange {
-  std::string target;  // as sent, escapes and query included
-  bool headSeen = false;
-  bool keepsBody = false;
-  std::optional<RestReply> refusal;  // answered once the request is in
-  std::string body;
-  size_t reserved = 0;  // bytes of PvpHttpServer's budget
-};
+constexpr const char* kBusy = "The store is busy: try again.";
 
 // How many connections wait in the queue of a listening Unix-domain socket,
 // as the kernel's socket diagnostics tell (the socket itself refuses the
@@ -75,6 +66,22 @@ std::optional<size_t> queuedConnections(int diagnostics, ino_t socket) {
 }
 
 }  // namespace
+
+struct PvpHttpServer::Exchange {
+  std::string target;  // as sent, escapes and query included
+  bool headSeen = false;
+  bool keepsBody = false;
+  std::optional<RestReply> refusal;  // answered once the request is in
+  std::string body;
+  size_t reserved = 0;  // bytes of PvpHttpServer's budget
+  // Once the request is in, what the store is asked on a thread of the
+  // server's, and the answer it made, within the budget: none when it
+  // failed or the server stopped first, and the connection closes.
+  bool given = false;
+  std::string method;
+  std::string token;
+  std::optional<RestReply> made;
+};
 
 struct PvpHttpServer::Library {
   static std::vector<MHD_OptionItem> commonOptions(PvpHttpServer* self) {
@@ -190,14 +197,20 @@ struct PvpHttpServer::Library {
         *uploadSize = 0;
         return MHD_YES;
       }
-      if (exchange->refusal) return answer(self, connection, *exchange, *exchange->refusal);
+      if (exchange->given) {
+        if (!exchange->made) return MHD_NO;
+        const RestReply made = std::move(*exchange->made);
+        exchange->made.reset();
+        return answer(self, connection, made);
+      }
+      if (exchange->refusal) return answer(self, connection, budgeted(self, *exchange, *exchange->refusal));
       // A write and its sync may take longer than a client is given to
       // take its answer: the answer's time starts once it exists.
-      self.enter(connection, Phase::Store);
-      RestReply reply = self.store_->handle(method, exchange->target, exchange->body, pvpTokenOf(connection));
-      self.release(std::exchange(exchange->reserved, 0));
-      exchange->body = std::string();
-      return answer(self, connection, *exchange, reply);
+      if (!self.toStore(connection)) return MHD_NO;
+      exchange->method = method;
+      exchange->token = pvpTokenOf(connection);
+      if (self.giveToStore(connection, *exchange)) return MHD_YES;
+      return answer(self, connection, budgeted(self, *exchange, pvpErrorReply(503, kBusy)));
     } catch (...) {
       try {
         if (self.log_) self.log_->error("PVP store: a connection failed and was closed.");
@@ -226,12 +239,12 @@ struct PvpHttpServer::Library {
         exchange.keepsBody = true;
         exchange.body.reserve(framing.length);
       } else {
-        refusal = pvpErrorReply(503, "The store is busy: try again.");
+        refusal = pvpErrorReply(503, kBusy);
       }
     }
     if (refusal && (framing.bodyFollows || !pvpHeaderOf(connection, MHD_HTTP_HEADER_EXPECT).empty())) {
       self.enter(connection, Phase::Answer);
-      return answer(self, connection, exchange, *refusal);
+      return answer(self, connection, budgeted(self, exchange, *refusal));
     }
     // A body, read or skipped, comes at the minimum rate.
     self.enter(connection, framing.bodyFollows ? Phase::Body : Phase::Answer);
@@ -239,27 +252,45 @@ struct PvpHttpServer::Library {
     return MHD_YES;
   }
 
-  static MHD_Result answer(PvpHttpServer& self, MHD_Connection* connection, Exchange& exchange,
-                           const RestReply& reply) {
-    const RestReply busy = pvpErrorReply(503, "The store is busy: try again.");
-    const RestReply* sent = &reply;
-    if (reply.body.size() > kShortBodyBytes) {
-      if (self.reserve(reply.body.size())) {
-        exchange.reserved += reply.body.size();
-      } else {
-        sent = &busy;
-      }
-    }
+  // The reply, or 503 when its body would take more of the budget than
+  // is left: the bytes of a long one are the exchange's from here.
+  static RestReply budgeted(PvpHttpServer& self, Exchange& exchange, RestReply reply) {
+    if (reply.body.size() <= kShortBodyBytes) return reply;
+    if (!self.reserve(reply.body.size())) return pvpErrorReply(503, kBusy);
+    exchange.reserved += reply.body.size();
+    return reply;
+  }
+
+  // A reply within the budget.
+  static MHD_Result answer(PvpHttpServer& self, MHD_Connection* connection, const RestReply& sent) {
     MHD_Response* response =
-        MHD_create_response_from_buffer(sent->body.size(), const_cast<char*>(sent->body.data()), MHD_RESPMEM_MUST_COPY);
+        MHD_create_response_from_buffer(sent.body.size(), const_cast<char*>(sent.body.data()), MHD_RESPMEM_MUST_COPY);
     if (!response) return MHD_NO;
     MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, kJsonType);
-    if (sent->status == 405) MHD_add_response_header(response, MHD_HTTP_HEADER_ALLOW, "GET, PUT");
-    const MHD_Result queued = MHD_queue_response(connection, static_cast<unsigned>(sent->status), response);
+    if (sent.status == 405) MHD_add_response_header(response, MHD_HTTP_HEADER_ALLOW, "GET, PUT");
+    const MHD_Result queued = MHD_queue_response(connection, static_cast<unsigned>(sent.status), response);
     MHD_destroy_response(response);
     // It goes at the minimum rate, its head with it.
-    if (queued == MHD_YES) self.enter(connection, Phase::Answer, kAnswerHeadBytes + sent->body.size());
+    if (queued == MHD_YES) self.enter(connection, Phase::Answer, kAnswerHeadBytes + sent.body.size());
     return queued;
+  }
+
+  // On a thread of the server's, with the connection suspended: the
+  // request's body is let go once the store has it, before the answer
+  // takes its place in the budget.
+  static void makeAnswer(PvpHttpServer& self, Exchange& exchange) {
+    try {
+      RestReply reply = self.store_->handle(exchange.method, exchange.target, exchange.body, exchange.token);
+      self.release(std::exchange(exchange.reserved, 0));
+      exchange.body = std::string();
+      exchange.made = budgeted(self, exchange, std::move(reply));
+    } catch (...) {
+      exchange.made.reset();
+      try {
+        if (self.log_) self.log_->error("PVP store: a connection failed and was closed.");
+      } catch (...) {
+      }
+    }
   }
 };
 
@@ -301,8 +332,16 @@ bool PvpHttpServer::serve(int listenFd) {
                   {MHD_OPTION_THREAD_POOL_SIZE, LocalPvpServer::kWorkerThreads, nullptr},
                   {MHD_OPTION_CONNECTION_LIMIT, limits_.connections, nullptr},
                   {MHD_OPTION_CONNECTION_TIMEOUT, static_cast<intptr_t>(idleSeconds), nullptr}});
-  daemon_ = MHD_start_daemon(MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_ITC | MHD_USE_ERROR_LOG, 0, nullptr, nullptr,
-                             &Library::onRequest, this, MHD_OPTION_ARRAY, options.data(), MHD_OPTION_END);
+  // The store's threads first: a request may come in from the daemon's
+  // start.
+  try {
+    for (unsigned i = 0; i < LocalPvpServer::kStoreThreads; ++i) storeThreads_.emplace_back([this] { storeThread(); });
+  } catch (...) {
+    ::close(libraryFd);
+    return false;
+  }
+  daemon_ = MHD_start_daemon(MHD_USE_EPOLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_ERROR_LOG, 0, nullptr,
+                             nullptr, &Library::onRequest, this, MHD_OPTION_ARRAY, options.data(), MHD_OPTION_END);
   if (!daemon_) {
     // Whether a failed start leaves the descriptor open depends on where
     // it failed (libmicrohttpd 0.9.75, MHD_start_daemon_va): refused
@@ -330,8 +369,9 @@ bool PvpHttpServer::serve(int listenFd) {
 
 bool PvpHttpServer::standAlone() {
   std::vector<MHD_OptionItem> options = Library::commonOptions(this);
-  daemon_ = MHD_start_daemon(MHD_USE_EPOLL | MHD_USE_NO_LISTEN_SOCKET | MHD_USE_ERROR_LOG, 0, nullptr, nullptr,
-                             &Library::onRequest, this, MHD_OPTION_ARRAY, options.data(), MHD_OPTION_END);
+  daemon_ =
+      MHD_start_daemon(MHD_USE_EPOLL | MHD_USE_NO_LISTEN_SOCKET | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_ERROR_LOG, 0,
+                       nullptr, nullptr, &Library::onRequest, this, MHD_OPTION_ARRAY, options.data(), MHD_OPTION_END);
   return daemon_ != nullptr;
 }
 
@@ -340,7 +380,15 @@ bool PvpHttpServer::addConnection(int fd, const sockaddr* peer, socklen_t peerSi
 }
 
 void PvpHttpServer::runOnce() {
-  if (daemon_) MHD_run(daemon_);
+  if (!daemon_) return;
+  MHD_run(daemon_);
+  // The store's work is the caller's here: the answers it makes go out
+  // in a run of the library after their connections are resumed.
+  std::unique_lock lock(tasksMutex_);
+  bool made = false;
+  while (runTask(lock)) made = true;
+  lock.unlock();
+  if (made) MHD_run(daemon_);
 }
 
 void PvpHttpServer::stop() {
@@ -349,6 +397,8 @@ void PvpHttpServer::stop() {
     signalWatch();
     watch_.join();
   }
+  // The library must resume every connection before it stops.
+  stopStore();
   // The library's last notifications still wake the watch's descriptor.
   if (daemon_) MHD_stop_daemon(daemon_);
   daemon_ = nullptr;
@@ -445,6 +495,88 @@ bool PvpHttpServer::begun(const Held& held) {
   if (::ioctl(held.fd, FIONREAD, &waiting) != 0 || waiting > 0) return true;
   const std::optional<size_t> read = readSinceCount(held.fd);
   return !read || *read > 0;
+}
+
+bool PvpHttpServer::toStore(MHD_Connection* connection) {
+  std::lock_guard lock(connectionsMutex_);
+  auto at = connections_.find(connection);
+  if (at == connections_.end()) return true;
+  if (at->second.closing) return false;
+  at->second.phase = Phase::Store;
+  at->second.since = Clock::now();
+  at->second.bytes = 0;
+  return true;
+}
+
+// Suspended under the lock, so that no thread of the store makes its
+// answer and resumes it before it is suspended.
+bool PvpHttpServer::giveToStore(MHD_Connection* connection, Exchange& exchange) {
+  std::string record = PvpRecordStore::recordFileOf(exchange.target).value_or("");
+  std::lock_guard lock(tasksMutex_);
+  if (storeStopped_) return false;
+  auto [at, fresh] = tasks_.try_emplace(std::move(record));
+  try {
+    at->second.tasks.push_back(Task{connection, &exchange});
+    if (fresh) records_.push_back(at->first);
+  } catch (...) {
+    if (fresh) tasks_.erase(at);
+    throw;
+  }
+  exchange.given = true;
+  MHD_suspend_connection(connection);
+  taskReady_.notify_one();
+  return true;
+}
+
+void PvpHttpServer::storeThread() {
+  std::unique_lock lock(tasksMutex_);
+  while (!storeStopped_) {
+    if (!runTask(lock)) taskReady_.wait(lock);
+  }
+}
+
+bool PvpHttpServer::runTask(std::unique_lock<std::mutex>& lock) {
+  const auto turn = std::find_if(records_.begin(), records_.end(),
+                                 [&](const std::string& record) { return !tasks_.at(record).running; });
+  if (turn == records_.end()) return false;
+  auto at = tasks_.find(*turn);
+  // The map's key and value stay where they are while the record has a
+  // task, whatever the map holds besides.
+  const std::string& record = at->first;
+  RecordTasks& queued = at->second;
+  const Task task = queued.tasks.front();
+  queued.running = true;
+  lock.unlock();
+  Library::makeAnswer(*this, *task.exchange);
+  MHD_resume_connection(task.connection);
+  lock.lock();
+  queued.running = false;
+  queued.tasks.pop_front();
+  if (queued.tasks.empty()) {
+    records_.erase(std::find(records_.begin(), records_.end(), record));
+    tasks_.erase(tasks_.find(record));
+  } else {
+    // Its next request's turn, for any thread of the store.
+    taskReady_.notify_one();
+  }
+  return true;
+}
+
+// No request waits for the store once this returns: the connections of
+// those it had not begun are resumed without an answer, and close.
+void PvpHttpServer::stopStore() {
+  {
+    std::lock_guard lock(tasksMutex_);
+    storeStopped_ = true;
+  }
+  taskReady_.notify_all();
+  for (std::thread& thread : storeThreads_) thread.join();
+  storeThreads_.clear();
+  std::lock_guard lock(tasksMutex_);
+  for (auto& [record, queued] : tasks_)
+    for (const Task& task : queued.tasks) MHD_resume_connection(task.connection);
+  tasks_.clear();
+  records_.clear();
 }
 
 void PvpHttpServer::signalWatch() {

@@ -10,8 +10,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -19,6 +21,7 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/services/LocalPvpServer.h"
 
@@ -35,6 +38,13 @@ class PvpRecordStore;
 // (those past it wait in the system's queue), parses, frames and answers
 // them; this class decides from each request's head whether its body is
 // read, and answers with the store.
+//
+// The store's work runs on threads of this class (kStoreThreads), never
+// on the library's: a connection whose request is in is suspended in the
+// library while the store makes its answer, and resumed with it, so that
+// a slow disk keeps no other connection from being read or answered. The
+// requests of one record are answered one at a time, in the order they
+// came in; those of other records go on beside them.
 //
 // What the library lacks is the watch, one thread of this class: the
 // library's own timeout ends only a connection that moves no byte at all,
@@ -58,7 +68,8 @@ class PvpHttpServer {
   bool serve(int listenFd);
 
   // Serves only the connections added with addConnection(), on the
-  // caller's thread, each time runOnce() drives it; it waits with epoll,
+  // caller's thread, each time runOnce() drives it, the store's work
+  // included; it waits with epoll,
   // as the threads of the served store do, so a descriptor of any number
   // will do.
   bool standAlone();
@@ -81,7 +92,7 @@ class PvpHttpServer {
     Idle,    // no request line yet: a new connection, or one between requests
     Head,    // the request line is in, the rest of the head is not
     Body,    // the body is coming
-    Store,   // the request is in and the store makes its answer: the store's time, not the client's
+    Store,   // the request is in and the store makes its answer or waits to: the store's time, not the client's
     Answer,  // the answer is being sent
   };
   struct Held {
@@ -128,6 +139,33 @@ class PvpHttpServer {
   // shown.
   static bool begun(const Held& held);
 
+  // ---- the store's work
+
+  // One request, from its request line to its answer's end (in the .cpp).
+  struct Exchange;
+  struct Task {
+    MHD_Connection* connection;
+    Exchange* exchange;
+  };
+  // A record's requests whose answers the store has still to make, in
+  // the order they came in; the first is being made while `running`.
+  struct RecordTasks {
+    std::deque<Task> tasks;
+    bool running = false;
+  };
+  // The connection enters the store's time, unless the watch has closed
+  // it meanwhile: then the store never sees its request.
+  bool toStore(MHD_Connection* connection);
+  // Gives a request that is in to the store and suspends its connection
+  // until its answer is made; false when the server stops.
+  bool giveToStore(MHD_Connection* connection, Exchange& exchange);
+  void storeThread();
+  // Makes the answer of the first request of a record whose turn it is,
+  // with the lock let go meanwhile, and resumes its connection; false
+  // when no record's request waits for its turn.
+  bool runTask(std::unique_lock<std::mutex>& lock);
+  void stopStore();
+
   // ---- the watch
 
   void signalWatch();
@@ -156,6 +194,13 @@ class PvpHttpServer {
   std::atomic<size_t> buffered_{0};
   std::mutex messagesMutex_;
   std::unordered_map<std::string, size_t> librarySaid_;  // by the message's format
+
+  std::mutex tasksMutex_;
+  std::condition_variable taskReady_;
+  std::unordered_map<std::string, RecordTasks> tasks_;  // by the record's file
+  std::deque<std::string> records_;                     // those of tasks_, by their first task's turn
+  bool storeStopped_ = false;
+  std::vector<std::thread> storeThreads_;
 
   std::mutex connectionsMutex_;
   std::unordered_map<MHD_Connection*, Held> connections_;

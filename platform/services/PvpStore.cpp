@@ -95,6 +95,32 @@ PvpRecordRead readPvpRecord(std::string_view body, const ClassInfo& recordClass)
   return read;
 }
 
+// Taken in the constructor, given back in the destructor: the record's
+// lock is made for its first user and let go with its last.
+class PvpRecordStore::RecordLock {
+ public:
+  RecordLock(PvpRecordStore& store, const std::string& file) : store_(store), file_(file) {
+    {
+      std::lock_guard lock(store_.locksMutex_);
+      lock_ = &store_.locks_[file_];
+      ++lock_->users;
+    }
+    lock_->mutex.lock();
+  }
+  ~RecordLock() {
+    lock_->mutex.unlock();
+    std::lock_guard lock(store_.locksMutex_);
+    if (--lock_->users == 0) store_.locks_.erase(file_);
+  }
+  RecordLock(const RecordLock&) = delete;
+  RecordLock& operator=(const RecordLock&) = delete;
+
+ private:
+  PvpRecordStore& store_;
+  const std::string& file_;
+  Lock* lock_ = nullptr;  // the map's elements stay where they are until erased
+};
+
 PvpRecordStore::PvpRecordStore(FileStore& files, std::shared_ptr<const LocalCredentials> credentials, Log* log)
     : files_(files), credentials_(std::move(credentials)), log_(log) {}
 
@@ -129,10 +155,7 @@ std::string PvpRecordStore::fileNameFor(std::string_view playerName) {
   return out + std::string(recordEnding);
 }
 
-std::variant<RestReply, PvpRecordStore::Target> PvpRecordStore::target(std::string_view method, std::string_view path,
-                                                                       std::string_view token) {
-  std::optional<std::string> uid = credentials_ ? credentials_->uidForToken(std::string(token)) : std::nullopt;
-  if (token.empty() || !uid) return pvpErrorReply(401, "Permission denied: sign in first.");
+std::variant<RestReply, std::string> PvpRecordStore::fileOf(std::string_view path) {
   if (path.starts_with("/")) path.remove_prefix(1);
   constexpr std::string_view prefix = "PVP/";
   constexpr std::string_view suffix = ".json";
@@ -145,8 +168,23 @@ std::variant<RestReply, PvpRecordStore::Target> PvpRecordStore::target(std::stri
   std::optional<std::string> name = unescapePathSegment(segment);
   if (!name) return pvpErrorReply(400, "The record name has a malformed escape.");
   if (std::string problem = playerNameError(*name); !problem.empty()) return pvpErrorReply(400, problem);
+  return std::string(kFolder) + "/" + fileNameFor(*name);
+}
+
+std::optional<std::string> PvpRecordStore::recordFileOf(std::string_view path) {
+  std::variant<RestReply, std::string> file = fileOf(path);
+  if (std::string* named = std::get_if<std::string>(&file)) return std::move(*named);
+  return std::nullopt;
+}
+
+std::variant<RestReply, PvpRecordStore::Target> PvpRecordStore::target(std::string_view method, std::string_view path,
+                                                                       std::string_view token) {
+  std::optional<std::string> uid = credentials_ ? credentials_->uidForToken(std::string(token)) : std::nullopt;
+  if (token.empty() || !uid) return pvpErrorReply(401, "Permission denied: sign in first.");
+  std::variant<RestReply, std::string> file = fileOf(path);
+  if (RestReply* refusal = std::get_if<RestReply>(&file)) return std::move(*refusal);
   if (method != "GET" && method != "PUT") return pvpErrorReply(405, "Only GET and PUT are served.");
-  return Target{std::string(kFolder) + "/" + fileNameFor(*name), std::move(*uid)};
+  return Target{std::move(std::get<std::string>(file)), std::move(*uid)};
 }
 
 std::optional<RestReply> PvpRecordStore::refusalBeforeBody(std::string_view method, std::string_view path,
@@ -163,7 +201,7 @@ RestReply PvpRecordStore::handle(std::string_view method, std::string_view path,
   const Target& to = std::get<Target>(t);
   if (method == "PUT") return put(to, body);
 
-  std::lock_guard lock(mutex_);
+  RecordLock lock(*this, to.file);
   // Only a record that is not there is `null`: a folder the store may not
   // read (another user's, one others may write, one that does not open)
   // is a failure, which the game must not take for "no record".
@@ -189,7 +227,7 @@ RestReply PvpRecordStore::put(const Target& to, std::string_view body) {
   // What the game would refuse to read is never kept.
   if (PvpRecordRead read = readPvpRecord(body, *recordClass); !read)
     return pvpErrorReply(400, "The game would not read the record: " + read.why);
-  std::lock_guard lock(mutex_);
+  RecordLock lock(*this, to.file);
   // A record belongs to the user who first put it; nobody else may
   // replace it.
   const std::string ownerFile = to.file + ".owner";

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <variant>
 
 #include "platform/services/Rest.h"
@@ -69,7 +70,8 @@ class PvpRecordStore {
   // limit, 400 for a body that the game would not read as a record, 500 when
   // the file or its folder cannot be read (a folder the file store refuses
   // included: only a record that is not there is `null`) or written. Errors
-  // answer {"error": text}. Any thread.
+  // answer {"error": text}. Any thread: requests of one record wait for
+  // each other, those of other records go on meanwhile.
   RestReply handle(std::string_view method, std::string_view path, std::string_view body, std::string_view token);
   // What handle() answers whatever the body: its refusal of the method,
   // path or token, or nothing when the answer depends on the body. Any
@@ -84,6 +86,10 @@ class PvpRecordStore {
   // first form starts with: every good player name is one safe file name of
   // its own, and the records stored under the first form keep their names.
   static std::string fileNameFor(std::string_view playerName);
+  // The file of the record a request's path names, as handle() takes the
+  // path; nullopt for a path it refuses. Requests with the same file are
+  // requests of the same record, whatever the path's spelling.
+  static std::optional<std::string> recordFileOf(std::string_view path);
 
  private:
   // The record's file and the token's user, or the refusal.
@@ -92,13 +98,23 @@ class PvpRecordStore {
     std::string uid;
   };
   std::variant<RestReply, Target> target(std::string_view method, std::string_view path, std::string_view token);
+  static std::variant<RestReply, std::string> fileOf(std::string_view path);
   RestReply put(const Target& target, std::string_view body);
+
+  // A record's own lock, held while one request reads or writes it, and
+  // kept only while a request holds or waits for it.
+  class RecordLock;
+  struct Lock {
+    std::mutex mutex;
+    size_t users = 0;
+  };
 
   FileStore& files_;
   std::shared_ptr<const LocalCredentials> credentials_;
   Log* log_;
   std::atomic<const ClassInfo*> recordClass_{nullptr};
-  std::mutex mutex_;
+  std::mutex locksMutex_;
+  std::unordered_map<std::string, Lock> locks_;  // by the record's file
 };
 
 // The handler for a ScriptedRestClient that serves the store in process.

@@ -741,12 +741,28 @@ class SlowSync final : public DiskOps {
   // The next sync takes this long more.
   void slowNext(std::chrono::milliseconds by) { slowBy_.store(by.count()); }
   int fsync(int fd) override {
-    if (const auto ms = slowBy_.exchange(0); ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    if (const auto ms = slowBy_.exchange(0); ms > 0) {
+      slowing_.store(true);
+      std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+      slowing_.store(false);
+    }
     return DiskOps::fsync(fd);
+  }
+  // Whether the slow sync is under way.
+  bool slowing() const { return slowing_.load(); }
+  // Whether it is under way by `limit`, asked each millisecond.
+  bool slowingWithin(std::chrono::milliseconds limit) const {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!slowing()) {
+      if (std::chrono::steady_clock::now() >= end) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
   }
 
  private:
   std::atomic<std::chrono::milliseconds::rep> slowBy_{0};
+  std::atomic<bool> slowing_{false};
 };
 
 // A server with patientLimits(), unless a fixture below gives others.
@@ -758,8 +774,14 @@ struct ServerFixture : ::testing::Test {
   std::string request(const std::string& head) {
     return head + "\r\nHost: localhost\r\nAuthorization: Bearer " + token + "\r\n";
   }
-  std::string put(const std::string& body) {
-    return request("PUT /PVP/a.json HTTP/1.1") + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+  std::string put(const std::string& body, const std::string& name = "a") {
+    return request("PUT /PVP/" + name + ".json HTTP/1.1") + "Content-Length: " + std::to_string(body.size()) +
+           "\r\n\r\n" + body;
+  }
+  // The record kept under `name`, empty when there is none.
+  std::string kept(const std::string& name) {
+    FileValue<Bytes> bytes = files.readAll(std::string(PvpRecordStore::kFolder) + "/" + name + ".json");
+    return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
   }
   bool stored() const { return fs::exists(folder.path() / "localcloud/pvp/a.json"); }
   std::unique_ptr<RawConnection> connect() { return std::make_unique<RawConnection>(server->socketPath()); }
@@ -1071,6 +1093,88 @@ TEST_F(QuickServer, AnAnswerIsTimedFromWhenItExists) {
   EXPECT_EQ(RawConnection::statusLines(r.bytes), std::vector<std::string>{"HTTP/1.1 200 OK"});
   EXPECT_GE(r.after, slow);
   EXPECT_TRUE(stored());
+}
+
+// The game's own limits: what a client of the game is given.
+struct GameServer : ServerFixture {
+  GameServer() { limits = PvpServerLimits{}; }
+  // A PUT of the record "slow" whose sync takes `slow`, under way, and a
+  // second PUT of the same record sent once the first is in the store,
+  // its bytes all read.
+  void twoPutsOfASlowRecord(std::chrono::milliseconds slow) {
+    disk->slowNext(slow);
+    first = connect();
+    ASSERT_TRUE(first->send(put(R"({"mHP":2})", "slow")));
+    ASSERT_TRUE(disk->slowingWithin(readTimeout));
+    second = connect();
+    ASSERT_TRUE(second->send(put(R"({"mHP":3})", "slow")));
+    ASSERT_TRUE(second->taken(readTimeout));
+  }
+  std::unique_ptr<RawConnection> first, second;
+};
+
+// A slow write holds up only the requests of its own record, in their
+// turn. Beside a record whose sync takes longer than a request's head is
+// given, PUTs of other records sent at once are each answered and stored,
+// where a store that waited on the slow one would leave their heads unread
+// until the watch closed them; a GET of another record is answered long
+// before the sync ends; and a second PUT of the slow record waits for the
+// first and is applied after it.
+TEST_F(GameServer, ASlowWriteHoldsUpOnlyTheRequestsOfItsRecord) {
+  const std::chrono::milliseconds slow(4000), atOnce(1500);
+  ASSERT_EQ(store->handle("PUT", "PVP/other.json", R"({"mHP":1})", token).status, 200);
+  ASSERT_NO_FATAL_FAILURE(twoPutsOfASlowRecord(slow));
+
+  // Each connected before any sends, so that the library holds them all
+  // when the requests come.
+  constexpr int kOthers = 12;
+  std::vector<std::unique_ptr<RawConnection>> others;
+  for (int i = 0; i < kOthers; ++i) others.push_back(connect());
+  auto reader = connect();
+  for (int i = 0; i < kOthers; ++i)
+    ASSERT_TRUE(others[static_cast<size_t>(i)]->send(
+        put(R"({"mHP":)" + std::to_string(10 + i) + "}", "p" + std::to_string(i))));
+  ASSERT_TRUE(reader->send(request("GET /PVP/other.json HTTP/1.1") + "\r\n"));
+  RawConnection::Received read = reader->receive(readTimeout);
+  EXPECT_EQ(RawConnection::statusLines(read.bytes), std::vector<std::string>{"HTTP/1.1 200 OK"});
+  EXPECT_TRUE(read.bytes.ends_with(R"({"mHP":1})"));
+  EXPECT_LT(read.after, atOnce);
+  for (int i = 0; i < kOthers; ++i) {
+    SCOPED_TRACE(i);
+    const std::string body = R"({"mHP":)" + std::to_string(10 + i) + "}";
+    RawConnection::Received r = others[static_cast<size_t>(i)]->receive(readTimeout);
+    EXPECT_EQ(RawConnection::statusLines(r.bytes), std::vector<std::string>{"HTTP/1.1 200 OK"});
+    EXPECT_EQ(kept("p" + std::to_string(i)), body);
+  }
+
+  // Looked at before the sync is asked whether it still goes on: an
+  // answer seen while it does came too soon.
+  const bool secondAnswered = !second->receive(std::chrono::milliseconds(0)).bytes.empty();
+  if (disk->slowing()) {
+    EXPECT_FALSE(secondAnswered);
+  }
+  RawConnection::Received one = first->receive(slow + readTimeout);
+  EXPECT_EQ(RawConnection::statusLines(one.bytes), std::vector<std::string>{"HTTP/1.1 200 OK"});
+  EXPECT_TRUE(one.bytes.ends_with(R"({"mHP":2})"));
+  RawConnection::Received two = second->receive(readTimeout);
+  EXPECT_EQ(RawConnection::statusLines(two.bytes), std::vector<std::string>{"HTTP/1.1 200 OK"});
+  EXPECT_EQ(kept("slow"), R"({"mHP":3})");
+}
+
+// A server that stops while a request waits for the store behind a slow
+// write lets its connection go, with nothing of it kept, and stops once
+// the write it began is done.
+TEST_F(GameServer, AServerThatStopsLetsGoTheRequestsWaitingForTheStore) {
+  ASSERT_NO_FATAL_FAILURE(twoPutsOfASlowRecord(std::chrono::milliseconds(1000)));
+  server.reset();
+  // Closed unanswered, or answered 503 had the server stopped before the
+  // library gave it to the store.
+  RawConnection::Received r = second->receive(readTimeout, std::numeric_limits<size_t>::max());
+  EXPECT_TRUE(r.closed);
+  if (!r.bytes.empty()) {
+    EXPECT_EQ(RawConnection::statusLines(r.bytes), std::vector<std::string>{"HTTP/1.1 503 Service Unavailable"});
+  }
+  EXPECT_EQ(kept("slow"), R"({"mHP":2})");
 }
 
 // A head must come whole within the head timeout and a body at the

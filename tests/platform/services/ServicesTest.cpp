@@ -80,8 +80,9 @@ TEST(DesktopServices, EveryFlowRunsEndToEndOnTheDataFolder) {
   std::string path = *pvpRecordPath(s.games->userName());
   s.rest->put(path, R"({"SkillActive":[]})", token, x.answer(), x.failed());
   EXPECT_TRUE(s.pvpServer->running());
-  // The server's accepting thread and its workers, and the client's thread.
-  EXPECT_LE(threadCount(), threadsIdle + 2 + LocalPvpServer::kWorkerThreads);
+  // The server's accepting thread, its workers and the store's threads,
+  // and the client's thread.
+  EXPECT_LE(threadCount(), threadsIdle + 2 + LocalPvpServer::kWorkerThreads + LocalPvpServer::kStoreThreads);
   EXPECT_LE(threadsIdle, threadsBefore + 1);  // at most the sign-in worker
   ASSERT_TRUE(testing::drainUntil(dispatcher, [&] { return x.answers.size() == 1; }));
   s.rest->get(path, token, x.answer(), x.failed());
