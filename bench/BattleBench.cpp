@@ -14,6 +14,7 @@
 #include "platform/routines/Scheduler.h"
 #include "shell/Game.h"
 #include "shell/PlayerSteps.h"
+#include "support/TestPlatform.h"
 
 namespace fw {
 namespace {
@@ -27,7 +28,7 @@ void HeadlessPlay(benchmark::State& state) {
   double wall = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    auto game = std::make_unique<Game>(Platform::forTests());
+    auto game = std::make_unique<Game>(test::testPlatform());
     startNewAccount(*game, 1);
     BattleTally tally;
     state.ResumeTiming();
@@ -52,7 +53,7 @@ void HeadlessPlay(benchmark::State& state) {
 BENCHMARK(HeadlessPlay)->Arg(600)->Arg(3600)->Arg(14400)->Unit(benchmark::kMillisecond);
 
 void IdleFrame(benchmark::State& state) {
-  auto game = std::make_unique<Game>(Platform::forTests());
+  auto game = std::make_unique<Game>(test::testPlatform());
   for (auto _ : state) game->step(kFrame);
   bench::HeapCount& heap = bench::heapCount();
   heap = bench::HeapCount{true, 0, 0, 0};

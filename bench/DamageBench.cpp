@@ -23,12 +23,13 @@
 #include "shell/Game.h"
 #include "skills/SkillController.h"
 #include "stats/StatsController.h"
+#include "support/TestPlatform.h"
 
 namespace fw {
 namespace {
 
 std::unique_ptr<Game> heroTurn() {
-  auto game = std::make_unique<Game>(Platform::forTests());
+  auto game = std::make_unique<Game>(test::testPlatform());
   UnitStats& hero = *game->statsController().heroStats;
   UnitStats& enemy = *game->statsController().enemyStats;
   for (Array<double> UnitStats::*rows :

@@ -28,6 +28,7 @@
 #include "shell/UIController.h"
 #include "skills/SkillController.h"
 #include "stats/StatsController.h"
+#include "support/TestPlatform.h"
 
 namespace fw {
 namespace {
@@ -69,7 +70,7 @@ void takeNode(Game& game, int32_t node) {
 Array<float> rows(float a, float b, float c) { return Array<float>::Of({a, b, c}); }
 
 std::unique_ptr<Game> lateDuel(bool pvp) {
-  auto game = std::make_unique<Game>(Platform::forTests());
+  auto game = std::make_unique<Game>(test::testPlatform());
   StatsController& stats = game->statsController();
   BattleController& battle = game->battleController();
   DamageController& dc = game->damageController();

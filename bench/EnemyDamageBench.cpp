@@ -27,6 +27,7 @@
 #include "shell/UIController.h"
 #include "skills/SkillController.h"
 #include "stats/StatsController.h"
+#include "support/TestPlatform.h"
 
 namespace fw {
 namespace {
@@ -43,7 +44,7 @@ Ref<Skill> skill(SkillElements element, const char* name) {
 }
 
 std::unique_ptr<Game> lateBattle() {
-  auto game = std::make_unique<Game>(Platform::forTests());
+  auto game = std::make_unique<Game>(test::testPlatform());
   StatsController& stats = game->statsController();
   BattleController& battle = game->battleController();
   DamageController& dc = game->damageController();

@@ -13,12 +13,13 @@
 #include "scene/GameScene.h"
 #include "shell/Game.h"
 #include "shell/WorldController.h"
+#include "support/TestPlatform.h"
 
 namespace fw {
 namespace {
 
 void GearDropIntoAFullBag(benchmark::State& state) {
-  Platform p = Platform::forTests();
+  Platform p = test::testPlatform();
   p.random = std::make_unique<SeededRandom>(5);
   Game game(std::move(p));
   buildGameScene(game);

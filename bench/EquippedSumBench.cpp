@@ -11,6 +11,7 @@
 #include "scene/GameScene.h"
 #include "shell/Game.h"
 #include "shell/UIController.h"
+#include "support/TestPlatform.h"
 
 namespace fw {
 namespace {
@@ -29,7 +30,7 @@ void wear(EquipController& ec, const Ref<Node>& holder, int32_t id) {
 }
 
 void EquippedSumFullyWorn(benchmark::State& state) {
-  Game game(Platform::forTests());
+  Game game(test::testPlatform());
   buildGameScene(game);
   EquipController& ec = game.equipController();
   UIController& ui = game.uiController();

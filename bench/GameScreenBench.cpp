@@ -20,6 +20,7 @@
 #ifdef FW_WITH_WINDOW
 #include "frontend/DrawList.h"
 #include "frontend/Viewport.h"
+#include "support/TestPlatform.h"
 #endif
 
 namespace fw {
@@ -29,7 +30,7 @@ constexpr float kFrame = 1.0f / 60;
 constexpr int kTexts = 60;
 
 std::unique_ptr<Game> midBattle() {
-  Platform p = Platform::forTests();
+  Platform p = test::testPlatform();
   p.random = std::make_unique<SeededRandom>(11);
   auto game = std::make_unique<Game>(std::move(p));
   buildGameScene(*game);

@@ -27,6 +27,7 @@
 #include "scene/GameScene.h"
 #include "shell/Game.h"
 #include "shell/PlayerSteps.h"
+#include "support/TestPlatform.h"
 
 namespace fw {
 namespace {
@@ -71,7 +72,7 @@ void BM_HeadlessFrameAllocations(benchmark::State& state) {
   constexpr int32_t kFrames = 216000;
   int64_t allocating = 0, allocations = 0;
   for (auto _ : state) {
-    Platform p = Platform::forTests();
+    Platform p = test::testPlatform();
     p.random = std::make_unique<SeededRandom>(7);
     auto game = std::make_unique<Game>(std::move(p));
     buildGameScene(*game);

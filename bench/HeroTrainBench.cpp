@@ -19,12 +19,13 @@
 #include "shell/Game.h"
 #include "shell/UIController.h"
 #include "stats/StatsController.h"
+#include "support/TestPlatform.h"
 
 namespace fw {
 namespace {
 
 void autoTrainOfOneBattleEnd(benchmark::State& state, bool heroPanelOpen) {
-  Platform p = Platform::forTests();
+  Platform p = test::testPlatform();
   p.random = std::make_unique<SeededRandom>(5);
   Game game(std::move(p));
   buildGameScene(game);

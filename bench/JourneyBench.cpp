@@ -19,6 +19,7 @@
 #include "shell/Game.h"
 #include "shell/PlayerSteps.h"
 #include "support/ScriptedPlayer.h"
+#include "support/TestPlatform.h"
 
 namespace fw {
 namespace {
@@ -56,7 +57,7 @@ void BM_JourneyDay(benchmark::State& state) {
   const int32_t days = benchDays();
   double firstDayWall = 0, firstDayRss = 0, lastDayRss = 0;
   for (auto _ : state) {
-    Platform p = Platform::forTests();
+    Platform p = test::testPlatform();
     p.random = std::make_unique<SeededRandom>(40);
     auto game = std::make_unique<Game>(std::move(p));
     buildGameScene(*game);

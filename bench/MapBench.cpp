@@ -16,12 +16,13 @@
 #include "scene/GameScene.h"
 #include "shell/Game.h"
 #include "shell/UIController.h"
+#include "support/TestPlatform.h"
 
 namespace fw {
 namespace {
 
 void MapDropIntoAFullBag(benchmark::State& state) {
-  Platform p = Platform::forTests();
+  Platform p = test::testPlatform();
   p.random = std::make_unique<SeededRandom>(11);
   Game game(std::move(p));
   buildGameScene(game);

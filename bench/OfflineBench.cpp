@@ -22,12 +22,13 @@
 #include "shell/GameController.h"
 #include "shell/UIController.h"
 #include "stats/StatsController.h"
+#include "support/TestPlatform.h"
 
 namespace fw {
 namespace {
 
 std::unique_ptr<Game> townAway() {
-  Platform p = Platform::forTests();
+  Platform p = test::testPlatform();
   p.random = std::make_unique<SeededRandom>(7);
   auto game = std::make_unique<Game>(std::move(p));
   buildGameScene(*game);

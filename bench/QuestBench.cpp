@@ -15,12 +15,13 @@
 #include "shell/GameController.h"
 #include "shell/UIController.h"
 #include "stats/StatsController.h"
+#include "support/TestPlatform.h"
 
 namespace fw {
 namespace {
 
 void QuestBattleHooks(benchmark::State& state) {
-  auto game = std::make_unique<Game>(Platform::forTests());
+  auto game = std::make_unique<Game>(test::testPlatform());
   buildGameScene(*game);
   QuestController& quests = game->questController();
   quests.initPerks();

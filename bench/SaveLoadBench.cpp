@@ -17,12 +17,13 @@
 #include "shell/Game.h"
 #include "shell/GameController.h"
 #include "shell/PlayerSteps.h"
+#include "support/TestPlatform.h"
 
 namespace fw {
 namespace {
 
 std::unique_ptr<Game> lateGame(int32_t items) {
-  auto game = std::make_unique<Game>(Platform::forTests());
+  auto game = std::make_unique<Game>(test::testPlatform());
   buildGameScene(*game);
   enterSlot(*game, 0);
   InventoryController& inv = game->inventoryController();

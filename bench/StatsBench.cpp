@@ -25,12 +25,13 @@
 #include "shell/WorldController.h"
 #include "skills/SkillController.h"
 #include "stats/StatsController.h"
+#include "support/TestPlatform.h"
 
 namespace fw {
 namespace {
 
 std::unique_ptr<Game> lateBattle() {
-  auto game = std::make_unique<Game>(Platform::forTests());
+  auto game = std::make_unique<Game>(test::testPlatform());
   StatsController& stats = game->statsController();
   stats.BaseStats();
   stats.heroStats->LVL = 87;

@@ -16,12 +16,13 @@
 #include "shell/Game.h"
 #include "shell/GameController.h"
 #include "shell/UIController.h"
+#include "support/TestPlatform.h"
 
 namespace fw {
 namespace {
 
 std::unique_ptr<Game> townAtWork() {
-  Platform p = Platform::forTests();
+  Platform p = test::testPlatform();
   p.random = std::make_unique<SeededRandom>(5);
   auto game = std::make_unique<Game>(std::move(p));
   buildGameScene(*game);

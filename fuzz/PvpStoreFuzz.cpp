@@ -19,6 +19,7 @@
 #include "platform/services/Auth.h"
 #include "platform/services/PvpStore.h"
 #include "records/PvpStats.h"
+#include "support/HeldFiles.h"
 #include "support/PvpServerConnection.h"
 
 namespace {
@@ -58,7 +59,8 @@ std::string withTokens(std::string_view in) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fw::MemoryFileStore files;
+  auto held = std::make_shared<fw::MemoryFiles>();
+  fw::MemoryFileStore files{held};
   auto store = std::make_shared<fw::PvpRecordStore>(files, players().credentials);
   store->readRecordsAs(fw::PvpStats::classInfo());
   const std::string replies =
@@ -66,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check(replies.empty() || replies.starts_with("HTTP/1.1 "));
 
   const std::string folder = std::string(fw::PvpRecordStore::kFolder) + "/";
-  for (const std::string& name : files.allNames()) {
+  for (const std::string& name : fw::allNames(*held)) {
     check(name.starts_with(folder));
     if (name.ends_with(".owner")) {
       check(files.exists(name.substr(0, name.size() - 6)));

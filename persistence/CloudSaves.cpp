@@ -39,7 +39,7 @@ std::string cloudRecordError(Game& live, const Bytes& bytes) {
   } catch (const std::exception& e) {
     return std::string("the running game could not be copied: ") + e.what();
   }
-  Platform p = Platform::forTests(!live.app().onlineServicesAvailable());
+  Platform p = Platform::forScratch(!live.app().onlineServicesAvailable());
   static_cast<ManualClock*>(p.clock.get())->set(live.clock().Now());
   Game scratch(std::move(p));
   GameController& gc = scratch.gameController();

@@ -185,14 +185,17 @@ std::vector<std::string> keptBeyondBound(std::string_view name, const std::vecto
 }
 
 std::vector<KeptRemoval> removeKeptBeyondBound(FileStore& files, std::string_view name,
-                                               const std::function<bool(const std::string&)>& spare) {
+                                               const std::function<bool(const std::string&)>& spare,
+                                               const RemovalTold& told) {
   FileValue<std::vector<std::string>> listed = files.list();
   if (!listed) return {};
   std::vector<KeptRemoval> removals;
   for (const std::string& old : keptBeyondBound(name, *listed)) {
     if (spare && spare(old)) continue;
+    if (told.removing) told.removing(old);
     FileResult removed = files.remove(old);
     removals.push_back({old, removed ? "" : removed.error});
+    if (!removed && told.failed) told.failed(old, removed.error);
   }
   return removals;
 }

@@ -227,12 +227,21 @@ struct KeptRemoval {
   std::string name;
   std::string error;  // "" when it was removed
 };
+// How the caller tells each removal: `removing` before the file is
+// unlinked, in a line already out of the process when it returns (a log
+// line, a flushed stream), so that a process killed between the two has
+// named what went; `failed` after, with why, when the file stayed.
+struct RemovalTold {
+  std::function<void(const std::string& name)> removing;
+  std::function<void(const std::string& name, const std::string& error)> failed;
+};
 // Removes the kept files of the kind of `name` beyond its bound, oldest
 // first, but none that `spare` holds to: a file a line has just named, the
 // file a restore puts back. Those stay, beyond the bound. A folder that
-// cannot be listed removes nothing. The caller tells each.
+// cannot be listed removes nothing.
 std::vector<KeptRemoval> removeKeptBeyondBound(FileStore& files, std::string_view name,
-                                               const std::function<bool(const std::string&)>& spare);
+                                               const std::function<bool(const std::string&)>& spare,
+                                               const RemovalTold& told);
 
 // What keepFileAside did.
 struct KeptAside {

@@ -265,8 +265,8 @@ class SaveLoadController {
   bool loadFile(const std::string& name, const SlotFile& file, const char* logLine);
   void confirmPopupSlot(int32_t slot, int32_t option);
   // Keeps a file aside as the keep rule says (keepFileAside), then holds
-  // its kind to its bound (removeKeptBeyondBound: the log says which went
-  // and why), never removing a file this game kept or found kept. The kept
+  // its kind to its bound (removeKeptBeyondBound: the log names each file
+  // and why before it goes), never removing a file this game kept or found kept. The kept
   // name, or "" when the file could not be kept: no writer of this game
   // replaces it then (each save of it is refused and listed with the
   // reason) unless a later keep of it succeeds.

@@ -307,11 +307,15 @@ std::string SaveLoadController::keepAside(const std::string& name, KeepTag tag, 
   const auto toldOf = [&](const std::string& file) {
     return std::find(keptNow_.begin(), keptNow_.end(), file) != keptNow_.end();
   };
+  // Each removal is on the log before it is made: a kill between the two
+  // leaves a line naming a file that may still be there, never a file gone
+  // that no line names.
   const std::string bound = keptBoundReason(name);
-  for (const KeptRemoval& removal : removeKeptBeyondBound(files, name, toldOf)) {
-    if (removal.error.empty()) log.notice("Removed " + files.pathOf(removal.name) + ": " + bound);
-    else log.failure("Could not remove " + files.pathOf(removal.name) + " (" + bound + "): " + removal.error);
-  }
+  removeKeptBeyondBound(files, name, toldOf,
+                        {[&](const std::string& old) { log.notice("Removing " + files.pathOf(old) + ": " + bound); },
+                         [&](const std::string& old, const std::string& error) {
+                           log.failure("Could not remove " + files.pathOf(old) + " (" + bound + "): " + error);
+                         }});
   return kept.kept;
 }
 

@@ -51,7 +51,7 @@ const char* const kUsage =
     "holds that folder, keeps the slot's files aside as the game does, and writes FILE as the slot's\n"
     "file and its backup, so that the next start loads it. Exit 0 only when all of that is done;\n"
     "otherwise the slot's files are as they were. Only once both are written does it remove the\n"
-    "slot's kept files beyond its ten newest, never FILE itself, and it names each.\n"
+    "slot's kept files beyond its ten newest, never FILE itself, naming each before it goes.\n"
     "Files are written whole or not at all; inputs over 256 MiB are refused.\n";
 
 class Tool {
@@ -98,7 +98,7 @@ void warnBytesAfterEnd(std::ostream& err, const SaveFileRead& read, const std::s
 // What the slot load makes of a record that read, in a game of its own:
 // "" when it loads, else why not.
 std::string loadsAsSlot(const Ref<SaveData>& record, int32_t slot) {
-  Game game(Platform::forTests());
+  Game game(Platform::forScratch());
   buildGameScene(game);
   game.gameController().selectedCharacter = slot;
   return game.saveLoadController().loadRecord(record);
@@ -301,27 +301,34 @@ class Restore {
   // restore keep them. Its log lines go nowhere: the tool says what it
   // kept, and a refusal gives the keep's reason. It removes nothing: FILE
   // may be the oldest of the slot's kept files, and until both writes are
-  // done it may be the only file that holds the character.
+  // done it may be the only file that holds the character. Both files are
+  // read before either is kept, so that a restore that stops at a keep can
+  // tell that both are as they were, and one that cannot read a file has
+  // kept nothing.
   bool keepSlotFiles() {
     FileStore& files = *disk_;
-    Log log = Log::capture();
     for (size_t k = 0; k < 2; ++k) {
       const std::string& name = names_[k];
       if (!files.exists(name)) continue;
       // Held in memory to be put back, so no larger than an input.
       if (FileValue<uint64_t> n = files.size(name); n && *n > kMaxSaveToolInputBytes)
-        return giveUp(files.pathOf(name) + " holds " + std::to_string(*n) + " bytes, more than the tool reads (" +
+        return refuse(files.pathOf(name) + " holds " + std::to_string(*n) + " bytes, more than the tool reads (" +
                       std::to_string(kMaxSaveToolInputBytes) + "): move it out of the folder first");
       FileValue<Bytes> old = files.readAll(name);
-      if (!old) return giveUp(old.error());
-      held_[k] = *old;
+      if (!old) return refuse(old.error());
+      held_[k] = std::move(*old);
+    }
+    Log log = Log::capture();
+    for (size_t k = 0; k < 2; ++k) {
+      const std::string& name = names_[k];
       // One that holds FILE's bytes already (restored before) goes on
       // holding them.
-      if (*old == bytes_) continue;
+      if (!held_[k] || *held_[k] == bytes_) continue;
       const std::string path = files.pathOf(name);
-      const Held was = old->empty()                                                      ? Held::Empty
-                       : notLoadedAsSlot(readSaveBytes(*old, path), path, slot_).empty() ? Held::Whole
-                                                                                         : Held::Damaged;
+      const Bytes& old = *held_[k];
+      const Held was = old.empty()                                                      ? Held::Empty
+                       : notLoadedAsSlot(readSaveBytes(old, path), path, slot_).empty() ? Held::Whole
+                                                                                        : Held::Damaged;
       const std::optional<SlotKeep> keep = restoreKeep(k == 0 ? SlotPart::Backup : SlotPart::Main, was);
       if (!keep) continue;
       const KeptAside kept = keepFileAside(files, log, name, keep->tag, keep->way);
@@ -398,13 +405,17 @@ class Restore {
       if (ops_->fstatat(disk_->folderDescriptor(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return true;
       return st.st_dev == source_.st_dev && st.st_ino == source_.st_ino;
     };
+    // Each removal is said, and out of the tool, before it is made: a kill
+    // between the two leaves a line naming a file that may still be there,
+    // never a file gone that no line names.
     const std::string bound = keptBoundReason(names_[1]);
-    for (const KeptRemoval& removal : removeKeptBeyondBound(files, names_[1], spare)) {
-      if (removal.error.empty()) out_ << files.pathOf(removal.name) << " removed: " << bound << "\n";
-      else
-        err_ << "ferrowind-save: warning: " << files.pathOf(removal.name) << " was not removed (" << bound
-             << "): " << removal.error << "\n";
-    }
+    removeKeptBeyondBound(
+        files, names_[1], spare,
+        {[&](const std::string& old) { out_ << "removing " << files.pathOf(old) << ": " << bound << std::endl; },
+         [&](const std::string& old, const std::string& error) {
+           err_ << "ferrowind-save: warning: " << files.pathOf(old) << " was not removed (" << bound << "): " << error
+                << std::endl;
+         }});
   }
 
   const RestoreArgs& a_;

@@ -31,7 +31,7 @@ void fillCommon(Platform& p) {
 
 }  // namespace
 
-Platform Platform::forTests(bool browserBuild) {
+Platform Platform::forScratch(bool browserBuild) {
   Platform p;
   fillCommon(p);
   p.random = std::make_unique<SeededRandom>(1);
@@ -58,7 +58,7 @@ Platform Platform::forDesktop(const DesktopOptions& options) {
   if (options.seed) p.random = std::make_unique<SeededRandom>(*options.seed);
   else p.random = SeededRandom::fromEntropy();
   p.clock = std::make_unique<SystemClock>();
-  auto disk = std::make_unique<DiskFileStore>(folder);
+  auto disk = std::make_unique<DiskFileStore>(folder, options.diskOps);
   folder = disk->folder();
   // Another user's folder, one that others may write, or one reached
   // through another user's link could hand the player files that user

@@ -3,7 +3,7 @@
 // (NumberText.h), dates, the clock, the random source, the log, the app
 // settings, and this bundle of one game's services. It never knows the game,
 // a record of it, the screen or a file format; only the bundle names one
-// service of each other folder, so that Platform::forTests() and
+// service of each other folder, so that Platform::forScratch() and
 // forDesktop() can build them.
 //
 // The platform services one game is given. A Game owns its bundle, so two
@@ -25,16 +25,20 @@ class FileStore;
 class Log;
 class AppSettings;
 class Dispatcher;
+class DiskOps;
 struct OnlineServices;
 
 struct Platform {
-  // Everything in memory on a virtual clock: a seeded random source (seed 1),
-  // a manual clock, a memory file store, a capturing log and an app that only
-  // records web addresses. Tests replace single services before they build
-  // the Game (see tests/support/TestGame.h).
-  // With browserBuild, the app and the services behave as the browser build
-  // (no online services), so both branches of the game can be tested.
-  static Platform forTests(bool browserBuild = false);
+  // The services of a game of its own that tries a record without
+  // touching the player's game: everything in memory on a clock set by
+  // hand (a seeded random source, seed 1, a manual clock, a memory file
+  // store, a capturing log, an app that only records web addresses and the
+  // in-memory services), so that it reads no file of the player's, writes
+  // none and reaches no network. The save tool's check of a record and a
+  // cloud record's trial run on it, and so does every test's game
+  // (tests/support/TestPlatform.h). With browserBuild, the app and the
+  // services behave as the browser build (no online services).
+  static Platform forScratch(bool browserBuild = false);
 
   struct DesktopOptions {
     // Empty: the default data folder ($XDG_DATA_HOME/ferrowind, or
@@ -52,6 +56,8 @@ struct Platform {
     // The soft open-file limit the programs the game starts (the web
     // page's opener) get; none: the game's own.
     std::optional<uint64_t> childOpenFileLimit;
+    // The system calls of the data folder's store; none: the system's.
+    std::shared_ptr<DiskOps> diskOps;
   };
   // The log files of a desktop run in its data folder: this run's and the
   // last run's.

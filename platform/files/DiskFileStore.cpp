@@ -165,16 +165,6 @@ class DiskWrite final : public AtomicWrite {
     ops_->unlinkat(folder_->fd, temp_.c_str(), 0);
   }
 
-  void crash() override {
-    // Bytes the writer already handed over were in the kernel's hands when
-    // the process died.
-    std::string ignored;
-    if (!buffer_.empty()) flushBuffer(ignored);
-    done_ = true;
-    if (fd_ >= 0) ops_->close(fd_);
-    fd_ = -1;
-  }
-
   std::shared_ptr<DiskOps> ops_;
   std::shared_ptr<OpenFolder> folder_;
   int fd_;
@@ -432,13 +422,6 @@ FileValue<std::filesystem::path> DiskFileStore::defaultDataFolder(
   return FileResult::fail(FileFailure::NotFound,
                           "cannot find a folder for the game's data: neither XDG_DATA_HOME nor HOME is set to an "
                           "absolute path");
-}
-
-void DiskFileStore::setOps(std::shared_ptr<DiskOps> ops) {
-  std::lock_guard lock(opsMutex_);
-  ops_ = ops ? std::move(ops) : std::make_shared<DiskOps>();
-  // Other lookups may say otherwise of the same folders.
-  verdicts_->clear();
 }
 
 std::shared_ptr<DiskOps> DiskFileStore::ops() const {

@@ -113,8 +113,6 @@ class DiskFileStore final : public FileStore {
   // PVP store's socket), reached relative to it. It stays open while the
   // store lives; never close it.
   int folderDescriptor() const;
-  // Replaces the system-call layer (tests).
-  void setOps(std::shared_ptr<DiskOps> ops);
   // The sub-folder `folder` ("a/b") opened as the store opens the folders
   // of its files (made 0700 where missing, never through a link, each on
   // the way the player's alone), for what lives in the folder without

@@ -1,7 +1,7 @@
 // platform/files offers the game's one data folder: names checked against
-// it, whole files read and replaced atomically, and the memory and faulty
-// stores for tests. It never knows what a file holds (the save format is
-// platform/savefile's), nor the game or the network.
+// it, whole files read and replaced atomically, and files in memory for a
+// game without a disk (and for tests). It never knows what a file holds
+// (the save format is platform/savefile's), nor the game or the network.
 //
 // The game's files: one data folder, names relative to it, and whole-file
 // replacement that never leaves a half-written save behind.
@@ -17,8 +17,6 @@
 //                        temporaries; readFileAt, replaceFileAt: files a
 //                        tool's user names
 //   MemoryFileStore.h .. files in memory
-//   (tests/support/FaultyFileStore.h breaks the next create, write,
-//   replace, read or rename of another store, for tests)
 //
 // Nothing here throws: every failure is a result with a message for the log
 // or the player.
@@ -97,8 +95,6 @@ class FileValue {
 // ---------------------------------------------------------------------------
 // FileStore
 
-class FaultyFileStore;
-
 // A replacement in progress: bytes go to a temporary file beside the target,
 // and only commit() puts them in its place. Destroying an uncommitted write
 // removes the temporary and leaves the old file as it was.
@@ -109,12 +105,6 @@ class AtomicWrite {
   // Flushes, replaces the target and makes the replacement durable. Fails if
   // the sink failed. Call once.
   virtual FileResult commit() = 0;
-
- private:
-  friend class FaultyFileStore;
-  // Stops as a killed process would: what was written stays in the
-  // temporary, which is neither renamed nor removed.
-  virtual void crash() = 0;
 };
 
 // File names are relative to the data folder: "save.dat" and "/save.dat" are

@@ -12,7 +12,7 @@ using files::tempNameFor;
 
 class MemoryFileStore::Write final : public AtomicWrite {
  public:
-  Write(std::shared_ptr<Shared> shared, std::string temp, std::string target)
+  Write(std::shared_ptr<MemoryFiles> shared, std::string temp, std::string target)
       : shared_(std::move(shared)), temp_(std::move(temp)), target_(std::move(target)) {}
   ~Write() override {
     if (!done_) discard();
@@ -40,13 +40,7 @@ class MemoryFileStore::Write final : public AtomicWrite {
     std::lock_guard lock(shared_->mutex);
     shared_->files.erase(temp_);
   }
-  void crash() override {
-    done_ = true;
-    std::lock_guard lock(shared_->mutex);
-    shared_->files[temp_] = sink_.bytes();
-  }
-
-  std::shared_ptr<Shared> shared_;
+  std::shared_ptr<MemoryFiles> shared_;
   std::string temp_, target_;
   MemorySink sink_;
   bool done_ = false;
@@ -138,13 +132,6 @@ FileValue<uint64_t> MemoryFileStore::nameCount(std::string_view name) {
   if (!rel) return rel.result();
   if (!exists(*rel)) return FileResult::fail(FileFailure::NotFound, "no file " + describeName(name));
   return uint64_t{1};
-}
-
-std::vector<std::string> MemoryFileStore::allNames() const {
-  std::lock_guard lock(shared_->mutex);
-  std::vector<std::string> names;
-  for (const auto& entry : shared_->files) names.push_back(entry.first);
-  return names;
 }
 
 }  // namespace fw

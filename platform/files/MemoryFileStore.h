@@ -8,14 +8,27 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/files/FileStore.h"
 
 namespace fw {
 
+// What a memory store holds: each file by its normal name, with the
+// temporaries of the writes under way. Stores made on one share its files.
+struct MemoryFiles {
+  std::mutex mutex;
+  std::map<std::string, Bytes> files;
+  uint64_t tempCounter = 0;
+};
+
 class MemoryFileStore final : public FileStore {
  public:
+  // On files of its own, or on `files`, which whoever else holds them sees.
+  explicit MemoryFileStore(std::shared_ptr<MemoryFiles> files = std::make_shared<MemoryFiles>())
+      : shared_(std::move(files)) {}
+
   FileValue<Bytes> readAll(std::string_view name) override;
   FileValue<std::unique_ptr<ByteSource>> open(std::string_view name) override;
   bool exists(std::string_view name) override;
@@ -27,17 +40,9 @@ class MemoryFileStore final : public FileStore {
   // A file in memory has one name.
   FileValue<uint64_t> nameCount(std::string_view name) override;
 
-  // Every stored name, temporaries included, sorted (tests).
-  std::vector<std::string> allNames() const;
-
  private:
   class Write;
-  struct Shared {
-    std::mutex mutex;
-    std::map<std::string, Bytes> files;
-    uint64_t tempCounter = 0;
-  };
-  std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
+  std::shared_ptr<MemoryFiles> shared_;
 };
 
 }  // namespace fw

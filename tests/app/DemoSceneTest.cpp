@@ -17,6 +17,7 @@
 #include "platform/screen/Screen.h"
 #include "scene/DemoScene.h"
 #include "shell/Game.h"
+#include "support/TestPlatform.h"
 
 namespace fw {
 namespace {
@@ -25,7 +26,7 @@ constexpr float kDt = 1.0f / 60;
 
 class DemoSceneTest : public ::testing::Test {
  protected:
-  DemoSceneTest() : game(Platform::forTests()), demo(game.screen()) {
+  DemoSceneTest() : game(test::testPlatform()), demo(game.screen()) {
     game.scheduler().onUpdate(&demo, [this](float dt) { demo.update(dt); });
   }
 

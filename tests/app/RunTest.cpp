@@ -27,6 +27,7 @@
 #include "platform/savefile/Nrbf.h"
 #include "records/SaveData.h"
 #include "shell/Game.h"
+#include "support/SwitchedOps.h"
 
 namespace fw {
 namespace {
@@ -56,9 +57,12 @@ class RunTest : public ::testing::Test {
     err.str("");
     return parsed.options;
   }
-  std::unique_ptr<Game> desktopGame() const {
+  // A desktop game on the data folder; `ops`, when given, its store's
+  // system calls.
+  std::unique_ptr<Game> desktopGame(std::shared_ptr<DiskOps> ops = nullptr) const {
     Platform::DesktopOptions desktop;
     desktop.dataDir = dir;
+    desktop.diskOps = std::move(ops);
     return std::make_unique<Game>(Platform::forDesktop(desktop));
   }
 
@@ -351,10 +355,12 @@ TEST_F(RunTest, AHeadlessRunWhoseLastSaveFailedSaysWhichFilesAndWhyAndExits1) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Options options = headlessRun("5");
-    const std::unique_ptr<Game> game = desktopGame();
+    // The saves fail, not the start.
+    auto switched = std::make_shared<test::SwitchedOps>();
+    const std::unique_ptr<Game> game = desktopGame(switched);
     auto ops = std::make_shared<FailingOps>();
     (*ops).*c.error = c.code;
-    static_cast<DiskFileStore&>(game->files()).setOps(ops);
+    switched->use(ops);
     SignalWatch signals;
     EXPECT_EQ(runHeadlessGame(*game, options, signals, out, err), 1);
     std::string summary = out.str();
@@ -603,13 +609,10 @@ TEST_F(RunTest, SavesIntoAFolderSwappedWhileTheGamePlaysAreRefusedAndFailTheRun)
   };
   ParsedOptions parsed = parseOptions({"--headless", "--seconds", "5", "--seed", "3", "--data-dir", dir.string()});
   ASSERT_TRUE(parsed.ok());
-  Platform::DesktopOptions desktop;
-  desktop.dataDir = dir;
-  auto game = std::make_unique<Game>(Platform::forDesktop(desktop));
   auto ops = std::make_shared<SwapAfterTheFirstSave>();
   ops->folder = dir;
   ops->old = old;
-  static_cast<DiskFileStore&>(game->files()).setOps(ops);
+  auto game = desktopGame(ops);
   SignalWatch signals;
   testing::internal::CaptureStderr();
   EXPECT_EQ(runHeadlessGame(*game, parsed.options, signals, out, err), 1);

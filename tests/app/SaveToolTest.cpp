@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -33,6 +34,7 @@
 #include "shell/PlayerSteps.h"
 #include "stats/StatsController.h"
 #include "support/SeenAsOps.h"
+#include "support/TestPlatform.h"
 
 namespace fw {
 namespace {
@@ -194,7 +196,7 @@ struct PlayedFiles {
 };
 
 PlayedFiles playedFiles() {
-  Game game(Platform::forTests());
+  Game game(test::testPlatform());
   buildGameScene(game);
   EXPECT_TRUE(enterSlot(game, 0));
   const auto bytes = [&](const char* name) {
@@ -207,7 +209,7 @@ PlayedFiles playedFiles() {
 // What the game itself does with `bytes` as slot `slot`'s only file: true
 // when the slot load loads it.
 bool gameLoads(const Bytes& bytes, int32_t slot) {
-  Game game(Platform::forTests());
+  Game game(test::testPlatform());
   buildGameScene(game);
   game.gameController().selectedCharacter = slot;
   const char* names[] = {"GameDataInfoOne.dat", "GameDataInfoTwo.dat", "GameDataInfoThree.dat"};
@@ -381,6 +383,23 @@ class FailingOn final : public DiskOps {
   std::string part_;
 };
 
+// Notes, at each removal of a kept file, whether the terminal has named it
+// by then.
+class ToldAtUnlink final : public DiskOps {
+ public:
+  explicit ToldAtUnlink(const std::ostringstream& out) : out_(out) {}
+  int unlinkat(int dirFd, const char* path, int flags) override {
+    if (path[0] != '.' && (std::strstr(path, "-kept-") || std::strstr(path, "-damaged-")))
+      removals.emplace_back(path, out_.str().find("/" + std::string(path) + ": ") != std::string::npos);
+    return DiskOps::unlinkat(dirFd, path, flags);
+  }
+  // Each kept file removed, and whether it was named first.
+  std::vector<std::pair<std::string, bool>> removals;
+
+ private:
+  const std::ostringstream& out_;
+};
+
 // Two characters made as a player makes them: `played` in the data folder's
 // slot 1 (a short run), and `other` (a longer run in another folder), whose
 // slot file is then the kept file put back.
@@ -549,9 +568,10 @@ TEST_F(RestoreTest, BesideAFullBoundNothingIsRemovedBeforeBothWritesAndNeverTheF
        std::make_shared<FailingOn>(std::vector{Call::Create}, "GameDataInfoOneB.dat"), 1},
       {"the main file is not replaced after the backup was", keptFile,
        std::make_shared<FailingOn>(std::vector{Call::Rename}, "GameDataInfoOne.dat"), 1},
-      {"both written", keptFile, nullptr, 0},
-      {"both written, the file named through a link to the folder", viaLink, nullptr, 0},
-      {"both written, the file named by a second name outside the folder", secondName, nullptr, 0},
+      {"both written", keptFile, std::make_shared<ToldAtUnlink>(out), 0},
+      {"both written, the file named through a link to the folder", viaLink, std::make_shared<ToldAtUnlink>(out), 0},
+      {"both written, the file named by a second name outside the folder", secondName,
+       std::make_shared<ToldAtUnlink>(out), 0},
   };
   holdAsBase();
   const std::string d = data.string() + "/";
@@ -578,11 +598,14 @@ TEST_F(RestoreTest, BesideAFullBoundNothingIsRemovedBeforeBothWritesAndNeverTheF
     // so; every file a line names as kept or as the source is there.
     EXPECT_EQ(out.str(),
               "kept " + d + "GameDataInfoOneB.dat as " + d + "GameDataInfoOneB-damaged-11.dat\nkept " + d +
-                  "GameDataInfoOne.dat as " + d + "GameDataInfoOne-kept-12.dat\n" + d +
-                  "GameDataInfoOne-damaged-2.dat removed: slot 1 keeps its 10 newest kept files\nslot 1 of " +
-                  data.string() + " now holds the character of " + c.file +
+                  "GameDataInfoOne.dat as " + d + "GameDataInfoOne-kept-12.dat\nremoving " + d +
+                  "GameDataInfoOne-damaged-2.dat: slot 1 keeps its 10 newest kept files\nslot 1 of " + data.string() +
+                  " now holds the character of " + c.file +
                   " (in GameDataInfoOne.dat and its backup GameDataInfoOneB.dat): the next start loads it\n");
     EXPECT_EQ(err.str(), "");
+    // Named before it went.
+    EXPECT_EQ(static_cast<ToldAtUnlink&>(*c.ops).removals,
+              (std::vector<std::pair<std::string, bool>>{{"GameDataInfoOne-damaged-2.dat", true}}));
     EXPECT_FALSE(now.count("GameDataInfoOne-damaged-2.dat"));
     EXPECT_TRUE(now["GameDataInfoOne.dat"] == kept);
     EXPECT_TRUE(now["GameDataInfoOneB.dat"] == kept);
@@ -749,14 +772,22 @@ class FailsNth final : public DiskOps {
 // The slot's oldest kept file put back beside ten, each of the two keeps,
 // the two writes and their put-backs failing in turn at every call that
 // can fail (a disk full or failing there): a restore that fails leaves the
-// slot's files byte for byte as they were, and every file it made is gone
-// again or named on the terminal as kept. One that is done is as ever.
+// slot's files byte for byte as they were and removes every keep it made,
+// and one it could not remove is named on the terminal as kept. One that
+// is done, the fault met or not, holds FILE in both of the slot's files and
+// names every file it made or removed.
 TEST_F(RestoreTest, ARestoreThatFailsAnywhereLeavesNoFileItDoesNotName) {
   for (int n = 2; n <= 10; ++n)
     put(data / ("GameDataInfoOne-kept-" + std::to_string(n) + ".dat"), "old " + std::to_string(n));
   put(data / "GameDataInfoOneB.dat", slurp(data / "GameDataInfoOne.dat") + "x");
   const std::map<std::string, std::string> held = filesOf(data);
   holdAsBase();
+  const auto slotFileOf = [](const std::string& kept) {
+    return kept.starts_with("GameDataInfoOneB") ? "GameDataInfoOneB.dat" : "GameDataInfoOne.dat";
+  };
+  const auto said = [](const std::ostringstream& stream, const std::string& line) {
+    return stream.str().find(line) != std::string::npos;
+  };
   using Call = FailsNth::Call;
   int failed = 0, named = 0;
   for (const bool removals : {false, true})
@@ -767,13 +798,35 @@ TEST_F(RestoreTest, ARestoreThatFailsAnywhereLeavesNoFileItDoesNotName) {
         backToBase();
         auto ops = std::make_shared<FailsNth>(call, n, removals);
         const int status = restore({keptFile, "--slot", "1", "--data-dir", data.string()}, ops);
-        if (!ops->reached()) {
-          ASSERT_EQ(status, 0) << err.str();
-          break;
-        }
-        if (status == 0) continue;
-        ++failed;
         const std::map<std::string, std::string> now = filesOf(data);
+        EXPECT_TRUE(now.count("GameDataInfoOne-kept-1.dat") && now.at("GameDataInfoOne-kept-1.dat") == kept);
+        if (status == 0) {
+          // Done: FILE in both, each keep named with what it holds, each
+          // file gone named before it went, each that stayed named too.
+          EXPECT_TRUE(now.at("GameDataInfoOne.dat") == kept && now.at("GameDataInfoOneB.dat") == kept);
+          for (const auto& [name, bytes] : now) {
+            if (held.count(name)) {
+              if (name != "GameDataInfoOne.dat" && name != "GameDataInfoOneB.dat") {
+                EXPECT_TRUE(bytes == held.at(name)) << name;
+              }
+              continue;
+            }
+            EXPECT_TRUE(said(out, "kept " + (data / slotFileOf(name)).string() + " as " + (data / name).string()))
+                << name << "\n"
+                << out.str();
+            EXPECT_TRUE(bytes == held.at(slotFileOf(name))) << name;
+          }
+          for (const auto& [name, bytes] : held)
+            if (!now.count(name)) {
+              EXPECT_TRUE(said(out, "removing " + (data / name).string() + ": ")) << name << "\n" << out.str();
+            } else if (name.find("-kept-") != std::string::npos && said(out, "removing " + (data / name).string())) {
+              EXPECT_TRUE(removals && said(err, (data / name).string() + " was not removed")) << name << err.str();
+            }
+          if (!ops->reached()) break;
+          continue;
+        }
+        ASSERT_TRUE(ops->reached()) << err.str();
+        ++failed;
         EXPECT_EQ(out.str(), "");
         for (const char* slotFile : {"GameDataInfoOne.dat", "GameDataInfoOneB.dat"})
           EXPECT_TRUE(now.count(slotFile) && now.at(slotFile) == held.at(slotFile)) << slotFile;
@@ -782,12 +835,13 @@ TEST_F(RestoreTest, ARestoreThatFailsAnywhereLeavesNoFileItDoesNotName) {
             EXPECT_TRUE(bytes == held.at(name)) << name;
             continue;
           }
+          // Both slot files are as they were, so a keep stays only when
+          // it could not be removed, and then it is named.
+          EXPECT_TRUE(removals) << name << " is left though it could be removed: " << err.str();
           ++named;
-          const std::string from =
-              name.starts_with("GameDataInfoOneB") ? "GameDataInfoOneB.dat" : "GameDataInfoOne.dat";
-          EXPECT_NE(err.str().find((data / from).string() + " kept as " + (data / name).string()), std::string::npos)
+          EXPECT_TRUE(said(err, (data / slotFileOf(name)).string() + " kept as " + (data / name).string()))
               << err.str();
-          EXPECT_TRUE(bytes == held.at(from)) << name;
+          EXPECT_TRUE(bytes == held.at(slotFileOf(name))) << name;
         }
         if (now.size() == held.size()) {
           EXPECT_TRUE(err.str().ends_with(". Nothing was restored.\n")) << err.str();
@@ -797,6 +851,37 @@ TEST_F(RestoreTest, ARestoreThatFailsAnywhereLeavesNoFileItDoesNotName) {
   // among them.
   EXPECT_GE(failed, 8);
   EXPECT_GT(named, 0);
+}
+
+// A slot file larger than the tool holds is refused before any of the
+// slot's files is kept: nothing is made, whichever file is the large one.
+TEST_F(RestoreTest, ASlotFileTooLargeToHoldIsRefusedBeforeAnyKeep) {
+  const std::string save = slurp(data / "GameDataInfoOne.dat");
+  for (const char* large : {"GameDataInfoOne.dat", "GameDataInfoOneB.dat"}) {
+    SCOPED_TRACE(large);
+    for (const char* name : {"GameDataInfoOne.dat", "GameDataInfoOneB.dat"}) put(data / name, save);
+    const int fd = ::open((data / large).c_str(), O_WRONLY | O_TRUNC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(kMaxSaveToolInputBytes + 1)), 0);
+    ::close(fd);
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(data)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(restore({keptFile, "--slot", "1", "--data-dir", data.string()}), 1);
+    EXPECT_EQ(err.str(), "ferrowind-save: " + (data / large).string() + " holds " +
+                             std::to_string(kMaxSaveToolInputBytes + 1) + " bytes, more than the tool reads (" +
+                             std::to_string(kMaxSaveToolInputBytes) +
+                             "): move it out of the folder first. Nothing was restored.\n");
+    std::vector<std::string> after;
+    for (const auto& e : fs::directory_iterator(data)) after.push_back(e.path().filename().string());
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, names);
+    EXPECT_EQ(fs::file_size(data / large), kMaxSaveToolInputBytes + 1);
+    for (const char* name : {"GameDataInfoOne.dat", "GameDataInfoOneB.dat"})
+      if (std::string(name) != large) {
+        EXPECT_TRUE(slurp(data / name) == save);
+      }
+  }
 }
 
 // Points the link `link` at `then` once the descriptor it was opened
@@ -839,7 +924,7 @@ TEST_F(RestoreTest, TheFileSparedIsTheOneItsBytesWereReadFrom) {
       << err.str();
   EXPECT_TRUE(slurp(data / "GameDataInfoOne-kept-1.dat") == kept);
   EXPECT_FALSE(fs::exists(data / "GameDataInfoOne-damaged-2.dat"));
-  EXPECT_NE(out.str().find((data / "GameDataInfoOne-damaged-2.dat").string() + " removed"), std::string::npos)
+  EXPECT_NE(out.str().find("removing " + (data / "GameDataInfoOne-damaged-2.dat").string() + ": "), std::string::npos)
       << out.str();
 }
 

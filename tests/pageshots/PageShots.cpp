@@ -22,6 +22,7 @@
 #include "shell/PlayerSteps.h"
 #include "support/PageWalk.h"
 #include "support/ScriptedPlayer.h"
+#include "support/TestPlatform.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ int main(int argc, char** argv) {
   }
   if (!window->warning().empty()) std::fprintf(stderr, "fw_page_shots: %s\n", window->warning().c_str());
 
-  Game game(Platform::forTests());
+  Game game(test::testPlatform());
   buildGameScene(game);
   startNewAccount(game, 1);
   test::ScriptedPlayer player(game);

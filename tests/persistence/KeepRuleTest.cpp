@@ -205,13 +205,39 @@ TEST(KeepRule, EachKindOfFileKeepsItsTenNewestKeptFilesAndCountsNoOthers) {
   MemoryFileStore files;
   for (const std::string& name : names) ASSERT_TRUE(files.writeAtomic(name, Bytes{1}));
   const std::vector<KeptRemoval> removed = removeKeptBeyondBound(
-      files, "GameDataInfoMain.dat", [](const std::string& name) { return name == "GameDataInfoMain-kept-1.dat"; });
+      files, "GameDataInfoMain.dat", [](const std::string& name) { return name == "GameDataInfoMain-kept-1.dat"; }, {});
   ASSERT_EQ(removed.size(), 1u);
   EXPECT_EQ(removed[0].name, "GameDataInfoMain-kept-2.dat");
   EXPECT_EQ(removed[0].error, "");
   EXPECT_TRUE(files.exists("GameDataInfoMain-kept-1.dat"));
   EXPECT_FALSE(files.exists("GameDataInfoMain-kept-2.dat"));
   EXPECT_EQ(files.list()->size(), names.size() - 1);
+}
+
+// Each removal is told before the store is asked to make it, so that a
+// process killed in between has named it; one that fails is told after,
+// with why, and its file stays.
+TEST(KeepRule, ARemovalIsToldBeforeItIsMadeAndAFailedOneAfter) {
+  MemoryFileStore files;
+  FaultyFileStore faults(files);
+  for (int n = 1; n <= 12; ++n)
+    ASSERT_TRUE(files.writeAtomic(keptName("GameDataInfoOne.dat", KeepTag::Kept, n), Bytes{1}));
+  std::vector<std::string> said;
+  faults.beforeRemove([&](std::string_view name) { said.push_back("remove " + std::string(name)); });
+  const RemovalTold told{
+      [&](const std::string& name) { said.push_back("removing " + name); },
+      [&](const std::string& name, const std::string& error) { said.push_back("failed " + name + ": " + error); }};
+  faults.failNextRemove();
+  const std::vector<KeptRemoval> removed = removeKeptBeyondBound(faults, "GameDataInfoOneB.dat", nullptr, told);
+  const std::string first = "GameDataInfoOne-kept-1.dat", second = "GameDataInfoOne-kept-2.dat";
+  const std::string why = "could not remove \"" + first + "\" (injected)";
+  EXPECT_EQ(said, (std::vector<std::string>{"removing " + first, "remove " + first, "failed " + first + ": " + why,
+                                            "removing " + second, "remove " + second}));
+  ASSERT_EQ(removed.size(), 2u);
+  EXPECT_EQ(removed[0].error, why);
+  EXPECT_EQ(removed[1].error, "");
+  EXPECT_TRUE(files.exists(first));
+  EXPECT_FALSE(files.exists(second));
 }
 
 TEST(KeepRule, AFileIsKeptOnceMovedOrCopiedAndASlotKeepsItsTenNewest) {
@@ -266,7 +292,7 @@ TEST(KeepRule, AFileIsKeptOnceMovedOrCopiedAndASlotKeepsItsTenNewest) {
     const size_t before = keptNow().size();
     ASSERT_NE(keepFileAside(faults, log, "GameDataInfoOne.dat", KeepTag::Kept, KeepWay::Move).kept, "");
     ASSERT_EQ(keptNow().size(), before + 1);
-    for (const KeptRemoval& r : removeKeptBeyondBound(faults, "GameDataInfoOne.dat", nullptr)) {
+    for (const KeptRemoval& r : removeKeptBeyondBound(faults, "GameDataInfoOne.dat", nullptr, {})) {
       EXPECT_EQ(r.error, "");
       removed.push_back(r.name);
     }

@@ -23,13 +23,15 @@
 #include "shell/PlayerSteps.h"
 #include "shell/UIController.h"
 #include "support/FaultyFileStore.h"
+#include "support/TestPlatform.h"
 
 namespace fw::test {
 
 // The data folder outlives every game started on it.
 struct DataFolder {
-  MemoryFileStore disk;
-  FaultyFileStore faults{disk};
+  std::shared_ptr<MemoryFiles> held = std::make_shared<MemoryFiles>();
+  MemoryFileStore disk{held};
+  FaultyFileStore faults{disk, temporariesIn(held)};
 
   bool has(const std::string& name) { return disk.exists(name); }
   Bytes bytes(const std::string& name) {
@@ -49,7 +51,7 @@ struct Session {
       : Session(static_cast<FileStore&>(folder.faults), now) {}
   // The same on any store: a folder on disk whose system calls a test breaks.
   explicit Session(FileStore& files, DateTime now = startDay()) {
-    Platform p = Platform::forTests();
+    Platform p = test::testPlatform();
     clock = static_cast<ManualClock*>(p.clock.get());
     clock->set(now);
     struct Passing final : FileStore {

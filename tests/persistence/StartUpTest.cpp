@@ -901,17 +901,29 @@ TEST(StartUp, TheCopyFileAndTheAccountFileKeepTheirTenNewestKeptFiles) {
   folder.put(kAccount, kGarbage);
 
   Session b(folder);
+  // Each file is named on the log before the store is asked to remove it.
+  std::vector<std::string> unlinked;
+  folder.faults.beforeRemove([&](std::string_view name) {
+    const std::string file(name);
+    if (!keptNumber(kCopy, file) && !keptNumber(kAccount, file)) return;
+    unlinked.push_back(file);
+    bool told = false;
+    for (const LogLine& line : b.log->lines())
+      told = told || (line.told && line.text.starts_with("Removing " + folder.disk.pathOf(file) + ": "));
+    EXPECT_TRUE(told) << file;
+  });
   b.play(0);
   b.quit();
   std::vector<std::string> removed;
   for (const LogLine& line : b.log->lines())
-    if (line.told && line.text.starts_with("Removed ")) removed.push_back(line.text);
+    if (line.told && line.text.starts_with("Removing ")) removed.push_back(line.text);
   EXPECT_EQ(removed, (std::vector<std::string>{
-                         "Removed " + folder.disk.pathOf("GameDataInfo-damaged-1.dat") +
+                         "Removing " + folder.disk.pathOf("GameDataInfo-damaged-1.dat") +
                              ": the account file keeps its 10 newest kept files",
-                         "Removed " + folder.disk.pathOf("GameDataInfoMain-kept-1.dat") +
+                         "Removing " + folder.disk.pathOf("GameDataInfoMain-kept-1.dat") +
                              ": the copy file keeps its 10 newest kept files",
                      }));
+  EXPECT_EQ(unlinked, (std::vector<std::string>{"GameDataInfo-damaged-1.dat", "GameDataInfoMain-kept-1.dat"}));
   for (const std::string& file : {kCopy, kAccount}) {
     SCOPED_TRACE(file);
     std::vector<std::string> kept;
@@ -971,7 +983,7 @@ TEST(StartUp, AFlippingClockLeavesASlotItsTenNewestKeptFiles) {
     s.quit();
     ASSERT_EQ(s.saves().lastSaveFailures().size(), 0u) << start;
     for (const LogLine& line : s.log->lines())
-      if (line.told && line.text.starts_with("Removed ")) ++removed;
+      if (line.told && line.text.starts_with("Removing ")) ++removed;
   }
   std::vector<std::string> kept;
   for (const std::string& name : topFiles(folder))

@@ -42,6 +42,7 @@
 #include "stats/StatsController.h"
 #include "support/ShellScreen.h"
 #include "support/TestGame.h"
+#include "support/TestPlatform.h"
 
 namespace fw {
 namespace {
@@ -79,7 +80,7 @@ struct Check {
 class AscendRun : public ::testing::Test {
  protected:
   AscendRun() {
-    Platform p = Platform::forTests();
+    Platform p = test::testPlatform();
     auto r = std::make_unique<ScriptedRandom>();
     r->thenSeeded(36);
     p.random = std::move(r);

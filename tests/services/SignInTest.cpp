@@ -20,6 +20,7 @@
 #include "shell/UIController.h"
 #include "support/ShellScreen.h"
 #include "support/TestGame.h"
+#include "support/TestPlatform.h"
 
 namespace fw {
 namespace {
@@ -207,7 +208,7 @@ TEST(SignInStartUp, OnlyABuildWithOnlineServicesSignsInAtStartUp) {
 // The authentication's own thread, as on the desktop: the outcome reaches
 // the game on the main thread through the frame's drain.
 TEST(SignInWorker, TheFirebaseResultIsTakenOverOnTheMainThread) {
-  Platform p = Platform::forTests();
+  Platform p = test::testPlatform();
   OnlineServices& s = *p.services;
   auto worker = std::make_unique<LocalAuth>(*p.dispatcher, s.credentials, p.log.get(), LocalAuth::Threading::Worker);
   s.localAuth = worker.get();

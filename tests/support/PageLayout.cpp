@@ -14,6 +14,7 @@
 #include "support/PageWalk.h"
 #include "support/ScriptedPlayer.h"
 #include "support/Taps.h"
+#include "support/TestPlatform.h"
 
 namespace fw::test {
 
@@ -99,7 +100,7 @@ PagesChecked checkStartUp(LayoutCheck& check) {
 PagesChecked checkTitleScene(LayoutCheck& check) {
   PagesChecked out;
   {
-    Game game(Platform::forTests());
+    Game game(test::testPlatform());
     buildTitleScene(game.screen());
     game.step(kFrame);
     checkIf(true, "Title", game.screen(), check, out, "");

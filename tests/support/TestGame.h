@@ -19,6 +19,7 @@
 #include "shell/Game.h"
 #include "shell/Refusal.h"
 #include "support/ShellScreen.h"
+#include "support/TestPlatform.h"
 
 namespace fw::test {
 
@@ -28,7 +29,7 @@ struct TestGame {
   // With gameScene the whole game screen is built, as a run shows it;
   // otherwise only the shell's pools and logs (addShellScreen).
   explicit TestGame(bool browserBuild = false, bool gameScene = false) {
-    Platform p = Platform::forTests(browserBuild);
+    Platform p = test::testPlatform(browserBuild);
     auto r = std::make_unique<ScriptedRandom>();
     random = r.get();
     p.random = std::move(r);

@@ -1,6 +1,7 @@
 #include "platform/files/DiskFileStore.h"
 #include "platform/files/MemoryFileStore.h"
 #include "support/FaultyFileStore.h"
+#include "support/HeldFiles.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@
 
 #include "support/FolderChanges.h"
 #include "support/SeenAsOps.h"
+#include "support/SwitchedOps.h"
 #include "support/TempFolder.h"
 
 namespace fw {
@@ -234,12 +236,19 @@ class FileStoreContract : public testing::TestWithParam<Kind> {
     store_.reset();
     std::error_code ec;
     fs::remove_all(tmp_.path() / "data", ec);
-    if (GetParam() == Kind::Memory) store_ = std::make_unique<MemoryFileStore>();
+    held_ = std::make_shared<MemoryFiles>();
+    if (GetParam() == Kind::Memory) store_ = std::make_unique<MemoryFileStore>(held_);
     else store_ = std::make_unique<DiskFileStore>(tmp_.path() / "data");
   }
   FileStore& store() { return *store_; }
+  // Where a killed write of the store leaves its temporary.
+  FaultyFileStore::LeaveTemporary leftBehind() {
+    if (GetParam() == Kind::Memory) return temporariesIn(held_);
+    return temporariesIn(tmp_.path() / "data");
+  }
 
   TempFolder tmp_;
+  std::shared_ptr<MemoryFiles> held_;
   std::unique_ptr<FileStore> store_;
 };
 
@@ -365,7 +374,7 @@ class FaultyWrites : public FileStoreContract {
   // Names of everything stored, temporaries included.
   std::set<std::string> everything() {
     if (GetParam() == Kind::Memory) {
-      auto names = static_cast<MemoryFileStore&>(store()).allNames();
+      auto names = allNames(*held_);
       return {names.begin(), names.end()};
     }
     return entriesUnder(tmp_.path() / "data");
@@ -382,7 +391,7 @@ TEST_P(FaultyWrites, OldFileStaysWholeUnderEveryFault) {
     SCOPED_TRACE(fault.name);
     fresh();
     ASSERT_TRUE(store().writeAtomic("/slot/GameDataInfoOne.dat", bytesOf("the old save")).ok);
-    FaultyFileStore faulty(store());
+    FaultyFileStore faulty(store(), leftBehind());
     fault.arm(faulty);
 
     FileResult r = faulty.writeAtomic("/slot/GameDataInfoOne.dat", newSave());
@@ -404,7 +413,7 @@ TEST_P(FaultyWrites, OldFileStaysWholeUnderEveryFault) {
 
 TEST_P(FaultyWrites, CrashLeavesAPartialTemporaryThatIsNeverRenamed) {
   ASSERT_TRUE(store().writeAtomic("/GameDataInfo.dat", bytesOf("old")).ok);
-  FaultyFileStore faulty(store());
+  FaultyFileStore faulty(store(), leftBehind());
   faulty.crashWriteAfter(10);
   EXPECT_FALSE(faulty.writeAtomic("/GameDataInfo.dat", newSave()).ok);
   std::set<std::string> names = everything();
@@ -422,7 +431,7 @@ TEST_P(FaultyWrites, FaultOnANewFileLeavesNoFile) {
   for (const Fault& fault : kFaults) {
     SCOPED_TRACE(fault.name);
     fresh();
-    FaultyFileStore faulty(store());
+    FaultyFileStore faulty(store(), leftBehind());
     fault.arm(faulty);
     EXPECT_FALSE(faulty.writeAtomic("/GameDataInfoTwo.dat", newSave()).ok);
     EXPECT_FALSE(store().exists("/GameDataInfoTwo.dat"));
@@ -431,7 +440,7 @@ TEST_P(FaultyWrites, FaultOnANewFileLeavesNoFile) {
 
 TEST_P(FaultyWrites, ReadFaultStrikesOnce) {
   ASSERT_TRUE(store().writeAtomic("/a.dat", bytesOf("abc")).ok);
-  FaultyFileStore faulty(store());
+  FaultyFileStore faulty(store(), leftBehind());
   faulty.failNextRead();
   EXPECT_EQ(faulty.readAll("/a.dat").failure(), FileFailure::Read);
   EXPECT_EQ(textOf(*faulty.readAll("/a.dat")), "abc");
@@ -527,16 +536,17 @@ TEST(DiskFileStoreFaults, EveryFailedStepBeforeTheRenameKeepsTheOldFile) {
   for (auto [step, failure] : cases) {
     SCOPED_TRACE(static_cast<int>(step));
     TempFolder tmp;
-    DiskFileStore store(tmp.path());
+    auto switched = std::make_shared<test::SwitchedOps>();
+    DiskFileStore store(tmp.path(), switched);
     ASSERT_TRUE(store.writeAtomic("/GameDataInfoOne.dat", bytesOf("the old save")).ok);
     auto ops = std::make_shared<ScriptedOps>();
     ops->failStep = step;
-    store.setOps(ops);
+    switched->use(ops);
 
     FileResult r = store.writeAtomic("/GameDataInfoOne.dat", bigSave());
     EXPECT_EQ(r.failure, failure) << r.error;
 
-    store.setOps(nullptr);
+    switched->use(nullptr);
     EXPECT_EQ(textOf(*store.readAll("/GameDataInfoOne.dat")), "the old save");
     EXPECT_EQ(entriesUnder(tmp.path()), (std::set<std::string>{"GameDataInfoOne.dat"}));
   }
@@ -554,10 +564,11 @@ TEST(DiskFileStoreFaults, AFailureNamesTheFullPathAndTheSystemsReasonOnce) {
   };
   for (const auto& [step, message] : cases) {
     SCOPED_TRACE(message);
-    DiskFileStore store(tmp.path());
+    auto switched = std::make_shared<test::SwitchedOps>();
+    DiskFileStore store(tmp.path(), switched);
     auto ops = std::make_shared<ScriptedOps>();
     ops->failStep = step;
-    store.setOps(ops);
+    switched->use(ops);
     EXPECT_EQ(store.writeAtomic("/GameDataInfoOne.dat", bigSave()).error, message);
     EXPECT_EQ(store.pathOf("/GameDataInfoOne.dat"), path);
   }
@@ -825,10 +836,11 @@ TEST(DiskFileStore, EveryFileGoesToTheLockedFolderWhateverBecomesOfItsPath) {
   {
     TempFolder tmp(base);
     fill(tmp.path(), mine);
-    DiskFileStore store(tmp.path());
+    auto switched = std::make_shared<test::SwitchedOps>();
+    DiskFileStore store(tmp.path(), switched);
     ASSERT_TRUE(store.lockFolder());
     auto ops = std::make_shared<MovingOps>();
-    store.setOps(ops);
+    switched->use(ops);
     ASSERT_TRUE(aRunOfFiles(store));
     calls = ops->calls;
   }
@@ -841,12 +853,13 @@ TEST(DiskFileStore, EveryFileGoesToTheLockedFolderWhateverBecomesOfItsPath) {
       const fs::path folder = tmp.path() / "data", other = tmp.path() / "theirs", aside = tmp.path() / "aside";
       fill(folder, mine);
       fill(other, theirs);
-      DiskFileStore store(folder);
+      auto switched = std::make_shared<test::SwitchedOps>();
+      DiskFileStore store(folder, switched);
       ASSERT_TRUE(store.lockFolder());
       auto ops = std::make_shared<MovingOps>();
       ops->move = [&] { m.apply(folder, other, aside); };
       ops->moveAt = at;
-      store.setOps(ops);
+      switched->use(ops);
 
       const bool ok = aRunOfFiles(store);
       EXPECT_EQ(store.checkFolder().failure, FileFailure::Moved);
@@ -915,15 +928,16 @@ TEST(DiskFileStore, OnlyTheTemporariesOfEndedRunsAreRemoved) {
 
 TEST(DiskFileStoreFaults, FolderFlushFailureIsReportedAfterTheReplace) {
   TempFolder tmp;
-  DiskFileStore store(tmp.path());
+  auto switched = std::make_shared<test::SwitchedOps>();
+  DiskFileStore store(tmp.path(), switched);
   ASSERT_TRUE(store.writeAtomic("/a.dat", bytesOf("old")).ok);
   auto ops = std::make_shared<ScriptedOps>();
   ops->failStep = ScriptedOps::Step::FsyncFolder;
-  store.setOps(ops);
+  switched->use(ops);
   FileResult r = store.writeAtomic("/a.dat", bytesOf("new"));
   EXPECT_EQ(r.failure, FileFailure::Replace);
   EXPECT_NE(r.error.find("in place"), std::string::npos) << r.error;
-  store.setOps(nullptr);
+  switched->use(nullptr);
   EXPECT_EQ(textOf(*store.readAll("/a.dat")), "new");
   EXPECT_EQ(entriesUnder(tmp.path()), (std::set<std::string>{"a.dat"}));
 }
@@ -1022,8 +1036,9 @@ TEST(DiskFileStoreFaults, FailuresOnTheWayAreToldAndKeepWhatWasThere) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempFolder tmp;
-    DiskFileStore store(tmp.path());
-    store.setOps(std::make_shared<FailFirst>(c.call));
+    auto switched = std::make_shared<test::SwitchedOps>();
+    DiskFileStore store(tmp.path(), switched);
+    switched->use(std::make_shared<FailFirst>(c.call));
     std::string told = c.told;
     for (size_t at = told.find('@'); at != std::string::npos; at = told.find('@', at))
       told.replace(at, 1, tmp.path().string());
@@ -1036,11 +1051,12 @@ TEST(DiskFileStoreFaults, ProcessDeathMidWriteLeavesTheOldFileForTheNextRun) {
     SCOPED_TRACE(cut);
     TempFolder tmp;
     {
-      DiskFileStore store(tmp.path());
+      auto switched = std::make_shared<test::SwitchedOps>();
+      DiskFileStore store(tmp.path(), switched);
       ASSERT_TRUE(store.writeAtomic("/GameDataInfoOne.dat", bytesOf("the old save")).ok);
       auto ops = std::make_shared<ScriptedOps>();
       ops->dieAfter = cut;
-      store.setOps(ops);
+      switched->use(ops);
       EXPECT_FALSE(store.writeAtomic("/GameDataInfoOne.dat", bigSave()).ok);
       EXPECT_TRUE(ops->dead);
     }
@@ -1063,12 +1079,13 @@ TEST(DiskFileStoreFaults, ProcessDeathMidWriteLeavesTheOldFileForTheNextRun) {
 
 TEST(DiskFileStoreFaults, ReadFailuresAreResults) {
   TempFolder tmp;
-  DiskFileStore store(tmp.path());
+  auto switched = std::make_shared<test::SwitchedOps>();
+  DiskFileStore store(tmp.path(), switched);
   ASSERT_TRUE(store.writeAtomic("/a.dat", bigSave()).ok);
   for (auto step : {ScriptedOps::Step::Read, ScriptedOps::Step::ReadShort}) {
     auto ops = std::make_shared<ScriptedOps>();
     ops->failStep = step;
-    store.setOps(ops);
+    switched->use(ops);
     EXPECT_EQ(store.readAll("/a.dat").failure(), FileFailure::Read);
     auto src = store.open("/a.dat");
     ASSERT_TRUE(src.ok());

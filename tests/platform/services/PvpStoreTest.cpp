@@ -46,6 +46,7 @@
 #include "platform/services/ServicesTestSupport.h"
 #include "records/PvpStats.h"
 #include "support/FaultyFileStore.h"
+#include "support/HeldFiles.h"
 #include "support/PvpServerConnection.h"
 #include "support/SeenAsOps.h"
 
@@ -58,7 +59,8 @@ struct StoreFixture : ::testing::Test {
   StoreFixture() { store.readRecordsAs(PvpStats::classInfo()); }
 
   Log log = Log::capture();
-  MemoryFileStore memory;
+  std::shared_ptr<MemoryFiles> held = std::make_shared<MemoryFiles>();
+  MemoryFileStore memory{held};
   FaultyFileStore files{memory};
   std::shared_ptr<LocalCredentials> credentials = std::make_shared<LocalCredentials>();
   PvpRecordStore store{files, credentials, &log};
@@ -106,7 +108,7 @@ TEST_F(StoreFixture, RequestsWithoutAKnownTokenOrAGoodNameAreRefused) {
     EXPECT_EQ(r.status, c.status) << c.method << " " << c.path;
     EXPECT_NE(r.body.find("\"error\""), std::string::npos) << c.path;
   }
-  EXPECT_TRUE(memory.allNames().empty());
+  EXPECT_TRUE(allNames(*held).empty());
 }
 
 TEST_F(StoreFixture, StorageFaultsAnswer500AndKeepTheOldRecord) {
@@ -151,7 +153,7 @@ TEST_F(StoreFixture, ABodyTheGameWouldNotReadIsRefusedAndNothingIsKept) {
     RestReply r = store.handle("PUT", "PVP/a.json", c.body, token);
     EXPECT_EQ(r.status, 400);
     EXPECT_NE(r.body.find("The game would not read the record: "), std::string::npos) << r.body;
-    EXPECT_TRUE(memory.allNames().empty());
+    EXPECT_TRUE(allNames(*held).empty());
   }
 
   SampleShape shape;
@@ -167,7 +169,7 @@ TEST_F(StoreFixture, ABodyTheGameWouldNotReadIsRefusedAndNothingIsKept) {
     EXPECT_EQ(store.handle("PUT", "PVP/a.json", c.body, token).status, 200);
     EXPECT_EQ(store.handle("GET", "PVP/a.json", "", token).body, c.body);
   }
-  EXPECT_EQ(memory.allNames(), (std::vector<std::string>{"localcloud/pvp/a.json", "localcloud/pvp/a.json.owner"}));
+  EXPECT_EQ(allNames(*held), (std::vector<std::string>{"localcloud/pvp/a.json", "localcloud/pvp/a.json.owner"}));
 }
 
 // The store on a folder on disk, where the file system's own rules apply.
@@ -222,12 +224,13 @@ TEST_F(StoreOnDisk, ARecordWhoseOwnerCannotBeWrittenIsTakenBack) {
 }
 
 TEST(PvpRecordStore, WithoutARecordClassNothingIsStored) {
-  MemoryFileStore files;
+  auto held = std::make_shared<MemoryFiles>();
+  MemoryFileStore files{held};
   Log log = Log::capture();
   auto credentials = std::make_shared<LocalCredentials>();
   PvpRecordStore store(files, credentials, &log);
   EXPECT_EQ(store.handle("PUT", "PVP/a.json", "{}", credentials->issueIdToken("uid")).status, 500);
-  EXPECT_TRUE(files.allNames().empty());
+  EXPECT_TRUE(allNames(*held).empty());
   EXPECT_TRUE(log.contains("no record class", LogLevel::Error));
 }
 
@@ -1414,7 +1417,8 @@ TEST_F(ServerFixture, ARequestWhoseHeadersFrameNoBodyIsAnsweredAtOnce) {
 // The server without a socket: the bytes of one connection and what it
 // sends back, as the fuzz target drives it.
 TEST(PvpServerConnection, ServesTheBytesOfOneConnectionInTurn) {
-  MemoryFileStore files;
+  auto held = std::make_shared<MemoryFiles>();
+  MemoryFileStore files{held};
   auto credentials = std::make_shared<LocalCredentials>();
   const std::string token = credentials->issueIdToken("uid-local-0001");
   auto store = std::make_shared<PvpRecordStore>(files, credentials);
@@ -1428,7 +1432,7 @@ TEST(PvpServerConnection, ServesTheBytesOfOneConnectionInTurn) {
   EXPECT_EQ(RawConnection::statusLines(out),
             (std::vector<std::string>{"HTTP/1.1 200 OK", "HTTP/1.1 200 OK", "HTTP/1.1 200 OK", "HTTP/1.1 200 OK",
                                       "HTTP/1.1 411 Length Required"}));
-  EXPECT_EQ(files.allNames(), (std::vector<std::string>{"localcloud/pvp/a.json", "localcloud/pvp/a.json.owner"}));
+  EXPECT_EQ(allNames(*held), (std::vector<std::string>{"localcloud/pvp/a.json", "localcloud/pvp/a.json.owner"}));
 }
 
 // The stand-alone server waits with epoll: a connection whose descriptor
