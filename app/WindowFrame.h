@@ -31,7 +31,7 @@ class FrameClock {
 enum class FrameEnd : uint8_t {
   Quit,       // the game is to end: nothing was stepped or drawn
   Minimized,  // nothing was stepped or drawn
-  Drawn,      // into the back buffer, to present
+  Drawn,      // stepped and rendered (an unchanged frame left as it was): to present
 };
 
 // `steps` steps of the frame's length (--speed: more frames, never longer
