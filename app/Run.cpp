@@ -53,6 +53,7 @@
 #include "stats/StatsController.h"
 
 #ifdef FW_WITH_WINDOW
+#include "app/WindowFrame.h"
 #include "frontend/GameWindow.h"
 #endif
 
@@ -355,6 +356,22 @@ int runHeadless(Game& game, const Options& o, SignalWatch& signals, std::ostream
 }
 
 #ifdef FW_WITH_WINDOW
+// The real time that passed since the last frame, clamped after a stall.
+class RealFrameClock : public FrameClock {
+ public:
+  Clock::time_point start() const { return start_; }
+  FrameTimes tick() override {
+    const Clock::time_point now = Clock::now();
+    const float dt = frameDelta(std::chrono::duration<double>(now - last_).count());
+    last_ = now;
+    return {dt, std::chrono::duration<double>(now - start_).count()};
+  }
+
+ private:
+  Clock::time_point start_ = Clock::now();
+  Clock::time_point last_ = start_;
+};
+
 int runWindow(const Options& o, Game& game, GameWindow& window, SignalWatch& signals, std::ostream& err) {
   RunScene scene(game, o);
   // A damaged slot's question, and the message of a slot of links, stay on
@@ -363,27 +380,15 @@ int runWindow(const Options& o, Game& game, GameWindow& window, SignalWatch& sig
       !game.saveLoadController().slotDamaged(*o.slot - 1) && game.saveLoadController().slotLinks(*o.slot - 1).empty())
     return refuseSlot(game, *o.slot, err);
   AppSettings& app = game.app();
-  Clock::time_point start = Clock::now();
-  Clock::time_point last = start;
-  Clock::time_point next = start;
+  RealFrameClock clock;
+  Clock::time_point next = clock.start();
   int frames = 0;
   int status = 0;
   const int refresh = window.refreshRate();
   for (;;) {
-    // A minimised window sleeps in the event wait, as a phone app in the
-    // background gets no frames; the game heard of the pause.
-    window.pollEvents(game.screen(), app, window.minimized() ? 0.1 : 0);
-    if (signals.receivedEvery(kWindowSignalFrames)) app.notifyQuit();
-    if (app.quitRequested()) break;
-    Clock::time_point now = Clock::now();
-    float dt = frameDelta(std::chrono::duration<double>(now - last).count());
-    last = now;
-    if (window.minimized()) continue;
-
-    // --speed: more frames of the same length, never longer ones, so the
-    // game plays as it does at 1.
-    for (int32_t i = 0; i < o.speed && !app.quitRequested(); ++i) game.step(dt);
-    window.render(game.screen(), std::chrono::duration<double>(now - start).count());
+    const FrameEnd end = runFrame(game, window, clock, o.speed, &signals);
+    if (end == FrameEnd::Quit) break;
+    if (end == FrameEnd::Minimized) continue;
     ++frames;
     if (!o.screenshot.empty() && frames >= o.screenshotFrames) {
       std::string error;

@@ -13,9 +13,6 @@
 #include "frontend/InputMapper.h"
 #include "frontend/Viewport.h"
 
-struct SDL_Window;
-struct SDL_Renderer;
-
 namespace fw {
 
 class AppSettings;
@@ -34,12 +31,36 @@ struct WindowConfig {
 // SDL_VIDEODRIVER setting, maybe a comma-separated list) asked for it.
 bool videoDriverShowsWindow(std::string_view driver, std::string_view requested);
 
+// What a window shows its frames on and takes its events from: SDL's window
+// and renderer here (GameWindow::open), or a stand-in that makes them up.
+class WindowDisplay {
+ public:
+  virtual ~WindowDisplay() = default;
+  // The next pending event, waiting up to `waitSeconds` for one; false when
+  // none came.
+  virtual bool nextEvent(SDL_Event& e, double waitSeconds) = 0;
+  // The window's size, in the coordinates its events give.
+  virtual void windowSize(int& width, int& height) const = 0;
+  // The canvas drawn on, in pixels.
+  virtual void canvasSize(int& width, int& height) const = 0;
+  // The font texts are drawn in, or null: every text keeps its size.
+  virtual const ImFont* font() const = 0;
+  // Paints a frame into the back buffer, over black.
+  virtual void paint(const std::vector<DrawCommand>& frame) = 0;
+  // Writes the back buffer as a PNG.
+  virtual bool saveScreenshot(const std::string& path, std::string& error) = 0;
+  // Shows the back buffer.
+  virtual void present() = 0;
+  // The display's refresh rate in frames a second, 0 when unknown.
+  virtual int refreshRate() const = 0;
+};
+
 class GameWindow {
  public:
   // Null, with the reason in `error`, when there is no display or SDL cannot
   // make a window and a renderer. A missing font only gives a warning().
   static std::unique_ptr<GameWindow> open(const WindowConfig& config, std::string& error);
-  ~GameWindow();
+  explicit GameWindow(std::unique_ptr<WindowDisplay> display);
   GameWindow(const GameWindow&) = delete;
   GameWindow& operator=(const GameWindow&) = delete;
 
@@ -60,26 +81,19 @@ class GameWindow {
   void present();
 
   // The display's refresh rate in frames a second, 0 when unknown.
-  int refreshRate() const;
-  bool vsync() const { return vsync_; }
+  int refreshRate() const { return display_->refreshRate(); }
 
  private:
-  GameWindow() = default;
-  Viewport inputViewport(const Screen& screen) const;
+  Viewport inputViewport() const;
   Viewport drawViewport(const Screen& screen) const;
-  void paintShown();
 
-  SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  std::unique_ptr<ImGuiPainter> painter_;
+  std::unique_ptr<WindowDisplay> display_;
   InputMapper input_;
   SceneDrawer drawer_;
   std::string warning_;
   std::vector<DrawCommand> shown_;  // what the last drawn frame showed
   bool redraw_ = true;              // an event since: draw even an unchanged frame
   bool skipped_ = false;            // the last render drew nothing
-  bool vsync_ = false;
-  bool videoStarted_ = false;
 };
 
 }  // namespace fw

@@ -90,10 +90,6 @@ SlotRule slotRule(const HeldFile& main, const HeldFile& backup, DateTime now) {
   return rule;
 }
 
-bool SlotRule::writesRefused() const {
-  return (fate == SlotFate::Damaged && kindRule(FileKind::Slot).refusedWhileNoneLoads) || fate == SlotFate::Links;
-}
-
 FileOf fileOfName(std::string_view name) {
   if (!name.empty() && name.front() == '/') name.remove_prefix(1);
   std::string put(name);

@@ -111,9 +111,6 @@ struct SlotRule {
   // via options").
   bool backupMessage = false;
   bool cloudMessage = false;
-  // The slot's writes are refused until it is made anew: its files hold
-  // the only copy of a character this game could not read.
-  bool writesRefused() const;
 };
 // What becomes of a slot with these files. A file that read whole and then
 // failed to load is asked about again as Damaged.
@@ -150,11 +147,6 @@ struct KindRule {
   // slot stays as found until the player makes it anew; an account file
   // read by nothing (emptied or too old) is moved, as it is removed next.
   KeepWay noneTaken;
-  // Whether its saves are refused while none of the slot's files loads: a
-  // damaged slot's files hold the only copy of a character, while the
-  // account is written anew from the slots and the copy file from the slot
-  // played.
-  bool refusedWhileNoneLoads;
   // Whether it holds a character that restore can put back as a slot's.
   bool holdsCharacter;
   // Whether one read by nothing is removed once kept (an account file
@@ -164,13 +156,13 @@ struct KindRule {
   const char* notRead;
 };
 inline constexpr KindRule kKindRules[] = {
-    {FileKind::Slot, nullptr, KeepWay::Move, KeepWay::Copy, true, true, false,
+    {FileKind::Slot, nullptr, KeepWay::Move, KeepWay::Copy, true, false,
      "the game does not load it: it tries the slot's other file, and a slot none of whose files loads is kept aside "
      "as damaged."},
-    {FileKind::Account, "the account file", KeepWay::Move, KeepWay::Move, false, false, true,
+    {FileKind::Account, "the account file", KeepWay::Move, KeepWay::Move, false, true,
      "the game does not read it: it goes by the account backup, and without one that reads, keeps this file aside "
      "as damaged and takes the slots from their own files."},
-    {FileKind::Copy, "the copy file", KeepWay::Move, KeepWay::Copy, false, true, false,
+    {FileKind::Copy, "the copy file", KeepWay::Move, KeepWay::Copy, true, false,
      "the game says so and its next save replaces it."},
 };
 inline constexpr const KindRule& kindRule(FileKind kind) { return kKindRules[static_cast<size_t>(kind)]; }

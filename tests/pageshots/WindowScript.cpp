@@ -22,6 +22,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/WindowFrame.h"
 #include "frontend/GameWindow.h"
 #include "frontend/Viewport.h"
 #include "platform/core/App.h"
@@ -32,6 +33,7 @@
 #include "shell/GameController.h"
 #include "shell/PlayerSteps.h"
 #include "shell/UIController.h"
+#include "support/FixedFrameClock.h"
 
 namespace {
 
@@ -99,12 +101,12 @@ int main(int argc, char** argv) {
   }
   if (!welcome && !title) takeFirstSteps(game);
 
-  double time = 0;
+  test::FixedFrameClock clock(kFrame);
   auto frame = [&](const std::string& shot) {
-    window->pollEvents(game.screen(), game.app());
-    game.step(kFrame);
-    time += kFrame;
-    window->render(game.screen(), time);
+    if (runFrame(game, *window, clock, 1, nullptr) != FrameEnd::Drawn) {
+      std::fprintf(stderr, "fw_window_script: the window drew no frame\n");
+      return false;
+    }
     bool ok = true;
     if (!shot.empty() && !window->saveScreenshot(shot, error)) {
       std::fprintf(stderr, "fw_window_script: the screenshot failed: %s\n", error.c_str());

@@ -104,7 +104,6 @@ TEST(KeepRule, EachPairOfSlotFilesHasOneFate) {
     EXPECT_EQ(keepsText(rule.keeps), c.keeps);
     EXPECT_EQ(rule.backupMessage, c.backupMessage);
     EXPECT_EQ(rule.cloudMessage, c.cloudMessage);
-    EXPECT_EQ(rule.writesRefused(), c.fate == F::Damaged || c.fate == F::Links);
     std::vector<SlotPart> links;
     if (c.main.held == Held::Link) links.push_back(SlotPart::Main);
     if (c.backup.held == Held::Link) links.push_back(SlotPart::Backup);

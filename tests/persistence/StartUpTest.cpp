@@ -1059,6 +1059,9 @@ TEST(StartUp, ASlotWhoseFilesAreLinksIsNotPlayedAndNothingIsMadeThere) {
     b.saves().SaveOne();
     b.saves().SaveOneB();
     EXPECT_EQ(b.saves().lastSaveFailures().size(), 2u);
+    // Refused by the game for the slot, before the store is asked to write.
+    for (const SaveLoadController::SaveFailure& f : b.saves().lastSaveFailures())
+      EXPECT_NE(f.message.find("a save file of the slot is a symbolic link"), std::string::npos) << f.message;
     b.quit();
     EXPECT_EQ(contents(), before);
     for (const std::string& name : {kMain, kBackup}) EXPECT_TRUE(fs::is_symlink(data / name)) << name;

@@ -192,6 +192,61 @@ TEST(DialogStack, TheBackKeyClosesTheFrontOneAndSaysWhenNoneIsOpen) {
   }
 }
 
+// Of the pages a dialog holds open, its back control steps back from the one
+// drawn in front: on a higher render layer, else shown later (a page shown
+// moves after its siblings).
+TEST(DialogStack, ADialogStepsBackFromThePageItHoldsInFront) {
+  struct Page {
+    const char* name;
+    int32_t layer;
+    bool open = true;
+    bool modal = true;
+    const char* in = nullptr;  // the page it lies in, else the dialog
+  };
+  struct Case {
+    const char* what;
+    std::vector<Page> pages;
+    std::vector<const char*> shown;  // shown again, in this order, after they are made
+    const char* front;               // null: the dialog's own close control
+  };
+  const std::vector<Case> cases = {
+      {"the later of two on one layer", {{"P", 5}, {"Q", 5}}, {}, "Q"},
+      {"the later of three", {{"P", 5}, {"Q", 5}, {"R", 5}}, {}, "R"},
+      {"the one shown last", {{"P", 5}, {"Q", 5}, {"R", 5}}, {"R", "P"}, "P"},
+      {"a closed later one is passed over", {{"P", 5}, {"Q", 5, false}}, {}, "P"},
+      {"a higher layer, made first", {{"P", 6}, {"Q", 5}}, {}, "P"},
+      {"a lower layer, shown last", {{"P", 6}, {"Q", 5}}, {"Q"}, "P"},
+      {"a page within a later panel that is no dialog",
+       {{"P", 5}, {"Panel", 5, true, false}, {"Inner", 0, true, true, "Panel"}},
+       {},
+       "Inner"},
+      {"none open", {{"P", 5, false}, {"Q", 5, false}}, {}, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Stacks s;
+    const Ref<Node> dialog = s.dialog("A");
+    for (const Page& p : c.pages) {
+      const Ref<Node> page = s.closable(p.in ? *dialog->find(p.in) : *dialog, p.name);
+      page->canvasGroup()->modal = p.modal;
+      page->canvasGroup()->renderLayer = p.layer;
+      if (!p.open) closePanel(page);
+    }
+    for (const char* name : c.shown) dialog->find(name)->setAsLastSibling();
+    // The page the screen draws last of the open modal ones is the front one.
+    const Node* drawnLast = nullptr;
+    s.screen.forEachDrawn([&](const DrawItem& item) {
+      const CanvasGroup* g = item.node->canvasGroup();
+      if (item.node != dialog.get() && g && g->modal && item.alpha > 0) drawnLast = item.node;
+    });
+    const Ref<Node> within = DialogStack::openDialogWithin(dialog);
+    EXPECT_EQ(within ? within->name() : "", c.front ? c.front : "");
+    EXPECT_EQ(within.get(), drawnLast);
+    EXPECT_TRUE(DialogStack::pressClose(dialog));
+    EXPECT_EQ(s.pressed, std::vector<std::string>{c.front ? c.front : "A"});
+  }
+}
+
 TEST(DialogStack, AScreenOfTheWindowsOwnInFrontKeepsTheKey) {
   struct Case {
     const char* name;
