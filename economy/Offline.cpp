@@ -347,6 +347,13 @@ void GameController::calcOfflineAdd() {
   creditOffline(a);
 }
 
+void GameController::takeOfflineRewards() {
+  // Before the loading has seated the exploring pets and rebuilt the map
+  // cells, a credit would lose exploring time and give rolled maps a second
+  // cell.
+  if (!loading()) calcOfflineAdd();
+}
+
 void GameController::creditOffline(int32_t a) {
   offlineCreditPending = false;
   UIController& ui = game.uiController();

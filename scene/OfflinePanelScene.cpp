@@ -21,14 +21,10 @@ void buildOfflinePanel(Game& game, Node& panel) {
   addLabel(*report, "", kit::kBodyText, kit::kPanelInk, TextAlign::UpperCenter);
   ui.rewardText = report;
   ui.rewardPanelSize = panel.shared_from_this();
-  // Both controls wait for the loading: before it has seated the exploring
-  // pets and rebuilt the map cells, a credit would lose exploring time and
-  // give rolled maps a second cell.
+  // Both controls wait for the loading, as the credit does.
   const std::vector<Box> pair = Stack::row(buttons).split(2);
   addPressButton(panel, "TakeRewards", pair[0].at, pair[0].size, "Take rewards", kit::kButtonFace, kit::kBodyText,
-                 [&gc] {
-                   if (!gc.loading()) gc.calcOfflineAdd();
-                 });
+                 [&gc] { gc.takeOfflineRewards(); });
   addPressButton(panel, "DoubleByAdvert", pair[1].at, pair[1].size, "Double with an advert", kit::kButtonFace,
                  kit::kBodyText, [&gc, &ads = game.adController()] {
                    if (gc.loading()) return;

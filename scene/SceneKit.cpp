@@ -192,6 +192,13 @@ Ref<Node> addPressButton(Node& parent, std::string name, Vec2 pos, Vec2 size, st
   return b;
 }
 
+void showActing(Node& button, bool acts, Color face) {
+  const Color shown = acts ? face : kit::kQuietButtonFace;
+  if (Button* b = button.button()) b->interactable = acts;
+  if (Image* image = button.image()) image->color = shown;
+  if (const Ref<Node> label = button.findChild("Label"); label && label->text()) label->text()->color = inkOn(shown);
+}
+
 Box dialogHead(Vec2 size) { return Stack::column(innerBox(size)).next(kit::kCloseSide); }
 
 Box dialogTitleBox(Vec2 size) {

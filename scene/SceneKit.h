@@ -245,6 +245,10 @@ Ref<Node> addTextButton(Node& parent, std::string name, Vec2 pos, Vec2 size, std
 // addTextButton that runs `onClick` when tapped.
 Ref<Node> addPressButton(Node& parent, std::string name, Vec2 pos, Vec2 size, std::string caption, Color face,
                          int32_t fontSize, std::function<void()> onClick);
+// A text button that acts now wears `face` and takes input; one that can do
+// nothing now takes none and wears the kit's greyed face, which the window
+// draws at half alpha with its label, so that the two read apart at a glance.
+void showActing(Node& button, bool acts, Color face);
 // A dialog's title row: along its top inside its margins, as high as its
 // close button.
 Box dialogHead(Vec2 size);

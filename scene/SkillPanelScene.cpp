@@ -175,9 +175,9 @@ void buildSlotInfo(Game& game, Node& dock) {
   markDecision(*ui.skillCurrent);
   // The skill upgrade, the mastery buttons and the remove act on the
   // slot's card: on an empty slot a press does nothing and says nothing,
-  // so they show greyed there (blue-grey, as the buttons the game greys
-  // are). The slot's own upgrade, the multiplier and the choice act on any
-  // slot.
+  // so there they take no input and look it, and beside a card they look
+  // as the buttons that act. The slot's own upgrade, the multiplier and the
+  // choice act on any slot.
   struct Control {
     const char* name;
     const char* caption;
@@ -196,9 +196,7 @@ void buildSlotInfo(Game& game, Node& dock) {
   std::vector<Ref<Node>> onCard;
   for (int i = 0; i < 7; ++i) {
     const Box cell = gridCell(buttons, 2, 4, i);
-    Ref<Node> b = addPressButton(*info, controls[i].name, cell.at, cell.size, controls[i].caption,
-                                 controls[i].needsCard ? kit::kQuietButtonFace : kit::kAccent, kit::kDenseSmallText,
-                                 controls[i].press);
+    Ref<Node> b = textButton(*info, controls[i].name, cell.at, cell.size, controls[i].caption, controls[i].press);
     if (i == 2) ui.skillSlotScalerText = b->findChild("Label");
     if (controls[i].needsCard) onCard.push_back(b);
   }
@@ -206,7 +204,7 @@ void buildSlotInfo(Game& game, Node& dock) {
   followState(*info,
               [onCard, &ui, &skills] {
                 const bool card = static_cast<bool>(skills.slottedSkill(ui.lastSlotPickedSkill));
-                for (const Ref<Node>& b : onCard) b->button()->interactable = card;
+                for (const Ref<Node>& b : onCard) showActing(*b, card, kit::kAccent);
               },
               {{ui.skillTitle}});
   closeButton(*info, close);
@@ -359,7 +357,20 @@ Ref<Node> buildDock(Game& game, Node& panel) {
   const Box removeAll = gridCell(whole, 2, 2, 2);
   textButton(*bar, "Shop", shop.at, shop.size, "Skill shop", [&ui] { ui.skillPickButton(); });
   textButton(*bar, "Rows", rowsBox.at, rowsBox.size, "Row info", [&ui] { ui.skillRowInfo(); });
-  textButton(*bar, "RemoveAll", removeAll.at, removeAll.size, "Remove all", [&ui] { ui.removeSkillAll(); });
+  Ref<Node> clear =
+      textButton(*bar, "RemoveAll", removeAll.at, removeAll.size, "Remove all", [&ui] { ui.removeSkillAll(); });
+  // With every slot empty it returns nothing: it takes no input and looks
+  // it until a card is slotted, by a tap or a drop.
+  Follows holders;
+  for (const Ref<Node>& slot : ui.skillSlotUIPicked) holders.nodes.push_back(slot);
+  followState(
+      *clear,
+      [clear = clear.get(), &skills] {
+        bool any = false;
+        for (int32_t s = 0; s < skills.panelSlotCount() && !any; ++s) any = static_cast<bool>(skills.slottedSkill(s));
+        showActing(*clear, any, kit::kAccent);
+      },
+      holders);
 
   Ref<Node> active, support;
   const std::vector<Box> pickers = Stack::row(kPickerBox).split(2);

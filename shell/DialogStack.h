@@ -52,7 +52,8 @@ class DialogStack {
 
   // A panel without a close control of its own that steps back all the
   // same while it shows (the tooltip, which the next press closes; the
-  // top-button row, which folds with the button that unfolded it).
+  // top-button row, which folds with the button that unfolded it; the
+  // offline report, which closes as its rewards are taken).
   struct Closer {
     Ref<Node> panel;
     std::function<void()> close;
@@ -71,9 +72,8 @@ class DialogStack {
   // nothing: the key is that screen's. Otherwise the front page steps back
   // one level as its own close control would (the quit menu first, as it
   // lies over all the others); a front page without a close control that
-  // takes taps (the rewards) keeps the key, and nothing behind it steps
-  // back. False when nothing lies over the game, and the caller decides
-  // what the key does then.
+  // takes taps keeps the key, and nothing behind it steps back. False when nothing lies over the game, and the caller
+  // decides what the key does then.
   bool back(const std::vector<Closer>& closers = {}) const;
   // Closes every open stacked dialog and the quit menu with the pages they
   // hold open, each as its own controls would where it has them; the

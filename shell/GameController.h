@@ -234,6 +234,9 @@ class GameController {
   void calcOffline();
   // Credits the offline gains, doubled once when rewardedBonus is set.
   void calcOfflineAdd();
+  // The report's rewards taken, by its Take rewards or the back key: the
+  // credit, once the loading is done.
+  void takeOfflineRewards();
   // ---- The Ascend (progression/AscendReset.cpp).
   // Banks the run, resets it to level 0 with one free reset of each kind,
   // saves and starts the next battle.

@@ -176,14 +176,15 @@ void UIController::stackOverlay(const Ref<Node>& panel) { dialogStack().add(pane
 void UIController::showOverlay(const Ref<Node>& panel, bool animate) { DialogStack::show(panel, animate); }
 
 void UIController::backKeyPressed() {
-  // The two panels without a close control of their own step back as they
+  // The panels without a close control of their own step back as they
   // close otherwise: the tooltip as the next press closes it, the
-  // top-button row with the button that unfolded it. Each steps back where
-  // it is drawn: the row after the dialogs over it, before the pages of
-  // the tab beneath it.
+  // top-button row with the button that unfolded it, the offline report as
+  // its rewards are taken. Each steps back where it is drawn: the row after
+  // the dialogs over it, before the pages of the tab beneath it.
   const std::vector<DialogStack::Closer> closers = {
       {tooltipPanel, [this] { closeToolTipPanel(); }},
       {topbuttonspanelopen ? topbuttonspanel : nullptr, [this] { topbuttonsPanel(); }},
+      {rewardPanel, [this] { game.gameController().takeOfflineRewards(); }},
   };
   if (!dialogStack().back(closers)) showQuitMenu();
 }

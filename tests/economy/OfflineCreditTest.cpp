@@ -261,6 +261,50 @@ TEST(OfflineCredit, EachAdvertOutcomePaysOnceOrTwice) {
   EXPECT_EQ(o.res.gold, 600);
 }
 
+// The back key takes the rewards as "Take rewards" does, and the report
+// closes as it closes it; whatever comes after (the key again, the button,
+// an advert asked for before) finds it closed and pays nothing more.
+TEST(OfflineCredit, TheBackKeyTakesTheRewardsOnce) {
+  const auto back = [](Owed& o) {
+    o.game.screen().backKey();
+    o.frames(1);
+  };
+  struct Case {
+    const char* after;
+    std::function<void(Owed&)> before, then;
+  };
+  const Case cases[] = {
+      {"the key again", {}, back},
+      {"Take rewards", {}, [](Owed& o) { pressReward(o.game, "TakeRewards"); }},
+      {"an advert watched that was asked for first",
+       [](Owed& o) {
+         pressReward(o.game, "DoubleByAdvert");
+         o.frames();
+         ASSERT_EQ(o.held->answers.size(), 1u);
+       },
+       [](Owed& o) {
+         o.held->answers[0](AdResult::Finished);
+         o.frames();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.after);
+    Owed o;
+    o.gc.gameStarted = true;
+    o.away(600);
+    if (c.before) c.before(o);
+    test::closeBoxes(o.game);
+    ASSERT_TRUE(o.panelUp());
+    back(o);
+    EXPECT_EQ(o.res.gold, 600);
+    EXPECT_FALSE(o.panelUp());
+    EXPECT_EQ(panelAlpha(o.game.uiController().quitPanel), 0);
+    c.then(o);
+    EXPECT_EQ(o.res.gold, 600);
+    EXPECT_FALSE(o.gc.rewardedBonus);
+  }
+}
+
 TEST(OfflineCredit, ANewEstimateFirstCreditsTheReportStillUpOnce) {
   Owed o;
   o.away(600);

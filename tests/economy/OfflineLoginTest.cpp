@@ -41,9 +41,14 @@ TEST(OfflineLogin, ARestartShowsTheReportDuringTheLoadingAndCreditsItAfterIt) {
   ASSERT_TRUE(report);
   EXPECT_EQ(report->text().rfind("\nWelcome back!\n\nOffline: 02H : 00M : 00S\n", 0), 0u) << report->text();
   EXPECT_NE(report->text().find("Battles won: "), std::string::npos);
-  // Before the pets and maps are loaded the controls do nothing.
+  // Before the pets and maps are loaded the controls and the back key do
+  // nothing.
   test::pressReward(*next.game, "TakeRewards");
   EXPECT_EQ(res.gold, gold);
+  next.game->screen().backKey();
+  next.game->step(kFrame);
+  EXPECT_EQ(res.gold, gold);
+  EXPECT_EQ(panelAlpha(next.game->uiController().rewardPanel), 1);
   int32_t stages = 0;
   ASSERT_TRUE(firstText(gc.progressText));
   std::string last = firstText(gc.progressText)->text();

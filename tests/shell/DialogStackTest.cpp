@@ -494,9 +494,9 @@ TEST(DialogStackOnTheGameScreen, TheBackKeyInEachState) {
        }},
       {"the welcome closes as its X does", [](UIController& u) { u.showPopUpPanel(); },
        [](UIController& u, Game&) { EXPECT_EQ(panelAlpha(u.popupPanel), 0); }},
-      {"the rewards have no close control: they stay", [](UIController& u) { u.showRewardPanel(); },
+      {"the rewards have no close control: they close as they are taken", [](UIController& u) { u.showRewardPanel(); },
        [](UIController& u, Game&) {
-         EXPECT_TRUE(open(u.rewardPanel));
+         EXPECT_EQ(panelAlpha(u.rewardPanel), 0);
          EXPECT_EQ(panelAlpha(u.quitPanel), 0);
        }},
       {"the tooltip closes as the next press would, and nothing else",

@@ -11,12 +11,14 @@
 #include "economy/SupplyController.h"
 #include "platform/screen/Screen.h"
 #include "progression/QuestController.h"
+#include "scene/SceneKit.h"
 #include "shell/GameController.h"
 #include "shell/PanelSwitch.h"
 #include "shell/Reveal.h"
 #include "shell/UIController.h"
 #include "skills/SkillCard.h"
 #include "skills/SkillController.h"
+#include "support/Taps.h"
 #include "support/TestGame.h"
 
 namespace fw {
@@ -308,26 +310,72 @@ TEST_F(SkillTab, AHeroSlotAndAPetSlotTakeCardsFromThePicker) {
 }
 
 // On an empty slot the skill upgrade, the mastery buttons and the remove
-// can do nothing: they take no input, which greys them; the slot upgrade,
-// the multiplier and the choice work there. A card slotted brings them back.
-TEST_F(SkillTab, TheCardControlsOfAnEmptySlotTakeNoInput) {
+// can do nothing: they take no input and wear the greyed face (which the
+// window draws at half alpha); beside a card they act and wear the face of
+// the buttons that act, as the slot upgrade, the multiplier and the choice
+// do on any slot. "Remove all" acts and looks it while any slot holds a
+// card, however it came there.
+TEST_F(SkillTab, ControlsActAndLookItOnlyWhereTheyCanDoSomething) {
   const char* const onCard[] = {"UpgradeSkill", "MasteryPlus", "MasteryMinus", "Remove"};
   const char* const anySlot[] = {"UpgradeSlot", "Scaler", "Choose"};
-  const auto interactable = [&](const char* name) { return ui.sInfoParent->findChild(name)->button()->interactable; };
+  const auto expectLooks = [](const Node& b, bool acts) {
+    SCOPED_TRACE(b.name());
+    EXPECT_EQ(b.button()->interactable, acts);
+    EXPECT_EQ(b.image()->color, acts ? kit::kAccent : kit::kQuietButtonFace);
+    EXPECT_EQ(firstText(b.findChild("Label"))->color, acts ? kit::kDarkInk : kit::kPanelInk);
+  };
+  const auto control = [&](const char* name) -> Node& { return *ui.sInfoParent->findChild(name); };
+  const auto expectSlotControls = [&](bool card) {
+    for (const char* name : onCard) expectLooks(control(name), card);
+    for (const char* name : anySlot) expectLooks(control(name), true);
+  };
+  Node& removeAll = dock("Bar/RemoveAll");
+  SkillController& skills = game.skillController();
+  const Ref<Skill> normal = skills.skillNormalHit[0];
+  ASSERT_TRUE(normal);
+  expectLooks(removeAll, false);
+  EXPECT_FALSE(test::reachable(game.screen(), removeAll));
+
   tap(*ui.skillSlotUIPicked[0]);
   ASSERT_EQ(ui.skillSlotUIPicked[0]->childCount(), 0);
-  for (const char* name : onCard) EXPECT_FALSE(interactable(name)) << name;
-  for (const char* name : anySlot) EXPECT_TRUE(interactable(name)) << name;
+  expectSlotControls(false);
+  for (const char* name : onCard) EXPECT_FALSE(test::reachable(game.screen(), control(name))) << name;
 
-  tap(*ui.sInfoParent->findChild("Choose"));
+  tap(control("Choose"));
   tap(*ui.sSlotParentContent->child(0));
   ASSERT_EQ(ui.skillSlotUIPicked[0]->childCount(), 1);
-  for (const char* name : onCard) EXPECT_TRUE(interactable(name)) << name;
+  expectSlotControls(true);
+  expectLooks(removeAll, true);
+  // Each takes its press.
+  game.supplyController().resources->orb = 10;
+  tap(control("UpgradeSkill"));
+  EXPECT_EQ(normal->level, 2);
+  normal->masteryMax = 1;
+  tap(control("MasteryPlus"));
+  EXPECT_EQ(normal->masteryLevel, 1);
+  tap(control("MasteryMinus"));
+  EXPECT_EQ(normal->masteryLevel, 0);
   // Taken out again: the panel closes, and the slot picked again is empty.
-  tap(*ui.sInfoParent->findChild("Remove"));
+  tap(control("Remove"));
   EXPECT_FALSE(open(ui.sInfoParent));
+  expectLooks(removeAll, false);
   tap(*ui.skillSlotUIPicked[0]);
-  for (const char* name : onCard) EXPECT_FALSE(interactable(name)) << name;
+  expectSlotControls(false);
+
+  // A card dropped on a slot, from the picker its Choose opened, brings
+  // "Remove all" back, and it takes its press: every card returns, and it
+  // greys again.
+  tap(control("Choose"));
+  ASSERT_TRUE(open(ui.sSlotParent));
+  game.screen().drag(ui.sSlotParentContent->child(0)->worldPosition(), ui.skillSlotUIPicked[0]->worldPosition());
+  game.step(kFrame);
+  ASSERT_EQ(ui.skillSlotUIPicked[0]->childCount(), 1);
+  expectLooks(removeAll, true);
+  ASSERT_TRUE(test::reachable(game.screen(), removeAll));
+  tap(removeAll);
+  EXPECT_EQ(ui.skillSlotUIPicked[0]->childCount(), 0);
+  EXPECT_EQ(ui.sSlotParentContent->childCount(), 1);
+  expectLooks(removeAll, false);
 }
 
 TEST_F(SkillTab, TheRowSummaryOpensFromTheBar) {
