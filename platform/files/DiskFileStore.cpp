@@ -306,14 +306,14 @@ int eachEntry(DiskOps& ops, int fd, const std::function<void(DIR*, const dirent&
 // "a/b/"). What could not be removed or looked through is told in
 // `cleared.problems`.
 void removeStaleIn(DiskOps& ops, int fd, const std::filesystem::path& root, const std::string& prefix, bool deep,
-                   DiskFileStore::Cleared& cleared, GroupVerdicts* verdicts) {
+                   DiskFileStore::Cleared& cleared, Judging& judging) {
   const auto pathOf = [&](const std::string& name) { return describeName((root / name).string()); };
   const int err = eachEntry(ops, fd, [&](DIR* dir, const dirent& entry) {
     const std::string name = entry.d_name;
     if (deep && entryIs(ops, dir, entry, S_IFDIR, false)) {
       const FolderStep sub =
-          openInnerFolder(ops, ::dirfd(dir), name, false, (root / (prefix + name)).string(), verdicts);
-      if (sub.fd >= 0) removeStaleIn(ops, sub.fd, root, prefix + name + "/", true, cleared, verdicts);
+          openInnerFolder(ops, ::dirfd(dir), name, false, (root / (prefix + name)).string(), &judging);
+      if (sub.fd >= 0) removeStaleIn(ops, sub.fd, root, prefix + name + "/", true, cleared, judging);
       else if (sub.err != ENOENT)
         cleared.problems.push_back("could not look for temporaries an ended run left in " + pathOf(prefix + name) +
                                    ": " + sub.why);
@@ -396,7 +396,8 @@ DiskFileStore::DiskFileStore(std::filesystem::path dataFolder, std::shared_ptr<D
     return;
   }
   const int fd = walked.fd;
-  const std::string why = judgeFolder(*ops_, fd, root_.string(), verdicts_.get(), folderError_);
+  Judging judging(*verdicts_);
+  const std::string why = judgeFolder(*ops_, fd, root_.string(), &judging, folderError_);
   if (folderError_) {
     if (folderError_ == EPERM) refusal_ = why;
     ops_->close(fd);
@@ -456,17 +457,18 @@ struct DiskFileStore::Placed {
   int unflushed = 0;  // as Reached's
 };
 
-std::string DiskFileStore::refusedNow(DiskOps& ops) {
+std::string DiskFileStore::refusedNow(DiskOps& ops, Judging& judging) {
   int err = 0;
-  const std::string why = judgeFolder(ops, folder_->fd, root_.string(), verdicts_.get(), err);
+  const std::string why = judgeFolder(ops, folder_->fd, root_.string(), &judging, err);
   return why.empty() ? why : "the data folder is not used: " + why;
 }
 
 DiskFileStore::Reached DiskFileStore::reach(const std::shared_ptr<DiskOps>& ops, std::string_view folder, bool make) {
   Reached at;
+  Judging judging(*verdicts_);
   // The data folder may have been opened to others since the start, as
   // any folder in it may.
-  if (std::string why = refusedNow(*ops); !why.empty()) {
+  if (std::string why = refusedNow(*ops, judging); !why.empty()) {
     at.err = EPERM;
     at.why = std::move(why);
     return at;
@@ -475,7 +477,7 @@ DiskFileStore::Reached DiskFileStore::reach(const std::shared_ptr<DiskOps>& ops,
   for (size_t start = 0, slash = folder.find('/'); slash != std::string_view::npos;
        start = slash + 1, slash = folder.find('/', start)) {
     const FolderStep step = openInnerFolder(*ops, at.folder->fd, std::string(folder.substr(start, slash - start)), make,
-                                            pathOf(folder.substr(0, slash)), verdicts_.get());
+                                            pathOf(folder.substr(0, slash)), &judging);
     if (step.unflushed) at.unflushed = step.unflushed;
     if (step.fd < 0) {
       at.folder = nullptr;
@@ -620,7 +622,8 @@ FileResult DiskFileStore::rename(std::string_view from, std::string_view to) {
   if (source->find('/') != std::string::npos || target->find('/') != std::string::npos)
     return failed("files are moved only in the data folder itself");
   auto o = ops();
-  if (std::string why = refusedNow(*o); !why.empty()) return failed(why);
+  Judging judging(*verdicts_);
+  if (std::string why = refusedNow(*o, judging); !why.empty()) return failed(why);
   struct stat st {};
   if (o->fstatat(folder_->fd, source->c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
     const int err = errno;
@@ -759,7 +762,8 @@ FileResult DiskFileStore::lockFolder() {
 FileResult DiskFileStore::checkFolder() {
   if (!folder_) return FileResult::success();
   auto o = ops();
-  if (std::string why = refusedNow(*o); !why.empty()) return FileResult::fail(FileFailure::Create, why);
+  Judging judging(*verdicts_);
+  if (std::string why = refusedNow(*o, judging); !why.empty()) return FileResult::fail(FileFailure::Create, why);
   if (!locked_) return FileResult::success();
   const std::string folder = root_.string();
   const auto unsure = [&](int err) {
@@ -790,12 +794,13 @@ DiskFileStore::Cleared DiskFileStore::removeStaleTemporaries(const std::vector<s
     cleared.problems.push_back("could not look for temporaries an ended run left in " + describeName(shown) + ": " +
                                why);
   };
-  if (std::string why = refusedNow(*o); !why.empty()) {
+  Judging judging(*verdicts_);
+  if (std::string why = refusedNow(*o, judging); !why.empty()) {
     unlisted(root_.string(), why);
     return cleared;
   }
   int fd = o->openat(folder_->fd, ".", kFolderFlags, 0);
-  if (fd >= 0) removeStaleIn(*o, fd, root_, "", false, cleared, verdicts_.get());
+  if (fd >= 0) removeStaleIn(*o, fd, root_, "", false, cleared, judging);
   else unlisted(root_.string(), errnoText(errno));
   for (const std::string& tree : trees) {
     auto rel = normalizeName(tree);
@@ -803,7 +808,7 @@ DiskFileStore::Cleared DiskFileStore::removeStaleTemporaries(const std::vector<s
     // Links are not followed: a tree's files are the store's own.
     const Reached at = reach(o, *rel + "/", false);
     int sub = at.folder ? o->openat(at.folder->fd, ".", kFolderFlags, 0) : -1;
-    if (sub >= 0) removeStaleIn(*o, sub, root_, *rel + "/", true, cleared, verdicts_.get());
+    if (sub >= 0) removeStaleIn(*o, sub, root_, *rel + "/", true, cleared, judging);
     else if (!at.folder && at.err != ENOENT) unlisted(pathOf(*rel), at.why);
     else if (at.folder) unlisted(pathOf(*rel), errnoText(errno));
   }

@@ -23,7 +23,8 @@ namespace fw {
 struct OpenFolder;
 namespace files {
 class GroupVerdicts;
-}
+class Judging;
+}  // namespace files
 
 // Every file goes through the descriptor of the folder opened when the
 // store was made, never through the folder's path: a folder renamed or
@@ -180,7 +181,7 @@ class DiskFileStore final : public FileStore {
   std::string unopened() const;
   // Why the data folder, as it is now, is no longer the player's alone
   // (as unopened() would say it), or "".
-  std::string refusedNow(DiskOps& ops);
+  std::string refusedNow(DiskOps& ops, files::Judging& judging);
 
   std::filesystem::path root_;
   mutable std::mutex opsMutex_;

@@ -72,22 +72,18 @@ std::string groupNotThePlayers(DiskOps& ops, gid_t gid, uid_t player, bool& told
 // Why write by the group of the open folder `fd` (as fstat saw it) may let
 // another user in, or "": an access list on it (whose group bits are then
 // its mask, not the group's), or a group that is not the player's own.
-std::string folderGroupNotThePlayers(DiskOps& ops, int fd, const struct stat& st, uid_t player,
-                                     GroupVerdicts* verdicts) {
+std::string folderGroupNotThePlayers(DiskOps& ops, int fd, const struct stat& st, uid_t player, Judging* judging) {
   // Looked at each time: a list may be put on without a change of mode.
   for (const char* list : kAccessLists) {
     if (ops.fgetxattr(fd, list, nullptr, 0) >= 0) return "an access list may let others write";
     if (errno != ENODATA && errno != ENOTSUP)
       return "whether an access list lets others write could not be told: " + errnoText(errno);
   }
-  // Taken before the files are read: a change while they are read leaves
-  // what was read under the files as they were, which no later look finds.
-  const std::optional<GroupVerdicts::Stamp> stamp = verdicts ? GroupVerdicts::stampOf(ops) : std::nullopt;
-  if (stamp)
-    if (std::optional<std::string> kept = verdicts->find(st, *stamp)) return *kept;
+  if (judging)
+    if (std::optional<std::string> kept = judging->find(ops, st)) return *kept;
   bool told = false;
   std::string why = groupNotThePlayers(ops, st.st_gid, player, told);
-  if (stamp && told) verdicts->keep(st, *stamp, why);
+  if (judging && told) judging->keep(st, why);
   return why;
 }
 
@@ -104,7 +100,7 @@ std::optional<GroupVerdicts::Stamp> GroupVerdicts::stampOf(DiskOps& ops) {
   const auto fileOf = [&](DiskOps::DatabaseFile which) -> std::optional<Stamp::File> {
     struct stat st {};
     if (ops.statDatabase(which, &st) != 0) return std::nullopt;
-    return Stamp::File{st.st_dev,          st.st_ino,          st.st_size,         st.st_mtim.tv_sec,
+    return Stamp::File{st.st_dev,          st.st_ino,         st.st_size,        st.st_mtim.tv_sec,
                        st.st_mtim.tv_nsec, st.st_ctim.tv_sec, st.st_ctim.tv_nsec};
   };
   const std::optional<Stamp::File> users = fileOf(DiskOps::DatabaseFile::Users);
@@ -132,6 +128,20 @@ void GroupVerdicts::keep(const struct stat& st, const Stamp& judgedFrom, std::st
   kept_[{st.st_dev, st.st_ino}] = Kept{st.st_uid, st.st_gid, st.st_mode, std::move(why)};
 }
 
+std::optional<std::string> Judging::find(DiskOps& ops, const struct stat& st) {
+  // Looked at before the files are read: a change while they are read
+  // leaves what was read under the files as they were, which no later
+  // look finds.
+  if (!looked_) stamp_ = GroupVerdicts::stampOf(ops);
+  looked_ = true;
+  if (!stamp_) return std::nullopt;
+  return verdicts_.find(st, *stamp_);
+}
+
+void Judging::keep(const struct stat& st, std::string why) {
+  if (stamp_) verdicts_.keep(st, *stamp_, std::move(why));
+}
+
 void GroupVerdicts::clear() {
   std::lock_guard lock(mutex_);
   kept_.clear();
@@ -143,8 +153,7 @@ int syncFolder(DiskOps& ops, int fd) {
   return errno == EINVAL ? 0 : errno;
 }
 
-std::string notThePlayersAlone(DiskOps& ops, int fd, const struct stat& st, const std::string& path,
-                               GroupVerdicts* verdicts) {
+std::string notThePlayersAlone(DiskOps& ops, int fd, const struct stat& st, const std::string& path, Judging* judging) {
   const uid_t player = ::geteuid();
   if (st.st_uid != player)
     return describeName(path) + " belongs to another user (uid " + std::to_string(st.st_uid) +
@@ -157,23 +166,23 @@ std::string notThePlayersAlone(DiskOps& ops, int fd, const struct stat& st, cons
   };
   if ((st.st_mode & S_IWOTH) != 0) return writable("");
   if ((st.st_mode & S_IWGRP) == 0) return {};
-  const std::string why = folderGroupNotThePlayers(ops, fd, st, player, verdicts);
+  const std::string why = folderGroupNotThePlayers(ops, fd, st, player, judging);
   return why.empty() ? std::string() : writable(": " + why);
 }
 
-std::string judgeFolder(DiskOps& ops, int fd, const std::string& path, GroupVerdicts* verdicts, int& err) {
+std::string judgeFolder(DiskOps& ops, int fd, const std::string& path, Judging* judging, int& err) {
   struct stat st {};
   if (ops.fstat(fd, &st) != 0) {
     err = errno;
     return "could not tell whose " + describeName(path) + " is: " + errnoText(err);
   }
-  std::string why = notThePlayersAlone(ops, fd, st, path, verdicts);
+  std::string why = notThePlayersAlone(ops, fd, st, path, judging);
   err = why.empty() ? 0 : EPERM;
   return why;
 }
 
 FolderStep openInnerFolder(DiskOps& ops, int parent, const std::string& part, bool make, const std::string& shown,
-                           GroupVerdicts* verdicts) {
+                           Judging* judging) {
   FolderStep step;
   const auto failed = [&](int err, std::string why) {
     step.err = err;
@@ -200,7 +209,7 @@ FolderStep openInnerFolder(DiskOps& ops, int parent, const std::string& part, bo
     return failed(err, errnoText(err));
   }
   int err = 0;
-  const std::string why = judgeFolder(ops, fd, shown, verdicts, err);
+  const std::string why = judgeFolder(ops, fd, shown, judging, err);
   if (!why.empty()) {
     ops.close(fd);
     return failed(err, why);

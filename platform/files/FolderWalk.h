@@ -98,21 +98,41 @@ class GroupVerdicts {
   std::map<std::pair<dev_t, ino_t>, Kept> kept_;
 };
 
+// One operation's judging of folders by a store's kept verdicts: the user
+// and group files are looked at once, when a verdict is first wanted, so
+// an operation costs two stats however many folders on its way are
+// written by their group. Files changed during the operation are seen by
+// the next.
+class Judging {
+ public:
+  explicit Judging(GroupVerdicts& verdicts) : verdicts_(verdicts) {}
+  // As GroupVerdicts::find, for the files as this operation first found
+  // them.
+  std::optional<std::string> find(DiskOps& ops, const struct stat& st);
+  // Keeps a verdict read after find() looked at the files.
+  void keep(const struct stat& st, std::string why);
+
+ private:
+  GroupVerdicts& verdicts_;
+  bool looked_ = false;
+  std::optional<GroupVerdicts::Stamp> stamp_;
+};
+
 // Why the open folder `fd` at `path`, as fstat saw it, is not the player's
 // alone (the process's user's), or "". As ssh and gpg hold of their
 // folders: a folder that another user owns, or that others may write,
 // lets them make or swap the files the player reads back. A sticky bit
 // keeps others from removing what the player made, not from making a name
 // first. Every folder the store uses is judged here.
-// `verdicts`, when given, keeps what the user and group files said of
-// its group.
+// `judging`, when given, keeps what the user and group files said of its
+// group.
 std::string notThePlayersAlone(DiskOps& ops, int fd, const struct stat& st, const std::string& path,
-                               GroupVerdicts* verdicts = nullptr);
+                               Judging* judging = nullptr);
 
 // Why the open folder `fd` at `path`, as fstat of it finds it now, is not
 // the player's alone, or "", as notThePlayersAlone judges it; `err` is
 // EPERM then, or fstat's errno when the folder could not be looked at.
-std::string judgeFolder(DiskOps& ops, int fd, const std::string& path, GroupVerdicts* verdicts, int& err);
+std::string judgeFolder(DiskOps& ops, int fd, const std::string& path, Judging* judging, int& err);
 
 // One step of every walk inside the data folder: the folder `part` of the
 // open folder `parent` (at `shown`, for messages), opened never through a
@@ -126,7 +146,7 @@ struct FolderStep {
 };
 
 FolderStep openInnerFolder(DiskOps& ops, int parent, const std::string& part, bool make, const std::string& shown,
-                           GroupVerdicts* verdicts = nullptr);
+                           Judging* judging = nullptr);
 
 // The folder from the root, without "." parts or a closing separator.
 std::filesystem::path wholePath(const std::filesystem::path& folder);

@@ -83,6 +83,18 @@ std::map<std::string, Bytes> filesUnder(const fs::path& root) {
   return files;
 }
 
+// A game that has entered slot 1 in a data folder of its own, locked as
+// the desktop platform locks it.
+struct InItsFolder {
+  bool started() { return locked && enterSlot(*s.game, 0, kFrame) && fs::exists(folder / kMain); }
+
+  test::TempFolder tmp;
+  const fs::path folder = tmp.path() / "data";
+  DiskFileStore disk{folder};
+  const bool locked = disk.lockFolder().ok;
+  Session s{disk};
+};
+
 // The game's data folder renamed while it plays, and something else put at
 // its path, which a second game may lock and play in: no save of this game
 // writes there, each says why with the folder's path, and saves go through
@@ -91,13 +103,10 @@ TEST(SaveFileFaults, ASaveWritesNothingIntoAFolderThatIsNotTheOneTheGameLocked) 
   using test::asideOf;
   for (const test::FolderChange& c : test::folderChanges()) {
     SCOPED_TRACE(c.what);
-    test::TempFolder tmp;
-    const fs::path folder = tmp.path() / "data";
-    DiskFileStore disk(folder);
-    ASSERT_TRUE(disk.lockFolder());
-    Session s(disk);
-    ASSERT_TRUE(enterSlot(*s.game, 0, kFrame));
-    ASSERT_TRUE(fs::exists(folder / kMain));
+    InItsFolder playing;
+    ASSERT_TRUE(playing.started());
+    Session& s = playing.s;
+    const fs::path& folder = playing.folder;
     c.change(folder);
     const std::map<std::string, Bytes> before = filesUnder(folder);
     const bool there = fs::exists(folder);
@@ -146,13 +155,10 @@ TEST(SaveFileFaults, ASaveWritesNothingIntoAFolderThatIsNotTheOneTheGameLocked) 
 // the folder, and as any failed save is told; once the folder is the
 // player's alone again, the saves go on.
 TEST(SaveFileFaults, ASaveWritesNothingIntoADataFolderOpenedToOthers) {
-  test::TempFolder tmp;
-  const fs::path folder = tmp.path() / "data";
-  DiskFileStore disk(folder);
-  ASSERT_TRUE(disk.lockFolder());
-  Session s(disk);
-  ASSERT_TRUE(enterSlot(*s.game, 0, kFrame));
-  ASSERT_TRUE(fs::exists(folder / kMain));
+  InItsFolder playing;
+  ASSERT_TRUE(playing.started());
+  Session& s = playing.s;
+  const fs::path& folder = playing.folder;
   fs::permissions(folder, fs::perms(0777));
   const std::string start = DiskFileStore(folder).folderRefusal();
   ASSERT_NE(start.find("may be written by other users (mode 0777)"), std::string::npos) << start;

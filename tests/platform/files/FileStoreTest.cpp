@@ -1501,8 +1501,7 @@ TEST(DiskFileStoreFolders, AFoldersGroupIsJudgedOnceWhileItAndTheUserAndGroupFil
   ops->show("localcloud", Seen{std::nullopt, 0700, written.own});
   EXPECT_EQ(said(), "");
   ops->show("localcloud", Seen{std::nullopt, 0775, written.own});
-  EXPECT_NE(said().find("(mode 0775: your group " + own + " has another member, \"bob\""), std::string::npos)
-      << said();
+  EXPECT_NE(said().find("(mode 0775: your group " + own + " has another member, \"bob\""), std::string::npos) << said();
   ops->show("localcloud", Seen{std::nullopt, 0770, written.own});
   // Bob leaves: the folder is the player's again, and its verdict kept.
   written.groups(written.entries("own:x:@:\n"));
