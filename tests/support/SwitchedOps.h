@@ -54,6 +54,7 @@ class SwitchedOps final : public DiskOps {
   std::optional<User> user(uid_t uid) override { return to()->user(uid); }
   std::optional<std::vector<Group>> groups(gid_t gid) override { return to()->groups(gid); }
   std::optional<std::vector<User>> users() override { return to()->users(); }
+  int statDatabase(DatabaseFile which, struct stat* st) override { return to()->statDatabase(which, st); }
   DIR* fdopendir(int fd) override { return to()->fdopendir(fd); }
   struct dirent* readdir(DIR* dir) override {
     return to()->readdir(dir);
