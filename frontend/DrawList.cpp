@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <iterator>
 #include <numbers>
 #include <unordered_set>
 
@@ -61,6 +63,8 @@ struct Emitter {
   PixelRect clip;
   double time;
   const ImFont* font;
+  // Where the plates round texts go, apart from the rest (SceneDrawer::build).
+  std::vector<DrawCommand>& plates;
 
   DrawCommand& add(DrawPart part, DrawShape shape, const Rect& r, Color c) {
     DrawCommand cmd;
@@ -208,8 +212,12 @@ struct Emitter {
     const Rect lines = font ? linesIn(layoutLines(*font, size, t.text(), rect.width()), size, t.align, rect) : rect;
     const float side = size * 0.25f;
     const float edge = size * 0.125f;
+    const size_t before = out.size();
     fill(DrawPart::TextPlate, {lines.xMin - side, lines.yMin - edge, lines.xMax + side, lines.yMax + edge}, t.plate,
          side);
+    if (out.size() == before) return;
+    plates.push_back(std::move(out.back()));
+    out.pop_back();
   }
 
   void scrollBar() {
@@ -315,6 +323,9 @@ std::vector<DrawCommand> SceneDrawer::build(const Screen& screen, const Viewport
   // The camera moves only what it films; the rest stays where it lies.
   Viewport fixed = vp;
   fixed.camera = {};
+  // Every plate round a text, and where the first text on one is drawn.
+  std::vector<DrawCommand> plates;
+  size_t firstPlated = 0;
 
   screen.forEachDrawn([&](const DrawItem& item) {
     const Node& n = *item.node;
@@ -346,17 +357,30 @@ std::vector<DrawCommand> SceneDrawer::build(const Screen& screen, const Viewport
     PixelRect clip = canvas.intersect(seen.toPixels(clipRect));
     if (clip.empty()) return;
 
-    Emitter e{out, seen, n, rect, alpha, std::fabs(item.scale.y), clip, time, font_};
+    Emitter e{out, seen, n, rect, alpha, std::fabs(item.scale.y), clip, time, font_, plates};
     if (n.image()) e.image(item);
     if (n.button()) e.button();
     if (n.toggle()) e.toggle();
     if (n.slider()) e.slider(item);
     if (n.inputField()) e.field();
-    else if (n.text()) e.text();
+    else if (n.text()) {
+      const bool none = plates.empty();
+      e.text();
+      if (none && !plates.empty()) firstPlated = out.size() - 1;
+    }
     if (n.scrollList()) e.scrollBar();
     if (n.particles() && n.particles()->isPlaying()) e.particles(time - burstStart(n, time));
   });
 
+  // The plates all lie beneath the first text drawn on one, so that no
+  // plate covers a text that has one: two notices rising at one point both
+  // read, whichever layer each shows on.
+  if (!plates.empty()) {
+    for (size_t& d : dims)
+      if (d >= firstPlated) d += plates.size();
+    out.insert(out.begin() + static_cast<std::ptrdiff_t>(firstPlated), std::make_move_iterator(plates.begin()),
+               std::make_move_iterator(plates.end()));
+  }
   dimOnce(out, dims);
   std::erase_if(bursts_, [&](const auto& kv) { return kv.second.seenFrame != frame_; });
   std::erase_if(openings_, [](const auto& kv) { return kv.second.node.expired(); });

@@ -58,18 +58,25 @@ void Builder::field() {
   Ref<Node> f = addPicture(*root, "Field", kFieldBox.at, kFieldBox.size, Sprite{"pic/backdrop"});
   game.worldController().worldBG = f;
 
-  // The figures the camera films, all in this one node and nowhere else:
-  // they shake with a hit, and the world's backdrop, the numbers rising
-  // over them, the plates and the controls on the field and everything
-  // round it stay where they lie. The enemies stand in the combat layer's
-  // frame, the hero, the pets and the hero's flashes in the canvas's.
-  Ref<Node> figures = addNode(*root, "Figures", {0, 0}, {Screen::canvasWidth, Screen::canvasHeight});
-  figures->addCanvasGroup().renderLayer = kFieldTextLayer;
-  figures->setFollowsCamera(true);
-  Ref<Node> enemies = addNode(*figures, "Enemies", kCombatLayerAt, {1080, 1080});
+  // The figures the camera films lie in three nodes, each at its own
+  // depth, and nowhere else: they shake with a hit, and the world's
+  // backdrop, the numbers rising over them, the plates and the controls on
+  // the field and everything round it stay where they lie. The hero and
+  // the pets stand with the field, beneath the tabs and the HUD; the
+  // enemies with their rings and the slash, in the combat layer's frame,
+  // in front of them and beneath the numbers; the hero's flashes over all
+  // of the battle's texts and icons.
+  const auto filmed = [&](const char* name, Vec2 at, Vec2 size, int32_t renderLayer) {
+    Ref<Node> n = addNode(*root, name, at, size);
+    n->addCanvasGroup().renderLayer = renderLayer;
+    n->setFollowsCamera(true);
+    return n;
+  };
+  Ref<Node> figures = filmed("Figures", {0, 0}, {Screen::canvasWidth, Screen::canvasHeight}, 0);
+  Ref<Node> enemies = filmed("Enemies", kCombatLayerAt, {1080, 1080}, kFieldTextLayer);
   enemies->setScale(kCombatLayerScale, kCombatLayerScale);
 
-  // In front of the figures, over the vitals: the floating numbers show on top.
+  // In front of the enemies, over the vitals: the floating numbers show on top.
   Ref<Node> layer = addNode(*root, "CombatLayer", kCombatLayerAt, {1080, 1080});
   layer->setScale(kCombatLayerScale, kCombatLayerScale);
   layer->addCanvasGroup().renderLayer = kFieldTextLayer;
@@ -152,9 +159,10 @@ void Builder::field() {
 
   // The hit-on-hero flashes: the hero's figure lit by the blow, each
   // with the spark in its own place, over the hero.
+  Ref<Node> flashes = filmed("HeroHits", {0, 0}, {Screen::canvasWidth, Screen::canvasHeight}, kHeroHitLayer);
   ui.ehitImage = Array<Ref<Node>>::New(3);
   for (int i = 0; i < 3; ++i) {
-    Ref<Node> flash = addPicture(*figures, "HeroHit" + intText(i + 1), kHeroAt, kHeroSize, Sprite{"pic/herohit", i});
+    Ref<Node> flash = addPicture(*flashes, "HeroHit" + intText(i + 1), kHeroAt, kHeroSize, Sprite{"pic/herohit", i});
     flash->addCanvasGroup().setAlpha(0);
     flash->canvasGroup()->setInput(false);
     ui.ehitImage[i] = flash;

@@ -28,13 +28,15 @@ class UIController;
 
 namespace game_scene {
 
-// Render layers of the canvas root, bottom to top: the field's figures
-// and its floating numbers over them (over the tabs and the HUD), the
-// battle's floating messages over them, the dialogs (over the login
-// screens, which ask questions of their own), the message boxes, the quit
-// menu, the tooltip and the loading screen.
+// Render layers of the canvas root, bottom to top: the field's enemies
+// and its floating numbers over them (over the tabs, the HUD and the
+// hero), the battle's floating messages over them, the hero's hit
+// flashes, the dialogs (over the login screens, which ask questions of
+// their own), the message boxes, the quit menu, the tooltip and the
+// loading screen.
 inline constexpr int32_t kFieldTextLayer = 3;
 inline constexpr int32_t kNoticeLayer = 4;
+inline constexpr int32_t kHeroHitLayer = 10;
 inline constexpr int32_t kDialogLayer = 36;
 inline constexpr int32_t kMessageLayer = 40;
 inline constexpr int32_t kQuitLayer = 45;

@@ -1,8 +1,5 @@
 #include "shell/FloatingObjects.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "platform/core/Random.h"
 #include "platform/screen/Screen.h"
 #include "shell/Game.h"
@@ -186,49 +183,6 @@ void UIController::moveFloatingTexts(float dt) {
     if (t->node().activeSelf()) t->move(dt);
 }
 
-namespace {
-
-// The height a notice takes, in the canvas's units: its lines, each as
-// tall as its font, on a plate an eighth of a line taller above and below
-// (as the window draws it), and another eighth of room to the next. The
-// lines are counted generously, each letter taken as wide as 0.6 of the
-// font, so that a notice that breaks into two lines is given room for them.
-float noticeHeight(const std::string& text, int32_t size, float width) {
-  const float letter = 0.6f * static_cast<float>(size);
-  float lines = 0;
-  for (size_t from = 0; from <= text.size();) {
-    size_t end = text.find('\n', from);
-    if (end == std::string::npos) end = text.size();
-    const float wide = static_cast<float>(end - from) * letter;
-    lines += width > 0 ? std::max(1.0f, std::ceil(wide / width)) : 1.0f;
-    from = end + 1;
-  }
-  return static_cast<float>(size) * (lines + 0.375f);
-}
-
-}  // namespace
-
-Vec2 UIController::freeNoticeLine(Vec2 at, const std::string& text, int32_t size, float width) const {
-  const float half = noticeHeight(text, size, width) / 2;
-  // Every notice spans the canvas's width, so only the heights can part
-  // two of them; they rise at one speed, so a line free now stays free.
-  // The same text again may lie over its earlier showing: nothing is lost.
-  for (bool moved = true; moved;) {
-    moved = false;
-    for (const CombatText* t : combatTexts_) {
-      const Node& n = t->node();
-      if (t->kind == FloatingKind::Combat || !n.activeSelf() || !n.text() || n.text()->text() == text) continue;
-      const float y = n.position().y;
-      const float clear = half + noticeHeight(n.text()->text(), n.text()->fontSize, n.width()) / 2;
-      if (at.y > y - clear && at.y < y + clear) {
-        at.y = y + clear;
-        moved = true;
-      }
-    }
-  }
-  return at;
-}
-
 void UIController::CreateCombatText(const std::string& inputCombatText, Vec3 TextPosition, Vec3 Textdirection,
                                     int32_t Textsize, Color color, FloatingKind kind) {
   if (!battleTextOn(*this)) return;
@@ -250,9 +204,6 @@ void UIController::CreateCombatText(const std::string& inputCombatText, Vec3 Tex
   if (notice) {
     const bool answers = game.screen().dispatching() || gameLoading;
     layer = answers && answerLayer ? answerLayer.get() : noticeLayer ? noticeLayer.get() : layer;
-    // A notice that repeats (the world's top level on every kill) would
-    // hide a different one beneath it before its time is out.
-    at = freeNoticeLine(at, inputCombatText, Textsize, obj->width());
   }
   if (layer && obj->parent() != layer) obj->setParent(layer, false);
   placeFresh(*obj, at);

@@ -139,8 +139,7 @@ class UIController {
   // `kind` says how TextPosition reads (FloatingKind): a point of the
   // combat layer, or one of the game controller's two message places,
   // `floatextpos` on the canvas and `screenMessagePoint()` in the screen's
-  // pixels, which shows at the same point of the canvas. A notice that
-  // would lie over a different one still showing takes the line above it.
+  // pixels, which shows at the same point of the canvas.
   void CreateCombatText(const std::string& inputCombatText, Vec3 TextPosition, Vec3 Textdirection, int32_t Textsize,
                         Color color, FloatingKind kind);
   void CreateLootIcon(Vec3 TextPosition, Vec3 Textdirection, int32_t lootSprite);
@@ -643,7 +642,6 @@ class UIController {
   Routine castFill(Ref<Node> bar, float castingTime, bool heroSide);
   Ref<Node> takeFrom(std::deque<Ref<Node>>& queue, void (UIController::*grow)());
   void putBack(std::deque<Ref<Node>>& queue, const Ref<Node>& obj);
-  Vec2 freeNoticeLine(Vec2 at, const std::string& text, int32_t size, float width) const;
   Routine strike(Color color);
   Routine heroStruck();
   Routine fade(int32_t k, float fadetime);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <utility>
@@ -301,62 +303,102 @@ TEST_F(GameScreenDraw, NoticesLieOnAPlateInFrontOfTheDamageNumbers) {
   for (const DrawCommand& cmd : build()) EXPECT_NE(cmd.part, DrawPart::TextPlate);
 }
 
-// At the world's top level "Max World level reached!" rises on every
-// kill, here every 0.3 s, each one within the last one's time. A refusal
-// answering a tap, or a pet's message, rising at the field's foot beside it
-// at any moment of that beat keeps its whole time (0.7 s) in view: no other
-// notice's plate lies over its plate while it shows, and the repeating one
-// goes on showing.
-TEST_F(GameScreenDraw, AFootNoticeKeepsItsTimeBesideTheRepeatingOne) {
+// At the world's top level "Max World level reached!" rises at the field's
+// foot on every kill, here every 0.3 s, each one within the last one's
+// time. Beside it, at any moment of that beat, rise at the same point a
+// refusal answering a tap (in front of the dialogs), a pet's message (with
+// the battle's), or a refusal and a purchase in one instant. Every notice
+// is drawn where its caller put it, each of them reads for its whole time
+// (0.7 s): each lies on a plate of its own, and no notice's plate is drawn
+// over another notice's text, whichever layer either shows on.
+TEST_F(GameScreenDraw, NoticesAtOnePointAllShowThereAndRead) {
   UIController& ui = game.uiController();
   GameController& gc = game.gameController();
   const TextFont font;
   drawer.setFont(&font.font());
+  const Viewport vp = Viewport::letterbox(540, 960);
   const std::string repeating = "Max World level reached!";
   ui.ShowPanel(5);
   ui.heroPassiveButton();
   const Ref<Node> minus = game.screen().find("GameScreen/Tabs/HeroTab/heroPassivePanel/Attribute0/Minus");
   ASSERT_TRUE(minus);
+  double& orbs = game.supplyController().resources->orb;
+  // A kind whose purchase rises at the field's foot, a fresh one each time.
+  int32_t kind = 3;
   struct Case {
-    const char* text;
+    std::vector<std::string> texts;
     std::function<void()> show;
   };
   const Case notices[] = {
-      {"No points available", [&] { game.screen().tap(*minus); }},
-      {"No active pet", [&] { game.petController().removePet(); }},
+      {{"No points available"}, [&] { game.screen().tap(*minus); }},
+      {{"No active pet"}, [&] { game.petController().removePet(); }},
+      {{"Insufficient funds", "Purchased!"},
+       [&] {
+         orbs = 0;
+         ui.skillBuy(kind);
+         ui.skillPurchaseButton();
+         orbs = game.skillController().skillcost[kind++];
+         ui.skillPurchaseButton();
+       }},
+  };
+  // Where a notice first shows: where it rose, less at most the drift of
+  // the frame that a tap's answer takes.
+  const PixelPoint foot = vp.toPixels(Vec2{gc.floatextpos.x, gc.floatextpos.y});
+  const auto atFoot = [&](const DrawCommand& label) {
+    return std::abs((label.rect.x0 + label.rect.x1) / 2 - foot.x) <= 0.5f &&
+           std::abs((label.rect.y0 + label.rect.y1) / 2 - foot.y) <= 1;
   };
   constexpr int kBeat = 18;  // frames between two kills
   constexpr int kLife = 42;  // frames of a floating text's 0.7 s
   for (const Case& c : notices)
     for (const int after : {0, 1, 6, 12, 17}) {
-      SCOPED_TRACE(std::string(c.text) + ", " + std::to_string(after) + " frames after a kill");
+      SCOPED_TRACE(c.texts.front() + ", " + std::to_string(after) + " frames after a kill");
       test::clearFloatingTexts(game);
       const int from = kBeat + after;
-      int shown = 0, covered = 0, alone = 0;
+      std::vector<int> shown(c.texts.size(), 0);
+      int covered = 0, bare = 0, alone = 0, away = 0;
+      std::vector<const Node*> seen;  // the notices drawn already
       for (int frame = 0; frame < from + kLife + kBeat; ++frame) {
         if (frame % kBeat == 0) gc.floatingMessage(repeating, Color::white);
         if (frame == from) c.show();
         const std::vector<DrawCommand> drawn = build();
         game.step(1.0f / 60);
-        std::vector<PixelRect> others;
-        const PixelRect* mine = nullptr;
         bool repeats = false;
-        for (size_t i = 1; i < drawn.size(); ++i) {
-          if (drawn[i].part != DrawPart::Text || drawn[i - 1].part != DrawPart::TextPlate) continue;
-          if (drawn[i].text == c.text) mine = &drawn[i - 1].rect;
-          else others.push_back(drawn[i - 1].rect);
-          repeats = repeats || drawn[i].text == repeating;
+        std::vector<size_t> texts;  // the notices' texts, by their place in the list
+        for (size_t i = 0; i < drawn.size(); ++i) {
+          const DrawCommand& cmd = drawn[i];
+          if (cmd.part == DrawPart::TextPlate) {
+            for (size_t t : texts)
+              if (!cmd.rect.intersect(drawn[t].rect).empty()) ++covered;
+            continue;
+          }
+          if (cmd.part != DrawPart::Text || !cmd.node->text() || !(cmd.node->text()->plate.a > 0)) continue;
+          texts.push_back(i);
+          const bool plated =
+              std::any_of(drawn.begin(), drawn.begin() + static_cast<std::ptrdiff_t>(i),
+                          [&](const DrawCommand& p) { return p.part == DrawPart::TextPlate && p.node == cmd.node; });
+          if (!plated) ++bare;
+          if (std::find(seen.begin(), seen.end(), cmd.node) == seen.end()) {
+            seen.push_back(cmd.node);
+            if (!atFoot(cmd)) ++away;
+          }
+          repeats = repeats || cmd.text == repeating;
+          for (size_t k = 0; k < c.texts.size(); ++k)
+            if (cmd.text == c.texts[k]) ++shown[k];
         }
         if (!repeats) ++alone;
-        if (!mine) continue;
-        ++shown;
-        for (const PixelRect& other : others)
-          if (!other.intersect(*mine).empty()) ++covered;
+        // A notice gone home to its pool may come back as another.
+        std::erase_if(seen, [](const Node* n) { return !n->activeSelf(); });
       }
-      EXPECT_EQ(covered, 0) << "frames it shares with another notice's plate";
+      EXPECT_EQ(covered, 0) << "a plate drawn over a notice's text";
+      EXPECT_EQ(bare, 0) << "a notice drawn without its plate beneath";
+      EXPECT_EQ(away, 0) << "a notice drawn away from where its caller put it";
       EXPECT_EQ(alone, 0) << "frames without the repeating notice";
-      EXPECT_GE(shown, kLife - 1);
-      EXPECT_LE(shown, kLife + 1);
+      for (size_t k = 0; k < c.texts.size(); ++k) {
+        SCOPED_TRACE(c.texts[k]);
+        EXPECT_GE(shown[k], kLife - 1);
+        EXPECT_LE(shown[k], kLife + 1);
+      }
     }
 }
 

@@ -1,7 +1,8 @@
 // The floating-text and loot-icon pools, and the camera shake.
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <string>
+#include <vector>
 
 #include "platform/screen/Screen.h"
 #include "shell/FloatingObjects.h"
@@ -64,37 +65,32 @@ TEST_F(FloatingTexts, TheTextIdleLongestIsReusedFirstWithAFreshLife) {
   EXPECT_TRUE(first->activeSelf());
 }
 
-// A notice that would lie over a different one still showing rises on the
-// line above it; the same text again lies where it rose, a number is not a
-// notice, and once the others' time is out a notice rises at the foot again.
-TEST_F(FloatingTexts, ANoticeTakesTheLineAboveADifferentOneStillShowing) {
+// A notice rises where its caller puts it, whatever else shows there: the
+// same text again, a different notice or a number, and each keeps its own
+// 0.7 s.
+TEST_F(FloatingTexts, ANoticeRisesWhereItsCallerPutsItBesideOthers) {
   GameController& gc = game.gameController();
-  // Where the texts saying `text` are: the lowest, or the highest.
-  const auto yOf = [&](const std::string& text, bool highest = true) {
-    float y = highest ? -1e9f : 1e9f;
-    for (const test::ShownText& t : test::floatingTexts(game))
-      if (t.text == text) y = highest ? std::max(y, t.position.y) : std::min(y, t.position.y);
-    return y;
-  };
   const std::string repeating = "Max World level reached!";
   const float foot = gc.floatextpos.y;
   gc.floatingMessage(repeating, Color::white);
   game.advance(0.2, kFrame);
   gc.floatingMessage(repeating, Color::white);
-  EXPECT_EQ(yOf(repeating, false), foot);
-  EXPECT_GT(yOf(repeating), foot);
   gc.floatingMessage("No active pet", Color::white);
-  const float pet = yOf("No active pet");
-  EXPECT_GE(pet, yOf(repeating) + 30);
   ui.CreateCombatText("-5", gc.floatextpos, gc.floatextspeed, 40, Color::red, FloatingKind::Combat);
-  EXPECT_EQ(yOf("-5"), foot);
-  // Beside both, a third climbs over the higher.
   gc.floatingMessage("Insufficient funds..", Color::white);
-  EXPECT_GE(yOf("Insufficient funds.."), pet + 30);
-  game.advance(0.8, kFrame);
-  ASSERT_TRUE(test::floatingTexts(game).empty());
-  gc.floatingMessage("No active pet", Color::white);
-  EXPECT_EQ(yOf("No active pet"), foot);
+  const std::vector<test::ShownText> shown = test::floatingTexts(game);
+  ASSERT_EQ(shown.size(), 5u);
+  // The first has drifted for 0.2 s; the others are where they rose.
+  int atFoot = 0;
+  for (const test::ShownText& t : shown)
+    if (t.position.y == foot) ++atFoot;
+    else EXPECT_TRUE(t.text == repeating && t.position.y > foot) << t.text;
+  EXPECT_EQ(atFoot, 4);
+  // The first goes at its 0.7 s, the others at theirs.
+  game.advance(0.55, kFrame);
+  EXPECT_EQ(test::floatingTexts(game).size(), 4u);
+  game.advance(0.2, kFrame);
+  EXPECT_TRUE(test::floatingTexts(game).empty());
 }
 
 TEST_F(FloatingTexts, WithBattleTextOffNothingIsShownAndTextsOutFinish) {

@@ -108,17 +108,21 @@ TEST_F(SkillShop, TheOutcomeIsAnnouncedByKind) {
     ui.skillPurchaseButton();
     const std::vector<test::ShownText> shown = test::floatingTexts(*g.game);
     ASSERT_EQ(shown.size(), 2u);
+    // Both at the place the kind gives, the refusal still showing.
     for (const test::ShownText& t : shown) {
       EXPECT_EQ(t.color, Color::white);
       EXPECT_EQ(t.size, c.size);
       EXPECT_NEAR(t.position.x, c.position.x, 0.01f);
+      EXPECT_NEAR(t.position.y, c.position.y, 0.01f);
       EXPECT_EQ(t.direction.y, c.direction.y);
     }
     EXPECT_EQ(shown[0].text, "Insufficient funds");
-    EXPECT_NEAR(shown[0].position.y, c.position.y, 0.01f);
-    // The refusal still shows: the purchase rises on the line above it.
     EXPECT_EQ(shown[1].text, "Purchased!");
-    EXPECT_GT(shown[1].position.y, c.position.y + static_cast<float>(c.size));
+    // Each for its own 0.7 s.
+    g.game->advance(0.65, 1.0f / 60);
+    EXPECT_EQ(test::floatingTexts(*g.game).size(), 2u);
+    g.game->advance(0.1, 1.0f / 60);
+    EXPECT_TRUE(test::floatingTexts(*g.game).empty());
   }
 }
 
