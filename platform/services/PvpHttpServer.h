@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -98,7 +99,10 @@ class PvpHttpServer {
     // since: the start of the next request, in the library's buffer.
     size_t carried = 0;
     size_t requestBytes = 0;  // the head and body of the request in progress
+    // The watch judges whether it makes way, without the lock (makeRoom()).
+    bool judged = false;
   };
+  using Connections = std::unordered_map<MHD_Connection*, Held>;
 
   // The kernel counts the bytes the library reads of each connection: a
   // socket's peek offset (SO_PEEK_OFF, socket(7)) goes down by the bytes
@@ -137,7 +141,11 @@ class PvpHttpServer {
   Clock::time_point closeTheSlow(Clock::time_point now);
   void cut(Held& held);
   // Whether the watch should wake when a connection comes into the queue.
-  bool makeRoom();
+  // `lock` holds connectionsMutex_, and holds it again on return.
+  bool makeRoom(std::unique_lock<std::mutex>& lock);
+  // The connection's place, once the watch is done judging it: its
+  // descriptor is closed, and its count started again, only then.
+  Connections::iterator settled(std::unique_lock<std::mutex>& lock, MHD_Connection* connection);
 
   // The long bodies of requests and answers held at once stay within
   // LocalPvpServer::kBufferedBytes.
@@ -158,7 +166,8 @@ class PvpHttpServer {
   std::unordered_map<std::string, size_t> librarySaid_;  // by the message's format
 
   std::mutex connectionsMutex_;
-  std::unordered_map<MHD_Connection*, Held> connections_;
+  Connections connections_;
+  std::condition_variable judgedDone_;
   size_t open_ = 0;          // the library's connections, those without a time kept included
   size_t closing_ = 0;       // shut down by the watch, not yet let go by the library
   bool idleWanted_ = false;  // someone waits at the limit and no connection could make way
