@@ -10,6 +10,7 @@
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -79,12 +80,11 @@ std::optional<size_t> queuedConnections(int diagnostics, ino_t socket) {
 struct PvpHttpServer::Library {
   static std::vector<MHD_OptionItem> commonOptions(PvpHttpServer* self) {
     // The logger first, so that the daemon's own start is logged with it.
-    return {
-        {MHD_OPTION_EXTERNAL_LOGGER, reinterpret_cast<intptr_t>(&Library::onLibraryMessage), self},
-        {MHD_OPTION_URI_LOG_CALLBACK, reinterpret_cast<intptr_t>(&Library::onRequestLine), self},
-        {MHD_OPTION_NOTIFY_COMPLETED, reinterpret_cast<intptr_t>(&Library::onCompleted), self},
-        {MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<intptr_t>(LocalPvpServer::kConnectionMemoryBytes), nullptr},
-        {MHD_OPTION_END, 0, nullptr}};
+    return {{MHD_OPTION_EXTERNAL_LOGGER, reinterpret_cast<intptr_t>(&Library::onLibraryMessage), self},
+            {MHD_OPTION_URI_LOG_CALLBACK, reinterpret_cast<intptr_t>(&Library::onRequestLine), self},
+            {MHD_OPTION_NOTIFY_COMPLETED, reinterpret_cast<intptr_t>(&Library::onCompleted), self},
+            {MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<intptr_t>(kConnectionMemoryBytes), nullptr},
+            {MHD_OPTION_END, 0, nullptr}};
   }
 
   static void onConnection(void* cls, MHD_Connection* connection, void**, MHD_ConnectionNotificationCode what) {
@@ -150,9 +150,8 @@ struct PvpHttpServer::Library {
     self.requestDone(connection);
   }
 
-  // Each of the library's messages the first kLibraryRepeats times, and
-  // once more to say that the rest of it is left out
-  // (LocalPvpServer::kLibraryMessageRepeats).
+  // Each of the library's messages the first kLibraryMessageRepeats times,
+  // and once more to say that the rest of it is left out.
   static void onLibraryMessage(void* cls, const char* format, va_list arguments) {
     auto& self = *static_cast<PvpHttpServer*>(cls);
     if (!self.log_ || !format) return;
@@ -162,12 +161,12 @@ struct PvpHttpServer::Library {
         std::lock_guard lock(self.messagesMutex_);
         said = ++self.librarySaid_[format];
       }
-      if (said > kLibraryRepeats + 1) return;
+      if (said > kLibraryMessageRepeats + 1) return;
       char text[512];
       std::vsnprintf(text, sizeof text, format, arguments);
       std::string_view line(text);
       while (line.ends_with('\n')) line.remove_suffix(1);
-      if (said <= kLibraryRepeats) {
+      if (said <= kLibraryMessageRepeats) {
         self.log_->warning("PVP store: " + std::string(line));
       } else {
         self.log_->warning("PVP store: the HTTP library's further messages like this one are left out: " +
@@ -302,7 +301,7 @@ bool PvpHttpServer::serve(int listenFd) {
   options.insert(options.end() - 1,
                  {{MHD_OPTION_LISTEN_SOCKET, libraryFd, nullptr},
                   {MHD_OPTION_NOTIFY_CONNECTION, reinterpret_cast<intptr_t>(&Library::onConnection), this},
-                  {MHD_OPTION_THREAD_POOL_SIZE, LocalPvpServer::kWorkerThreads, nullptr},
+                  {MHD_OPTION_THREAD_POOL_SIZE, kWorkerThreads, nullptr},
                   {MHD_OPTION_CONNECTION_LIMIT, limits_.connections, nullptr},
                   {MHD_OPTION_CONNECTION_TIMEOUT, static_cast<intptr_t>(idleSeconds), nullptr}});
   daemon_ = MHD_start_daemon(MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_ITC | MHD_USE_ERROR_LOG, 0, nullptr, nullptr,
@@ -332,19 +331,11 @@ bool PvpHttpServer::serve(int listenFd) {
   return true;
 }
 
-bool PvpHttpServer::standAlone() {
+bool PvpHttpServer::startWithoutSocket() {
   std::vector<MHD_OptionItem> options = Library::commonOptions(this);
   daemon_ = MHD_start_daemon(MHD_USE_EPOLL | MHD_USE_NO_LISTEN_SOCKET | MHD_USE_ERROR_LOG, 0, nullptr, nullptr,
                              &Library::onRequest, this, MHD_OPTION_ARRAY, options.data(), MHD_OPTION_END);
   return daemon_ != nullptr;
-}
-
-bool PvpHttpServer::addConnection(int fd, const sockaddr* peer, socklen_t peerSize) {
-  return daemon_ && MHD_add_connection(daemon_, fd, peer, peerSize) == MHD_YES;
-}
-
-void PvpHttpServer::runOnce() {
-  if (daemon_) MHD_run(daemon_);
 }
 
 void PvpHttpServer::stop() {
@@ -522,7 +513,7 @@ void PvpHttpServer::cut(Held& held) {
 bool PvpHttpServer::reserve(size_t bytes) {
   size_t held = buffered_.load();
   do {
-    if (bytes > LocalPvpServer::kBufferedBytes - held) return false;
+    if (bytes > kBufferedBytes - held) return false;
   } while (!buffered_.compare_exchange_weak(held, held + bytes));
   return true;
 }
