@@ -62,14 +62,14 @@ bool someoneListens(const std::string& path) {
 
 unsigned LocalPvpServer::connectionLimitFor(uint64_t openFileLimit) {
   if (openFileLimit >= kConnectionLimit + kDescriptorsForTheGame) return kConnectionLimit;
-  if (openFileLimit <= kWorkerThreads + kDescriptorsForTheGame) return kWorkerThreads;
+  if (openFileLimit <= PvpHttpServer::kWorkerThreads + kDescriptorsForTheGame) return PvpHttpServer::kWorkerThreads;
   return static_cast<unsigned>(openFileLimit - kDescriptorsForTheGame);
 }
 
 LocalPvpServer::LocalPvpServer(std::shared_ptr<PvpRecordStore> store, DiskFileStore& folder, Log* log,
                                PvpServerLimits limits)
     : store_(std::move(store)), folder_(folder), log_(log), limits_(limits) {
-  limits_.connections = std::max(limits_.connections, kWorkerThreads);
+  limits_.connections = std::max(limits_.connections, PvpHttpServer::kWorkerThreads);
 }
 
 LocalPvpServer::~LocalPvpServer() {

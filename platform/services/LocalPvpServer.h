@@ -1,14 +1,15 @@
 // The local PVP store on a Unix-domain socket of the data folder, as the
-// game serves it: the socket, its folder and the limits of what a client
-// may take. The HTTP server behind it is PvpHttpServer.
+// game serves it: the socket, its folder and the connection limit the
+// process's descriptors allow. The HTTP server behind it, with the limits
+// of what a client may take, is PvpHttpServer.
 #pragma once
 
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "platform/services/PvpHttpServer.h"
 #include "platform/services/Rest.h"
 
 namespace fw {
@@ -16,28 +17,6 @@ namespace fw {
 class DiskFileStore;
 class Log;
 class PvpRecordStore;
-class PvpHttpServer;
-
-// How long a client of the local server may take, and how many clients
-// it serves at once. The game serves with the defaults; tests shorten the
-// timeouts so that none of them waits seconds.
-struct PvpServerLimits {
-  // Well above the connections the game's own client opens, and above
-  // the 204 that a local process holding the store's earlier server busy
-  // needed; far below the descriptors the game keeps for its files.
-  unsigned connections = 256;
-  // A connection that sends and takes nothing at all is closed after
-  // this, by the library, in whole seconds (rounded up).
-  std::chrono::milliseconds idle{2000};
-  // A request's head, from the connection's start or the end of the
-  // answer before it, arrives whole within this.
-  std::chrono::milliseconds head{3000};
-  // A body arrives, and an answer is sent, at least at
-  // bodyBytesPerSecond after this much time from the end of its head or
-  // from the answer's start: a record of the full 1 MiB within 19 s.
-  std::chrono::milliseconds bodyGrace{3000};
-  size_t bodyBytesPerSecond = 64 * 1024;
-};
 
 // Serves a PvpRecordStore over plain HTTP/1.1 on a Unix-domain socket in
 // the data folder, with libmicrohttpd: localcloud/store/pvp.socket, the
@@ -45,33 +24,17 @@ struct PvpServerLimits {
 // refuses every other user's connection and no port of the machine is
 // open. The socket is bound and reached through the descriptor of the
 // folder the game locked (/proc/self/fd/N/pvp.socket), which also keeps
-// its path short whatever the data folder's. The limits below keep the
-// game's own client served and bound what the server takes of the game's
-// process, whatever a process of the same user does to it.
+// its path short whatever the data folder's. The server's limits
+// (PvpServerLimits) keep the game's own client served and bound what the
+// server takes of the game's process, whatever a process of the same user
+// does to it.
 //
-// The library accepts on the socket and serves on a few threads
-// (kWorkerThreads) that each wait on many connections at once (epoll), so
-// a connection that idles or trickles its bytes holds no thread: others
-// are answered meanwhile. At most `connections` connections are open at
-// once, and those past it wait in the system's queue, taking no
-// descriptor of the game's. The store's reads and writes run on threads
-// of the server's own (kStoreThreads), a connection suspended meanwhile,
-// so that a slow disk holds up only the requests of the record it is
-// writing, in their turn. One more thread (the watch) keeps each
-// connection's time: a request's head arrives whole within `head` of the
-// connection's start or the end of the answer before it, its body and its
-// answer move at the minimum rate after a grace, or the connection is
-// closed (unanswered, but for an answer cut short); and at the limit,
-// while a connection waits in the queue, the connections held the longest
-// without a request line (new ones, and those idle between requests, as
-// HTTP lets a server close) are closed to make room, so that a new client
-// is let in at once however many connections others open. A connection
-// that has begun a request (bytes of it that the library has read or has
-// still to read) is never closed to make room. Each
-// connection's head and buffers live in kConnectionMemoryBytes; the bodies
-// of requests and of answers longer than kShortBodyBytes, held at once by
-// all of them, stay within kBufferedBytes (a request past it answers 503),
-// and a shorter one is never refused for it.
+// The server behind the socket, with the watch that keeps each
+// connection's time and makes room at the connection limit, and the
+// budgets of what its connections hold, is PvpHttpServer (PvpHttpServer.h
+// describes them): at most `connections` connections are open at once, and
+// those past it wait in the system's queue, taking no descriptor of the
+// game's.
 //
 // A request's body is framed by its Content-Length only: a
 // Transfer-Encoding is refused (411), as is a PUT without a
@@ -83,21 +46,7 @@ struct PvpServerLimits {
 // after the answer; requests sent back to back are answered in turn.
 class LocalPvpServer {
  public:
-  static constexpr unsigned kWorkerThreads = 4;
-  static constexpr unsigned kStoreThreads = 4;
   static constexpr unsigned kConnectionLimit = PvpServerLimits{}.connections;
-  static constexpr size_t kConnectionMemoryBytes = 32 * 1024;
-  static constexpr size_t kBufferedBytes = 32u << 20;
-  // A body this long or shorter (a record of a few KiB, a refusal) is the
-  // connection's own: it takes nothing of kBufferedBytes, and each
-  // connection holds at most one of a request's and one of an answer's.
-  static constexpr size_t kShortBodyBytes = 16 * 1024;
-  // A client can make the HTTP library say something for each connection:
-  // each of its messages (the same words, whatever figures they hold) is
-  // logged this many times, and then once more to say that the rest of it
-  // is left out, so that a message said over and over keeps no other out
-  // of the log.
-  static constexpr size_t kLibraryMessageRepeats = 5;
   // Where the socket is, in the data folder: a folder of its own, which
   // the file store's listings and clean-ups pass over.
   static constexpr const char* kSocketFolder = "localcloud/store";
@@ -109,7 +58,7 @@ class LocalPvpServer {
   // The store's connection limit where the process may have
   // `openFileLimit` descriptors: kConnectionLimit when it leaves
   // kDescriptorsForTheGame to the rest, less when it does not, and never
-  // less than kWorkerThreads.
+  // less than PvpHttpServer::kWorkerThreads.
   static unsigned connectionLimitFor(uint64_t openFileLimit);
 
   // The socket goes in `folder`, the game's data folder, which must

@@ -10,6 +10,7 @@
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -86,27 +87,30 @@ struct PvpHttpServer::Exchange {
 struct PvpHttpServer::Library {
   static std::vector<MHD_OptionItem> commonOptions(PvpHttpServer* self) {
     // The logger first, so that the daemon's own start is logged with it.
-    return {
-        {MHD_OPTION_EXTERNAL_LOGGER, reinterpret_cast<intptr_t>(&Library::onLibraryMessage), self},
-        {MHD_OPTION_URI_LOG_CALLBACK, reinterpret_cast<intptr_t>(&Library::onRequestLine), self},
-        {MHD_OPTION_NOTIFY_COMPLETED, reinterpret_cast<intptr_t>(&Library::onCompleted), self},
-        {MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<intptr_t>(LocalPvpServer::kConnectionMemoryBytes), nullptr},
-        {MHD_OPTION_END, 0, nullptr}};
+    return {{MHD_OPTION_EXTERNAL_LOGGER, reinterpret_cast<intptr_t>(&Library::onLibraryMessage), self},
+            {MHD_OPTION_URI_LOG_CALLBACK, reinterpret_cast<intptr_t>(&Library::onRequestLine), self},
+            {MHD_OPTION_NOTIFY_COMPLETED, reinterpret_cast<intptr_t>(&Library::onCompleted), self},
+            {MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<intptr_t>(kConnectionMemoryBytes), nullptr},
+            {MHD_OPTION_END, 0, nullptr}};
   }
 
   static void onConnection(void* cls, MHD_Connection* connection, void**, MHD_ConnectionNotificationCode what) {
     auto& self = *static_cast<PvpHttpServer*>(cls);
     bool wake = false;
+    Held held;
+    if (what == MHD_CONNECTION_NOTIFY_STARTED) {
+      const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+      held.fd = info ? info->connect_fd : -1;
+      // Before the library's first read of it: this runs on the thread
+      // that reads it, before the connection joins that thread's epoll.
+      held.counted = held.fd >= 0 && startReadCount(held.fd);
+      held.since = Clock::now();
+    }
     {
-      std::lock_guard lock(self.connectionsMutex_);
+      std::unique_lock lock(self.connectionsMutex_);
       if (what == MHD_CONNECTION_NOTIFY_STARTED) {
         ++self.open_;
-        const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
         try {
-          Held held{info ? info->connect_fd : -1, Phase::Idle, Clock::now()};
-          // Before the library's first read of it: this runs on the thread
-          // that reads it, before the connection joins that thread's epoll.
-          held.counted = held.fd >= 0 && startReadCount(held.fd);
           self.connections_[connection] = held;
         } catch (...) {
           // No memory to keep its time: the library's idle timeout still does.
@@ -114,8 +118,8 @@ struct PvpHttpServer::Library {
         // At the limit again: whoever still waits needs room made.
         wake = self.open_ == self.limits_.connections;
       } else {
+        auto at = self.settled(lock, connection);
         if (self.open_ > 0) --self.open_;
-        auto at = self.connections_.find(connection);
         if (at != self.connections_.end()) {
           if (at->second.closing) {
             --self.closing_;
@@ -153,9 +157,8 @@ struct PvpHttpServer::Library {
     self.requestDone(connection);
   }
 
-  // Each of the library's messages the first kLibraryRepeats times, and
-  // once more to say that the rest of it is left out
-  // (LocalPvpServer::kLibraryMessageRepeats).
+  // Each of the library's messages the first kLibraryMessageRepeats times,
+  // and once more to say that the rest of it is left out.
   static void onLibraryMessage(void* cls, const char* format, va_list arguments) {
     auto& self = *static_cast<PvpHttpServer*>(cls);
     if (!self.log_ || !format) return;
@@ -165,12 +168,12 @@ struct PvpHttpServer::Library {
         std::lock_guard lock(self.messagesMutex_);
         said = ++self.librarySaid_[format];
       }
-      if (said > kLibraryRepeats + 1) return;
+      if (said > kLibraryMessageRepeats + 1) return;
       char text[512];
       std::vsnprintf(text, sizeof text, format, arguments);
       std::string_view line(text);
       while (line.ends_with('\n')) line.remove_suffix(1);
-      if (said <= kLibraryRepeats) {
+      if (said <= kLibraryMessageRepeats) {
         self.log_->warning("PVP store: " + std::string(line));
       } else {
         self.log_->warning("PVP store: the HTTP library's further messages like this one are left out: " +
@@ -329,13 +332,13 @@ bool PvpHttpServer::serve(int listenFd) {
   options.insert(options.end() - 1,
                  {{MHD_OPTION_LISTEN_SOCKET, libraryFd, nullptr},
                   {MHD_OPTION_NOTIFY_CONNECTION, reinterpret_cast<intptr_t>(&Library::onConnection), this},
-                  {MHD_OPTION_THREAD_POOL_SIZE, LocalPvpServer::kWorkerThreads, nullptr},
+                  {MHD_OPTION_THREAD_POOL_SIZE, kWorkerThreads, nullptr},
                   {MHD_OPTION_CONNECTION_LIMIT, limits_.connections, nullptr},
                   {MHD_OPTION_CONNECTION_TIMEOUT, static_cast<intptr_t>(idleSeconds), nullptr}});
   // The store's threads first: a request may come in from the daemon's
   // start.
   try {
-    for (unsigned i = 0; i < LocalPvpServer::kStoreThreads; ++i) storeThreads_.emplace_back([this] { storeThread(); });
+    for (unsigned i = 0; i < kStoreThreads; ++i) storeThreads_.emplace_back([this] { storeThread(); });
   } catch (...) {
     ::close(libraryFd);
     return false;
@@ -367,7 +370,7 @@ bool PvpHttpServer::serve(int listenFd) {
   return true;
 }
 
-bool PvpHttpServer::standAlone() {
+bool PvpHttpServer::startWithoutSocket() {
   std::vector<MHD_OptionItem> options = Library::commonOptions(this);
   daemon_ =
       MHD_start_daemon(MHD_USE_EPOLL | MHD_USE_NO_LISTEN_SOCKET | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_ERROR_LOG, 0,
@@ -375,20 +378,11 @@ bool PvpHttpServer::standAlone() {
   return daemon_ != nullptr;
 }
 
-bool PvpHttpServer::addConnection(int fd, const sockaddr* peer, socklen_t peerSize) {
-  return daemon_ && MHD_add_connection(daemon_, fd, peer, peerSize) == MHD_YES;
-}
-
-void PvpHttpServer::runOnce() {
-  if (!daemon_) return;
-  MHD_run(daemon_);
-  // The store's work is the caller's here: the answers it makes go out
-  // in a run of the library after their connections are resumed.
+bool PvpHttpServer::runWaitingStoreWork() {
   std::unique_lock lock(tasksMutex_);
   bool made = false;
   while (runTask(lock)) made = true;
-  lock.unlock();
-  if (made) MHD_run(daemon_);
+  return made;
 }
 
 void PvpHttpServer::stop() {
@@ -467,8 +461,8 @@ void PvpHttpServer::requestIs(MHD_Connection* connection, size_t bodyBytes) {
 // connection, so no read of it falls between the two steps.
 void PvpHttpServer::requestDone(MHD_Connection* connection) {
   {
-    std::lock_guard lock(connectionsMutex_);
-    auto at = connections_.find(connection);
+    std::unique_lock lock(connectionsMutex_);
+    auto at = settled(lock, connection);
     if (at == connections_.end()) return;
     Held& held = at->second;
     const std::optional<size_t> read = held.counted ? readSinceCount(held.fd) : std::nullopt;
@@ -481,6 +475,16 @@ void PvpHttpServer::requestDone(MHD_Connection* connection) {
   }
   // The next request's head is timed from here.
   enter(connection, Phase::Idle);
+}
+
+PvpHttpServer::Connections::iterator PvpHttpServer::settled(std::unique_lock<std::mutex>& lock,
+                                                            MHD_Connection* connection) {
+  auto at = connections_.find(connection);
+  while (at != connections_.end() && at->second.judged) {
+    judgedDone_.wait(lock);
+    at = connections_.find(connection);
+  }
+  return at;
 }
 
 // Whether the connection has begun a request the library has not yet
@@ -592,9 +596,9 @@ void PvpHttpServer::watch() {
     Clock::time_point next = now + std::min(limits_.head, limits_.bodyGrace);
     bool watchQueue = false;
     {
-      std::lock_guard lock(connectionsMutex_);
+      std::unique_lock lock(connectionsMutex_);
       next = std::min(next, closeTheSlow(now));
-      watchQueue = makeRoom();
+      watchQueue = makeRoom(lock);
     }
     const auto wait = std::chrono::ceil<std::chrono::milliseconds>(next - now).count();
     std::array<pollfd, 2> ready{{{wake_, POLLIN, 0}, {listenFd_, POLLIN, 0}}};
@@ -640,7 +644,7 @@ void PvpHttpServer::cut(Held& held) {
 bool PvpHttpServer::reserve(size_t bytes) {
   size_t held = buffered_.load();
   do {
-    if (bytes > LocalPvpServer::kBufferedBytes - held) return false;
+    if (bytes > kBufferedBytes - held) return false;
   } while (!buffered_.compare_exchange_weak(held, held + bytes));
   return true;
 }
@@ -652,31 +656,53 @@ bool PvpHttpServer::reserve(size_t bytes) {
 // request (bytes the library has read or has still to read) keeps its
 // place. Whether the watch should wake when a connection comes into the
 // queue.
-bool PvpHttpServer::makeRoom() {
+//
+// The library's threads take the lock for every connection they accept
+// or let go, and the watch makes room while they do: so the lock is not
+// held across the system calls that ask the queue, judge a connection
+// and close it. A connection being judged stays the library's, its
+// descriptor and its count unchanged, until the watch is done with it
+// (settled()).
+bool PvpHttpServer::makeRoom(std::unique_lock<std::mutex>& lock) {
   idleWanted_ = false;
   // Below the limit the library takes whoever waits; at it again, the
   // library's next connection wakes the watch.
   if (!atLimit()) return false;
-  std::vector<std::pair<Clock::time_point, Held*>> idle;
-  for (auto& [connection, held] : connections_)
-    if (held.phase == Phase::Idle && held.fd >= 0 && !held.closing) idle.emplace_back(held.since, &held);
+  lock.unlock();
   size_t waiting = queuedConnections(diagnostics_, listenInode_).value_or(0);
   pollfd queued{listenFd_, POLLIN, 0};
   if (waiting == 0 && ::poll(&queued, 1, 0) > 0) waiting = 1;
+  lock.lock();
+  if (!atLimit()) return false;
+  std::vector<std::pair<Clock::time_point, Held*>> idle;
+  for (auto& [connection, held] : connections_)
+    if (held.phase == Phase::Idle && held.fd >= 0 && !held.closing) idle.emplace_back(held.since, &held);
   if (waiting == 0) return !idle.empty();
   // Those closing make room for as many of the waiting ones.
   const size_t wanted = waiting > closing_ ? waiting - closing_ : 0;
   if (wanted == 0) return false;
   std::sort(idle.begin(), idle.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  size_t made = 0;
-  for (size_t i = 0; i < idle.size() && made < wanted; ++i) {
-    if (begun(*idle[i].second)) continue;
-    cut(*idle[i].second);
-    ++made;
+  // Every one that may be closed is judged, so that none of them goes
+  // meanwhile; those found begun keep their place.
+  for (auto& [since, held] : idle) held->judged = true;
+  lock.unlock();
+  std::vector<Held*> made;
+  for (size_t i = 0; i < idle.size() && made.size() < wanted; ++i) {
+    Held& held = *idle[i].second;
+    if (begun(held)) continue;
+    ::shutdown(held.fd, SHUT_RDWR);
+    made.push_back(&held);
   }
+  lock.lock();
+  for (auto& [since, held] : idle) held->judged = false;
+  for (Held* held : made) {
+    held->closing = true;
+    ++closing_;
+  }
+  judgedDone_.notify_all();
   // None could make way: the next connection that goes idle wakes the
   // watch.
-  idleWanted_ = made == 0;
+  idleWanted_ = made.empty();
   return false;
 }
 

@@ -1,11 +1,10 @@
 // The local PVP store's HTTP server: libmicrohttpd serving a
-// PvpRecordStore, with the watch that keeps each connection's time and
-// makes room at the connection limit, and the count of what the library
-// has read of each connection. LocalPvpServer serves the game's socket
-// with it.
+// PvpRecordStore, with the limits and budgets of what its clients may
+// take, the watch that keeps each connection's time and makes room at the
+// connection limit, and the count of what the library has read of each
+// connection. LocalPvpServer serves the game's socket with it.
 #pragma once
 
-#include <sys/socket.h>
 #include <sys/types.h>
 
 #include <atomic>
@@ -23,8 +22,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/services/LocalPvpServer.h"
-
 struct MHD_Connection;
 struct MHD_Daemon;
 
@@ -33,11 +30,35 @@ namespace fw {
 class Log;
 class PvpRecordStore;
 
+// How long a client of the store's server may take, and how many clients
+// it serves at once. The game serves with the defaults; tests shorten the
+// timeouts so that none of them waits seconds.
+struct PvpServerLimits {
+  // Well above the connections the game's own client opens, and above
+  // the 204 that a local process holding the store's earlier server busy
+  // needed; far below the descriptors the game keeps for its files.
+  unsigned connections = 256;
+  // A connection that sends and takes nothing at all is closed after
+  // this, by the library, in whole seconds (rounded up).
+  std::chrono::milliseconds idle{2000};
+  // A request's head, from the connection's start or the end of the
+  // answer before it, arrives whole within this.
+  std::chrono::milliseconds head{3000};
+  // A body arrives, and an answer is sent, at least at
+  // bodyBytesPerSecond after this much time from the end of its head or
+  // from the answer's start: a record of the full 1 MiB within 19 s.
+  std::chrono::milliseconds bodyGrace{3000};
+  size_t bodyBytesPerSecond = 64 * 1024;
+};
+
 // The store behind a libmicrohttpd daemon. The library accepts the
 // connections of the store's listening socket up to the connection limit
-// (those past it wait in the system's queue), parses, frames and answers
-// them; this class decides from each request's head whether its body is
-// read, and answers with the store.
+// (those past it wait in the system's queue, taking no descriptor),
+// parses, frames and answers them; this class decides from each request's
+// head whether its body is read, and answers with the store. The library
+// serves on a few threads (kWorkerThreads) that each wait on many
+// connections at once (epoll), so a connection that idles or trickles its
+// bytes holds no thread: others are answered meanwhile.
 //
 // The store's work runs on threads of this class (kStoreThreads), never
 // on the library's: a connection whose request is in is suspended in the
@@ -51,13 +72,39 @@ class PvpRecordStore;
 // and at its limit it takes nobody from the queue until a connection
 // closes. So the watch keeps each connection's time from the steps the
 // library tells (a connection started, its request line, its head, its
-// answer queued, its request completed, the connection closed) and
-// closes a connection whose head, body or answer is too slow; and at the
-// limit, while connections wait in the queue, it closes as many of those
-// held the longest without a request, new or idle between requests, that
-// have begun none (begun()).
+// answer queued, its request completed, the connection closed): a
+// request's head arrives whole within `head` of the connection's start or
+// the end of the answer before it, its body and its answer move at the
+// minimum rate after a grace, or the connection is closed (unanswered,
+// but for an answer cut short). And at the limit, while connections wait
+// in the queue, it closes as many of those held the longest without a
+// request line (new ones, and those idle between requests, as HTTP lets a
+// server close) to make room, so that a new client is let in at once
+// however many connections others open. A connection that has begun a
+// request (bytes of it that the library has read or has still to read:
+// begun()) is never closed to make room.
+//
+// Each connection's head and buffers live in kConnectionMemoryBytes; the
+// bodies of requests and of answers longer than kShortBodyBytes, held at
+// once by all of them, stay within kBufferedBytes (a request past it
+// answers 503), and a shorter one is never refused for it.
 class PvpHttpServer {
  public:
+  static constexpr unsigned kWorkerThreads = 4;
+  static constexpr unsigned kStoreThreads = 4;
+  static constexpr size_t kConnectionMemoryBytes = 32 * 1024;
+  static constexpr size_t kBufferedBytes = 32u << 20;
+  // A body this long or shorter (a record of a few KiB, a refusal) is the
+  // connection's own: it takes nothing of kBufferedBytes, and each
+  // connection holds at most one of a request's and one of an answer's.
+  static constexpr size_t kShortBodyBytes = 16 * 1024;
+  // A client can make the HTTP library say something for each connection:
+  // each of its messages (the same words, whatever figures they hold) is
+  // logged this many times, and then once more to say that the rest of it
+  // is left out, so that a message said over and over keeps no other out
+  // of the log.
+  static constexpr size_t kLibraryMessageRepeats = 5;
+
   PvpHttpServer(std::shared_ptr<PvpRecordStore> store, Log* log, PvpServerLimits limits = {});
   ~PvpHttpServer();
   PvpHttpServer(const PvpHttpServer&) = delete;
@@ -67,18 +114,21 @@ class PvpHttpServer {
   // caller's; false when the server could not start.
   bool serve(int listenFd);
 
-  // Serves only the connections added with addConnection(), on the
-  // caller's thread, each time runOnce() drives it, the store's work
-  // included; it waits with epoll,
-  // as the threads of the served store do, so a descriptor of any number
-  // will do.
-  bool standAlone();
-  // The connection is the server's from here, whatever the answer: false
-  // when the library refused it.
-  bool addConnection(int fd, const sockaddr* peer, socklen_t peerSize);
-  void runOnce();
-
   void stop();
+
+ protected:
+  // The daemon without a socket or a thread of its own: it serves the
+  // connections its caller hands it (MHD_add_connection) each time the
+  // caller runs it (MHD_run), on the caller's thread. It waits with epoll,
+  // as the threads of the served store do, so a descriptor of any number
+  // will do. False when it did not start.
+  bool startWithoutSocket();
+  // Null before a start and after stop().
+  MHD_Daemon* daemon() const { return daemon_; }
+  // Without a socket the server starts no thread of the store's: the
+  // store's work that waits is made on the caller's thread here, its
+  // connections resumed for the library's next run. Whether any was made.
+  bool runWaitingStoreWork();
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -109,7 +159,10 @@ class PvpHttpServer {
     // since: the start of the next request, in the library's buffer.
     size_t carried = 0;
     size_t requestBytes = 0;  // the head and body of the request in progress
+    // The watch judges whether it makes way, without the lock (makeRoom()).
+    bool judged = false;
   };
+  using Connections = std::unordered_map<MHD_Connection*, Held>;
 
   // The kernel counts the bytes the library reads of each connection: a
   // socket's peek offset (SO_PEEK_OFF, socket(7)) goes down by the bytes
@@ -175,15 +228,17 @@ class PvpHttpServer {
   Clock::time_point closeTheSlow(Clock::time_point now);
   void cut(Held& held);
   // Whether the watch should wake when a connection comes into the queue.
-  bool makeRoom();
+  // `lock` holds connectionsMutex_, and holds it again on return.
+  bool makeRoom(std::unique_lock<std::mutex>& lock);
+  // The connection's place, once the watch is done judging it: its
+  // descriptor is closed, and its count started again, only then.
+  Connections::iterator settled(std::unique_lock<std::mutex>& lock, MHD_Connection* connection);
 
   // The long bodies of requests and answers held at once stay within
-  // LocalPvpServer::kBufferedBytes.
+  // kBufferedBytes.
   bool reserve(size_t bytes);
   void release(size_t bytes) { buffered_.fetch_sub(bytes); }
 
-  static constexpr size_t kLibraryRepeats = LocalPvpServer::kLibraryMessageRepeats;
-  static constexpr size_t kShortBodyBytes = LocalPvpServer::kShortBodyBytes;
   // More than the head of any answer of the store.
   static constexpr size_t kAnswerHeadBytes = 512;
 
@@ -203,7 +258,8 @@ class PvpHttpServer {
   std::vector<std::thread> storeThreads_;
 
   std::mutex connectionsMutex_;
-  std::unordered_map<MHD_Connection*, Held> connections_;
+  Connections connections_;
+  std::condition_variable judgedDone_;
   size_t open_ = 0;          // the library's connections, those without a time kept included
   size_t closing_ = 0;       // shut down by the watch, not yet let go by the library
   bool idleWanted_ = false;  // someone waits at the limit and no connection could make way

@@ -99,7 +99,8 @@ std::optional<std::string> unescapePathSegment(std::string_view text) {
 
 std::string playerNameError(std::string_view name) {
   if (name.empty()) return "The name is empty.";
-  if (name.size() > kMaxPlayerNameBytes) return "The name is longer than 64 bytes.";
+  if (name.size() > kMaxPlayerNameBytes)
+    return "The name is longer than " + std::to_string(kMaxPlayerNameBytes) + " bytes.";
   for (size_t i = 0; i < name.size();) {
     uint32_t cp = 0;
     size_t n = decodeUtf8(name, i, cp);

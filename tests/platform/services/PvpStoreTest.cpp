@@ -312,8 +312,8 @@ TEST(LocalPvpServer, ItsConnectionLimitLeavesTheGameItsDescriptors) {
                                          {full + game - 1, full - 1},
                                          {1024, full},
                                          {game + 100, 100},
-                                         {game, LocalPvpServer::kWorkerThreads},
-                                         {64, LocalPvpServer::kWorkerThreads},
+                                         {game, PvpHttpServer::kWorkerThreads},
+                                         {64, PvpHttpServer::kWorkerThreads},
                                          {std::numeric_limits<uint64_t>::max(), full}}) {
     EXPECT_EQ(LocalPvpServer::connectionLimitFor(c.openFiles), c.connections) << c.openFiles;
   }
@@ -944,7 +944,7 @@ TEST_F(ServerFixture, TheTransportFramesEachRequestByItsContentLengthOnly) {
       {"a target with a query", {{request("GET /PVP/a.json?x=1 HTTP/1.1") + "\r\n", {"HTTP/1.1 400 Bad Request"}}}},
       // The library's own refusal, not the store's JSON.
       {"a head larger than a connection's memory",
-       {{request("GET /PVP/a.json HTTP/1.1") + "X-Long: " + std::string(LocalPvpServer::kConnectionMemoryBytes, 'x') +
+       {{request("GET /PVP/a.json HTTP/1.1") + "X-Long: " + std::string(PvpHttpServer::kConnectionMemoryBytes, 'x') +
              "\r\n\r\n",
          {"HTTP/1.1 431 Request Header Fields Too Large"}}},
        true},
@@ -1062,7 +1062,7 @@ TEST_F(ServerFixture, RequestsLeaveNothingInTheLogAndALibraryMessageSaidOverAndO
   // A head larger than a connection's memory, refused by the library with
   // a line in the log each time.
   const std::string tooLarge = request("GET /PVP/a.json HTTP/1.1") +
-                               "X-Long: " + std::string(LocalPvpServer::kConnectionMemoryBytes, 'x') + "\r\n\r\n";
+                               "X-Long: " + std::string(PvpHttpServer::kConnectionMemoryBytes, 'x') + "\r\n\r\n";
   constexpr size_t kRepeats = 40;
   for (size_t i = 0; i < kRepeats; ++i) {
     auto c = connect();
@@ -1073,7 +1073,7 @@ TEST_F(ServerFixture, RequestsLeaveNothingInTheLogAndALibraryMessageSaidOverAndO
   // The message the given number of times, and once more with the word
   // that the rest is left out.
   const size_t said = lines("HTTP response code is 431");
-  EXPECT_EQ(said, LocalPvpServer::kLibraryMessageRepeats + 1);
+  EXPECT_EQ(said, PvpHttpServer::kLibraryMessageRepeats + 1);
   EXPECT_EQ(lines("further messages like this one are left out"), 1u);
   auto c = connect();
   ASSERT_TRUE(c->send(request("PUT /PVP/a.json HTTP/1.1") + "Content-Length: 9x\r\n\r\n"));
@@ -1319,7 +1319,7 @@ TEST_F(PatientServer, ConnectionsIdleBetweenRequestsMakeWayForANewClient) {
 // that would take more of it are answered 503 from their head, and the
 // budget comes back as the bodies are let go.
 TEST_F(PatientServer, BodiesHeldAtOnceStayWithinTheBudget) {
-  constexpr size_t kFit = LocalPvpServer::kBufferedBytes / PvpRecordStore::kMaxRecordBytes;
+  constexpr size_t kFit = PvpHttpServer::kBufferedBytes / PvpRecordStore::kMaxRecordBytes;
   const std::string head = request("PUT /PVP/a.json HTTP/1.1") + "Expect: 100-continue\r\nContent-Length: " +
                            std::to_string(PvpRecordStore::kMaxRecordBytes) + "\r\n\r\n";
   std::vector<std::unique_ptr<RawConnection>> held;
@@ -1340,7 +1340,7 @@ TEST_F(PatientServer, BodiesHeldAtOnceStayWithinTheBudget) {
   ASSERT_TRUE(c->send(get));
   EXPECT_EQ(RawConnection::statusLines(c->receive(readTimeout).bytes), std::vector<std::string>{"HTTP/1.1 200 OK"});
   auto shortPut = connect();
-  ASSERT_TRUE(shortPut->send(put("{" + std::string(LocalPvpServer::kShortBodyBytes - 2, ' ') + "}")));
+  ASSERT_TRUE(shortPut->send(put("{" + std::string(PvpHttpServer::kShortBodyBytes - 2, ' ') + "}")));
   EXPECT_EQ(RawConnection::statusLines(shortPut->receive(readTimeout).bytes),
             std::vector<std::string>{"HTTP/1.1 200 OK"});
   // One body comes whole, a blank record of the limit's length: its

@@ -11,6 +11,7 @@
 #include "platform/core/App.h"
 #include "platform/core/Log.h"
 #include "platform/files/DiskFileStore.h"
+#include "platform/services/PvpHttpServer.h"
 #include "platform/services/ServicesTestSupport.h"
 #include "records/PvpStats.h"
 
@@ -82,7 +83,7 @@ TEST(DesktopServices, EveryFlowRunsEndToEndOnTheDataFolder) {
   EXPECT_TRUE(s.pvpServer->running());
   // The server's accepting thread, its workers and the store's threads,
   // and the client's thread.
-  EXPECT_LE(threadCount(), threadsIdle + 2 + LocalPvpServer::kWorkerThreads + LocalPvpServer::kStoreThreads);
+  EXPECT_LE(threadCount(), threadsIdle + 2 + PvpHttpServer::kWorkerThreads + PvpHttpServer::kStoreThreads);
   EXPECT_LE(threadsIdle, threadsBefore + 1);  // at most the sign-in worker
   ASSERT_TRUE(testing::drainUntil(dispatcher, [&] { return x.answers.size() == 1; }));
   s.rest->get(path, token, x.answer(), x.failed());
