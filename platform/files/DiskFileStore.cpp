@@ -425,11 +425,6 @@ FileValue<std::filesystem::path> DiskFileStore::defaultDataFolder(
                           "absolute path");
 }
 
-std::shared_ptr<DiskOps> DiskFileStore::ops() const {
-  std::lock_guard lock(opsMutex_);
-  return ops_;
-}
-
 std::string DiskFileStore::unopened() const {
   if (!refusal_.empty()) return "the data folder is not used: " + refusal_;
   return "the data folder " + describeName(root_.string()) + " could not be opened: " + errnoText(folderError_);

@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
@@ -166,7 +165,7 @@ class DiskFileStore final : public FileStore {
 
  private:
   struct Reached;
-  std::shared_ptr<DiskOps> ops() const;
+  const std::shared_ptr<DiskOps>& ops() const { return ops_; }
   // The sub-folder `folder` ("a/b/"; "" is the data folder itself) opened
   // one step at a time from the data folder's descriptor, never through a
   // link; with `make`, the folders missing on the way are made.
@@ -184,7 +183,6 @@ class DiskFileStore final : public FileStore {
   std::string refusedNow(DiskOps& ops, files::Judging& judging);
 
   std::filesystem::path root_;
-  mutable std::mutex opsMutex_;
   std::shared_ptr<DiskOps> ops_;
   // The folder itself, open from the store's start; null when it could not
   // be opened, for folderError_.

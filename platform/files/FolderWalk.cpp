@@ -142,12 +142,6 @@ void Judging::keep(const struct stat& st, std::string why) {
   if (stamp_) verdicts_.keep(st, *stamp_, std::move(why));
 }
 
-void GroupVerdicts::clear() {
-  std::lock_guard lock(mutex_);
-  kept_.clear();
-  judgedFrom_.reset();
-}
-
 int syncFolder(DiskOps& ops, int fd) {
   if (ops.fsync(fd) == 0) return 0;
   return errno == EINVAL ? 0 : errno;

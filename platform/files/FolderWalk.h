@@ -84,7 +84,6 @@ class GroupVerdicts {
   // (as they were before they were read). A verdict of other files is
   // dropped: it holds for none of the files that may be found from now on.
   void keep(const struct stat& st, const Stamp& judgedFrom, std::string why);
-  void clear();
 
  private:
   struct Kept {
