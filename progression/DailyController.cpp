@@ -9,6 +9,7 @@
 #include "platform/core/NumberText.h"
 #include "records/Resources.h"
 #include "records/UnitStats.h"
+#include "shell/ActingFace.h"
 #include "shell/Game.h"
 #include "shell/PanelSwitch.h"
 #include "shell/Refusal.h"
@@ -46,8 +47,6 @@ constexpr int32_t kRewardPoints[DailyController::kRewards] = {25, 50, 75, 100};
 
 bool countedTask(int32_t slot) { return slot >= 1 && slot < DailyController::kTasks; }
 
-Button* firstButton(const Ref<Node>& row) { return row ? row->getBehaviourInChildren<Button>(true) : nullptr; }
-
 }  // namespace
 
 DailyController::DailyController(Game& g) : game(g) {}
@@ -72,7 +71,7 @@ bool DailyController::holdsTask(int32_t slot, const char* use) {
 void DailyController::markTask(int32_t slot, bool claimed) {
   const Ref<Node> row = dailies.entryOrZero(slot);
   if (Text* label = firstText(row)) label->color = claimed ? Color::green : Color::white;
-  if (Button* b = firstButton(row)) b->interactable = !claimed;
+  setActing(row, !claimed);
 }
 
 void DailyController::writeTaskLabel(int32_t slot) {

@@ -5,6 +5,7 @@
 #include "platform/core/IntMath.h"
 #include "platform/core/Ref.h"
 #include "platform/screen/Node.h"
+#include "shell/ActingFace.h"
 #include "shell/PanelSwitch.h"
 
 namespace fw {
@@ -15,9 +16,7 @@ inline void colourText(const Ref<Node>& n, Color c) {
 
 inline Button* claimButton(const Ref<Node>& n) { return n ? n->getBehaviourInChildren<Button>(true) : nullptr; }
 
-inline void stopButton(const Ref<Node>& n) {
-  if (Button* b = claimButton(n)) b->interactable = false;
-}
+inline void stopButton(const Ref<Node>& n) { setActing(n, false); }
 
 // A scene without the button lets every press through.
 inline bool buttonTakesInput(const Ref<Node>& n) {
@@ -26,9 +25,9 @@ inline bool buttonTakesInput(const Ref<Node>& n) {
 }
 
 // A claimable quest's button: shown, taking presses, its caption green; a
-// counting one's: not taking presses, its caption white.
+// counting one's: greyed, its caption white.
 inline void setClaimable(const Ref<Node>& button, bool on) {
-  if (Button* b = claimButton(button)) b->interactable = on;
+  setActing(button, on);
   colourText(button, on ? Color::green : Color::white);
 }
 

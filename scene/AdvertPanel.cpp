@@ -55,7 +55,7 @@ void AdvertPanel::present(const std::string& placement, std::function<void(AdRes
                                kit::kButtonFace, kit::kHeading);
   watchButton_->button()->onClick = [this] { watch(); };
   Ref<Node> skip = addTextButton(*dialog, "SkipButton", buttons[1].at, {320, buttons[1].size.y}, "Skip",
-                                 kit::kQuietButtonFace, kit::kHeading);
+                                 kit::kDeepButtonFace, kit::kHeading);
   skip->button()->onClick = [this] { finish(AdResult::Skipped); };
   backKey_ = scheduler_.onUpdate(this, [this](float) {
     if (screen_.backKeyDown()) finish(AdResult::Skipped);

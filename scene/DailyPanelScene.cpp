@@ -35,18 +35,17 @@ const char* const kRewardCaptions[kRewards] = {"25 gems", "Tier ticket", "75 gem
 
 // A task row: its label first, so that it is the row's first text, then
 // its button. The label starts white, the ink the game gives an open task;
-// the button has a quiet face, since it is greyed once claimed and its
-// light label stays legible at half alpha, where a gold face's dark one
-// does not.
+// the button acts, gold, until the task is claimed, and is greyed then.
 Ref<Node> taskRow(Node& panel, int32_t task, const Box& at, std::function<void()> onClick) {
   Ref<Node> row = addBox(panel, "Task" + intText(task), at.at, at.size, kit::kCardFace);
   Stack across = Stack::row(Box{{0, 0}, at.size}.inset(kit::kGap));
   const Box button = withHeight(across.last(200), kit::kButtonHeight);
   const Box label = across.rest();
   addCaption(*row, "Label", label.at, label.size, "", kit::kBodyText, TextAlign::MiddleLeft, Color::white);
-  Ref<Node> b = addTextButton(*row, "Button", button.at, button.size, task == 0 ? "Sign in" : "Claim",
-                              kit::kQuietButtonFace, kit::kBodyText);
+  Ref<Node> b = addTextButton(*row, "Button", button.at, button.size, task == 0 ? "Sign in" : "Claim", kit::kButtonFace,
+                              kit::kBodyText);
   b->button()->onClick = std::move(onClick);
+  showActing(*b, true, kit::kButtonFace);
   return row;
 }
 

@@ -195,9 +195,8 @@ DemoScene::DemoScene(Screen& screen) : screen_(screen) {
   addLabel(*holdStatus, "Press and hold", kit::kBodyText, kit::kPanelInk, TextAlign::MiddleLeft);
   const Box holdBox = centred(holdRow[0], {420, 110});
   Ref<Node> holdButton = addNode(p, "HoldButton", holdBox);
-  holdButton->addImage().color = kit::kQuietButtonFace;
-  addLabel(*addNode(*holdButton, "Label", {0, 0}, holdBox.size), "Hold me", kit::kHeading,
-           inkOn(kit::kQuietButtonFace));
+  holdButton->addImage().color = kit::kDeepButtonFace;
+  addLabel(*addNode(*holdButton, "Label", {0, 0}, holdBox.size), "Hold me", kit::kHeading, inkOn(kit::kDeepButtonFace));
   holdButton->findChild("Label")->setTakesTouch(false);
   hold_ = &holdButton->addBehaviour<HoldArea>(holdStatus);
 
@@ -259,10 +258,10 @@ DemoScene::DemoScene(Screen& screen) : screen_(screen) {
     popup->setActive(true);
     popup->canvasGroup()->playOpening();
   };
-  // The face the game gives a button it greys.
+  // A button the game greys, as it shows.
   const Box offBox = buttonAt(2);
-  Ref<Node> off = addTextButton(p, "DisabledButton", offBox.at, offBox.size, "Disabled", kit::kQuietButtonFace);
-  off->button()->interactable = false;
+  Ref<Node> off = addTextButton(p, "DisabledButton", offBox.at, offBox.size, "Disabled", kit::kButtonFace);
+  showActing(*off, false, kit::kButtonFace);
 
   backLabel_ = addNode(p, "BackStatus", backBox);
   addLabel(*backLabel_, "Escape is the back key", kit::kBodyText, kit::kPanelDim);

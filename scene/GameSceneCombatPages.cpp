@@ -74,10 +74,10 @@ void Builder::combatTab(const Box& row, const Box& pagesBox) {
 // A slot row: child 0 its name, child 1 its text, child 2 what the kind
 // of row adds (`extraWidth` wide), child 3 its button (shell/SlotRows.h);
 // from the left to the right in that order, the text taking what the
-// others leave. The button's face is gold, or `buttonFace` where the
-// game greys a row's button.
+// others leave. The button is gold while it acts and greyed where the game
+// stops it (the chosen world's or boss's HERE), the same on every list.
 Ref<Node> Builder::slotRow(Node& list, std::string name, std::string title, Vec2 size, int32_t font, float extraWidth,
-                           std::function<void()> onClick, Color buttonFace) {
+                           std::function<void()> onClick) {
   Ref<Node> row = addBox(list, std::move(name), {0, 0}, size, kit::kCardFace);
   Stack across = Stack::row(innerBox(size, kit::kGap));
   const Box nameBox = across.next(kRowNameWidth);
@@ -90,8 +90,9 @@ Ref<Node> Builder::slotRow(Node& list, std::string name, std::string title, Vec2
   Ref<Node> info = addNode(*row, "Info", infoBox);
   shrinkToFit(*addCaption(*info, "Text", {0, 0}, infoBox.size, "", font, TextAlign::MiddleLeft)->text());
   addNode(*row, "Extra", extraBox);
-  addPressButton(*row, "Button", buttonBox.at, {buttonBox.size.x, kit::kButtonHeight}, "FIGHT", buttonFace,
-                 kit::kRowText, std::move(onClick));
+  const Ref<Node> button = addPressButton(*row, "Button", buttonBox.at, {buttonBox.size.x, kit::kButtonHeight}, "FIGHT",
+                                          kit::kButtonFace, kit::kRowText, std::move(onClick));
+  showActing(*button, true, kit::kButtonFace);
   return row;
 }
 
@@ -118,12 +119,10 @@ void Builder::worldRows() {
   for (int32_t i = 0; i < kWorlds; ++i) {
     const std::string n = intText(i + 1);
     // The chosen row's button reads "HERE", greyed.
-    worlds.worldSlots[i] = slotRow(
-        *list, "World" + n, std::string(names[i]) + "\nWorld", size, kit::kSmallText, 0,
-        [&worlds, i] { worlds.setWorld(i); }, kit::kQuietButtonFace);
-    worlds.bossSlots[i] = slotRow(
-        *list, "Boss" + n, std::string(names[i]) + "\nBoss", size, kit::kSmallText, 0,
-        [&worlds, i] { worlds.setBoss(i); }, kit::kQuietButtonFace);
+    worlds.worldSlots[i] = slotRow(*list, "World" + n, std::string(names[i]) + "\nWorld", size, kit::kSmallText, 0,
+                                   [&worlds, i] { worlds.setWorld(i); });
+    worlds.bossSlots[i] = slotRow(*list, "Boss" + n, std::string(names[i]) + "\nBoss", size, kit::kSmallText, 0,
+                                  [&worlds, i] { worlds.setBoss(i); });
   }
 }
 

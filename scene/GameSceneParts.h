@@ -114,7 +114,7 @@ struct Builder {
   // GameSceneCombatPages.cpp.
   void combatTab(const Box& row, const Box& pagesBox);
   Ref<Node> slotRow(Node& list, std::string name, std::string title, Vec2 size, int32_t font, float extraWidth,
-                    std::function<void()> onClick, Color buttonFace = kit::kButtonFace);
+                    std::function<void()> onClick);
   Ref<Node> rowList(Node& page);
   static float rowWidth(const Node& list);
   void worldRows();

@@ -56,7 +56,7 @@ Stack rowSlots(const Box& b) { return Stack::row(withWidth(b, kRowWidth - 2 * ki
 constexpr Vec2 kToggleSize{150, kit::kButtonHeight};
 
 Ref<Node> autoToggle(Game& game, Node& parent, std::string name, Vec2 pos, const char* caption, int32_t flag) {
-  Ref<Node> t = addBox(parent, std::move(name), pos, kToggleSize, kit::kQuietButtonFace);
+  Ref<Node> t = addBox(parent, std::move(name), pos, kToggleSize, kit::kDeepButtonFace);
   t->addToggle().onValueChanged = [&inv = game.inventoryController(), flag](bool) { inv.autoToggleSet(flag); };
   // The box is 0.9 of the height square at the left; the caption takes the rest.
   const float box = kToggleSize.y * 0.9f;

@@ -140,6 +140,8 @@ void unlockPage(Game& game, Node& page) {
     quests.questTextUnl[k] = rowText(*r, parts.text);
     quests.questClaimButtonUnl[k] =
         pressButton(*r, "Claim", parts.claim, "Claim", [&q = quests, k] { q.ClaimQuestUnl(k); });
+    // Greyed once the slot is claimed.
+    showActing(*quests.questClaimButtonUnl[k], true, kit::kButtonFace);
     quests.questObjUnl[k] = r;
   }
   // Three lines of small print.
@@ -173,21 +175,22 @@ void ascendSlots(Game& game, Node& page) {
     quests.questTextAscend[k] = rowText(*r, parts.text);
     quests.questClaimButtonAscend[k] =
         pressButton(*r, "Claim", parts.claim, "Claim", [&q = quests, k] { q.ClaimQuestAscend(k); });
+    showActing(*quests.questClaimButtonAscend[k], true, kit::kButtonFace);
     quests.questObjAscend[k] = r;
   }
 }
 
-// A quest row: its text and its claim button, which takes no press until
-// the quest can be claimed: a quiet face, since the game colours its label
+// A quest row: its text and its claim button, greyed until the quest can
+// be claimed; while it can, the deep gold, since the game colours its label
 // white or green.
 Ref<Node> questRow(Node& rows, std::string name, Ref<Node>& textOut, Ref<Node>& buttonOut,
                    std::function<void()> onClaim) {
   Ref<Node> r = row(rows, std::move(name), kQuestRow);
   const ClaimRow parts = claimRow(kQuestRow);
   textOut = rowText(*r, parts.text);
-  buttonOut = addPressButton(*r, "Claim", parts.claim.at, parts.claim.size, "Claim", kit::kQuietButtonFace,
+  buttonOut = addPressButton(*r, "Claim", parts.claim.at, parts.claim.size, "Claim", kit::kDeepButtonFace,
                              kit::kBodyText, std::move(onClaim));
-  if (Button* b = buttonOut->button()) b->interactable = false;
+  showActing(*buttonOut, false, kit::kDeepButtonFace);
   if (Text* t = firstText(buttonOut)) t->color = Color::white;
   return r;
 }
@@ -277,9 +280,9 @@ void buildQuestPanel(Game& game, Node& tab) {
                         {"AutoMap", "Auto map", &UIController::AutoAddCall, &UIController::autoAddText},
                         {"AutoTrain", "Auto train", &UIController::autoHeroBuy, &UIController::autoBuyText}};
   for (int32_t i = 0; i < 3; ++i) {
-    // A quiet face, since the game colours their labels white or green.
+    // The deep gold, since the game colours their labels white or green.
     const Box& at = firstRow[4 + i];
-    Ref<Node> b = addPressButton(tab, autos[i].name, at.at, at.size, autos[i].caption, kit::kQuietButtonFace,
+    Ref<Node> b = addPressButton(tab, autos[i].name, at.at, at.size, autos[i].caption, kit::kDeepButtonFace,
                                  kit::kSmallText, [&u = ui, press = autos[i].press] { (u.*press)(); });
     ui.*autos[i].label = b->findChild("Label");
     if (Text* t = (ui.*autos[i].label) ? (ui.*autos[i].label)->text() : nullptr) t->color = Color::white;

@@ -6,6 +6,7 @@
 #include "platform/core/App.h"
 #include "platform/screen/Contrast.h"
 #include "platform/screen/Screen.h"
+#include "shell/ActingFace.h"
 
 namespace fw {
 
@@ -193,10 +194,10 @@ Ref<Node> addPressButton(Node& parent, std::string name, Vec2 pos, Vec2 size, st
 }
 
 void showActing(Node& button, bool acts, Color face) {
-  const Color shown = acts ? face : kit::kQuietButtonFace;
-  if (Button* b = button.button()) b->interactable = acts;
-  if (Image* image = button.image()) image->color = shown;
-  if (const Ref<Node> label = button.findChild("Label"); label && label->text()) label->text()->color = inkOn(shown);
+  const ButtonLook acting{face, inkOn(face)};
+  if (ActingFace* looks = button.getBehaviour<ActingFace>()) looks->acting = acting;
+  else button.addBehaviour<ActingFace>(acting, ButtonLook{kit::kGreyedFace, inkOn(kit::kGreyedFace)});
+  setActing(button, acts);
 }
 
 Box dialogHead(Vec2 size) { return Stack::column(innerBox(size)).next(kit::kCloseSide); }

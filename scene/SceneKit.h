@@ -38,10 +38,16 @@ inline constexpr Color kCardFace = Color::fromBytes(40, 46, 62);
 inline constexpr Color kDialogFace = Color::fromBytes(48, 55, 78);
 // The rows of the boards and the duel slots, a step lighter than a card.
 inline constexpr Color kRowFace = Color::fromBytes(56, 63, 82);
-// Buttons: gold with dark ink; blue-grey with light ink for the buttons the
-// game greys, since a greyed gold face no longer reads.
+// Buttons that act: gold with dark ink; or a deep gold where the label is
+// light, dark enough that a light ink reads on it: the buttons whose labels
+// the game colours white or green (the quests' claims, the automation
+// buttons) and the toggles with a caption on them.
 inline constexpr Color kButtonFace = Color::fromBytes(220, 190, 110);
-inline constexpr Color kQuietButtonFace = Color::fromBytes(70, 82, 112);
+inline constexpr Color kDeepButtonFace = Color::fromBytes(110, 85, 30);
+// The greyed face, blue-grey with light ink, which only a control that does
+// nothing now wears (showActing gives it), since a greyed gold face no
+// longer reads.
+inline constexpr Color kGreyedFace = Color::fromBytes(70, 82, 112);
 // The brighter gold of the open tab's button, which the title, the marks and
 // the skill panel's buttons share, and the gold of a gold count.
 inline constexpr Color kAccent = kOpenTabTint;
@@ -248,6 +254,8 @@ Ref<Node> addPressButton(Node& parent, std::string name, Vec2 pos, Vec2 size, st
 // A text button that acts now wears `face` and takes input; one that can do
 // nothing now takes none and wears the kit's greyed face, which the window
 // draws at half alpha with its label, so that the two read apart at a glance.
+// The button keeps both looks (shell/ActingFace.h), so that the game's code
+// that later makes it act or not (setActing) gives it the matching one.
 void showActing(Node& button, bool acts, Color face);
 // A dialog's title row: along its top inside its margins, as high as its
 // close button.

@@ -9,6 +9,10 @@ scene/SceneKit.cpp) it reports, naming the line:
 - a colour written as a number: Color::fromBytes(...), a Color{...} or
   Color(...) with a number in it, or a brace list with a number given to a
   `color` or `colour`;
+- the greyed face (kit::kGreyedFace) named outside the kit: only a control
+  that does nothing wears it, and showActing is what gives it, with the
+  face the control wears while it acts, so that no page greys a control by
+  hand that goes on acting, or leaves one greyed that acts again;
 - a text size written as a number: a number in the text-size argument of a
   call (a parameter named font, fontSize or minSize of a function the kit or
   the checked files declare, such as addCaption, addPressButton, shrinkToFit or
@@ -186,6 +190,10 @@ def check(text, code, sigs):
         if NUMBER.search(code[m.end() : end]):
             report(m.start(), "a colour written as a number (a brace list)")
 
+    # The greyed face, which showActing alone gives.
+    for m in re.finditer(r"\bkGreyedFace\b", code):
+        report(m.start(), "the greyed face named outside the kit (grey a control with showActing)")
+
     # Text sizes.
     for m in re.finditer(r"\b([A-Za-z_]\w*)\s*\(", code):
         name = m.group(1)
@@ -241,6 +249,8 @@ SELF_TEST = [
     ("bytes", "a.color = Color::fromBytes(1, 2, 3);\n", [1]),
     ("a Color with numbers", "const Color c = Color{0.5f, 0.5f, 0.5f, 1};\n", [1]),
     ("a Color from names", "const Color c = Color{k.r, k.g, k.b, k.a};\n", []),
+    ("the greyed face by hand", "b->image()->color = kit::kGreyedFace;\naddTextButton(p, \"B\", at, size, \"OK\", kit::kGreyedFace);\n", [1, 2]),
+    ("greyed through the kit", "showActing(*b, false, kit::kButtonFace);\n", []),
     ("a brace list", "image.color = {1, 0, 0, 1};\n", [1]),
     ("in a comment or a string", "// Color::fromBytes(1, 2, 3)\nf(\"Color::fromBytes(1)\");\n", []),
     ("a kit size", "addCaption(p, \"T\", at, size, \"x\", kit::kBodyText);\n", []),
@@ -298,8 +308,9 @@ def main(argv):
             print("%s:%d: %s: %s" % (f, ln, what, line), file=sys.stderr)
             bad += 1
     if bad:
-        print("kit-lint: %d line(s) write a colour or a text size as a number; take it from the kit "
-              "(scene/SceneKit.h), or mark a deliberate one with // kit-lint: <why>" % bad, file=sys.stderr)
+        print("kit-lint: %d line(s) write a colour or a text size as a number or name the greyed face; take "
+              "it from the kit (scene/SceneKit.h), grey a control with showActing, or mark a deliberate one "
+              "with // kit-lint: <why>" % bad, file=sys.stderr)
         return 1
     print("kit-lint: %d scene and shell files take their colours and text sizes from the kit" % len(files))
     return 0

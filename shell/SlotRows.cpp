@@ -1,5 +1,7 @@
 #include "shell/SlotRows.h"
 
+#include "shell/ActingFace.h"
+
 namespace fw {
 
 namespace {
@@ -39,7 +41,7 @@ void setRowInfo(const Array<Ref<Node>>& rows, int32_t slot, const std::string& t
 void setRowButton(const Array<Ref<Node>>& rows, int32_t slot, bool interactable, const std::string& caption) {
   const Ref<Node> b = rowChild(rows, slot, kButtonChild);
   if (!b) return;
-  if (Button* button = b->button()) button->interactable = interactable;
+  setActing(*b, interactable);
   setLabelText(b, caption);
 }
 

@@ -321,7 +321,7 @@ TEST_F(SkillTab, ControlsActAndLookItOnlyWhereTheyCanDoSomething) {
   const auto expectLooks = [](const Node& b, bool acts) {
     SCOPED_TRACE(b.name());
     EXPECT_EQ(b.button()->interactable, acts);
-    EXPECT_EQ(b.image()->color, acts ? kit::kAccent : kit::kQuietButtonFace);
+    EXPECT_EQ(b.image()->color, acts ? kit::kAccent : kit::kGreyedFace);
     EXPECT_EQ(firstText(b.findChild("Label"))->color, acts ? kit::kDarkInk : kit::kPanelInk);
   };
   const auto control = [&](const char* name) -> Node& { return *ui.sInfoParent->findChild(name); };
