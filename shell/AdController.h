@@ -60,6 +60,8 @@ class AdController {
   void AdFinished(AdResult result);
   // An advert request waits for the service or for its answer.
   bool advertPending() const { return pending_ != 0; }
+  // The request on its way is for reward case `reward`.
+  bool advertPendingFor(int32_t reward) const { return pending_ != 0 && rewardCase == reward; }
 
   // The second network's requests; no rule calls them.
   void showBanner();

@@ -184,12 +184,21 @@ void UIController::backKeyPressed() {
   const std::vector<DialogStack::Closer> closers = {
       {tooltipPanel, [this] { closeToolTipPanel(); }},
       {topbuttonspanelopen ? topbuttonspanel : nullptr, [this] { topbuttonsPanel(); }},
-      {rewardPanel, [this] { game.gameController().takeOfflineRewards(); }},
+      {rewardPanel, [this] { offlineReportBack(); }},
   };
   if (!dialogStack().back(closers)) showQuitMenu();
 }
 
 void UIController::titleBackKey() { dialogStack().back(); }
+
+void UIController::offlineReportBack() {
+  // With the doubling advert asked for and not yet ended, its end takes the
+  // rewards (twice when watched, once when not) and closes the report: the
+  // key leaves both to it, or it would pay once now and leave the advert
+  // nothing to double.
+  if (game.adController().advertPendingFor(1)) return;
+  game.gameController().takeOfflineRewards();
+}
 
 void UIController::newPopUP(const std::string& text, Vec2 size) {
   if (popUpTemplate.empty() || !mainCanvas || !game.screen().hasTemplate(popUpTemplate)) return;

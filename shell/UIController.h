@@ -646,6 +646,8 @@ class UIController {
   Routine heroStruck();
   Routine fade(int32_t k, float fadetime);
   void showCombatPage(const Ref<Node>& page);
+  // The back key on the offline report.
+  void offlineReportBack();
 
   // Every pooled text, to move the active ones each frame.
   std::vector<CombatText*> combatTexts_;

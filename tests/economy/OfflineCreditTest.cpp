@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -209,6 +210,11 @@ struct Owed : OfflineGame {
   void frames(int n = 3) {
     for (int i = 0; i < n; ++i) game.step(kFrame);
   }
+  void back() {
+    game.screen().backKey();
+    frames(1);
+  }
+  bool quitMenuUp() const { return panelAlpha(game.uiController().quitPanel) == 1; }
   std::shared_ptr<HeldAdverts> held = std::make_shared<HeldAdverts>();
 };
 
@@ -262,29 +268,32 @@ TEST(OfflineCredit, EachAdvertOutcomePaysOnceOrTwice) {
 }
 
 // The back key takes the rewards as "Take rewards" does, and the report
-// closes as it closes it; whatever comes after (the key again, the button,
-// an advert asked for before) finds it closed and pays nothing more.
+// closes as it closes it; whatever comes after (the key again, which opens
+// the quit menu, the button, another reward's advert asked for before)
+// finds it closed and pays nothing more.
 TEST(OfflineCredit, TheBackKeyTakesTheRewardsOnce) {
-  const auto back = [](Owed& o) {
-    o.game.screen().backKey();
-    o.frames(1);
-  };
   struct Case {
     const char* after;
     std::function<void(Owed&)> before, then;
   };
   const Case cases[] = {
-      {"the key again", {}, back},
-      {"Take rewards", {}, [](Owed& o) { pressReward(o.game, "TakeRewards"); }},
-      {"an advert watched that was asked for first",
+      {"the key again",
+       {},
        [](Owed& o) {
-         pressReward(o.game, "DoubleByAdvert");
+         o.back();
+         EXPECT_TRUE(o.quitMenuUp());
+       }},
+      {"Take rewards", {}, [](Owed& o) { pressReward(o.game, "TakeRewards"); }},
+      {"the speed advert watched that was asked for first",
+       [](Owed& o) {
+         o.game.adController().ShowReAd(0);
          o.frames();
          ASSERT_EQ(o.held->answers.size(), 1u);
        },
        [](Owed& o) {
          o.held->answers[0](AdResult::Finished);
          o.frames();
+         EXPECT_EQ(o.gc.reAdSpeed, 1);
        }},
   };
   for (const Case& c : cases) {
@@ -293,15 +302,65 @@ TEST(OfflineCredit, TheBackKeyTakesTheRewardsOnce) {
     o.gc.gameStarted = true;
     o.away(600);
     if (c.before) c.before(o);
-    test::closeBoxes(o.game);
     ASSERT_TRUE(o.panelUp());
-    back(o);
+    o.back();
     EXPECT_EQ(o.res.gold, 600);
     EXPECT_FALSE(o.panelUp());
-    EXPECT_EQ(panelAlpha(o.game.uiController().quitPanel), 0);
+    EXPECT_FALSE(o.quitMenuUp());
     c.then(o);
     EXPECT_EQ(o.res.gold, 600);
     EXPECT_FALSE(o.gc.rewardedBonus);
+  }
+}
+
+// While the report's advert is asked for and not ended, loading or shown,
+// the back key leaves the report up and its rewards to the advert's end:
+// twice when watched, once when skipped, failed or never ready.
+TEST(OfflineCredit, TheBackKeyLeavesTheRewardsToTheAdvertOnItsWay) {
+  struct Case {
+    const char* outcome;
+    std::optional<AdResult> result;  // none: the advert never gets ready
+    double gold;
+  } cases[] = {{"finished", AdResult::Finished, 1200},
+               {"skipped", AdResult::Skipped, 600},
+               {"failed", AdResult::Failed, 600},
+               {"unavailable", std::nullopt, 600}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.outcome);
+    Owed o;
+    o.gc.gameStarted = true;
+    o.away(600);
+    AdController& ads = o.game.adController();
+    const std::string placement = ads.rewardedId;
+    ads.rewardedId.clear();  // the advert service is not ready yet
+    pressReward(o.game, "DoubleByAdvert");
+    ASSERT_TRUE(ads.advertPending());
+    const auto keyHeld = [&o](const char* when) {
+      for (int press = 0; press < 2; ++press) o.back();
+      EXPECT_EQ(o.res.gold, 0) << when;
+      EXPECT_TRUE(o.panelUp()) << when;
+      EXPECT_FALSE(o.quitMenuUp()) << when;
+    };
+    keyHeld("loading");
+    if (c.result) {
+      ads.rewardedId = placement;
+      o.frames();
+      ASSERT_EQ(o.held->answers.size(), 1u);
+      keyHeld("shown");
+      o.held->answers[0](*c.result);
+      o.frames();
+    } else {
+      o.game.advance(AdController::kReadyTimeout + 1, kFrame);
+    }
+    EXPECT_FALSE(ads.advertPending());
+    EXPECT_EQ(o.res.gold, c.gold);
+    EXPECT_FALSE(o.panelUp());
+    EXPECT_FALSE(o.gc.rewardedBonus);
+    // Settled: neither the key nor the button pays again.
+    test::closeBoxes(o.game);
+    o.back();
+    pressReward(o.game, "TakeRewards");
+    EXPECT_EQ(o.res.gold, c.gold);
   }
 }
 
