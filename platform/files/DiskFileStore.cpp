@@ -410,10 +410,9 @@ DiskFileStore::~DiskFileStore() = default;
 
 int DiskFileStore::folderDescriptor() const { return folder_ ? folder_->fd : -1; }
 
-FileValue<std::filesystem::path> DiskFileStore::defaultDataFolder(
-    const std::function<const char*(const char*)>& getenv) {
-  auto lookup = [&](const char* key) -> std::string {
-    const char* v = getenv ? getenv(key) : std::getenv(key);
+FileValue<std::filesystem::path> DiskFileStore::defaultDataFolder() {
+  auto lookup = [](const char* key) -> std::string {
+    const char* v = std::getenv(key);
     return v ? std::string(v) : std::string();
   };
   std::string xdg = lookup("XDG_DATA_HOME");

@@ -38,12 +38,13 @@ class Judging;
 // the player's alone (owned by the process's user, writable by nobody
 // else; a sticky bit does not make a shared folder the player's): another
 // user could otherwise make or swap what the player reads back. Write by
-// the folder's group leaves it the player's alone only when that group is
-// the player's own: the player's primary group, which no other user has as
-// theirs or is listed in, and no access list on the folder (whose group
-// bits are then its mask, not the group's). One that is not is refused
-// with a message naming it and how to mend it, checked by fstat of the
-// opened folder, so nothing can swap it between the check and the use.
+// the folder's group leaves it the player's alone only when the player is
+// in that group and no other user is (has it as theirs or is listed in
+// it), whichever group of the player's it is, and no access list is on
+// the folder (whose group bits are then its mask, not the group's). One
+// that is not is refused with a message naming it and how to mend it,
+// checked by fstat of the opened folder, so nothing can swap it between
+// the check and the use.
 // The data folder is judged again at every operation, as the folders in
 // it are: one opened to others while the game runs takes no more files,
 // and is used again once it is the player's alone.
@@ -94,10 +95,8 @@ class DiskFileStore final : public FileStore {
                          Missing missing = Missing::Make);
 
   // $XDG_DATA_HOME/ferrowind, else $HOME/.local/share/ferrowind. Relative or
-  // empty values are ignored, as the XDG rules say. getenv is injectable
-  // for tests.
-  static FileValue<std::filesystem::path> defaultDataFolder(
-      const std::function<const char*(const char*)>& getenv = nullptr);
+  // empty values are ignored, as the XDG rules say.
+  static FileValue<std::filesystem::path> defaultDataFolder();
 
   ~DiskFileStore() override;
 

@@ -55,16 +55,25 @@ int withRoom(const std::function<int(std::vector<char>&)>& lookup) {
 
 DiskOps::User userOf(const struct passwd& entry) { return DiskOps::User{entry.pw_name, entry.pw_uid, entry.pw_gid}; }
 
-// Calls each(entry) for every entry of the user or group file at `path`,
+const char* databasePath(DiskOps::DatabaseFile which) {
+  return which == DiskOps::DatabaseFile::Users ? "/etc/passwd" : "/etc/group";
+}
+
+// Calls each(entry) for every entry of the user or group file `which`,
 // read by `next` (fgetpwent_r, fgetgrent_r) on a stream of its own:
 // getpwent's and getgrent's place in the database is one for the whole
 // process, so two threads listing at once would each see only part of it.
 // Whether the file was read whole.
 template <class Entry>
-bool eachLineOf(const std::string& path, int (*next)(FILE*, Entry*, char*, size_t, Entry**),
+bool eachLineOf(DiskOps& ops, DiskOps::DatabaseFile which, int (*next)(FILE*, Entry*, char*, size_t, Entry**),
                 const std::function<void(const Entry&)>& each) {
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "re"), &std::fclose);
-  if (!file) return false;
+  const int fd = ops.openDatabase(which);
+  if (fd < 0) return false;
+  std::unique_ptr<FILE, int (*)(FILE*)> file(::fdopen(fd, "r"), &std::fclose);
+  if (!file) {
+    ::close(fd);
+    return false;
+  }
   for (;;) {
     Entry entry{};
     bool read = false;
@@ -86,6 +95,8 @@ bool eachLineOf(const std::string& path, int (*next)(FILE*, Entry*, char*, size_
 
 }  // namespace
 
+int DiskOps::getgroups(int size, gid_t* list) { return ::getgroups(size, list); }
+
 std::optional<DiskOps::User> DiskOps::user(uid_t uid) {
   std::optional<User> user;
   withRoom([&](std::vector<char>& buffer) {
@@ -100,26 +111,26 @@ std::optional<DiskOps::User> DiskOps::user(uid_t uid) {
 
 std::optional<std::vector<DiskOps::Group>> DiskOps::groups(gid_t gid) {
   std::vector<Group> found;
-  const bool whole = eachLineOf<struct group>(groupFile_, &::fgetgrent_r, [&](const struct group& entry) {
-    if (entry.gr_gid != gid) return;
-    Group& group = found.emplace_back(Group{entry.gr_name, {}});
-    for (char** member = entry.gr_mem; member && *member; ++member) group.members.emplace_back(*member);
-  });
+  const bool whole =
+      eachLineOf<struct group>(*this, DatabaseFile::Groups, &::fgetgrent_r, [&](const struct group& entry) {
+        if (entry.gr_gid != gid) return;
+        Group& group = found.emplace_back(Group{entry.gr_name, {}});
+        for (char** member = entry.gr_mem; member && *member; ++member) group.members.emplace_back(*member);
+      });
   if (!whole) return std::nullopt;
   return found;
 }
 
 std::optional<std::vector<DiskOps::User>> DiskOps::users() {
   std::vector<User> all;
-  const bool whole = eachLineOf<struct passwd>(userFile_, &::fgetpwent_r,
+  const bool whole = eachLineOf<struct passwd>(*this, DatabaseFile::Users, &::fgetpwent_r,
                                                [&](const struct passwd& entry) { all.push_back(userOf(entry)); });
   if (!whole) return std::nullopt;
   return all;
 }
 
-int DiskOps::statDatabase(DatabaseFile which, struct stat* st) {
-  return ::stat((which == DatabaseFile::Users ? userFile_ : groupFile_).c_str(), st);
-}
+int DiskOps::openDatabase(DatabaseFile which) { return ::open(databasePath(which), O_RDONLY | O_CLOEXEC); }
+int DiskOps::statDatabase(DatabaseFile which, struct stat* st) { return ::stat(databasePath(which), st); }
 
 DIR* DiskOps::fdopendir(int fd) { return ::fdopendir(fd); }
 struct dirent* DiskOps::readdir(DIR* dir) {

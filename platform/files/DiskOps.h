@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace fw {
@@ -36,10 +35,6 @@ class DiskOps {
     std::vector<std::string> members;
   };
 
-  // The user and group files are the system's unless a test names others.
-  DiskOps() = default;
-  DiskOps(std::string userFile, std::string groupFile)
-      : userFile_(std::move(userFile)), groupFile_(std::move(groupFile)) {}
   virtual ~DiskOps() = default;
   virtual int openat(int dirFd, const char* path, int flags, mode_t mode);
   virtual ssize_t write(int fd, const void* data, size_t n);
@@ -56,6 +51,8 @@ class DiskOps {
   virtual int faccessat(int dirFd, const char* path, int mode, int flags);
   virtual ssize_t readlinkat(int dirFd, const char* path, char* out, size_t n);
   virtual ssize_t fgetxattr(int fd, const char* name, void* out, size_t n);
+  // The process's supplementary groups, as getgroups returns them.
+  virtual int getgroups(int size, gid_t* list);
   // The user `uid` (getpwuid_r); none when there is no such user or the
   // database cannot be read.
   virtual std::optional<User> user(uid_t uid);
@@ -67,9 +64,12 @@ class DiskOps {
   // Every user the user file (/etc/passwd) lists, or none when it cannot be
   // read whole.
   virtual std::optional<std::vector<User>> users();
-  // The user file, which user() reads through the system's lookup too, or
-  // the group file.
+  // The user file (/etc/passwd), which user() reads through the system's
+  // lookup too, or the group file (/etc/group).
   enum class DatabaseFile { Users, Groups };
+  // That file opened to read, as open returns: groups() and users() read
+  // it through here.
+  virtual int openDatabase(DatabaseFile which);
   // stat of that file, as stat returns: what is read from the two files
   // holds only while each is the file it was read from, unchanged.
   virtual int statDatabase(DatabaseFile which, struct stat* st);
@@ -77,10 +77,6 @@ class DiskOps {
   virtual DIR* fdopendir(int fd);
   virtual struct dirent* readdir(DIR* dir);
   virtual int closedir(DIR* dir);
-
- private:
-  std::string userFile_ = "/etc/passwd";
-  std::string groupFile_ = "/etc/group";
 };
 
 namespace files {

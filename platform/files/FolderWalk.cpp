@@ -30,12 +30,28 @@ std::string octal(mode_t mode) {
 // names may do, and no longer what the folder's own group may.
 constexpr const char* kAccessLists[] = {"system.posix_acl_access", "system.nfs4_acl"};
 
+// Whether the process was given the group `gid` (getgroups), or none when
+// that could not be told. The process's groups are fixed at its start: the
+// game never changes them.
+std::optional<bool> processHas(DiskOps& ops, gid_t gid) {
+  const int count = ops.getgroups(0, nullptr);
+  if (count < 0) return std::nullopt;
+  std::vector<gid_t> given(static_cast<size_t>(count));
+  const int got = ops.getgroups(count, given.data());
+  if (got < 0) return std::nullopt;
+  given.resize(static_cast<size_t>(got));
+  return std::find(given.begin(), given.end(), gid) != given.end();
+}
+
 // Why write by the group `gid` may let another user than `player` in, or
-// "" when that group is the player's own: the player's primary group,
-// which no entry of the group file that carries it lists anyone else in,
-// and no other user of the user file has as primary group. As the ssh
-// packaging of systems that give each user a group of their own holds of
-// ~/.ssh: there a umask of 002 makes every folder writable by that group.
+// "" when the group is the player's alone, whichever group it is: the
+// player is in it (as primary group, listed in an entry of the group file
+// that carries the gid, or given to the process), and no other user is:
+// no such entry lists anyone else, and no other user of the user file has
+// it as primary group. As the ssh packaging of systems that give each user
+// a group of their own holds of ~/.ssh: there a umask of 002 makes every
+// folder writable by that group. A group the player is not in is refused,
+// since who else is given it is not the group file's alone to say.
 // `told` is false when something could not be read, so the answer may
 // change by itself.
 std::string groupNotThePlayers(DiskOps& ops, gid_t gid, uid_t player, bool& told) {
@@ -43,11 +59,19 @@ std::string groupNotThePlayers(DiskOps& ops, gid_t gid, uid_t player, bool& told
   const std::string group = "group " + std::to_string(gid);
   const std::optional<DiskOps::User> me = ops.user(player);
   if (!me) return "your own group could not be told: the user database has no uid " + std::to_string(player);
-  told = true;
-  if (me->gid != gid) return group + " is not your own group";
   const std::optional<std::vector<DiskOps::Group>> entries = ops.groups(gid);
-  told = entries && !entries->empty();
   if (!entries) return "the members of " + group + " could not be told: the group file could not be read";
+  bool mine = me->gid == gid;
+  for (const DiskOps::Group& entry : *entries)
+    mine = mine || std::find(entry.members.begin(), entry.members.end(), me->name) != entry.members.end();
+  if (!mine) {
+    const std::optional<bool> given = processHas(ops, gid);
+    if (!given) return "whether you are in " + group + " could not be told: " + errnoText(errno);
+    mine = *given;
+  }
+  told = true;
+  if (!mine) return group + " is not your own group";
+  told = !entries->empty();
   if (entries->empty()) return "the members of " + group + " could not be told: the group file does not list it";
   for (const DiskOps::Group& entry : *entries)
     for (const std::string& member : entry.members)
@@ -71,7 +95,7 @@ std::string groupNotThePlayers(DiskOps& ops, gid_t gid, uid_t player, bool& told
 
 // Why write by the group of the open folder `fd` (as fstat saw it) may let
 // another user in, or "": an access list on it (whose group bits are then
-// its mask, not the group's), or a group that is not the player's own.
+// its mask, not the group's), or a group that is not the player's alone.
 std::string folderGroupNotThePlayers(DiskOps& ops, int fd, const struct stat& st, uid_t player, Judging* judging) {
   // Looked at each time: a list may be put on without a change of mode.
   for (const char* list : kAccessLists) {

@@ -1,8 +1,8 @@
 // The walk to the data folder and inside it: each folder opened from the
 // one before it, never through a link inside the folder nor through
 // another user's on the way, and each one the store uses judged the
-// player's alone (owned by the player, writable by nobody else; by the
-// player's own group at most).
+// player's alone (owned by the player, writable by nobody else; by a
+// group that only the player is in at most).
 #pragma once
 
 #include <fcntl.h>

@@ -1,13 +1,15 @@
 // A system-call layer that shows chosen files and folders as fstat of
 // their opened descriptor would for another user's, or for one open to
-// others, and the user and group databases as a test writes them, so
-// that tests of the refusals need no second user.
+// others, and the user and group databases and the process's groups as a
+// test gives them, so that tests of the refusals need no second user.
 #pragma once
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -15,6 +17,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/files/DiskOps.h"
@@ -23,7 +26,11 @@ namespace fw::test {
 
 class SeenAsOps final : public DiskOps {
  public:
-  using DiskOps::DiskOps;
+  SeenAsOps() = default;
+  // The user and group files a test wrote, read and looked at in place of
+  // the system's (user() asks the system's database still).
+  SeenAsOps(std::filesystem::path userFile, std::filesystem::path groupFile)
+      : files_{{std::move(userFile), std::move(groupFile)}} {}
   struct Seen {
     Seen() = default;
     Seen(std::optional<uid_t> owner, std::optional<mode_t> mode, std::optional<gid_t> group = std::nullopt,
@@ -36,12 +43,14 @@ class SeenAsOps final : public DiskOps {
   };
   // In place of the system's: the users, each group's listed members
   // (a group not here is not in the group file), whether the user file
-  // reads, and the users it leaves out (those of a directory service).
+  // reads, the users it leaves out (those of a directory service), and
+  // the groups the process was given.
   struct Database {
     std::vector<User> users;
     std::map<gid_t, std::vector<std::string>> groups;
     bool usersReadable = true;
     std::vector<uid_t> unlisted;
+    std::vector<gid_t> processGroups;
   };
   // Keyed by the last part of the path it was opened by ("localcloud").
   void show(const std::string& name, Seen seen) {
@@ -121,6 +130,23 @@ class SeenAsOps final : public DiskOps {
     if (group == database_->groups.end()) return std::vector<Group>{};
     return std::vector<Group>{Group{"g" + std::to_string(gid), group->second}};
   }
+  int getgroups(int size, gid_t* list) override {
+    std::lock_guard lock(mutex_);
+    if (!database_) return DiskOps::getgroups(size, list);
+    const std::vector<gid_t>& given = database_->processGroups;
+    const int count = static_cast<int>(given.size());
+    if (size == 0) return count;
+    if (size < count) {
+      errno = EINVAL;
+      return -1;
+    }
+    std::copy(given.begin(), given.end(), list);
+    return count;
+  }
+  int openDatabase(DatabaseFile which) override {
+    if (!files_) return DiskOps::openDatabase(which);
+    return ::open(fileOf(which).c_str(), O_RDONLY | O_CLOEXEC);
+  }
   int statDatabase(DatabaseFile which, struct stat* st) override {
     std::unique_lock lock(mutex_);
     if (database_) {
@@ -128,7 +154,7 @@ class SeenAsOps final : public DiskOps {
       st->st_ino = static_cast<ino_t>(databases_);
     } else {
       lock.unlock();
-      if (DiskOps::statDatabase(which, st) != 0) return -1;
+      if ((files_ ? ::stat(fileOf(which).c_str(), st) : DiskOps::statDatabase(which, st)) != 0) return -1;
       lock.lock();
     }
     if (const int err = stampAs_ ? stampAs_(which, *st) : 0) {
@@ -150,11 +176,16 @@ class SeenAsOps final : public DiskOps {
   }
 
  private:
+  const std::filesystem::path& fileOf(DatabaseFile which) const {
+    return which == DatabaseFile::Users ? files_->first : files_->second;
+  }
   void forget(int fd) {
     std::lock_guard lock(mutex_);
     opened_.erase(fd);
   }
 
+  // The user file and the group file, when a test wrote them.
+  const std::optional<std::pair<std::filesystem::path, std::filesystem::path>> files_;
   std::mutex mutex_;
   std::map<std::string, Seen> seen_;
   std::optional<Database> database_;

@@ -51,9 +51,11 @@ class SwitchedOps final : public DiskOps {
   ssize_t fgetxattr(int fd, const char* name, void* out, size_t n) override {
     return to()->fgetxattr(fd, name, out, n);
   }
+  int getgroups(int size, gid_t* list) override { return to()->getgroups(size, list); }
   std::optional<User> user(uid_t uid) override { return to()->user(uid); }
   std::optional<std::vector<Group>> groups(gid_t gid) override { return to()->groups(gid); }
   std::optional<std::vector<User>> users() override { return to()->users(); }
+  int openDatabase(DatabaseFile which) override { return to()->openDatabase(which); }
   int statDatabase(DatabaseFile which, struct stat* st) override { return to()->statDatabase(which, st); }
   DIR* fdopendir(int fd) override { return to()->fdopendir(fd); }
   struct dirent* readdir(DIR* dir) override {

@@ -19,9 +19,11 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <set>
 #include <stdexcept>
 
+#include "support/EnvironmentVariable.h"
 #include "support/FolderChanges.h"
 #include "support/SeenAsOps.h"
 #include "support/SwitchedOps.h"
@@ -1125,15 +1127,17 @@ bool namesTheMend(const std::string& error, const fs::path& folder) {
 using Database = test::SeenAsOps::Database;
 
 // The groups of a user database of the tests' own: the player's own, bob's
-// own, and one of the two of them.
-constexpr gid_t kOwnGroup = 4101, kBobsGroup = 4102, kSharedGroup = 4103;
+// own, one of the two of them, and a second group of the player's alone.
+constexpr gid_t kOwnGroup = 4101, kBobsGroup = 4102, kSharedGroup = 4103, kSecondGroup = 4104;
 
-// The player ("ren"), whose primary group lists no one, and bob.
+// The player ("ren"), whose primary group lists no one, and bob; the
+// process was given no group.
 Database playerAndBob() {
   const uid_t player = ::geteuid();
   return Database{{DiskOps::User{"ren", player, kOwnGroup}, DiskOps::User{"bob", player + 1, kBobsGroup}},
-                  {{kOwnGroup, {}}, {kBobsGroup, {}}, {kSharedGroup, {"ren", "bob"}}},
+                  {{kOwnGroup, {}}, {kBobsGroup, {}}, {kSharedGroup, {"ren", "bob"}}, {kSecondGroup, {"ren"}}},
                   true,
+                  {},
                   {}};
 }
 
@@ -1164,9 +1168,21 @@ const FolderSeen kNotThePlayersAlone[] = {
     {"writable by others and the player's own group (0777)", Seen{std::nullopt, 0777, kOwnGroup}, nullptr,
      "may be written by other users (mode 0777)"},
     {"writable by a group of the player and another user (0770)", Seen{std::nullopt, 0770, kSharedGroup}, nullptr,
-     "(mode 0770: group 4103 is not your own group)"},
+     "(mode 0770: your group 4103 has another member, \"bob\")"},
     {"writable by another user's group that lists the player (0775)", Seen{std::nullopt, 0775, kBobsGroup},
-     [](Database& d) { d.groups[kBobsGroup] = {"ren"}; }, "(mode 0775: group 4102 is not your own group)"},
+     [](Database& d) { d.groups[kBobsGroup] = {"ren"}; },
+     "(mode 0775: your group 4102 is the primary group of \"bob\" too)"},
+    {"writable by another user's group (0775)", Seen{std::nullopt, 0775, kBobsGroup}, nullptr,
+     "(mode 0775: group 4102 is not your own group)"},
+    {"writable by a group that no one is in (2770)", Seen{std::nullopt, 02770, kSecondGroup},
+     [](Database& d) { d.groups[kSecondGroup] = {}; }, "(mode 2770: group 4104 is not your own group)"},
+    {"writable by a group the process was given that the group file does not list (2770)",
+     Seen{std::nullopt, 02770, kSecondGroup},
+     [](Database& d) {
+       d.groups.erase(kSecondGroup);
+       d.processGroups = {kSecondGroup};
+     },
+     "(mode 2770: the members of group 4104 could not be told: the group file does not list it)"},
     {"writable by the player's group that lists another user (0770)", Seen{std::nullopt, 0770, kOwnGroup},
      [](Database& d) {
        d.groups[kOwnGroup] = {"ren", "bob"};
@@ -1189,12 +1205,22 @@ const FolderSeen kNotThePlayersAlone[] = {
 };
 
 // On systems that give each user a group of their own, a umask of 002
-// makes every folder writable by that group.
-const FolderSeen kThePlayersOwnGroup[] = {
+// makes every folder writable by that group; a second group that only the
+// player is in shuts out others as well.
+const FolderSeen kGroupsOfThePlayersAlone[] = {
     {"writable by the player's own group (0775)", Seen{std::nullopt, 0775, kOwnGroup}, nullptr, nullptr},
     {"writable by the player's own group, which lists the player (0770)", Seen{std::nullopt, 0770, kOwnGroup},
      [](Database& d) { d.groups[kOwnGroup] = {"ren"}; }, nullptr},
     {"writable by the player's own group, set-group-id (2775)", Seen{std::nullopt, 02775, kOwnGroup}, nullptr, nullptr},
+    {"writable by a second group that lists the player alone (2770)", Seen{std::nullopt, 02770, kSecondGroup}, nullptr,
+     nullptr},
+    {"writable by a second group the process was given, which lists no one (0770)",
+     Seen{std::nullopt, 0770, kSecondGroup},
+     [](Database& d) {
+       d.groups[kSecondGroup] = {};
+       d.processGroups = {kOwnGroup, kSecondGroup};
+     },
+     nullptr},
 };
 
 // As ssh and gpg hold of their folders: a data folder that another user
@@ -1277,11 +1303,11 @@ TEST(DiskFileStoreFolders, AFolderInsideNotThePlayersAloneIsRefusedOnEveryWayIn)
   EXPECT_TRUE(fs::exists(tmp.path() / "localcloud" / "pvp" / ".a.json.tmp-999999999-0"));
 }
 
-// Write by the player's own group leaves a folder the player's: the data
-// folder, localcloud/ and the folders of the record store are used as
-// the player's own are.
-TEST(DiskFileStoreFolders, FoldersOfThePlayersOwnGroupAreUsed) {
-  for (const FolderSeen& c : kThePlayersOwnGroup) {
+// Write by a group that only the player is in leaves a folder the
+// player's: the data folder, localcloud/ and the folders of the record
+// store are used as the player's own are.
+TEST(DiskFileStoreFolders, FoldersOfAGroupOnlyThePlayerIsInAreUsed) {
+  for (const FolderSeen& c : kGroupsOfThePlayersAlone) {
     for (const char* folder : {"data", "localcloud", "pvp", "store"}) {
       SCOPED_TRACE(std::string(c.what) + ": " + folder);
       TempFolder tmp;
@@ -1370,14 +1396,23 @@ TEST(DiskFileStoreFolders, ADataFolderOpenedToOthersWhileInUseIsRefusedFromTheNe
 // The user and group files a test writes, as the store reads the system's:
 // the player (by the name and primary group the user database gives) and
 // bob, whose primary group is another unless a test gives him the
-// player's.
+// player's. Bob's group and a second one are groups the process was not
+// given, so only the files say who is in them.
 struct WrittenDatabases {
   explicit WrittenDatabases(const fs::path& folder) : userFile(folder / "passwd"), groupFile(folder / "group") {
     const struct passwd* me = ::getpwuid(::geteuid());
     if (!me) return;
     player = me->pw_name;
     own = me->pw_gid;
-    users(own + 1);
+    std::vector<gid_t> given(static_cast<size_t>(std::max(::getgroups(0, nullptr), 0)));
+    given.resize(static_cast<size_t>(std::max(::getgroups(static_cast<int>(given.size()), given.data()), 0)));
+    const auto notGiven = [&](gid_t gid) {
+      while (gid == own || std::find(given.begin(), given.end(), gid) != given.end()) ++gid;
+      return gid;
+    };
+    bobs = notGiven(own + 1);
+    second = notGiven(bobs + 1);
+    users(bobs);
   }
   // As the system's tools write them: a new file put in the old one's
   // place.
@@ -1391,25 +1426,24 @@ struct WrittenDatabases {
                           "bob:x:" + std::to_string(::geteuid() + 1) + ":" + std::to_string(bobs) + "::/:/bin/sh\n");
   }
   void groups(const std::string& text) const { replace(groupFile, text); }
-  // Every entry's "@" is the player's gid, "+" another.
+  // Every entry's "@" is the player's gid, "+" bob's, "&" the second.
   std::string entries(std::string text) const {
-    for (size_t at; (at = text.find_first_of("@+")) != std::string::npos;)
-      text.replace(at, 1, std::to_string(text[at] == '@' ? own : own + 1));
+    for (size_t at; (at = text.find_first_of("@+&")) != std::string::npos;)
+      text.replace(at, 1, std::to_string(text[at] == '@' ? own : text[at] == '+' ? bobs : second));
     return text;
   }
-  std::shared_ptr<test::SeenAsOps> ops() const {
-    return std::make_shared<test::SeenAsOps>(userFile.string(), groupFile.string());
-  }
+  std::shared_ptr<test::SeenAsOps> ops() const { return std::make_shared<test::SeenAsOps>(userFile, groupFile); }
 
   fs::path userFile, groupFile;
   std::string player;  // empty when the user database has no entry for the player
-  gid_t own = 0;
+  gid_t own = 0, bobs = 0, second = 0;
 };
 
 // A gid may have several entries in the group file (groupadd -o), and each
 // may list members: the store reads every one, as the system grants the
-// group to every member of each. A group of the player's alone is used.
-TEST(DiskFileStoreFolders, EveryEntryOfTheGroupFileWithThePlayersGidIsJudged) {
+// group to every member of each. A group of the player's alone is used,
+// the player's primary group or a second one that lists the player.
+TEST(DiskFileStoreFolders, EveryEntryOfTheGroupFileWithTheFoldersGidIsJudged) {
   TempFolder tmp;
   const WrittenDatabases written(tmp.path());
   if (written.player.empty()) GTEST_SKIP() << "the user database has no entry for this user";
@@ -1418,6 +1452,7 @@ TEST(DiskFileStoreFolders, EveryEntryOfTheGroupFileWithThePlayersGidIsJudged) {
     const char* what;
     std::string groupFile;  // as WrittenDatabases::entries() reads it
     const char* said;       // what the refusal says, as entries() reads it; null for a folder that is used
+    bool second = false;    // the folder's group is "&", not the player's primary "@"
   };
   const Case cases[] = {
       {"one entry that lists no one", "own:x:@:\n", nullptr},
@@ -1431,6 +1466,13 @@ TEST(DiskFileStoreFolders, EveryEntryOfTheGroupFileWithThePlayersGidIsJudged) {
        "your group @ has another member, \"carol\" (in its entry \"other\"))"},
       {"no entry of the gid", "staff:x:+:" + me + "\n",
        "the members of group @ could not be told: the group file does not list it)"},
+      {"a second group that lists the player alone", "own:x:@:\nsecond:x:&:" + me + "\n", nullptr, true},
+      {"a second group whose second entry lists the player", "second:x:&:\nother:x:&:" + me + "\n", nullptr, true},
+      {"a second group that lists the player and another user", "second:x:&:bob," + me + "\n",
+       "your group & has another member, \"bob\")", true},
+      {"a second group whose second entry lists another user", "second:x:&:" + me + "\nother:x:&:bob\n",
+       "your group & has another member, \"bob\" (in its entry \"other\"))", true},
+      {"a second group that lists no one", "own:x:@:\nsecond:x:&:\n", "group & is not your own group)", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -1438,7 +1480,7 @@ TEST(DiskFileStoreFolders, EveryEntryOfTheGroupFileWithThePlayersGidIsJudged) {
     const fs::path data = tmp.path() / "data";
     fs::create_directories(data / "localcloud");
     auto ops = written.ops();
-    ops->show("localcloud", Seen{std::nullopt, 0770, written.own});
+    ops->show("localcloud", Seen{std::nullopt, 0770, c.second ? written.second : written.own});
     DiskFileStore store(data, ops);
     ASSERT_EQ(store.folderRefusal(), "");
     const FileResult put = store.writeAtomic("localcloud/profile.json", bytesOf("mine"));
@@ -1465,68 +1507,95 @@ TEST(DiskFileStoreFolders, EveryEntryOfTheGroupFileWithThePlayersGidIsJudged) {
 // What the user and group files say of a folder's group is read once and
 // kept while the folder's owner, group and mode stay as they were and the
 // two files are the ones it was read from, not at every file operation:
-// another user given the group, in an entry of the group file or as his
-// primary group, is refused from the next operation; a change of the
-// folder's group or mode decides again.
+// another user given the group, listed in its entry (gpasswd -a), in a
+// second entry of its gid (groupadd -o) or as his primary group (usermod
+// -g), is refused from the next operation; a change of the folder's group
+// or mode decides again. So for the player's primary group as for a second
+// group that only the player is in.
 TEST(DiskFileStoreFolders, AFoldersGroupIsJudgedOnceWhileItAndTheUserAndGroupFilesStay) {
   TempFolder tmp;
   const WrittenDatabases written(tmp.path());
   if (written.player.empty()) GTEST_SKIP() << "the user database has no entry for this user";
-  written.groups(written.entries("own:x:@:\n"));
-  const fs::path data = tmp.path() / "data";
-  fs::create_directories(data / "localcloud");
-  auto ops = written.ops();
-  ops->show("localcloud", Seen{std::nullopt, 0770, written.own});
-  DiskFileStore store(data, ops);
-  ASSERT_TRUE(store.writeAtomic("localcloud/profile.json", bytesOf("mine")).ok);
-  const auto kept = [&](int times) {
-    const int lookups = ops->lookups();
-    for (int i = 0; i < times; ++i)
-      if (!store.readAll("localcloud/profile.json").ok()) return false;
-    return ops->lookups() == lookups;
+  const std::string me = written.player;
+  struct Group {
+    const char* what;
+    gid_t gid;
+    std::string alone, listed;  // the group file with the player alone in it, with bob listed beside the player
   };
-  EXPECT_GT(ops->lookups(), 0);
-  EXPECT_TRUE(kept(20));
+  const Group groups[] = {
+      {"the player's primary group", written.own, "own:x:@:\n", "own:x:@:" + me + ",bob\n"},
+      {"a second group", written.second, "own:x:@:\nsecond:x:&:" + me + "\n", "own:x:@:\nsecond:x:&:" + me + ",bob\n"},
+  };
+  for (const Group& g : groups) {
+    SCOPED_TRACE(g.what);
+    written.groups(written.entries(g.alone));
+    written.users(written.bobs);
+    const fs::path data = tmp.path() / "data";
+    fs::create_directories(data / "localcloud");
+    auto ops = written.ops();
+    ops->show("localcloud", Seen{std::nullopt, 0770, g.gid});
+    DiskFileStore store(data, ops);
+    ASSERT_TRUE(store.writeAtomic("localcloud/profile.json", bytesOf("mine")).ok);
+    const auto kept = [&](int times) {
+      const int lookups = ops->lookups();
+      for (int i = 0; i < times; ++i)
+        if (!store.readAll("localcloud/profile.json").ok()) return false;
+      return ops->lookups() == lookups;
+    };
+    EXPECT_GT(ops->lookups(), 0);
+    EXPECT_TRUE(kept(20));
 
-  const std::string own = std::to_string(written.own);
-  const auto said = [&]() { return store.readAll("localcloud/profile.json").error(); };
-  // Bob joins in a second entry: nothing of his goes in.
-  written.groups(written.entries("own:x:@:\nother:x:@:bob\n"));
-  const std::string joined = "(mode 0770: your group " + own + " has another member, \"bob\" (in its entry \"other\"))";
-  EXPECT_NE(said().find(joined), std::string::npos) << said();
-  EXPECT_NE(store.writeAtomic("localcloud/planted.json", bytesOf("bob's")).error.find(joined), std::string::npos);
-  EXPECT_FALSE(fs::exists(data / "localcloud" / "planted.json"));
-  // A mode without write by the group needs no verdict; with it, the
-  // files are read again.
-  ops->show("localcloud", Seen{std::nullopt, 0700, written.own});
-  EXPECT_EQ(said(), "");
-  ops->show("localcloud", Seen{std::nullopt, 0775, written.own});
-  EXPECT_NE(said().find("(mode 0775: your group " + own + " has another member, \"bob\""), std::string::npos) << said();
-  ops->show("localcloud", Seen{std::nullopt, 0770, written.own});
-  // Bob leaves: the folder is the player's again, and its verdict kept.
-  written.groups(written.entries("own:x:@:\n"));
-  EXPECT_EQ(said(), "");
-  EXPECT_TRUE(kept(5));
-  // Bob given the group as his primary one.
-  written.users(written.own);
-  EXPECT_NE(said().find("(mode 0770: your group " + own + " is the primary group of \"bob\" too)"), std::string::npos)
-      << said();
-  written.users(written.own + 1);
-  EXPECT_EQ(said(), "");
-  EXPECT_TRUE(kept(5));
-  // A group of the folder's other than the player's.
-  ops->show("localcloud", Seen{std::nullopt, 0770, written.own + 1});
-  EXPECT_NE(said().find("(mode 0770: group " + std::to_string(written.own + 1) + " is not your own group)"),
-            std::string::npos)
-      << said();
-  ops->show("localcloud", Seen{std::nullopt, 0770, written.own});
-  EXPECT_EQ(said(), "");
+    const std::string group = std::to_string(g.gid);
+    const auto said = [&]() { return store.readAll("localcloud/profile.json").error(); };
+    // Bob listed in the group's entry: nothing of his goes in.
+    written.groups(written.entries(g.listed));
+    const std::string listed = "(mode 0770: your group " + group + " has another member, \"bob\")";
+    EXPECT_NE(said().find(listed), std::string::npos) << said();
+    EXPECT_NE(store.writeAtomic("localcloud/planted.json", bytesOf("bob's")).error.find(listed), std::string::npos);
+    EXPECT_FALSE(fs::exists(data / "localcloud" / "planted.json"));
+    written.groups(written.entries(g.alone));
+    EXPECT_EQ(said(), "");
+    // Bob joins in a second entry of the gid.
+    written.groups(written.entries(g.alone) + "other:x:" + group + ":bob\n");
+    const std::string joined =
+        "(mode 0770: your group " + group + " has another member, \"bob\" (in its entry \"other\"))";
+    EXPECT_NE(said().find(joined), std::string::npos) << said();
+    // A mode without write by the group needs no verdict; with it, the
+    // files are read again.
+    ops->show("localcloud", Seen{std::nullopt, 0700, g.gid});
+    EXPECT_EQ(said(), "");
+    ops->show("localcloud", Seen{std::nullopt, 0775, g.gid});
+    EXPECT_NE(said().find("(mode 0775: your group " + group + " has another member, \"bob\""), std::string::npos)
+        << said();
+    ops->show("localcloud", Seen{std::nullopt, 0770, g.gid});
+    // Bob leaves: the folder is the player's again, and its verdict kept.
+    written.groups(written.entries(g.alone));
+    EXPECT_EQ(said(), "");
+    EXPECT_TRUE(kept(5));
+    // Bob given the group as his primary one.
+    written.users(g.gid);
+    EXPECT_NE(said().find("(mode 0770: your group " + group + " is the primary group of \"bob\" too)"),
+              std::string::npos)
+        << said();
+    written.users(written.bobs);
+    EXPECT_EQ(said(), "");
+    EXPECT_TRUE(kept(5));
+    // A group of the folder's that the player is not in.
+    ops->show("localcloud", Seen{std::nullopt, 0770, written.bobs});
+    EXPECT_NE(said().find("(mode 0770: group " + std::to_string(written.bobs) + " is not your own group)"),
+              std::string::npos)
+        << said();
+    ops->show("localcloud", Seen{std::nullopt, 0770, g.gid});
+    EXPECT_EQ(said(), "");
+    fs::remove_all(data);
+  }
 }
 
 // What is kept holds only while each of the two files is, to stat, the
 // one it was read from: any of its fields changed alone decides again at
 // the next operation, and while a file cannot be looked at nothing is
-// kept.
+// kept; for the player's primary group as for a second one of the
+// player's alone.
 TEST(DiskFileStoreFolders, AnyChangeOfTheUserOrGroupFileDecidesAgain) {
   using File = DiskOps::DatabaseFile;
   struct Change {
@@ -1542,39 +1611,42 @@ TEST(DiskFileStoreFolders, AnyChangeOfTheUserOrGroupFileDecidesAgain) {
       {"changed a second later", [](struct stat& st) { ++st.st_ctim.tv_sec; }},
       {"changed a nanosecond later", [](struct stat& st) { ++st.st_ctim.tv_nsec; }},
   };
-  const FolderSeen ownGroup{"", Seen{std::nullopt, 0770, kOwnGroup}, nullptr, nullptr};
-  for (const File file : {File::Users, File::Groups}) {
-    for (const Change& c : changes) {
-      SCOPED_TRACE(std::string(file == File::Users ? "the user file: " : "the group file: ") + c.what);
+  for (const gid_t group : {kOwnGroup, kSecondGroup}) {
+    SCOPED_TRACE(group == kOwnGroup ? "the player's primary group" : "a second group");
+    const FolderSeen alone{"", Seen{std::nullopt, 0770, group}, nullptr, nullptr};
+    for (const File file : {File::Users, File::Groups}) {
+      for (const Change& c : changes) {
+        SCOPED_TRACE(std::string(file == File::Users ? "the user file: " : "the group file: ") + c.what);
+        TempFolder tmp;
+        fs::create_directories(tmp.path() / "localcloud");
+        auto ops = showing("localcloud", alone);
+        DiskFileStore store(tmp.path(), ops);
+        ASSERT_TRUE(store.writeAtomic("localcloud/profile.json", bytesOf("mine")).ok);
+        const int judged = ops->lookups();
+        ASSERT_TRUE(store.readAll("localcloud/profile.json").ok());
+        EXPECT_EQ(ops->lookups(), judged);
+        ops->stampAs([&](File which, struct stat& st) {
+          if (which == file) c.change(st);
+          return 0;
+        });
+        ASSERT_TRUE(store.readAll("localcloud/profile.json").ok());
+        const int again = ops->lookups();
+        EXPECT_GT(again, judged);
+        ASSERT_TRUE(store.readAll("localcloud/profile.json").ok());
+        EXPECT_EQ(ops->lookups(), again);
+      }
+      SCOPED_TRACE(file == File::Users ? "the user file cannot be looked at" : "the group file cannot be looked at");
       TempFolder tmp;
       fs::create_directories(tmp.path() / "localcloud");
-      auto ops = showing("localcloud", ownGroup);
+      auto ops = showing("localcloud", alone);
+      ops->stampAs([&](File which, struct stat&) { return which == file ? EACCES : 0; });
       DiskFileStore store(tmp.path(), ops);
       ASSERT_TRUE(store.writeAtomic("localcloud/profile.json", bytesOf("mine")).ok);
-      const int judged = ops->lookups();
-      ASSERT_TRUE(store.readAll("localcloud/profile.json").ok());
-      EXPECT_EQ(ops->lookups(), judged);
-      ops->stampAs([&](File which, struct stat& st) {
-        if (which == file) c.change(st);
-        return 0;
-      });
-      ASSERT_TRUE(store.readAll("localcloud/profile.json").ok());
-      const int again = ops->lookups();
-      EXPECT_GT(again, judged);
-      ASSERT_TRUE(store.readAll("localcloud/profile.json").ok());
-      EXPECT_EQ(ops->lookups(), again);
-    }
-    SCOPED_TRACE(file == File::Users ? "the user file cannot be looked at" : "the group file cannot be looked at");
-    TempFolder tmp;
-    fs::create_directories(tmp.path() / "localcloud");
-    auto ops = showing("localcloud", ownGroup);
-    ops->stampAs([&](File which, struct stat&) { return which == file ? EACCES : 0; });
-    DiskFileStore store(tmp.path(), ops);
-    ASSERT_TRUE(store.writeAtomic("localcloud/profile.json", bytesOf("mine")).ok);
-    for (int i = 0; i < 3; ++i) {
-      const int before = ops->lookups();
-      ASSERT_TRUE(store.readAll("localcloud/profile.json").ok());
-      EXPECT_GT(ops->lookups(), before);
+      for (int i = 0; i < 3; ++i) {
+        const int before = ops->lookups();
+        ASSERT_TRUE(store.readAll("localcloud/profile.json").ok());
+        EXPECT_GT(ops->lookups(), before);
+      }
     }
   }
 }
@@ -1788,11 +1860,12 @@ TEST(DiskFileStoreFolders, ALinkSwappedOnceItsOwnerWasSeenIsNotFollowed) {
   EXPECT_TRUE(fs::is_empty(tmp.path() / "theirs"));
 }
 
-// Real groups, where the test may give a folder to any group: one that is
-// not the player's primary group is refused; one of the player's primary
-// group is used while no entry of it in the group file lists anyone else,
-// and refused once one does. The user and group files are the test's own,
-// so what they say is known here rather than worked out again.
+// Real groups, where the test may give a folder to any group: one that the
+// player is not in is refused; the player's primary group, or a second
+// group that lists the player, is used while no entry of it in the group
+// file lists anyone else, and refused once one does. The user and group
+// files are the test's own, so what they say is known here rather than
+// worked out again.
 TEST(DiskFileStoreFolders, AFolderOfARealGroupIsJudgedByItsEntriesInTheGroupFile) {
   if (::geteuid() != 0) GTEST_SKIP() << "only the super-user can give a folder to any group";
   constexpr gid_t nogroup = 65534;
@@ -1809,23 +1882,35 @@ TEST(DiskFileStoreFolders, AFolderOfARealGroupIsJudgedByItsEntriesInTheGroupFile
   }
   const WrittenDatabases written(tmp.path());
   ASSERT_FALSE(written.player.empty());
-  for (const fs::path& folder : {data, data / "localcloud"}) {
-    ASSERT_EQ(::chown(folder.c_str(), 0, written.own), 0);
-    ASSERT_EQ(::chmod(folder.c_str(), 0775), 0);
+  const std::string me = written.player;
+  struct Group {
+    gid_t gid;
+    std::string alone, joined;  // the group file with the player alone in it, with bob too
+  };
+  const Group groups[] = {
+      {written.own, "own:x:@:\n", "own:x:@:\nother:x:@:bob\n"},
+      {written.second, "own:x:@:\nsecond:x:&:" + me + "\n", "own:x:@:\nsecond:x:&:bob," + me + "\n"},
+  };
+  for (const auto& [gid, alone, joined] : groups) {
+    SCOPED_TRACE(gid == written.own ? "the player's primary group" : "a second group");
+    for (const fs::path& folder : {data, data / "localcloud"}) {
+      ASSERT_EQ(::chown(folder.c_str(), 0, gid), 0);
+      ASSERT_EQ(::chmod(folder.c_str(), 02775), 0);
+    }
+    written.groups(written.entries(alone));
+    {
+      DiskFileStore store(data, written.ops());
+      EXPECT_EQ(store.folderRefusal(), "");
+      const FileResult put = store.writeAtomic("localcloud/profile.json", bytesOf("mine"));
+      EXPECT_TRUE(put.ok) << put.error;
+    }
+    written.groups(written.entries(joined));
+    DiskFileStore store(data, written.ops());
+    EXPECT_NE(
+        store.folderRefusal().find("(mode 2775: your group " + std::to_string(gid) + " has another member, \"bob\""),
+        std::string::npos)
+        << store.folderRefusal();
   }
-  written.groups(written.entries("own:x:@:\n"));
-  {
-    DiskFileStore store(data, std::make_shared<DiskOps>(written.userFile.string(), written.groupFile.string()));
-    EXPECT_EQ(store.folderRefusal(), "");
-    const FileResult put = store.writeAtomic("localcloud/profile.json", bytesOf("mine"));
-    EXPECT_TRUE(put.ok) << put.error;
-  }
-  written.groups(written.entries("own:x:@:\nother:x:@:bob\n"));
-  DiskFileStore store(data, std::make_shared<DiskOps>(written.userFile.string(), written.groupFile.string()));
-  EXPECT_NE(store.folderRefusal().find("(mode 0775: your group " + std::to_string(written.own) +
-                                       " has another member, \"bob\" (in its entry \"other\"))"),
-            std::string::npos)
-      << store.folderRefusal();
 }
 
 // A real access list that lets another user write: the group bits show
@@ -1972,10 +2057,13 @@ TEST(DiskFileStore, DefaultDataFolder) {
       {{{"HOME", "relative"}}, nullptr},
   };
   for (const Case& c : cases) {
-    auto folder = DiskFileStore::defaultDataFolder([&](const char* key) -> const char* {
-      auto it = c.env.find(key);
-      return it == c.env.end() ? nullptr : it->second.c_str();
-    });
+    const auto valueOf = [&](const char* key) {
+      const auto it = c.env.find(key);
+      return it == c.env.end() ? std::nullopt : std::optional<std::string>(it->second);
+    };
+    const test::EnvironmentVariable xdg("XDG_DATA_HOME", valueOf("XDG_DATA_HOME"));
+    const test::EnvironmentVariable home("HOME", valueOf("HOME"));
+    auto folder = DiskFileStore::defaultDataFolder();
     if (c.expected) {
       ASSERT_TRUE(folder.ok()) << folder.error();
       EXPECT_EQ(folder->string(), c.expected);
