@@ -499,6 +499,12 @@ FileValue<int> DiskFileStore::openFolder(std::string_view folder) {
   return std::exchange(at.folder->fd, -1);
 }
 
+std::string DiskFileStore::judgeOpened(int fd, std::string_view folder) {
+  Judging judging(*verdicts_);
+  int err = 0;
+  return judgeFolder(*ops_, fd, pathOf(folder), &judging, err);
+}
+
 FileValue<DiskFileStore::Placed> DiskFileStore::place(std::string_view name, FileFailure failure,
                                                       const std::string& doing, bool make) {
   auto rel = normalizeName(name);

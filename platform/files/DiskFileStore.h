@@ -117,6 +117,11 @@ class DiskFileStore final : public FileStore {
   // the way the player's alone), for what lives in the folder without
   // being one of its files: a descriptor the caller closes.
   FileValue<int> openFolder(std::string_view folder);
+  // Why the folder `fd`, which openFolder(folder) opened, is not the
+  // player's alone as it is now, or "": judged as the store judges its own
+  // folders at each operation, with the verdicts it keeps on their groups.
+  // One fstat for a folder of the player's that its group may not write.
+  std::string judgeOpened(int fd, std::string_view folder);
 
   // Takes the folder's advisory lock (flock on the folder's own
   // descriptor, which no other game can delete or replace while this one

@@ -76,8 +76,48 @@ LocalPvpServer::~LocalPvpServer() {
   server_.reset();
   if (listenFd_ >= 0) ::close(listenFd_);
   if (socketFolderFd_ >= 0) {
-    if (listenFd_ >= 0) ::unlinkat(socketFolderFd_, kSocketName, 0);
+    // Only the store's own: whatever else took its name is not the
+    // store's to remove.
+    struct stat st {};
+    if (listenFd_ >= 0 && ::fstatat(socketFolderFd_, kSocketName, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        st.st_dev == socketDevice_ && st.st_ino == socketInode_)
+      ::unlinkat(socketFolderFd_, kSocketName, 0);
     ::close(socketFolderFd_);
+  }
+}
+
+// A few system calls: one fstat of the folder (and a look for an access
+// list where its group may write), one of the name, and the lock only to
+// compare with what the log last said.
+void LocalPvpServer::lookAtSocket(const std::string& shown) noexcept {
+  try {
+    const std::string folderWhy = folder_.judgeOpened(socketFolderFd_, kSocketFolder);
+    std::string nameWhy;
+    struct stat st {};
+    if (::fstatat(socketFolderFd_, kSocketName, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      nameWhy = errno == ENOENT ? "it was removed" : std::string("it cannot be looked at: ") + std::strerror(errno);
+    } else if (st.st_dev != socketDevice_ || st.st_ino != socketInode_) {
+      nameWhy = std::string(S_ISSOCK(st.st_mode) ? "another socket" : "something that is not a socket") + ", of uid " +
+                std::to_string(st.st_uid) + ", is in its place";
+    }
+    std::lock_guard lock(lookMutex_);
+    if (folderWhy != folderSaid_ && log_) {
+      if (!folderWhy.empty())
+        log_->warning("The local PVP store's socket folder is open to others: " + folderWhy +
+                      ". While it is, another user may put a server of theirs at " + shown + " in the store's place.");
+      else
+        log_->info("The local PVP store's socket folder " + folder_.pathOf(kSocketFolder) + " is yours alone again.");
+    }
+    folderSaid_ = folderWhy;
+    if (nameWhy != nameSaid_ && log_) {
+      if (!nameWhy.empty())
+        log_->warning("The local PVP store's socket " + shown + " is no longer at its name: " + nameWhy +
+                      ". A program that connects by that name does not reach the store.");
+      else log_->info("The local PVP store's socket is at " + shown + " again.");
+    }
+    nameSaid_ = nameWhy;
+  } catch (...) {
+    // No memory for the message: the next look says it.
   }
 }
 
@@ -123,6 +163,10 @@ bool LocalPvpServer::start() {
     return failed(std::strerror(err));
   }
   listenFd_ = fd;  // from here the socket's file is the server's to remove
+  struct stat bound {};
+  if (::fstatat(socketFolderFd_, kSocketName, &bound, AT_SYMLINK_NOFOLLOW) != 0) return failed(std::strerror(errno));
+  socketDevice_ = bound.st_dev;
+  socketInode_ = bound.st_ino;
   // Inside a folder of the user's alone, so nobody else met it before.
   // The queue as long as the system lets it be (listen(2) takes a longer
   // one down to net.core.somaxconn): a connect to a Unix-domain socket
@@ -132,7 +176,7 @@ bool LocalPvpServer::start() {
   if (::fchmodat(socketFolderFd_, kSocketName, 0600, 0) != 0 || ::listen(fd, std::numeric_limits<int>::max()) != 0)
     return failed(std::strerror(errno));
   auto server = std::make_unique<PvpHttpServer>(store_, log_, limits_);
-  if (!server->serve(listenFd_)) return failed("the HTTP server did not start");
+  if (!server->serve(listenFd_, [this, shown] { lookAtSocket(shown); })) return failed("the HTTP server did not start");
   server_ = std::move(server);
   socketPath_ = path;
   socketFile_ = shown;

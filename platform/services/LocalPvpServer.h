@@ -4,9 +4,12 @@
 // of what a client may take, is PvpHttpServer.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "platform/services/PvpHttpServer.h"
@@ -62,7 +65,8 @@ class LocalPvpServer {
   static unsigned connectionLimitFor(uint64_t openFileLimit);
 
   // The socket goes in `folder`, the game's data folder, which must
-  // outlive the server's start().
+  // outlive the server: its socket's folder is judged as the folder's own
+  // are while it serves.
   LocalPvpServer(std::shared_ptr<PvpRecordStore> store, DiskFileStore& folder, Log* log = nullptr,
                  PvpServerLimits limits = {});
   // Stops the server, waits for its threads and removes its socket.
@@ -76,6 +80,15 @@ class LocalPvpServer {
   // answers on, or anything else at its name, is left as it is and the
   // store does not start. Call once. Nothing runs before it: no thread, no
   // socket.
+  //
+  // While it serves, the socket's folder is judged at each connection the
+  // store takes and at each round of its watch, as the data folder's are
+  // at each operation, and its name is looked up for the socket the store
+  // bound: a folder that another user may write lets them remove the
+  // socket and put a server of theirs at its name, which a program that
+  // connects by the name then reaches in the store's place. The store
+  // cannot undo that, but the log says so, with the reason, when it
+  // happens and again when it is over.
   bool start();
   // Whether it serves: false before start() and when it could not start.
   bool running() const;
@@ -91,6 +104,10 @@ class LocalPvpServer {
   RestSettings restSettings() const;
 
  private:
+  // What became of the socket's folder and name, for the log; `shown` is
+  // the socket's file. On the server's threads.
+  void lookAtSocket(const std::string& shown) noexcept;
+
   std::shared_ptr<PvpRecordStore> store_;
   DiskFileStore& folder_;
   Log* log_;
@@ -100,6 +117,14 @@ class LocalPvpServer {
   int listenFd_ = -1;
   std::string socketPath_;
   std::string socketFile_;
+  // The socket the store bound, as stat found it at its name.
+  dev_t socketDevice_ = 0;
+  ino_t socketInode_ = 0;
+  // Why the folder, and the name, were found wrong when last looked at
+  // ("" for right), as the log said it.
+  std::mutex lookMutex_;
+  std::string folderSaid_;
+  std::string nameSaid_;
 };
 
 }  // namespace fw

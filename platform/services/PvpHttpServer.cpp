@@ -99,6 +99,7 @@ struct PvpHttpServer::Library {
     bool wake = false;
     Held held;
     if (what == MHD_CONNECTION_NOTIFY_STARTED) {
+      if (self.look_) self.look_();
       const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
       held.fd = info ? info->connect_fd : -1;
       // Before the library's first read of it: this runs on the thread
@@ -302,8 +303,9 @@ PvpHttpServer::PvpHttpServer(std::shared_ptr<PvpRecordStore> store, Log* log, Pv
 
 PvpHttpServer::~PvpHttpServer() { stop(); }
 
-bool PvpHttpServer::serve(int listenFd) {
+bool PvpHttpServer::serve(int listenFd, std::function<void()> look) {
   listenFd_ = listenFd;
+  look_ = std::move(look);
   wake_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   if (wake_ < 0) return false;
   struct stat st {};
@@ -590,6 +592,7 @@ void PvpHttpServer::signalWatch() {
 
 void PvpHttpServer::watch() {
   while (!stopping_.load()) {
+    if (look_) look_();
     const Clock::time_point now = Clock::now();
     // Within this of any time the watch looks again: no deadline that a
     // connection's step sets is nearer than it.

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -111,8 +112,11 @@ class PvpHttpServer {
   PvpHttpServer& operator=(const PvpHttpServer&) = delete;
 
   // Serves the connections of a listening socket, which stays the
-  // caller's; false when the server could not start.
-  bool serve(int listenFd);
+  // caller's; false when the server could not start. `look`, when given,
+  // runs at each connection the library takes and at each round of the
+  // watch, on their threads: for the caller to see what became of the
+  // socket's name. It must be cheap and must not throw.
+  bool serve(int listenFd, std::function<void()> look = {});
 
   void stop();
 
@@ -264,6 +268,7 @@ class PvpHttpServer {
   size_t closing_ = 0;       // shut down by the watch, not yet let go by the library
   bool idleWanted_ = false;  // someone waits at the limit and no connection could make way
 
+  std::function<void()> look_;  // set before the daemon starts, never after
   // The watch's, but for stopping_ and wake_.
   int listenFd_ = -1;
   ino_t listenInode_ = 0;

@@ -1,10 +1,14 @@
 #include "platform/services/Rest.h"
 
 #include <curl/curl.h>
+#include <pwd.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -231,6 +235,17 @@ bool refusedAsFull(const RestSettings& settings, CURL* easy, CURLcode code) {
          (osError == 0 || osError == EAGAIN || osError == EWOULDBLOCK);
 }
 
+// Who the user `uid` is, for a message.
+std::string userNamed(uid_t uid) {
+  passwd entry{};
+  passwd* found = nullptr;
+  char buffer[4096];
+  std::string id = "uid " + std::to_string(uid);
+  if (::getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_name)
+    return "user " + std::string(found->pw_name) + " (" + id + ")";
+  return id;
+}
+
 }  // namespace
 
 struct CurlRestClient::Request {
@@ -250,12 +265,61 @@ struct CurlRestClient::Request {
   // after a pause that grows, until the connect timeout from the start.
   std::chrono::steady_clock::time_point started;
   std::chrono::milliseconds pause{0};
+  // Over a Unix-domain socket: the socket libcurl made for this request
+  // (-1 for a connection made before, and checked then), and why the
+  // server it reached is not one to send to.
+  std::string socketPath;
+  curl_socket_t socket = CURL_SOCKET_BAD;
+  std::string notThePlayers;
+
+  // libcurl's CURLOPT_SOCKOPTFUNCTION and CURLOPT_PREREQFUNCTION, with the
+  // request.
+  static int madeSocket(void* user, curl_socket_t fd, curlsocktype purpose);
+  static int beforeSending(void* user, char*, char*, int, int);
 
   ~Request() {
     if (easy) curl_easy_cleanup(easy);
     if (headers) curl_slist_free_all(headers);
   }
 };
+
+// Over a Unix-domain socket the client sends nothing, not even the
+// request line, to a server that is not the player's own: the socket's
+// name is only as safe as its folder, and a folder that another user may
+// write lets them put a server of theirs at the name, which would take the
+// request and its bearer token and answer with records of their making.
+// So once the socket is connected and before the request is sent, the
+// serving process's user (SO_PEERCRED, unix(7): the one that listens)
+// must be the player's; on any other the transfer ends there, and libcurl
+// closes the connection, so no later request is sent on it. (Connecting
+// the socket in CURLOPT_OPENSOCKETFUNCTION and telling libcurl so with
+// CURL_SOCKOPT_ALREADY_CONNECTED fails in libcurl 7.88, which connects it
+// again.)
+int CurlRestClient::Request::madeSocket(void* user, curl_socket_t fd, curlsocktype purpose) {
+  if (purpose == CURLSOCKTYPE_IPCXN) static_cast<Request*>(user)->socket = fd;
+  return CURL_SOCKOPT_OK;
+}
+
+int CurlRestClient::Request::beforeSending(void* user, char*, char*, int, int) {
+  auto& request = *static_cast<Request*>(user);
+  // A connection kept from an earlier request was judged for it.
+  const curl_socket_t fd = std::exchange(request.socket, CURL_SOCKET_BAD);
+  if (fd == CURL_SOCKET_BAD) return CURL_PREREQFUNC_OK;
+  ucred peer{};
+  socklen_t length = sizeof peer;
+  const int asked = ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 ? 0 : errno;
+  if (asked == 0 && peer.uid == ::geteuid()) return CURL_PREREQFUNC_OK;
+  try {
+    request.notThePlayers = asked != 0
+                                ? "whose server answers on " + request.socketPath + " could not be told (" +
+                                      std::strerror(asked) + "), and nothing was sent to it"
+                                : "the socket " + request.socketPath + " is served by " + userNamed(peer.uid) +
+                                      ", not by you, and nothing was sent to it: its folder may be open to other users";
+  } catch (...) {
+    // Refused all the same, with libcurl's words.
+  }
+  return CURL_PREREQFUNC_ABORT;
+}
 
 struct CurlRestClient::Worker {
   CURLM* multi = nullptr;
@@ -330,6 +394,7 @@ CurlRestClient::CurlRestClient(Dispatcher& dispatcher, RestSettings settings, Lo
         curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS,
                          static_cast<long>(std::max<int64_t>(1, timing->totalTimeoutMs - taken.count())));
         request->errorText[0] = '\0';
+        request->socket = CURL_SOCKET_BAD;
         curl_multi_add_handle(w->multi, easy);
         w->running.emplace(easy, std::move(request));
       }
@@ -369,7 +434,9 @@ CurlRestClient::CurlRestClient(Dispatcher& dispatcher, RestSettings settings, Lo
         } else if (code == CURLE_URL_MALFORMAT || code == CURLE_UNSUPPORTED_PROTOCOL) {
           failure = {RestFailureKind::BadAddress, 0, "The address of " + what + " is refused.", {}};
         } else {
-          std::string detail = request->errorText[0] ? request->errorText : curl_easy_strerror(code);
+          std::string detail = !request->notThePlayers.empty() ? request->notThePlayers
+                               : request->errorText[0]         ? request->errorText
+                                                               : curl_easy_strerror(code);
           failure = {
               RestFailureKind::ConnectionFailed, 0, "Could not reach the database for " + what + ": " + detail, {}};
         }
@@ -453,8 +520,14 @@ void CurlRestClient::send(std::unique_ptr<Request> request) {
   curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(settings_.totalTimeoutMs));
   // A proxy from the environment must never see loopback traffic.
   curl_easy_setopt(easy, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
-  if (!settings_.unixSocketPath.empty())
+  if (!settings_.unixSocketPath.empty()) {
+    request->socketPath = settings_.unixSocketPath;
     curl_easy_setopt(easy, CURLOPT_UNIX_SOCKET_PATH, settings_.unixSocketPath.c_str());
+    curl_easy_setopt(easy, CURLOPT_SOCKOPTFUNCTION, &Request::madeSocket);
+    curl_easy_setopt(easy, CURLOPT_SOCKOPTDATA, request.get());
+    curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &Request::beforeSending);
+    curl_easy_setopt(easy, CURLOPT_PREREQDATA, request.get());
+  }
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, takeAnswerBytes);
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, &request->answer);
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, request->errorText);

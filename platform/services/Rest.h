@@ -108,7 +108,10 @@ std::string restPathError(std::string_view path);
 // thread in the order they finish, not the order of the requests. Over a
 // Unix-domain socket (unixSocketPath), a connect that the socket refuses
 // because its queue is full is tried again, after a pause that grows,
-// until connectTimeoutMs from the request's start.
+// until connectTimeoutMs from the request's start; and a server there
+// whose process is not of the player's user (another user who took the
+// socket's name) is sent nothing, not the token either: the request fails
+// ConnectionFailed, saying whose the server is.
 class CurlRestClient final : public RestClient {
  public:
   CurlRestClient(Dispatcher& dispatcher, RestSettings settings, Log* log = nullptr);

@@ -11,12 +11,18 @@
 // makes COUNT PUTs of a record, one after another, with the game's own
 // client (libcurl, as the game sets it) to the store at SOCKET, and
 // prints "PUTs answered 200: N/COUNT" and each other outcome's count.
+//   fw_pvp_store get SOCKET TOKEN NAME
+// reads the record of the player NAME with the game's own client and
+// prints the answer's status and body, or the failure; exits 1 on a
+// failure. The game's client sends nothing, the token included, to a
+// server at SOCKET that is not the user's own.
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/OpenFiles.h"
@@ -65,13 +71,42 @@ int serve(const char* dir) {
   return 0;
 }
 
-int put(const std::string& socket, const std::string& token, int count) {
-  fw::Dispatcher dispatcher;
-  fw::Log log;
+fw::RestSettings clientOf(const std::string& socket) {
   fw::RestSettings settings;
   settings.baseUrl = "http://localhost";
   settings.unixSocketPath = socket;
-  fw::CurlRestClient client(dispatcher, settings, &log);
+  return settings;
+}
+
+int get(const std::string& socket, const std::string& token, const std::string& name) {
+  const std::optional<std::string> path = fw::pvpRecordPath(name);
+  if (!path) {
+    std::fprintf(stderr, "fw_pvp_store: %s\n", fw::playerNameError(name).c_str());
+    return 2;
+  }
+  fw::Dispatcher dispatcher;
+  fw::Log log;
+  fw::CurlRestClient client(dispatcher, clientOf(socket), &log);
+  std::optional<std::string> answered, failed;
+  client.get(
+      *path, token, [&](int status, const std::string& body) { answered = std::to_string(status) + " " + body; },
+      [&](const fw::RestFailure& f) {
+        failed = std::string(fw::restFailureKindName(f.kind)) + ": " + f.message + (f.body.empty() ? "" : " " + f.body);
+      });
+  fw::testing::drainUntil(
+      dispatcher, [&] { return answered || failed; }, std::chrono::seconds(30));
+  if (answered) {
+    std::printf("%s\n", answered->c_str());
+    return 0;
+  }
+  std::fprintf(stderr, "fw_pvp_store: %s\n", failed ? failed->c_str() : "no answer in 30 s");
+  return 1;
+}
+
+int put(const std::string& socket, const std::string& token, int count) {
+  fw::Dispatcher dispatcher;
+  fw::Log log;
+  fw::CurlRestClient client(dispatcher, clientOf(socket), &log);
   std::map<std::string, int> outcomes;
   for (int i = 0; i < count; ++i) {
     std::string outcome;
@@ -97,6 +132,9 @@ int put(const std::string& socket, const std::string& token, int count) {
 int main(int argc, char** argv) {
   if (argc == 2) return serve(argv[1]);
   if (argc == 5 && std::string(argv[1]) == "put") return put(argv[2], argv[3], std::atoi(argv[4]));
-  std::fprintf(stderr, "usage: fw_pvp_store DIR\n       fw_pvp_store put SOCKET TOKEN COUNT\n");
+  if (argc == 5 && std::string(argv[1]) == "get") return get(argv[2], argv[3], argv[4]);
+  std::fprintf(stderr,
+               "usage: fw_pvp_store DIR\n       fw_pvp_store put SOCKET TOKEN COUNT\n       fw_pvp_store get SOCKET "
+               "TOKEN NAME\n");
   return 2;
 }

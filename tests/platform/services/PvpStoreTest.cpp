@@ -640,6 +640,148 @@ TEST(LocalPvpServer, OnlyASocketLeftByAnEndedRunIsReplaced) {
   EXPECT_FALSE(fs::exists(fs::symlink_status(socketFile)));
 }
 
+// A socket of this process's bound at `path`, listening: its descriptor.
+int listenAt(const std::string& path) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un a{};
+  a.sun_family = AF_UNIX;
+  if (fd < 0 || path.size() >= sizeof a.sun_path) return -1;
+  std::memcpy(a.sun_path, path.c_str(), path.size() + 1);
+  if (::bind(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0 || ::listen(fd, 4) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+size_t linesHolding(const Log& log, const std::string& text) {
+  const std::vector<LogLine> lines = log.lines();
+  return static_cast<size_t>(std::count_if(
+      lines.begin(), lines.end(), [&](const LogLine& line) { return line.text.find(text) != std::string::npos; }));
+}
+
+constexpr const char* kFolderOpened = "The local PVP store's socket folder is open to others";
+constexpr const char* kNameTaken = "is no longer at its name";
+
+// A socket folder opened to others while the store runs lets another user
+// put a server of theirs at the socket's name. The store cannot stop
+// that, but it judges the folder and looks up its socket's name at each
+// connection it takes, so the log says it once when it happens, with the
+// reason, and once more when it is over. A store that stops leaves
+// whatever took its name alone.
+TEST(LocalPvpServer, ItsLogSaysWhenItsSocketFolderIsOpenedOrItsNameTaken) {
+  testing::ScratchFolder folder;
+  DiskFileStore files(folder.path());
+  Log log = Log::capture();
+  auto store = std::make_shared<PvpRecordStore>(files, std::make_shared<LocalCredentials>());
+  auto server = std::make_unique<LocalPvpServer>(store, files, &log);
+  ASSERT_TRUE(server->start());
+  const std::string name = server->socketFile();
+  const fs::path socketFolder = fs::path(name).parent_path();
+  // The store's socket by a second name, which nobody takes.
+  const std::string kept = (socketFolder / "kept").string();
+  ASSERT_EQ(::link(name.c_str(), kept.c_str()), 0) << std::strerror(errno);
+  // A connection the store takes, and what its log then holds.
+  const auto afterAConnection = [&](const std::string& text,
+                                    std::chrono::milliseconds within = std::chrono::seconds(2)) {
+    const int fd = testing::connectToSocket(kept);
+    EXPECT_GE(fd, 0);
+    if (fd >= 0) ::close(fd);
+    return testing::pollUntil([&] { return log.contains(text); }, within);
+  };
+  EXPECT_FALSE(afterAConnection(kFolderOpened, std::chrono::milliseconds(200)));
+
+  fs::permissions(socketFolder, fs::perms(0777));
+  EXPECT_TRUE(afterAConnection(kFolderOpened));
+  EXPECT_TRUE(log.contains(socketFolder.string() + "\" may be written by other users (mode 0777)", LogLevel::Warning));
+  EXPECT_TRUE(afterAConnection("chmod 700"));
+  EXPECT_EQ(linesHolding(log, kFolderOpened), 1u);
+
+  ASSERT_EQ(::unlink(name.c_str()), 0);
+  EXPECT_TRUE(afterAConnection(name + " " + kNameTaken + ": it was removed"));
+  const int other = listenAt(name);
+  ASSERT_GE(other, 0);
+  EXPECT_TRUE(afterAConnection(name + " " + kNameTaken + ": another socket, of uid " + std::to_string(::geteuid()) +
+                               ", is in its place"));
+
+  fs::permissions(socketFolder, fs::perms(0700));
+  EXPECT_TRUE(
+      afterAConnection("The local PVP store's socket folder " + socketFolder.string() + " is yours alone again"));
+  ASSERT_EQ(::rename(kept.c_str(), name.c_str()), 0);
+  ASSERT_EQ(::link(name.c_str(), kept.c_str()), 0);
+  EXPECT_TRUE(afterAConnection("The local PVP store's socket is at " + name + " again"));
+  EXPECT_EQ(linesHolding(log, kFolderOpened), 1u);
+  EXPECT_EQ(linesHolding(log, kNameTaken), 2u);
+
+  ::unlink(name.c_str());
+  const int another = listenAt(name);
+  ASSERT_GE(another, 0);
+  server.reset();
+  EXPECT_TRUE(fs::exists(fs::symlink_status(name)));
+  ::close(other);
+  ::close(another);
+}
+
+// With no connection at all, the watch's rounds look too.
+TEST(LocalPvpServer, ItsWatchLooksAtItsSocketFolderBetweenConnections) {
+  testing::ScratchFolder folder;
+  DiskFileStore files(folder.path());
+  Log log = Log::capture();
+  auto store = std::make_shared<PvpRecordStore>(files, std::make_shared<LocalCredentials>());
+  PvpServerLimits limits;
+  limits.head = limits.bodyGrace = std::chrono::milliseconds(100);
+  LocalPvpServer server(store, files, &log, limits);
+  ASSERT_TRUE(server.start());
+  fs::permissions(fs::path(server.socketFile()).parent_path(), fs::perms(0777));
+  EXPECT_TRUE(testing::pollUntil([&] { return log.contains(kFolderOpened); }, std::chrono::seconds(3)));
+  ASSERT_EQ(::unlink(server.socketFile().c_str()), 0);
+  EXPECT_TRUE(testing::pollUntil([&] { return log.contains(kNameTaken); }, std::chrono::seconds(3)));
+}
+
+// The attack itself: with the socket's folder opened mid-run, another
+// user (nobody) removes the store's socket and serves at its name. The
+// game's client, which reaches the socket through the folder's
+// descriptor, sends it nothing, its token included, and says whose the
+// server is; the store's log says what became of its folder and its name.
+TEST(LocalPvpServer, TheGamesClientSendsNothingToAnotherUsersServerAtTheSocketsName) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only a process of the super-user can become another user";
+  testing::ScratchFolder folder;
+  DiskFileStore files(folder.path());
+  Log log = Log::capture();
+  Dispatcher dispatcher;
+  auto credentials = std::make_shared<LocalCredentials>();
+  const std::string token = credentials->issueIdToken("uid-local-0001");
+  auto store = std::make_shared<PvpRecordStore>(files, credentials, &log);
+  store->readRecordsAs(PvpStats::classInfo());
+  PvpServerLimits limits;
+  limits.head = limits.bodyGrace = std::chrono::milliseconds(200);
+  LocalPvpServer server(store, files, &log, limits);
+  ASSERT_TRUE(server.start());
+  CurlRestClient client(dispatcher, server.restSettings(), &log);
+  fs::permissions(folder.path(), fs::perms(0755));
+  fs::permissions(folder.path() / "localcloud", fs::perms(0755));
+  fs::permissions(fs::path(server.socketFile()).parent_path(), fs::perms(0777));
+
+  constexpr uid_t nobody = 65534;
+  testing::ServerAtTheName other(server.socketFile(), nobody);
+  ASSERT_TRUE(other.listening());
+  std::optional<RestFailure> failure;
+  std::optional<std::string> answered;
+  client.get(
+      "PVP/a.json", token, [&](int, const std::string& body) { answered = body; },
+      [&](const RestFailure& f) { failure = f; });
+  ASSERT_TRUE(testing::drainUntil(dispatcher, [&] { return failure || answered; }));
+  ASSERT_TRUE(failure) << answered.value_or("");
+  EXPECT_EQ(failure->kind, RestFailureKind::ConnectionFailed);
+  EXPECT_NE(failure->message.find("(uid 65534), not by you, and nothing was sent to it"), std::string::npos)
+      << failure->message;
+  EXPECT_EQ(other.received(), "");
+  EXPECT_TRUE(testing::pollUntil(
+      [&] { return log.contains(kNameTaken + std::string(": another socket, of uid 65534, is in its place")); },
+      std::chrono::seconds(3)));
+  EXPECT_TRUE(log.contains(kFolderOpened, LogLevel::Warning));
+}
+
 // --- the transport: raw connections
 
 // A plain connection to the server's socket, so that a test can send

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -381,6 +382,47 @@ TEST_F(CurlFixture, AConnectThatAFullSocketRefusedIsTriedAgainWithinTheConnectTi
   ::close(listener);
   ASSERT_TRUE(o.status) << (o.failure ? o.failure->message : "");
   EXPECT_EQ(o.body, R"({"a":1})");
+}
+
+// Over a Unix-domain socket the client sends nothing to a server that is
+// not the player's own: another user's process that took the socket's
+// name gets no byte of the request, its bearer token included, and the
+// failure says whose the server is. The player's own at the same name is
+// answered.
+TEST_F(CurlFixture, OverAUnixSocketNothingIsSentToAnotherUsersServer) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only a process of the super-user can become another user";
+  testing::ScratchFolder folder;
+  // Another user may make a socket there.
+  std::filesystem::permissions(folder.path(), std::filesystem::perms(0777));
+  RestSettings s = settings("http://localhost");
+  s.unixSocketPath = (folder.path() / "pvp.socket").string();
+  s.maxAnswerBytes = 4096;
+  struct Case {
+    const char* whose;
+    uid_t uid;
+  };
+  constexpr uid_t nobody = 65534;
+  for (const Case& c : {Case{"the player's", ::geteuid()}, Case{"nobody's", nobody}}) {
+    SCOPED_TRACE(c.whose);
+    testing::ServerAtTheName other(s.unixSocketPath, c.uid);
+    ASSERT_TRUE(other.listening());
+    CurlRestClient client(dispatcher, s, &log);
+    Outcome o;
+    client.get("PVP/a.json", "secret-token", answer(o), failed(o));
+    wait(o);
+    const std::string heard = other.received();
+    if (c.uid == ::geteuid()) {
+      ASSERT_TRUE(o.status) << (o.failure ? o.failure->message : "");
+      EXPECT_EQ(o.body, testing::ServerAtTheName::kMadeUp);
+      EXPECT_NE(heard.find("Authorization: Bearer secret-token"), std::string::npos) << heard;
+      continue;
+    }
+    ASSERT_TRUE(o.failure);
+    EXPECT_EQ(o.failure->kind, RestFailureKind::ConnectionFailed);
+    EXPECT_NE(o.failure->message.find("(uid 65534), not by you"), std::string::npos) << o.failure->message;
+    EXPECT_NE(o.failure->message.find("GET PVP/a.json"), std::string::npos) << o.failure->message;
+    EXPECT_EQ(heard, "");
+  }
 }
 
 // --- scripted and unavailable clients
