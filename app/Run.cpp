@@ -86,7 +86,8 @@ class RunScene {
       services.localAdverts->setPresenter(std::make_shared<AdvertPanel>(game.screen(), game.scheduler()));
     }
     if (services.localGames) {
-      boards_ = std::make_unique<LeaderboardPanel>(game.screen(), game.scheduler(), *services.localGames);
+      boards_ =
+          std::make_unique<LeaderboardPanel>(game.screen(), game.scheduler(), *services.localGames, *services.games);
     }
     if (o.titleScene) {
       buildTitleScene(game.screen());

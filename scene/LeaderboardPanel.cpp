@@ -27,8 +27,9 @@ std::string boardTitle(const LeaderboardIds& ids, const std::string& board) {
 
 }  // namespace
 
-LeaderboardPanel::LeaderboardPanel(Screen& screen, Scheduler& scheduler, LocalGameServices& games, LeaderboardIds ids)
-    : screen_(screen), scheduler_(scheduler), games_(games), ids_(std::move(ids)) {
+LeaderboardPanel::LeaderboardPanel(Screen& screen, Scheduler& scheduler, LocalGameServices& requests,
+                                   GameServices& games, LeaderboardIds ids)
+    : screen_(screen), scheduler_(scheduler), requests_(requests), games_(games), ids_(std::move(ids)) {
   scheduler_.onUpdate(this, [this](float) { poll(); });
 }
 
@@ -40,7 +41,7 @@ LeaderboardPanel::~LeaderboardPanel() {
 void LeaderboardPanel::poll() {
   // The back key first, so that a board asked for in this frame stays open.
   if (isOpen() && screen_.backKeyDown()) close();
-  std::vector<std::string> boards = games_.takeBoardRequests();
+  std::vector<std::string> boards = requests_.takeBoardRequests();
   if (!boards.empty()) show(boards.back());
 }
 

@@ -30,11 +30,13 @@ class LeaderboardPanel {
   // Above the game's panels, below the advert panel.
   static constexpr int32_t kRenderLayer = 900;
 
-  // Starts polling the services' board requests. The screen, the scheduler
-  // and the services must outlive the panel.
+  // Starts polling the local layer's board requests, and loads each board
+  // through `games`, the game's services in front of that layer. The
+  // screen, the scheduler and the services must outlive the panel.
   // `ids` name the boards the title shows by name; another board's title is
   // plainly "Leaderboard".
-  LeaderboardPanel(Screen& screen, Scheduler& scheduler, LocalGameServices& games, LeaderboardIds ids = {});
+  LeaderboardPanel(Screen& screen, Scheduler& scheduler, LocalGameServices& requests, GameServices& games,
+                   LeaderboardIds ids = {});
   ~LeaderboardPanel();
   LeaderboardPanel(const LeaderboardPanel&) = delete;
   LeaderboardPanel& operator=(const LeaderboardPanel&) = delete;
@@ -58,7 +60,8 @@ class LeaderboardPanel {
 
   Screen& screen_;
   Scheduler& scheduler_;
-  LocalGameServices& games_;
+  LocalGameServices& requests_;
+  GameServices& games_;
   LeaderboardIds ids_;
   Ref<Node> panel_;
   Ref<Node> status_;

@@ -40,9 +40,9 @@ Platform Platform::forScratch(bool browserBuild) {
   p.log = std::make_unique<Log>(Log::Sink::Capture);
   p.app = std::make_unique<AppSettings>();
   p.app->setBrowserBuild(browserBuild);
-  TestServicesOptions options;
+  ScratchServicesOptions options;
   options.browserBuild = browserBuild;
-  p.services = std::make_unique<OnlineServices>(makeTestServices(*p.dispatcher, p.log.get(), options));
+  p.services = std::make_unique<OnlineServices>(makeScratchServices(*p.dispatcher, p.log.get(), options));
   return p;
 }
 
@@ -100,7 +100,7 @@ Platform Platform::forDesktop(const DesktopOptions& options) {
   p.app->setBrowserBuild(options.browserBuild);
   ServicesSettings services = ServicesSettings::forApp(*p.app);
   services.databaseUrl = options.pvpDatabase;
-  if (options.pvpConnectionLimit) services.pvpConnectionLimit = *options.pvpConnectionLimit;
+  services.pvpConnectionLimit = options.pvpConnectionLimit;
   p.services = std::make_unique<OnlineServices>(makeDesktopServices(services, *p.files, *p.dispatcher, *p.log));
   return p;
 }

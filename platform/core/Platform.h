@@ -33,11 +33,11 @@ struct Platform {
   // touching the player's game: everything in memory on a clock set by
   // hand (a seeded random source, seed 1, a manual clock, a memory file
   // store, a capturing log, an app that only records web addresses and the
-  // in-memory services), so that it reads no file of the player's, writes
-  // none and reaches no network. The save tool's check of a record and a
-  // cloud record's trial run on it, and so does every test's game
-  // (tests/support/TestPlatform.h). With browserBuild, the app and the
-  // services behave as the browser build (no online services).
+  // scratch services, makeScratchServices), so that it reads no file of the
+  // player's, writes none and reaches no network. The save tool's check of
+  // a record and a cloud record's trial run on it; every test's game starts
+  // from it (tests/support/TestPlatform.h). With browserBuild, the app and
+  // the services behave as the browser build (no online services).
   static Platform forScratch(bool browserBuild = false);
 
   struct DesktopOptions {

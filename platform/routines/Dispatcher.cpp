@@ -44,10 +44,4 @@ size_t Dispatcher::drain() {
   return ran;
 }
 
-size_t Dispatcher::runUntilIdle(size_t maxRounds) {
-  size_t ran = 0;
-  for (size_t round = 0; round < maxRounds && pending() > 0; ++round) ran += drain();
-  return ran;
-}
-
 }  // namespace fw

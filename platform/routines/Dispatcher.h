@@ -28,9 +28,6 @@ class Dispatcher {
   // work after it stays queued for the next drain and the exception passes
   // on. Returns how many ran.
   size_t drain();
-  // Drains until nothing is pending, for tests; stops after maxRounds drains
-  // so that work which keeps posting more cannot hang a test.
-  size_t runUntilIdle(size_t maxRounds = 10000);
 
   bool onMainThread() const { return std::this_thread::get_id() == mainThread_; }
   // Makes the calling thread the main thread.

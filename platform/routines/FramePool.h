@@ -18,7 +18,8 @@ namespace fw::frames {
 void* allocate(std::size_t bytes);
 void release(void* block, std::size_t bytes) noexcept;
 
-// Free blocks this thread's pool holds, for tests.
+// The free blocks this thread's pool holds: the memory it keeps back from
+// the heap beside the live frames, and the measure of its reuse.
 std::size_t pooledBlocks() noexcept;
 
 }  // namespace fw::frames

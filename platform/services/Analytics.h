@@ -5,7 +5,7 @@
 //   AnalyticsEvent ..... one event
 //   Analytics .......... the interface
 //   FileAnalytics ...... the desktop layer: JSON lines in a file of the data folder
-//   RecordingAnalytics . tests: keeps the events in memory
+//   RecordingAnalytics . keeps the events in memory (the scratch set's)
 #pragma once
 
 #include <cstdint>

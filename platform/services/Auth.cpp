@@ -68,23 +68,14 @@ LocalAuth::~LocalAuth() {
 
 std::optional<AuthUser> LocalAuth::currentUser() const { return current_; }
 
-void LocalAuth::cancelNextSignIn() { scripts_.push_back({AuthOutcome::Cancelled, {}}); }
-
-void LocalAuth::faultNextSignIn(std::string error) { scripts_.push_back({AuthOutcome::Faulted, std::move(error)}); }
-
 void LocalAuth::signOut() { current_.reset(); }
 
 void LocalAuth::signInWithCredential(const AuthCredential& credential, std::function<void(const AuthResult&)> done) {
   struct Pending {
     std::string code;
-    std::optional<Script> script;
     std::function<void(const AuthResult&)> done;
   };
-  auto pending = std::make_shared<Pending>(Pending{credential.authCode, std::nullopt, std::move(done)});
-  if (!scripts_.empty()) {
-    pending->script = std::move(scripts_.front());
-    scripts_.erase(scripts_.begin());
-  }
+  auto pending = std::make_shared<Pending>(Pending{credential.authCode, std::move(done)});
   // Threads of earlier sign-ins that have ended are joined here, so that a
   // long session does not collect them.
   std::erase_if(workers_, [](Worker& w) {
@@ -96,10 +87,7 @@ void LocalAuth::signInWithCredential(const AuthCredential& credential, std::func
   auto finished = std::make_shared<std::atomic<bool>>(false);
   auto work = [this, pending, finished] {
     AuthResult result;
-    if (pending->script) {
-      result.outcome = pending->script->outcome;
-      result.error = pending->script->error;
-    } else if (std::optional<LocalCredentials::Player> player = credentials_->redeemAuthCode(pending->code)) {
+    if (std::optional<LocalCredentials::Player> player = credentials_->redeemAuthCode(pending->code)) {
       std::string uid = "uid-" + player->id;
       result.outcome = AuthOutcome::Completed;
       result.user = AuthUser{uid, player->name, credentials_->issueIdToken(uid)};

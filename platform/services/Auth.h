@@ -6,7 +6,7 @@
 //   AuthUser, AuthResult ... the signed-in user and how a sign-in ended
 //   Auth ................... the interface
 //   LocalCredentials ....... the auth codes and id tokens of the local layers
-//   LocalAuth .............. the desktop layer (worker thread, scriptable outcome)
+//   LocalAuth .............. the desktop layer (worker thread)
 //   UnavailableAuth ........ the browser build: never a user
 #pragma once
 
@@ -108,16 +108,7 @@ class LocalAuth final : public Auth {
   void signInWithCredential(const AuthCredential& credential, std::function<void(const AuthResult&)> done) override;
   void signOut() override;
 
-  // Tests: the next sign-in ends cancelled, or faulted with the text.
-  void cancelNextSignIn();
-  void faultNextSignIn(std::string error);
-
  private:
-  struct Script {
-    AuthOutcome outcome;
-    std::string error;
-  };
-
   struct Worker {
     std::thread thread;
     std::shared_ptr<std::atomic<bool>> finished;
@@ -127,7 +118,6 @@ class LocalAuth final : public Auth {
   Log* log_;
   Threading threading_;
   std::optional<AuthUser> current_;
-  std::vector<Script> scripts_;
   std::vector<Worker> workers_;
   CompletionPoster poster_;
 };

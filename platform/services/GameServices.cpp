@@ -152,15 +152,6 @@ LocalGameServices::LocalGameServices(FileStore& files, Dispatcher& dispatcher,
   if (!credentials_) credentials_ = std::make_shared<LocalCredentials>();
 }
 
-void LocalGameServices::failNext(GameServicesCall call) { failures_.push_back(call); }
-
-bool LocalGameServices::takeFailure(GameServicesCall call) {
-  auto it = std::find(failures_.begin(), failures_.end(), call);
-  if (it == failures_.end()) return false;
-  failures_.erase(it);
-  return true;
-}
-
 bool LocalGameServices::knowsBoard(const std::string& board) const {
   return std::find(boards_.begin(), boards_.end(), board) != boards_.end();
 }
@@ -248,18 +239,16 @@ FileResult LocalGameServices::switchProfile(const std::string& id) {
 
 void LocalGameServices::signIn(SignInMode mode, Done done) {
   std::optional<PlayerProfile> player;
-  if (!takeFailure(GameServicesCall::SignIn)) {
-    FileValue<Profiles> p = readProfiles();
-    if (!p) {
-      if (log_) log_->failure("Local sign-in: " + p.error());
-    } else if (const PlayerProfile* current = p->find(p->current)) {
-      player = *current;
-    } else if (mode == SignInMode::Interactive && p->players.empty()) {
-      p->players.push_back({kDefaultPlayerId, kDefaultPlayerName});
-      p->current = kDefaultPlayerId;
-      if (FileResult written = writeProfiles(*p); written) player = p->players.back();
-      else if (log_) log_->failure("Local sign-in: " + written.error);
-    }
+  FileValue<Profiles> p = readProfiles();
+  if (!p) {
+    if (log_) log_->failure("Local sign-in: " + p.error());
+  } else if (const PlayerProfile* current = p->find(p->current)) {
+    player = *current;
+  } else if (mode == SignInMode::Interactive && p->players.empty()) {
+    p->players.push_back({kDefaultPlayerId, kDefaultPlayerName});
+    p->current = kDefaultPlayerId;
+    if (FileResult written = writeProfiles(*p); written) player = p->players.back();
+    else if (log_) log_->failure("Local sign-in: " + written.error);
   }
   poster_.post([this, player, done = std::move(done)] {
     if (player) signedIn_ = player;
@@ -276,8 +265,7 @@ std::string LocalGameServices::serverAuthCode() {
 
 void LocalGameServices::reportScore(const std::string& board, int64_t score, Done done) {
   bool ok = false;
-  if (takeFailure(GameServicesCall::ReportScore)) {
-  } else if (!signedIn_) {
+  if (!signedIn_) {
   } else if (!knowsBoard(board)) {
     if (log_) log_->warning("No leaderboard has the id " + board + ".");
   } else if (FileValue<Boards> b = readBoards(files_); !b) {
@@ -307,8 +295,7 @@ void LocalGameServices::loadScores(const std::string& board, ScoreStart start, i
                                    ScoreTimeSpan, ScoresDone done) {
   LeaderboardScores page;
   FileValue<Boards> b = FileResult::fail(FileFailure::Read, "not read");
-  if (takeFailure(GameServicesCall::LoadScores)) page.status = ServiceStatus::StorageError;
-  else if (!signedIn_) page.status = ServiceStatus::NotSignedIn;
+  if (!signedIn_) page.status = ServiceStatus::NotSignedIn;
   else if (!knowsBoard(board) || count <= 0) page.status = ServiceStatus::BadInput;
   else if (b = readBoards(files_); !b) page.status = ServiceStatus::StorageError;
 
@@ -345,7 +332,7 @@ void LocalGameServices::loadScores(const std::string& board, ScoreStart start, i
 
 void LocalGameServices::loadProfiles(const std::vector<std::string>& ids, ProfilesDone done) {
   std::vector<PlayerProfile> found;
-  if (!takeFailure(GameServicesCall::LoadProfiles) && signedIn_) {
+  if (signedIn_) {
     // The names the service knows: the local accounts, and the names the
     // boards recorded with each score (players of other profiles files).
     std::map<std::string, std::string> names;
@@ -426,9 +413,7 @@ void LocalGameServices::openSavedGame(const std::string& name, SavedGameDone don
   ServiceStatus status = ServiceStatus::Success;
   SavedGameMeta meta;
   meta.name = name;
-  if (takeFailure(GameServicesCall::OpenSaved)) {
-    status = ServiceStatus::StorageError;
-  } else if (!signedIn_) {
+  if (!signedIn_) {
     status = ServiceStatus::NotSignedIn;
   } else if (!savedGameNameError(name).empty()) {
     status = ServiceStatus::BadInput;
@@ -477,7 +462,7 @@ ServiceStatus LocalGameServices::checkHandle(const SavedGameMeta& game) const {
 }
 
 void LocalGameServices::readSavedGame(const SavedGameMeta& game, SavedBytesDone done) {
-  ServiceStatus status = takeFailure(GameServicesCall::ReadSaved) ? ServiceStatus::StorageError : checkHandle(game);
+  ServiceStatus status = checkHandle(game);
   Bytes bytes;
   if (status == ServiceStatus::Success) {
     FileValue<std::optional<StoredGame>> stored = readStoredGame(savedGameFile(game.owner, game.name, false));
@@ -495,7 +480,7 @@ void LocalGameServices::readSavedGame(const SavedGameMeta& game, SavedBytesDone 
 
 void LocalGameServices::commitSavedGame(const SavedGameMeta& game, const SavedGameUpdate& update, const Bytes& bytes,
                                         SavedGameDone done) {
-  ServiceStatus status = takeFailure(GameServicesCall::CommitSaved) ? ServiceStatus::StorageError : checkHandle(game);
+  ServiceStatus status = checkHandle(game);
   SavedGameMeta meta = game;
   if (status == ServiceStatus::Success && bytes.size() > kMaxSavedGameBytes) status = ServiceStatus::BadInput;
   if (status == ServiceStatus::Success) {

@@ -127,17 +127,6 @@ class GameServices {
 // ---------------------------------------------------------------------------
 // LocalGameServices
 
-// Calls whose next completion a test can make fail.
-enum class GameServicesCall : uint8_t {
-  SignIn,
-  ReportScore,
-  LoadScores,
-  LoadProfiles,
-  OpenSaved,
-  ReadSaved,
-  CommitSaved
-};
-
 // The desktop layer. Its state lives in the file store:
 //   localcloud/profile.json              the local accounts and the current one
 //   localcloud/leaderboards.json         per board, each player's best score
@@ -186,8 +175,6 @@ class LocalGameServices final : public GameServices {
   // front-end shows each as a list.
   std::vector<std::string> takeBoardRequests();
 
-  // Tests: the next completion of that call fails.
-  void failNext(GameServicesCall call);
   // Tests: stores a second version of the signed-in player's saved game, in
   // conflict with the current one; the next open resolves the two.
   FileResult injectConflict(const std::string& name, const Bytes& bytes, TimeSpan playedTime,
@@ -200,7 +187,6 @@ class LocalGameServices final : public GameServices {
   struct Profiles;
   struct StoredGame;
 
-  bool takeFailure(GameServicesCall call);
   bool knowsBoard(const std::string& board) const;
   FileValue<Profiles> readProfiles() const;
   FileResult writeProfiles(const Profiles& p);
@@ -215,7 +201,6 @@ class LocalGameServices final : public GameServices {
   std::vector<std::string> boards_;
   Log* log_;
   std::optional<PlayerProfile> signedIn_;
-  std::vector<GameServicesCall> failures_;
   std::vector<std::string> boardRequests_;
   CompletionPoster poster_;
 };

@@ -372,12 +372,22 @@ bool PvpHttpServer::serve(int listenFd, std::function<void()> look) {
   return true;
 }
 
-bool PvpHttpServer::startWithoutSocket() {
+bool PvpHttpServer::serveHandedConnections() {
   std::vector<MHD_OptionItem> options = Library::commonOptions(this);
   daemon_ =
       MHD_start_daemon(MHD_USE_EPOLL | MHD_USE_NO_LISTEN_SOCKET | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_ERROR_LOG, 0,
                        nullptr, nullptr, &Library::onRequest, this, MHD_OPTION_ARRAY, options.data(), MHD_OPTION_END);
   return daemon_ != nullptr;
+}
+
+bool PvpHttpServer::handOver(int fd, const sockaddr* peer, socklen_t peerSize) {
+  return daemon_ && MHD_add_connection(daemon_, fd, peer, peerSize) == MHD_YES;
+}
+
+void PvpHttpServer::step() {
+  if (!daemon_) return;
+  MHD_run(daemon_);
+  if (runWaitingStoreWork()) MHD_run(daemon_);
 }
 
 bool PvpHttpServer::runWaitingStoreWork() {

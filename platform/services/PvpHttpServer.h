@@ -5,6 +5,7 @@
 // connection. LocalPvpServer serves the game's socket with it.
 #pragma once
 
+#include <sys/socket.h>
 #include <sys/types.h>
 
 #include <atomic>
@@ -120,22 +121,27 @@ class PvpHttpServer {
 
   void stop();
 
- protected:
-  // The daemon without a socket or a thread of its own: it serves the
-  // connections its caller hands it (MHD_add_connection) each time the
-  // caller runs it (MHD_run), on the caller's thread. It waits with epoll,
-  // as the threads of the served store do, so a descriptor of any number
-  // will do. False when it did not start.
-  bool startWithoutSocket();
-  // Null before a start and after stop().
-  MHD_Daemon* daemon() const { return daemon_; }
-  // Without a socket the server starts no thread of the store's: the
-  // store's work that waits is made on the caller's thread here, its
-  // connections resumed for the library's next run. Whether any was made.
-  bool runWaitingStoreWork();
+  // Connections handed over one at a time instead: no listening socket and
+  // no thread of the server's, the library and the store's work that waits
+  // both run in step(), on the caller's thread, so that a caller holding
+  // both ends of a connection (a socket pair) plays a client against the
+  // store a step at a time. It waits with epoll, as the threads of the served
+  // store do, so a descriptor of any number will do. False when the server
+  // could not start.
+  bool serveHandedConnections();
+  // The connection is the server's from here, whatever the answer: false
+  // when the library refused it, or the server serves no connections.
+  bool handOver(int fd, const sockaddr* peer, socklen_t peerSize);
+  // Reads, answers and closes what the handed connections allow now; the
+  // store's answers go out in a run of the library after their connections
+  // are resumed, so that is run too.
+  void step();
 
  private:
   using Clock = std::chrono::steady_clock;
+  // The store's work that waits, made on the caller's thread, its
+  // connections resumed for the library's next run. Whether any was made.
+  bool runWaitingStoreWork();
   // The library's callbacks and the answers they make (in the .cpp, with
   // the library's header).
   struct Library;

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "platform/core/Log.h"
-#include "platform/files/DiskFileStore.h"
+#include "platform/files/FileStore.h"
 #include "platform/savefile/JsonCodec.h"
 #include "platform/services/Auth.h"
 

@@ -5,7 +5,7 @@
 //   Names and paths .. escapePathSegment, playerNameError, pvpRecordPath
 //   RestClient ....... the interface, its answers and failures
 //   CurlRestClient ... libcurl on a worker thread
-//   ScriptedRestClient  an in-process handler for tests, answers held or reordered at will
+//   ScriptedRestClient  an in-process handler (the scratch set's), answers held or reordered at will
 //   UnavailableRestClient  the browser build
 #pragma once
 

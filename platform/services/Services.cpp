@@ -6,6 +6,7 @@
 #include "platform/core/Log.h"
 #include "platform/files/DiskFileStore.h"
 #include "platform/files/MemoryFileStore.h"
+#include "platform/services/LocalPvpServer.h"
 
 namespace fw {
 
@@ -101,7 +102,7 @@ OnlineServices makeDesktopServices(const ServicesSettings& settings, FileStore& 
   auto* disk = dynamic_cast<DiskFileStore*>(&files);
   if (rest.baseUrl.empty() && disk) {
     PvpServerLimits limits;
-    limits.connections = settings.pvpConnectionLimit;
+    if (settings.pvpConnectionLimit) limits.connections = *settings.pvpConnectionLimit;
     s.pvpServer = std::make_unique<LocalPvpServer>(s.pvpStore, *disk, &log, limits);
     s.rest = std::make_unique<LocalStoreRestClient>(*s.pvpServer, dispatcher, rest, &log);
   } else {
@@ -117,7 +118,7 @@ OnlineServices makeDesktopServices(const ServicesSettings& settings, FileStore& 
   return s;
 }
 
-OnlineServices makeTestServices(Dispatcher& dispatcher, Log* log, TestServicesOptions options) {
+OnlineServices makeScratchServices(Dispatcher& dispatcher, Log* log, ScratchServicesOptions options) {
   OnlineServices s;
   auto analytics = std::make_unique<RecordingAnalytics>();
   s.recordedAnalytics = analytics.get();

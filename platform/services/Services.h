@@ -11,8 +11,9 @@
 //
 // Three sets: the desktop's local layers (state under the data folder), the
 // browser build's (no online services: never signed in, every call
-// completes "unavailable"), and the tests' (local layers on files in memory,
-// answers without threads or sockets).
+// completes "unavailable"), and the scratch set of a game that tries a
+// record (local layers on files of their own in memory, answers without
+// threads or sockets).
 #pragma once
 
 #include <memory>
@@ -24,7 +25,6 @@
 #include "platform/services/Analytics.h"
 #include "platform/services/Auth.h"
 #include "platform/services/GameServices.h"
-#include "platform/services/LocalPvpServer.h"
 #include "platform/services/PvpStore.h"
 #include "platform/services/Rest.h"
 #include "platform/services/ServicesBase.h"
@@ -33,6 +33,7 @@ namespace fw {
 
 class AppSettings;
 class FileStore;
+class LocalPvpServer;
 class Log;
 
 // The game-services ids of the three boards.
@@ -53,8 +54,9 @@ struct ServicesSettings {
   int connectTimeoutMs = 5000;
   int totalTimeoutMs = 15000;
   // The local PVP store's connection limit (LocalPvpServer): what the
-  // process's open-file limit leaves beside the game's own files.
-  unsigned pvpConnectionLimit = LocalPvpServer::kConnectionLimit;
+  // process's open-file limit leaves beside the game's own files; none:
+  // the store's own.
+  std::optional<unsigned> pvpConnectionLimit;
 
   // Settings with the browser switch taken from the app.
   static ServicesSettings forApp(const AppSettings& app);
@@ -67,7 +69,7 @@ struct OnlineServices {
   ~OnlineServices();
 
   // What the local layers share; declared first so that it outlives them.
-  std::unique_ptr<FileStore> ownedFiles;  // the test set's files in memory
+  std::unique_ptr<FileStore> ownedFiles;  // the scratch set's files in memory
   std::shared_ptr<LocalCredentials> credentials;
   std::shared_ptr<PvpRecordStore> pvpStore;
   std::unique_ptr<LocalPvpServer> pvpServer;
@@ -79,11 +81,12 @@ struct OnlineServices {
   std::unique_ptr<Analytics> analytics;
 
   // The local layers' own controls (profiles, shown boards, the advert
-  // presenter, test switches); null in the browser set.
+  // presenter); null in the browser set.
   LocalGameServices* localGames = nullptr;
   LocalAuth* localAuth = nullptr;
   LocalAdverts* localAdverts = nullptr;
-  // The test set's database client and analytics recorder.
+  // The scratch set's database client, which answers on a later drain
+  // (held or reordered at will), and its analytics, kept in memory.
   ScriptedRestClient* scriptedRest = nullptr;
   RecordingAnalytics* recordedAnalytics = nullptr;
 
@@ -101,17 +104,18 @@ inline constexpr const char* kLocalCloudFolder = "localcloud";
 OnlineServices makeDesktopServices(const ServicesSettings& settings, FileStore& files, Dispatcher& dispatcher,
                                    Log& log);
 
-struct TestServicesOptions {
+struct ScratchServicesOptions {
   bool browserBuild = false;
   LeaderboardIds boards;
   // How every advert ends; nullopt leaves it to a presenter.
   std::optional<AdResult> advertAnswer = AdResult::Finished;
 };
 
-// The test set: local game services and authentication on a memory file
-// store (sign-ins complete on the next drain, no threads), the database
-// served in process by a PVP store on the same files (held or reordered
-// through scriptedRest), adverts answered at once, analytics recorded.
-OnlineServices makeTestServices(Dispatcher& dispatcher, Log* log = nullptr, TestServicesOptions options = {});
+// The scratch set: local game services and authentication on files of
+// their own in memory (sign-ins complete on the next drain, no threads), the
+// database served in process by a PVP store on the same files (through
+// scriptedRest), adverts answered at once, analytics kept in memory. It
+// reads and writes no file of the player's and reaches no network.
+OnlineServices makeScratchServices(Dispatcher& dispatcher, Log* log = nullptr, ScratchServicesOptions options = {});
 
 }  // namespace fw

@@ -122,7 +122,7 @@ TEST(LeaderboardButtons, EachBoardButtonPostsAndShowsItsBoardPerModeAndBranch) {
     if (c.branch != Browser && c.branch != SignedOut && c.branch != SignInFails) w.signInAs("Hero");
     if (c.branch == NoFirebaseUser) w.services.auth->signOut();
     if (c.branch == PlayGamesOnlySignedOut) w.services.games->signOut();
-    if (c.branch == SignInFails) w.services.localGames->failNext(GameServicesCall::SignIn);
+    if (c.branch == SignInFails) test::faultyGames(w.services).failNext(test::GameServicesCall::SignIn);
     w.gc.MaxEnemyLevel = 30;
     w.gc.MaxTowerLevel = 12;
     w.stats.pvpStatsSave->pvpBattleCount = 5;
@@ -215,7 +215,7 @@ TEST(LeaderboardPosts, ThePvpPostNeedsOnlyTheSignInAndReportsAFailure) {
   EXPECT_TRUE(w.floating().empty());
   w.signInAs("Hero");
   w.google.googleUID = "someone-else";
-  w.services.localGames->failNext(GameServicesCall::ReportScore);
+  test::faultyGames(w.services).failNext(test::GameServicesCall::ReportScore);
   w.google.postToLeaderboardPVP(70);
   w.google.postToLeaderboardPVP(80);
   w.settle();

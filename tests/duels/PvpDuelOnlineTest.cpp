@@ -11,7 +11,9 @@
 #include "battle/BattleTestKit.h"
 #include "duels/PvpKit.h"
 #include "platform/files/DiskFileStore.h"
+#include "platform/services/LocalPvpServer.h"
 #include "platform/services/ServicesTestSupport.h"
+#include "support/RunUntilIdle.h"
 #include "support/TempFolder.h"
 
 namespace fw {
@@ -25,7 +27,7 @@ class PvpDuelOnline : public test::BattleFixture {
     armedHero(60);
     g.game->gameController().ascendCount = 1;
   }
-  void settle() { g.game->dispatcher().runUntilIdle(); }
+  void settle() { test::runUntilIdle(g.game->dispatcher()); }
   void signInAs(const std::string& name) {
     OnlineServices& s = g.game->services();
     FileValue<PlayerProfile> p = s.localGames->createProfile(name);

@@ -21,6 +21,7 @@
 #include "shell/PanelSwitch.h"
 #include "shell/UIController.h"
 #include "stats/StatsController.h"
+#include "support/RunUntilIdle.h"
 #include "support/ShellScreen.h"
 #include "support/TestGame.h"
 
@@ -41,7 +42,7 @@ inline Ref<PvpStats> rivalRecord(double hp, int32_t skills = 12) {
 struct PvpWorld {
   explicit PvpWorld(bool browserBuild = false) : t(browserBuild, true) {}
 
-  void settle() { game.dispatcher().runUntilIdle(); }
+  void settle() { test::runUntilIdle(game.dispatcher()); }
   // The player's account, made (or picked) and signed in to both services,
   // as the start-up sign-in does it.
   void signInAs(const std::string& name) {

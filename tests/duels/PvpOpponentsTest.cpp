@@ -116,7 +116,7 @@ TEST_F(PvpOpponents, AFailedBoardLoadEndsTheRefresh) {
   w.refresh();
   const Array<Ref<PvpStats>> before = w.stats.pvpStatsDatabaseAll;
   const size_t gets = w.gets().size();
-  w.services.localGames->failNext(GameServicesCall::LoadScores);
+  test::faultyGames(w.services).failNext(test::GameServicesCall::LoadScores);
   w.refresh();
   EXPECT_TRUE(w.stats.pvpStatsDatabaseAll.sameAs(before));
   EXPECT_EQ(w.gets().size(), gets);
@@ -143,7 +143,7 @@ TEST_F(PvpOpponents, RowsWithoutANameAndRecordsWithNumbersNotFiniteAreNeverUsabl
   // A profile load that brings nobody back leaves rows without names: none
   // of them is asked for.
   const size_t gets = w.gets().size();
-  w.services.localGames->failNext(GameServicesCall::LoadProfiles);
+  test::faultyGames(w.services).failNext(test::GameServicesCall::LoadProfiles);
   w.refresh();
   EXPECT_EQ(w.google.leaderboardName.lengthOrZero(), 4);
   for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(w.google.leaderboardName[i], "");

@@ -13,9 +13,9 @@
 #include "equipment/EquipController.h"
 #include "equipment/EquipSlot.h"
 #include "maps/InventoryController.h"
-#include "platform/core/Random.h"
 #include "shell/TextLog.h"
 #include "shell/UIController.h"
+#include "support/ScriptedRandom.h"
 #include "support/TestGame.h"
 
 namespace fw::test {

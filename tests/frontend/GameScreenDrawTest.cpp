@@ -36,6 +36,7 @@
 #include "skills/SkillController.h"
 #include "stats/StatsController.h"
 #include "support/PageWalk.h"
+#include "support/RunUntilIdle.h"
 #include "support/ShellScreen.h"
 #include "support/Taps.h"
 #include "support/TestGame.h"
@@ -708,7 +709,7 @@ class FromTheTitle : public WindowLoop, public ::testing::WithParamInterface<boo
  protected:
   FromTheTitle() {
     game.gameController().Start();
-    game.dispatcher().runUntilIdle();
+    test::runUntilIdle(game.dispatcher());
     frame();
   }
 };

@@ -39,6 +39,7 @@
 #include "shell/GameController.h"
 #include "stats/StatsController.h"
 #include "support/PageLayout.h"
+#include "support/RunUntilIdle.h"
 #include "support/ScriptedPlayer.h"
 
 namespace fw {
@@ -246,7 +247,7 @@ std::unique_ptr<Session> secondGame(DataFolder& folder, Session& a, DataFolder& 
   copyFiles(folder, copy);
   auto b = std::make_unique<Session>(copy, a.clock->Now());
   b->gc().Start();
-  b->game->dispatcher().runUntilIdle();
+  test::runUntilIdle(b->game->dispatcher());
   if (chooseSlot(*b->game, 0)) return b;
   ADD_FAILURE() << "the second game did not load slot 1";
   return nullptr;

@@ -11,6 +11,7 @@
 #include "platform/routines/Dispatcher.h"
 #include "platform/services/Services.h"
 #include "stats/StatsController.h"
+#include "support/RunUntilIdle.h"
 
 namespace fw {
 namespace {
@@ -39,7 +40,7 @@ class CloudDialogs : public ::testing::Test {
   Ref<Node> savesControl(const char* name) { return ui().settingsPanel->find(std::string("SavesPage/") + name); }
   Ref<Node> confirmControl(const char* name) { return ui().confirmPanel->findChild(name); }
   void settle() {
-    s.game->dispatcher().runUntilIdle();
+    test::runUntilIdle(s.game->dispatcher());
     s.game->advance(6, kFrame);
   }
   int32_t& level() { return s.game->statsController().heroStats->LVL; }
@@ -101,7 +102,7 @@ TEST_F(CloudDialogs, APerSlotCloudSaveWritesTheSlotFirstAndADeclineLeavesItWritt
   EXPECT_FALSE(panelOpen());
   EXPECT_EQ(s.gc().selectedCharacter, 1);
   EXPECT_TRUE(folder.has("GameDataInfoTwo.dat"));
-  s.game->dispatcher().runUntilIdle();
+  test::runUntilIdle(s.game->dispatcher());
   EXPECT_FALSE(s.game->services().ownedFiles->exists("localcloud/savedgames/local-0001/CloudDataTwo.save"));
   // A per-slot question has no hard reset, and option 0 writes nothing.
   folder.disk.remove("GameDataInfoThree.dat");
@@ -218,14 +219,14 @@ TEST_F(CloudDialogs, TheLoginOptionsLoadASlotFromTheCloud) {
   const Bytes character = folder.bytes("GameDataInfoOne.dat");
   GameController& gc = s.gc();
   gc.Start();
-  s.game->dispatcher().runUntilIdle();
+  test::runUntilIdle(s.game->dispatcher());
   GameServices& games = *s.game->services().games;
   ASSERT_TRUE(games.isSignedIn());
   games.openSavedGame("CloudDataTwo", [&](ServiceStatus, const SavedGameMeta& m) {
     games.commitSavedGame(m, SavedGameUpdate{TimeSpan::fromSeconds(10), "elsewhere"}, character,
                           [](ServiceStatus, const SavedGameMeta&) {});
   });
-  s.game->dispatcher().runUntilIdle();
+  test::runUntilIdle(s.game->dispatcher());
   EXPECT_FALSE(gc.chartwo);
 
   gc.Options();

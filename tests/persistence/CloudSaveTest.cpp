@@ -14,6 +14,7 @@
 #include "platform/savefile/RecordDump.h"
 #include "platform/services/Services.h"
 #include "stats/StatsController.h"
+#include "support/RunUntilIdle.h"
 #include "support/ShellScreen.h"
 #include "support/TestGame.h"
 
@@ -29,7 +30,7 @@ class Cloud : public ::testing::Test {
  protected:
   Cloud() : s(folder) {
     s.play(0);
-    s.game->dispatcher().runUntilIdle();
+    test::runUntilIdle(s.game->dispatcher());
   }
 
   Game& game() { return *s.game; }
@@ -48,7 +49,7 @@ class Cloud : public ::testing::Test {
       ++heard;
       finished = f;
     });
-    s.game->dispatcher().runUntilIdle();
+    test::runUntilIdle(s.game->dispatcher());
     EXPECT_EQ(heard, 1);
     return finished;
   }
@@ -74,7 +75,7 @@ TEST_F(Cloud, ACharacterSavedToTheCloudComesBackThroughACloudLoad) {
   // The slot's own saved game, with the played time and the moment.
   SavedGameMeta meta;
   services().games->openSavedGame("CloudDataOne", [&](ServiceStatus, const SavedGameMeta& m) { meta = m; });
-  s.game->dispatcher().runUntilIdle();
+  test::runUntilIdle(s.game->dispatcher());
   EXPECT_EQ(meta.playedTime, TimeSpan::fromSeconds(7201));
   EXPECT_EQ(meta.description, "Saved at 03/01/2024 00:00:00");
 
@@ -104,7 +105,7 @@ TEST_F(Cloud, EachSlotHasItsOwnSavedGameAndAPlayedTimeOfAtLeastOneSecond) {
   EXPECT_FALSE(cloudFiles.exists(root + "CloudDataOne.save"));
   SavedGameMeta meta;
   services().games->openSavedGame("CloudDataTwo", [&](ServiceStatus, const SavedGameMeta& m) { meta = m; });
-  s.game->dispatcher().runUntilIdle();
+  test::runUntilIdle(s.game->dispatcher());
   EXPECT_EQ(meta.playedTime, TimeSpan::fromSeconds(1));
   // No slot: nothing opened, nothing shown.
   const size_t shown = s.popups().size();
@@ -213,8 +214,8 @@ TEST_F(Cloud, ARecordThatCannotBeAppliedChangesNothing) {
       ASSERT_TRUE(
           services().localGames->injectConflict("CloudDataOne", c.bytes, TimeSpan::fromSeconds(1e6 + 1), "bad"));
     }
-    if (c.how == Case::FailOpen) services().localGames->failNext(GameServicesCall::OpenSaved);
-    if (c.how == Case::FailRead) services().localGames->failNext(GameServicesCall::ReadSaved);
+    if (c.how == Case::FailOpen) test::faultyGames(services()).failNext(test::GameServicesCall::OpenSaved);
+    if (c.how == Case::FailRead) test::faultyGames(services()).failNext(test::GameServicesCall::ReadSaved);
     const std::string before = state();
     const std::vector<std::string> written = s.saves().filesWritten();
     EXPECT_FALSE(cloud(0));
@@ -263,7 +264,7 @@ TEST_F(Cloud, OneCloudOperationAtATime) {
   google().OpenSave(0, [&](bool f) { heard.push_back(f ? "load done" : "load failed"); });
   google().OpenSave(1, [&](bool f) { heard.push_back(f ? "save done" : "save refused"); });
   EXPECT_TRUE(s.logged("Cloud request refused: another cloud operation is still running"));
-  s.game->dispatcher().runUntilIdle();
+  test::runUntilIdle(s.game->dispatcher());
   EXPECT_EQ(heard, (std::vector<std::string>{"save refused", "load done"}));
   // The load read the copy it meant to: the one saved at level 10.
   EXPECT_EQ(level(), 10);
@@ -271,14 +272,14 @@ TEST_F(Cloud, OneCloudOperationAtATime) {
 
 TEST_F(Cloud, FailedSignInOpenAndCommitEachSaySo) {
   services().games->signOut();
-  services().localGames->failNext(GameServicesCall::SignIn);
+  test::faultyGames(services()).failNext(test::GameServicesCall::SignIn);
   level() = 7;
   EXPECT_FALSE(cloud(1));
   EXPECT_EQ(lastPopup(), "\nFailed to sign in to Google Play Services\n");
-  services().localGames->failNext(GameServicesCall::OpenSaved);
+  test::faultyGames(services()).failNext(test::GameServicesCall::OpenSaved);
   EXPECT_FALSE(cloud(1));
   EXPECT_EQ(lastPopup(), "\nNo cloud save found!\n");
-  services().localGames->failNext(GameServicesCall::CommitSaved);
+  test::faultyGames(services()).failNext(test::GameServicesCall::CommitSaved);
   EXPECT_FALSE(cloud(1));
   EXPECT_EQ(lastPopup(), "\nUnsuccessful cloud save!\n");
   EXPECT_TRUE(s.logged("save status: StorageError"));
@@ -289,7 +290,7 @@ TEST(CloudBrowser, WithoutOnlineServicesEveryCloudRequestSaysSo) {
   test::TestGame t(true, true);
   bool finished = true;
   t.game->googleController().OpenSave(1, [&](bool f) { finished = f; });
-  t.game->dispatcher().runUntilIdle();
+  test::runUntilIdle(t.game->dispatcher());
   EXPECT_FALSE(finished);
   EXPECT_EQ(test::popupTexts(*t.game),
             std::vector<std::string>{"\n\nCloud saving/loading available in Android app version.\n"});

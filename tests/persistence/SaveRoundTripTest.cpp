@@ -16,6 +16,7 @@
 #include "shell/GameController.h"
 #include "skills/SkillController.h"
 #include "stats/StatsController.h"
+#include "support/RunUntilIdle.h"
 
 namespace fw {
 namespace {
@@ -124,7 +125,7 @@ TEST(SaveRoundTrip, ASecondGameResumesEverySavedValueAndSharesTheLoadedObjects) 
   b.gc().Start();
   // The start-up sign-in completes first: its Firebase sign-in replaces the
   // bug-report text, which the slot's load then brings back.
-  b.game->dispatcher().runUntilIdle();
+  test::runUntilIdle(b.game->dispatcher());
   ASSERT_TRUE(chooseSlot(*b.game, 0));
   ASSERT_TRUE(b.logged("Loaded game"));
   // Loaded negated, the tower flag was turned back by the loading's press of

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "scene/SceneKit.h"
+#include "support/RunUntilIdle.h"
 #include "support/TestGame.h"
 
 namespace fw {
@@ -47,7 +48,7 @@ class LeaderboardPanelTest : public ::testing::Test {
 
   LocalGameServices& games() { return *t.game->services().localGames; }
   Screen& screen() { return t.game->screen(); }
-  void drain() { t.game->dispatcher().runUntilIdle(); }
+  void drain() { test::runUntilIdle(t.game->dispatcher()); }
   void signIn(SignInMode mode) {
     bool ok = false;
     games().signIn(mode, [&](bool signedIn) { ok = signedIn; });
@@ -76,7 +77,7 @@ class LeaderboardPanelTest : public ::testing::Test {
 
   test::TestGame t;
   LeaderboardIds ids;
-  LeaderboardPanel boards{t.game->screen(), t.game->scheduler(), games()};
+  LeaderboardPanel boards{t.game->screen(), t.game->scheduler(), games(), *t.game->services().games};
 };
 
 TEST_F(LeaderboardPanelTest, AShownBoardListsItsScoresInRankOrderWithThePlayersRowMarked) {
@@ -138,7 +139,7 @@ TEST_F(LeaderboardPanelTest, AnEmptyBoardAndAFailedLoadSaySo) {
   EXPECT_EQ(status(), "No scores yet.");
   EXPECT_TRUE(rows().empty());
 
-  games().failNext(GameServicesCall::LoadScores);
+  test::faultyGames(t.game->services()).failNext(test::GameServicesCall::LoadScores);
   games().showBoard(ids.world);
   frames(3);
   EXPECT_EQ(status(), "The scores could not be loaded.");
@@ -150,7 +151,7 @@ TEST_F(LeaderboardPanelTest, AnEmptyBoardAndAFailedLoadSaySo) {
 // leaderboard.
 TEST_F(LeaderboardPanelTest, TheTitleNamesTheBoardAndNeverShowsItsId) {
   LeaderboardIds custom{"w-1", "t-2", "p-3"};
-  LeaderboardPanel named{t.game->screen(), t.game->scheduler(), games(), custom};
+  LeaderboardPanel named{t.game->screen(), t.game->scheduler(), games(), *t.game->services().games, custom};
   boards.close();
   const struct {
     const char* board;
@@ -164,7 +165,7 @@ TEST_F(LeaderboardPanelTest, TheTitleNamesTheBoardAndNeverShowsItsId) {
 }
 
 TEST_F(LeaderboardPanelTest, ANameTheServiceCannotGiveShowsAsTheId) {
-  games().failNext(GameServicesCall::LoadProfiles);
+  test::faultyGames(t.game->services()).failNext(test::GameServicesCall::LoadProfiles);
   games().showBoard(ids.tower);
   frames(3);
   EXPECT_EQ(rows(), (std::vector<Row>{{"1", "local-0003", "9", false}, {"2", "local-0001", "7", true}}));

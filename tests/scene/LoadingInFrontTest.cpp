@@ -17,6 +17,7 @@
 #include "shell/PanelSwitch.h"
 #include "shell/UIController.h"
 #include "support/PageWalk.h"
+#include "support/RunUntilIdle.h"
 #include "support/ShellScreen.h"
 
 namespace fw {
@@ -55,7 +56,7 @@ class LoadingInFront : public ::testing::Test {
   void accept() {
     screen().tap(*ui().confirmPanel->findChild("Accept"));
     for (int32_t f = 0; f < 600 && !gc().loading(); ++f) {
-      s.game->dispatcher().runUntilIdle();
+      test::runUntilIdle(s.game->dispatcher());
       s.game->step(kFrame);
     }
     ASSERT_TRUE(gc().loading());
@@ -119,7 +120,7 @@ TEST_F(LoadingInFront, AHardResetFromTheSavesPage) {
 TEST_F(LoadingInFront, ACloudLoadFromTheSavesPageKeepsItsMessageForTheNewGame) {
   ask("CloudSave");
   screen().tap(*ui().confirmPanel->findChild("Accept"));
-  s.game->dispatcher().runUntilIdle();
+  test::runUntilIdle(s.game->dispatcher());
   s.game->advance(1, kFrame);
   for (const Ref<Node>& box : ui().mainCanvas->children()) box->destroy();
   closePanel(ui().settingsPanel->findChild("SavesPage"));

@@ -26,6 +26,7 @@
 #include "shell/PlayerSteps.h"
 #include "shell/Reveal.h"
 #include "shell/UIController.h"
+#include "support/RunUntilIdle.h"
 #include "support/Taps.h"
 #include "support/TestGame.h"
 
@@ -407,7 +408,7 @@ class GearNoteFollowsTheFlag : public ::testing::Test {
   UIController& ui() { return s.game->uiController(); }
   bool researched() { return ui().newAccountMapBool[kGearFlag]; }
   void settle() {
-    s.game->dispatcher().runUntilIdle();
+    test::runUntilIdle(s.game->dispatcher());
     s.game->step(kFrame);
   }
   void accept(const char* savesControl) {

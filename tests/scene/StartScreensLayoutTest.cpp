@@ -64,7 +64,7 @@ TEST_F(PageLayoutBeforeTheGame, TheLoginLoadingAndTitleScreensAndTheServicePanel
   look(game.screen(), "Loading");
   while (gc.loading()) game.step(kDt);
 
-  LeaderboardPanel boards(game.screen(), game.scheduler(), *game.services().localGames);
+  LeaderboardPanel boards(game.screen(), game.scheduler(), *game.services().localGames, *game.services().games);
   boards.show(LeaderboardIds{}.world);
   frames(3);
   look(game.screen(), "Leaderboard");

@@ -18,6 +18,7 @@
 #include "shell/GameController.h"
 #include "shell/PanelSwitch.h"
 #include "shell/UIController.h"
+#include "support/RunUntilIdle.h"
 #include "support/ShellScreen.h"
 #include "support/TestGame.h"
 #include "support/TestPlatform.h"
@@ -45,7 +46,7 @@ class SignIn : public ::testing::Test {
     for (const test::LogLine& l : test::combatLog(game)) out.push_back(l.text);
     return out;
   }
-  void settle() { game.dispatcher().runUntilIdle(); }
+  void settle() { test::runUntilIdle(game.dispatcher()); }
 
   test::TestGame g;
   Game& game = *g.game;
@@ -84,18 +85,18 @@ TEST_F(SignIn, EachOutcomeLeavesItsLinesPopupsAndIds) {
     ui.combatLogOpen();
     ui.combatLogPanel();
     OnlineServices& s = game.services();
-    if (c.script == FailPlay) s.localGames->failNext(GameServicesCall::SignIn);
-    if (c.script == Cancel) s.localAuth->cancelNextSignIn();
+    if (c.script == FailPlay) test::faultyGames(s).failNext(test::GameServicesCall::SignIn);
+    if (c.script == Cancel) test::scriptedAuth(s).cancelNextSignIn();
     if (c.script == Fault || c.script == FaultTwice || c.script == FaultThenFailPlay)
-      s.localAuth->faultNextSignIn("no network");
-    if (c.script == FaultTwice) s.localAuth->faultNextSignIn("no network");
+      test::scriptedAuth(s).faultNextSignIn("no network");
+    if (c.script == FaultTwice) test::scriptedAuth(s).faultNextSignIn("no network");
     GoogleController& google = game.googleController();
     google.SignIn();
     // The failure must meet the retry's sign-in, not the first one: the
     // first completes (and starts Firebase) on this drain.
     game.dispatcher().drain();
-    if (c.script == FaultThenFailPlay) s.localGames->failNext(GameServicesCall::SignIn);
-    game.dispatcher().runUntilIdle();
+    if (c.script == FaultThenFailPlay) test::faultyGames(s).failNext(test::GameServicesCall::SignIn);
+    test::runUntilIdle(game.dispatcher());
 
     std::string wantBug;
     if (!c.bugLines.empty()) wantBug = "Fire start " + generalDateTime(t.clock->Now()) + "\n";
@@ -196,7 +197,7 @@ TEST(SignInStartUp, OnlyABuildWithOnlineServicesSignsInAtStartUp) {
     SCOPED_TRACE(browser ? "browser" : "desktop");
     test::TestGame t(browser, true);
     t.game->gameController().Start();
-    t.game->dispatcher().runUntilIdle();
+    test::runUntilIdle(t.game->dispatcher());
     GoogleController& google = t.game->googleController();
     EXPECT_EQ(t.game->services().games->isSignedIn(), !browser);
     EXPECT_EQ(google.googleIDcurrent, browser ? "" : "LocalPlayer");
@@ -212,10 +213,10 @@ TEST(SignInWorker, TheFirebaseResultIsTakenOverOnTheMainThread) {
   OnlineServices& s = *p.services;
   auto worker = std::make_unique<LocalAuth>(*p.dispatcher, s.credentials, p.log.get(), LocalAuth::Threading::Worker);
   s.localAuth = worker.get();
-  s.auth = std::move(worker);
+  s.auth = std::make_unique<test::ScriptedAuth>(std::move(worker), *p.dispatcher);
   Game game(std::move(p));
   buildGameScene(game);
-  game.services().localAuth->faultNextSignIn("slow network");
+  test::scriptedAuth(game.services()).faultNextSignIn("slow network");
   game.googleController().SignIn();
   FireBaseController& fire = game.fireBaseController();
   // Each frame after the worker's next post takes it over.

@@ -12,6 +12,7 @@
 #include "shell/PlayerSteps.h"
 #include "shell/UIController.h"
 #include "support/PageWalk.h"
+#include "support/RunUntilIdle.h"
 #include "support/ScriptedPlayer.h"
 #include "support/Taps.h"
 #include "support/TestPlatform.h"
@@ -59,7 +60,7 @@ PagesChecked checkStartUp(LayoutCheck& check) {
     PageWalk walk(game);
     GameController& gc = game.gameController();
     gc.Start();
-    game.dispatcher().runUntilIdle();
+    test::runUntilIdle(game.dispatcher());
     walk.wait(1);
     checkIf(shows(gc.loginPanel), "Start-up/Login", game.screen(), check, out, "the login screen did not show");
     const bool options = walk.tap("LoginScreens/LoginPanel/Options");
@@ -87,7 +88,7 @@ PagesChecked checkStartUp(LayoutCheck& check) {
     s.quit();
     Session later(folder, Session::startDay() + TimeSpan::fromSeconds(8 * 3600));
     later.gc().Start();
-    later.game->dispatcher().runUntilIdle();
+    test::runUntilIdle(later.game->dispatcher());
     chooseSlot(*later.game, 0);
     PageWalk(*later.game).wait(1);
     checkIf(shows(later.game->uiController().rewardPanel), "Start-up/Welcome back", later.game->screen(), check, out,

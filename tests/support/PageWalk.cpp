@@ -288,7 +288,8 @@ ServicePanels::ServicePanels(Game& game) : game_(game) {
     services.localAdverts->setPresenter(adverts_);
   }
   if (services.localGames)
-    boards_ = std::make_unique<LeaderboardPanel>(game.screen(), game.scheduler(), *services.localGames);
+    boards_ =
+        std::make_unique<LeaderboardPanel>(game.screen(), game.scheduler(), *services.localGames, *services.games);
 }
 
 ServicePanels::~ServicePanels() {

@@ -2,7 +2,6 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
-#include <microhttpd.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -16,30 +15,12 @@ namespace fw {
 
 namespace {
 
-// The store's server, handed each connection and run a step at a time on
-// the caller's thread.
-class DrivenServer final : public PvpHttpServer {
- public:
-  using PvpHttpServer::PvpHttpServer;
-  bool start() { return startWithoutSocket(); }
-  // The connection is the server's from here, whatever the answer: false
-  // when the library refused it.
-  bool add(int fd, const sockaddr* peer, socklen_t peerSize) {
-    return daemon() && MHD_add_connection(daemon(), fd, peer, peerSize) == MHD_YES;
-  }
-  // The store's answers go out in a run of the library after their
-  // connections are resumed.
-  void runOnce() {
-    if (!daemon()) return;
-    MHD_run(daemon());
-    if (runWaitingStoreWork()) MHD_run(daemon());
-  }
-};
-
 ServedPvpConnection serve(std::shared_ptr<PvpRecordStore> store, std::string_view bytes, bool count) {
-  DrivenServer server(std::move(store), nullptr);
+  PvpHttpServer server(std::move(store), nullptr);
   int pair[2];
-  if (!server.start() || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, pair) != 0) return {};
+  if (!server.serveHandedConnections() ||
+      ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, pair) != 0)
+    return {};
   const int client = pair[0];
   // The library closes its descriptor of the connection when it ends; the
   // count is read through another one.
@@ -51,7 +32,7 @@ ServedPvpConnection serve(std::shared_ptr<PvpRecordStore> store, std::string_vie
   sockaddr_in peer{};
   peer.sin_family = AF_INET;
   peer.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (!server.add(pair[1], reinterpret_cast<const sockaddr*>(&peer), sizeof peer)) {
+  if (!server.handOver(pair[1], reinterpret_cast<const sockaddr*>(&peer), sizeof peer)) {
     ::close(client);
     if (counted >= 0) ::close(counted);
     return {};
@@ -71,7 +52,7 @@ ServedPvpConnection serve(std::shared_ptr<PvpRecordStore> store, std::string_vie
         moved = true;
       }
     }
-    server.runOnce();
+    server.step();
     char buffer[16384];
     ssize_t n;
     while ((n = ::recv(client, buffer, sizeof buffer, 0)) > 0) {
@@ -87,7 +68,7 @@ ServedPvpConnection serve(std::shared_ptr<PvpRecordStore> store, std::string_vie
     served.read = static_cast<size_t>(kCountStart - offset);
   if (counted >= 0) ::close(counted);
   ::close(client);
-  server.runOnce();
+  server.step();
   server.stop();
   return served;
 }

@@ -7,6 +7,7 @@
 #include "platform/routines/Dispatcher.h"
 #include "platform/screen/Screen.h"
 #include "shell/Game.h"
+#include "support/RunUntilIdle.h"
 #include "support/Taps.h"
 
 namespace fw::test {
@@ -275,7 +276,7 @@ void ScriptedPlayer::cloudSaveAndLoad() {
     if (!tap("TopBar/Buttons/Settings")) return;
     tap("SettingsPanel/Saves");
     if (tap(std::string("SettingsPanel/SavesPage/") + control)) tap("ConfirmPanel/Accept");
-    game_.dispatcher().runUntilIdle();
+    test::runUntilIdle(game_.dispatcher());
     frame();
     closePopups();
     tap("SettingsPanel/SavesPage/Back");

@@ -9,7 +9,6 @@
 #include "platform/core/App.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"
-#include "platform/core/Random.h"
 #include "platform/files/MemoryFileStore.h"
 #include "platform/routines/Dispatcher.h"
 #include "platform/routines/Scheduler.h"
@@ -18,6 +17,7 @@
 #include "scene/GameScene.h"
 #include "shell/Game.h"
 #include "shell/Refusal.h"
+#include "support/ScriptedRandom.h"
 #include "support/ShellScreen.h"
 #include "support/TestPlatform.h"
 

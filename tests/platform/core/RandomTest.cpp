@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "platform/core/Random.h"
+#include "support/ScriptedRandom.h"
 
 namespace fw {
 namespace {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/services/ServicesTestSupport.h"
+#include "support/RunUntilIdle.h"
 
 namespace fw {
 namespace {
@@ -38,12 +39,12 @@ TEST(Dispatcher, RunUntilIdleFollowsChainsAndStopsWorkThatNeverEnds) {
     if (++depth < 5) d.post(chain);
   };
   d.post(chain);
-  EXPECT_EQ(d.runUntilIdle(), 5u);
+  EXPECT_EQ(test::runUntilIdle(d), 5u);
   EXPECT_EQ(d.pending(), 0u);
 
   std::function<void()> forever = [&] { d.post(forever); };
   d.post(forever);
-  EXPECT_EQ(d.runUntilIdle(50), 50u);
+  EXPECT_EQ(test::runUntilIdle(d, 50), 50u);
   EXPECT_EQ(d.pending(), 1u);
 }
 
@@ -119,7 +120,7 @@ TEST(Dispatcher, PostsFromManyThreadsRunOnTheMainThreadInOrderPerThread) {
   // Drain while the workers are still posting, as the frame loop would.
   while (done.load() < kThreads) d.drain();
   for (auto& w : workers) w.join();
-  d.runUntilIdle();
+  test::runUntilIdle(d);
 
   EXPECT_EQ(ran, kThreads * kPosts);
   EXPECT_EQ(offMain.load(), 0);

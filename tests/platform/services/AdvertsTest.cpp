@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "support/RunUntilIdle.h"
 
 namespace fw {
 namespace {
@@ -35,7 +36,7 @@ TEST_F(AdvertsFixture, NothingIsReadyBeforeInitialisingAndAnUnreadyShowFails) {
   EXPECT_FALSE(adverts.isReady("rewardedVideo"));
   adverts.setAutomaticAnswer(AdResult::Finished);
   adverts.show("rewardedVideo", done);
-  dispatcher.runUntilIdle();
+  test::runUntilIdle(dispatcher);
   EXPECT_EQ(results, std::vector<AdResult>{AdResult::Failed});
 
   adverts.initialize("1234567", true);
@@ -53,7 +54,7 @@ TEST_F(AdvertsFixture, AutomaticAnswersArriveOnTheNextDrain) {
     adverts.show("rewardedVideo", done);
   }
   EXPECT_TRUE(results.empty());
-  dispatcher.runUntilIdle();
+  test::runUntilIdle(dispatcher);
   EXPECT_EQ(results, (std::vector<AdResult>{AdResult::Finished, AdResult::Skipped, AdResult::Failed}));
   EXPECT_EQ(adverts.shown().size(), 3u);
 }
@@ -67,14 +68,14 @@ TEST_F(AdvertsFixture, ThePresenterAnswersOnceAndNeverInsideTheCall) {
   panel->answer(AdResult::Skipped);
   panel->answer(AdResult::Finished);  // a second press counts for nothing
   EXPECT_TRUE(results.empty());
-  dispatcher.runUntilIdle();
+  test::runUntilIdle(dispatcher);
   EXPECT_EQ(results, std::vector<AdResult>{AdResult::Skipped});
 }
 
 TEST_F(AdvertsFixture, WithoutPresenterOrAnswerTheAdvertFailsAndSaysWhy) {
   adverts.initialize("g", false);
   adverts.show("rewardedVideo", done);
-  dispatcher.runUntilIdle();
+  test::runUntilIdle(dispatcher);
   EXPECT_EQ(results, std::vector<AdResult>{AdResult::Failed});
   EXPECT_TRUE(log.contains("nothing can show", LogLevel::Warning));
 }
@@ -88,7 +89,7 @@ TEST_F(AdvertsFixture, AnAnswerAfterTheLayerIsGoneReachesNobody) {
     shortLived.show("rewardedVideo", done);
   }
   panel->answer(AdResult::Finished);
-  dispatcher.runUntilIdle();
+  test::runUntilIdle(dispatcher);
   EXPECT_TRUE(results.empty());
 }
 
@@ -109,7 +110,7 @@ TEST(UnavailableAdverts, AreNeverReadyAndFail) {
   std::optional<AdResult> result;
   adverts.show("rewardedVideo", [&](AdResult r) { result = r; });
   EXPECT_FALSE(result);
-  dispatcher.runUntilIdle();
+  test::runUntilIdle(dispatcher);
   EXPECT_EQ(result, AdResult::Failed);
 }
 

@@ -8,6 +8,8 @@
 
 #include "platform/core/Log.h"
 #include "platform/services/ServicesTestSupport.h"
+#include "support/RunUntilIdle.h"
+#include "support/TestServices.h"
 
 namespace fw {
 namespace {
@@ -19,9 +21,10 @@ struct AuthFixture : ::testing::Test {
   LocalAuth auth{dispatcher, credentials, &log};
 
   // Signs in with the credential and returns the result once delivered.
-  std::optional<AuthResult> signIn(const std::string& code) {
+  std::optional<AuthResult> signIn(const std::string& code) { return signIn(code, auth); }
+  std::optional<AuthResult> signIn(const std::string& code, Auth& through) {
     std::optional<AuthResult> result;
-    auth.signInWithCredential(auth.credentialFromAuthCode(code), [&](const AuthResult& r) { result = r; });
+    through.signInWithCredential(through.credentialFromAuthCode(code), [&](const AuthResult& r) { result = r; });
     testing::drainUntil(dispatcher, [&] { return result.has_value(); });
     return result;
   }
@@ -79,17 +82,18 @@ TEST_F(AuthFixture, ScriptedCancelAndFaultComeInOrderAndLeaveTheUserAlone) {
   ASSERT_EQ(signIn(first)->outcome, AuthOutcome::Completed);
   std::optional<AuthUser> before = auth.currentUser();
 
-  auth.cancelNextSignIn();
-  auth.faultNextSignIn("network down");
-  std::optional<AuthResult> cancelled = signIn(credentials->issueAuthCode({"local-0002", "Other"}));
-  std::optional<AuthResult> faulted = signIn(credentials->issueAuthCode({"local-0002", "Other"}));
+  test::ScriptedAuth scripted(auth, dispatcher);
+  scripted.cancelNextSignIn();
+  scripted.faultNextSignIn("network down");
+  std::optional<AuthResult> cancelled = signIn(credentials->issueAuthCode({"local-0002", "Other"}), scripted);
+  std::optional<AuthResult> faulted = signIn(credentials->issueAuthCode({"local-0002", "Other"}), scripted);
   EXPECT_EQ(cancelled->outcome, AuthOutcome::Cancelled);
   EXPECT_EQ(faulted->outcome, AuthOutcome::Faulted);
   EXPECT_EQ(faulted->error, "network down");
   EXPECT_EQ(auth.currentUser()->uid, before->uid);
 
   // The script is used up: the next sign-in is real again.
-  EXPECT_EQ(signIn(credentials->issueAuthCode({"local-0002", "Other"}))->outcome, AuthOutcome::Completed);
+  EXPECT_EQ(signIn(credentials->issueAuthCode({"local-0002", "Other"}), scripted)->outcome, AuthOutcome::Completed);
   EXPECT_EQ(auth.currentUser()->uid, "uid-local-0002");
 }
 
@@ -118,7 +122,7 @@ TEST(LocalAuth, ADestroyedLayerDeliversNothing) {
   }
   // The destructor waited for the worker, whose completion is now dropped.
   EXPECT_EQ(dispatcher.pending(), 1u);
-  dispatcher.runUntilIdle();
+  test::runUntilIdle(dispatcher);
   EXPECT_FALSE(called);
 }
 
@@ -128,7 +132,7 @@ TEST(UnavailableAuth, NeverHasAUserAndFaultsUnavailable) {
   std::optional<AuthResult> result;
   auth.signInWithCredential({"code"}, [&](const AuthResult& r) { result = r; });
   EXPECT_FALSE(result);
-  dispatcher.runUntilIdle();
+  test::runUntilIdle(dispatcher);
   ASSERT_TRUE(result);
   EXPECT_EQ(result->outcome, AuthOutcome::Faulted);
   EXPECT_EQ(result->error, "unavailable");

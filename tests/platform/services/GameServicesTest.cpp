@@ -11,6 +11,8 @@
 #include "platform/files/MemoryFileStore.h"
 #include "platform/services/Auth.h"
 #include "support/FaultyFileStore.h"
+#include "support/RunUntilIdle.h"
+#include "support/TestServices.h"
 
 namespace fw {
 namespace {
@@ -25,12 +27,14 @@ struct GameServicesFixture : ::testing::Test {
   FaultyFileStore files{memory};
   std::shared_ptr<LocalCredentials> credentials = std::make_shared<LocalCredentials>();
   LocalGameServices games{files, dispatcher, credentials, {"world", "tower", "pvp"}, &log};
+  // The calls the helpers make go through it; it fails one when told.
+  test::FaultyGameServices faulty{games, dispatcher};
 
   bool signIn(SignInMode mode = SignInMode::Interactive) {
     std::optional<bool> ok;
-    games.signIn(mode, [&](bool r) { ok = r; });
+    faulty.signIn(mode, [&](bool r) { ok = r; });
     EXPECT_FALSE(ok) << "completed inside the call";
-    dispatcher.runUntilIdle();
+    test::runUntilIdle(dispatcher);
     EXPECT_TRUE(ok);
     return ok.value_or(false);
   }
@@ -48,36 +52,36 @@ struct GameServicesFixture : ::testing::Test {
   }
   bool report(const std::string& board, int64_t score) {
     std::optional<bool> ok;
-    games.reportScore(board, score, [&](bool r) { ok = r; });
-    dispatcher.runUntilIdle();
+    faulty.reportScore(board, score, [&](bool r) { ok = r; });
+    test::runUntilIdle(dispatcher);
     return ok.value();
   }
   LeaderboardScores load(const std::string& board, ScoreStart start, int count) {
     std::optional<LeaderboardScores> page;
-    games.loadScores(board, start, count, ScoreCollection::Public, ScoreTimeSpan::AllTime,
-                     [&](const LeaderboardScores& p) { page = p; });
+    faulty.loadScores(board, start, count, ScoreCollection::Public, ScoreTimeSpan::AllTime,
+                      [&](const LeaderboardScores& p) { page = p; });
     EXPECT_FALSE(page);
-    dispatcher.runUntilIdle();
+    test::runUntilIdle(dispatcher);
     return page.value();
   }
   std::pair<ServiceStatus, SavedGameMeta> open(const std::string& name) {
     std::optional<std::pair<ServiceStatus, SavedGameMeta>> r;
-    games.openSavedGame(name, [&](ServiceStatus s, const SavedGameMeta& m) { r.emplace(s, m); });
+    faulty.openSavedGame(name, [&](ServiceStatus s, const SavedGameMeta& m) { r.emplace(s, m); });
     EXPECT_FALSE(r);
-    dispatcher.runUntilIdle();
+    test::runUntilIdle(dispatcher);
     return r.value();
   }
   std::pair<ServiceStatus, Bytes> read(const SavedGameMeta& meta) {
     std::optional<std::pair<ServiceStatus, Bytes>> r;
-    games.readSavedGame(meta, [&](ServiceStatus s, const Bytes& b) { r.emplace(s, b); });
-    dispatcher.runUntilIdle();
+    faulty.readSavedGame(meta, [&](ServiceStatus s, const Bytes& b) { r.emplace(s, b); });
+    test::runUntilIdle(dispatcher);
     return r.value();
   }
   std::pair<ServiceStatus, SavedGameMeta> commit(const SavedGameMeta& meta, TimeSpan played, const std::string& bytes) {
     std::optional<std::pair<ServiceStatus, SavedGameMeta>> r;
-    games.commitSavedGame(meta, {played, "Saved at noon"}, bytesOf(bytes),
-                          [&](ServiceStatus s, const SavedGameMeta& m) { r.emplace(s, m); });
-    dispatcher.runUntilIdle();
+    faulty.commitSavedGame(meta, {played, "Saved at noon"}, bytesOf(bytes),
+                           [&](ServiceStatus s, const SavedGameMeta& m) { r.emplace(s, m); });
+    test::runUntilIdle(dispatcher);
     return r.value();
   }
   // Opens, writes and closes a saved game.
@@ -108,7 +112,7 @@ TEST_F(GameServicesFixture, WithoutAProfileSilentSignInFailsAndInteractiveMakesT
   std::optional<bool> ok;
   again.signIn(SignInMode::Silent, [&](bool r) { ok = r; });
   EXPECT_FALSE(again.isSignedIn());
-  dispatcher.runUntilIdle();
+  test::runUntilIdle(dispatcher);
   EXPECT_TRUE(ok.value());
   EXPECT_EQ(again.userName(), "LocalPlayer");
 }
@@ -163,7 +167,7 @@ TEST_F(GameServicesFixture, ADamagedProfileFileSignsNobodyInAndIsNotOverwritten)
 }
 
 TEST_F(GameServicesFixture, ScriptedSignInFailureStrikesOnce) {
-  games.failNext(GameServicesCall::SignIn);
+  faulty.failNext(test::GameServicesCall::SignIn);
   EXPECT_FALSE(signIn());
   EXPECT_TRUE(signIn());
 }
@@ -238,12 +242,12 @@ TEST_F(GameServicesFixture, BoardCallsFailSignedOutOnUnknownBoardsAndOnStorageFa
   EXPECT_EQ(load("nonesuch", ScoreStart::TopScores, 5).status, ServiceStatus::BadInput);
   EXPECT_EQ(load("world", ScoreStart::TopScores, 0).status, ServiceStatus::BadInput);
 
-  games.failNext(GameServicesCall::ReportScore);
+  faulty.failNext(test::GameServicesCall::ReportScore);
   EXPECT_FALSE(report("world", 5));
   files.failNextReplace();
   EXPECT_FALSE(report("world", 6));
   EXPECT_TRUE(load("world", ScoreStart::TopScores, 5).scores.empty());
-  games.failNext(GameServicesCall::LoadScores);
+  faulty.failNext(test::GameServicesCall::LoadScores);
   EXPECT_EQ(load("world", ScoreStart::TopScores, 5).status, ServiceStatus::StorageError);
   EXPECT_TRUE(report("world", 7));
   EXPECT_EQ(load("world", ScoreStart::TopScores, 5).scores.size(), 1u);
@@ -255,7 +259,7 @@ TEST_F(GameServicesFixture, ProfilesLoadForKnownIdsInTheOrderAsked) {
   std::optional<std::vector<PlayerProfile>> found;
   games.loadProfiles({"local-0002", "ghost", "local-0001"}, [&](const std::vector<PlayerProfile>& p) { found = p; });
   EXPECT_FALSE(found);
-  dispatcher.runUntilIdle();
+  test::runUntilIdle(dispatcher);
   EXPECT_EQ(found.value(), (std::vector<PlayerProfile>{{"local-0002", "Bob"}, {"local-0001", "Ann"}}));
 }
 
@@ -341,11 +345,11 @@ TEST_F(GameServicesFixture, SavedGameFailuresLeaveTheStoredVersionAlone) {
   SavedGameMeta meta = open("CloudDataOne").second;
   files.failWriteAfter(3);
   EXPECT_EQ(commit(meta, hours(2), "lost").first, ServiceStatus::StorageError);
-  games.failNext(GameServicesCall::CommitSaved);
+  faulty.failNext(test::GameServicesCall::CommitSaved);
   EXPECT_EQ(commit(meta, hours(2), "lost").first, ServiceStatus::StorageError);
-  games.failNext(GameServicesCall::ReadSaved);
+  faulty.failNext(test::GameServicesCall::ReadSaved);
   EXPECT_EQ(read(meta).first, ServiceStatus::StorageError);
-  games.failNext(GameServicesCall::OpenSaved);
+  faulty.failNext(test::GameServicesCall::OpenSaved);
   EXPECT_EQ(open("CloudDataOne").first, ServiceStatus::StorageError);
   EXPECT_EQ(read(meta).second, bytesOf("good"));
 
@@ -374,7 +378,7 @@ TEST(UnavailableGameServices, EveryCallCompletesUnavailableOnALaterDrain) {
   games.commitSavedGame({}, {}, {},
                         [&](ServiceStatus s, const SavedGameMeta&) { seen.push_back(serviceStatusName(s)); });
   EXPECT_TRUE(seen.empty());
-  dispatcher.runUntilIdle();
+  test::runUntilIdle(dispatcher);
   EXPECT_EQ(seen, (std::vector<std::string>{"no sign-in", "not posted", "Unavailable", "Unavailable", "Unavailable",
                                             "Unavailable"}));
   EXPECT_FALSE(games.isSignedIn());

@@ -24,6 +24,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/services/ServicesTestSupport.h"
+#include "support/RunUntilIdle.h"
 
 namespace fw {
 namespace {
@@ -285,7 +286,7 @@ TEST_F(CurlFixture, RefusedAddressesFailWithoutSendingAnything) {
   insecure.get("doc.json", "secret", answer(a), failed(a));
   client.get("../doc.json", "t", answer(b), failed(b));
   EXPECT_FALSE(a.done());
-  dispatcher.runUntilIdle();
+  test::runUntilIdle(dispatcher);
   ASSERT_TRUE(a.failure && b.failure);
   EXPECT_EQ(a.failure->kind, RestFailureKind::BadAddress);
   EXPECT_EQ(b.failure->kind, RestFailureKind::BadAddress);
@@ -301,7 +302,7 @@ TEST_F(CurlFixture, AClientDestroyedMidTransferDeliversNothing) {
     client.get("slow.json", "t", answer(o), failed(o));
     ASSERT_TRUE(gate.waitUntilReached());
   }
-  dispatcher.runUntilIdle();
+  test::runUntilIdle(dispatcher);
   EXPECT_FALSE(o.done());
 }
 
@@ -448,12 +449,12 @@ TEST(ScriptedRestClient, RecordsCallsAndReleasesHeldAnswersInAnyOrder) {
   EXPECT_EQ(client.calls()[4].method, "PUT");
   EXPECT_EQ(client.calls()[4].body, "{}");
   EXPECT_EQ(client.calls()[0].token, "tok");
-  dispatcher.runUntilIdle();
+  test::runUntilIdle(dispatcher);
   EXPECT_TRUE(order.empty());
   client.releaseAnswer(1);
   client.releaseAnswer(2);
   client.releaseAll();
-  dispatcher.runUntilIdle();
+  test::runUntilIdle(dispatcher);
   EXPECT_EQ(order, (std::vector<std::string>{"\"PVP/b.json\"", "Timeout 0", "\"PVP/a.json\"", "HttpStatus 500"}));
 }
 
@@ -464,7 +465,7 @@ TEST(ScriptedRestClient, RefusesBadPathsAndAnswersNullByDefault) {
   client.get("/etc/passwd", "", nullptr, [&](const RestFailure& f) { bad.failure = f; });
   client.get(
       "PVP/x.json", "", [&](int s, const std::string& b) { fine.status = s, fine.body = b; }, nullptr);
-  dispatcher.runUntilIdle();
+  test::runUntilIdle(dispatcher);
   EXPECT_EQ(bad.failure->kind, RestFailureKind::BadAddress);
   EXPECT_EQ(fine.body, "null");
 }
@@ -476,7 +477,7 @@ TEST(UnavailableRestClient, EveryRequestFailsUnavailable) {
   client.get("PVP/a.json", "t", nullptr, [&](const RestFailure& f) { kinds.push_back(f.kind); });
   client.put("PVP/a.json", "{}", "t", nullptr, [&](const RestFailure& f) { kinds.push_back(f.kind); });
   EXPECT_TRUE(kinds.empty());
-  dispatcher.runUntilIdle();
+  test::runUntilIdle(dispatcher);
   EXPECT_EQ(kinds, (std::vector<RestFailureKind>{RestFailureKind::Unavailable, RestFailureKind::Unavailable}));
 }
 

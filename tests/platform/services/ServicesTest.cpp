@@ -11,9 +11,11 @@
 #include "platform/core/App.h"
 #include "platform/core/Log.h"
 #include "platform/files/DiskFileStore.h"
+#include "platform/services/LocalPvpServer.h"
 #include "platform/services/PvpHttpServer.h"
 #include "platform/services/ServicesTestSupport.h"
 #include "records/PvpStats.h"
+#include "support/RunUntilIdle.h"
 
 namespace fw {
 namespace {
@@ -96,7 +98,7 @@ TEST(DesktopServices, EveryFlowRunsEndToEndOnTheDataFolder) {
   std::optional<bool> posted;
   s.games->reportScore(LeaderboardIds{}.pvp, 120, [&](bool ok) { posted = ok; });
   s.analytics->tutorialStep(1);
-  dispatcher.runUntilIdle();
+  test::runUntilIdle(dispatcher);
   EXPECT_TRUE(posted.value());
 
   namespace fs = std::filesystem;
@@ -117,13 +119,13 @@ TEST(DesktopServices, ARemoteDatabaseStartsNoLocalStoreAndMustBeHttps) {
   EXPECT_FALSE(s.pvpServer);
   Exchange x;
   s.rest->get("PVP/a.json", "secret", x.answer(), x.failed());
-  dispatcher.runUntilIdle();
+  test::runUntilIdle(dispatcher);
   EXPECT_EQ(x.answers, std::vector<std::string>{"BadAddress 0"});
 }
 
 TEST(TestServices, FlowsCompleteDrainByDrainWithoutThreadsOrSockets) {
   Dispatcher dispatcher;
-  OnlineServices s = makeTestServices(dispatcher);
+  OnlineServices s = makeScratchServices(dispatcher);
   ASSERT_TRUE(s.scriptedRest && s.recordedAnalytics && s.localGames && s.ownedFiles);
   EXPECT_FALSE(s.pvpServer);
   s.pvpStore->readRecordsAs(PvpStats::classInfo());
@@ -136,21 +138,21 @@ TEST(TestServices, FlowsCompleteDrainByDrainWithoutThreadsOrSockets) {
   s.rest->get("PVP/Vaskor111.json", "", x.answer(), x.failed());
   s.scriptedRest->releaseAnswer(2);
   s.scriptedRest->releaseAll();
-  dispatcher.runUntilIdle();
+  test::runUntilIdle(dispatcher);
   EXPECT_EQ(x.answers, (std::vector<std::string>{"HttpStatus 401", R"(200 {"pvpWin":1})", "200 null"}));
   EXPECT_TRUE(s.ownedFiles->exists("localcloud/pvp/LocalPlayer.json"));
 
   std::optional<AdResult> ad;
   s.adverts->initialize("game", true);
   s.adverts->show("rewardedVideo", [&](AdResult r) { ad = r; });
-  dispatcher.runUntilIdle();
+  test::runUntilIdle(dispatcher);
   EXPECT_EQ(ad, AdResult::Finished);
 
   s.analytics->gameStart();
   EXPECT_EQ(s.recordedAnalytics->events().size(), 1u);
 
   // A second game's services share nothing with the first.
-  OnlineServices other = makeTestServices(dispatcher);
+  OnlineServices other = makeScratchServices(dispatcher);
   EXPECT_TRUE(other.localGames->profiles().empty());
 }
 
@@ -164,9 +166,9 @@ TEST(TestServices, TheBrowserSwitchTurnsEveryOnlineServiceOff) {
   Dispatcher dispatcher;
   Log log = Log::capture();
   OnlineServices desktop = makeDesktopServices(ServicesSettings::forApp(app), files, dispatcher, log);
-  TestServicesOptions options;
+  ScratchServicesOptions options;
   options.browserBuild = true;
-  OnlineServices scripted = makeTestServices(dispatcher, nullptr, options);
+  OnlineServices scripted = makeScratchServices(dispatcher, nullptr, options);
 
   for (OnlineServices* s : {&desktop, &scripted}) {
     EXPECT_TRUE(s->browserBuild);
@@ -176,7 +178,7 @@ TEST(TestServices, TheBrowserSwitchTurnsEveryOnlineServiceOff) {
     s->auth->signInWithCredential({"x"}, [&](const AuthResult& r) { seen.push_back(r.error); });
     s->rest->get("PVP/a.json", "", nullptr, [&](const RestFailure& f) { seen.push_back(restFailureKindName(f.kind)); });
     s->adverts->show("rewardedVideo", [&](AdResult r) { seen.push_back(adResultName(r)); });
-    dispatcher.runUntilIdle();
+    test::runUntilIdle(dispatcher);
     EXPECT_EQ(seen, (std::vector<std::string>{"out", "unavailable", "Unavailable", "Failed"}));
     EXPECT_FALSE(s->games->isSignedIn());
     s->analytics->gameStart();  // analytics still works in the browser
