@@ -238,6 +238,34 @@ TEST(SaveFileFaults, AFileInADataFolderOpenedToOthersIsToldRefusedNotMissing) {
   EXPECT_FALSE(fs::exists(folder / kAccount));
 }
 
+// A start whose data folder is opened to others before it reads the
+// account: no new account, no slot free, nothing written.
+TEST(SaveFileFaults, AStartInADataFolderOpenedToOthersMakesNothingAndFreesNoSlot) {
+  InItsFolder playing;
+  ASSERT_TRUE(playing.started());
+  playing.s.quit();
+  const fs::path& folder = playing.folder;
+  // The next run, on the files the last one left.
+  Session s(playing.disk);
+  fs::permissions(folder, fs::perms(0777));
+  const std::map<std::string, Bytes> before = filesUnder(folder);
+  s.gc().Start();
+  const std::string start = DiskFileStore(folder).folderRefusal();
+  const auto refused = [&](const std::string& name) {
+    return "could not look for \"" + (folder / name).string() + "\": the data folder is not used: " + start;
+  };
+  EXPECT_TRUE(s.logged("The account is not read: " + refused(kAccount)));
+  EXPECT_EQ(s.gc().NewAccountStartBool, 0);
+  for (int32_t k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(s.saves().slotUnreached(k), refused(slotMainFile(k)));
+  }
+  EXPECT_TRUE(s.gc().charone && s.gc().chartwo && s.gc().charthree);
+  EXPECT_EQ(firstText(s.saves().charTwo)->text(), "Character 2: save not reached");
+  s.quit();
+  EXPECT_EQ(filesUnder(folder), before);
+}
+
 // A store on which some files hold more bytes than any save: their size
 // says so, and any read of them whole is a fault of the game.
 struct Oversized final : FileStore {
