@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const std::string& name : fw::allNames(*held)) {
     check(name.starts_with(folder));
     if (name.ends_with(".owner")) {
-      check(files.exists(name.substr(0, name.size() - 6)));
+      check(files.exists(name.substr(0, name.size() - 6)).there());
       continue;
     }
     const fw::FileValue<fw::Bytes> bytes = files.readAll(name);

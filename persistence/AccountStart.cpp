@@ -25,8 +25,9 @@ constexpr Vec2 kCorruptedPopup{1000, 325};
 constexpr Vec2 kSlotPopup{1000, 400};
 constexpr int32_t kFreeSlotFontSize = 150;
 
+// A file that cannot be looked at may hold something.
 bool nonEmpty(FileStore& files, const std::string& name) {
-  if (!files.exists(name)) return false;
+  if (files.exists(name).missing()) return false;
   FileValue<uint64_t> n = files.size(name);
   return !n || *n > 0;
 }
@@ -108,7 +109,14 @@ void SaveLoadController::LoadJustAccount() {
   UIController& ui = game.uiController();
   const auto corrupted = [&] { ui.newPopUP("\nSave file is corrupted.\n", kCorruptedPopup); };
   accountUsed_ = {};
-  if (files.exists(kAccount)) {
+  // Files that cannot be looked at are not taken for gone: no new account
+  // is started over them.
+  for (const char* name : {kAccount, kAccountBackup})
+    if (const Presence there = files.exists(name); there.unknown()) {
+      game.log().failure("The account is not read: " + there.error());
+      return;
+    }
+  if (files.exists(kAccount).there()) {
     if (nonEmpty(files, kAccount)) {
       if (readAccount(kAccount)) return;
       // A main file that does not read: its backup may, and the next save
@@ -119,8 +127,8 @@ void SaveLoadController::LoadJustAccount() {
       else corrupted();
       return;
     }
-    if (!files.exists(kAccountBackup)) return;
-  } else if (!files.exists(kAccountBackup)) {
+    if (files.exists(kAccountBackup).missing()) return;
+  } else if (files.exists(kAccountBackup).missing()) {
     startFresh();
     return;
   }
@@ -148,7 +156,12 @@ void SaveLoadController::existingPlayerCheck() {
     keepAndRemove();
     return;
   }
-  if (files.exists(kAccount)) {
+  const Presence account = files.exists(kAccount);
+  if (account.unknown()) {
+    game.log().failure("No character is made: " + account.error());
+    return;
+  }
+  if (account.there()) {
     keepAndRemove();
     gc.charone = true;
     gc.selectedCharacter = 0;
@@ -212,6 +225,8 @@ void SaveLoadController::checkCharacters() {
     whole_[slot] = false;
     links_[slot].clear();
     const SlotFile read[] = {lookAt(kSaveFiles.slotMain[k]), lookAt(kSaveFiles.slotBackup[k])};
+    // Neither free nor played while its files cannot be looked at.
+    if (markUnreached(k, {&read[0], &read[1]})) continue;
     // A file that reads is taken as whole here: only the load finds one
     // that a loader refuses.
     const SlotRule rule = slotRule(read[0].held(), read[1].held(), game.clock().Now());

@@ -180,20 +180,16 @@ std::vector<std::string> keptBeyondBound(std::string_view name, const std::vecto
   return beyond;
 }
 
-std::vector<KeptRemoval> removeKeptBeyondBound(FileStore& files, std::string_view name,
-                                               const std::function<bool(const std::string&)>& spare,
-                                               const RemovalTold& told) {
+void removeKeptBeyondBound(FileStore& files, std::string_view name,
+                           const std::function<bool(const std::string&)>& spare, const RemovalTold& told) {
   FileValue<std::vector<std::string>> listed = files.list();
-  if (!listed) return {};
-  std::vector<KeptRemoval> removals;
+  if (!listed) return;
   for (const std::string& old : keptBeyondBound(name, *listed)) {
     if (spare && spare(old)) continue;
     if (told.removing) told.removing(old);
     FileResult removed = files.remove(old);
-    removals.push_back({old, removed ? "" : removed.error});
     if (!removed && told.failed) told.failed(old, removed.error);
   }
-  return removals;
 }
 
 // ---------------------------------------------------------------------------
@@ -261,7 +257,11 @@ KeptAside keepFileAside(FileStore& files, Log& log, const std::string& name, Kee
   uint64_t n = 1;
   for (const auto& [taken, kept] : keptOf(keptKindOf(name).files, names)) n = std::max(n, taken + 1);
   std::string kept = keptName(name, tag, n);
-  while (files.exists(kept)) kept = keptName(name, tag, ++n);
+  // A name that cannot be looked at may be taken.
+  for (Presence taken = files.exists(kept); !taken.missing(); taken = files.exists(kept)) {
+    if (taken.unknown()) return notKept(taken.error());
+    kept = keptName(name, tag, ++n);
+  }
   KeptAside r;
   r.kept = kept;
   r.now = true;
@@ -283,8 +283,9 @@ KeptAside keepFileAside(FileStore& files, Log& log, const std::string& name, Kee
     });
     if (!written) {
       KeptAside failed = notKept(source.ok() ? written.error : "could not read it: " + source.error());
-      // The name was free, so a file there now is the copy.
-      if (files.exists(kept)) failed.strayCopy = kept;
+      // The name was free, so a file there now (or one that cannot be
+      // looked at) is the copy.
+      if (!files.exists(kept).missing()) failed.strayCopy = kept;
       return failed;
     }
   }

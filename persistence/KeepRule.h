@@ -213,12 +213,6 @@ std::vector<std::string> keptBeyondBound(std::string_view name, const std::vecto
 // Why they go: "slot 1 keeps its 10 newest kept files".
 std::string keptBoundReason(std::string_view name);
 
-// One kept file beyond the bound that removeKeptBeyondBound removed, or
-// could not.
-struct KeptRemoval {
-  std::string name;
-  std::string error;  // "" when it was removed
-};
 // How the caller tells each removal: `removing` before the file is
 // unlinked, in a line already out of the process when it returns (a log
 // line, a flushed stream), so that a process killed between the two has
@@ -231,9 +225,8 @@ struct RemovalTold {
 // first, but none that `spare` holds to: a file a line has just named, the
 // file a restore puts back. Those stay, beyond the bound. A folder that
 // cannot be listed removes nothing.
-std::vector<KeptRemoval> removeKeptBeyondBound(FileStore& files, std::string_view name,
-                                               const std::function<bool(const std::string&)>& spare,
-                                               const RemovalTold& told);
+void removeKeptBeyondBound(FileStore& files, std::string_view name,
+                           const std::function<bool(const std::string&)>& spare, const RemovalTold& told);
 
 // What keepFileAside did.
 struct KeptAside {

@@ -114,7 +114,15 @@ void SaveLoadController::confirmDeleteFile() {
 void SaveLoadController::deleteSaveFile() {
   FileStore& files = game.files();
   UIController& ui = game.uiController();
-  if (!files.exists(kAccountFile)) {
+  const Presence account = files.exists(kAccountFile);
+  // A file that cannot be looked at is not "not found": the player hears
+  // why, and the question stays for another try once it is mended.
+  if (account.unknown()) {
+    game.log().failure(std::string("Deleting ") + kAccountFile + " failed: " + account.error());
+    ask(ui, "\n\nNothing was deleted: " + account.error() + "\n", kDeleteSize);
+    return;
+  }
+  if (account.missing()) {
     ask(ui, "\n\nNo save file found!\n", kDeleteSize);
     return;
   }

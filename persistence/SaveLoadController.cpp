@@ -119,7 +119,7 @@ bool SaveLoadController::write(const Target& t) {
   if (&t == &kCopyWriter) keepCopyFile(kindRule(FileKind::Copy).besideTaken);
   // What a file that had to be kept aside holds is not lost for a save
   // (once it is gone by other means, there is nothing left to lose).
-  if (auto unkept = unkept_.find(t.file); unkept != unkept_.end() && game.files().exists(t.file))
+  if (auto unkept = unkept_.find(t.file); unkept != unkept_.end() && !game.files().exists(t.file).missing())
     return failed("\"" + path + "\" was not replaced: it could not be kept aside first: " + unkept->second, true);
   // The copy file and the slot's file of one sequence hold one record.
   const bool shared = inSequence_ && !t.accountOnly;

@@ -139,6 +139,10 @@ class SaveLoadController {
   // Tells the player which of the slot's files are links (a message box
   // for each), when there are any.
   void tellLinks(int32_t slot);
+  // Why a file of slot 0 to 2 could not be looked at when the slot was
+  // last looked at (its folder refused, a system call that failed), or "":
+  // the slot is neither free nor played, and no character is made there.
+  const std::string& slotUnreached(int32_t slot) const;
   // The player makes the slot anew: files of it that do not read are moved
   // to kept names first (they are written anew now), and its saves are
   // allowed again once all are kept. False when one could not be kept.
@@ -256,6 +260,8 @@ class SaveLoadController {
     bool exists = false;
     bool link = false;
     SaveFileRead read;
+    // Why it could not be looked at; then nothing else is known of it.
+    std::string unreached;
     // What it held, for the keep rule.
     HeldFile held() const;
   };
@@ -276,6 +282,10 @@ class SaveLoadController {
   void markDamaged(int32_t slot, const SlotRule& rule);
   // Slot 0 to 2 has files that are links (see slotLinks).
   void markLinks(int32_t slot, const SlotRule& rule);
+  // A file of slot 0 to 2 could not be looked at (see slotUnreached): the
+  // slot is taken, and the player hears why. True when one of `files`
+  // could not.
+  bool markUnreached(int32_t slot, std::initializer_list<const SlotFile*> files);
   // Looks at the copy file once a game, before its first save replaces it
   // (or when a slot is found damaged): when it holds a character that no
   // slot file or backup holds, it is that character's last copy and is kept
@@ -298,6 +308,7 @@ class SaveLoadController {
   std::array<bool, 3> damaged_{};
   std::array<std::vector<std::string>, 3> kept_;
   std::array<std::vector<std::string>, 3> links_;
+  std::array<std::string, 3> unreached_;
   std::string keptCopy_;
   bool copyLooked_ = false;
   // The files that had to be kept aside before a save replaced them and

@@ -73,7 +73,13 @@ SaveFileRead readSaveBytes(std::span<const uint8_t> bytes, const std::string& pa
 }
 
 SaveFileRead readSaveRecord(FileStore& files, const std::string& name) {
-  if (!files.exists(name)) return {};
+  const Presence there = files.exists(name);
+  if (there.missing()) return {};
+  if (there.unknown()) {
+    SaveFileRead r;
+    r.error = there.error();
+    return r;
+  }
   FileValue<Bytes> bytes = readSaveFile(files, name);
   if (!bytes) {
     SaveFileRead r;
@@ -97,6 +103,7 @@ bool SaveLoadController::slotDamaged(int32_t slot) const {
 namespace {
 
 const std::vector<std::string> kNone;
+const std::string kNoReason;
 
 }  // namespace
 
@@ -106,6 +113,27 @@ const std::vector<std::string>& SaveLoadController::keptFiles(int32_t slot) cons
 
 const std::vector<std::string>& SaveLoadController::slotLinks(int32_t slot) const {
   return validSlot(slot) ? links_[static_cast<size_t>(slot)] : kNone;
+}
+
+const std::string& SaveLoadController::slotUnreached(int32_t slot) const {
+  return validSlot(slot) ? unreached_[static_cast<size_t>(slot)] : kNoReason;
+}
+
+bool SaveLoadController::markUnreached(int32_t slot, std::initializer_list<const SlotFile*> files) {
+  std::string& why = unreached_[static_cast<size_t>(slot)];
+  why.clear();
+  for (const SlotFile* file : files)
+    if (why.empty()) why = file->unreached;
+  if (why.empty()) return false;
+  const std::string character = "Character " + intText(slot + 1);
+  game.log().failure(character + ": " + why + ": the slot is not played, and no character is made there");
+  game.uiController().newPopUP("\n" + character + " save file could not be looked at: " + why + "\n", kSlotPopup);
+  // Taken: its files may hold the character.
+  GameController& gc = game.gameController();
+  bool* flags[] = {&gc.charone, &gc.chartwo, &gc.charthree};
+  *flags[slot] = true;
+  slotNotice(slot, character + ": save not reached");
+  return true;
 }
 
 void SaveLoadController::tellLinks(int32_t slot) {
@@ -124,9 +152,11 @@ std::string SaveLoadController::loadRecord(const Ref<SaveData>& record) {
 
 SaveLoadController::SlotFile SaveLoadController::lookAt(const std::string& name) {
   FileStore& files = game.files();
-  if (files.isLink(name)) return {false, true, {}};
-  if (!files.exists(name)) return {};
-  return {true, false, readSaveRecord(files, name)};
+  if (files.isLink(name)) return {false, true, {}, {}};
+  const Presence there = files.exists(name);
+  if (there.unknown()) return {false, false, {}, there.error()};
+  if (there.missing()) return {};
+  return {true, false, readSaveRecord(files, name), {}};
 }
 
 HeldFile SaveLoadController::SlotFile::held() const {
@@ -155,6 +185,8 @@ bool SaveLoadController::loadSlot(int32_t slot) {
   FileStore& files = game.files();
   const std::string names[] = {kSaveFiles.slotMain[slot], kSaveFiles.slotBackup[slot]};
   const SlotFile read[] = {lookAt(names[0]), lookAt(names[1])};
+  // Files that cannot be looked at are neither loaded nor taken for gone.
+  if (markUnreached(slot, {&read[0], &read[1]})) return false;
   HeldFile held[] = {read[0].held(), read[1].held()};
   // A file that is there and cannot be read is as unreadable as a damaged
   // one: the load goes on with the other file.
@@ -324,7 +356,14 @@ bool SaveLoadController::startSlotAnew(int32_t slot) {
   const auto k = static_cast<size_t>(slot);
   bool kept = true;
   for (const char* name : {kSaveFiles.slotMain[slot], kSaveFiles.slotBackup[slot]}) {
-    const HeldFile held = lookAt(name).held();
+    const SlotFile file = lookAt(name);
+    // What cannot be looked at cannot be kept.
+    if (!file.unreached.empty()) {
+      game.log().failure("Could not keep " + game.files().pathOf(name) + ": " + file.unreached);
+      kept = false;
+      continue;
+    }
+    const HeldFile held = file.held();
     // A damaged slot's files are all kept, as none of them loaded. The
     // slot is written anew now, so they are moved (a damaged slot's were
     // copied when it was found, and are not kept twice).

@@ -126,9 +126,10 @@ void GameController::LoginMenu(int32_t slot) {
   }
   if (!saves.loadSlot(selectedCharacter)) {
     // Not played on as if loaded: a damaged slot asks, one whose files
-    // were gone is a new character.
+    // could not be looked at has said why, one whose files were gone is a
+    // new character.
     if (saves.slotDamaged(selectedCharacter)) saves.askNewCharacterOver(selectedCharacter);
-    else newAccount();
+    else if (saves.slotUnreached(selectedCharacter).empty()) newAccount();
     return;
   }
   log.error("Loaded char " + intText(selectedCharacter));

@@ -309,7 +309,9 @@ class Restore {
     FileStore& files = *disk_;
     for (size_t k = 0; k < 2; ++k) {
       const std::string& name = names_[k];
-      if (!files.exists(name)) continue;
+      const Presence there = files.exists(name);
+      if (there.unknown()) return refuse(there.error());
+      if (there.missing()) continue;
       // Held in memory to be put back, so no larger than an input.
       if (FileValue<uint64_t> n = files.size(name); n && *n > kMaxSaveToolInputBytes)
         return refuse(files.pathOf(name) + " holds " + std::to_string(*n) + " bytes, more than the tool reads (" +
@@ -368,7 +370,7 @@ class Restore {
   // Whether the slot's file k holds what it held before the restore (or
   // is still missing).
   bool asBefore(size_t k) {
-    if (!held_[k]) return !disk_->exists(names_[k]);
+    if (!held_[k]) return disk_->exists(names_[k]).missing();
     FileValue<Bytes> now = disk_->readAll(names_[k]);
     return now && *now == *held_[k];
   }

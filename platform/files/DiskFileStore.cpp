@@ -451,27 +451,39 @@ struct DiskFileStore::Placed {
   int unflushed = 0;  // as Reached's
 };
 
-std::string DiskFileStore::refusedNow(DiskOps& ops, Judging& judging) {
-  int err = 0;
-  const std::string why = judgeFolder(ops, folder_->fd, root_.string(), &judging, err);
-  return why.empty() ? why : "the data folder is not used: " + why;
-}
+// Every folder an operation judges goes by one look at the user and group
+// files, the data folder's first.
+struct DiskFileStore::Operation {
+  Operation(std::shared_ptr<DiskOps> ops, GroupVerdicts& verdicts) : ops(std::move(ops)), judging(verdicts) {}
+  std::shared_ptr<DiskOps> ops;
+  Judging judging;
+  // Why the data folder is not used now (as unopened() would say it), or "".
+  std::string refused;
+};
 
-DiskFileStore::Reached DiskFileStore::reach(const std::shared_ptr<DiskOps>& ops, std::string_view folder, bool make) {
-  Reached at;
-  Judging judging(*verdicts_);
+DiskFileStore::Operation DiskFileStore::begin() {
+  Operation op(ops(), *verdicts_);
   // The data folder may have been opened to others since the start, as
   // any folder in it may.
-  if (std::string why = refusedNow(*ops, judging); !why.empty()) {
+  int err = 0;
+  const std::string why = judgeFolder(*op.ops, folder_->fd, root_.string(), &op.judging, err);
+  if (!why.empty()) op.refused = "the data folder is not used: " + why;
+  return op;
+}
+
+DiskFileStore::Reached DiskFileStore::reach(Operation& op, std::string_view folder, bool make) {
+  Reached at;
+  if (!op.refused.empty()) {
     at.err = EPERM;
-    at.why = std::move(why);
+    at.why = op.refused;
     return at;
   }
+  const std::shared_ptr<DiskOps>& ops = op.ops;
   at.folder = folder_;
   for (size_t start = 0, slash = folder.find('/'); slash != std::string_view::npos;
        start = slash + 1, slash = folder.find('/', start)) {
     const FolderStep step = openInnerFolder(*ops, at.folder->fd, std::string(folder.substr(start, slash - start)), make,
-                                            pathOf(folder.substr(0, slash)), &judging);
+                                            pathOf(folder.substr(0, slash)), &op.judging);
     if (step.unflushed) at.unflushed = step.unflushed;
     if (step.fd < 0) {
       at.folder = nullptr;
@@ -492,7 +504,8 @@ FileValue<int> DiskFileStore::openFolder(std::string_view folder) {
                             "could not open the folder " + describeName(pathOf(*rel)) + ": " + why);
   };
   if (!folder_) return failed(unopened());
-  const Reached at = reach(ops(), *rel + "/", true);
+  Operation op = begin();
+  const Reached at = reach(op, *rel + "/", true);
   if (!at.folder) return failed(at.why);
   // What lives there is made anew at each start, so a folder entry that
   // did not reach the disk costs nothing.
@@ -512,9 +525,10 @@ FileValue<DiskFileStore::Placed> DiskFileStore::place(std::string_view name, Fil
   Placed placed;
   placed.path = pathOf(*rel);
   if (!folder_) return FileResult::fail(failure, doing + " " + describeName(placed.path) + ": " + unopened());
-  placed.ops = ops();
+  Operation op = begin();
+  placed.ops = op.ops;
   const auto [folder, base] = splitFolder(*rel);
-  const Reached at = reach(placed.ops, folder, make);
+  const Reached at = reach(op, folder, make);
   if (!at.folder) {
     if (at.err == ENOENT && !make)
       return FileResult::fail(FileFailure::NotFound, "no file " + describeName(placed.path));
@@ -540,10 +554,21 @@ FileValue<std::unique_ptr<ByteSource>> DiskFileStore::open(std::string_view name
   return std::unique_ptr<ByteSource>(std::make_unique<DiskSource>(at->ops, file->fd, file->length));
 }
 
-bool DiskFileStore::exists(std::string_view name) {
-  auto at = place(name, FileFailure::Read, "could not read");
+Presence DiskFileStore::exists(std::string_view name) {
+  auto at = place(name, FileFailure::Read, "could not look for");
+  if (!at)
+    return at.failure() == FileFailure::NotFound || at.failure() == FileFailure::BadName
+               ? Presence::none()
+               : Presence::unknown(at.result());
   struct stat st {};
-  return at && at->ops->fstatat(at->folder->fd, at->base.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
+  if (at->ops->fstatat(at->folder->fd, at->base.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    const int err = errno;
+    if (err == ENOENT) return Presence::none();
+    return Presence::unknown(
+        FileResult::fail(FileFailure::Read, "could not look for " + describeName(at->path) + ": " + errnoText(err)));
+  }
+  // A link is not a file, whatever it leads to.
+  return S_ISREG(st.st_mode) ? Presence::file() : Presence::none();
 }
 
 FileValue<uint64_t> DiskFileStore::size(std::string_view name) {
@@ -585,9 +610,10 @@ FileValue<std::vector<std::string>> DiskFileStore::list(std::string_view folder)
     return FileResult::fail(FileFailure::List, "could not list " + describeName(shown) + ": " + why);
   };
   if (!folder_) return failed(unopened());
-  auto o = ops();
+  Operation op = begin();
+  const auto& o = op.ops;
   std::vector<std::string> names;
-  const Reached at = reach(o, prefix, false);
+  const Reached at = reach(op, prefix, false);
   if (!at.folder) return at.err == ENOENT ? FileValue<std::vector<std::string>>(names) : failed(at.why);
   int fd = o->openat(at.folder->fd, ".", kFolderFlags, 0);
   if (fd < 0) return failed(errnoText(errno));
@@ -621,9 +647,9 @@ FileResult DiskFileStore::rename(std::string_view from, std::string_view to) {
   // A sub-folder's path could lead through a link out of the folder.
   if (source->find('/') != std::string::npos || target->find('/') != std::string::npos)
     return failed("files are moved only in the data folder itself");
-  auto o = ops();
-  Judging judging(*verdicts_);
-  if (std::string why = refusedNow(*o, judging); !why.empty()) return failed(why);
+  const Operation op = begin();
+  if (!op.refused.empty()) return failed(op.refused);
+  const auto& o = op.ops;
   struct stat st {};
   if (o->fstatat(folder_->fd, source->c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
     const int err = errno;
@@ -674,9 +700,10 @@ DiskFileStore::FreshFile DiskFileStore::openFresh(std::string_view name, std::st
     fresh.openError = folderError_;
     return fresh;
   }
-  auto o = ops();
+  Operation op = begin();
+  const auto& o = op.ops;
   const auto [folder, base] = splitFolder(*rel);
-  const Reached at = reach(o, folder, false);
+  const Reached at = reach(op, folder, false);
   if (!at.folder) {
     fresh.openError = at.err;
     return fresh;
@@ -684,7 +711,7 @@ DiskFileStore::FreshFile DiskFileStore::openFresh(std::string_view name, std::st
   std::string unmoved;
   if (!previous.empty()) {
     const auto [previousFolder, previousBase] = splitFolder(*before);
-    const Reached aside = reach(o, previousFolder, false);
+    const Reached aside = reach(op, previousFolder, false);
     struct stat st {};
     if (!aside.folder) {
       if (o->fstatat(at.folder->fd, base.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) unmoved = aside.why;
@@ -761,9 +788,9 @@ FileResult DiskFileStore::lockFolder() {
 
 FileResult DiskFileStore::checkFolder() {
   if (!folder_) return FileResult::success();
-  auto o = ops();
-  Judging judging(*verdicts_);
-  if (std::string why = refusedNow(*o, judging); !why.empty()) return FileResult::fail(FileFailure::Create, why);
+  const Operation op = begin();
+  if (!op.refused.empty()) return FileResult::fail(FileFailure::Create, op.refused);
+  const auto& o = op.ops;
   if (!locked_) return FileResult::success();
   const std::string folder = root_.string();
   const auto unsure = [&](int err) {
@@ -794,21 +821,21 @@ DiskFileStore::Cleared DiskFileStore::removeStaleTemporaries(const std::vector<s
     cleared.problems.push_back("could not look for temporaries an ended run left in " + describeName(shown) + ": " +
                                why);
   };
-  Judging judging(*verdicts_);
-  if (std::string why = refusedNow(*o, judging); !why.empty()) {
-    unlisted(root_.string(), why);
+  Operation op = begin();
+  if (!op.refused.empty()) {
+    unlisted(root_.string(), op.refused);
     return cleared;
   }
   int fd = o->openat(folder_->fd, ".", kFolderFlags, 0);
-  if (fd >= 0) removeStaleIn(*o, fd, root_, "", false, cleared, judging);
+  if (fd >= 0) removeStaleIn(*o, fd, root_, "", false, cleared, op.judging);
   else unlisted(root_.string(), errnoText(errno));
   for (const std::string& tree : trees) {
     auto rel = normalizeName(tree);
     if (!rel) continue;
     // Links are not followed: a tree's files are the store's own.
-    const Reached at = reach(o, *rel + "/", false);
+    const Reached at = reach(op, *rel + "/", false);
     int sub = at.folder ? o->openat(at.folder->fd, ".", kFolderFlags, 0) : -1;
-    if (sub >= 0) removeStaleIn(*o, sub, root_, *rel + "/", true, cleared, judging);
+    if (sub >= 0) removeStaleIn(*o, sub, root_, *rel + "/", true, cleared, op.judging);
     else if (!at.folder && at.err != ENOENT) unlisted(pathOf(*rel), at.why);
     else if (at.folder) unlisted(pathOf(*rel), errnoText(errno));
   }

@@ -22,7 +22,6 @@ namespace fw {
 struct OpenFolder;
 namespace files {
 class GroupVerdicts;
-class Judging;
 }  // namespace files
 
 // Every file goes through the descriptor of the folder opened when the
@@ -157,7 +156,7 @@ class DiskFileStore final : public FileStore {
 
   FileValue<Bytes> readAll(std::string_view name) override;
   FileValue<std::unique_ptr<ByteSource>> open(std::string_view name) override;
-  bool exists(std::string_view name) override;
+  Presence exists(std::string_view name) override;
   FileValue<uint64_t> size(std::string_view name) override;
   FileResult remove(std::string_view name) override;
   FileValue<std::vector<std::string>> list(std::string_view folder = "") override;
@@ -169,11 +168,16 @@ class DiskFileStore final : public FileStore {
 
  private:
   struct Reached;
+  struct Operation;
   const std::shared_ptr<DiskOps>& ops() const { return ops_; }
+  // One operation's start: the data folder judged as it is now, once,
+  // however many folders the operation reaches. Only with a folder open.
+  Operation begin();
   // The sub-folder `folder` ("a/b/"; "" is the data folder itself) opened
   // one step at a time from the data folder's descriptor, never through a
-  // link; with `make`, the folders missing on the way are made.
-  Reached reach(const std::shared_ptr<DiskOps>& ops, std::string_view folder, bool make);
+  // link; with `make`, the folders missing on the way are made. Nothing is
+  // reached in a data folder the operation found refused.
+  Reached reach(Operation& op, std::string_view folder, bool make);
   struct Placed;
   // The open folder that holds the file `name`, reached as reach() does,
   // and the file's name in it; a failure says `doing` ("could not read")
@@ -182,9 +186,6 @@ class DiskFileStore final : public FileStore {
   FileValue<Placed> place(std::string_view name, FileFailure failure, const std::string& doing, bool make = false);
   // Why nothing can be done in the folder, for messages.
   std::string unopened() const;
-  // Why the data folder, as it is now, is no longer the player's alone
-  // (as unopened() would say it), or "".
-  std::string refusedNow(DiskOps& ops, files::Judging& judging);
 
   std::filesystem::path root_;
   std::shared_ptr<DiskOps> ops_;

@@ -92,6 +92,31 @@ class FileValue {
   std::optional<T> value_;
   FileResult result_;
 };
+// What a look for a file found: a file, nothing, or no answer, with why
+// (its folder refused, a system call that failed). No answer is neither a
+// file nor its absence: a caller that would make or delete a file on the
+// answer does neither, and says why. It converts to nothing, so that no
+// caller takes it for a plain yes or no.
+class Presence {
+ public:
+  static Presence file() { return Presence(Is::File, {}); }
+  static Presence none() { return Presence(Is::None, {}); }
+  static Presence unknown(FileResult why) { return Presence(Is::Unknown, std::move(why)); }
+
+  bool there() const { return is_ == Is::File; }
+  bool missing() const { return is_ == Is::None; }
+  bool unknown() const { return is_ == Is::Unknown; }
+  // Why there is no answer; success otherwise.
+  const FileResult& result() const { return why_; }
+  const std::string& error() const { return why_.error; }
+
+ private:
+  enum class Is : uint8_t { File, None, Unknown };
+  Presence(Is is, FileResult why) : is_(is), why_(std::move(why)) {}
+  Is is_;
+  FileResult why_;
+};
+
 // ---------------------------------------------------------------------------
 // FileStore
 
@@ -124,8 +149,9 @@ class FileStore {
   virtual FileValue<Bytes> readAll(std::string_view name) = 0;
   // A stream over the file for reading at positions.
   virtual FileValue<std::unique_ptr<ByteSource>> open(std::string_view name) = 0;
-  // True for an existing file (not a folder); false for a bad name.
-  virtual bool exists(std::string_view name) = 0;
+  // A file (not a folder, not a link) or none (a bad name names none); no
+  // answer when the file cannot be looked at, as in a folder refused.
+  virtual Presence exists(std::string_view name) = 0;
   virtual FileValue<uint64_t> size(std::string_view name) = 0;
   // Removing a file that does not exist succeeds.
   virtual FileResult remove(std::string_view name) = 0;

@@ -61,11 +61,11 @@ FileValue<std::unique_ptr<ByteSource>> MemoryFileStore::open(std::string_view na
   return std::unique_ptr<ByteSource>(std::make_unique<MemorySource>(std::move(*bytes)));
 }
 
-bool MemoryFileStore::exists(std::string_view name) {
+Presence MemoryFileStore::exists(std::string_view name) {
   auto rel = normalizeName(name);
-  if (!rel) return false;
+  if (!rel) return Presence::none();
   std::lock_guard lock(shared_->mutex);
-  return shared_->files.count(*rel) != 0;
+  return shared_->files.count(*rel) != 0 ? Presence::file() : Presence::none();
 }
 
 FileValue<uint64_t> MemoryFileStore::size(std::string_view name) {
@@ -130,7 +130,7 @@ FileResult MemoryFileStore::rename(std::string_view from, std::string_view to) {
 FileValue<uint64_t> MemoryFileStore::nameCount(std::string_view name) {
   auto rel = normalizeName(name);
   if (!rel) return rel.result();
-  if (!exists(*rel)) return FileResult::fail(FileFailure::NotFound, "no file " + describeName(name));
+  if (!exists(*rel).there()) return FileResult::fail(FileFailure::NotFound, "no file " + describeName(name));
   return uint64_t{1};
 }
 

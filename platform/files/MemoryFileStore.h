@@ -31,7 +31,7 @@ class MemoryFileStore final : public FileStore {
 
   FileValue<Bytes> readAll(std::string_view name) override;
   FileValue<std::unique_ptr<ByteSource>> open(std::string_view name) override;
-  bool exists(std::string_view name) override;
+  Presence exists(std::string_view name) override;
   FileValue<uint64_t> size(std::string_view name) override;
   FileResult remove(std::string_view name) override;
   FileValue<std::vector<std::string>> list(std::string_view folder = "") override;

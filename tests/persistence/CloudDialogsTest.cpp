@@ -103,7 +103,7 @@ TEST_F(CloudDialogs, APerSlotCloudSaveWritesTheSlotFirstAndADeclineLeavesItWritt
   EXPECT_EQ(s.gc().selectedCharacter, 1);
   EXPECT_TRUE(folder.has("GameDataInfoTwo.dat"));
   test::runUntilIdle(s.game->dispatcher());
-  EXPECT_FALSE(s.game->services().ownedFiles->exists("localcloud/savedgames/local-0001/CloudDataTwo.save"));
+  EXPECT_TRUE(s.game->services().ownedFiles->exists("localcloud/savedgames/local-0001/CloudDataTwo.save").missing());
   // A per-slot question has no hard reset, and option 0 writes nothing.
   folder.disk.remove("GameDataInfoThree.dat");
   saves().confirmPopupThree(0);

@@ -101,8 +101,8 @@ TEST_F(Cloud, EachSlotHasItsOwnSavedGameAndAPlayedTimeOfAtLeastOneSecond) {
   EXPECT_TRUE(cloud(1));
   const std::string root = "localcloud/savedgames/local-0001/";
   FileStore& cloudFiles = *services().ownedFiles;
-  EXPECT_TRUE(cloudFiles.exists(root + "CloudDataTwo.save"));
-  EXPECT_FALSE(cloudFiles.exists(root + "CloudDataOne.save"));
+  EXPECT_TRUE(cloudFiles.exists(root + "CloudDataTwo.save").there());
+  EXPECT_TRUE(cloudFiles.exists(root + "CloudDataOne.save").missing());
   SavedGameMeta meta;
   services().games->openSavedGame("CloudDataTwo", [&](ServiceStatus, const SavedGameMeta& m) { meta = m; });
   test::runUntilIdle(s.game->dispatcher());

@@ -203,13 +203,16 @@ TEST(KeepRule, EachKindOfFileKeepsItsTenNewestKeptFilesAndCountsNoOthers) {
   // Removed but for those spared, which stay beyond the bound.
   MemoryFileStore files;
   for (const std::string& name : names) ASSERT_TRUE(files.writeAtomic(name, Bytes{1}));
-  const std::vector<KeptRemoval> removed = removeKeptBeyondBound(
-      files, "GameDataInfoMain.dat", [](const std::string& name) { return name == "GameDataInfoMain-kept-1.dat"; }, {});
-  ASSERT_EQ(removed.size(), 1u);
-  EXPECT_EQ(removed[0].name, "GameDataInfoMain-kept-2.dat");
-  EXPECT_EQ(removed[0].error, "");
-  EXPECT_TRUE(files.exists("GameDataInfoMain-kept-1.dat"));
-  EXPECT_FALSE(files.exists("GameDataInfoMain-kept-2.dat"));
+  std::vector<std::string> removed, failed;
+  const RemovalTold told{[&](const std::string& name) { removed.push_back(name); },
+                         [&](const std::string& name, const std::string&) { failed.push_back(name); }};
+  removeKeptBeyondBound(
+      files, "GameDataInfoMain.dat", [](const std::string& name) { return name == "GameDataInfoMain-kept-1.dat"; },
+      told);
+  EXPECT_EQ(removed, std::vector<std::string>{"GameDataInfoMain-kept-2.dat"});
+  EXPECT_TRUE(failed.empty());
+  EXPECT_TRUE(files.exists("GameDataInfoMain-kept-1.dat").there());
+  EXPECT_TRUE(files.exists("GameDataInfoMain-kept-2.dat").missing());
   EXPECT_EQ(files.list()->size(), names.size() - 1);
 }
 
@@ -227,16 +230,13 @@ TEST(KeepRule, ARemovalIsToldBeforeItIsMadeAndAFailedOneAfter) {
       [&](const std::string& name) { said.push_back("removing " + name); },
       [&](const std::string& name, const std::string& error) { said.push_back("failed " + name + ": " + error); }};
   faults.failNextRemove();
-  const std::vector<KeptRemoval> removed = removeKeptBeyondBound(faults, "GameDataInfoOneB.dat", nullptr, told);
+  removeKeptBeyondBound(faults, "GameDataInfoOneB.dat", nullptr, told);
   const std::string first = "GameDataInfoOne-kept-1.dat", second = "GameDataInfoOne-kept-2.dat";
   const std::string why = "could not remove \"" + first + "\" (injected)";
   EXPECT_EQ(said, (std::vector<std::string>{"removing " + first, "remove " + first, "failed " + first + ": " + why,
                                             "removing " + second, "remove " + second}));
-  ASSERT_EQ(removed.size(), 2u);
-  EXPECT_EQ(removed[0].error, why);
-  EXPECT_EQ(removed[1].error, "");
-  EXPECT_TRUE(files.exists(first));
-  EXPECT_FALSE(files.exists(second));
+  EXPECT_TRUE(files.exists(first).there());
+  EXPECT_TRUE(files.exists(second).missing());
 }
 
 TEST(KeepRule, AFileIsKeptOnceMovedOrCopiedAndASlotKeepsItsTenNewest) {
@@ -249,7 +249,7 @@ TEST(KeepRule, AFileIsKeptOnceMovedOrCopiedAndASlotKeepsItsTenNewest) {
   KeptAside moved = keepFileAside(faults, log, "GameDataInfoOne.dat", KeepTag::Damaged, KeepWay::Move);
   EXPECT_EQ(moved.kept, "GameDataInfoOne-damaged-1.dat");
   EXPECT_TRUE(moved.now && moved.moved);
-  EXPECT_FALSE(files.exists("GameDataInfoOne.dat"));
+  EXPECT_TRUE(files.exists("GameDataInfoOne.dat").missing());
   EXPECT_EQ(text(moved.kept), "one");
   // The same bytes again are found kept, not kept twice.
   put("GameDataInfoOne.dat", "one");
@@ -286,20 +286,21 @@ TEST(KeepRule, AFileIsKeptOnceMovedOrCopiedAndASlotKeepsItsTenNewest) {
     return kept;
   };
   std::vector<std::string> removed;
+  const RemovalTold told{[&](const std::string& name) { removed.push_back(name); },
+                         [&](const std::string& name, const std::string& error) {
+                           ADD_FAILURE() << "could not remove " << name << ": " << error;
+                         }};
   for (int i = 0; i < 10; ++i) {
     put("GameDataInfoOne.dat", "main " + std::to_string(i));
     const size_t before = keptNow().size();
     ASSERT_NE(keepFileAside(faults, log, "GameDataInfoOne.dat", KeepTag::Kept, KeepWay::Move).kept, "");
     ASSERT_EQ(keptNow().size(), before + 1);
-    for (const KeptRemoval& r : removeKeptBeyondBound(faults, "GameDataInfoOne.dat", nullptr, {})) {
-      EXPECT_EQ(r.error, "");
-      removed.push_back(r.name);
-    }
+    removeKeptBeyondBound(faults, "GameDataInfoOne.dat", nullptr, told);
   }
   EXPECT_EQ(keptNow().size(), kKeptPerKind);
   EXPECT_EQ(removed, (std::vector<std::string>{"GameDataInfoOne-damaged-1.dat", "GameDataInfoOneB-kept-2.dat"}));
-  EXPECT_FALSE(files.exists("GameDataInfoOne-damaged-1.dat"));
-  EXPECT_FALSE(files.exists("GameDataInfoOneB-kept-2.dat"));
+  EXPECT_TRUE(files.exists("GameDataInfoOne-damaged-1.dat").missing());
+  EXPECT_TRUE(files.exists("GameDataInfoOneB-kept-2.dat").missing());
   EXPECT_EQ(text("GameDataInfoOne-kept-12.dat"), "main 9");
 }
 

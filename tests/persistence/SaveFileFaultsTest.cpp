@@ -185,6 +185,87 @@ TEST(SaveFileFaults, ASaveWritesNothingIntoADataFolderOpenedToOthers) {
   EXPECT_NE(filesUnder(folder), before);
 }
 
+// Mid-run, the data folder opened to others: asked whether a file is
+// there, the game hears that the folder is refused, with why, rather than
+// that there is none. Delete save says so and deletes nothing; a slot is
+// neither loaded nor taken for free, and no character is made in it.
+TEST(SaveFileFaults, AFileInADataFolderOpenedToOthersIsToldRefusedNotMissing) {
+  InItsFolder playing;
+  ASSERT_TRUE(playing.started());
+  Session& s = playing.s;
+  const fs::path& folder = playing.folder;
+  ASSERT_TRUE(s.saves().saveSequence());
+  ASSERT_TRUE(fs::exists(folder / kAccount));
+  fs::permissions(folder, fs::perms(0777));
+  const std::string start = DiskFileStore(folder).folderRefusal();
+  ASSERT_NE(start.find("may be written by other users (mode 0777)"), std::string::npos) << start;
+  const std::map<std::string, Bytes> before = filesUnder(folder);
+  const std::string refused =
+      "could not look for \"" + (folder / kAccount).string() + "\": the data folder is not used: " + start;
+
+  const Presence account = playing.disk.exists(kAccount);
+  EXPECT_TRUE(account.unknown());
+  EXPECT_EQ(account.error(), refused);
+
+  // Delete save, through the settings' control and the question's accept.
+  UIController& ui = s.game->uiController();
+  ui.settingsPanel->find("SavesPage/DeleteSave")->button()->onClick();
+  ui.confirmPanel->findChild("AcceptDelete")->button()->onClick();
+  EXPECT_EQ(firstText(ui.ConfirmText)->text(), "\n\nNothing was deleted: " + refused + "\n");
+  EXPECT_EQ(panelAlpha(ui.confirmPanel), 1);
+  EXPECT_TRUE(s.logged("Deleting " + kAccount + " failed: " + refused));
+  EXPECT_EQ(filesUnder(folder), before);
+
+  // Slot 1 chosen again: not loaded, not made new.
+  GameController& gc = s.gc();
+  s.game->statsController().heroStats->LVL = 33;
+  const size_t shown = s.popups().size();
+  gc.selectedChar(0);
+  const std::string slotRefused =
+      "could not look for \"" + (folder / kMain).string() + "\": the data folder is not used: " + start;
+  EXPECT_EQ(s.saves().slotUnreached(0), slotRefused);
+  EXPECT_EQ(s.game->statsController().heroStats->LVL, 33);
+  EXPECT_TRUE(gc.charone);
+  ASSERT_EQ(s.popups().size(), shown + 1);
+  EXPECT_EQ(s.popups().back(), "\nCharacter 1 save file could not be looked at: " + slotRefused + "\n");
+  s.quit();
+  EXPECT_EQ(filesUnder(folder), before);
+
+  // The player's alone again: the account file is there to delete.
+  fs::permissions(folder, fs::perms(0700));
+  EXPECT_TRUE(playing.disk.exists(kAccount).there());
+  s.saves().deleteSaveFile();
+  EXPECT_FALSE(fs::exists(folder / kAccount));
+}
+
+// A start whose data folder is opened to others before it reads the
+// account: no new account, no slot free, nothing written.
+TEST(SaveFileFaults, AStartInADataFolderOpenedToOthersMakesNothingAndFreesNoSlot) {
+  InItsFolder playing;
+  ASSERT_TRUE(playing.started());
+  playing.s.quit();
+  const fs::path& folder = playing.folder;
+  // The next run, on the files the last one left.
+  Session s(playing.disk);
+  fs::permissions(folder, fs::perms(0777));
+  const std::map<std::string, Bytes> before = filesUnder(folder);
+  s.gc().Start();
+  const std::string start = DiskFileStore(folder).folderRefusal();
+  const auto refused = [&](const std::string& name) {
+    return "could not look for \"" + (folder / name).string() + "\": the data folder is not used: " + start;
+  };
+  EXPECT_TRUE(s.logged("The account is not read: " + refused(kAccount)));
+  EXPECT_EQ(s.gc().NewAccountStartBool, 0);
+  for (int32_t k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(s.saves().slotUnreached(k), refused(slotMainFile(k)));
+  }
+  EXPECT_TRUE(s.gc().charone && s.gc().chartwo && s.gc().charthree);
+  EXPECT_EQ(firstText(s.saves().charTwo)->text(), "Character 2: save not reached");
+  s.quit();
+  EXPECT_EQ(filesUnder(folder), before);
+}
+
 // A store on which some files hold more bytes than any save: their size
 // says so, and any read of them whole is a fault of the game.
 struct Oversized final : FileStore {
@@ -196,7 +277,7 @@ struct Oversized final : FileStore {
     return f.readAll(n);
   }
   FileValue<std::unique_ptr<ByteSource>> open(std::string_view n) override { return f.open(n); }
-  bool exists(std::string_view n) override { return f.exists(n); }
+  Presence exists(std::string_view n) override { return f.exists(n); }
   FileValue<uint64_t> size(std::string_view n) override {
     if (big.count(std::string(n))) return kMaxSaveFileBytes + 1;
     return f.size(n);

@@ -33,7 +33,7 @@ struct DataFolder {
   MemoryFileStore disk{held};
   FaultyFileStore faults{disk, temporariesIn(held)};
 
-  bool has(const std::string& name) { return disk.exists(name); }
+  bool has(const std::string& name) { return disk.exists(name).there(); }
   Bytes bytes(const std::string& name) {
     FileValue<Bytes> b = disk.readAll(name);
     return b ? *b : Bytes{};
@@ -59,7 +59,7 @@ struct Session {
       FileStore& f;
       FileValue<Bytes> readAll(std::string_view n) override { return f.readAll(n); }
       FileValue<std::unique_ptr<ByteSource>> open(std::string_view n) override { return f.open(n); }
-      bool exists(std::string_view n) override { return f.exists(n); }
+      Presence exists(std::string_view n) override { return f.exists(n); }
       FileValue<uint64_t> size(std::string_view n) override { return f.size(n); }
       FileResult remove(std::string_view n) override { return f.remove(n); }
       FileValue<std::vector<std::string>> list(std::string_view d) override { return f.list(d); }

@@ -871,7 +871,7 @@ TEST(StartUp, OnDiskAPlayersSnapshotOfAFileTheStartKeepsIsNeverTheKeptFile) {
     Session b(disk);
     b.play(0);
     b.quit();
-    ASSERT_TRUE(disk.exists(c.kept));
+    ASSERT_TRUE(disk.exists(c.kept).there());
     EXPECT_EQ(readSaveFile(disk, c.kept).value(), held);
     writeThrough({0x63, 0x70});
     EXPECT_EQ(readSaveFile(disk, c.kept).value(), held);

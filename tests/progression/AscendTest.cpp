@@ -53,7 +53,7 @@ struct CountingStore final : FileStore {
   std::map<std::string, int> writes;
   FileValue<Bytes> readAll(std::string_view n) override { return inner.readAll(n); }
   FileValue<std::unique_ptr<ByteSource>> open(std::string_view n) override { return inner.open(n); }
-  bool exists(std::string_view n) override { return inner.exists(n); }
+  Presence exists(std::string_view n) override { return inner.exists(n); }
   FileValue<uint64_t> size(std::string_view n) override { return inner.size(n); }
   FileResult remove(std::string_view n) override { return inner.remove(n); }
   FileValue<std::vector<std::string>> list(std::string_view d) override { return inner.list(d); }

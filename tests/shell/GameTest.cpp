@@ -29,7 +29,7 @@ TEST(Game, TwoGamesInOneProcessShareNothing) {
   EXPECT_EQ(b.game->scheduler().frameCount(), 0);
 
   ASSERT_TRUE(a.game->files().writeAtomic("/GameDataInfo.dat", Bytes{1, 2, 3}).ok);
-  EXPECT_FALSE(b.game->files().exists("/GameDataInfo.dat"));
+  EXPECT_TRUE(b.game->files().exists("/GameDataInfo.dat").missing());
 
   a.game->log().info("only in a");
   EXPECT_TRUE(a.log->contains("only in a"));

@@ -52,7 +52,7 @@ class FaultyFileStore final : public FileStore {
 
   FileValue<Bytes> readAll(std::string_view name) override;
   FileValue<std::unique_ptr<ByteSource>> open(std::string_view name) override;
-  bool exists(std::string_view name) override { return inner_.exists(name); }
+  Presence exists(std::string_view name) override { return inner_.exists(name); }
   FileValue<uint64_t> size(std::string_view name) override { return inner_.size(name); }
   FileResult remove(std::string_view name) override;
   FileValue<std::vector<std::string>> list(std::string_view folder = "") override { return inner_.list(folder); }

@@ -77,6 +77,12 @@ class SeenAsOps final : public DiskOps {
     std::lock_guard lock(mutex_);
     return lookups_;
   }
+  // How many times the user or group file was looked at (stat), each
+  // counted apart.
+  int stamps(DatabaseFile which) {
+    std::lock_guard lock(mutex_);
+    return stamps_[which];
+  }
 
   int openat(int dirFd, const char* path, int flags, mode_t mode) override {
     const int fd = DiskOps::openat(dirFd, path, flags, mode);
@@ -149,6 +155,7 @@ class SeenAsOps final : public DiskOps {
   }
   int statDatabase(DatabaseFile which, struct stat* st) override {
     std::unique_lock lock(mutex_);
+    ++stamps_[which];
     if (database_) {
       *st = {};
       st->st_ino = static_cast<ino_t>(databases_);
@@ -192,6 +199,7 @@ class SeenAsOps final : public DiskOps {
   int databases_ = 0;
   std::function<int(DatabaseFile, struct stat&)> stampAs_;
   int lookups_ = 0;
+  std::map<DatabaseFile, int> stamps_;
   // The open descriptors' names.
   std::map<int, std::string> opened_;
 };

@@ -125,7 +125,7 @@ TEST(FileStoreNames, DiskStoreNeverTouchesAPathOutsideItsFolder) {
     EXPECT_EQ(store.writeAtomic(name, bytesOf("x")).failure, FileFailure::BadName) << name;
     EXPECT_EQ(store.readAll(name).failure(), FileFailure::BadName) << name;
     EXPECT_EQ(store.remove(name).failure, FileFailure::BadName) << name;
-    EXPECT_FALSE(store.exists(name)) << name;
+    EXPECT_TRUE(store.exists(name).missing()) << name;
   }
   EXPECT_FALSE(fs::exists(tmp.path() / "escape.dat"));
   EXPECT_TRUE(entriesUnder(data).empty());
@@ -177,8 +177,11 @@ TEST(FileStoreNames, DiskStoreFollowsNoLinkOutOfItsFolder) {
     EXPECT_TRUE(namesLink(store.readAll(name).error())) << store.readAll(name).error();
     EXPECT_TRUE(namesLink(store.open(name).error())) << store.open(name).error();
     EXPECT_TRUE(namesLink(store.size(name).error())) << store.size(name).error();
-    EXPECT_FALSE(store.exists(name));
     const std::string folder = fs::path(name).parent_path().string();
+    // A link is no file; a file beyond one cannot be looked at.
+    const Presence looked = store.exists(name);
+    if (folder.empty()) EXPECT_TRUE(looked.missing());
+    else EXPECT_TRUE(looked.unknown() && namesLink(looked.error())) << looked.error();
     auto listed = store.list(folder);
     if (folder.empty()) EXPECT_EQ(std::count(listed->begin(), listed->end(), name), 0);
     else EXPECT_TRUE(namesLink(listed.error())) << listed.error();
@@ -260,7 +263,7 @@ TEST_P(FileStoreContract, WriteReadAndReplaceWhole) {
   auto read = store().readAll("/GameDataInfoOne.dat");
   ASSERT_TRUE(read.ok()) << read.error();
   EXPECT_EQ(textOf(*read), "short");
-  EXPECT_TRUE(store().exists("/GameDataInfoOne.dat"));
+  EXPECT_TRUE(store().exists("/GameDataInfoOne.dat").there());
   EXPECT_EQ(*store().size("/GameDataInfoOne.dat"), 5u);
 
   ASSERT_TRUE(store().writeAtomic("/empty.dat", Bytes{}).ok);
@@ -269,7 +272,7 @@ TEST_P(FileStoreContract, WriteReadAndReplaceWhole) {
 }
 
 TEST_P(FileStoreContract, MissingFiles) {
-  EXPECT_FALSE(store().exists("/GameDataInfo.dat"));
+  EXPECT_TRUE(store().exists("/GameDataInfo.dat").missing());
   EXPECT_EQ(store().readAll("/GameDataInfo.dat").failure(), FileFailure::NotFound);
   EXPECT_EQ(store().open("/GameDataInfo.dat").failure(), FileFailure::NotFound);
   EXPECT_EQ(store().size("/GameDataInfo.dat").failure(), FileFailure::NotFound);
@@ -285,7 +288,7 @@ TEST_P(FileStoreContract, RemoveAndList) {
   EXPECT_TRUE(store().list("nothing/here")->empty());
 
   ASSERT_TRUE(store().remove("/a.dat").ok);
-  EXPECT_FALSE(store().exists("/a.dat"));
+  EXPECT_TRUE(store().exists("/a.dat").missing());
   EXPECT_EQ(*store().list(), (std::vector<std::string>{"b.dat"}));
 }
 
@@ -334,7 +337,7 @@ TEST_P(FileStoreContract, StreamedWriteAndGivingUp) {
 TEST_P(FileStoreContract, AFileIsMovedToAFreeNameOnly) {
   ASSERT_TRUE(store().writeAtomic("/a.dat", bytesOf("old")).ok);
   ASSERT_TRUE(store().rename("/a.dat", "a-kept-1.dat").ok);
-  EXPECT_FALSE(store().exists("a.dat"));
+  EXPECT_TRUE(store().exists("a.dat").missing());
   EXPECT_EQ(textOf(*store().readAll("a-kept-1.dat")), "old");
   // An existing name is never replaced by a move.
   ASSERT_TRUE(store().writeAtomic("a.dat", bytesOf("new")).ok);
@@ -342,7 +345,7 @@ TEST_P(FileStoreContract, AFileIsMovedToAFreeNameOnly) {
   EXPECT_EQ(textOf(*store().readAll("a-kept-1.dat")), "old");
   EXPECT_EQ(textOf(*store().readAll("a.dat")), "new");
   EXPECT_EQ(store().rename("missing.dat", "b.dat").failure, FileFailure::NotFound);
-  EXPECT_FALSE(store().exists("b.dat"));
+  EXPECT_TRUE(store().exists("b.dat").missing());
   EXPECT_EQ(store().rename("../a.dat", "b.dat").failure, FileFailure::BadName);
   EXPECT_FALSE(store().isLink("a.dat"));
 }
@@ -436,7 +439,7 @@ TEST_P(FaultyWrites, FaultOnANewFileLeavesNoFile) {
     FaultyFileStore faulty(store(), leftBehind());
     fault.arm(faulty);
     EXPECT_FALSE(faulty.writeAtomic("/GameDataInfoTwo.dat", newSave()).ok);
-    EXPECT_FALSE(store().exists("/GameDataInfoTwo.dat"));
+    EXPECT_TRUE(store().exists("/GameDataInfoTwo.dat").missing());
   }
 }
 
@@ -801,7 +804,7 @@ bool aRunOfFiles(DiskFileStore& store) {
   if (log >= 0) ::close(log);
   const auto names = store.list();
   check(names.ok() && !names->empty());
-  check(store.exists("GameDataInfo.dat") && store.size("GameDataInfo.dat").ok());
+  check(store.exists("GameDataInfo.dat").there() && store.size("GameDataInfo.dat").ok());
   check(store.readAll("GameDataInfoOne.dat").ok());
   store.removeStaleTemporaries({"localcloud"});
   return ok;
@@ -1106,7 +1109,7 @@ TEST(DiskFileStore, FolderAndFileInTheWay) {
   EXPECT_EQ(store.writeAtomic("/a.dat/b.dat", bytesOf("x")).failure, FileFailure::Create);
 
   fs::create_directory(tmp.path() / "deep" / "data" / "folder");
-  EXPECT_FALSE(store.exists("/folder"));
+  EXPECT_TRUE(store.exists("/folder").missing());
   EXPECT_EQ(store.readAll("/folder").failure(), FileFailure::Read);
   EXPECT_EQ(store.size("/folder").failure(), FileFailure::Read);
 }
@@ -1275,7 +1278,8 @@ TEST(DiskFileStoreFolders, AFolderInsideNotThePlayersAloneIsRefusedOnEveryWayIn)
     EXPECT_TRUE(refused(store.size("localcloud/profile.json").error()));
     EXPECT_TRUE(refused(store.list("localcloud").error()));
     EXPECT_TRUE(refused(store.remove("localcloud/profile.json").error));
-    EXPECT_FALSE(store.exists("localcloud/profile.json"));
+    const Presence looked = store.exists("localcloud/profile.json");
+    EXPECT_TRUE(looked.unknown() && refused(looked.error())) << looked.error();
     const FileValue<int> folder = store.openFolder("localcloud/store");
     EXPECT_TRUE(!folder && refused(folder.error()));
     const DiskFileStore::Cleared cleared = store.removeStaleTemporaries({"localcloud"});
@@ -1372,7 +1376,8 @@ TEST(DiskFileStoreFolders, ADataFolderOpenedToOthersWhileInUseIsRefusedFromTheNe
     EXPECT_TRUE(refused(store.list("localcloud").error()));
     EXPECT_TRUE(refused(store.remove("GameDataInfoOne.dat").error));
     EXPECT_TRUE(refused(store.rename("GameDataInfoOne.dat", "GameDataInfoOne-kept.dat").error));
-    EXPECT_FALSE(store.exists("GameDataInfoOne.dat"));
+    const Presence looked = store.exists("GameDataInfoOne.dat");
+    EXPECT_TRUE(looked.unknown() && refused(looked.error())) << looked.error();
     const FileValue<int> folder = store.openFolder("localcloud/store");
     EXPECT_TRUE(!folder && refused(folder.error()));
     EXPECT_LT(store.openFresh("ferrowind.log", "ferrowind.prev.log").fd, 0);
@@ -1390,6 +1395,59 @@ TEST(DiskFileStoreFolders, ADataFolderOpenedToOthersWhileInUseIsRefusedFromTheNe
     const FileResult again = store.writeAtomic("GameDataInfoOne.dat", bytesOf("again"));
     EXPECT_TRUE(again.ok) << again.error;
     EXPECT_EQ(textOf(*store.readAll("GameDataInfoOne.dat")), "again");
+  }
+}
+
+// An operation judges every folder on its way, the data folder first, by
+// one look at the user and group files, however many folders it goes
+// through and however many trees the sweep of temporaries walks.
+TEST(DiskFileStoreFolders, EachOperationLooksAtTheUserAndGroupFilesOnce) {
+  using File = DiskOps::DatabaseFile;
+  TempFolder tmp;
+  const fs::path data = tmp.path() / "data";
+  fs::create_directories(data / "localcloud" / "savedgames" / "u1");
+  fs::create_directories(data / "logs");
+  auto ops = std::make_shared<test::SeenAsOps>();
+  ops->useDatabase(playerAndBob());
+  for (const char* folder : {"data", "localcloud", "savedgames", "u1", "logs"})
+    ops->show(folder, Seen{std::nullopt, 0770, kOwnGroup});
+  DiskFileStore store(data, ops);
+  ASSERT_EQ(store.folderRefusal(), "");
+  const std::string deep = "localcloud/savedgames/u1/a.save";
+  ASSERT_TRUE(store.writeAtomic(deep, bytesOf("mine")));
+  ASSERT_TRUE(store.writeAtomic("GameDataInfoOne.dat", bytesOf("mine")));
+  std::ofstream(data / "localcloud" / "savedgames" / "u1" / ".a.save.tmp-999999999-0") << "stale";
+  const auto closed = [](int fd) { return fd >= 0 && ::close(fd) == 0; };
+  const std::pair<const char*, std::function<bool()>> operations[] = {
+      {"readAll", [&] { return store.readAll(deep).ok(); }},
+      {"open", [&] { return store.open(deep).ok(); }},
+      {"exists", [&] { return store.exists(deep).there(); }},
+      {"size", [&] { return store.size(deep).ok(); }},
+      {"isLink", [&] { return !store.isLink(deep); }},
+      {"nameCount", [&] { return store.nameCount(deep).ok(); }},
+      {"list", [&] { return store.list("localcloud/savedgames/u1").ok(); }},
+      {"writeAtomic", [&] { return store.writeAtomic("localcloud/savedgames/u1/b.save", bytesOf("b")).ok; }},
+      {"remove", [&] { return store.remove("localcloud/savedgames/u1/b.save").ok; }},
+      {"rename", [&] { return store.rename("GameDataInfoOne.dat", "GameDataInfoTwo.dat").ok; }},
+      {"checkFolder", [&] { return store.checkFolder().ok; }},
+      {"openFolder",
+       [&] {
+         const FileValue<int> fd = store.openFolder("localcloud/store");
+         return fd && closed(*fd);
+       }},
+      {"openFresh", [&] { return closed(store.openFresh("logs/ferrowind.log", "ferrowind.prev.log").fd); }},
+      {"removeStaleTemporaries",
+       [&] {
+         const DiskFileStore::Cleared cleared = store.removeStaleTemporaries({"localcloud", "logs"});
+         return cleared.problems.empty() && cleared.removed.size() == 1;
+       }},
+  };
+  for (const auto& [what, run] : operations) {
+    SCOPED_TRACE(what);
+    const int users = ops->stamps(File::Users), groups = ops->stamps(File::Groups);
+    EXPECT_TRUE(run());
+    EXPECT_EQ(ops->stamps(File::Users) - users, 1);
+    EXPECT_EQ(ops->stamps(File::Groups) - groups, 1);
   }
 }
 

@@ -57,7 +57,7 @@ TEST(FileAnalytics, AFullFileRollsOverAndAFailedWriteOnlyLogs) {
   FileAnalytics analytics(files, &log, [] { return int64_t{0}; });
   std::string longName(1000, 'n');
   size_t sent = 0;
-  while (!memory.exists(FileAnalytics::kOldFile)) {
+  while (!memory.exists(FileAnalytics::kOldFile).there()) {
     analytics.levelComplete(longName);
     ++sent;
     ASSERT_LT(sent, 1000u);

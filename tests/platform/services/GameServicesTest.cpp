@@ -105,7 +105,7 @@ TEST_F(GameServicesFixture, WithoutAProfileSilentSignInFailsAndInteractiveMakesT
   EXPECT_TRUE(games.isSignedIn());
   EXPECT_EQ(games.userName(), "LocalPlayer");
   EXPECT_EQ(games.userId(), "local-0001");
-  EXPECT_TRUE(memory.exists("localcloud/profile.json"));
+  EXPECT_TRUE(memory.exists("localcloud/profile.json").there());
 
   // A later silent sign-in finds the stored profile, in a new session too.
   LocalGameServices again(files, dispatcher, credentials, {"world"});
@@ -290,7 +290,7 @@ TEST_F(GameServicesFixture, ASavedGameIsOpenedCommittedAndReadBack) {
   // A commit closes the handle: it reads and commits no more.
   EXPECT_EQ(read(closed).first, ServiceStatus::BadInput);
   EXPECT_EQ(commit(closed, hours(3), "again").first, ServiceStatus::BadInput);
-  EXPECT_TRUE(memory.exists("localcloud/savedgames/local-0001/CloudDataTwo.save"));
+  EXPECT_TRUE(memory.exists("localcloud/savedgames/local-0001/CloudDataTwo.save").there());
 
   auto [reopened, meta] = open("CloudDataTwo");
   ASSERT_EQ(reopened, ServiceStatus::Success);
@@ -314,7 +314,7 @@ TEST_F(GameServicesFixture, AConflictKeepsTheVersionWithTheLongerPlayTime) {
     EXPECT_EQ(read(meta).second, bytesOf(c.kept));
     EXPECT_EQ(meta.playedTime, hours(std::max(c.currentHours, c.otherHours)));
     // Resolved for good: the loser is gone.
-    EXPECT_FALSE(memory.exists("localcloud/savedgames/local-0001/CloudDataOne.conflict.save"));
+    EXPECT_TRUE(memory.exists("localcloud/savedgames/local-0001/CloudDataOne.conflict.save").missing());
     EXPECT_EQ(read(open("CloudDataOne").second).second, bytesOf(c.kept));
   }
   // A conflict with a game never committed here simply wins.

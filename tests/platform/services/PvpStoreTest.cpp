@@ -72,7 +72,7 @@ TEST_F(StoreFixture, RecordsArePutWholeAndReadBackAndMissingOnesAreNull) {
   RestReply put = store.handle("PUT", "/PVP/Bob%20Smith.json", R"({"SkillActive":[null]})", token);
   EXPECT_EQ(put.status, 200);
   EXPECT_EQ(put.body, R"({"SkillActive":[null]})");
-  EXPECT_TRUE(memory.exists("localcloud/pvp/Bob_20Smith.json"));
+  EXPECT_TRUE(memory.exists("localcloud/pvp/Bob_20Smith.json").there());
   RestReply got = store.handle("GET", "PVP/Bob%20Smith.json", "", token);
   EXPECT_EQ(got.status, 200);
   EXPECT_EQ(got.body, R"({"SkillActive":[null]})");

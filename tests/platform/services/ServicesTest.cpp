@@ -140,7 +140,7 @@ TEST(TestServices, FlowsCompleteDrainByDrainWithoutThreadsOrSockets) {
   s.scriptedRest->releaseAll();
   test::runUntilIdle(dispatcher);
   EXPECT_EQ(x.answers, (std::vector<std::string>{"HttpStatus 401", R"(200 {"pvpWin":1})", "200 null"}));
-  EXPECT_TRUE(s.ownedFiles->exists("localcloud/pvp/LocalPlayer.json"));
+  EXPECT_TRUE(s.ownedFiles->exists("localcloud/pvp/LocalPlayer.json").there());
 
   std::optional<AdResult> ad;
   s.adverts->initialize("game", true);
