@@ -529,17 +529,17 @@ PvpHttpServer::Given PvpHttpServer::giveToStore(MHD_Connection* connection, Exch
   if (storeStopped_) return Given::Stopped;
   auto [at, fresh] = tasks_.try_emplace(std::move(record));
   RecordTasks& queued = at->second;
-  if (queued.tasks.size() >= limits_.recordWaiting && !fresh) return Given::RecordFull;
-  // A record new here has none running: its turn comes after those of
-  // the others waiting.
+  if (!fresh && queued.tasks.size() >= limits_.recordWaiting) return Given::RecordFull;
   try {
-    if (fresh) turns_.push_back(&*at);
     queued.tasks.push_back(Task{connection, &exchange, writes});
-  } catch (...) {
     if (fresh) {
-      if (!turns_.empty() && turns_.back() == &*at) turns_.pop_back();
-      tasks_.erase(at);
+      // Its turn comes after those of the others waiting.
+      queued.turn = turns_.insert(turns_.end(), &queued);
+      queued.file = &at->first;
     }
+  } catch (...) {
+    // One that had requests before is as it was: the push added none.
+    if (fresh) tasks_.erase(at);
     throw;
   }
   exchange.given = true;
@@ -557,13 +557,11 @@ void PvpHttpServer::storeThread() {
 
 bool PvpHttpServer::runTask(std::unique_lock<std::mutex>& lock) {
   // A read may always start; a write while it leaves a thread to reads.
-  const auto turn = std::find_if(turns_.begin(), turns_.end(), [&](const Records::value_type* record) {
-    return !record->second.tasks.front().writes || writing_ < kWriteThreads;
+  const auto turn = std::find_if(turns_.begin(), turns_.end(), [&](const RecordTasks* record) {
+    return !record->running && (!record->tasks.front().writes || writing_ < kWriteThreads);
   });
   if (turn == turns_.end()) return false;
-  Records::value_type& record = **turn;
-  turns_.erase(turn);
-  RecordTasks& queued = record.second;
+  RecordTasks& queued = **turn;
   const Task task = queued.tasks.front();
   queued.tasks.pop_front();
   queued.running = true;
@@ -575,10 +573,11 @@ bool PvpHttpServer::runTask(std::unique_lock<std::mutex>& lock) {
   if (task.writes) --writing_;
   queued.running = false;
   if (queued.tasks.empty()) {
-    tasks_.erase(tasks_.find(record.first));
+    turns_.erase(queued.turn);
+    tasks_.erase(tasks_.find(*queued.file));
   } else {
     // Behind the records that waited meanwhile.
-    turns_.push_back(&record);
+    turns_.splice(turns_.end(), turns_, queued.turn);
   }
   // Its next request, or a write that waited for this one's thread, may
   // start now on any thread of the store.

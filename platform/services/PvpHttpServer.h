@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <deque>
 #include <limits>
+#include <list>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -226,8 +227,9 @@ class PvpHttpServer {
   struct RecordTasks {
     std::deque<Task> tasks;
     bool running = false;
+    const std::string* file = nullptr;       // its key in tasks_
+    std::list<RecordTasks*>::iterator turn;  // its place in turns_
   };
-  using Records = std::unordered_map<std::string, RecordTasks>;  // by the record's file
   // The connection enters the store's time, unless the watch has closed
   // it meanwhile: then the store never sees its request.
   bool toStore(MHD_Connection* connection);
@@ -278,9 +280,12 @@ class PvpHttpServer {
   std::condition_variable taskReady_;
   // A record is here while a request of it waits or runs; its element
   // stays where it is meanwhile, whatever the map holds besides.
-  Records tasks_;
-  std::deque<Records::value_type*> turns_;  // those with requests waiting and none running, in turn
-  unsigned writing_ = 0;                    // the store's threads making a write's answer
+  std::unordered_map<std::string, RecordTasks> tasks_;  // by the record's file
+  // Those of tasks_ in turn, each moved to the back once one of its
+  // requests is answered: a list, so that it moves without an allocation
+  // that could fail on a thread of the store's.
+  std::list<RecordTasks*> turns_;
+  unsigned writing_ = 0;  // the store's threads making a write's answer
   bool storeStopped_ = false;
   std::vector<std::thread> storeThreads_;
 
