@@ -32,6 +32,7 @@ namespace {
 
 constexpr const char* kJsonType = "application/json; charset=utf-8";
 constexpr const char* kBusy = "The store is busy: try again.";
+constexpr const char* kRecordBusy = "The record has too many requests waiting: try again.";
 
 // How many connections wait in the queue of a listening Unix-domain socket,
 // as the kernel's socket diagnostics tell (the socket itself refuses the
@@ -213,8 +214,13 @@ struct PvpHttpServer::Library {
       if (!self.toStore(connection)) return MHD_NO;
       exchange->method = method;
       exchange->token = pvpTokenOf(connection);
-      if (self.giveToStore(connection, *exchange)) return MHD_YES;
-      return answer(self, connection, budgeted(self, *exchange, pvpErrorReply(503, kBusy)));
+      switch (self.giveToStore(connection, *exchange)) {
+        case Given::ToStore: return MHD_YES;
+        case Given::Stopped: return answer(self, connection, budgeted(self, *exchange, pvpErrorReply(503, kBusy)));
+        case Given::RecordFull:
+          return answer(self, connection, budgeted(self, *exchange, pvpErrorReply(503, kRecordBusy)));
+      }
+      return MHD_NO;
     } catch (...) {
       try {
         if (self.log_) self.log_->error("PVP store: a connection failed and was closed.");
@@ -272,6 +278,8 @@ struct PvpHttpServer::Library {
     if (!response) return MHD_NO;
     MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, kJsonType);
     if (sent.status == 405) MHD_add_response_header(response, MHD_HTTP_HEADER_ALLOW, "GET, PUT");
+    // Every 503 of the server's is a request it may take later.
+    if (sent.status == 503) MHD_add_response_header(response, MHD_HTTP_HEADER_RETRY_AFTER, kRetryAfter);
     const MHD_Result queued = MHD_queue_response(connection, static_cast<unsigned>(sent.status), response);
     MHD_destroy_response(response);
     // It goes at the minimum rate, its head with it.
@@ -526,22 +534,30 @@ bool PvpHttpServer::toStore(MHD_Connection* connection) {
 
 // Suspended under the lock, so that no thread of the store makes its
 // answer and resumes it before it is suspended.
-bool PvpHttpServer::giveToStore(MHD_Connection* connection, Exchange& exchange) {
+PvpHttpServer::Given PvpHttpServer::giveToStore(MHD_Connection* connection, Exchange& exchange) {
   std::string record = PvpRecordStore::recordFileOf(exchange.target).value_or("");
+  const bool writes = exchange.method != "GET";
   std::lock_guard lock(tasksMutex_);
-  if (storeStopped_) return false;
+  if (storeStopped_) return Given::Stopped;
   auto [at, fresh] = tasks_.try_emplace(std::move(record));
+  RecordTasks& queued = at->second;
+  if (!fresh && queued.tasks.size() >= limits_.recordWaiting) return Given::RecordFull;
   try {
-    at->second.tasks.push_back(Task{connection, &exchange});
-    if (fresh) records_.push_back(at->first);
+    queued.tasks.push_back(Task{connection, &exchange, writes});
+    if (fresh) {
+      // Its turn comes after those of the others waiting.
+      queued.turn = turns_.insert(turns_.end(), &queued);
+      queued.file = &at->first;
+    }
   } catch (...) {
+    // One that had requests before is as it was: the push added none.
     if (fresh) tasks_.erase(at);
     throw;
   }
   exchange.given = true;
   MHD_suspend_connection(connection);
   taskReady_.notify_one();
-  return true;
+  return Given::ToStore;
 }
 
 void PvpHttpServer::storeThread() {
@@ -552,29 +568,32 @@ void PvpHttpServer::storeThread() {
 }
 
 bool PvpHttpServer::runTask(std::unique_lock<std::mutex>& lock) {
-  const auto turn = std::find_if(records_.begin(), records_.end(),
-                                 [&](const std::string& record) { return !tasks_.at(record).running; });
-  if (turn == records_.end()) return false;
-  auto at = tasks_.find(*turn);
-  // The map's key and value stay where they are while the record has a
-  // task, whatever the map holds besides.
-  const std::string& record = at->first;
-  RecordTasks& queued = at->second;
+  // A read may always start; a write while it leaves a thread to reads.
+  const auto turn = std::find_if(turns_.begin(), turns_.end(), [&](const RecordTasks* record) {
+    return !record->running && (!record->tasks.front().writes || writing_ < kWriteThreads);
+  });
+  if (turn == turns_.end()) return false;
+  RecordTasks& queued = **turn;
   const Task task = queued.tasks.front();
+  queued.tasks.pop_front();
   queued.running = true;
+  if (task.writes) ++writing_;
   lock.unlock();
   Library::makeAnswer(*this, *task.exchange);
   MHD_resume_connection(task.connection);
   lock.lock();
+  if (task.writes) --writing_;
   queued.running = false;
-  queued.tasks.pop_front();
   if (queued.tasks.empty()) {
-    records_.erase(std::find(records_.begin(), records_.end(), record));
-    tasks_.erase(tasks_.find(record));
+    turns_.erase(queued.turn);
+    tasks_.erase(tasks_.find(*queued.file));
   } else {
-    // Its next request's turn, for any thread of the store.
-    taskReady_.notify_one();
+    // Behind the records that waited meanwhile.
+    turns_.splice(turns_.end(), turns_, queued.turn);
   }
+  // Its next request, or a write that waited for this one's thread, may
+  // start now on any thread of the store.
+  if (!turns_.empty()) taskReady_.notify_one();
   return true;
 }
 
@@ -591,8 +610,8 @@ void PvpHttpServer::stopStore() {
   std::lock_guard lock(tasksMutex_);
   for (auto& [record, queued] : tasks_)
     for (const Task& task : queued.tasks) MHD_resume_connection(task.connection);
+  turns_.clear();
   tasks_.clear();
-  records_.clear();
 }
 
 void PvpHttpServer::signalWatch() {

@@ -16,6 +16,7 @@
 #include <deque>
 #include <functional>
 #include <limits>
+#include <list>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -51,6 +52,11 @@ struct PvpServerLimits {
   // from the answer's start: a record of the full 1 MiB within 19 s.
   std::chrono::milliseconds bodyGrace{3000};
   size_t bodyBytesPerSecond = 64 * 1024;
+  // The requests of one record that wait for the store at once: one past
+  // them is answered 503 at once, so that the requests of one record,
+  // however many clients send them, hold no more than this of the
+  // connections. Far above what the game's own client sends of a record.
+  size_t recordWaiting = 32;
 };
 
 // The store behind a libmicrohttpd daemon. The library accepts the
@@ -67,7 +73,16 @@ struct PvpServerLimits {
 // library while the store makes its answer, and resumed with it, so that
 // a slow disk keeps no other connection from being read or answered. The
 // requests of one record are answered one at a time, in the order they
-// came in; those of other records go on beside them.
+// came in (the store itself keeps no order of them); those of other
+// records go on beside them. Records take turns: a thread makes the
+// answer of one request of the record first in turn, and the record goes
+// behind the others if more of its requests wait, so that a record whose
+// requests keep coming holds up the others by one request each turn. A
+// write holds at most kWriteThreads of the threads: a read of a record
+// whose own write neither runs nor waits waits for no other record's
+// write, however slow their syncs. At most `recordWaiting` requests of a
+// record wait: one past them is answered 503 with `Retry-After` at once,
+// and its connection is not held.
 //
 // What the library lacks is the watch, one thread of this class: the
 // library's own timeout ends only a connection that moves no byte at all,
@@ -94,6 +109,11 @@ class PvpHttpServer {
  public:
   static constexpr unsigned kWorkerThreads = 4;
   static constexpr unsigned kStoreThreads = 4;
+  // The store's threads that may make writes' answers at once; the others
+  // are the reads'.
+  static constexpr unsigned kWriteThreads = kStoreThreads - 1;
+  // What a 503 tells the client to wait before it tries again, in seconds.
+  static constexpr const char* kRetryAfter = "1";
   static constexpr size_t kConnectionMemoryBytes = 32 * 1024;
   static constexpr size_t kBufferedBytes = 32u << 20;
   // A body this long or shorter (a record of a few KiB, a refusal) is the
@@ -209,23 +229,29 @@ class PvpHttpServer {
   struct Task {
     MHD_Connection* connection;
     Exchange* exchange;
+    bool writes;  // anything but a GET
   };
   // A record's requests whose answers the store has still to make, in
-  // the order they came in; the first is being made while `running`.
+  // the order they came in; `running` while the answer of the one before
+  // them is being made.
   struct RecordTasks {
     std::deque<Task> tasks;
     bool running = false;
+    const std::string* file = nullptr;       // its key in tasks_
+    std::list<RecordTasks*>::iterator turn;  // its place in turns_
   };
   // The connection enters the store's time, unless the watch has closed
   // it meanwhile: then the store never sees its request.
   bool toStore(MHD_Connection* connection);
+  enum class Given : uint8_t { ToStore, Stopped, RecordFull };
   // Gives a request that is in to the store and suspends its connection
-  // until its answer is made; false when the server stops.
-  bool giveToStore(MHD_Connection* connection, Exchange& exchange);
+  // until its answer is made, unless the server stops or the request's
+  // record has `recordWaiting` requests waiting.
+  Given giveToStore(MHD_Connection* connection, Exchange& exchange);
   void storeThread();
-  // Makes the answer of the first request of a record whose turn it is,
-  // with the lock let go meanwhile, and resumes its connection; false
-  // when no record's request waits for its turn.
+  // Makes the answer of the first request of the first record in turn
+  // that may start one, with the lock let go meanwhile, and resumes its
+  // connection; false when no record's request may start.
   bool runTask(std::unique_lock<std::mutex>& lock);
   void stopStore();
 
@@ -262,8 +288,14 @@ class PvpHttpServer {
 
   std::mutex tasksMutex_;
   std::condition_variable taskReady_;
+  // A record is here while a request of it waits or runs; its element
+  // stays where it is meanwhile, whatever the map holds besides.
   std::unordered_map<std::string, RecordTasks> tasks_;  // by the record's file
-  std::deque<std::string> records_;                     // those of tasks_, by their first task's turn
+  // Those of tasks_ in turn, each moved to the back once one of its
+  // requests is answered: a list, so that it moves without an allocation
+  // that could fail on a thread of the store's.
+  std::list<RecordTasks*> turns_;
+  unsigned writing_ = 0;  // the store's threads making a write's answer
   bool storeStopped_ = false;
   std::vector<std::thread> storeThreads_;
 

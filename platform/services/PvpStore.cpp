@@ -95,32 +95,6 @@ PvpRecordRead readPvpRecord(std::string_view body, const ClassInfo& recordClass)
   return read;
 }
 
-// Taken in the constructor, given back in the destructor: the record's
-// lock is made for its first user and let go with its last.
-class PvpRecordStore::RecordLock {
- public:
-  RecordLock(PvpRecordStore& store, const std::string& file) : store_(store), file_(file) {
-    {
-      std::lock_guard lock(store_.locksMutex_);
-      lock_ = &store_.locks_[file_];
-      ++lock_->users;
-    }
-    lock_->mutex.lock();
-  }
-  ~RecordLock() {
-    lock_->mutex.unlock();
-    std::lock_guard lock(store_.locksMutex_);
-    if (--lock_->users == 0) store_.locks_.erase(file_);
-  }
-  RecordLock(const RecordLock&) = delete;
-  RecordLock& operator=(const RecordLock&) = delete;
-
- private:
-  PvpRecordStore& store_;
-  const std::string& file_;
-  Lock* lock_ = nullptr;  // the map's elements stay where they are until erased
-};
-
 PvpRecordStore::PvpRecordStore(FileStore& files, std::shared_ptr<const LocalCredentials> credentials, Log* log)
     : files_(files), credentials_(std::move(credentials)), log_(log) {}
 
@@ -201,7 +175,6 @@ RestReply PvpRecordStore::handle(std::string_view method, std::string_view path,
   const Target& to = std::get<Target>(t);
   if (method == "PUT") return put(to, body);
 
-  RecordLock lock(*this, to.file);
   // Only a record that is not there is `null`: a folder the store may not
   // read (another user's, one others may write, one that does not open)
   // is a failure, which the game must not take for "no record".
@@ -227,7 +200,6 @@ RestReply PvpRecordStore::put(const Target& to, std::string_view body) {
   // What the game would refuse to read is never kept.
   if (PvpRecordRead read = readPvpRecord(body, *recordClass); !read)
     return pvpErrorReply(400, "The game would not read the record: " + read.why);
-  RecordLock lock(*this, to.file);
   // A record belongs to the user who first put it; nobody else may
   // replace it.
   const std::string ownerFile = to.file + ".owner";

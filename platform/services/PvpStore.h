@@ -10,13 +10,12 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <variant>
 
 #include "platform/services/Rest.h"
@@ -70,8 +69,10 @@ class PvpRecordStore {
   // limit, 400 for a body that the game would not read as a record, 500 when
   // the file or its folder cannot be read (a folder the file store refuses
   // included: only a record that is not there is `null`) or written. Errors
-  // answer {"error": text}. Any thread: requests of one record wait for
-  // each other, those of other records go on meanwhile.
+  // answer {"error": text}. Any thread, but the requests of one record
+  // one at a time, in the order they are to take effect: the caller keeps
+  // them apart (the store's server gives each record its turns), and
+  // those of other records may go on meanwhile.
   RestReply handle(std::string_view method, std::string_view path, std::string_view body, std::string_view token);
   // What handle() answers whatever the body: its refusal of the method,
   // path or token, or nothing when the answer depends on the body. Any
@@ -101,20 +102,10 @@ class PvpRecordStore {
   static std::variant<RestReply, std::string> fileOf(std::string_view path);
   RestReply put(const Target& target, std::string_view body);
 
-  // A record's own lock, held while one request reads or writes it, and
-  // kept only while a request holds or waits for it.
-  class RecordLock;
-  struct Lock {
-    std::mutex mutex;
-    size_t users = 0;
-  };
-
   FileStore& files_;
   std::shared_ptr<const LocalCredentials> credentials_;
   Log* log_;
   std::atomic<const ClassInfo*> recordClass_{nullptr};
-  std::mutex locksMutex_;
-  std::unordered_map<std::string, Lock> locks_;  // by the record's file
 };
 
 // The handler for a ScriptedRestClient that serves the store in process.

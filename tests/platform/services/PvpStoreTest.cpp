@@ -880,25 +880,32 @@ class RawConnection {
 };
 
 // The system calls of the server fixture's files: as the system makes
-// them, but for one sync that can be made slow, as a busy disk makes it.
+// them, but for syncs that can be made slow, as a busy disk makes them.
 class SlowSync final : public DiskOps {
  public:
   // The next sync takes this long more.
   void slowNext(std::chrono::milliseconds by) { slowBy_.store(by.count()); }
+  // Until told again, each sync of a file (not of a folder) takes this
+  // long more: one of each PUT of a record already claimed.
+  void slowEachFile(std::chrono::milliseconds by) { slowEach_.store(by.count()); }
   int fsync(int fd) override {
-    if (const auto ms = slowBy_.exchange(0); ms > 0) {
-      slowing_.store(true);
+    auto ms = slowBy_.exchange(0);
+    struct stat st {};
+    if (ms == 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) ms = slowEach_.load();
+    if (ms > 0) {
+      slowing_.fetch_add(1);
       std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-      slowing_.store(false);
+      slowing_.fetch_sub(1);
     }
     return DiskOps::fsync(fd);
   }
-  // Whether the slow sync is under way.
-  bool slowing() const { return slowing_.load(); }
-  // Whether it is under way by `limit`, asked each millisecond.
-  bool slowingWithin(std::chrono::milliseconds limit) const {
+  // Whether a slow sync is under way.
+  bool slowing() const { return slowing_.load() > 0; }
+  // Whether `count` of them are under way at once by `limit`, asked each
+  // millisecond.
+  bool slowingWithin(std::chrono::milliseconds limit, int count = 1) const {
     const auto end = std::chrono::steady_clock::now() + limit;
-    while (!slowing()) {
+    while (slowing_.load() < count) {
       if (std::chrono::steady_clock::now() >= end) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -907,7 +914,8 @@ class SlowSync final : public DiskOps {
 
  private:
   std::atomic<std::chrono::milliseconds::rep> slowBy_{0};
-  std::atomic<bool> slowing_{false};
+  std::atomic<std::chrono::milliseconds::rep> slowEach_{0};
+  std::atomic<int> slowing_{0};
 };
 
 // A server with patientLimits(), unless a fixture below gives others.
@@ -1320,6 +1328,125 @@ TEST_F(GameServer, AServerThatStopsLetsGoTheRequestsWaitingForTheStore) {
     EXPECT_EQ(RawConnection::statusLines(r.bytes), std::vector<std::string>{"HTTP/1.1 503 Service Unavailable"});
   }
   EXPECT_EQ(kept("slow"), R"({"mHP":2})");
+}
+
+// Records take turns. Beside more records than the store has threads,
+// each with many PUTs waiting and a slow sync, a PUT and a GET of other
+// records are each answered within a turn or two of theirs, where a store
+// that kept serving a record while its requests kept coming would leave
+// them waiting for whole queues; and every PUT waiting is answered.
+TEST_F(GameServer, BesideMoreBusyRecordsThanThreadsAnotherRecordIsServedInItsTurn) {
+  const std::chrono::milliseconds sync(250), inTurn(1200);
+  constexpr size_t kBusy = PvpHttpServer::kStoreThreads + 1, kEach = 10;
+  std::vector<std::string> busy;
+  for (size_t i = 0; i < kBusy; ++i) busy.push_back("busy" + std::to_string(i));
+  for (const std::string& name : busy)
+    ASSERT_EQ(store->handle("PUT", "PVP/" + name + ".json", R"({"mHP":1})", token).status, 200);
+  ASSERT_EQ(store->handle("PUT", "PVP/late.json", R"({"mHP":1})", token).status, 200);
+  ASSERT_EQ(store->handle("PUT", "PVP/other.json", R"({"mHP":1})", token).status, 200);
+  disk->slowEachFile(sync);
+  std::vector<std::unique_ptr<RawConnection>> waiting;
+  for (size_t n = 0; n < kEach; ++n) {
+    for (const std::string& name : busy) {
+      waiting.push_back(connect());
+      ASSERT_TRUE(waiting.back()->send(put(R"({"mHP":)" + std::to_string(n) + "}", name)));
+    }
+  }
+  for (const auto& c : waiting) ASSERT_TRUE(c->taken(readTimeout));
+
+  auto late = connect(), reader = connect();
+  ASSERT_TRUE(late->send(put(R"({"mHP":2})", "late")));
+  ASSERT_TRUE(reader->send(request("GET /PVP/other.json HTTP/1.1") + "\r\n"));
+  RawConnection::Received read = reader->receive(readTimeout);
+  EXPECT_EQ(RawConnection::statusLines(read.bytes), std::vector<std::string>{"HTTP/1.1 200 OK"});
+  EXPECT_LT(read.after, inTurn);
+  RawConnection::Received wrote = late->receive(readTimeout);
+  EXPECT_EQ(RawConnection::statusLines(wrote.bytes), std::vector<std::string>{"HTTP/1.1 200 OK"});
+  EXPECT_LT(wrote.after, inTurn);
+  disk->slowEachFile(std::chrono::milliseconds(0));
+  for (const auto& c : waiting)
+    EXPECT_EQ(RawConnection::statusLines(c->receive(readTimeout).bytes), std::vector<std::string>{"HTTP/1.1 200 OK"});
+  EXPECT_EQ(kept("late"), R"({"mHP":2})");
+}
+
+// A read of a record whose own write neither runs nor waits waits for no
+// other record's write: beside as many writes as the store has threads,
+// each with a sync longer than "at once", a GET of another record is
+// answered at once, and the writes are each answered after.
+TEST_F(GameServer, AReadWaitsForNoOtherRecordsWrite) {
+  const std::chrono::milliseconds sync(3000), atOnce(1500);
+  ASSERT_EQ(store->handle("PUT", "PVP/other.json", R"({"mHP":1})", token).status, 200);
+  std::vector<std::unique_ptr<RawConnection>> writers;
+  for (unsigned i = 0; i < PvpHttpServer::kStoreThreads; ++i) {
+    const std::string name = "slow" + std::to_string(i);
+    ASSERT_EQ(store->handle("PUT", "PVP/" + name + ".json", R"({"mHP":1})", token).status, 200);
+    writers.push_back(connect());
+  }
+  disk->slowEachFile(sync);
+  for (unsigned i = 0; i < PvpHttpServer::kStoreThreads; ++i)
+    ASSERT_TRUE(writers[i]->send(put(R"({"mHP":2})", "slow" + std::to_string(i))));
+  ASSERT_TRUE(disk->slowingWithin(readTimeout, PvpHttpServer::kWriteThreads));
+  auto reader = connect();
+  ASSERT_TRUE(reader->send(request("GET /PVP/other.json HTTP/1.1") + "\r\n"));
+  RawConnection::Received read = reader->receive(readTimeout);
+  EXPECT_EQ(RawConnection::statusLines(read.bytes), std::vector<std::string>{"HTTP/1.1 200 OK"});
+  EXPECT_TRUE(read.bytes.ends_with(R"({"mHP":1})"));
+  EXPECT_LT(read.after, atOnce);
+  disk->slowEachFile(std::chrono::milliseconds(0));
+  for (unsigned i = 0; i < PvpHttpServer::kStoreThreads; ++i) {
+    EXPECT_EQ(RawConnection::statusLines(writers[i]->receive(sync + readTimeout).bytes),
+              std::vector<std::string>{"HTTP/1.1 200 OK"});
+    EXPECT_EQ(kept("slow" + std::to_string(i)), R"({"mHP":2})");
+  }
+}
+
+// The requests waiting for one record are bounded. Beside a slow write,
+// more PUTs of its record than the server takes connections: those past
+// `recordWaiting` are answered 503 with Retry-After at once, their
+// connections then idle, so that new clients get in and are answered
+// while the write goes on, where connections held for the record would
+// keep them out; those that waited are each answered once it is done.
+TEST_F(GameServer, TheRequestsWaitingForOneRecordAreBoundedSoNewClientsGetIn) {
+  const std::chrono::milliseconds slow(6000), atOnce(1500);
+  ASSERT_EQ(store->handle("PUT", "PVP/other.json", R"({"mHP":1})", token).status, 200);
+  disk->slowNext(slow);
+  first = connect();
+  ASSERT_TRUE(first->send(put(R"({"mHP":0})", "slow")));
+  ASSERT_TRUE(disk->slowingWithin(readTimeout));
+  const size_t kMore = server->connectionLimit() + 50;
+  std::vector<std::unique_ptr<RawConnection>> more;
+  for (size_t i = 0; i < kMore; ++i) {
+    more.push_back(connect());
+    ASSERT_TRUE(more.back()->send(put(R"({"mHP":)" + std::to_string(i + 1) + "}", "slow")));
+  }
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    auto client = connect();
+    ASSERT_TRUE(client->send(request("GET /PVP/other.json HTTP/1.1") + "\r\n"));
+    RawConnection::Received read = client->receive(atOnce);
+    EXPECT_EQ(RawConnection::statusLines(read.bytes), std::vector<std::string>{"HTTP/1.1 200 OK"});
+  }
+  // Every request of the record came while the write went on: looked at
+  // before the answers are, so that none came after it.
+  const bool allWhileSlow = disk->slowing();
+  size_t answered = 0, refused = 0;
+  for (const auto& c : more) {
+    RawConnection::Received r = c->receive(slow + readTimeout);
+    const std::vector<std::string> lines = RawConnection::statusLines(r.bytes);
+    ASSERT_EQ(lines.size(), 1u) << r.bytes;
+    if (lines[0] == "HTTP/1.1 200 OK") {
+      ++answered;
+    } else {
+      EXPECT_EQ(lines[0], "HTTP/1.1 503 Service Unavailable");
+      EXPECT_NE(r.bytes.find("\r\nRetry-After: 1\r\n"), std::string::npos) << r.bytes;
+      ++refused;
+    }
+  }
+  EXPECT_EQ(RawConnection::statusLines(first->receive(readTimeout).bytes), std::vector<std::string>{"HTTP/1.1 200 OK"});
+  if (allWhileSlow) {
+    EXPECT_EQ(answered, limits.recordWaiting);
+    EXPECT_EQ(refused, kMore - limits.recordWaiting);
+  }
 }
 
 // A head must come whole within the head timeout and a body at the
