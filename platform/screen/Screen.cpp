@@ -1,7 +1,6 @@
 #include "platform/screen/Screen.h"
 
 #include <algorithm>
-#include <numeric>
 
 namespace fw {
 
@@ -14,6 +13,7 @@ struct Walk {
   float alpha = 1;
   bool interactable = true;
   bool camera = false;
+  bool platesFirst = false;
 };
 
 Walk enter(const Walk& parent, const Node& n) {
@@ -25,40 +25,8 @@ Walk enter(const Walk& parent, const Node& n) {
   }
   if (n.scrollList()) w.clip = w.clip.intersect(n.rectFor(w.xform));
   w.camera = w.camera || n.followsCamera();
+  w.platesFirst = w.platesFirst || n.platesFirst();
   return w;
-}
-
-int32_t layerOf(const Node& n) { return n.canvasGroup() ? n.canvasGroup()->renderLayer : 0; }
-
-// Calls f on n's children in drawing order (or the reverse), until f
-// returns true.
-template <class F>
-bool eachChildInDrawOrder(const Node& n, bool topFirst, F&& f) {
-  const auto& kids = n.children();
-  bool layered = false;
-  for (const auto& k : kids)
-    if (layerOf(*k) != layerOf(*kids.front())) {
-      layered = true;
-      break;
-    }
-  if (!layered) {
-    if (topFirst) {
-      for (auto it = kids.rbegin(); it != kids.rend(); ++it)
-        if (f(**it)) return true;
-    } else {
-      for (const auto& k : kids)
-        if (f(*k)) return true;
-    }
-    return false;
-  }
-  std::vector<size_t> order(kids.size());
-  std::iota(order.begin(), order.end(), size_t{0});
-  std::stable_sort(order.begin(), order.end(),
-                   [&](size_t a, size_t b) { return layerOf(*kids[a]) < layerOf(*kids[b]); });
-  if (topFirst) std::reverse(order.begin(), order.end());
-  for (size_t i : order)
-    if (f(*kids[i])) return true;
-  return false;
 }
 
 bool isModal(const Node& n) { return n.canvasGroup() && n.canvasGroup()->modal; }
@@ -66,10 +34,17 @@ bool isModal(const Node& n) { return n.canvasGroup() && n.canvasGroup()->modal; 
 void drawWalk(const Node& n, const Walk& parent, const std::function<void(const DrawItem&)>& visit) {
   if (!n.activeSelf() || n.isDestroyed()) return;
   Walk w = enter(parent, n);
-  visit(DrawItem{
-      &n, n.rectFor(w.xform), {w.xform.sx, w.xform.sy}, w.alpha, parent.clip, w.interactable, isModal(n), w.camera});
-  eachChildInDrawOrder(n, false, [&](const Node& c) {
-    drawWalk(c, w, visit);
+  visit(DrawItem{&n,
+                 n.rectFor(w.xform),
+                 {w.xform.sx, w.xform.sy},
+                 w.alpha,
+                 parent.clip,
+                 w.interactable,
+                 isModal(n),
+                 w.camera,
+                 w.platesFirst});
+  eachChildInDrawOrder(n, false, [&](const Ref<Node>& c) {
+    drawWalk(*c, w, visit);
     return false;
   });
 }
@@ -82,7 +57,7 @@ Node* hitWalk(const Node& n, const Walk& parent, Vec2 p, const BackdropFilter* b
   if (n.canvasGroup() && n.canvasGroup()->letsTouchesThrough()) return nullptr;
   Walk w = enter(parent, n);
   Node* hit = nullptr;
-  eachChildInDrawOrder(n, true, [&](const Node& c) { return (hit = hitWalk(c, w, p, backdrops)) != nullptr; });
+  eachChildInDrawOrder(n, true, [&](const Ref<Node>& c) { return (hit = hitWalk(*c, w, p, backdrops)) != nullptr; });
   if (hit) return hit;
   if (n.takesTouch() && parent.clip.contains(p) && n.rectFor(w.xform).contains(p)) return const_cast<Node*>(&n);
   if (isModal(n) && (!backdrops || (*backdrops)(n))) return const_cast<Node*>(&n);
@@ -472,7 +447,7 @@ void Screen::handleKey(Key k) {
 }
 
 // ---------------------------------------------------------------------------
-// Screen: test helpers
+// Screen: a finger at a node
 
 void Screen::tap(const Node& n) {
   Vec2 c = n.worldPosition();
