@@ -52,6 +52,14 @@ Rect fromSide(const Rect& r, float fraction, bool mirrored) {
 
 Rect inset(const Rect& r, float d) { return {r.xMin + d, r.yMin + d, r.xMax - d, r.yMax - d}; }
 
+// Whether a text lies in the group of plated texts whose plates are drawn
+// first (Node::platesFirst); asked only of a text on a plate.
+bool inPlateGroup(const Node& n) {
+  for (const Node* a = &n; a; a = a->parent())
+    if (a->platesFirst()) return true;
+  return false;
+}
+
 // Writes the commands of one node.
 struct Emitter {
   std::vector<DrawCommand>& out;
@@ -359,8 +367,8 @@ std::vector<DrawCommand> SceneDrawer::build(const Screen& screen, const Viewport
     PixelRect clip = canvas.intersect(seen.toPixels(clipRect));
     if (clip.empty()) return;
 
-    Emitter e{
-        out, seen, n, rect, alpha, std::fabs(item.scale.y), clip, time, font_, item.platesFirst ? &plates : nullptr};
+    const bool grouped = n.text() && n.text()->plate.a > 0 && inPlateGroup(n);
+    Emitter e{out, seen, n, rect, alpha, std::fabs(item.scale.y), clip, time, font_, grouped ? &plates : nullptr};
     if (n.image()) e.image(item);
     if (n.button()) e.button();
     if (n.toggle()) e.toggle();

@@ -13,7 +13,6 @@ struct Walk {
   float alpha = 1;
   bool interactable = true;
   bool camera = false;
-  bool platesFirst = false;
 };
 
 Walk enter(const Walk& parent, const Node& n) {
@@ -25,7 +24,6 @@ Walk enter(const Walk& parent, const Node& n) {
   }
   if (n.scrollList()) w.clip = w.clip.intersect(n.rectFor(w.xform));
   w.camera = w.camera || n.followsCamera();
-  w.platesFirst = w.platesFirst || n.platesFirst();
   return w;
 }
 
@@ -34,15 +32,8 @@ bool isModal(const Node& n) { return n.canvasGroup() && n.canvasGroup()->modal; 
 void drawWalk(const Node& n, const Walk& parent, const std::function<void(const DrawItem&)>& visit) {
   if (!n.activeSelf() || n.isDestroyed()) return;
   Walk w = enter(parent, n);
-  visit(DrawItem{&n,
-                 n.rectFor(w.xform),
-                 {w.xform.sx, w.xform.sy},
-                 w.alpha,
-                 parent.clip,
-                 w.interactable,
-                 isModal(n),
-                 w.camera,
-                 w.platesFirst});
+  visit(DrawItem{
+      &n, n.rectFor(w.xform), {w.xform.sx, w.xform.sy}, w.alpha, parent.clip, w.interactable, isModal(n), w.camera});
   eachChildInDrawOrder(n, false, [&](const Ref<Node>& c) {
     drawWalk(*c, w, visit);
     return false;

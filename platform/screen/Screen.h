@@ -61,7 +61,6 @@ struct DrawItem {
   bool interactable = true;    // every canvas group around it interactable
   bool backdrop = false;       // a modal dialog: draw its backdrop over the canvas first
   bool followsCamera = false;  // it or a node around it is filmed by the camera
-  bool platesFirst = false;    // it or a node around it is marked Node::platesFirst: its plate is the group's
 };
 
 // The order in which the screen draws a node's children, each with what it
