@@ -110,11 +110,10 @@ void printSummary(std::ostream& out, const HeadlessSummary& s);
 
 // The frames of a headless run: game time per frame.
 inline constexpr float kHeadlessFrameSeconds = 1.0f / 60;
-// How often the loops ask for SIGINT and SIGTERM: a headless run every 10
-// game seconds (well under a millisecond of its time), the window every
-// tenth of a second at 60 frames a second.
+// How often a headless run asks for SIGINT and SIGTERM: every 10 game
+// seconds, well under a millisecond of its time (the window's loop asks
+// every kWindowSignalFrames, app/WindowFrame.h).
 inline constexpr int32_t kHeadlessSignalFrames = 600;
-inline constexpr int32_t kWindowSignalFrames = 6;
 // The frames a headless run of `seconds` plays: the nearest whole number,
 // counted up front so that the float clock's rounding never adds or drops
 // one.

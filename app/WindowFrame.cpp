@@ -1,7 +1,6 @@
 #include "app/WindowFrame.h"
 
 #ifdef FW_WITH_WINDOW
-#include "app/Run.h"
 #include "app/Signals.h"
 #include "frontend/GameWindow.h"
 #include "platform/core/App.h"

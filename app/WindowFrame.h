@@ -34,6 +34,10 @@ enum class FrameEnd : uint8_t {
   Drawn,      // stepped and rendered (an unchanged frame left as it was): to present
 };
 
+// How often the window's loop asks for SIGINT and SIGTERM: every tenth of
+// a second at 60 frames a second.
+inline constexpr int32_t kWindowSignalFrames = 6;
+
 // `steps` steps of the frame's length (--speed: more frames, never longer
 // ones). `signals`, when the run watches them, are asked every
 // kWindowSignalFrames frames and end it as closing the window does.

@@ -52,6 +52,14 @@ Rect fromSide(const Rect& r, float fraction, bool mirrored) {
 
 Rect inset(const Rect& r, float d) { return {r.xMin + d, r.yMin + d, r.xMax - d, r.yMax - d}; }
 
+// Whether a text lies in the group of plated texts whose plates are drawn
+// first (Node::platesFirst); asked only of a text on a plate.
+bool inPlateGroup(const Node& n) {
+  for (const Node* a = &n; a; a = a->parent())
+    if (a->platesFirst()) return true;
+  return false;
+}
+
 // Writes the commands of one node.
 struct Emitter {
   std::vector<DrawCommand>& out;
@@ -63,8 +71,9 @@ struct Emitter {
   PixelRect clip;
   double time;
   const ImFont* font;
-  // Where the plates round texts go, apart from the rest (SceneDrawer::build).
-  std::vector<DrawCommand>& plates;
+  // Where the plates of the group drawn plates first go, apart from the
+  // rest (SceneDrawer::build); null: the plate lies just beneath its text.
+  std::vector<DrawCommand>* plates;
 
   DrawCommand& add(DrawPart part, DrawShape shape, const Rect& r, Color c) {
     DrawCommand cmd;
@@ -215,8 +224,8 @@ struct Emitter {
     const size_t before = out.size();
     fill(DrawPart::TextPlate, {lines.xMin - side, lines.yMin - edge, lines.xMax + side, lines.yMax + edge}, t.plate,
          side);
-    if (out.size() == before) return;
-    plates.push_back(std::move(out.back()));
+    if (!plates || out.size() == before) return;
+    plates->push_back(std::move(out.back()));
     out.pop_back();
   }
 
@@ -323,7 +332,8 @@ std::vector<DrawCommand> SceneDrawer::build(const Screen& screen, const Viewport
   // The camera moves only what it films; the rest stays where it lies.
   Viewport fixed = vp;
   fixed.camera = {};
-  // Every plate round a text, and where the first text on one is drawn.
+  // The plates of the group drawn plates first, and where the first of
+  // its texts on one is drawn.
   std::vector<DrawCommand> plates;
   size_t firstPlated = 0;
 
@@ -357,7 +367,8 @@ std::vector<DrawCommand> SceneDrawer::build(const Screen& screen, const Viewport
     PixelRect clip = canvas.intersect(seen.toPixels(clipRect));
     if (clip.empty()) return;
 
-    Emitter e{out, seen, n, rect, alpha, std::fabs(item.scale.y), clip, time, font_, plates};
+    const bool grouped = n.text() && n.text()->plate.a > 0 && inPlateGroup(n);
+    Emitter e{out, seen, n, rect, alpha, std::fabs(item.scale.y), clip, time, font_, grouped ? &plates : nullptr};
     if (n.image()) e.image(item);
     if (n.button()) e.button();
     if (n.toggle()) e.toggle();
@@ -372,9 +383,9 @@ std::vector<DrawCommand> SceneDrawer::build(const Screen& screen, const Viewport
     if (n.particles() && n.particles()->isPlaying()) e.particles(time - burstStart(n, time));
   });
 
-  // The plates all lie beneath the first text drawn on one, so that no
-  // plate covers a text that has one: two notices rising at one point both
-  // read, whichever layer each shows on.
+  // The group's plates all lie beneath the first of its texts drawn on
+  // one, so that none covers a text of the group: two notices rising at
+  // one point both read, whichever layer each shows on.
   if (!plates.empty()) {
     for (size_t& d : dims)
       if (d >= firstPlated) d += plates.size();

@@ -174,10 +174,13 @@ void Builder::overlays() {
   // where and how large they are drawn. The battle's with the field's
   // numbers, beneath every dialog and its backdrop; those that answer the
   // player's touch, or rise while the loading screen shows, in front of
-  // everything.
+  // everything. The notices of both are one group of texts on plates: its
+  // plates are drawn first, then its texts, so that two notices rising at
+  // one point both read, whichever layer each is on.
   const auto noticeLayer = [&](const char* name, int32_t renderLayer) {
     Ref<Node> layer = addNode(*root, name, {0, 0}, {Screen::canvasWidth, Screen::canvasHeight});
     layer->addCanvasGroup().renderLayer = renderLayer;
+    layer->setPlatesFirst(true);
     return layer;
   };
   ui.noticeLayer = noticeLayer("Notices", kNoticeLayer);

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/screen/Screen.h"
 #include "shell/PanelSwitch.h"
 
 namespace fw {
@@ -13,8 +14,6 @@ namespace {
 // One render layer for every stacked dialog: the order they were shown in
 // decides which lies in front.
 constexpr int32_t kStackedLayer = 5;
-
-int32_t layerOf(const Node& n) { return n.canvasGroup() ? n.canvasGroup()->renderLayer : 0; }
 
 }  // namespace
 
@@ -43,23 +42,13 @@ bool DialogStack::isOpen(const Ref<Node>& n) { return n && isOpen(*n); }
 
 Ref<Node> DialogStack::openDialogWithin(const Ref<Node>& dialog) {
   if (!dialog) return nullptr;
-  std::vector<Ref<Node>> kids = dialog->children();
-  // Front first: a higher render layer lies in front whatever the order of
-  // the children.
-  std::stable_sort(kids.begin(), kids.end(),
-                   [](const Ref<Node>& a, const Ref<Node>& b) { return layerOf(*a) > layerOf(*b); });
-  for (auto it = kids.begin(); it != kids.end();) {
-    // Among equal layers the later child lies in front.
-    auto end = std::find_if(it, kids.end(), [&](const Ref<Node>& k) { return layerOf(*k) != layerOf(**it); });
-    for (auto k = end; k != it;) {
-      const Ref<Node>& c = *--k;
-      if (!isOpen(c)) continue;
-      if (c->canvasGroup() && c->canvasGroup()->modal) return c;
-      if (Ref<Node> inner = openDialogWithin(c)) return inner;
-    }
-    it = end;
-  }
-  return nullptr;
+  Ref<Node> found;
+  eachChildInDrawOrder(*dialog, true, [&](const Ref<Node>& c) {
+    if (!isOpen(c)) return false;
+    found = c->canvasGroup() && c->canvasGroup()->modal ? c : openDialogWithin(c);
+    return found != nullptr;
+  });
+  return found;
 }
 
 Ref<Node> DialogStack::closeControl(const Node& panel) {
@@ -90,9 +79,8 @@ bool DialogStack::pressClose(const Ref<Node>& dialog) {
 
 namespace {
 
-// Walks the open panels below `n` in drawing order (a parent before its
-// children, siblings by render layer, then in child order), keeping the
-// last one that is a page.
+// Walks the open panels below `n` in the order the screen draws them,
+// keeping the last one that is a page.
 void lastPageDrawn(const Ref<Node>& n, bool takesTouches, const std::vector<DialogStack::Closer>& closers,
                    Ref<Node>& front) {
   if (!n->activeSelf() || n->isDestroyed()) return;
@@ -102,10 +90,10 @@ void lastPageDrawn(const Ref<Node>& n, bool takesTouches, const std::vector<Dial
     const bool closer = std::any_of(closers.begin(), closers.end(), [&](const auto& c) { return c.panel == n; });
     if (closer || (takesTouches && (g->modal || DialogStack::closeControl(*n)))) front = n;
   }
-  std::vector<Ref<Node>> kids = n->children();
-  std::stable_sort(kids.begin(), kids.end(),
-                   [](const Ref<Node>& a, const Ref<Node>& b) { return layerOf(*a) < layerOf(*b); });
-  for (const Ref<Node>& k : kids) lastPageDrawn(k, takesTouches, closers, front);
+  eachChildInDrawOrder(*n, false, [&](const Ref<Node>& k) {
+    lastPageDrawn(k, takesTouches, closers, front);
+    return false;
+  });
 }
 
 }  // namespace
@@ -125,15 +113,14 @@ Ref<Node> DialogStack::frontPage(const std::vector<Closer>& closers) const {
 bool DialogStack::screenInFront() const {
   const Ref<Node> screen = gameScreen();
   if (!screen) return false;
-  const Node& root = *screen->parent();
-  const int32_t layer = layerOf(*screen);
-  for (int32_t i = 0; i < root.childCount(); ++i) {
-    const Node& other = *root.child(i);
-    if (&other == screen.get() || !isOpen(other)) continue;
-    const int32_t otherLayer = layerOf(other);
-    if (otherLayer > layer || (otherLayer == layer && other.siblingIndex() > screen->siblingIndex())) return true;
-  }
-  return false;
+  // What the canvas draws over the game screen comes before it, front first.
+  bool covered = false;
+  eachChildInDrawOrder(*screen->parent(), true, [&](const Ref<Node>& other) {
+    if (other == screen) return true;
+    covered = isOpen(*other);
+    return covered;
+  });
+  return covered;
 }
 
 bool DialogStack::back(const std::vector<Closer>& closers) const {

@@ -481,6 +481,7 @@ Ref<Node> Node::cloneInto(CloneMap& map) const {
   c->takesTouch_ = takesTouch_;
   c->sealsTouches_ = sealsTouches_;
   c->followsCamera_ = followsCamera_;
+  c->platesFirst_ = platesFirst_;
   c->pos_ = pos_;
   c->size_ = size_;
   c->scale_ = scale_;

@@ -557,6 +557,16 @@ class Node : public std::enable_shared_from_this<Node> {
   bool followsCamera() const { return followsCamera_; }
   void setFollowsCamera(bool on) { followsCamera_ = on; }
 
+  // ---- Plates
+  // One group of texts on plates (TextStyle::plate): the texts inside every
+  // node so marked, on whichever render layer each lies. The window draws
+  // the group's plates together, just beneath the first of its texts, and
+  // then its texts, so that no plate of the group covers one of its texts
+  // (two notices rising at one point both read). A plate outside the group
+  // is drawn just beneath its own text.
+  bool platesFirst() const { return platesFirst_; }
+  void setPlatesFirst(bool on) { platesFirst_ = on; }
+
   // ---- Components: null when absent; add* returns the one already there.
   Text* text() const { return text_.get(); }
   Image* image() const { return image_.get(); }
@@ -640,6 +650,7 @@ class Node : public std::enable_shared_from_this<Node> {
   bool takesTouch_ = false;
   bool sealsTouches_ = false;
   bool followsCamera_ = false;
+  bool platesFirst_ = false;
   Vec2 pos_;
   Vec2 size_{100, 100};
   Vec2 scale_{1, 1};

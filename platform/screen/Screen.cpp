@@ -1,7 +1,6 @@
 #include "platform/screen/Screen.h"
 
 #include <algorithm>
-#include <numeric>
 
 namespace fw {
 
@@ -28,39 +27,6 @@ Walk enter(const Walk& parent, const Node& n) {
   return w;
 }
 
-int32_t layerOf(const Node& n) { return n.canvasGroup() ? n.canvasGroup()->renderLayer : 0; }
-
-// Calls f on n's children in drawing order (or the reverse), until f
-// returns true.
-template <class F>
-bool eachChildInDrawOrder(const Node& n, bool topFirst, F&& f) {
-  const auto& kids = n.children();
-  bool layered = false;
-  for (const auto& k : kids)
-    if (layerOf(*k) != layerOf(*kids.front())) {
-      layered = true;
-      break;
-    }
-  if (!layered) {
-    if (topFirst) {
-      for (auto it = kids.rbegin(); it != kids.rend(); ++it)
-        if (f(**it)) return true;
-    } else {
-      for (const auto& k : kids)
-        if (f(*k)) return true;
-    }
-    return false;
-  }
-  std::vector<size_t> order(kids.size());
-  std::iota(order.begin(), order.end(), size_t{0});
-  std::stable_sort(order.begin(), order.end(),
-                   [&](size_t a, size_t b) { return layerOf(*kids[a]) < layerOf(*kids[b]); });
-  if (topFirst) std::reverse(order.begin(), order.end());
-  for (size_t i : order)
-    if (f(*kids[i])) return true;
-  return false;
-}
-
 bool isModal(const Node& n) { return n.canvasGroup() && n.canvasGroup()->modal; }
 
 void drawWalk(const Node& n, const Walk& parent, const std::function<void(const DrawItem&)>& visit) {
@@ -68,8 +34,8 @@ void drawWalk(const Node& n, const Walk& parent, const std::function<void(const 
   Walk w = enter(parent, n);
   visit(DrawItem{
       &n, n.rectFor(w.xform), {w.xform.sx, w.xform.sy}, w.alpha, parent.clip, w.interactable, isModal(n), w.camera});
-  eachChildInDrawOrder(n, false, [&](const Node& c) {
-    drawWalk(c, w, visit);
+  eachChildInDrawOrder(n, false, [&](const Ref<Node>& c) {
+    drawWalk(*c, w, visit);
     return false;
   });
 }
@@ -82,7 +48,7 @@ Node* hitWalk(const Node& n, const Walk& parent, Vec2 p, const BackdropFilter* b
   if (n.canvasGroup() && n.canvasGroup()->letsTouchesThrough()) return nullptr;
   Walk w = enter(parent, n);
   Node* hit = nullptr;
-  eachChildInDrawOrder(n, true, [&](const Node& c) { return (hit = hitWalk(c, w, p, backdrops)) != nullptr; });
+  eachChildInDrawOrder(n, true, [&](const Ref<Node>& c) { return (hit = hitWalk(*c, w, p, backdrops)) != nullptr; });
   if (hit) return hit;
   if (n.takesTouch() && parent.clip.contains(p) && n.rectFor(w.xform).contains(p)) return const_cast<Node*>(&n);
   if (isModal(n) && (!backdrops || (*backdrops)(n))) return const_cast<Node*>(&n);
@@ -472,7 +438,7 @@ void Screen::handleKey(Key k) {
 }
 
 // ---------------------------------------------------------------------------
-// Screen: test helpers
+// Screen: a finger at a node
 
 void Screen::tap(const Node& n) {
   Vec2 c = n.worldPosition();

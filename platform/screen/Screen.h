@@ -33,10 +33,13 @@
 // Sliders take presses and drags, scroll lists drags and the wheel.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <numeric>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,6 +62,42 @@ struct DrawItem {
   bool backdrop = false;       // a modal dialog: draw its backdrop over the canvas first
   bool followsCamera = false;  // it or a node around it is filmed by the camera
 };
+
+// The order in which the screen draws a node's children, each with what it
+// holds before the next: by their canvas groups' render layers (0 without
+// one), and among equal layers in child order. Top first walks it the other
+// way round: the order in which a touch finds them, and the back key the
+// page in front. Calls f(child), a const Ref<Node>&, on each until f
+// returns true, and says whether it did.
+inline int32_t renderLayerOf(const Node& n) { return n.canvasGroup() ? n.canvasGroup()->renderLayer : 0; }
+template <class F>
+bool eachChildInDrawOrder(const Node& n, bool topFirst, F&& f) {
+  const auto& kids = n.children();
+  bool layered = false;
+  for (const auto& k : kids)
+    if (renderLayerOf(*k) != renderLayerOf(*kids.front())) {
+      layered = true;
+      break;
+    }
+  if (!layered) {
+    if (topFirst) {
+      for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+        if (f(*it)) return true;
+    } else {
+      for (const auto& k : kids)
+        if (f(k)) return true;
+    }
+    return false;
+  }
+  std::vector<size_t> order(kids.size());
+  std::iota(order.begin(), order.end(), size_t{0});
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return renderLayerOf(*kids[a]) < renderLayerOf(*kids[b]); });
+  if (topFirst) std::reverse(order.begin(), order.end());
+  for (size_t i : order)
+    if (f(kids[i])) return true;
+  return false;
+}
 
 class Screen {
  public:
@@ -140,8 +179,11 @@ class Screen {
   Node* focusedField() const { return focused_.get(); }
   bool isPressed() const { return gesture_.active; }
 
-  // ---- Test helpers: queue the reports a finger would make, so that they
-  // go through hit-testing like the player's. Positions are node centres.
+  // ---- A finger at a node: queue the reports a finger would make at the
+  // node's centre, so that they go through hit-testing like the player's.
+  // The tests press with them, and so do the runs that play a slot's start
+  // as a player would (shell/PlayerSteps.h, the headless run's offline
+  // rewards in app/Run.cpp).
   void tap(const Node& n);
   void press(const Node& n);
   void release(const Node& n);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frontend/DrawList.h"
@@ -410,6 +411,51 @@ TEST_F(DrawListTest, AnOpeningPanelIsDrawnWholeWhileItsBackdropFadesIn) {
 // The camera shifts what it films, a node inside such a one included, and
 // nothing else: a panel beside them, or one that holds them, stays where
 // it lies, and so does a modal dialog's backdrop.
+// A plate lies just beneath its own text, so a text on one drawn early (a
+// level number) keeps its place among the rest. The texts inside the nodes
+// marked to draw their plates first are one group, on whichever layer each
+// lies: the group's plates come together just beneath the first of its
+// texts, then its texts, so that none of its plates covers one of its
+// texts, and what is drawn before it (an enemy) stays beneath them all.
+TEST_F(DrawListTest, APlateLiesBeneathItsTextAndAGroupDrawsItsPlatesThenItsTexts) {
+  const auto text = [&](Node& parent, const char* name, const char* line) {
+    Ref<Node> n = add(parent, name);
+    Text& t = n->addText();
+    t.setText(line);
+    t.fontSize = 30;
+    t.plate = Color{0, 0, 0, 0.6f};
+    return n;
+  };
+  const auto layer = [&](const char* name, int32_t renderLayer) {
+    Ref<Node> n = add(name, {}, {1080, 1920});
+    n->addCanvasGroup().renderLayer = renderLayer;
+    return n;
+  };
+  Ref<Node> level = text(screen.root(), "Level", "12");
+  Ref<Node> enemies = layer("Enemies", 3);
+  Ref<Node> enemy = add(*enemies, "Enemy");
+  enemy->addImage();
+  Ref<Node> notices = layer("Notices", 4);
+  Ref<Node> dialog = layer("Dialog", 6);
+  dialog->addImage();
+  Ref<Node> answers = layer("Answers", 9);
+  for (const Ref<Node>& group : {notices, answers}) group->setPlatesFirst(true);
+  Ref<Node> first = text(*notices, "First", "Max World level reached!");
+  Ref<Node> second = text(*notices, "Second", "Max World level reached!");
+  Ref<Node> answer = text(*answers, "Answer", "No points available");
+  build();
+  std::vector<std::pair<const Node*, DrawPart>> drawn;
+  for (const DrawCommand& c : cmds)
+    if (c.node) drawn.emplace_back(c.node, c.part);
+  const std::vector<std::pair<const Node*, DrawPart>> expected = {
+      {level.get(), DrawPart::TextPlate}, {level.get(), DrawPart::Text},       {enemy.get(), DrawPart::Image},
+      {first.get(), DrawPart::TextPlate}, {second.get(), DrawPart::TextPlate}, {answer.get(), DrawPart::TextPlate},
+      {first.get(), DrawPart::Text},      {second.get(), DrawPart::Text},      {dialog.get(), DrawPart::Image},
+      {answer.get(), DrawPart::Text},
+  };
+  EXPECT_EQ(drawn, expected);
+}
+
 TEST_F(DrawListTest, TheCameraShiftsOnlyWhatItFilms) {
   Ref<Node> field = add("Field", {0, 0}, {600, 400});
   field->addImage();

@@ -211,6 +211,26 @@ TEST_F(FieldDepths, EveryTwoThingsOfTheFieldThatOverlapAreDrawnInTheirOrder) {
         << front << " over " << behind << ": an overlap the table does not pin";
 }
 
+// The hero's flashes are drawn over the battle's numbers and notices where
+// a number and a notice rise at the hero's place.
+TEST_F(FieldDepths, TheHerosFlashesAreDrawnOverTheNumbersAndNoticesAtItsPlace) {
+  for (const Ref<Node>& flash : ui.ehitImage) setPanelAlpha(flash, 1);
+  const Vec2 hero = game.screen().find("GameScreen/Figures/Hero")->worldPosition();
+  const auto inside = [&](const Ref<Node>& layer) {
+    const Vec2 at = layer->worldPosition(), scale = layer->worldScale();
+    return Vec3{(hero.x - at.x) / scale.x, (hero.y - at.y) / scale.y, 0};
+  };
+  ui.CreateCombatText("-1234.5", inside(ui.combatLayer), {0, 0, 0}, 40, Color::white, FloatingKind::Combat);
+  ui.CreateCombatText("Max World level reached!", inside(ui.noticeLayer), {0, 0, 0}, 40, Color::white,
+                      FloatingKind::Notice);
+  look(0);
+  for (const char* beneath : {"numbers", "notices"}) {
+    SCOPED_TRACE(beneath);
+    EXPECT_TRUE(over.count({"hero hit", beneath})) << "they do not overlap";
+    EXPECT_FALSE(over.count({beneath, "hero hit"})) << "drawn over the hero's flash";
+  }
+}
+
 }  // namespace
 }  // namespace fw
 #endif  // FW_WITH_WINDOW

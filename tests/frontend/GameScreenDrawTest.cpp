@@ -403,6 +403,74 @@ TEST_F(GameScreenDraw, NoticesAtOnePointAllShowThereAndRead) {
     }
 }
 
+// A plate given to a text outside the notices (here the level numbers,
+// drawn before the field's enemies) lies just beneath that text and moves
+// none of the notices': they stay over the enemies and the numbers, and no
+// notice's plate covers another notice, on either of their layers.
+TEST_F(GameScreenDraw, APlateGivenToAnotherTextLeavesEveryNoticeReadable) {
+  UIController& ui = game.uiController();
+  const TextFont font;
+  drawer.setFont(&font.font());
+  for (const Ref<Node>& level : {ui.topLevelText, ui.eLevelText}) {
+    level->text()->setText("7");
+    level->text()->plate = ui.noticePlate;
+  }
+  ui.ShowPanel(5);
+  ui.heroPassiveButton();
+  const Ref<Node> minus = game.screen().find("GameScreen/Tabs/HeroTab/heroPassivePanel/Attribute0/Minus");
+  ASSERT_TRUE(minus);
+  test::clearFloatingTexts(game);
+  // A number where the message point's notice rises, over the enemy.
+  const Vec2 layer = ui.combatLayer->worldPosition(), scale = ui.combatLayer->worldScale();
+  const Vec2 at{(0 - layer.x) / scale.x, (0.03f * Screen::canvasHeight - layer.y) / scale.y};
+  ui.CreateCombatText("-1234.5", {at.x, at.y, 0}, {0, 0.02f, 0}, 40, Color::white, FloatingKind::Combat);
+  // At the field's foot, a battle's notice and a refusal answering a tap.
+  game.gameController().floatingMessage("Max World level reached!", Color::white);
+  game.screen().tap(*minus);
+  game.step(1.0f / 60);
+  // At the screen's message point, over the enemy.
+  game.supplyController().removeWorker(5);
+  const std::vector<DrawCommand> drawn = build();
+
+  const auto within = [](const Node* n, const Node* group) {
+    for (; n; n = n->parent())
+      if (n == group) return true;
+    return false;
+  };
+  const Node* enemies = game.screen().find("GameScreen/Enemies").get();
+  ASSERT_TRUE(enemies);
+  std::vector<std::string> notices;
+  size_t lastBeneath = 0, firstPlate = drawn.size(), lastPlate = 0, firstText = drawn.size();
+  size_t plates = 0;
+  for (size_t i = 0; i < drawn.size(); ++i) {
+    const DrawCommand& cmd = drawn[i];
+    if (within(cmd.node, enemies) || within(cmd.node, ui.combatLayer.get())) lastBeneath = i;
+    if (cmd.node == ui.topLevelText.get() || cmd.node == ui.eLevelText.get()) {
+      if (cmd.part == DrawPart::Text) {
+        ASSERT_GT(i, 0u);
+        EXPECT_EQ(drawn[i - 1].part, DrawPart::TextPlate) << "the level number's plate is not beneath it";
+        EXPECT_EQ(drawn[i - 1].node, cmd.node);
+      }
+      continue;
+    }
+    if (!within(cmd.node, ui.noticeLayer.get()) && !within(cmd.node, ui.answerLayer.get())) continue;
+    if (cmd.part == DrawPart::TextPlate) {
+      ++plates;
+      firstPlate = std::min(firstPlate, i);
+      lastPlate = std::max(lastPlate, i);
+    } else if (cmd.part == DrawPart::Text) {
+      notices.push_back(cmd.text);
+      firstText = std::min(firstText, i);
+    }
+  }
+  std::sort(notices.begin(), notices.end());
+  EXPECT_EQ(notices,
+            (std::vector<std::string>{"Max World level reached!", "No points available", "No workers available"}));
+  EXPECT_EQ(plates, notices.size()) << "a notice drawn without its plate";
+  EXPECT_GT(firstPlate, lastBeneath) << "a notice's plate beneath the enemies or the numbers";
+  EXPECT_LT(lastPlate, firstText) << "a notice's plate drawn over another notice";
+}
+
 // A blow on the hero shakes the camera. The figures on the field (the
 // enemy, its ring, the hero, its flash) move by the camera's offset; the
 // backdrop, the numbers and notices over the field, the level plate, the
