@@ -33,6 +33,7 @@ namespace {
 constexpr const char* kJsonType = "application/json; charset=utf-8";
 constexpr const char* kBusy = "The store is busy: try again.";
 constexpr const char* kRecordBusy = "The record has too many requests waiting: try again.";
+constexpr const char* kStoreBusy = "The store has too many requests waiting: try again.";
 
 // How many connections wait in the queue of a listening Unix-domain socket,
 // as the kernel's socket diagnostics tell (the socket itself refuses the
@@ -219,6 +220,8 @@ struct PvpHttpServer::Library {
         case Given::Stopped: return answer(self, connection, budgeted(self, *exchange, pvpErrorReply(503, kBusy)));
         case Given::RecordFull:
           return answer(self, connection, budgeted(self, *exchange, pvpErrorReply(503, kRecordBusy)));
+        case Given::StoreFull:
+          return answer(self, connection, budgeted(self, *exchange, pvpErrorReply(503, kStoreBusy)));
       }
       return MHD_NO;
     } catch (...) {
@@ -542,6 +545,12 @@ PvpHttpServer::Given PvpHttpServer::giveToStore(MHD_Connection* connection, Exch
   auto [at, fresh] = tasks_.try_emplace(std::move(record));
   RecordTasks& queued = at->second;
   if (!fresh && queued.tasks.size() >= limits_.recordWaiting) return Given::RecordFull;
+  // A read of a record with nothing else waiting is taken at once by a
+  // thread that writes never hold: only what waits behind a write counts.
+  if (waiting_ >= limits_.storeWaiting && (writes || !fresh)) {
+    if (fresh) tasks_.erase(at);
+    return Given::StoreFull;
+  }
   try {
     queued.tasks.push_back(Task{connection, &exchange, writes});
     if (fresh) {
@@ -554,6 +563,7 @@ PvpHttpServer::Given PvpHttpServer::giveToStore(MHD_Connection* connection, Exch
     if (fresh) tasks_.erase(at);
     throw;
   }
+  ++waiting_;
   exchange.given = true;
   MHD_suspend_connection(connection);
   taskReady_.notify_one();
@@ -576,6 +586,7 @@ bool PvpHttpServer::runTask(std::unique_lock<std::mutex>& lock) {
   RecordTasks& queued = **turn;
   const Task task = queued.tasks.front();
   queued.tasks.pop_front();
+  --waiting_;
   queued.running = true;
   if (task.writes) ++writing_;
   lock.unlock();
@@ -612,6 +623,7 @@ void PvpHttpServer::stopStore() {
     for (const Task& task : queued.tasks) MHD_resume_connection(task.connection);
   turns_.clear();
   tasks_.clear();
+  waiting_ = 0;
 }
 
 void PvpHttpServer::signalWatch() {

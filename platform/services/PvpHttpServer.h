@@ -57,6 +57,12 @@ struct PvpServerLimits {
   // however many clients send them, hold no more than this of the
   // connections. Far above what the game's own client sends of a record.
   size_t recordWaiting = 32;
+  // The requests of all records that wait for the store at once: those
+  // past them are answered 503 at once too, so that however many records
+  // are busy behind a slow disk, half the connections are left to new
+  // clients. A read of a record with nothing else waiting is let in
+  // beyond it, since a thread that writes never hold takes it at once.
+  size_t storeWaiting = 128;
 };
 
 // The store behind a libmicrohttpd daemon. The library accepts the
@@ -81,8 +87,8 @@ struct PvpServerLimits {
 // write holds at most kWriteThreads of the threads: a read of a record
 // whose own write neither runs nor waits waits for no other record's
 // write, however slow their syncs. At most `recordWaiting` requests of a
-// record wait: one past them is answered 503 with `Retry-After` at once,
-// and its connection is not held.
+// record, and `storeWaiting` of all records, wait: one past them is
+// answered 503 with `Retry-After` at once, and its connection is not held.
 //
 // What the library lacks is the watch, one thread of this class: the
 // library's own timeout ends only a connection that moves no byte at all,
@@ -243,10 +249,11 @@ class PvpHttpServer {
   // The connection enters the store's time, unless the watch has closed
   // it meanwhile: then the store never sees its request.
   bool toStore(MHD_Connection* connection);
-  enum class Given : uint8_t { ToStore, Stopped, RecordFull };
+  enum class Given : uint8_t { ToStore, Stopped, RecordFull, StoreFull };
   // Gives a request that is in to the store and suspends its connection
   // until its answer is made, unless the server stops or the request's
-  // record has `recordWaiting` requests waiting.
+  // record has `recordWaiting` requests waiting, or all records
+  // `storeWaiting`.
   Given giveToStore(MHD_Connection* connection, Exchange& exchange);
   void storeThread();
   // Makes the answer of the first request of the first record in turn
@@ -295,7 +302,8 @@ class PvpHttpServer {
   // requests is answered: a list, so that it moves without an allocation
   // that could fail on a thread of the store's.
   std::list<RecordTasks*> turns_;
-  unsigned writing_ = 0;  // the store's threads making a write's answer
+  unsigned writing_ = 0;
+  size_t waiting_ = 0;  // the requests of tasks_, of every record  // the store's threads making a write's answer
   bool storeStopped_ = false;
   std::vector<std::thread> storeThreads_;
 

@@ -1449,6 +1449,58 @@ TEST_F(GameServer, TheRequestsWaitingForOneRecordAreBoundedSoNewClientsGetIn) {
   }
 }
 
+// However many records are busy behind a slow disk, the requests that
+// wait for the store hold no more than their bound of the connections:
+// beside more PUTs of many slow records than the server has connections,
+// each of its records under its own bound, those past the store's bound
+// are answered 503 at once, and new clients are answered at once.
+TEST_F(GameServer, TheRequestsWaitingForAllRecordsAreBoundedSoNewClientsGetIn) {
+  const std::chrono::milliseconds slow(6000), atOnce(1500);
+  constexpr size_t kRecords = 12, kEach = 24;
+  static_assert(kEach < PvpServerLimits{}.recordWaiting);
+  ASSERT_EQ(store->handle("PUT", "PVP/other.json", R"({"mHP":1})", token).status, 200);
+  for (size_t r = 0; r < kRecords; ++r)
+    ASSERT_EQ(store->handle("PUT", "PVP/busy" + std::to_string(r) + ".json", R"({"mHP":1})", token).status, 200);
+  disk->slowEachFile(slow);
+  const auto start = std::chrono::steady_clock::now();
+  std::vector<std::unique_ptr<RawConnection>> more;
+  for (size_t n = 0; n < kEach; ++n)
+    for (size_t r = 0; r < kRecords; ++r) {
+      more.push_back(connect());
+      ASSERT_TRUE(more.back()->send(put(R"({"mHP":)" + std::to_string(n + 2) + "}", "busy" + std::to_string(r))));
+    }
+  ASSERT_GT(more.size(), server->connectionLimit());
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    auto client = connect();
+    ASSERT_TRUE(client->send(request("GET /PVP/other.json HTTP/1.1") + "\r\n"));
+    RawConnection::Received read = client->receive(atOnce);
+    EXPECT_EQ(RawConnection::statusLines(read.bytes), std::vector<std::string>{"HTTP/1.1 200 OK"});
+  }
+  // Sent before the first slow syncs could end, no write but those under
+  // way has left the store's queue since.
+  const bool allWhileSlow = std::chrono::steady_clock::now() - start < slow;
+  disk->slowEachFile(std::chrono::milliseconds(0));
+  size_t answered = 0, refused = 0;
+  for (const auto& c : more) {
+    RawConnection::Received r = c->receive(slow + readTimeout);
+    const std::vector<std::string> lines = RawConnection::statusLines(r.bytes);
+    ASSERT_EQ(lines.size(), 1u) << r.bytes;
+    if (lines[0] == "HTTP/1.1 200 OK") {
+      ++answered;
+    } else {
+      EXPECT_EQ(lines[0], "HTTP/1.1 503 Service Unavailable");
+      EXPECT_NE(r.bytes.find("\r\nRetry-After: 1\r\n"), std::string::npos) << r.bytes;
+      ++refused;
+    }
+  }
+  EXPECT_EQ(answered + refused, more.size());
+  if (allWhileSlow) {
+    EXPECT_LE(answered, limits.storeWaiting + PvpHttpServer::kWriteThreads);
+  }
+  EXPECT_GT(refused, 0u);
+}
+
 // A head must come whole within the head timeout and a body at the
 // minimum rate after a grace, however the client spreads its bytes: the
 // connection is closed unanswered, and nothing is kept.
