@@ -1263,6 +1263,23 @@ struct GameServer : ServerFixture {
     ASSERT_TRUE(second->send(put(R"({"mHP":3})", "slow")));
     ASSERT_TRUE(second->taken(readTimeout));
   }
+  // Counts the answers of `sent`, each 200 or a 503 that says when to try
+  // again.
+  static void takeAnswers(const std::vector<std::unique_ptr<RawConnection>>& sent, std::chrono::milliseconds wait,
+                          size_t& answered, size_t& refused) {
+    for (const auto& c : sent) {
+      RawConnection::Received r = c->receive(wait);
+      const std::vector<std::string> lines = RawConnection::statusLines(r.bytes);
+      ASSERT_EQ(lines.size(), 1u) << r.bytes;
+      if (lines[0] == "HTTP/1.1 200 OK") {
+        ++answered;
+      } else {
+        EXPECT_EQ(lines[0], "HTTP/1.1 503 Service Unavailable");
+        EXPECT_NE(r.bytes.find("\r\nRetry-After: 1\r\n"), std::string::npos) << r.bytes;
+        ++refused;
+      }
+    }
+  }
   std::unique_ptr<RawConnection> first, second;
 };
 
@@ -1430,18 +1447,7 @@ TEST_F(GameServer, TheRequestsWaitingForOneRecordAreBoundedSoNewClientsGetIn) {
   // before the answers are, so that none came after it.
   const bool allWhileSlow = disk->slowing();
   size_t answered = 0, refused = 0;
-  for (const auto& c : more) {
-    RawConnection::Received r = c->receive(slow + readTimeout);
-    const std::vector<std::string> lines = RawConnection::statusLines(r.bytes);
-    ASSERT_EQ(lines.size(), 1u) << r.bytes;
-    if (lines[0] == "HTTP/1.1 200 OK") {
-      ++answered;
-    } else {
-      EXPECT_EQ(lines[0], "HTTP/1.1 503 Service Unavailable");
-      EXPECT_NE(r.bytes.find("\r\nRetry-After: 1\r\n"), std::string::npos) << r.bytes;
-      ++refused;
-    }
-  }
+  ASSERT_NO_FATAL_FAILURE(takeAnswers(more, slow + readTimeout, answered, refused));
   EXPECT_EQ(RawConnection::statusLines(first->receive(readTimeout).bytes), std::vector<std::string>{"HTTP/1.1 200 OK"});
   if (allWhileSlow) {
     EXPECT_EQ(answered, limits.recordWaiting);
@@ -1482,18 +1488,7 @@ TEST_F(GameServer, TheRequestsWaitingForAllRecordsAreBoundedSoNewClientsGetIn) {
   const bool allWhileSlow = std::chrono::steady_clock::now() - start < slow;
   disk->slowEachFile(std::chrono::milliseconds(0));
   size_t answered = 0, refused = 0;
-  for (const auto& c : more) {
-    RawConnection::Received r = c->receive(slow + readTimeout);
-    const std::vector<std::string> lines = RawConnection::statusLines(r.bytes);
-    ASSERT_EQ(lines.size(), 1u) << r.bytes;
-    if (lines[0] == "HTTP/1.1 200 OK") {
-      ++answered;
-    } else {
-      EXPECT_EQ(lines[0], "HTTP/1.1 503 Service Unavailable");
-      EXPECT_NE(r.bytes.find("\r\nRetry-After: 1\r\n"), std::string::npos) << r.bytes;
-      ++refused;
-    }
-  }
+  ASSERT_NO_FATAL_FAILURE(takeAnswers(more, slow + readTimeout, answered, refused));
   EXPECT_EQ(answered + refused, more.size());
   if (allWhileSlow) {
     EXPECT_LE(answered, limits.storeWaiting + PvpHttpServer::kWriteThreads);
