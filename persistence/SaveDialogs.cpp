@@ -20,6 +20,9 @@ namespace {
 
 constexpr Vec2 kQuestionSize{1000, 600};
 constexpr Vec2 kDeleteSize{1000, 400};
+// A refusal names the file and the folder's fault, a path or two each: its
+// lines take the taller panel's room above the buttons.
+constexpr Vec2 kRefusalSize{1000, 700};
 constexpr const char* kAccountFile = kSaveFiles.account;
 
 struct Question {
@@ -119,7 +122,7 @@ void SaveLoadController::deleteSaveFile() {
   // why, and the question stays for another try once it is mended.
   if (account.unknown()) {
     game.log().failure(std::string("Deleting ") + kAccountFile + " failed: " + account.error());
-    ask(ui, "\n\nNothing was deleted: " + account.error() + "\n", kDeleteSize);
+    ask(ui, "Nothing was deleted: " + account.error() + "\n", kRefusalSize);
     return;
   }
   if (account.missing()) {

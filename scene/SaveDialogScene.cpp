@@ -1,5 +1,6 @@
 #include "scene/SaveDialogScene.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -27,6 +28,27 @@ Ref<Node> button(Node& parent, std::string name, const Box& b, std::string capti
                         std::move(onClick));
 }
 
+// Keeps the question between the buttons' row and the close button's row
+// as the game sizes the panel: a taller panel gives a long question (a
+// refusal with its reason) the room above the authored one, so that it
+// reads whole above the buttons.
+class QuestionRoom final : public Behaviour {
+ public:
+  explicit QuestionRoom(Box authored) : authored_(authored) {}
+  void onFirstEnable() override { layOut(); }
+  void onResize() override { layOut(); }
+
+ private:
+  void layOut() {
+    const Ref<Node> question = node().findChild("Question");
+    if (!question) return;
+    const float top = std::max(authored_.top(), dialogCloseBox(node().size()).bottom() - kit::kGap);
+    place(*question, Box::spanning(authored_.left(), authored_.bottom(), authored_.right(), top));
+  }
+
+  Box authored_;
+};
+
 }  // namespace
 
 void acceptFor(Game& game, bool deleteQuestion) {
@@ -46,7 +68,8 @@ void buildSaveDialogs(Game& game) {
   // size follows the question, so everything sits inside the smallest
   // (1000 x 400, and 900 wide as authored): the buttons' row along its foot,
   // the question between the close button's row and the buttons' row, six
-  // lines of body text.
+  // lines of body text; in a taller panel the question reaches up to its
+  // close button's row (QuestionRoom).
   Node& confirm = *ui.confirmPanel;
   confirm.canvasGroup()->renderLayer = kConfirmLayer;
   setActive(confirm.findChild("Title"), false);
@@ -57,10 +80,11 @@ void buildSaveDialogs(Game& game) {
   const Ref<Node> close = confirm.findChild("Close");
   const float top = (close ? close->position().y - close->size().y / 2 : 400.0f / 2) - kit::kGap;
   const float bottom = yes.top() + kit::kGap;
-  Ref<Node> question =
-      addNode(confirm, "Question", Box::spanning(smallest.rest().left(), bottom, smallest.rest().right(), top));
+  const Box room = Box::spanning(smallest.rest().left(), bottom, smallest.rest().right(), top);
+  Ref<Node> question = addNode(confirm, "Question", room);
   addLabel(*question, "", kit::kBodyText, kit::kPanelInk, TextAlign::UpperCenter);
   question->setTakesTouch(false);
+  confirm.addBehaviour<QuestionRoom>(room);
   ui.ConfirmText = question;
   ui.confirmPanelSize = ui.confirmPanel;
   button(confirm, "Accept", yes, "Yes", [&saves] { saves.confirmedPopUp(); });

@@ -20,6 +20,9 @@
 #include "stats/StatsController.h"
 #include "support/FolderChanges.h"
 #include "support/TempFolder.h"
+#ifdef FW_WITH_WINDOW
+#include "frontend/TextLayout.h"
+#endif
 
 namespace fw {
 namespace {
@@ -86,10 +89,18 @@ std::map<std::string, Bytes> filesUnder(const fs::path& root) {
 // A game that has entered slot 1 in a data folder of its own, locked as
 // the desktop platform locks it.
 struct InItsFolder {
+  InItsFolder() : InItsFolder("data") {}
+  // The folder at `under` in a temporary one, its parents made.
+  explicit InItsFolder(const fs::path& under) : folder(withParents(tmp.path() / under)) {}
   bool started() { return locked && enterSlot(*s.game, 0, kFrame) && fs::exists(folder / kMain); }
 
+  static fs::path withParents(const fs::path& p) {
+    fs::create_directories(p.parent_path());
+    return p;
+  }
+
   test::TempFolder tmp;
-  const fs::path folder = tmp.path() / "data";
+  const fs::path folder;
   DiskFileStore disk{folder};
   const bool locked = disk.lockFolder().ok;
   Session s{disk};
@@ -211,7 +222,7 @@ TEST(SaveFileFaults, AFileInADataFolderOpenedToOthersIsToldRefusedNotMissing) {
   UIController& ui = s.game->uiController();
   ui.settingsPanel->find("SavesPage/DeleteSave")->button()->onClick();
   ui.confirmPanel->findChild("AcceptDelete")->button()->onClick();
-  EXPECT_EQ(firstText(ui.ConfirmText)->text(), "\n\nNothing was deleted: " + refused + "\n");
+  EXPECT_EQ(firstText(ui.ConfirmText)->text(), "Nothing was deleted: " + refused + "\n");
   EXPECT_EQ(panelAlpha(ui.confirmPanel), 1);
   EXPECT_TRUE(s.logged("Deleting " + kAccount + " failed: " + refused));
   EXPECT_EQ(filesUnder(folder), before);
@@ -237,6 +248,34 @@ TEST(SaveFileFaults, AFileInADataFolderOpenedToOthersIsToldRefusedNotMissing) {
   s.saves().deleteSaveFile();
   EXPECT_FALSE(fs::exists(folder / kAccount));
 }
+
+#ifdef FW_WITH_WINDOW
+// The refusal names the data folder's path three times: in a folder as deep
+// as a player's own it reads whole, at the size it is drawn at, between the
+// confirm panel's close button and its buttons.
+TEST(SaveFileFaults, TheDeleteRefusalInADataFolderOpenedToOthersReadsWholeAboveItsButtons) {
+  InItsFolder playing("home/marguerite-delacroix/.local/share/ferrowind");
+  ASSERT_TRUE(playing.started());
+  Session& s = playing.s;
+  ASSERT_TRUE(s.saves().saveSequence());
+  fs::permissions(playing.folder, fs::perms(0777));
+  UIController& ui = s.game->uiController();
+  ui.settingsPanel->find("SavesPage/DeleteSave")->button()->onClick();
+  ui.confirmPanel->findChild("AcceptDelete")->button()->onClick();
+
+  const Node& question = *ui.ConfirmText;
+  const Text& t = *question.text();
+  ASSERT_EQ(t.text().rfind("Nothing was deleted: could not look for", 0), 0u) << t.text();
+  const TextFont font;
+  ASSERT_EQ(font.warning(), "") << "measured with the window's font";
+  const size_t lines = layoutLines(font.font(), static_cast<float>(t.fontSize), t.text(), question.width()).size();
+  EXPECT_LE(static_cast<float>(lines * static_cast<size_t>(t.fontSize)), question.height()) << lines << " lines";
+  const auto top = [](const Node& n) { return n.position().y + n.height() / 2; };
+  const auto bottom = [](const Node& n) { return n.position().y - n.height() / 2; };
+  EXPECT_GE(bottom(question), top(*ui.confirmPanel->findChild("AcceptDelete")));
+  EXPECT_LE(top(question), bottom(*ui.confirmPanel->findChild("Close")));
+}
+#endif
 
 // A start whose data folder is opened to others before it reads the
 // account: no new account, no slot free, nothing written.
