@@ -91,7 +91,8 @@ std::map<std::string, Bytes> filesUnder(const fs::path& root) {
 struct InItsFolder {
   InItsFolder() : InItsFolder("data") {}
   // The folder at `under` in a temporary one, its parents made.
-  explicit InItsFolder(const fs::path& under) : folder(withParents(tmp.path() / under)) {}
+  explicit InItsFolder(const fs::path& under, const fs::path& base = fs::temp_directory_path())
+      : tmp(base), folder(withParents(tmp.path() / under)) {}
   bool started() { return locked && enterSlot(*s.game, 0, kFrame) && fs::exists(folder / kMain); }
 
   static fs::path withParents(const fs::path& p) {
@@ -254,7 +255,9 @@ TEST(SaveFileFaults, AFileInADataFolderOpenedToOthersIsToldRefusedNotMissing) {
 // as a player's own it reads whole, at the size it is drawn at, between the
 // confirm panel's close button and its buttons.
 TEST(SaveFileFaults, TheDeleteRefusalInADataFolderOpenedToOthersReadsWholeAboveItsButtons) {
-  InItsFolder playing("home/marguerite-delacroix/.local/share/ferrowind");
+  // Under /tmp whatever TMPDIR says, so that the path is as long as a
+  // player's with a long name, not as long as the tests' temporary folder.
+  InItsFolder playing("home/marguerite-delacroix/.local/share/ferrowind", "/tmp");
   ASSERT_TRUE(playing.started());
   Session& s = playing.s;
   ASSERT_TRUE(s.saves().saveSequence());
