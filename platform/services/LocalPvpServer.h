@@ -81,8 +81,8 @@ class LocalPvpServer {
   // store does not start. Call once. Nothing runs before it: no thread, no
   // socket.
   //
-  // While it serves, the socket's folder is judged at each connection the
-  // store takes and at each round of its watch, as the data folder's are
+  // While it serves, the socket's folder is judged once the store takes a
+  // connection and at each round of its watch, as the data folder's are
   // at each operation, and its name is looked up for the socket the store
   // bound: a folder that another user may write lets them remove the
   // socket and put a server of theirs at its name, which a program that

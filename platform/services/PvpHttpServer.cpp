@@ -100,8 +100,11 @@ struct PvpHttpServer::Library {
     auto& self = *static_cast<PvpHttpServer*>(cls);
     bool wake = false;
     Held held;
+    // The watch looks once a connection is taken, off the library's thread,
+    // so that accepting stays as quick as the clients connecting; the
+    // connections taken while it looks are looked at by its next look.
+    const bool look = what == MHD_CONNECTION_NOTIFY_STARTED && self.look_ && !self.lookWanted_.exchange(true);
     if (what == MHD_CONNECTION_NOTIFY_STARTED) {
-      if (self.look_) self.look_();
       const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
       held.fd = info ? info->connect_fd : -1;
       // Before the library's first read of it: this runs on the thread
@@ -133,7 +136,7 @@ struct PvpHttpServer::Library {
         }
       }
     }
-    if (wake) self.signalWatch();
+    if (wake || look) self.signalWatch();
   }
 
   // ---- requests
@@ -633,6 +636,7 @@ void PvpHttpServer::signalWatch() {
 
 void PvpHttpServer::watch() {
   while (!stopping_.load()) {
+    lookWanted_.store(false);
     if (look_) look_();
     const Clock::time_point now = Clock::now();
     // Within this of any time the watch looks again: no deadline that a

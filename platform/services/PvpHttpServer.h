@@ -140,9 +140,10 @@ class PvpHttpServer {
 
   // Serves the connections of a listening socket, which stays the
   // caller's; false when the server could not start. `look`, when given,
-  // runs at each connection the library takes and at each round of the
-  // watch, on their threads: for the caller to see what became of the
-  // socket's name. It must be cheap and must not throw.
+  // runs on the watch's thread once the library takes a connection (one
+  // look for those it takes while a look runs) and at each round of the
+  // watch: for the caller to see what became of the socket's name. It must
+  // not throw.
   bool serve(int listenFd, std::function<void()> look = {});
 
   void stop();
@@ -315,6 +316,8 @@ class PvpHttpServer {
   bool idleWanted_ = false;  // someone waits at the limit and no connection could make way
 
   std::function<void()> look_;  // set before the daemon starts, never after
+  // A connection was taken since the watch's last look began.
+  std::atomic<bool> lookWanted_{false};
   // The watch's, but for stopping_ and wake_.
   int listenFd_ = -1;
   ino_t listenInode_ = 0;
