@@ -22,7 +22,7 @@ constexpr Vec2 kQuestionSize{1000, 600};
 constexpr Vec2 kDeleteSize{1000, 400};
 // A refusal names the file and the folder's fault, a path or two each: its
 // lines take the taller panel's room above the buttons.
-constexpr Vec2 kRefusalSize{1000, 700};
+constexpr Vec2 kRefusalSize{1000, 900};
 constexpr const char* kAccountFile = kSaveFiles.account;
 
 struct Question {
