@@ -548,9 +548,13 @@ PvpHttpServer::Given PvpHttpServer::giveToStore(MHD_Connection* connection, Exch
   auto [at, fresh] = tasks_.try_emplace(std::move(record));
   RecordTasks& queued = at->second;
   if (!fresh && queued.tasks.size() >= limits_.recordWaiting) return Given::RecordFull;
-  // A read of a record with nothing else waiting is taken at once by a
-  // thread that writes never hold: only what waits behind a write counts.
-  if (waiting_ >= limits_.storeWaiting && (writes || !fresh)) {
+  // A read of a record with no write of its own waiting or running is
+  // taken by a thread that writes never hold: only what waits behind a
+  // write counts.
+  const bool behindAWrite =
+      writes || queued.writing ||
+      std::any_of(queued.tasks.begin(), queued.tasks.end(), [](const Task& waiting) { return waiting.writes; });
+  if (waiting_ >= limits_.storeWaiting && behindAWrite) {
     if (fresh) tasks_.erase(at);
     return Given::StoreFull;
   }
@@ -591,6 +595,7 @@ bool PvpHttpServer::runTask(std::unique_lock<std::mutex>& lock) {
   queued.tasks.pop_front();
   --waiting_;
   queued.running = true;
+  queued.writing = task.writes;
   if (task.writes) ++writing_;
   lock.unlock();
   Library::makeAnswer(*this, *task.exchange);
@@ -598,6 +603,7 @@ bool PvpHttpServer::runTask(std::unique_lock<std::mutex>& lock) {
   lock.lock();
   if (task.writes) --writing_;
   queued.running = false;
+  queued.writing = false;
   if (queued.tasks.empty()) {
     turns_.erase(queued.turn);
     tasks_.erase(tasks_.find(*queued.file));

@@ -60,8 +60,9 @@ struct PvpServerLimits {
   // The requests of all records that wait for the store at once: those
   // past them are answered 503 at once too, so that however many records
   // are busy behind a slow disk, half the connections are left to new
-  // clients. A read of a record with nothing else waiting is let in
-  // beyond it, since a thread that writes never hold takes it at once.
+  // clients. A read of a record with no write of its own waiting or
+  // running is let in beyond it, since a thread that writes never hold
+  // takes it.
   size_t storeWaiting = 128;
 };
 
@@ -244,6 +245,7 @@ class PvpHttpServer {
   struct RecordTasks {
     std::deque<Task> tasks;
     bool running = false;
+    bool writing = false;                    // what runs is a write
     const std::string* file = nullptr;       // its key in tasks_
     std::list<RecordTasks*>::iterator turn;  // its place in turns_
   };
