@@ -488,6 +488,16 @@ TEST(LocalPvpServer, DoesNotStartInAFolderNotThePlayersAlone) {
   }
 }
 
+// The records of `files` with a player who may write them.
+struct PlayersRecords {
+  PlayersRecords(FileStore& files, Log* log) : store(std::make_shared<PvpRecordStore>(files, credentials, log)) {
+    store->readRecordsAs(PvpStats::classInfo());
+  }
+  std::shared_ptr<LocalCredentials> credentials = std::make_shared<LocalCredentials>();
+  const std::string token = credentials->issueIdToken("uid-local-0001");
+  std::shared_ptr<PvpRecordStore> store;
+};
+
 // A records folder that the file store refuses (another user's, one
 // others may write) or that does not open is no empty one: a GET is
 // answered an error, never `null`, and the game's client fails it as any
@@ -520,11 +530,9 @@ TEST(LocalPvpServer, ARecordsFolderItMayNotReadIsAnErrorNotAMissingRecord) {
     DiskFileStore files(folder.path(), ops);
     Log log = Log::capture();
     Dispatcher dispatcher;
-    auto credentials = std::make_shared<LocalCredentials>();
-    const std::string token = credentials->issueIdToken("uid-local-0001");
-    auto store = std::make_shared<PvpRecordStore>(files, credentials, &log);
-    store->readRecordsAs(PvpStats::classInfo());
-    LocalPvpServer server(store, files, &log);
+    const PlayersRecords records(files, &log);
+    const std::string& token = records.token;
+    LocalPvpServer server(records.store, files, &log);
     ASSERT_TRUE(server.start());
     CurlRestClient client(dispatcher, server.restSettings(), &log);
     auto next = [&](auto start) {
@@ -539,17 +547,17 @@ TEST(LocalPvpServer, ARecordsFolderItMayNotReadIsAnErrorNotAMissingRecord) {
     auto get = [&](const std::string& path) {
       return next([&](RestAnswer answer, RestFailed failed) { client.get(path, token, answer, failed); });
     };
-    ASSERT_EQ(store->handle("PUT", "PVP/a.json", R"({"mHP":1})", token).status, 200);
+    ASSERT_EQ(records.store->handle("PUT", "PVP/a.json", R"({"mHP":1})", token).status, 200);
     c.refuse(*ops, folder.path() / PvpRecordStore::kFolder);
 
     for (const std::string path : {"PVP/a.json", "PVP/b.json"}) {
       SCOPED_TRACE(path);
-      const RestReply reply = store->handle("GET", path, "", token);
+      const RestReply reply = records.store->handle("GET", path, "", token);
       EXPECT_EQ(reply.status, 500);
       EXPECT_NE(reply.body.find("\"error\""), std::string::npos) << reply.body;
       EXPECT_EQ(get(path), "HttpStatus 500");
     }
-    EXPECT_EQ(store->handle("PUT", "PVP/a.json", R"({"mHP":2})", token).status, 500);
+    EXPECT_EQ(records.store->handle("PUT", "PVP/a.json", R"({"mHP":2})", token).status, 500);
     EXPECT_TRUE(log.contains("PVP store", LogLevel::Error));
   }
 }
@@ -749,13 +757,11 @@ TEST(LocalPvpServer, TheGamesClientSendsNothingToAnotherUsersServerAtTheSocketsN
   DiskFileStore files(folder.path());
   Log log = Log::capture();
   Dispatcher dispatcher;
-  auto credentials = std::make_shared<LocalCredentials>();
-  const std::string token = credentials->issueIdToken("uid-local-0001");
-  auto store = std::make_shared<PvpRecordStore>(files, credentials, &log);
-  store->readRecordsAs(PvpStats::classInfo());
+  const PlayersRecords records(files, &log);
+  const std::string& token = records.token;
   PvpServerLimits limits;
   limits.head = limits.bodyGrace = std::chrono::milliseconds(200);
-  LocalPvpServer server(store, files, &log, limits);
+  LocalPvpServer server(records.store, files, &log, limits);
   ASSERT_TRUE(server.start());
   CurlRestClient client(dispatcher, server.restSettings(), &log);
   fs::permissions(folder.path(), fs::perms(0755));
